@@ -1,0 +1,51 @@
+# Two commands do everything on a fresh Debian or Ubuntu machine: `make run` and `make test`.
+BUILD_DIR ?= build
+RELEASE_DIR ?= build-release
+ASAN_DIR ?= build-asan
+JOBS ?= $(shell nproc)
+WERROR ?= OFF
+GENERATOR := -G Ninja
+
+# Precompiled headers and ccache work together only with these relaxed checks.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE ?= 5G
+
+.PHONY: deps configure build run test test-asan bench format clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTARNEL_WERROR=$(WERROR) \
+	  -DTARNEL_BUILD_BENCH=OFF
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: deps
+	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARNEL_WERROR=$(WERROR) \
+	  -DTARNEL_BUILD_TESTS=OFF -DTARNEL_BUILD_BENCH=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target Tarnel
+	$(RELEASE_DIR)/bin/Tarnel
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTARNEL_WERROR=$(WERROR) \
+	  -DTARNEL_SANITIZE=ON -DTARNEL_BUILD_BENCH=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(RELEASE_DIR)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARNEL_WERROR=$(WERROR) \
+	  -DTARNEL_BUILD_TESTS=OFF -DTARNEL_BUILD_BENCH=ON
+	cmake --build $(RELEASE_DIR)-bench -j $(JOBS) --target benchmarks
+	@for b in $(RELEASE_DIR)-bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
+
+clean:
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(RELEASE_DIR)-bench $(ASAN_DIR)

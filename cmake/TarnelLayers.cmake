@@ -1,0 +1,38 @@
+# Sources are found by folder, so a file lands in its layer by where it lives and a wrong
+# include across layers fails to build instead of slipping through a shared list.
+
+# A layer with no sources yet is an interface target, so later layers can link it already.
+function(tarnel_add_layer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LINK;PCH" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK})
+    if(ARG_PCH)
+      target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LINK})
+  endif()
+endfunction()
+
+# The layer of a path relative to src/ (or to tests/, which mirrors it):
+# platform, data, services, sync, presentation or domain.
+function(tarnel_layer_of path out)
+  if(path MATCHES "^core/platform/")
+    set(layer platform)
+  elseif(path MATCHES "^core/database/|/data/")
+    set(layer data)
+  elseif(path MATCHES "^core/services/")
+    set(layer services)
+  elseif(path MATCHES "^core/api/|^core/lan_sync/" AND NOT path MATCHES "^core/lan_sync/sync_mode")
+    set(layer sync)
+  elseif(path MATCHES "^app/|^shared/widgets/|^shared/animations/|/presentation/")
+    set(layer presentation)
+  else()
+    set(layer domain)
+  endif()
+  set(${out} ${layer} PARENT_SCOPE)
+endfunction()

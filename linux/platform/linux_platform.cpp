@@ -1,0 +1,3 @@
+#include "platform/linux_platform.h"
+
+LinuxPlatform::LinuxPlatform() = default;

@@ -1,0 +1,36 @@
+#include "core/platform/app_entry_point.h"
+#include "platform/linux_platform.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLibrary>
+#include <QMainWindow>
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarnel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarnel"));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Tarnel"));
+    window.resize(1280, 800);
+
+    // Only the copy beside the program: a library found by searching folders could be planted.
+    QLibrary app(QApplication::applicationDirPath() + QStringLiteral("/libApp.so"));
+    if (!app.load()) {
+        qCritical().noquote() << "Tarnel: cannot load App:" << app.errorString();
+        return 1;
+    }
+    auto entry = reinterpret_cast<TarnelAppMain>(app.resolve(kAppEntryPointName));
+    if (entry == nullptr) {
+        qCritical().noquote() << "Tarnel: App has no entry point" << kAppEntryPointName;
+        return 1;
+    }
+
+    LinuxPlatform platform;
+    if (const int status = entry(&window, &platform.services()); status != 0) {
+        return status;
+    }
+    window.show();
+    return application.exec();
+}
