@@ -1,0 +1,20 @@
+#pragma once
+
+#include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_exception.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+
+#include <functional>
+
+// The timed activities of one day for the day grids, each passed through `map` (such as
+// applying the day's exception). Entries without a due time come first in input order, then the
+// timed ones by minute of the day and `createdAt`.
+QList<Activity> activitiesForDay(const QList<Activity> &activities,
+                                 const QList<ActivityException> &exceptions, QDate day,
+                                 const std::function<Activity(const Activity &)> &map);
+
+// Whether an activity with a due time, shown on `day`, is over at `now`.
+bool isActivityPast(const Activity &activity, QDate day, const QDateTime &now);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "features/activities/domain/entities/activity.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <optional>
+#include <utility>
+
+// Where an activity starts and ends, in days and in hours of a day.
+namespace ActivityDateRange {
+
+std::optional<QDate> startDay(const Activity &activity);
+std::optional<QDate> endDay(const Activity &activity);
+bool isMultiDay(const Activity &activity);
+bool spansDay(const Activity &activity, QDate day);
+bool continuedBefore(const Activity &activity, QDate day);
+// (start hour, end hour) of the part shown on `day`; hours are hour + minute / 60.
+std::pair<double, double> visibleHourRange(const Activity &activity, QDate day);
+// The elapsed part, 0 to 1, of the occurrence on `day` at `now`; none before it starts or untimed.
+std::optional<double> elapsedFraction(const Activity &activity, QDate day, const QDateTime &now);
+
+} // namespace ActivityDateRange
