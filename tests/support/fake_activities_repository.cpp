@@ -90,7 +90,7 @@ ResultTask<QList<ActivityException>> FakeActivitiesRepository::getExceptions() {
     auto failure = beginCall("getExceptions");
     co_await waitIfHeld("getExceptions");
     if (failure) co_return fail(*failure);
-    co_return m_exceptions;
+    co_return QList<ActivityException>(m_exceptions);
 }
 
 Stream<QList<ActivityException>> FakeActivitiesRepository::watchExceptions() {

@@ -12,7 +12,7 @@ ResultTask<QList<KnowledgeItem>> FakeKnowledgeRepository::getItems() {
     auto failure = beginCall("getItems");
     co_await waitIfHeld("getItems");
     if (failure) co_return fail(*failure);
-    co_return m_items;
+    co_return QList<KnowledgeItem>(m_items);
 }
 
 ResultTask<KnowledgeItem> FakeKnowledgeRepository::getItemById(QString id) {
@@ -20,7 +20,7 @@ ResultTask<KnowledgeItem> FakeKnowledgeRepository::getItemById(QString id) {
     co_await waitIfHeld("getItemById");
     if (failure) co_return fail(*failure);
     for (const KnowledgeItem &item : m_items) {
-        if (item.id() == id) co_return item;
+        if (item.id() == id) co_return KnowledgeItem(item);
     }
     co_return fail(DatabaseFailure("knowledge.db.notFound"));
 }

@@ -31,6 +31,9 @@ private:
     QSet<QString> m_held;
 };
 
+// QCoro's co_return of an lvalue whose type differs from the task's result moves from it, so
+// fakes return copies of what they keep.
+//
 // What every in-memory fake shares: call counts per operation, failing the next call, and
 // holding answers. Operations are named after the repository's functions ("addTag").
 class FakeRepositoryBase {

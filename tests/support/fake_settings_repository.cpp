@@ -16,7 +16,7 @@ ResultTask<Settings> FakeSettingsRepository::getSettings() {
     co_await waitIfHeld("getSettings");
     if (failure) co_return fail(*failure);
     if (!m_stored) replace(current());
-    co_return *m_stored;
+    co_return Settings(*m_stored);
 }
 
 Stream<Settings> FakeSettingsRepository::watchSettings() {
@@ -29,5 +29,5 @@ ResultTask<Settings> FakeSettingsRepository::updateSettings(Settings settings) {
     co_await waitIfHeld("updateSettings");
     if (failure) co_return fail(*failure);
     replace(settings.copyWith({.updatedAt = stampTime}));
-    co_return *m_stored;
+    co_return Settings(*m_stored);
 }

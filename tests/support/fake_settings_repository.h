@@ -17,6 +17,7 @@ public:
     // Stores as another writer would, announcing it to watchers.
     void replace(Settings settings);
     void emitWatchError(Failure failure) { m_watch.addError(std::move(failure)); }
+    int watchListenerCount() const { return m_watch.listenerCount(); }
 
     QDateTime stampTime{QDate(2026, 3, 4), QTime(10, 0)};
     static const QDateTime kDefaultCreatedAt;

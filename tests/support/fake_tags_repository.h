@@ -21,6 +21,7 @@ public:
     // Replaces the store as another device would, announcing it to watchers.
     void replaceAll(QList<Tag> tags);
     void emitWatchError(Failure failure) { m_watch.addError(std::move(failure)); }
+    int watchListenerCount() const { return m_watch.listenerCount(); }
 
 private:
     void publish() { m_watch.add(tags()); }
