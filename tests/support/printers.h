@@ -26,6 +26,12 @@ inline void PrintTo(const TagsState &state, std::ostream *os) {
     *os << "], error " << state.errorMessage().value_or("none").toStdString() << ")";
 }
 
+inline void PrintTo(const Settings &s, std::ostream *os) {
+    *os << "Settings(" << s.language().toStdString() << ", " << s.themeMode().toStdString() << ", created "
+        << s.createdAt().toString(Qt::ISODate).toStdString() << ", updated "
+        << (s.updatedAt() ? s.updatedAt()->toString(Qt::ISODate).toStdString() : "none") << ")";
+}
+
 inline void PrintTo(const SettingsState &state, std::ostream *os) {
     if (std::holds_alternative<SettingsInitial>(state)) *os << "SettingsInitial";
     if (std::holds_alternative<SettingsLoading>(state)) *os << "SettingsLoading";

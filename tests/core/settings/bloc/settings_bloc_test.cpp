@@ -128,15 +128,16 @@ TEST_F(SettingsBlocTest, OnlyALanguageChangePlansRemindersAgainAfterTheHandler) 
     EXPECT_EQ(recorder.states(), (std::vector<SettingsState>{SettingsLoaded{stamped(dark)}}));
     EXPECT_EQ(reminders.calls, 0);
 
-    int callsWhenEmitted = -1;
-    QObject receiver;
-    QObject::connect(&bloc, &StateHolder::stateChanged, &receiver,
-                     [&] { callsWhenEmitted = reminders.calls; });
     const Settings english = dark.copyWith({.language = "en"});
+    repository.hold("updateSettings");
     bloc.add(UpdateSettingsEvent{english});
     processPendingEvents();
-    EXPECT_EQ(recorder.states().back(), SettingsState(SettingsLoaded{stamped(english)}));
-    EXPECT_EQ(callsWhenEmitted, 0);
+    repository.release("updateSettings");
+    // The handler has finished; re-planning waits for its own turn of the event loop.
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return bloc.state() == SettingsState(SettingsLoaded{stamped(english)}); }, 1));
+    EXPECT_EQ(reminders.calls, 0);
+    processPendingEvents();
     EXPECT_EQ(reminders.calls, 1);
 }
 
