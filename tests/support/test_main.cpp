@@ -15,6 +15,9 @@ int main(int argc, char **argv) {
     // Day rules must hold across daylight-saving changes, so every run uses a zone that has them.
     qputenv("TZ", "Europe/Berlin");
     tzset();
+    // The machine's own language must not change what a test sees; tests that need one set it.
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
