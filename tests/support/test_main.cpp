@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
 #include <QtGlobal>
 #include <ctime>
 
@@ -20,6 +21,8 @@ int main(int argc, char **argv) {
     qunsetenv("LANGUAGE");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication application(argc, argv);
+    // Standard folders point into a test area, so no test can touch the user's own data.
+    QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
