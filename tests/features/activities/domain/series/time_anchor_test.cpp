@@ -8,9 +8,12 @@ TEST(TimeAnchorTest, PutsHourAndMinuteOnTheDayWithoutSeconds) {
     EXPECT_EQ(anchored.timeSpec(), Qt::LocalTime);
 }
 
-TEST(TimeAnchorTest, TimeSkippedByTheClockChangeStaysOnItsDay) {
-    // 02:30 does not exist on 29 March 2026 in Berlin.
+TEST(TimeAnchorTest, TimeSkippedByTheClockMovesPastTheSkip) {
+    // 02:00 to 03:00 does not exist on 29 March 2026 in Berlin.
     const QDateTime anchored = TimeAnchor::anchorToDate(QTime(2, 30), QDate(2026, 3, 29));
-    EXPECT_TRUE(anchored.isValid());
-    EXPECT_EQ(anchored.date(), QDate(2026, 3, 29));
+    ASSERT_TRUE(anchored.isValid());
+    EXPECT_EQ(anchored, QDateTime(QDate(2026, 3, 29), QTime(3, 30)));
+    EXPECT_EQ(TimeAnchor::anchorToDate(QTime(3, 0), QDate(2026, 3, 29)).time(), QTime(3, 0));
+    // The repeated hour in autumn keeps its wall-clock time.
+    EXPECT_EQ(TimeAnchor::anchorToDate(QTime(2, 30), QDate(2026, 10, 25)).time(), QTime(2, 30));
 }
