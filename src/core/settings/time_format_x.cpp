@@ -32,8 +32,7 @@ QString hourAxisLabel(TimeFormat format, int hour, QStringView locale) {
     if (!twelveHour) return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
     // An hour outside the day wraps round the clock rather than giving an empty label.
     const int hourOfDay = ((hour % 24) + 24) % 24;
-    return DateFormatter::fromPattern(u"h a", locale)
-        .format(QDateTime(QDate(2000, 1, 1), QTime(hourOfDay, 0)));
+    return DateFormatter::formatWith(u"h a", locale, QDateTime(QDate(2000, 1, 1), QTime(hourOfDay, 0)));
 }
 
 bool usesTwelveHourClock(QStringView locale) {
