@@ -40,8 +40,9 @@ bool isMultiDay(const Activity &activity) {
 bool spansDay(const Activity &activity, QDate day) {
     if (activity.isRecurring()) return ActivityRecurrence::occursOnDay(activity, day);
     const auto start = startDay(activity);
-    const auto end = endDay(activity);
-    return start && end && *start <= day && day <= *end;
+    if (!start || day < *start) return false;
+    if (!activity.endDate() && !activity.endTime()) return day == *start;
+    return day <= *endDay(activity);
 }
 
 bool continuedBefore(const Activity &activity, QDate day) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -46,24 +47,34 @@ int daysInMonth(int year, int month) {
     return QDate(year, month, 1).daysInMonth();
 }
 
-// The calendar days of one question: S, D and the facts the rules read.
+// Julian day 0 is a Monday.
+int weekdayOf(QDate date) {
+    const qint64 jd = date.toJulianDay();
+    return int(((jd % 7) + 7) % 7) + 1;
+}
+
+// One question: the start day S, the asked day D and the facts the rules read. The start's
+// year, month and day are worked out only for the rules that read them.
 struct Question {
     const Activity &activity;
+    const ActivityRecurrence::DayFacts &d;
     QDate start;
-    QDate day;
     qint64 n = 0; // calendar days from S to D
     qint64 interval = 1;
-    Ymd s;
-    Ymd d;
     int startWeekday = 0;
-    int dayWeekday = 0;
+    mutable std::optional<Ymd> startYmd;
 
-    Question(const Activity &a, QDate startDay, QDate askedDay)
-        : activity(a), start(startDay), day(askedDay), n(startDay.daysTo(askedDay)),
-          interval(a.repeatInterval() >= 1 ? a.repeatInterval() : 1), s(ymdOf(startDay)), d(ymdOf(askedDay)),
-          startWeekday(startDay.dayOfWeek()), dayWeekday(askedDay.dayOfWeek()) {}
+    Question(const Activity &a, QDate startDay, const ActivityRecurrence::DayFacts &day)
+        : activity(a), d(day), start(startDay), n(startDay.daysTo(day.date)),
+          interval(a.repeatInterval() >= 1 ? a.repeatInterval() : 1), startWeekday(weekdayOf(startDay)) {}
 
-    qint64 monthsFromStart() const { return qint64(d.year - s.year) * 12 + (d.month - s.month); }
+    const Ymd &s() const {
+        if (!startYmd) startYmd = ymdOf(start);
+        return *startYmd;
+    }
+    qint64 monthsFromStart() const { return qint64(d.year - s().year) * 12 + (d.month - s().month); }
+    // Monday-based weeks from the week of S to the week of D.
+    qint64 weeksFromStartWeek() const { return (n + (startWeekday - 1) - (d.weekday - 1)) / 7; }
 
     // Weekdays of a weekly series: its repeat days, or the start's weekday when it has none
     // (repeat days out of range leave it with none to match).
@@ -72,7 +83,7 @@ struct Question {
         return maskOf(activity.repeatDays(), 1, 7);
     }
     DayMask monthDays() const {
-        if (activity.repeatDays().isEmpty()) return DayMask{1} << s.day;
+        if (activity.repeatDays().isEmpty()) return DayMask{1} << s().day;
         return maskOf(activity.repeatDays(), 1, 31);
     }
     MonthlyPattern monthlyPattern() const {
@@ -86,15 +97,15 @@ constexpr DayMask kWeekend = 0b11000000;
 bool matchesMonthlyPattern(const Question &q) {
     switch (q.monthlyPattern()) {
     case MonthlyPattern::dayOfMonth:
-        return has(q.monthDays(), q.d.day);
+        return has(q.monthDays(), q.d.dayOfMonth);
     case MonthlyPattern::weekOfMonth: {
         const auto &week = q.activity.weekOfMonth();
-        if (!week || q.dayWeekday != q.startWeekday) return false;
-        if (*week == -1) return q.day.addDays(7).month() != q.d.month;
-        return (q.d.day - 1) / 7 + 1 == *week;
+        if (!week || q.d.weekday != q.startWeekday) return false;
+        if (*week == -1) return q.d.dayOfMonth + 7 > q.d.daysInMonth;
+        return (q.d.dayOfMonth - 1) / 7 + 1 == *week;
     }
     case MonthlyPattern::lastDayOfMonth:
-        return q.day.addDays(1).month() != q.d.month;
+        return q.d.dayOfMonth == q.d.daysInMonth;
     }
     return false;
 }
@@ -107,20 +118,17 @@ bool matchesRule(const Question &q) {
     case ActivityPeriodicity::daily:
         return q.n % i == 0;
     case ActivityPeriodicity::weekdays:
-        return q.n % i == 0 && has(kWeekdays, q.dayWeekday);
+        return q.n % i == 0 && has(kWeekdays, q.d.weekday);
     case ActivityPeriodicity::weekends:
-        return q.n % i == 0 && has(kWeekend, q.dayWeekday);
+        return q.n % i == 0 && has(kWeekend, q.d.weekday);
     case ActivityPeriodicity::weekly:
-        return (q.n / 7) % i == 0 && has(q.weeklyDays(), q.dayWeekday);
+        return (q.n / 7) % i == 0 && has(q.weeklyDays(), q.d.weekday);
     case ActivityPeriodicity::monthly:
         return q.monthsFromStart() % i == 0 && matchesMonthlyPattern(q);
     case ActivityPeriodicity::yearly:
-        return (q.d.year - q.s.year) % i == 0 && q.d.month == q.s.month && q.d.day == q.s.day;
-    case ActivityPeriodicity::custom: {
-        const DayMask days = maskOf(q.activity.repeatDays(), 1, 7);
-        const qint64 weeks = q.start.addDays(1 - q.startWeekday).daysTo(q.day.addDays(1 - q.dayWeekday)) / 7;
-        return has(days, q.dayWeekday) && weeks % i == 0;
-    }
+        return (q.d.year - q.s().year) % i == 0 && q.d.month == q.s().month && q.d.dayOfMonth == q.s().day;
+    case ActivityPeriodicity::custom:
+        return has(maskOf(q.activity.repeatDays(), 1, 7), q.d.weekday) && q.weeksFromStartWeek() % i == 0;
     }
     return false;
 }
@@ -156,10 +164,10 @@ qint64 countWeekly(const Question &q) {
 // Monday-based weeks; the start week counts only from S on.
 qint64 countCustom(const Question &q) {
     const DayMask days = maskOf(q.activity.repeatDays(), 1, 7);
-    const qint64 week = q.start.addDays(1 - q.startWeekday).daysTo(q.day.addDays(1 - q.dayWeekday)) / 7;
-    if (week == 0) return countBetween(days, q.startWeekday, q.dayWeekday);
+    const qint64 week = q.weeksFromStartWeek();
+    if (week == 0) return countBetween(days, q.startWeekday, q.d.weekday);
     return countBetween(days, q.startWeekday, 7) + ((week - 1) / q.interval) * std::popcount(days) +
-           countBetween(days, 1, q.dayWeekday);
+           countBetween(days, 1, q.d.weekday);
 }
 
 // The day of the month on which a weekOfMonth series falls in that month, 0 when the month lacks it.
@@ -185,11 +193,11 @@ bool monthlyWithinCount(const Question &q, qint64 limit) {
     const int week = q.activity.weekOfMonth().value_or(0);
     qint64 count = 0;
     for (qint64 m = 0; m <= lastMonth; m += q.interval) {
-        const qint64 monthIndex = qint64(q.s.month - 1) + m;
-        const int year = int(q.s.year + monthIndex / 12);
+        const qint64 monthIndex = qint64(q.s().month - 1) + m;
+        const int year = int(q.s().year + monthIndex / 12);
         const int month = int(monthIndex % 12) + 1;
-        const int first = m == 0 ? q.s.day : 1;
-        const int last = m == lastMonth ? q.d.day : daysInMonth(year, month);
+        const int first = m == 0 ? q.s().day : 1;
+        const int last = m == lastMonth ? q.d.dayOfMonth : daysInMonth(year, month);
         if (pattern == MonthlyPattern::dayOfMonth) {
             count += countBetween(days, first, last);
         } else {
@@ -202,11 +210,11 @@ bool monthlyWithinCount(const Question &q, qint64 limit) {
 }
 
 bool yearlyWithinCount(const Question &q, qint64 limit) {
-    const qint64 lastYear = q.d.year - q.s.year;
-    if (q.s.month != 2 || q.s.day != 29) return lastYear / q.interval + 1 <= limit;
+    const qint64 lastYear = q.d.year - q.s().year;
+    if (q.s().month != 2 || q.s().day != 29) return lastYear / q.interval + 1 <= limit;
     qint64 count = 0;
     for (qint64 y = 0; y <= lastYear; y += q.interval) {
-        count += QDate::isLeapYear(int(q.s.year + y));
+        count += QDate::isLeapYear(int(q.s().year + y));
         if (count > limit) return false;
     }
     return true;
@@ -238,11 +246,20 @@ bool withinCount(const Question &q, qint64 limit) {
 
 namespace ActivityRecurrence {
 
+DayFacts::DayFacts(QDate day) : date(day), weekday(weekdayOf(day)) {
+    day.getDate(&year, &month, &dayOfMonth);
+    daysInMonth = day.daysInMonth();
+}
+
 bool occursOnDay(const Activity &activity, QDate day) {
-    if (!activity.dueDate() || !day.isValid()) return false;
+    return day.isValid() && occursOnDay(activity, DayFacts(day));
+}
+
+bool occursOnDay(const Activity &activity, const DayFacts &day) {
+    if (!activity.dueDate()) return false;
     const QDate start = calendarDay(*activity.dueDate());
-    if (day < start) return false;
-    if (activity.repeatEndDate() && day > calendarDay(*activity.repeatEndDate())) return false;
+    if (day.date < start) return false;
+    if (activity.repeatEndDate() && day.date > calendarDay(*activity.repeatEndDate())) return false;
     const Question q(activity, start, day);
     if (!matchesRule(q)) return false;
     if (!activity.isRecurring()) return true;

@@ -132,6 +132,30 @@ TEST(ActivitiesForDayTest, UntimedFirstThenByMinuteOfDayThenCreation) {
                            "nine-late", "nine-late-too"}));
 }
 
+// Creation times compare as instants: in the hour that the autumn clock change repeats, 02:40
+// summer time comes before 02:10 winter time, and a time held in UTC sits among the local ones.
+TEST(ActivitiesForDayTest, CreationTimesCompareAsInstants) {
+    const QDate autumn(2026, 10, 25);
+    const QDateTime summer =
+        QDateTime::fromMSecsSinceEpoch(QDateTime(autumn, QTime(0, 40), Qt::UTC).toMSecsSinceEpoch());
+    const QDateTime winter =
+        QDateTime::fromMSecsSinceEpoch(QDateTime(autumn, QTime(1, 10), Qt::UTC).toMSecsSinceEpoch());
+    ASSERT_EQ(summer.time(), QTime(2, 40));
+    ASSERT_EQ(winter.time(), QTime(2, 10));
+    const auto createdAt = [&](const QString &id, const QDateTime &created) {
+        return activity(id, ActivityPeriodicity::daily, {.dueTime = at(kDay, 9), .createdAt = created});
+    };
+    const QList<Activity> activities{
+        createdAt("winter", winter),
+        createdAt("summer", summer),
+        createdAt("years-later", at(QDate(2029, 1, 1), 0)),
+        createdAt("years-before", at(QDate(2020, 1, 1), 23)),
+        createdAt("utc-between", QDateTime(autumn, QTime(1, 0), Qt::UTC)),
+    };
+    EXPECT_EQ(idsOf(activitiesForDay(activities, {}, kDay, same)),
+              (QStringList{"years-before", "summer", "utc-between", "winter", "years-later"}));
+}
+
 TEST(ActivitiesForDayTest, SortsWhatTheMapGives) {
     const QList<Activity> activities{
         activity("moved-early", ActivityPeriodicity::daily, {.dueTime = at(kDay, 18)}),
@@ -181,7 +205,10 @@ TEST(ActivitiesForDayTest, AgreesWithThePlainRules) {
             for (int d = pick(0, 3); d > 0; --d)
                 f.completedDates.append(at(start.addDays(pick(0, 60)), pick(0, 23)));
             if (pick(0, 3) == 0) f.lastCompletedOn = at(start.addDays(pick(0, 60)));
-            f.createdAt = at(origin, pick(0, 2), pick(0, 1));
+            // Close creation times tie often; far ones and ones held in UTC take the other paths.
+            f.createdAt = pick(0, 3) == 0 ? at(origin.addDays(pick(-900, 900)), pick(0, 23))
+                                          : at(origin, pick(0, 2), pick(0, 1));
+            if (pick(0, 9) == 0) f.createdAt = f.createdAt.toUTC();
             activities.append(Activity(f));
         }
         for (int k = 0; k < 200; ++k) {
