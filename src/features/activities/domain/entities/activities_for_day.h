@@ -16,5 +16,13 @@ QList<Activity> activitiesForDay(const QList<Activity> &activities,
                                  const QList<ActivityException> &exceptions, QDate day,
                                  const std::function<Activity(const Activity &)> &map);
 
+// `activitiesForDay` for each of `dayCount` consecutive days from `first`, in day order: what a
+// month grid shows, at a fraction of the cost of asking day by day. `map` is told the day of the
+// entry it converts.
+QList<QList<Activity>> activitiesForDays(const QList<Activity> &activities,
+                                         const QList<ActivityException> &exceptions, QDate first,
+                                         int dayCount,
+                                         const std::function<Activity(const Activity &, QDate)> &map);
+
 // Whether an activity with a due time, shown on `day`, is over at `now`.
 bool isActivityPast(const Activity &activity, QDate day, const QDateTime &now);

@@ -10,11 +10,14 @@ bool isSameDay(const std::optional<QDateTime> &a, const std::optional<QDateTime>
     return a && b && calendarDay(*a) == calendarDay(*b);
 }
 
+std::span<const QDateTime> completionDates(const Activity &activity) {
+    if (!activity.completedDates().isEmpty()) return activity.completedDates();
+    if (activity.lastCompletedOn()) return {&*activity.lastCompletedOn(), 1};
+    return {};
+}
+
 bool isCompletedOnDay(const Activity &activity, QDate day) {
-    if (activity.completedDates().isEmpty()) {
-        return activity.lastCompletedOn() && calendarDay(*activity.lastCompletedOn()) == day;
-    }
-    return std::ranges::any_of(activity.completedDates(),
+    return std::ranges::any_of(completionDates(activity),
                                [day](const QDateTime &completed) { return calendarDay(completed) == day; });
 }
 

@@ -6,11 +6,15 @@
 #include <QDateTime>
 
 #include <optional>
+#include <span>
 
 // Per-day completion of recurring activities.
 namespace ActivityCompletion {
 
 bool isSameDay(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b);
+// The dates whose calendar days count as completed: `completedDates`, or `lastCompletedOn` when
+// that list is empty.
+std::span<const QDateTime> completionDates(const Activity &activity);
 bool isCompletedOnDay(const Activity &activity, QDate day);
 bool isActivityCompleted(const Activity &activity, QDate day);
 // `now` stamps `updatedAt` of the copy.

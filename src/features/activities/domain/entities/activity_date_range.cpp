@@ -37,12 +37,18 @@ bool isMultiDay(const Activity &activity) {
     return start && end && *start != *end;
 }
 
+std::optional<std::pair<QDate, QDate>> oneOffSpan(const Activity &activity) {
+    const auto start = startDay(activity);
+    if (!start) return std::nullopt;
+    // Without an end of its own it ends on its start day: no need to work that day out again.
+    if (!activity.endDate() && !activity.endTime()) return std::pair(*start, *start);
+    return std::pair(*start, *endDay(activity));
+}
+
 bool spansDay(const Activity &activity, QDate day) {
     if (activity.isRecurring()) return ActivityRecurrence::occursOnDay(activity, day);
-    const auto start = startDay(activity);
-    if (!start || day < *start) return false;
-    if (!activity.endDate() && !activity.endTime()) return day == *start;
-    return day <= *endDay(activity);
+    const auto span = oneOffSpan(activity);
+    return span && span->first <= day && day <= span->second;
 }
 
 bool continuedBefore(const Activity &activity, QDate day) {

@@ -14,6 +14,9 @@ namespace ActivityDateRange {
 std::optional<QDate> startDay(const Activity &activity);
 std::optional<QDate> endDay(const Activity &activity);
 bool isMultiDay(const Activity &activity);
+// The days from `startDay` to `endDay`, both included, that a one-off activity covers; none
+// without a start or an end.
+std::optional<std::pair<QDate, QDate>> oneOffSpan(const Activity &activity);
 bool spansDay(const Activity &activity, QDate day);
 bool continuedBefore(const Activity &activity, QDate day);
 // (start hour, end hour) of the part shown on `day`; hours are hour + minute / 60.

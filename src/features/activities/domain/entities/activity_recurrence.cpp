@@ -4,25 +4,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
-#include <optional>
 
 namespace {
 
-// Bit d set: day number d (a weekday 1 to 7 or a day of the month 1 to 31) is chosen.
-using DayMask = std::uint32_t;
-
-struct Ymd {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
-
-Ymd ymdOf(QDate date) {
-    Ymd ymd;
-    date.getDate(&ymd.year, &ymd.month, &ymd.day);
-    return ymd;
-}
+using ActivityRecurrence::DayFacts;
+using ActivityRecurrence::SeriesFacts;
+using DayMask = SeriesFacts::DayMask;
 
 DayMask maskOf(const QList<int> &days, int lowest, int highest) {
     DayMask mask = 0;
@@ -44,7 +31,8 @@ int countBetween(DayMask mask, int from, int to) {
 }
 
 int daysInMonth(int year, int month) {
-    return QDate(year, month, 1).daysInMonth();
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && QDate::isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 // Julian day 0 is a Monday.
@@ -53,54 +41,27 @@ int weekdayOf(QDate date) {
     return int(((jd % 7) + 7) % 7) + 1;
 }
 
-// One question: the start day S, the asked day D and the facts the rules read. The start's
-// year, month and day are worked out only for the rules that read them.
-struct Question {
-    const Activity &activity;
-    const ActivityRecurrence::DayFacts &d;
-    QDate start;
-    qint64 n = 0; // calendar days from S to D
-    qint64 interval = 1;
-    int startWeekday = 0;
-    mutable std::optional<Ymd> startYmd;
-
-    Question(const Activity &a, QDate startDay, const ActivityRecurrence::DayFacts &day)
-        : activity(a), d(day), start(startDay), n(startDay.daysTo(day.date)),
-          interval(a.repeatInterval() >= 1 ? a.repeatInterval() : 1), startWeekday(weekdayOf(startDay)) {}
-
-    const Ymd &s() const {
-        if (!startYmd) startYmd = ymdOf(start);
-        return *startYmd;
-    }
-    qint64 monthsFromStart() const { return qint64(d.year - s().year) * 12 + (d.month - s().month); }
-    // Monday-based weeks from the week of S to the week of D.
-    qint64 weeksFromStartWeek() const { return (n + (startWeekday - 1) - (d.weekday - 1)) / 7; }
-
-    // Weekdays of a weekly series: its repeat days, or the start's weekday when it has none
-    // (repeat days out of range leave it with none to match).
-    DayMask weeklyDays() const {
-        if (activity.repeatDays().isEmpty()) return DayMask{1} << startWeekday;
-        return maskOf(activity.repeatDays(), 1, 7);
-    }
-    DayMask monthDays() const {
-        if (activity.repeatDays().isEmpty()) return DayMask{1} << s().day;
-        return maskOf(activity.repeatDays(), 1, 31);
-    }
-    MonthlyPattern monthlyPattern() const {
-        return activity.monthlyPattern().value_or(MonthlyPattern::dayOfMonth);
-    }
-};
-
 constexpr DayMask kWeekdays = 0b0111110;
 constexpr DayMask kWeekend = 0b11000000;
 
+// One question: a series, the asked day D and n, the calendar days from S to D (D not before S).
+struct Question {
+    const SeriesFacts &s;
+    const DayFacts &d;
+    qint64 n = 0;
+
+    qint64 monthsFromStart() const { return qint64(d.year - s.startYear) * 12 + (d.month - s.startMonth); }
+    // Monday-based weeks from the week of S to the week of D.
+    qint64 weeksFromStartWeek() const { return (n + (s.startWeekday - 1) - (d.weekday - 1)) / 7; }
+};
+
 bool matchesMonthlyPattern(const Question &q) {
-    switch (q.monthlyPattern()) {
+    switch (q.s.monthlyPattern) {
     case MonthlyPattern::dayOfMonth:
-        return has(q.monthDays(), q.d.dayOfMonth);
+        return has(q.s.monthDays, q.d.dayOfMonth);
     case MonthlyPattern::weekOfMonth: {
-        const auto &week = q.activity.weekOfMonth();
-        if (!week || q.d.weekday != q.startWeekday) return false;
+        const auto &week = q.s.weekOfMonth;
+        if (!week || q.d.weekday != q.s.startWeekday) return false;
         if (*week == -1) return q.d.dayOfMonth + 7 > q.d.daysInMonth;
         return (q.d.dayOfMonth - 1) / 7 + 1 == *week;
     }
@@ -111,8 +72,8 @@ bool matchesMonthlyPattern(const Question &q) {
 }
 
 bool matchesRule(const Question &q) {
-    const qint64 i = q.interval;
-    switch (q.activity.periodicity()) {
+    const qint64 i = q.s.interval;
+    switch (q.s.periodicity) {
     case ActivityPeriodicity::none:
         return q.n == 0;
     case ActivityPeriodicity::daily:
@@ -122,13 +83,14 @@ bool matchesRule(const Question &q) {
     case ActivityPeriodicity::weekends:
         return q.n % i == 0 && has(kWeekend, q.d.weekday);
     case ActivityPeriodicity::weekly:
-        return (q.n / 7) % i == 0 && has(q.weeklyDays(), q.d.weekday);
+        return (q.n / 7) % i == 0 && has(q.s.weekdays, q.d.weekday);
     case ActivityPeriodicity::monthly:
         return q.monthsFromStart() % i == 0 && matchesMonthlyPattern(q);
     case ActivityPeriodicity::yearly:
-        return (q.d.year - q.s().year) % i == 0 && q.d.month == q.s().month && q.d.dayOfMonth == q.s().day;
+        return (q.d.year - q.s.startYear) % i == 0 && q.d.month == q.s.startMonth &&
+               q.d.dayOfMonth == q.s.startDayOfMonth;
     case ActivityPeriodicity::custom:
-        return has(maskOf(q.activity.repeatDays(), 1, 7), q.d.weekday) && q.weeksFromStartWeek() % i == 0;
+        return has(q.s.weekdays, q.d.weekday) && q.weeksFromStartWeek() % i == 0;
     }
     return false;
 }
@@ -138,9 +100,9 @@ bool matchesRule(const Question &q) {
 
 // Days t = S + j·i; their weekdays repeat every seven steps of j.
 qint64 countSteppedWeekdays(const Question &q, DayMask weekdays) {
-    const qint64 steps = q.n / q.interval + 1;
+    const qint64 steps = q.n / q.s.interval + 1;
     const auto weekdayOfStep = [&](qint64 j) {
-        return int((q.startWeekday - 1 + j * (q.interval % 7)) % 7) + 1;
+        return int((q.s.startWeekday - 1 + j * (q.s.interval % 7)) % 7) + 1;
     };
     int perCycle = 0;
     for (int j = 0; j < 7; ++j)
@@ -153,20 +115,20 @@ qint64 countSteppedWeekdays(const Question &q, DayMask weekdays) {
 
 // Seven-day windows from S; D lies in window n div 7, an occurrence window.
 qint64 countWeekly(const Question &q) {
-    const DayMask days = q.weeklyDays();
+    const DayMask days = q.s.weekdays;
     const qint64 window = q.n / 7;
-    qint64 count = (window / q.interval) * std::popcount(days);
+    qint64 count = (window / q.s.interval) * std::popcount(days);
     for (int offset = 0; offset <= q.n % 7; ++offset)
-        count += has(days, (q.startWeekday - 1 + offset) % 7 + 1);
+        count += has(days, (q.s.startWeekday - 1 + offset) % 7 + 1);
     return count;
 }
 
 // Monday-based weeks; the start week counts only from S on.
 qint64 countCustom(const Question &q) {
-    const DayMask days = maskOf(q.activity.repeatDays(), 1, 7);
+    const DayMask days = q.s.weekdays;
     const qint64 week = q.weeksFromStartWeek();
-    if (week == 0) return countBetween(days, q.startWeekday, q.d.weekday);
-    return countBetween(days, q.startWeekday, 7) + ((week - 1) / q.interval) * std::popcount(days) +
+    if (week == 0) return countBetween(days, q.s.startWeekday, q.d.weekday);
+    return countBetween(days, q.s.startWeekday, 7) + ((week - 1) / q.s.interval) * std::popcount(days) +
            countBetween(days, 1, q.d.weekday);
 }
 
@@ -185,23 +147,22 @@ int weekOfMonthDay(int year, int month, int weekday, int week) {
 // Whether at most `limit` days from S to D pass a monthly rule. Walks the occurrence months,
 // not the days, and stops once the limit is passed.
 bool monthlyWithinCount(const Question &q, qint64 limit) {
-    const MonthlyPattern pattern = q.monthlyPattern();
+    const MonthlyPattern pattern = q.s.monthlyPattern;
     const qint64 lastMonth = q.monthsFromStart();
-    if (pattern == MonthlyPattern::lastDayOfMonth) return lastMonth / q.interval + 1 <= limit;
+    if (pattern == MonthlyPattern::lastDayOfMonth) return lastMonth / q.s.interval + 1 <= limit;
 
-    const DayMask days = q.monthDays();
-    const int week = q.activity.weekOfMonth().value_or(0);
+    const int week = q.s.weekOfMonth.value_or(0);
     qint64 count = 0;
-    for (qint64 m = 0; m <= lastMonth; m += q.interval) {
-        const qint64 monthIndex = qint64(q.s().month - 1) + m;
-        const int year = int(q.s().year + monthIndex / 12);
+    for (qint64 m = 0; m <= lastMonth; m += q.s.interval) {
+        const qint64 monthIndex = qint64(q.s.startMonth - 1) + m;
+        const int year = int(q.s.startYear + monthIndex / 12);
         const int month = int(monthIndex % 12) + 1;
-        const int first = m == 0 ? q.s().day : 1;
+        const int first = m == 0 ? q.s.startDayOfMonth : 1;
         const int last = m == lastMonth ? q.d.dayOfMonth : daysInMonth(year, month);
         if (pattern == MonthlyPattern::dayOfMonth) {
-            count += countBetween(days, first, last);
+            count += countBetween(q.s.monthDays, first, last);
         } else {
-            const int day = weekOfMonthDay(year, month, q.startWeekday, week);
+            const int day = weekOfMonthDay(year, month, q.s.startWeekday, week);
             count += day != 0 && day >= first && day <= last;
         }
         if (count > limit) return false;
@@ -210,22 +171,22 @@ bool monthlyWithinCount(const Question &q, qint64 limit) {
 }
 
 bool yearlyWithinCount(const Question &q, qint64 limit) {
-    const qint64 lastYear = q.d.year - q.s().year;
-    if (q.s().month != 2 || q.s().day != 29) return lastYear / q.interval + 1 <= limit;
+    const qint64 lastYear = q.d.year - q.s.startYear;
+    if (q.s.startMonth != 2 || q.s.startDayOfMonth != 29) return lastYear / q.s.interval + 1 <= limit;
     qint64 count = 0;
-    for (qint64 y = 0; y <= lastYear; y += q.interval) {
-        count += QDate::isLeapYear(int(q.s().year + y));
+    for (qint64 y = 0; y <= lastYear; y += q.s.interval) {
+        count += QDate::isLeapYear(int(q.s.startYear + y));
         if (count > limit) return false;
     }
     return true;
 }
 
 bool withinCount(const Question &q, qint64 limit) {
-    switch (q.activity.periodicity()) {
+    switch (q.s.periodicity) {
     case ActivityPeriodicity::none:
         return true;
     case ActivityPeriodicity::daily:
-        return q.n / q.interval < limit;
+        return q.n / q.s.interval < limit;
     case ActivityPeriodicity::weekdays:
         return countSteppedWeekdays(q, kWeekdays) <= limit;
     case ActivityPeriodicity::weekends:
@@ -251,34 +212,60 @@ DayFacts::DayFacts(QDate day) : date(day), weekday(weekdayOf(day)) {
     daysInMonth = day.daysInMonth();
 }
 
-bool occursOnDay(const Activity &activity, QDate day) {
-    return day.isValid() && occursOnDay(activity, DayFacts(day));
+SeriesFacts::SeriesFacts(const Activity &activity)
+    : periodicity(activity.periodicity()),
+      interval(activity.repeatInterval() >= 1 ? activity.repeatInterval() : 1),
+      repeatCount(activity.repeatCount().value_or(0)),
+      monthlyPattern(activity.monthlyPattern().value_or(MonthlyPattern::dayOfMonth)),
+      weekOfMonth(activity.weekOfMonth()) {
+    if (!activity.dueDate()) return;
+    start = calendarDay(*activity.dueDate());
+    if (activity.repeatEndDate()) lastDay = calendarDay(*activity.repeatEndDate());
+    startWeekday = weekdayOf(*start);
+    if (periodicity == ActivityPeriodicity::monthly || periodicity == ActivityPeriodicity::yearly) {
+        start->getDate(&startYear, &startMonth, &startDayOfMonth);
+    }
+    const QList<int> &repeatDays = activity.repeatDays();
+    switch (periodicity) {
+    case ActivityPeriodicity::weekly:
+        // The start's weekday when it has no repeat days (repeat days out of range leave it
+        // with none to match).
+        weekdays = repeatDays.isEmpty() ? DayMask{1} << startWeekday : maskOf(repeatDays, 1, 7);
+        break;
+    case ActivityPeriodicity::custom:
+        weekdays = maskOf(repeatDays, 1, 7);
+        break;
+    case ActivityPeriodicity::monthly:
+        monthDays = repeatDays.isEmpty() ? DayMask{1} << startDayOfMonth : maskOf(repeatDays, 1, 31);
+        break;
+    default:
+        break;
+    }
 }
 
-bool occursOnDay(const Activity &activity, const DayFacts &day) {
-    if (!activity.dueDate()) return false;
-    const QDate start = calendarDay(*activity.dueDate());
-    if (day.date < start) return false;
-    if (activity.repeatEndDate() && day.date > calendarDay(*activity.repeatEndDate())) return false;
-    const Question q(activity, start, day);
+bool occursOnDay(const Activity &activity, QDate day) {
+    return day.isValid() && occursOnDay(SeriesFacts(activity), DayFacts(day));
+}
+
+bool occursOnDay(const SeriesFacts &series, const DayFacts &day) {
+    if (!series.start || day.date < *series.start) return false;
+    if (series.lastDay && day.date > *series.lastDay) return false;
+    const Question q{series, day, series.start->daysTo(day.date)};
     if (!matchesRule(q)) return false;
-    if (!activity.isRecurring()) return true;
-    const auto &limit = activity.repeatCount();
-    if (!limit || *limit < 1) return true;
-    return withinCount(q, *limit);
+    if (series.periodicity == ActivityPeriodicity::none || series.repeatCount < 1) return true;
+    return withinCount(q, series.repeatCount);
 }
 
 QList<QDate> getOccurrencesInRange(const Activity &activity, QDate from, QDate to) {
     QList<QDate> days;
-    if (!activity.dueDate()) return days;
-    const QDate start = calendarDay(*activity.dueDate());
-    if (start > to) return days;
-    if (!activity.isRecurring()) {
-        if (start >= from) days.append(start);
+    const SeriesFacts series(activity);
+    if (!series.start || *series.start > to) return days;
+    if (series.periodicity == ActivityPeriodicity::none) {
+        if (*series.start >= from) days.append(*series.start);
         return days;
     }
-    for (QDate t = std::max(from, start); t <= to; t = t.addDays(1)) {
-        if (occursOnDay(activity, t)) days.append(t);
+    for (QDate t = std::max(from, *series.start); t <= to; t = t.addDays(1)) {
+        if (occursOnDay(series, DayFacts(t))) days.append(t);
     }
     return days;
 }
