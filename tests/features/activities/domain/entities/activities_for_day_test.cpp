@@ -1,10 +1,8 @@
 #include "features/activities/domain/entities/activities_for_day.h"
 
 #include "core/utils/calendar_day.h"
-#include "features/activities/domain/entities/activity_completion.h"
-#include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
-#include "features/activities/domain/entities/activity_recurrence.h"
+#include "support/reference_day_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +57,8 @@ QList<Activity> referenceActivitiesForDay(const QList<Activity> &activities,
             const bool deleted = std::ranges::any_of(exceptions, [&](const ActivityException &x) {
                 return x.isDeleted() && x.seriesId() == a.seriesId() && calendarDay(x.originalDate()) == day;
             });
-            if (deleted || !ActivityRecurrence::occursOnDay(a, day) ||
-                ActivityCompletion::isCompletedOnDay(a, day)) {
-                continue;
-            }
-        } else if (!ActivityDateRange::spansDay(a, day)) {
+            if (deleted || !reference::occursOnDay(a, day) || reference::isCompletedOnDay(a, day)) continue;
+        } else if (!reference::spansDay(a, day)) {
             continue;
         }
         result.append(map(a));
@@ -236,6 +231,113 @@ TEST(ActivitiesForDayTest, AgreesWithThePlainRules) {
     }
     // Guards the generator: the days must show enough entries for their order to matter.
     EXPECT_GT(shown, 25 * 20 * 5);
+}
+
+// A random planner around a clock change: series of every kind, one-offs, dates held in UTC that
+// fall on another local day, completions, deleted and changed occurrences, tied creation times.
+struct Planner {
+    QList<Activity> activities;
+    QList<ActivityException> exceptions;
+};
+
+Planner randomPlanner(std::mt19937 &random, QDate around) {
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Late in the evening in UTC is already the next local day.
+    const auto dateTime = [&](QDate day, int hour) {
+        return pick(0, 7) == 0 ? QDateTime(day, QTime(22, 30), Qt::UTC) : at(day, hour, pick(0, 1) * 30);
+    };
+    Planner p;
+    for (int k = 0; k < 160; ++k) {
+        Activity::Fields f;
+        f.id = QString("a%1").arg(k);
+        if (pick(0, 4) == 0 && k > 0) f.rootSeriesId = QString("a%1").arg(pick(0, k - 1));
+        f.periodicity = static_cast<ActivityPeriodicity>(pick(0, 7));
+        const bool recurring = f.periodicity != ActivityPeriodicity::none;
+        const QDate start = around.addDays(recurring ? pick(-500, 40) : pick(-50, 50));
+        if (pick(0, 9) > 0) f.dueDate = dateTime(start, pick(0, 23));
+        if (pick(0, 3) == 0) f.endDate = dateTime(start.addDays(pick(0, 12)), pick(0, 23));
+        if (pick(0, 2) > 0) f.dueTime = dateTime(start.addDays(pick(-3, 3)), pick(0, 23));
+        if (pick(0, 3) == 0) f.endTime = dateTime(start.addDays(pick(0, 3)), pick(0, 23));
+        f.status = static_cast<ActivityStatus>(pick(0, 3));
+        f.showOnTimeline = pick(0, 9) > 0;
+        f.repeatInterval = pick(0, 4);
+        if (pick(0, 2) == 0) f.repeatCount = pick(0, 4) == 0 ? 0 : pick(1, 200);
+        if (pick(0, 3) == 0) f.repeatEndDate = dateTime(around.addDays(pick(-60, 60)), pick(0, 23));
+        const bool monthDays = f.periodicity == ActivityPeriodicity::monthly;
+        for (int d = pick(0, 3); d > 0; --d)
+            f.repeatDays.append(monthDays ? pick(1, 31) : pick(1, 7));
+        if (monthDays && pick(0, 3) > 0) f.monthlyPattern = static_cast<MonthlyPattern>(pick(0, 2));
+        if (pick(0, 2) > 0) f.weekOfMonth = pick(0, 3) == 0 ? -1 : pick(1, 5);
+        for (int d = pick(0, 5); d > 0; --d)
+            f.completedDates.append(dateTime(around.addDays(pick(-45, 45)), pick(0, 23)));
+        if (pick(0, 3) == 0) f.lastCompletedOn = dateTime(around.addDays(pick(-45, 45)), pick(0, 23));
+        // Creation times tie often, some in the hour that the autumn change repeats.
+        const qint64 repeatedHour = QDateTime(QDate(2026, 10, 25), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        switch (pick(0, 3)) {
+        case 0:
+            f.createdAt = at(around.addDays(pick(-900, 900)), pick(0, 23));
+            break;
+        case 1:
+            f.createdAt = QDateTime::fromMSecsSinceEpoch(repeatedHour + pick(0, 7) * 15 * 60 * 1000);
+            break;
+        default:
+            f.createdAt = at(QDate(2026, 1, 1), pick(0, 2), pick(0, 1));
+        }
+        if (pick(0, 9) == 0) f.createdAt = f.createdAt.toUTC();
+        p.activities.append(Activity(std::move(f)));
+    }
+    for (int k = 0; k < 220; ++k) {
+        const QDate day = around.addDays(pick(-45, 45));
+        p.exceptions.append(ActivityException({.id = QString("e%1").arg(k),
+                                               .seriesId = QString("a%1").arg(pick(0, 159)),
+                                               .originalDate = dateTime(day, pick(0, 23)),
+                                               .overrideDueTime = at(day, pick(0, 23), pick(0, 3) * 15),
+                                               .isDeleted = pick(0, 1) == 0,
+                                               .createdAt = at(day),
+                                               .updatedAt = at(day)}));
+    }
+    return p;
+}
+
+// The days of a grid asked in one call are the single days, and both are the plain rules.
+TEST(ActivitiesForDayTest, ManyDaysAtOnceAgreeWithSingleDaysAndThePlainRules) {
+    std::mt19937 random(20260329);
+    const QList<QDate> clockChanges{QDate(2026, 3, 29), QDate(2026, 10, 25)};
+    constexpr int kGridDays = 42;
+    qsizetype shown = 0;
+    for (int round = 0; round < 16; ++round) {
+        const QDate change = clockChanges[round % 2];
+        const Planner p = randomPlanner(random, change);
+        const QDate first = change.addDays(-std::uniform_int_distribution<int>(0, kGridDays - 1)(random));
+        const auto applied = [&](const Activity &a, QDate day) {
+            return ActivityExceptionList::applyExceptionTo(p.exceptions, a, day);
+        };
+        const QList<QList<Activity>> grid =
+            activitiesForDays(p.activities, p.exceptions, first, kGridDays, applied);
+        ASSERT_EQ(grid.size(), kGridDays);
+        for (int offset = 0; offset < kGridDays; ++offset) {
+            const QDate day = first.addDays(offset);
+            const auto map = [&](const Activity &a) { return applied(a, day); };
+            SCOPED_TRACE("round " + std::to_string(round) + " day " +
+                         day.toString(Qt::ISODate).toStdString());
+            const QList<Activity> expected = referenceActivitiesForDay(p.activities, p.exceptions, day, map);
+            ASSERT_EQ(idsOf(grid[offset]), idsOf(expected));
+            ASSERT_EQ(grid[offset], expected);
+            ASSERT_EQ(activitiesForDay(p.activities, p.exceptions, day, map), expected);
+            shown += expected.size();
+        }
+    }
+    // Guards the generator: the days must show enough entries for their order to matter.
+    EXPECT_GT(shown, 16 * kGridDays * 10);
+}
+
+TEST(ActivitiesForDayTest, NoDaysGiveNoLists) {
+    const QList<Activity> activities{activity("daily", ActivityPeriodicity::daily)};
+    const auto same = [](const Activity &a, QDate) { return a; };
+    EXPECT_TRUE(activitiesForDays(activities, {}, kDay, 0, same).isEmpty());
+    EXPECT_TRUE(activitiesForDays(activities, {}, kDay, -3, same).isEmpty());
 }
 
 TEST(ActivitiesForDayTest, ActivityPast) {
