@@ -55,8 +55,9 @@ private:
     std::vector<DayFacts> m_days;
 };
 
-// Per series, the days of the range on which its occurrence is deleted. Few series have any, so
-// a 64-bit filter over the last two characters of the id answers most lookups without hashing it.
+// Per series, the days of the range on which its occurrence is deleted. Over a day or a few, few
+// series have any, so a 64-bit filter over the last two characters of the id answers most lookups
+// without hashing it (hashing every shown series' id costs a fifth of a single day's list).
 class DeletedOccurrences {
 public:
     DeletedOccurrences(const QList<ActivityException> &exceptions, const DayRange &days) {
