@@ -10,58 +10,76 @@ namespace {
 constexpr double kDefaultNodeWidth = 320;
 constexpr double kDefaultNodeHeight = 120;
 
-std::string name(auto value) {
-    return json_text::toUtf8(enumName(value));
-}
-
 void appendNode(std::string &out, const CanvasNode &node) {
-    Json json = Json::object();
-    json["id"] = json_text::string(node.id());
-    json["x"] = node.x();
-    json["y"] = node.y();
-    json["w"] = node.width();
-    json["h"] = node.height();
-    json["z"] = node.z();
-    if (node.colorValue()) json["color"] = *node.colorValue();
+    out += "{\"id\":";
+    json_text::appendString(out, node.id());
+    json_text::appendKey(out, "x");
+    json_text::appendReal(out, node.x());
+    json_text::appendKey(out, "y");
+    json_text::appendReal(out, node.y());
+    json_text::appendKey(out, "w");
+    json_text::appendReal(out, node.width());
+    json_text::appendKey(out, "h");
+    json_text::appendReal(out, node.height());
+    json_text::appendKey(out, "z");
+    json_text::appendInteger(out, node.z());
+    if (node.colorValue()) {
+        json_text::appendKey(out, "color");
+        json_text::appendInteger(out, *node.colorValue());
+    }
     if (const auto *block = node.as<BlockNode>()) {
-        json["kind"] = "block";
-        json_text::append(out, json);
-        out.pop_back(); // reopen: the block writes itself
-        out += ",\"block\":";
+        out += ",\"kind\":\"block\",\"block\":";
         block->block()->appendJson(out);
-        out += '}';
-        return;
-    }
-    if (const auto *shape = node.as<ShapeNode>()) {
-        json["kind"] = "shape";
-        json["shape"] = name(shape->shapeKind());
-        json["text"] = json_text::string(shape->text());
-        if (shape->fillColorValue()) json["fill"] = *shape->fillColorValue();
-    } else if (const auto *ink = node.as<InkNode>()) {
-        json["kind"] = "ink";
-        json["strokeWidth"] = ink->strokeWidth();
-        Json points = Json::array();
-        for (const auto &point : ink->points()) {
-            points.push_back(point.x());
-            points.push_back(point.y());
+    } else if (const auto *shape = node.as<ShapeNode>()) {
+        out += ",\"kind\":\"shape\"";
+        json_text::appendKey(out, "shape");
+        json_text::appendString(out, enumName(shape->shapeKind()));
+        json_text::appendKey(out, "text");
+        json_text::appendString(out, shape->text());
+        if (shape->fillColorValue()) {
+            json_text::appendKey(out, "fill");
+            json_text::appendInteger(out, *shape->fillColorValue());
         }
-        json["points"] = std::move(points);
+    } else if (const auto *ink = node.as<InkNode>()) {
+        out += ",\"kind\":\"ink\"";
+        json_text::appendKey(out, "strokeWidth");
+        json_text::appendReal(out, ink->strokeWidth());
+        json_text::appendKey(out, "points");
+        out += '[';
+        for (qsizetype i = 0; i < ink->points().size(); ++i) {
+            if (i > 0) out += ',';
+            json_text::appendReal(out, ink->points()[i].x());
+            out += ',';
+            json_text::appendReal(out, ink->points()[i].y());
+        }
+        out += ']';
     }
-    json_text::append(out, json);
+    out += '}';
 }
 
-Json edgeToJson(const CanvasEdge &edge) {
-    Json json = Json::object();
-    json["id"] = json_text::string(edge.id());
-    json["from"] = json_text::string(edge.from());
-    json["to"] = json_text::string(edge.to());
-    json["fromAnchor"] = name(edge.fromAnchor());
-    json["toAnchor"] = name(edge.toAnchor());
-    if (!edge.label().isEmpty()) json["label"] = json_text::string(edge.label());
-    if (edge.dashed()) json["dashed"] = true;
-    json["arrow"] = name(edge.arrow());
-    if (edge.colorValue()) json["color"] = *edge.colorValue();
-    return json;
+void appendEdge(std::string &out, const CanvasEdge &edge) {
+    out += "{\"id\":";
+    json_text::appendString(out, edge.id());
+    json_text::appendKey(out, "from");
+    json_text::appendString(out, edge.from());
+    json_text::appendKey(out, "to");
+    json_text::appendString(out, edge.to());
+    json_text::appendKey(out, "fromAnchor");
+    json_text::appendString(out, enumName(edge.fromAnchor()));
+    json_text::appendKey(out, "toAnchor");
+    json_text::appendString(out, enumName(edge.toAnchor()));
+    if (!edge.label().isEmpty()) {
+        json_text::appendKey(out, "label");
+        json_text::appendString(out, edge.label());
+    }
+    if (edge.dashed()) out += ",\"dashed\":true";
+    json_text::appendKey(out, "arrow");
+    json_text::appendString(out, enumName(edge.arrow()));
+    if (edge.colorValue()) {
+        json_text::appendKey(out, "color");
+        json_text::appendInteger(out, *edge.colorValue());
+    }
+    out += '}';
 }
 
 NodePtr readNode(const Json &object, JsonFields &fields) {
@@ -107,20 +125,26 @@ NodePtr readNode(const Json &object, JsonFields &fields) {
 } // namespace
 
 void appendCanvasSceneJson(std::string &out, const CanvasScene &scene) {
-    Json head = Json::object();
-    head["zoom"] = scene.zoom();
-    head["offset"] = Json::array({scene.offset().x(), scene.offset().y()});
-    json_text::append(out, head);
-    out.pop_back();
-    out += ",\"nodes\":[";
+    out += "{\"zoom\":";
+    json_text::appendReal(out, scene.zoom());
+    json_text::appendKey(out, "offset");
+    out += '[';
+    json_text::appendReal(out, scene.offset().x());
+    out += ',';
+    json_text::appendReal(out, scene.offset().y());
+    out += ']';
+    json_text::appendKey(out, "nodes");
+    out += '[';
     for (qsizetype i = 0; i < scene.nodes().size(); ++i) {
         if (i > 0) out += ',';
         appendNode(out, *scene.nodes()[i]);
     }
-    out += "],\"edges\":[";
+    out += ']';
+    json_text::appendKey(out, "edges");
+    out += '[';
     for (qsizetype i = 0; i < scene.edges().size(); ++i) {
         if (i > 0) out += ',';
-        json_text::append(out, edgeToJson(scene.edges()[i]));
+        appendEdge(out, scene.edges()[i]);
     }
     out += "]}";
 }

@@ -92,13 +92,15 @@ ContentResult<DocumentPtr> readDocument(const ContentJson &json) {
 } // namespace
 
 std::string serializeUtf8(const EditorDocument &document) {
-    Json head = Json::object();
-    head["version"] = document.version();
-    if (document.mode() != EditorMode::document) head["mode"] = json_text::toUtf8(enumName(document.mode()));
-    if (!document.showTitle()) head["showTitle"] = false;
     std::string out;
-    json_text::append(out, head);
-    out.pop_back(); // reopen the object for the blocks
+    out.reserve(4096);
+    out += "{\"version\":";
+    json_text::appendInteger(out, document.version());
+    if (document.mode() != EditorMode::document) {
+        json_text::appendKey(out, "mode");
+        json_text::appendString(out, enumName(document.mode()));
+    }
+    if (!document.showTitle()) out += ",\"showTitle\":false";
     out += ",\"blocks\":[";
     const BlockList &blocks = document.blocks();
     for (qsizetype i = 0; i < blocks.size(); ++i) {

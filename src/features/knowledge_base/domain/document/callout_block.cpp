@@ -12,11 +12,12 @@ std::shared_ptr<const CalloutBlock> CalloutBlock::copyWith(QString text) const {
     return create(m_variant, id(), std::move(text));
 }
 
-Json CalloutBlock::toJson() const {
-    Json json = Json::object();
-    json["type"] = "callout";
-    json["id"] = json_text::string(id());
-    json["variant"] = json_text::toUtf8(enumName(m_variant));
-    json["text"] = json_text::string(m_text);
-    return json;
+void CalloutBlock::appendJson(std::string &out) const {
+    out += "{\"type\":\"callout\",\"id\":";
+    json_text::appendString(out, id());
+    json_text::appendKey(out, "variant");
+    json_text::appendString(out, enumName(m_variant));
+    json_text::appendKey(out, "text");
+    json_text::appendString(out, m_text);
+    out += '}';
 }

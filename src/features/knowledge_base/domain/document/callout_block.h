@@ -16,7 +16,7 @@ public:
     const QString &text() const { return m_text; }
 
     std::shared_ptr<const CalloutBlock> copyWith(QString text) const;
-    Json toJson() const override;
+    void appendJson(std::string &out) const override;
 
 private:
     CalloutVariant m_variant;

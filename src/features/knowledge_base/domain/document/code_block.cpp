@@ -12,11 +12,12 @@ std::shared_ptr<const CodeBlock> CodeBlock::copyWith(QString code) const {
     return create(id(), std::move(code), m_language);
 }
 
-Json CodeBlock::toJson() const {
-    Json json = Json::object();
-    json["type"] = "code";
-    json["id"] = json_text::string(id());
-    json["code"] = json_text::string(m_code);
-    json["language"] = json_text::string(m_language);
-    return json;
+void CodeBlock::appendJson(std::string &out) const {
+    out += "{\"type\":\"code\",\"id\":";
+    json_text::appendString(out, id());
+    json_text::appendKey(out, "code");
+    json_text::appendString(out, m_code);
+    json_text::appendKey(out, "language");
+    json_text::appendString(out, m_language);
+    out += '}';
 }

@@ -17,7 +17,7 @@ public:
     const QString &language() const { return m_language; }
 
     std::shared_ptr<const CodeBlock> copyWith(QString code) const;
-    Json toJson() const override;
+    void appendJson(std::string &out) const override;
 
 private:
     QString m_code;

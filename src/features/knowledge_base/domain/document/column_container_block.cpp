@@ -7,24 +7,13 @@ LayoutColumn LayoutColumn::copyWith(const Changes &changes) const {
     return LayoutColumn(m_id, changes.blocks.value_or(m_blocks), changes.widthRatio.value_or(m_widthRatio));
 }
 
-Json LayoutColumn::toJson() const {
-    Json json = Json::object();
-    json["id"] = json_text::string(m_id);
-    json["widthRatio"] = m_widthRatio;
-    Json blocks = Json::array();
-    for (const auto &block : m_blocks)
-        blocks.push_back(block->toJson());
-    json["blocks"] = std::move(blocks);
-    return json;
-}
-
 void LayoutColumn::appendJson(std::string &out) const {
-    Json head = Json::object();
-    head["id"] = json_text::string(m_id);
-    head["widthRatio"] = m_widthRatio;
-    json_text::append(out, head);
-    out.pop_back();
-    out += ",\"blocks\":[";
+    out += "{\"id\":";
+    json_text::appendString(out, m_id);
+    json_text::appendKey(out, "widthRatio");
+    json_text::appendReal(out, m_widthRatio);
+    json_text::appendKey(out, "blocks");
+    out += '[';
     for (qsizetype i = 0; i < m_blocks.size(); ++i) {
         if (i > 0) out += ',';
         m_blocks[i]->appendJson(out);
@@ -51,20 +40,9 @@ ColumnContainerBlock::copyWith(QList<LayoutColumn> columns) const {
     return create(id(), std::move(columns));
 }
 
-Json ColumnContainerBlock::toJson() const {
-    Json json = Json::object();
-    json["type"] = "column_container";
-    json["id"] = json_text::string(id());
-    Json columns = Json::array();
-    for (const auto &column : m_columns)
-        columns.push_back(column.toJson());
-    json["columns"] = std::move(columns);
-    return json;
-}
-
 void ColumnContainerBlock::appendJson(std::string &out) const {
     out += "{\"type\":\"column_container\",\"id\":";
-    json_text::append(out, json_text::string(id()));
+    json_text::appendString(out, id());
     out += ",\"columns\":[";
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (i > 0) out += ',';

@@ -18,7 +18,6 @@ public:
     double widthRatio() const { return m_widthRatio; }
 
     LayoutColumn copyWith(const Changes &changes) const;
-    Json toJson() const;
     void appendJson(std::string &out) const;
 
 private:
@@ -41,7 +40,6 @@ public:
     const QList<LayoutColumn> &columns() const { return m_columns; }
 
     std::shared_ptr<const ColumnContainerBlock> copyWith(QList<LayoutColumn> columns) const;
-    Json toJson() const override;
     void appendJson(std::string &out) const override;
 
 private:

@@ -1,5 +1,15 @@
 #include "features/knowledge_base/domain/document/database_block.h"
 
+template <typename T>
+static void appendList(std::string &out, const QList<T> &items) {
+    out += '[';
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0) out += ',';
+        items[i].appendJson(out);
+    }
+    out += ']';
+}
+
 DbColumn::DbColumn(QString name, DbColumnOptions options)
     : m_id(options.id && !options.id->isNull() ? *options.id : newBlockId()), m_name(std::move(name)),
       m_type(options.type), m_width(options.width), m_options(std::move(options.options)) {}
@@ -19,19 +29,20 @@ std::optional<DbOption> DbColumn::optionById(const std::optional<QString> &optio
     return std::nullopt;
 }
 
-Json DbColumn::toJson() const {
-    Json json = Json::object();
-    json["id"] = json_text::string(m_id);
-    json["name"] = json_text::string(m_name);
-    json["type"] = json_text::toUtf8(enumName(m_type));
-    json["width"] = m_width;
+void DbColumn::appendJson(std::string &out) const {
+    out += "{\"id\":";
+    json_text::appendString(out, m_id);
+    json_text::appendKey(out, "name");
+    json_text::appendString(out, m_name);
+    json_text::appendKey(out, "type");
+    json_text::appendString(out, enumName(m_type));
+    json_text::appendKey(out, "width");
+    json_text::appendReal(out, m_width);
     if (!m_options.isEmpty()) {
-        Json options = Json::array();
-        for (const auto &option : m_options)
-            options.push_back(option.toJson());
-        json["options"] = std::move(options);
+        json_text::appendKey(out, "options");
+        appendList(out, m_options);
     }
-    return json;
+    out += '}';
 }
 
 DbRow::DbRow(const std::optional<QString> &id, std::optional<QString> pageId, QString cachedTitle,
@@ -55,13 +66,20 @@ DbRow DbRow::withValue(const QString &columnId, const std::optional<Json> &value
     return DbRow(m_id, m_pageId, m_cachedTitle, std::move(values));
 }
 
-Json DbRow::toJson() const {
-    Json json = Json::object();
-    json["id"] = json_text::string(m_id);
-    if (m_pageId) json["pageId"] = json_text::string(*m_pageId);
-    json["cachedTitle"] = json_text::string(m_cachedTitle);
-    if (!m_values.empty()) json["values"] = m_values;
-    return json;
+void DbRow::appendJson(std::string &out) const {
+    out += "{\"id\":";
+    json_text::appendString(out, m_id);
+    if (m_pageId) {
+        json_text::appendKey(out, "pageId");
+        json_text::appendString(out, *m_pageId);
+    }
+    json_text::appendKey(out, "cachedTitle");
+    json_text::appendString(out, m_cachedTitle);
+    if (!m_values.empty()) {
+        json_text::appendKey(out, "values");
+        json_text::append(out, m_values);
+    }
+    out += '}';
 }
 
 DatabaseBlock::DatabaseBlock(QString activeViewId, QList<DbColumn> columns, QList<DbView> views,
@@ -128,26 +146,23 @@ std::shared_ptr<const DatabaseBlock> DatabaseBlock::copyWith(const Changes &chan
                    .rows = changes.rows.value_or(m_rows)});
 }
 
-Json DatabaseBlock::toJson() const {
-    Json json = Json::object();
-    json["type"] = "database";
-    json["id"] = json_text::string(id());
-    json["title"] = json_text::string(m_title);
-    if (m_pageOpenMode != DbPageOpenMode::fullPage)
-        json["pageOpenMode"] = json_text::toUtf8(enumName(m_pageOpenMode));
-    if (!m_showPropertiesInPage) json["showPropertiesInPage"] = false;
-    Json views = Json::array();
-    for (const auto &view : m_views)
-        views.push_back(view.toJson());
-    json["views"] = std::move(views);
-    json["activeView"] = json_text::string(m_activeViewId);
-    Json columns = Json::array();
-    for (const auto &column : m_columns)
-        columns.push_back(column.toJson());
-    json["columns"] = std::move(columns);
-    Json rows = Json::array();
-    for (const auto &row : m_rows)
-        rows.push_back(row.toJson());
-    json["rows"] = std::move(rows);
-    return json;
+void DatabaseBlock::appendJson(std::string &out) const {
+    out += "{\"type\":\"database\",\"id\":";
+    json_text::appendString(out, id());
+    json_text::appendKey(out, "title");
+    json_text::appendString(out, m_title);
+    if (m_pageOpenMode != DbPageOpenMode::fullPage) {
+        json_text::appendKey(out, "pageOpenMode");
+        json_text::appendString(out, enumName(m_pageOpenMode));
+    }
+    if (!m_showPropertiesInPage) out += ",\"showPropertiesInPage\":false";
+    json_text::appendKey(out, "views");
+    appendList(out, m_views);
+    json_text::appendKey(out, "activeView");
+    json_text::appendString(out, m_activeViewId);
+    json_text::appendKey(out, "columns");
+    appendList(out, m_columns);
+    json_text::appendKey(out, "rows");
+    appendList(out, m_rows);
+    out += '}';
 }

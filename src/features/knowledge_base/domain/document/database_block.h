@@ -62,7 +62,7 @@ public:
     std::optional<DbColumn> firstSelectColumn() const;
 
     std::shared_ptr<const DatabaseBlock> copyWith(const Changes &changes) const;
-    Json toJson() const override;
+    void appendJson(std::string &out) const override;
 
 private:
     QString m_title;

@@ -32,7 +32,7 @@ public:
     DbColumn copyWith(const Changes &changes) const;
     // None for no id, even when an option has an empty id.
     std::optional<DbOption> optionById(const std::optional<QString> &optionId) const;
-    Json toJson() const;
+    void appendJson(std::string &out) const;
 
 private:
     QString m_id;

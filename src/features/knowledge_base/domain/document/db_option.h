@@ -14,12 +14,14 @@ public:
     // Index into the ten option colours, taken modulo 10 by whoever paints it.
     int colorIndex() const { return m_colorIndex; }
 
-    Json toJson() const {
-        Json json = Json::object();
-        json["id"] = json_text::string(m_id);
-        json["label"] = json_text::string(m_label);
-        json["colorIndex"] = m_colorIndex;
-        return json;
+    void appendJson(std::string &out) const {
+        out += "{\"id\":";
+        json_text::appendString(out, m_id);
+        json_text::appendKey(out, "label");
+        json_text::appendString(out, m_label);
+        json_text::appendKey(out, "colorIndex");
+        json_text::appendInteger(out, m_colorIndex);
+        out += '}';
     }
 
 private:

@@ -25,7 +25,7 @@ public:
     DbRow copyWith(const Changes &changes) const;
     // No value, or an empty list, removes the column's entry; 0, false and "" are stored.
     DbRow withValue(const QString &columnId, const std::optional<Json> &value) const;
-    Json toJson() const;
+    void appendJson(std::string &out) const;
 
 private:
     QString m_id;

@@ -17,13 +17,17 @@ public:
     const QString &name() const { return m_name; }
     bool showCardPreview() const { return m_showCardPreview; }
 
-    Json toJson() const {
-        Json json = Json::object();
-        json["id"] = json_text::string(m_id);
-        json["type"] = json_text::toUtf8(enumName(m_type));
-        if (!m_name.isEmpty()) json["name"] = json_text::string(m_name);
-        if (!m_showCardPreview) json["showCardPreview"] = false;
-        return json;
+    void appendJson(std::string &out) const {
+        out += "{\"id\":";
+        json_text::appendString(out, m_id);
+        json_text::appendKey(out, "type");
+        json_text::appendString(out, enumName(m_type));
+        if (!m_name.isEmpty()) {
+            json_text::appendKey(out, "name");
+            json_text::appendString(out, m_name);
+        }
+        if (!m_showCardPreview) out += ",\"showCardPreview\":false";
+        out += '}';
     }
 
 private:

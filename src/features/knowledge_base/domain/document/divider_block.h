@@ -12,10 +12,9 @@ public:
     }
 
     BlockKind kind() const override { return kKind; }
-    Json toJson() const override {
-        Json json = Json::object();
-        json["type"] = "divider";
-        json["id"] = json_text::string(id());
-        return json;
+    void appendJson(std::string &out) const override {
+        out += "{\"type\":\"divider\",\"id\":";
+        json_text::appendString(out, id());
+        out += '}';
     }
 };

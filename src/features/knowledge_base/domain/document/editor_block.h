@@ -42,10 +42,11 @@ public:
     const QString &id() const { return m_id; }
     virtual BlockKind kind() const = 0;
 
-    virtual Json toJson() const = 0;
-    // Appends the block's compact JSON text; the serializer writes through this so that blocks
+    // Appends the block's compact JSON object; the serializer writes through this, so blocks
     // kept as raw text go out unchanged.
-    virtual void appendJson(std::string &out) const { json_text::append(out, toJson()); }
+    virtual void appendJson(std::string &out) const = 0;
+    // The block's JSON object, read back from what appendJson writes.
+    virtual Json toJson() const;
 
     // Reads any block object: the document's blocks, toggle children, column blocks, canvas cards.
     static ContentResult<BlockPtr> fromJson(const Json &object);

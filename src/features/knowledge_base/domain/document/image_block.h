@@ -16,12 +16,12 @@ public:
     const QString &data() const { return m_data; }
 
     std::shared_ptr<const ImageBlock> copyWith(QString data) const { return create(id(), std::move(data)); }
-    Json toJson() const override {
-        Json json = Json::object();
-        json["type"] = "image";
-        json["id"] = json_text::string(id());
-        json["data"] = json_text::string(m_data);
-        return json;
+    void appendJson(std::string &out) const override {
+        out += "{\"type\":\"image\",\"id\":";
+        json_text::appendString(out, id());
+        json_text::appendKey(out, "data");
+        json_text::appendString(out, m_data);
+        out += '}';
     }
 
 private:

@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QStringView>
+
 #include <string>
+#include <string_view>
 
 // Page content keeps member order and tells 160 from 160.0, so it goes through ordered_json.
 using Json = nlohmann::ordered_json;
@@ -33,6 +36,26 @@ inline void append(std::string &out, const Json &value) {
 
 inline std::string dump(const Json &value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The model writes its own objects straight to text: building a JSON tree per block first costs
+// more than the whole write. Strings and numbers come out as the library writes them.
+
+// A JSON string of UTF-16 text, written as UTF-8; a lone surrogate becomes U+FFFD.
+void appendString(std::string &out, QStringView text);
+// A real keeps its fractional part (160.0); not-a-number, which no reader gives, is written as 0.0.
+void appendReal(std::string &out, double value);
+inline void appendInteger(std::string &out, qint64 value) {
+    out += std::to_string(value);
+}
+inline void appendBool(std::string &out, bool value) {
+    out += value ? "true" : "false";
+}
+// `,"key":` for a key of plain ASCII: every member after an object's first.
+inline void appendKey(std::string &out, std::string_view key) {
+    out += ",\"";
+    out += key;
+    out += "\":";
 }
 
 } // namespace json_text

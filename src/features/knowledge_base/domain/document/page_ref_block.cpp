@@ -18,12 +18,16 @@ std::shared_ptr<const PageRefBlock> PageRefBlock::copyWith(QString cachedTitle,
                   cachedIconName ? std::move(cachedIconName) : m_cachedIconName);
 }
 
-Json PageRefBlock::toJson() const {
-    Json json = Json::object();
-    json["type"] = "page_ref";
-    json["id"] = json_text::string(id());
-    json["pageId"] = json_text::string(m_pageId);
-    json["cachedTitle"] = json_text::string(m_cachedTitle);
-    if (m_cachedIconName) json["cachedIconName"] = json_text::string(*m_cachedIconName);
-    return json;
+void PageRefBlock::appendJson(std::string &out) const {
+    out += "{\"type\":\"page_ref\",\"id\":";
+    json_text::appendString(out, id());
+    json_text::appendKey(out, "pageId");
+    json_text::appendString(out, m_pageId);
+    json_text::appendKey(out, "cachedTitle");
+    json_text::appendString(out, m_cachedTitle);
+    if (m_cachedIconName) {
+        json_text::appendKey(out, "cachedIconName");
+        json_text::appendString(out, *m_cachedIconName);
+    }
+    out += '}';
 }

@@ -21,7 +21,7 @@ public:
     // Without a new icon name the old one stays.
     std::shared_ptr<const PageRefBlock> copyWith(QString cachedTitle,
                                                  std::optional<QString> cachedIconName = std::nullopt) const;
-    Json toJson() const override;
+    void appendJson(std::string &out) const override;
 
 private:
     QString m_pageId;

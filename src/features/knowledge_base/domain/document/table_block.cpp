@@ -36,27 +36,31 @@ std::shared_ptr<const TableBlock> TableBlock::copyWith(std::optional<bool> hasHe
                   hasHeaderColumn.value_or(m_hasHeaderColumn));
 }
 
-void TableBlock::writeBody(Json &json) const {
-    Json cells = Json::array();
-    for (const auto &row : m_cells) {
-        Json jsonRow = Json::array();
-        for (const auto &cell : row)
-            jsonRow.push_back(json_text::string(cell));
-        cells.push_back(std::move(jsonRow));
+void TableBlock::appendJson(std::string &out) const {
+    out += "{\"type\":\"table\",\"id\":";
+    json_text::appendString(out, id());
+    json_text::appendKey(out, "cells");
+    out += '[';
+    for (qsizetype r = 0; r < m_cells.size(); ++r) {
+        if (r > 0) out += ',';
+        out += '[';
+        for (qsizetype c = 0; c < m_cells[r].size(); ++c) {
+            if (c > 0) out += ',';
+            json_text::appendString(out, m_cells[r][c]);
+        }
+        out += ']';
     }
-    json["cells"] = std::move(cells);
-    Json widths = Json::array();
-    for (double width : m_columnWidths)
-        widths.push_back(width);
-    json["columnWidths"] = std::move(widths);
-    json["hasHeaderRow"] = m_hasHeaderRow;
-    json["hasHeaderColumn"] = m_hasHeaderColumn;
-}
-
-Json TableBlock::toJson() const {
-    Json json = Json::object();
-    json["type"] = "table";
-    json["id"] = json_text::string(id());
-    writeBody(json);
-    return json;
+    out += ']';
+    json_text::appendKey(out, "columnWidths");
+    out += '[';
+    for (qsizetype i = 0; i < m_columnWidths.size(); ++i) {
+        if (i > 0) out += ',';
+        json_text::appendReal(out, m_columnWidths[i]);
+    }
+    out += ']';
+    json_text::appendKey(out, "hasHeaderRow");
+    json_text::appendBool(out, m_hasHeaderRow);
+    json_text::appendKey(out, "hasHeaderColumn");
+    json_text::appendBool(out, m_hasHeaderColumn);
+    out += '}';
 }

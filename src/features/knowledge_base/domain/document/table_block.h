@@ -33,9 +33,7 @@ public:
     std::shared_ptr<const TableBlock> copy() const;
     std::shared_ptr<const TableBlock> copyWith(std::optional<bool> hasHeaderRow,
                                                std::optional<bool> hasHeaderColumn) const;
-    Json toJson() const override;
-    // "cells", "columnWidths" and the two flags: the body shared by the block and the legacy marker.
-    void writeBody(Json &json) const;
+    void appendJson(std::string &out) const override;
 
 private:
     TableCells m_cells;

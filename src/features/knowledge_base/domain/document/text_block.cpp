@@ -15,18 +15,25 @@ std::shared_ptr<const TextBlock> TextBlock::copyWith(const Changes &changes) con
                                                   .marks = changes.marks.value_or(m_marks)});
 }
 
-Json TextBlock::toJson() const {
-    Json json = Json::object();
-    json["type"] = "text";
-    json["id"] = json_text::string(id());
-    json["text"] = json_text::string(m_text);
-    json["blockType"] = json_text::toUtf8(enumName(m_type));
-    if (m_type == TextBlockType::checkbox) json["checked"] = m_checked;
-    if (!m_marks.isEmpty()) {
-        Json marks = Json::array();
-        for (const auto &mark : m_marks)
-            marks.push_back(textMarkToJson(mark));
-        json["marks"] = std::move(marks);
+void TextBlock::appendJson(std::string &out) const {
+    out += "{\"type\":\"text\",\"id\":";
+    json_text::appendString(out, id());
+    json_text::appendKey(out, "text");
+    json_text::appendString(out, m_text);
+    json_text::appendKey(out, "blockType");
+    json_text::appendString(out, enumName(m_type));
+    if (m_type == TextBlockType::checkbox) {
+        json_text::appendKey(out, "checked");
+        json_text::appendBool(out, m_checked);
     }
-    return json;
+    if (!m_marks.isEmpty()) {
+        json_text::appendKey(out, "marks");
+        out += '[';
+        for (qsizetype i = 0; i < m_marks.size(); ++i) {
+            if (i > 0) out += ',';
+            appendTextMarkJson(out, m_marks[i]);
+        }
+        out += ']';
+    }
+    out += '}';
 }

@@ -33,7 +33,7 @@ public:
     const TextMarks &marks() const { return m_marks; }
 
     std::shared_ptr<const TextBlock> copyWith(const Changes &changes) const;
-    Json toJson() const override;
+    void appendJson(std::string &out) const override;
 
 private:
     QString m_text;

@@ -26,4 +26,4 @@ struct TextMark {
 using TextMarks = QList<TextMark>;
 
 // "start", "end", "type" and, for a mark with a target, "href".
-Json textMarkToJson(const TextMark &mark);
+void appendTextMarkJson(std::string &out, const TextMark &mark);

@@ -17,28 +17,15 @@ std::shared_ptr<const ToggleBlock> ToggleBlock::copyWith(const Changes &changes)
                   changes.title.value_or(m_title));
 }
 
-static Json header(const ToggleBlock &block) {
-    Json json = Json::object();
-    json["type"] = "toggle";
-    json["id"] = json_text::string(block.id());
-    json["title"] = json_text::string(block.title());
-    json["expanded"] = block.expanded();
-    return json;
-}
-
-Json ToggleBlock::toJson() const {
-    Json json = header(*this);
-    Json children = Json::array();
-    for (const auto &child : m_children)
-        children.push_back(child->toJson());
-    json["children"] = std::move(children);
-    return json;
-}
-
 void ToggleBlock::appendJson(std::string &out) const {
-    json_text::append(out, header(*this));
-    out.pop_back(); // reopen the object for the children
-    out += ",\"children\":[";
+    out += "{\"type\":\"toggle\",\"id\":";
+    json_text::appendString(out, id());
+    json_text::appendKey(out, "title");
+    json_text::appendString(out, m_title);
+    json_text::appendKey(out, "expanded");
+    json_text::appendBool(out, m_expanded);
+    json_text::appendKey(out, "children");
+    out += '[';
     for (qsizetype i = 0; i < m_children.size(); ++i) {
         if (i > 0) out += ',';
         m_children[i]->appendJson(out);

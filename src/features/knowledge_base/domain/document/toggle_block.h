@@ -27,7 +27,6 @@ public:
     const BlockList &children() const { return m_children; }
 
     std::shared_ptr<const ToggleBlock> copyWith(const Changes &changes) const;
-    Json toJson() const override;
     void appendJson(std::string &out) const override;
 
 private:
