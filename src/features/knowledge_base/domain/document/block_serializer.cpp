@@ -17,10 +17,6 @@ DocumentPtr singleParagraph(const QString &text) {
     return EditorDocument::create({TextBlock::create(text)});
 }
 
-bool isJsonWhiteSpace(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
 UnreadableContent unreadable(const QString &reason) {
     return UnreadableContent{reason};
 }
@@ -123,7 +119,7 @@ QString serialize(const EditorDocument &document) {
 ContentResult<DocumentPtr> deserialize(const QString &text) {
     if (text.isEmpty()) return singleParagraph(QString());
     qsizetype start = 0;
-    while (start < text.size() && isJsonWhiteSpace(text[start]))
+    while (start < text.size() && json_text::isWhiteSpace(text[start]))
         ++start;
     if (start == text.size() || text[start] != u'{') return readLegacy(text);
     const std::string utf8 = json_text::toUtf8(QStringView(text).mid(start).toString());

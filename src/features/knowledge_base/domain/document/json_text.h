@@ -38,6 +38,11 @@ inline std::string dump(const Json &value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// The white space that may stand before a JSON document's opening brace.
+inline bool isWhiteSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
 // The model writes its own objects straight to text: building a JSON tree per block first costs
 // more than the whole write. Strings and numbers come out as the library writes them.
 

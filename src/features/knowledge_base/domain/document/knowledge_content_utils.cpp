@@ -21,7 +21,7 @@ QString stripMarkdown(const QString &text) {
 
 ContentResult<QString> getContentPreview(const QString &content) {
     qsizetype start = 0;
-    while (start < content.size() && content[start].isSpace())
+    while (start < content.size() && json_text::isWhiteSpace(content[start]))
         ++start;
     if (start == content.size() || content[start] != u'{') return stripMarkdown(content);
     const std::string utf8 = json_text::toUtf8(QStringView(content).mid(start).toString());

@@ -299,3 +299,21 @@ TEST(BlockSerializerTest, DeepNestingOutsideBlocksIsUnreadable) {
 }
 
 } // namespace
+
+namespace {
+
+// The model writes its text itself; it must be exactly what the library writes for the same JSON.
+TEST(BlockSerializerTest, WrittenTextIsTheLibrarysCompactForm) {
+    const QString tricky = u"q\"b\\s/\n\r\t\b\f\x01\x1f\x7f é 😀 "_qs + QChar(0xD800) + u"end"_qs;
+    const auto document = EditorDocument::create(
+        {TextBlock::create(tricky),
+         TableBlock::create({{tricky}, {u"x"_qs}},
+                            {0.1, 1e20, -0.0, 160, 1e-7, 123456.789, 5e-324, 1.7976931348623157e308})});
+    const std::string written = BlockSerializer::serializeUtf8(*document);
+    EXPECT_EQ(written, Json::parse(written).dump(-1, ' ', false));
+    const auto back = read(QString::fromStdString(written));
+    EXPECT_EQ(back->blocks()[0]->as<TextBlock>()->text(),
+              QString(tricky).replace(QChar(0xD800), QChar(0xFFFD)));
+}
+
+} // namespace
