@@ -14,7 +14,7 @@ public:
         return std::make_shared<const BlockNode>(std::move(block), geometry);
     }
 
-    CanvasNodeKind kind() const override { return kKind; }
+    CanvasNodeKind nodeKind() const override { return kKind; }
     const BlockPtr &block() const { return m_block; }
 
     std::shared_ptr<const BlockNode> copyWith(const NodeGeometryChanges &changes,

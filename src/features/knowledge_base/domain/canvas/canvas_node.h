@@ -27,7 +27,7 @@ public:
     CanvasNode(const CanvasNode &) = delete;
     CanvasNode &operator=(const CanvasNode &) = delete;
 
-    virtual CanvasNodeKind kind() const = 0;
+    virtual CanvasNodeKind nodeKind() const = 0;
     const QString &id() const { return m_id; }
     double x() const { return m_x; }
     double y() const { return m_y; }
@@ -42,7 +42,7 @@ public:
 
     template <typename T>
     const T *as() const {
-        return kind() == T::kKind ? static_cast<const T *>(this) : nullptr;
+        return nodeKind() == T::kKind ? static_cast<const T *>(this) : nullptr;
     }
 
 protected:

@@ -33,7 +33,7 @@ void appendNode(std::string &out, const CanvasNode &node) {
     } else if (const auto *shape = node.as<ShapeNode>()) {
         out += ",\"kind\":\"shape\"";
         json_text::appendKey(out, "shape");
-        json_text::appendString(out, enumName(shape->shapeKind()));
+        json_text::appendString(out, enumName(shape->kind()));
         json_text::appendKey(out, "text");
         json_text::appendString(out, shape->text());
         if (shape->fillColorValue()) {

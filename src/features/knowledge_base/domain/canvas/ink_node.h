@@ -16,7 +16,7 @@ public:
         return std::make_shared<const InkNode>(std::move(points), geometry, strokeWidth);
     }
 
-    CanvasNodeKind kind() const override { return kKind; }
+    CanvasNodeKind nodeKind() const override { return kKind; }
     const QList<QPointF> &points() const { return m_points; }
     double strokeWidth() const { return m_strokeWidth; }
 

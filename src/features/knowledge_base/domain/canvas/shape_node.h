@@ -16,9 +16,8 @@ public:
         return std::make_shared<const ShapeNode>(shape, geometry, std::move(text), fillColorValue);
     }
 
-    CanvasNodeKind kind() const override { return kKind; }
-    // The shape's `kind` in the scene's own words; `kind()` is the node kind.
-    ShapeKind shapeKind() const { return m_shape; }
+    CanvasNodeKind nodeKind() const override { return kKind; }
+    ShapeKind kind() const { return m_shape; }
     const QString &text() const { return m_text; }
     const std::optional<qint64> &fillColorValue() const { return m_fillColorValue; }
 
