@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/knowledge_base/domain/document/editor_block.h"
+
+#include <QStringList>
+
+// The non-text blocks that the editor's insert commands offer; never stored.
+enum class InsertBlockType {
+    table,
+    calloutInfo,
+    calloutWarning,
+    calloutSuccess,
+    calloutError,
+    code,
+    divider,
+    image,
+    subPage,
+    toggle,
+    database,
+    databaseTimeline,
+    databaseGallery,
+    databaseBoard
+};
+
+// The preset names a new database gets, from the active text catalogue. They are stored as given,
+// so a later language change does not rename them.
+struct DatabasePresetNames {
+    QString name;
+    QString date;
+    QString status;
+    QStringList statusOptions; // to do, in progress, done
+
+    static DatabasePresetNames english();
+    static DatabasePresetNames russian();
+};
+
+BlockPtr createBlock(InsertBlockType type, const DatabasePresetNames &names);
+// The block as plain text for the clipboard.
+QString plainTextForBlock(const EditorBlock &block);
+// The first non-blank text of the blocks, trimmed; none when there is none.
+std::optional<QString> firstLineOfText(const BlockList &blocks);

@@ -1,0 +1,85 @@
+#include "features/knowledge_base/domain/document/json_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace json_text {
+
+void appendString(std::string &out, QStringView text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.reserve(out.size() + size_t(text.size()) + 2);
+    out += '"';
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char32_t c = data[i];
+        if (c < 0x80) {
+            switch (c) {
+            case u'"':
+                out += "\\\"";
+                break;
+            case u'\\':
+                out += "\\\\";
+                break;
+            case u'\b':
+                out += "\\b";
+                break;
+            case u'\f':
+                out += "\\f";
+                break;
+            case u'\n':
+                out += "\\n";
+                break;
+            case u'\r':
+                out += "\\r";
+                break;
+            case u'\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += char(c);
+                }
+            }
+            continue;
+        }
+        char32_t code = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1])) {
+            code = QChar::surrogateToUcs4(char16_t(c), data[++i]);
+        } else if (QChar::isSurrogate(c)) {
+            code = 0xFFFD;
+        }
+        if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    out += '"';
+}
+
+void appendReal(std::string &out, double value) {
+    if (std::isnan(value)) value = 0;
+    if (std::isinf(value))
+        value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view text(buffer, size_t(result.ptr - buffer));
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+} // namespace json_text

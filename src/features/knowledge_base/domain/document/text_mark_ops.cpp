@@ -1,0 +1,97 @@
+#include "features/knowledge_base/domain/document/text_mark_ops.h"
+
+#include <algorithm>
+
+namespace TextMarkOps {
+
+namespace {
+
+TextMarks removeType(const TextMarks &marks, int a, int b, TextMarkType type) {
+    TextMarks result;
+    result.reserve(marks.size() + 1);
+    for (const auto &mark : marks) {
+        if (mark.type != type || mark.end <= a || mark.start >= b) {
+            result.append(mark);
+            continue;
+        }
+        if (mark.start < a) result.append({mark.start, a, mark.type, mark.href});
+        if (mark.end > b) result.append({b, mark.end, mark.type, mark.href});
+    }
+    return normalize(result);
+}
+
+} // namespace
+
+bool isRangeMarked(const TextMarks &marks, int start, int end, TextMarkType type) {
+    if (start >= end) return false;
+    TextMarks covering;
+    for (const auto &mark : marks) {
+        if (mark.type == type && mark.end > start && mark.start < end) covering.append(mark);
+    }
+    std::stable_sort(covering.begin(), covering.end(),
+                     [](const TextMark &a, const TextMark &b) { return a.start < b.start; });
+    int p = start;
+    for (const auto &mark : covering) {
+        if (p < mark.start) return false;
+        p = std::max(p, mark.end);
+        if (p >= end) return true;
+    }
+    return p >= end;
+}
+
+TextMarks toggle(const TextMarks &marks, int start, int end, TextMarkType type,
+                 const std::optional<QString> &href) {
+    if (start >= end) return marks;
+    if (!href && isRangeMarked(marks, start, end, type)) return removeType(marks, start, end, type);
+    TextMarks result = type == TextMarkType::link ? removeType(marks, start, end, type) : marks;
+    result.append({start, end, type, href});
+    return normalize(result);
+}
+
+TextMarks normalize(const TextMarks &marks) {
+    TextMarks sorted;
+    sorted.reserve(marks.size());
+    for (const auto &mark : marks) {
+        if (mark.start < mark.end) sorted.append(mark);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TextMark &a, const TextMark &b) {
+        if (a.type != b.type) return enumIndex(a.type) < enumIndex(b.type);
+        return a.start < b.start;
+    });
+    TextMarks result;
+    result.reserve(sorted.size());
+    for (const auto &mark : sorted) {
+        if (!result.isEmpty()) {
+            auto &last = result.last();
+            if (last.type == mark.type && last.href == mark.href && last.end >= mark.start) {
+                last.end = std::max(last.end, mark.end);
+                continue;
+            }
+        }
+        result.append(mark);
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const TextMark &a, const TextMark &b) { return a.start < b.start; });
+    return result;
+}
+
+TextMarks shift(const TextMarks &marks, int delta) {
+    TextMarks result;
+    result.reserve(marks.size());
+    for (const auto &mark : marks)
+        result.append({mark.start + delta, mark.end + delta, mark.type, mark.href});
+    return result;
+}
+
+TextMarks slice(const TextMarks &marks, int from, int to) {
+    TextMarks result;
+    for (const auto &mark : marks) {
+        const int start = std::clamp(mark.start, from, std::max(from, to));
+        const int end = std::clamp(mark.end, from, std::max(from, to));
+        if (start >= end) continue;
+        result.append({start - from, end - from, mark.type, mark.href});
+    }
+    return normalize(result);
+}
+
+} // namespace TextMarkOps

@@ -1,0 +1,71 @@
+#include "features/knowledge_base/domain/document/text_mark_ops.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr auto bold = TextMarkType::bold;
+constexpr auto italic = TextMarkType::italic;
+constexpr auto link = TextMarkType::link;
+
+TextMark mark(int start, int end, TextMarkType type = bold, std::optional<QString> href = std::nullopt) {
+    return {start, end, type, std::move(href)};
+}
+
+TEST(TextMarkOpsTest, IsRangeMarked) {
+    struct Case {
+        const char *name;
+        TextMarks marks;
+        int start;
+        int end;
+        bool expected;
+        TextMarkType type = bold;
+    };
+    const Case cases[] = {
+        {"empty range", {mark(0, 10)}, 2, 2, false},
+        {"touching marks cover", {mark(3, 6), mark(0, 3)}, 0, 6, true},
+        {"gap between marks", {mark(0, 3), mark(4, 6)}, 0, 6, false},
+        {"other type does not count", {mark(0, 6, italic)}, 0, 6, false},
+        {"links with different targets cover together",
+         {mark(0, 3, link, u"a"_qs), mark(3, 6, link, u"b"_qs)},
+         0,
+         6,
+         true,
+         link},
+        {"mark ends early", {mark(0, 5)}, 0, 6, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextMarkOps::isRangeMarked(c.marks, c.start, c.end, c.type), c.expected);
+    }
+}
+
+TEST(TextMarkOpsTest, ToggleRemovesFromAFullyMarkedRangeAndAddsOtherwise) {
+    EXPECT_EQ(TextMarkOps::toggle({mark(0, 6)}, 1, 4, bold), (TextMarks{mark(0, 1), mark(4, 6)}));
+    const TextMarks both = TextMarkOps::toggle({mark(0, 5)}, 0, 5, italic);
+    EXPECT_EQ(both.size(), 2);
+    EXPECT_TRUE(both.contains(mark(0, 5)));
+    EXPECT_TRUE(both.contains(mark(0, 5, italic)));
+    EXPECT_EQ(TextMarkOps::toggle({mark(0, 6)}, 3, 3, bold), (TextMarks{mark(0, 6)}));
+}
+
+TEST(TextMarkOpsTest, ToggleWithATargetReplacesTheLinksInTheRange) {
+    const TextMarks result = TextMarkOps::toggle({mark(0, 10, link, u"old"_qs)}, 2, 8, link, u"new"_qs);
+    EXPECT_EQ(result, (TextMarks{mark(0, 2, link, u"old"_qs), mark(2, 8, link, u"new"_qs),
+                                 mark(8, 10, link, u"old"_qs)}));
+}
+
+TEST(TextMarkOpsTest, NormalizeMergesSameTypeAndTargetOnly) {
+    EXPECT_EQ(TextMarkOps::normalize({mark(0, 4), mark(2, 6), mark(1, 2, italic)}),
+              (TextMarks{mark(0, 6), mark(1, 2, italic)}));
+    EXPECT_EQ(TextMarkOps::normalize({mark(0, 3, link, u"a"_qs), mark(3, 5, link, u"b"_qs)}).size(), 2);
+    EXPECT_EQ(TextMarkOps::normalize({mark(3, 5), mark(0, 3), mark(4, 4)}), (TextMarks{mark(0, 5)}));
+}
+
+TEST(TextMarkOpsTest, SliceClampsRebasesAndDropsEmptyMarks) {
+    EXPECT_EQ(TextMarkOps::slice({mark(2, 8)}, 5, 10), (TextMarks{mark(0, 3)}));
+    EXPECT_TRUE(TextMarkOps::slice({mark(0, 2)}, 5, 10).isEmpty());
+    EXPECT_EQ(TextMarkOps::shift({mark(0, 2)}, 4), (TextMarks{mark(4, 6)}));
+}
+
+} // namespace
