@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "core/database/app_database.h"
+#include "core/database/db_write_notifier.h"
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace database_test {
+
+// Runs a task to its end on the test's event loop.
+template <typename T>
+T await(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+// Pumps events until `done` holds (the database thread answers through the event loop); false
+// when it does not within the deadline.
+inline bool pumpUntil(const std::function<bool()> &done, int milliseconds = 5000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Lets every job posted so far finish, and their deliveries arrive.
+inline void settle(AppDatabase &database) {
+    bool done = false;
+    auto marker = [&database, &done]() -> QCoro::Task<> {
+        auto nothing = [](DbSession &) { return DbResult<void>(); };
+        co_await database.run(std::move(nothing));
+        done = true;
+    };
+    auto task = marker();
+    pumpUntil([&] { return done; });
+    QCoreApplication::processEvents();
+}
+
+// Records what a stream delivers.
+template <typename T>
+class Recorder {
+public:
+    explicit Recorder(const Stream<T> &stream)
+        : m_subscription(stream.listen(
+              &m_context, [this](const T &value) { values.push_back(value); },
+              [this](const Failure &failure) { errors.push_back(failure); })) {}
+
+    bool waitForValues(size_t count) {
+        return pumpUntil([&] { return values.size() >= count; });
+    }
+    bool waitForErrors(size_t count) {
+        return pumpUntil([&] { return errors.size() >= count; });
+    }
+    void cancel() { m_subscription.cancel(); }
+
+    std::vector<T> values;
+    std::vector<Failure> errors;
+
+private:
+    QObject m_context;
+    Subscription m_subscription;
+};
+
+// A database file in a fresh temporary folder.
+class DatabaseTest : public ::testing::Test {
+protected:
+    QString filePath() const { return m_folder.filePath(QStringLiteral("tarnel.sqlite")); }
+    AppDatabase &database() {
+        if (!m_database) m_database = std::make_unique<AppDatabase>(filePath());
+        return *m_database;
+    }
+    // Closes the connection; the next `database()` opens the file again.
+    void reopen() { m_database.reset(); }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<AppDatabase> m_database;
+};
+
+} // namespace database_test
