@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/settings/domain/repositories/settings_repository.h"
+
+#include <utility>
+
+class UpdateSettings {
+public:
+    explicit UpdateSettings(SettingsRepository &repository) : m_repository(repository) {}
+
+    ResultTask<Settings> call(Settings settings) { return m_repository.updateSettings(std::move(settings)); }
+
+private:
+    SettingsRepository &m_repository;
+};

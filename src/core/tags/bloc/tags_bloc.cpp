@@ -1,0 +1,120 @@
+#include "core/tags/bloc/tags_bloc.h"
+
+#include "core/tags/domain/usecases/add_tag.h"
+#include "core/tags/domain/usecases/delete_tag.h"
+#include "core/tags/domain/usecases/get_tags.h"
+#include "core/tags/domain/usecases/reorder_tags.h"
+#include "core/tags/domain/usecases/update_tag.h"
+#include "core/tags/domain/usecases/watch_tags.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Below every current tag, so a new tag comes first; never above -1.
+int sortOrderBelow(const QList<Tag> &tags) {
+    int smallest = 0;
+    for (const Tag &tag : tags)
+        smallest = std::min(smallest, tag.sortOrder().value_or(0));
+    return smallest == std::numeric_limits<int>::min() ? smallest : smallest - 1;
+}
+
+} // namespace
+
+TagsBloc::TagsBloc(GetTags &getTags, WatchTags &watchTags, AddTag &addTag, UpdateTag &updateTag,
+                   DeleteTag &deleteTag, ReorderTags &reorderTags, QObject *parent)
+    : Bloc(TagsState(), parent), m_getTags(getTags), m_watchTags(watchTags), m_addTag(addTag),
+      m_updateTag(updateTag), m_deleteTag(deleteTag), m_reorderTags(reorderTags) {}
+
+void TagsBloc::onClose() {
+    m_watch.cancel();
+}
+
+TagsState TagsBloc::failed(const Failure &failure) const {
+    return state().copyWith({.status = TagsStatus::error, .errorMessage = failure.message()});
+}
+
+QCoro::Task<> TagsBloc::on(LoadTagsEvent) {
+    // A reload keeps showing the current list instead of flashing a loading state.
+    if (state().tags().isEmpty()) emitState(state().copyWith({.status = TagsStatus::loading}));
+    QPointer self(this);
+    auto loaded = co_await m_getTags.call();
+    if (!self) co_return;
+    if (!loaded) {
+        emitState(failed(loaded.error()));
+        co_return;
+    }
+    emitState(state().copyWith({.status = TagsStatus::loaded, .tags = *loaded}));
+}
+
+QCoro::Task<> TagsBloc::on(TagsWatchStarted) {
+    emitState(state().copyWith({.status = TagsStatus::loading}));
+    m_watch = m_watchTags.call().listen(
+        this,
+        [this](const QList<Tag> &tags) {
+            emitState(state().copyWith({.status = TagsStatus::loaded, .tags = tags}));
+        },
+        [this](const Failure &) {
+            emitState(state().copyWith(
+                {.status = TagsStatus::error, .errorMessage = QStringLiteral("Watch error")}));
+        });
+    co_return;
+}
+
+QCoro::Task<> TagsBloc::on(TagAdded event) {
+    const Tag &given = event.tag;
+    const Tag tag = given.copyWith({
+        .id = given.id().isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : given.id(),
+        .sortOrder = given.sortOrder() ? *given.sortOrder() : sortOrderBelow(state().tags()),
+    });
+    QPointer self(this);
+    auto added = co_await m_addTag.call(tag);
+    if (!self) co_return;
+    if (!added) {
+        emitState(failed(added.error()));
+        co_return;
+    }
+    // The list as it is now, not as it was when the event arrived: other answers may have landed.
+    QList<Tag> tags{tag};
+    tags.append(state().tags());
+    emitState(state().copyWith({.tags = tags}));
+}
+
+QCoro::Task<> TagsBloc::on(TagUpdated event) {
+    QPointer self(this);
+    auto updated = co_await m_updateTag.call(event.tag);
+    if (!self) co_return;
+    if (!updated) {
+        emitState(failed(updated.error()));
+        co_return;
+    }
+    QList<Tag> tags = state().tags();
+    std::replace_if(
+        tags.begin(), tags.end(), [&](const Tag &tag) { return tag.id() == event.tag.id(); }, event.tag);
+    emitState(state().copyWith({.tags = tags}));
+}
+
+QCoro::Task<> TagsBloc::on(TagDeleted event) {
+    QPointer self(this);
+    auto deleted = co_await m_deleteTag.call(event.id);
+    if (!self) co_return;
+    if (!deleted) {
+        emitState(failed(deleted.error()));
+        co_return;
+    }
+    QList<Tag> tags = state().tags();
+    tags.removeIf([&](const Tag &tag) { return tag.id() == event.id; });
+    emitState(state().copyWith({.tags = tags}));
+}
+
+QCoro::Task<> TagsBloc::on(TagsReordered event) {
+    QPointer self(this);
+    auto reordered = co_await m_reorderTags.call(std::move(event.ids));
+    if (!self) co_return;
+    // On success the list keeps its order until the next load.
+    if (!reordered) emitState(failed(reordered.error()));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/async/subscription.h"
+#include "core/bloc/bloc.h"
+#include "core/tags/bloc/tags_event.h"
+#include "core/tags/bloc/tags_state.h"
+
+#include <qcoro/qcorotask.h>
+
+class GetTags;
+class WatchTags;
+class AddTag;
+class UpdateTag;
+class DeleteTag;
+class ReorderTags;
+class Failure;
+
+// The app-wide tag list, kept in step with each successful write. Lives on the UI thread; the
+// use cases must outlive it.
+class TagsBloc final : public Bloc<TagsBloc, TagsEvent, TagsState> {
+public:
+    TagsBloc(GetTags &getTags, WatchTags &watchTags, AddTag &addTag, UpdateTag &updateTag,
+             DeleteTag &deleteTag, ReorderTags &reorderTags, QObject *parent = nullptr);
+
+protected:
+    void onClose() override;
+
+private:
+    friend class Bloc<TagsBloc, TagsEvent, TagsState>;
+
+    QCoro::Task<> on(LoadTagsEvent event);
+    QCoro::Task<> on(TagsWatchStarted event);
+    QCoro::Task<> on(TagAdded event);
+    QCoro::Task<> on(TagUpdated event);
+    QCoro::Task<> on(TagDeleted event);
+    QCoro::Task<> on(TagsReordered event);
+
+    // The current state marked failed; the list stays as it is.
+    TagsState failed(const Failure &failure) const;
+
+    GetTags &m_getTags;
+    WatchTags &m_watchTags;
+    AddTag &m_addTag;
+    UpdateTag &m_updateTag;
+    DeleteTag &m_deleteTag;
+    ReorderTags &m_reorderTags;
+    Subscription m_watch;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "core/usecases/usecase.h"
+#include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_exception.h"
+
+#include <QList>
+#include <QString>
+
+// Storage of activities and their occurrence exceptions. Lists hold live (not soft-deleted)
+// activities in list order; watch streams deliver the current list on listen and again after
+// every write, with failures as stream errors.
+class ActivitiesRepository {
+public:
+    virtual ~ActivitiesRepository() = default;
+
+    virtual ResultTask<QList<Activity>> getActivities() = 0;
+    virtual Stream<QList<Activity>> watchActivities() = 0;
+    // Stores the activity with `updatedAt` stamped.
+    virtual ResultTask<void> addActivity(Activity activity) = 0;
+    // Replaces the stored activity of the same id.
+    virtual ResultTask<void> updateActivity(Activity activity) = 0;
+    // A soft delete: the row stays, marked deleted.
+    virtual ResultTask<void> deleteActivity(QString id) = 0;
+    // Undated activities take their `sortOrder` from their position in `activities`.
+    virtual ResultTask<void> reorderActivities(QList<Activity> activities) = 0;
+
+    virtual ResultTask<QList<ActivityException>> getExceptions() = 0;
+    virtual Stream<QList<ActivityException>> watchExceptions() = 0;
+    // Stores the exception with its `version` raised by one.
+    virtual ResultTask<void> saveException(ActivityException exception) = 0;
+    virtual ResultTask<void> deleteException(QString id) = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One page of the knowledge base. Soft deletion lives only in storage: the repository hands
+// out live pages only, so the page carries no deletion flag.
+class KnowledgeItem {
+public:
+    struct Fields {
+        // A random UUID, or the creation time in milliseconds for pages made in the editor.
+        QString id;
+        QString title;
+        // The serialized block document; may be empty.
+        QString content;
+        std::optional<QString> parentId;
+        // Carried through storage and backups only; pages made here leave it empty.
+        QStringList tags;
+        std::optional<QString> categoryId;
+        std::optional<QString> iconName;
+        QStringList tagIds;
+        QDateTime createdAt;
+        std::optional<QDateTime> updatedAt;
+        std::optional<int> sortOrder;
+        bool isFavorite = false;
+        bool isFullWidth = false;
+        bool hideFromGraph = false;
+        std::optional<int> version;
+
+        bool operator==(const Fields &) const = default;
+    };
+
+    // A copy can replace these but never clear them; every other field is kept.
+    struct Changes {
+        std::optional<QString> title;
+        std::optional<int> sortOrder;
+        std::optional<bool> isFavorite;
+        std::optional<QDateTime> updatedAt;
+    };
+
+    explicit KnowledgeItem(Fields fields);
+
+    KnowledgeItem copyWith(const Changes &changes) const;
+    const Fields &fields() const { return m; }
+
+    const QString &id() const { return m.id; }
+    const QString &title() const { return m.title; }
+    const QString &content() const { return m.content; }
+    const std::optional<QString> &parentId() const { return m.parentId; }
+    const QStringList &tags() const { return m.tags; }
+    const std::optional<QString> &categoryId() const { return m.categoryId; }
+    const std::optional<QString> &iconName() const { return m.iconName; }
+    const QStringList &tagIds() const { return m.tagIds; }
+    const QDateTime &createdAt() const { return m.createdAt; }
+    const std::optional<QDateTime> &updatedAt() const { return m.updatedAt; }
+    const std::optional<int> &sortOrder() const { return m.sortOrder; }
+    bool isFavorite() const { return m.isFavorite; }
+    bool isFullWidth() const { return m.isFullWidth; }
+    bool hideFromGraph() const { return m.hideFromGraph; }
+    const std::optional<int> &version() const { return m.version; }
+
+    bool operator==(const KnowledgeItem &) const = default;
+
+private:
+    Fields m;
+};
+
+size_t qHash(const KnowledgeItem &item, size_t seed = 0);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "core/usecases/usecase.h"
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
+
+#include <QList>
+#include <QString>
+
+// Storage of knowledge pages. Only live (not soft-deleted) pages are handed out; the watch
+// stream delivers them on listen and again after every write.
+class KnowledgeRepository {
+public:
+    virtual ~KnowledgeRepository() = default;
+
+    virtual ResultTask<QList<KnowledgeItem>> getItems() = 0;
+    // A failure when no live page has that id.
+    virtual ResultTask<KnowledgeItem> getItemById(QString id) = 0;
+    virtual Stream<QList<KnowledgeItem>> watchItems() = 0;
+    virtual ResultTask<void> addItem(KnowledgeItem item) = 0;
+    virtual ResultTask<void> updateItem(KnowledgeItem item) = 0;
+    // Soft-deletes the page and all pages below it.
+    virtual ResultTask<void> deleteItem(QString id) = 0;
+    // Each page's position in `items` becomes its `sortOrder`.
+    virtual ResultTask<void> reorderItems(QList<KnowledgeItem> items) = 0;
+};

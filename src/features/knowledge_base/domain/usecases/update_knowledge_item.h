@@ -1,0 +1,18 @@
+#pragma once
+
+#include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+
+struct UpdateKnowledgeItemParams {
+    KnowledgeItem item;
+};
+
+class UpdateKnowledgeItem {
+public:
+    explicit UpdateKnowledgeItem(KnowledgeRepository &repository) : m_repository(repository) {}
+
+    // A refused title is a ValidationFailure with its message; nothing is stored.
+    ResultTask<void> call(UpdateKnowledgeItemParams params);
+
+private:
+    KnowledgeRepository &m_repository;
+};

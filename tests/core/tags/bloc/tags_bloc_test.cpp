@@ -1,0 +1,201 @@
+#include "core/tags/bloc/tags_bloc.h"
+#include "core/tags/domain/usecases/add_tag.h"
+#include "core/tags/domain/usecases/delete_tag.h"
+#include "core/tags/domain/usecases/get_tags.h"
+#include "core/tags/domain/usecases/reorder_tags.h"
+#include "core/tags/domain/usecases/update_tag.h"
+#include "core/tags/domain/usecases/watch_tags.h"
+#include "support/fake_tags_repository.h"
+#include "support/printers.h"
+#include "support/state_recorder.h"
+#include "support/task_runner.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using test_support::processEventsUntil;
+using test_support::processPendingEvents;
+using test_support::StateRecorder;
+
+namespace {
+
+Tag aTag(const QString &id, std::optional<int> sortOrder, int createdDay = 1) {
+    return Tag({.id = id,
+                .name = "Tag " + id,
+                .color = 0xFF2266AA,
+                .sortOrder = sortOrder,
+                .createdAt = QDateTime(QDate(2026, 3, createdDay), QTime(8, 0))});
+}
+
+TagsState loadedWith(const QList<Tag> &tags) {
+    return TagsState().copyWith({.status = TagsStatus::loaded, .tags = tags});
+}
+
+class TagsBlocTest : public ::testing::Test {
+protected:
+    void SetUp() override { recorder = std::make_unique<StateRecorder<TagsBloc>>(*bloc); }
+
+    void startWith(QList<Tag> tags) {
+        repository.replaceAll(std::move(tags));
+        bloc->add(LoadTagsEvent{});
+        ASSERT_TRUE(processEventsUntil([&] { return bloc->state().status() == TagsStatus::loaded; }));
+        recorder->clear();
+    }
+    const std::vector<TagsState> &states() const { return recorder->states(); }
+
+    FakeTagsRepository repository;
+    GetTags getTags{repository};
+    WatchTags watchTags{repository};
+    AddTag addTag{repository};
+    UpdateTag updateTag{repository};
+    DeleteTag deleteTag{repository};
+    ReorderTags reorderTags{repository};
+    std::unique_ptr<TagsBloc> bloc =
+        std::make_unique<TagsBloc>(getTags, watchTags, addTag, updateTag, deleteTag, reorderTags);
+    std::unique_ptr<StateRecorder<TagsBloc>> recorder;
+};
+
+} // namespace
+
+TEST_F(TagsBlocTest, LoadShowsLoadingOnlyWhileTheListIsEmpty) {
+    repository.replaceAll({aTag("b", 1), aTag("a", 0)});
+    bloc->add(LoadTagsEvent{});
+    processPendingEvents();
+    const auto loading = TagsState().copyWith({.status = TagsStatus::loading});
+    EXPECT_EQ(states(), (std::vector<TagsState>{loading, loadedWith({aTag("a", 0), aTag("b", 1)})}));
+
+    recorder->clear();
+    repository.replaceAll({aTag("c", 0)});
+    bloc->add(LoadTagsEvent{});
+    processPendingEvents();
+    EXPECT_EQ(states(), (std::vector<TagsState>{loadedWith({aTag("c", 0)})}));
+}
+
+TEST_F(TagsBlocTest, AddedTagGetsAnIdAndAnOrderBelowAllOthersAndComesFirst) {
+    struct Case {
+        const char *name;
+        QList<Tag> current;
+        std::optional<int> givenOrder;
+        int expectedOrder;
+    };
+    const Case cases[] = {
+        {"mixed_orders", {aTag("x", 2), aTag("y", std::nullopt), aTag("z", -3)}, std::nullopt, -4},
+        {"first_tag", {}, std::nullopt, -1},
+        {"only_positive_orders", {aTag("x", 0), aTag("y", 5)}, std::nullopt, -1},
+        {"given_order_kept", {aTag("x", -7)}, 3, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bloc = std::make_unique<TagsBloc>(getTags, watchTags, addTag, updateTag, deleteTag, reorderTags);
+        SetUp();
+        startWith(c.current);
+        const QList<Tag> before = bloc->state().tags();
+
+        bloc->add(TagAdded{aTag("", c.givenOrder, 4)});
+        processPendingEvents();
+
+        ASSERT_EQ(states().size(), 1u);
+        const QList<Tag> &shown = states().back().tags();
+        ASSERT_EQ(shown.size(), before.size() + 1);
+        const Tag &added = shown.first();
+        EXPECT_EQ(added.sortOrder(), c.expectedOrder);
+        EXPECT_EQ(added.id().size(), 36);
+        EXPECT_EQ(QUuid::fromString(added.id()).version(), QUuid::Random);
+        EXPECT_EQ(added.createdAt(), aTag("", c.givenOrder, 4).createdAt());
+        EXPECT_EQ(shown.mid(1), before);
+        EXPECT_TRUE(repository.tags().contains(added));
+    }
+}
+
+TEST_F(TagsBlocTest, AddedTagKeepsAGivenIdAndJoinsTheListAsItIsWhenStored) {
+    startWith({aTag("x", 0)});
+    repository.hold("addTag");
+    bloc->add(TagAdded{aTag("mine", std::nullopt)});
+    // While the store is busy the list is reloaded with another tag.
+    repository.replaceAll({aTag("x", 0), aTag("y", 1)});
+    bloc->add(LoadTagsEvent{});
+    processPendingEvents();
+    repository.release("addTag");
+    processPendingEvents();
+
+    EXPECT_EQ(states(), (std::vector<TagsState>{loadedWith({aTag("x", 0), aTag("y", 1)}),
+                                                loadedWith({aTag("mine", -1), aTag("x", 0), aTag("y", 1)})}));
+}
+
+TEST_F(TagsBlocTest, FailedWriteKeepsTheListAndALaterLoadKeepsTheMessage) {
+    startWith({aTag("a", 0), aTag("b", 1)});
+    repository.failNext(CacheFailure("Failed to update tag: busy"));
+    bloc->add(TagUpdated{aTag("a", 0).copyWith({.name = "Renamed"})});
+    processPendingEvents();
+    const auto failed =
+        loadedWith({aTag("a", 0), aTag("b", 1)})
+            .copyWith({.status = TagsStatus::error, .errorMessage = "Failed to update tag: busy"});
+    EXPECT_EQ(states(), (std::vector<TagsState>{failed}));
+
+    bloc->add(LoadTagsEvent{});
+    processPendingEvents();
+    EXPECT_EQ(states().back(), failed.copyWith({.status = TagsStatus::loaded}));
+    EXPECT_EQ(states().back().errorMessage(), "Failed to update tag: busy");
+}
+
+TEST_F(TagsBlocTest, UpdateAndDeleteChangeOnlyTheTagOfThatId) {
+    startWith({aTag("a", 0), aTag("b", 1), aTag("c", 2)});
+    const Tag renamed = aTag("b", 1).copyWith({.name = "Renamed", .iconName = "star"});
+    bloc->add(TagUpdated{renamed});
+    processPendingEvents();
+    bloc->add(TagDeleted{"a"});
+    processPendingEvents();
+
+    EXPECT_EQ(states(), (std::vector<TagsState>{loadedWith({aTag("a", 0), renamed, aTag("c", 2)}),
+                                                loadedWith({renamed, aTag("c", 2)})}));
+}
+
+TEST_F(TagsBlocTest, ReorderChangesTheListOnlyAtTheNextLoad) {
+    startWith({aTag("a", 0), aTag("b", 1), aTag("c", 2)});
+    bloc->add(TagsReordered{{"c", "a", "b"}});
+    processPendingEvents();
+    EXPECT_TRUE(states().empty());
+    EXPECT_EQ(repository.callCount("reorderTags"), 1);
+
+    bloc->add(LoadTagsEvent{});
+    processPendingEvents();
+    EXPECT_EQ(states(), (std::vector<TagsState>{loadedWith({aTag("c", 0), aTag("a", 1), aTag("b", 2)})}));
+
+    repository.failNext(CacheFailure("Failed to reorder tags: locked"));
+    bloc->add(TagsReordered{{"a", "b", "c"}});
+    processPendingEvents();
+    EXPECT_EQ(states().back().status(), TagsStatus::error);
+    EXPECT_EQ(states().back().tags(), (QList<Tag>{aTag("c", 0), aTag("a", 1), aTag("b", 2)}));
+}
+
+TEST_F(TagsBlocTest, WatchFollowsTheStoreUntilClosed) {
+    repository.replaceAll({aTag("a", 0)});
+    bloc->add(TagsWatchStarted{});
+    processPendingEvents();
+    repository.emitWatchError(CacheFailure("Failed to watch tags: gone"));
+    processPendingEvents();
+    repository.replaceAll({aTag("a", 0), aTag("b", 1)});
+    processPendingEvents();
+
+    const auto loading = TagsState().copyWith({.status = TagsStatus::loading});
+    const auto watchError =
+        loadedWith({aTag("a", 0)}).copyWith({.status = TagsStatus::error, .errorMessage = "Watch error"});
+    EXPECT_EQ(states(), (std::vector<TagsState>{
+                            loading, loadedWith({aTag("a", 0)}), watchError,
+                            watchError.copyWith({.status = TagsStatus::loaded,
+                                                 .tags = QList<Tag>{aTag("a", 0), aTag("b", 1)}})}));
+
+    bloc->close();
+    EXPECT_EQ(repository.watchListenerCount(), 0);
+}
+
+TEST_F(TagsBlocTest, AnswerAfterTheBlocIsGoneIsDropped) {
+    startWith({aTag("a", 0)});
+    repository.hold("deleteTag");
+    bloc->add(TagDeleted{"a"});
+    bloc.reset();
+    repository.release("deleteTag");
+    processPendingEvents();
+    EXPECT_TRUE(repository.tags().isEmpty());
+}

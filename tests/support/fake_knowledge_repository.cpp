@@ -1,0 +1,86 @@
+#include "support/fake_knowledge_repository.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+FakeKnowledgeRepository::FakeKnowledgeRepository(QList<KnowledgeItem> items) : m_items(std::move(items)) {
+    publish();
+}
+
+ResultTask<QList<KnowledgeItem>> FakeKnowledgeRepository::getItems() {
+    auto failure = beginCall("getItems");
+    co_await waitIfHeld("getItems");
+    if (failure) co_return fail(*failure);
+    co_return QList<KnowledgeItem>(m_items);
+}
+
+ResultTask<KnowledgeItem> FakeKnowledgeRepository::getItemById(QString id) {
+    auto failure = beginCall("getItemById");
+    co_await waitIfHeld("getItemById");
+    if (failure) co_return fail(*failure);
+    for (const KnowledgeItem &item : m_items) {
+        if (item.id() == id) co_return KnowledgeItem(item);
+    }
+    co_return fail(DatabaseFailure("knowledge.db.notFound"));
+}
+
+Stream<QList<KnowledgeItem>> FakeKnowledgeRepository::watchItems() {
+    beginCall("watchItems");
+    return m_watch.stream();
+}
+
+ResultTask<void> FakeKnowledgeRepository::addItem(KnowledgeItem item) {
+    auto failure = beginCall("addItem");
+    co_await waitIfHeld("addItem");
+    if (failure) co_return fail(*failure);
+    m_items.removeIf([&](const KnowledgeItem &stored) { return stored.id() == item.id(); });
+    m_items.append(item);
+    publish();
+    co_return {};
+}
+
+ResultTask<void> FakeKnowledgeRepository::updateItem(KnowledgeItem item) {
+    auto failure = beginCall("updateItem");
+    co_await waitIfHeld("updateItem");
+    if (failure) co_return fail(*failure);
+    auto it = std::find_if(m_items.begin(), m_items.end(),
+                           [&](const KnowledgeItem &stored) { return stored.id() == item.id(); });
+    if (it == m_items.end()) co_return fail(DatabaseFailure("knowledge.db.notFound"));
+    *it = item;
+    publish();
+    co_return {};
+}
+
+ResultTask<void> FakeKnowledgeRepository::deleteItem(QString id) {
+    auto failure = beginCall("deleteItem");
+    co_await waitIfHeld("deleteItem");
+    if (failure) co_return fail(*failure);
+    QSet<QString> doomed{id};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const KnowledgeItem &item : m_items) {
+            if (item.parentId() && doomed.contains(*item.parentId()) && !doomed.contains(item.id())) {
+                doomed.insert(item.id());
+                grew = true;
+            }
+        }
+    }
+    m_items.removeIf([&](const KnowledgeItem &item) { return doomed.contains(item.id()); });
+    publish();
+    co_return {};
+}
+
+ResultTask<void> FakeKnowledgeRepository::reorderItems(QList<KnowledgeItem> items) {
+    auto failure = beginCall("reorderItems");
+    co_await waitIfHeld("reorderItems");
+    if (failure) co_return fail(*failure);
+    for (qsizetype position = 0; position < items.size(); ++position) {
+        for (KnowledgeItem &stored : m_items) {
+            if (stored.id() == items[position].id())
+                stored = stored.copyWith({.sortOrder = static_cast<int>(position)});
+        }
+    }
+    publish();
+    co_return {};
+}

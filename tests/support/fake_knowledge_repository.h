@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/async/stream_controller.h"
+#include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "support/fake_repository_base.h"
+
+// In-memory knowledge pages; a deleted page and the pages below it simply leave the store.
+class FakeKnowledgeRepository final : public KnowledgeRepository, public FakeRepositoryBase {
+public:
+    explicit FakeKnowledgeRepository(QList<KnowledgeItem> items = {});
+
+    ResultTask<QList<KnowledgeItem>> getItems() override;
+    ResultTask<KnowledgeItem> getItemById(QString id) override;
+    Stream<QList<KnowledgeItem>> watchItems() override;
+    ResultTask<void> addItem(KnowledgeItem item) override;
+    ResultTask<void> updateItem(KnowledgeItem item) override;
+    ResultTask<void> deleteItem(QString id) override;
+    ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
+
+    const QList<KnowledgeItem> &items() const { return m_items; }
+
+private:
+    void publish() { m_watch.add(m_items); }
+
+    QList<KnowledgeItem> m_items;
+    StreamController<QList<KnowledgeItem>> m_watch{StreamController<QList<KnowledgeItem>>::Replay::latest};
+};
