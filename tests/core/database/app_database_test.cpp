@@ -1,45 +1,14 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/knowledge_dao.h"
-#include "database_test_support.h"
+#include "core/database/database_test_support.h"
 
 #include <QFileInfo>
 
 #include <numeric>
 
-#include <sqlite3.h>
-
 using namespace database_test;
 
 namespace {
-
-// Reads the file behind the application's back, as another program would.
-class RawFile {
-public:
-    explicit RawFile(const QString &path) {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~RawFile() { sqlite3_close(m_db); }
-
-    QStringList column(const char *sql) const {
-        QStringList values;
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
-            return {QStringLiteral("error")};
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto *text = sqlite3_column_text(statement, 0);
-            values.append(text ? QString::fromUtf8(reinterpret_cast<const char *>(text))
-                               : QStringLiteral("NULL"));
-        }
-        sqlite3_finalize(statement);
-        return values;
-    }
-    bool execute(const char *sql) const {
-        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 KnowledgeItemModel page(const QString &id, const QString &title = QStringLiteral("Page")) {
     return KnowledgeItemModel{.id = id,

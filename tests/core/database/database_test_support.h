@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <memory>
 
@@ -71,6 +73,36 @@ public:
 private:
     QObject m_context;
     Subscription m_subscription;
+};
+
+// Reads the file behind the application's back, as another program would.
+class RawFile {
+public:
+    explicit RawFile(const QString &path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr);
+    }
+    ~RawFile() { sqlite3_close(m_db); }
+
+    QStringList column(const char *sql) const {
+        QStringList values;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            return {QStringLiteral("error")};
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto *text = sqlite3_column_text(statement, 0);
+            values.append(text ? QString::fromUtf8(reinterpret_cast<const char *>(text))
+                               : QStringLiteral("NULL"));
+        }
+        sqlite3_finalize(statement);
+        return values;
+    }
+    bool execute(const char *sql) const {
+        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
 };
 
 // A database file in a fresh temporary folder.
