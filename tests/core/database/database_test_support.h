@@ -17,14 +17,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace database_test {
-
-// Runs a task to its end on the test's event loop.
-template <typename T>
-T await(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
-}
 
 // Pumps events until `done` holds (the database thread answers through the event loop); false
 // when it does not within the deadline.
@@ -35,6 +30,22 @@ inline bool pumpUntil(const std::function<bool()> &done, int milliseconds = 5000
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
+}
+
+namespace detail {
+template <typename T>
+QCoro::Task<> awaitInto(QCoro::Task<T> task, std::optional<T> &out) {
+    out.emplace(co_await std::move(task));
+}
+} // namespace detail
+
+// Runs a task to its end on the test's event loop.
+template <typename T>
+T await(QCoro::Task<T> task) {
+    std::optional<T> result;
+    auto waiter = detail::awaitInto(std::move(task), result);
+    if (!pumpUntil([&] { return result.has_value(); })) qFatal("database task did not finish");
+    return std::move(*result);
 }
 
 // Lets every job posted so far finish, and their deliveries arrive.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/domain/entities/settings.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -23,4 +25,8 @@ struct SettingsModel {
     std::optional<QString> deviceName;
     QDateTime createdAt;
     std::optional<QDateTime> updatedAt;
+
+    static SettingsModel fromEntity(const Settings &settings);
+    // Unknown time-format texts read as h24 and unknown sync modes as cloud.
+    Settings toEntity() const;
 };
