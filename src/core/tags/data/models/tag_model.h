@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tags/domain/entities/tag.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -16,4 +18,20 @@ struct TagModel {
     std::optional<QDateTime> updatedAt;
     bool isDeleted = false;
     std::optional<int> version;
+
+    // Fields to replace in `copyWith` besides the update time, which is always given; one left
+    // empty keeps the copied value. `id`, `createdAt` and `version` are always kept.
+    struct Changes {
+        QDateTime updatedAt;
+        std::optional<QString> name;
+        std::optional<qint64> color;
+        std::optional<QString> iconName;
+        std::optional<int> sortOrder;
+        std::optional<bool> isDeleted;
+    };
+
+    // Always stored live.
+    static TagModel fromEntity(const Tag &tag);
+    Tag toEntity() const;
+    TagModel copyWith(const Changes &changes) const;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -24,4 +26,25 @@ struct KnowledgeItemModel {
     bool isDeleted = false;
     std::optional<int> version;
     std::optional<QString> parentId;
+
+    // Fields to replace in `copyWith`; one left empty keeps the copied value. `id`, `tags`,
+    // `categoryId`, `createdAt` and `version` are always kept.
+    struct Changes {
+        std::optional<QString> title;
+        std::optional<QString> content;
+        std::optional<QStringList> tagIds;
+        std::optional<QString> iconName;
+        std::optional<bool> isFavorite;
+        std::optional<bool> isFullWidth;
+        std::optional<bool> hideFromGraph;
+        std::optional<bool> isDeleted;
+        std::optional<QString> parentId;
+        std::optional<int> sortOrder;
+        std::optional<QDateTime> updatedAt;
+    };
+
+    // Always stored live.
+    static KnowledgeItemModel fromEntity(const KnowledgeItem &item);
+    KnowledgeItem toEntity() const;
+    KnowledgeItemModel copyWith(const Changes &changes) const;
 };
