@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -25,9 +26,12 @@ namespace database_test {
 // when it does not within the deadline.
 inline bool pumpUntil(const std::function<bool()> &done, int milliseconds = 5000) {
     QDeadlineTimer deadline(milliseconds);
+    // Wakes the blocking wait now and then, so that the deadline is seen.
+    QTimer ticker;
+    ticker.start(20);
     while (!done()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

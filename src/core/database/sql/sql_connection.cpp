@@ -25,23 +25,21 @@ DbResult<std::unique_ptr<SqlConnection>> SqlConnection::open(const QString &file
 }
 
 SqlConnection::~SqlConnection() {
-    for (auto &[sql, statement] : m_statements)
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
         sqlite3_finalize(statement);
     sqlite3_close(m_db);
 }
 
 DbResult<SqlStatement> SqlConnection::prepare(const QByteArray &sql) {
-    std::string key(sql.constData(), static_cast<size_t>(sql.size()));
-    auto it = m_statements.find(key);
-    if (it == m_statements.end()) {
-        sqlite3_stmt *statement = nullptr;
+    sqlite3_stmt *statement = m_statements.value(sql);
+    if (!statement) {
         if (sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                &statement, nullptr) != SQLITE_OK) {
             return dbFail(messageOf(m_db));
         }
-        it = m_statements.emplace(std::move(key), statement).first;
+        m_statements.insert(sql, statement);
     }
-    return SqlStatement(m_db, it->second);
+    return SqlStatement(m_db, statement);
 }
 
 DbResult<void> SqlConnection::execute(const QByteArray &sql) {

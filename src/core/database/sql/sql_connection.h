@@ -4,12 +4,11 @@
 #include "core/database/sql/sql_statement.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
-#include <string>
 #include <type_traits>
-#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -56,6 +55,7 @@ private:
     void rollback();
 
     sqlite3 *m_db;
-    std::unordered_map<std::string, sqlite3_stmt *> m_statements;
+    // Keyed by the shared text itself: a lookup neither copies nor re-parses it.
+    QHash<QByteArray, sqlite3_stmt *> m_statements;
     int m_depth = 0;
 };

@@ -51,6 +51,10 @@ DbResult<void> SqlStatement::run() {
     return {};
 }
 
+void SqlStatement::reset() {
+    sqlite3_reset(m_statement);
+}
+
 bool SqlStatement::isNull(int column) const {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }

@@ -34,6 +34,8 @@ public:
     bool next();
     // Runs to completion; the error when a step fails.
     DbResult<void> run();
+    // Ready to run again; bindings stay until replaced.
+    void reset();
     bool hasError() const { return !m_error.isEmpty(); }
     DbError error() const { return DbError{m_error}; }
 

@@ -161,6 +161,13 @@ public:
     static QByteArray quoted(const char *identifier) { return '"' + QByteArray(identifier) + '"'; }
 
 private:
+    // Every column is bound, so no value of an earlier run can linger.
+    DbResult<void> upsertWith(SqlStatement &statement, const Record &record) const {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].bind(statement, static_cast<int>(i) + 1, record);
+        return statement.run();
+    }
+
     const char *m_name;
     std::vector<SqlColumn<Record>> m_columns;
     Key (*m_keyOf)(const Record &);
