@@ -2,11 +2,10 @@
 
 #include "core/database/sql/db_session.h"
 #include "core/database/sql/sql_table.h"
-#include "core/database/sql/thread_dispatcher.h"
+#include "core/database/sql/thread_inbox.h"
 #include "core/error/failure.h"
 
 #include <QHash>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
@@ -20,27 +19,21 @@
 template <typename T>
 struct WatchDelivery : std::enable_shared_from_this<WatchDelivery<T>> {
     QPointer<QObject> context;
-    QObject *dispatcher = nullptr;
+    ThreadInbox *inbox = nullptr;
     std::function<void(const T &)> onValue;
     std::function<void(const Failure &)> onError;
     std::atomic<bool> active{true};
 
     // Called on the database thread.
     void deliver(T value) {
-        QMetaObject::invokeMethod(
-            dispatcher,
-            [self = this->shared_from_this(), value = std::move(value)] {
-                if (self->active && self->context && self->onValue) self->onValue(value);
-            },
-            Qt::QueuedConnection);
+        inbox->post([self = this->shared_from_this(), value = std::move(value)] {
+            if (self->active && self->context && self->onValue) self->onValue(value);
+        });
     }
     void fail(const DbError &error) {
-        QMetaObject::invokeMethod(
-            dispatcher,
-            [self = this->shared_from_this(), message = error.message] {
-                if (self->active && self->context && self->onError) self->onError(DatabaseFailure(message));
-            },
-            Qt::QueuedConnection);
+        inbox->post([self = this->shared_from_this(), message = error.message] {
+            if (self->active && self->context && self->onError) self->onError(DatabaseFailure(message));
+        });
     }
 };
 
