@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -81,7 +82,8 @@ public:
     }
 
     void refresh(SqlConnection &sql, const TableChange &change) override {
-        if (!m_loaded || !change.keys) {
+        // A write of a large part of the table is read faster as a whole.
+        if (!m_loaded || !change.keys || change.keys->size() > std::max<qsizetype>(64, m_rows.size() / 4)) {
             load(sql);
             return;
         }
