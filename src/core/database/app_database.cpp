@@ -46,7 +46,11 @@ Dao &made(std::unique_ptr<Dao> &slot, AppDatabase &database) {
 AppDatabase::AppDatabase() : AppDatabase(std::function<DbResult<QString>()>(resolveDatabaseFilePath)) {}
 
 AppDatabase::AppDatabase(QString filePath)
-    : AppDatabase(std::function<DbResult<QString>()>([filePath] { return DbResult<QString>(filePath); })) {}
+    : AppDatabase(std::function<DbResult<QString>()>([filePath]() -> DbResult<QString> {
+          // SQLite would open an empty path as a private temporary file and lose every write.
+          if (filePath.isEmpty()) return dbFail(QStringLiteral("No database file given"));
+          return filePath;
+      })) {}
 
 AppDatabase::AppDatabase(std::function<DbResult<QString>()> resolveFilePath)
     : m_daos(std::make_unique<Daos>()) {
