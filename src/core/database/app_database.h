@@ -1,0 +1,182 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "core/database/db_write_notifier.h"
+#include "core/database/sql/db_call.h"
+#include "core/database/sql/sql_table.h"
+#include "core/database/tables/activities_table.h"
+#include "core/database/tables/activity_exceptions_table.h"
+#include "core/database/tables/activity_templates_table.h"
+#include "core/database/tables/app_meta_table.h"
+#include "core/database/tables/knowledge_items_table.h"
+#include "core/database/tables/settings_table.h"
+#include "core/database/tables/sync_queue_table.h"
+#include "core/database/tables/tags_table.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+class ActivitiesDao;
+class ActivityTemplatesDao;
+class KnowledgeDao;
+class SettingsDao;
+class SyncQueueDao;
+class TagsDao;
+
+// The application's one SQLite file. The connection lives on a thread of its own and is opened
+// by the first statement, so making the database touches no file. Every operation is a job on
+// that thread, run in arrival order; callers await the result on their own thread. Made once,
+// used from the UI thread.
+class AppDatabase {
+public:
+    static constexpr int kSchemaVersion = 9;
+
+    // The file at its usual place ("tarnel.sqlite" in the per-user data folder), which is
+    // resolved and created when the first statement opens it.
+    AppDatabase();
+    // The file at `filePath`.
+    explicit AppDatabase(QString filePath);
+    AppDatabase(const AppDatabase &) = delete;
+    AppDatabase &operator=(const AppDatabase &) = delete;
+    ~AppDatabase();
+
+    DbWriteNotifier &writeNotifier() { return m_writeNotifier; }
+
+    // The eight tables in creation order.
+    static QList<const char *> allSchemaEntities();
+
+    const SqlTable<ActivityModel> &activities() const { return activitiesTable(); }
+    const SqlTable<ActivityExceptionModel> &activityExceptions() const { return activityExceptionsTable(); }
+    const SqlTable<ActivityTemplateModel> &activityTemplates() const { return activityTemplatesTable(); }
+    const SqlTable<TagModel> &tags() const { return tagsTable(); }
+    const SqlTable<KnowledgeItemModel> &knowledgeItems() const { return knowledgeItemsTable(); }
+    const SqlTable<SettingsModel> &settingsTable() const { return ::settingsTable(); }
+    const SqlTable<SyncQueueRow> &syncQueue() const { return syncQueueTable(); }
+    const SqlTable<AppMetaRow> &appMeta() const { return appMetaTable(); }
+
+    ActivitiesDao &activitiesDao();
+    ActivityTemplatesDao &activityTemplatesDao();
+    TagsDao &tagsDao();
+    KnowledgeDao &knowledgeDao();
+    SettingsDao &settingsDao();
+    SyncQueueDao &syncQueueDao();
+
+    // Key-value state kept in the file; nothing is announced.
+    QCoro::Task<DbResult<void>> setMeta(QString key, QString value);
+    QCoro::Task<DbResult<std::optional<QString>>> getMeta(QString key);
+
+    // Runs `job(DbSession &)`, which returns a DbResult, on the database thread after every
+    // job before it. Await the returned call.
+    template <typename Job>
+    auto run(Job job) {
+        using Result = std::invoke_result_t<Job, DbSession &>;
+        return DbCall<Result>(m_link->worker, std::function<Result(DbSession &)>(std::move(job)));
+    }
+
+    // Every row of `table`, when listened to and again after each write to it (a removal only
+    // when rows went). The order is the table's own.
+    template <typename Record>
+    Stream<QList<Record>> watch(const SqlTable<Record> &table) {
+        std::weak_ptr<Link> weak = m_link;
+        return Stream<QList<Record>>(
+            [weak, &table](QObject *context, typename Stream<QList<Record>>::ValueHandler onValue,
+                           typename Stream<QList<Record>>::ErrorHandler onError) -> Subscription {
+                auto link = weak.lock();
+                if (!link) return {};
+                auto delivery = std::make_shared<WatchDelivery<QList<Record>>>();
+                delivery->context = context;
+                delivery->inbox = ThreadInbox::current();
+                delivery->onValue = std::move(onValue);
+                delivery->onError = std::move(onError);
+                DatabaseWorker *worker = link->worker;
+                worker->post([worker, &table, delivery] {
+                    worker->addWatch(std::make_unique<TableWatchOf<Record>>(table, delivery));
+                });
+                return Subscription([weak, delivery] {
+                    delivery->active = false;
+                    if (auto alive = weak.lock()) {
+                        DatabaseWorker *worker = alive->worker;
+                        worker->post([worker] { worker->dropInactiveWatches(); });
+                    }
+                });
+            });
+    }
+
+    // Table helpers for the data-access objects: each is one job. Writes record the keys they
+    // touched, so that watchers of the table run again.
+    //
+    // A closure is never created inside a co_await expression: g++ 12 destroys such a closure
+    // twice. Name it first, then await.
+    template <typename Record>
+    QCoro::Task<DbResult<QList<Record>>> selectAll(const SqlTable<Record> &table) {
+        auto job = [&table](DbSession &session) { return table.selectAll(session.sql()); };
+        co_return co_await run(std::move(job));
+    }
+    template <typename Record>
+    QCoro::Task<DbResult<std::optional<Record>>> selectByKey(const SqlTable<Record> &table, QString key) {
+        auto job = [&table, key](DbSession &session) { return table.selectByKey(session.sql(), key); };
+        co_return co_await run(std::move(job));
+    }
+    template <typename Record>
+    QCoro::Task<DbResult<void>> upsert(const SqlTable<Record> &table, Record record) {
+        auto job = [&table, record](DbSession &session) -> DbResult<void> {
+            auto written = table.upsert(session.sql(), record);
+            if (written) session.changed(table.name(), {table.keyOf(record)});
+            return written;
+        };
+        co_return co_await run(std::move(job));
+    }
+    template <typename Record>
+    QCoro::Task<DbResult<void>> upsertAll(const SqlTable<Record> &table, QList<Record> records) {
+        auto job = [&table, records](DbSession &session) -> DbResult<void> {
+            auto written = table.upsertAll(session.sql(), records);
+            if (written && !records.isEmpty()) {
+                QStringList keys;
+                keys.reserve(records.size());
+                for (const Record &record : records)
+                    keys.append(table.keyOf(record));
+                session.changed(table.name(), std::move(keys));
+            }
+            return written;
+        };
+        co_return co_await run(std::move(job));
+    }
+    template <typename Record>
+    QCoro::Task<DbResult<void>> deleteByKey(const SqlTable<Record> &table, QString key) {
+        auto job = [&table, key](DbSession &session) -> DbResult<void> {
+            auto removed = table.deleteByKey(session.sql(), key);
+            if (!removed) return std::unexpected(removed.error());
+            if (*removed > 0) session.changed(table.name(), {key});
+            return {};
+        };
+        co_return co_await run(std::move(job));
+    }
+    template <typename Record>
+    QCoro::Task<DbResult<void>> deleteAll(const SqlTable<Record> &table) {
+        auto job = [&table](DbSession &session) -> DbResult<void> {
+            auto removed = table.deleteAll(session.sql());
+            if (!removed) return std::unexpected(removed.error());
+            if (*removed > 0) session.changedAll(table.name());
+            return {};
+        };
+        co_return co_await run(std::move(job));
+    }
+
+private:
+    struct Link {
+        DatabaseWorker *worker;
+    };
+    struct Daos;
+
+    explicit AppDatabase(std::function<DbResult<QString>()> resolveFilePath);
+
+    DbWriteNotifier m_writeNotifier;
+    std::unique_ptr<DatabaseWorker> m_worker;
+    std::shared_ptr<Link> m_link;
+    std::unique_ptr<Daos> m_daos;
+};

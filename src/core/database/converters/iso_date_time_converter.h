@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/database/sql/db_error.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <string_view>
+
+// Date-times as extended ISO-8601 text, such as 2024-03-05T14:07:09.120. Local values get no
+// suffix and read back as local time; any other value is written as its UTC instant with "Z".
+class IsoDateTimeConverter {
+public:
+    // Callers keep invalid values out: they have no text.
+    static QByteArray toSql(const QDateTime &value);
+    static QString toText(const QDateTime &value);
+    // Also takes date-only texts and numeric offsets (+02:00, +0200, +02); a text without a zone
+    // designator is local time.
+    static DbResult<QDateTime> fromSql(std::string_view text);
+};

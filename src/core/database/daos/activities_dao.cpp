@@ -1,0 +1,75 @@
+#include "core/database/daos/activities_dao.h"
+
+#include "core/database/app_database.h"
+
+namespace {
+const QString kActivity = QStringLiteral("activity");
+const QString kActivityException = QStringLiteral("activity_exception");
+} // namespace
+
+QCoro::Task<DbResult<std::optional<ActivityModel>>> ActivitiesDao::getActivity(QString id) {
+    co_return co_await m_database.selectByKey(m_database.activities(), std::move(id));
+}
+
+QCoro::Task<DbResult<QList<ActivityModel>>> ActivitiesDao::getAllActivities() {
+    co_return co_await m_database.selectAll(m_database.activities());
+}
+
+QCoro::Task<DbResult<void>> ActivitiesDao::putActivity(ActivityModel model) {
+    auto written = co_await m_database.upsert(m_database.activities(), model);
+    if (written) m_database.writeNotifier().notify(kActivity, model.id, model.updatedAt);
+    co_return written;
+}
+
+QCoro::Task<DbResult<void>> ActivitiesDao::putAllActivities(QList<ActivityModel> models) {
+    auto written = co_await m_database.upsertAll(m_database.activities(), models);
+    if (written) {
+        for (const ActivityModel &model : models)
+            m_database.writeNotifier().notify(kActivity, model.id, model.updatedAt);
+    }
+    co_return written;
+}
+
+Stream<QList<ActivityModel>> ActivitiesDao::watchAllActivities() {
+    return m_database.watch(m_database.activities());
+}
+
+QCoro::Task<DbResult<void>> ActivitiesDao::clearAllActivities() {
+    co_return co_await m_database.deleteAll(m_database.activities());
+}
+
+QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> ActivitiesDao::getException(QString id) {
+    co_return co_await m_database.selectByKey(m_database.activityExceptions(), std::move(id));
+}
+
+QCoro::Task<DbResult<QList<ActivityExceptionModel>>> ActivitiesDao::getAllExceptions() {
+    co_return co_await m_database.selectAll(m_database.activityExceptions());
+}
+
+QCoro::Task<DbResult<void>> ActivitiesDao::putException(ActivityExceptionModel model) {
+    auto written = co_await m_database.upsert(m_database.activityExceptions(), model);
+    if (written) m_database.writeNotifier().notify(kActivityException, model.id, model.updatedAt);
+    co_return written;
+}
+
+QCoro::Task<DbResult<void>> ActivitiesDao::putAllExceptions(QList<ActivityExceptionModel> models) {
+    auto written = co_await m_database.upsertAll(m_database.activityExceptions(), models);
+    if (written) {
+        for (const ActivityExceptionModel &model : models) {
+            m_database.writeNotifier().notify(kActivityException, model.id, model.updatedAt);
+        }
+    }
+    co_return written;
+}
+
+Stream<QList<ActivityExceptionModel>> ActivitiesDao::watchAllExceptions() {
+    return m_database.watch(m_database.activityExceptions());
+}
+
+QCoro::Task<DbResult<void>> ActivitiesDao::deleteException(QString id) {
+    co_return co_await m_database.deleteByKey(m_database.activityExceptions(), std::move(id));
+}
+
+QCoro::Task<DbResult<void>> ActivitiesDao::clearAllExceptions() {
+    co_return co_await m_database.deleteAll(m_database.activityExceptions());
+}

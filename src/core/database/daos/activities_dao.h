@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "core/database/models/activity/activity_model.h"
+#include "core/database/models/activity_exception/activity_exception_model.h"
+#include "core/database/sql/db_error.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+#include <optional>
+
+class AppDatabase;
+
+// The only reader and writer of "activities" and "activity_exceptions". Every insert or update
+// is announced on the database's write notifier once it has been written; removals are not.
+class ActivitiesDao {
+public:
+    explicit ActivitiesDao(AppDatabase &database) : m_database(database) {}
+
+    // Soft-deleted rows are included.
+    QCoro::Task<DbResult<std::optional<ActivityModel>>> getActivity(QString id);
+    QCoro::Task<DbResult<QList<ActivityModel>>> getAllActivities();
+    QCoro::Task<DbResult<void>> putActivity(ActivityModel model);
+    // One transaction; announced record by record, in list order, only after it committed.
+    QCoro::Task<DbResult<void>> putAllActivities(QList<ActivityModel> models);
+    Stream<QList<ActivityModel>> watchAllActivities();
+    QCoro::Task<DbResult<void>> clearAllActivities();
+
+    QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> getException(QString id);
+    QCoro::Task<DbResult<QList<ActivityExceptionModel>>> getAllExceptions();
+    QCoro::Task<DbResult<void>> putException(ActivityExceptionModel model);
+    QCoro::Task<DbResult<void>> putAllExceptions(QList<ActivityExceptionModel> models);
+    Stream<QList<ActivityExceptionModel>> watchAllExceptions();
+    QCoro::Task<DbResult<void>> deleteException(QString id);
+    QCoro::Task<DbResult<void>> clearAllExceptions();
+
+private:
+    AppDatabase &m_database;
+};

@@ -1,0 +1,38 @@
+#include "core/database/daos/knowledge_dao.h"
+
+#include "core/database/app_database.h"
+
+namespace {
+const QString kEntityType = QStringLiteral("knowledge");
+} // namespace
+
+QCoro::Task<DbResult<QList<KnowledgeItemModel>>> KnowledgeDao::getAll() {
+    co_return co_await m_database.selectAll(m_database.knowledgeItems());
+}
+
+QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> KnowledgeDao::getById(QString id) {
+    co_return co_await m_database.selectByKey(m_database.knowledgeItems(), std::move(id));
+}
+
+QCoro::Task<DbResult<void>> KnowledgeDao::put(KnowledgeItemModel model) {
+    auto written = co_await m_database.upsert(m_database.knowledgeItems(), model);
+    if (written) m_database.writeNotifier().notify(kEntityType, model.id, model.updatedAt);
+    co_return written;
+}
+
+QCoro::Task<DbResult<void>> KnowledgeDao::putAll(QList<KnowledgeItemModel> models) {
+    auto written = co_await m_database.upsertAll(m_database.knowledgeItems(), models);
+    if (written) {
+        for (const KnowledgeItemModel &model : models)
+            m_database.writeNotifier().notify(kEntityType, model.id, model.updatedAt);
+    }
+    co_return written;
+}
+
+Stream<QList<KnowledgeItemModel>> KnowledgeDao::watchAll() {
+    return m_database.watch(m_database.knowledgeItems());
+}
+
+QCoro::Task<DbResult<void>> KnowledgeDao::clearAll() {
+    co_return co_await m_database.deleteAll(m_database.knowledgeItems());
+}

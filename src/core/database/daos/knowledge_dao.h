@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "core/database/sql/db_error.h"
+#include "features/knowledge_base/data/models/knowledge_item_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+#include <optional>
+
+class AppDatabase;
+
+// Reads and writes all rows of "knowledge_items". Every insert or update is announced on the database's write
+// notifier as "knowledge" once it has been written; clearing the table is not.
+class KnowledgeDao {
+public:
+    explicit KnowledgeDao(AppDatabase &database) : m_database(database) {}
+
+    // Soft-deleted rows are included.
+    QCoro::Task<DbResult<QList<KnowledgeItemModel>>> getAll();
+    QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> getById(QString id);
+    QCoro::Task<DbResult<void>> put(KnowledgeItemModel model);
+    // One transaction; announced record by record, in list order, only after it committed.
+    QCoro::Task<DbResult<void>> putAll(QList<KnowledgeItemModel> models);
+    Stream<QList<KnowledgeItemModel>> watchAll();
+    QCoro::Task<DbResult<void>> clearAll();
+
+private:
+    AppDatabase &m_database;
+};

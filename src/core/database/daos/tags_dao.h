@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "core/database/sql/db_error.h"
+#include "core/tags/data/models/tag_model.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+
+#include <optional>
+
+class AppDatabase;
+
+// Reads and writes all rows of "tags". Every insert or update is announced on the database's write
+// notifier as "tag" once it has been written; clearing the table is not.
+class TagsDao {
+public:
+    explicit TagsDao(AppDatabase &database) : m_database(database) {}
+
+    // Soft-deleted rows are included.
+    QCoro::Task<DbResult<QList<TagModel>>> getAll();
+    QCoro::Task<DbResult<std::optional<TagModel>>> getById(QString id);
+    QCoro::Task<DbResult<void>> put(TagModel model);
+    // One transaction; announced record by record, in list order, only after it committed.
+    QCoro::Task<DbResult<void>> putAll(QList<TagModel> models);
+    Stream<QList<TagModel>> watchAll();
+    QCoro::Task<DbResult<void>> clearAll();
+
+private:
+    AppDatabase &m_database;
+};

@@ -1,0 +1,83 @@
+#include "core/database/sql/sql_statement.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+SqlStatement::SqlStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement) {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+SqlStatement::SqlStatement(SqlStatement &&other) noexcept
+    : m_db(other.m_db), m_statement(std::exchange(other.m_statement, nullptr)),
+      m_error(std::move(other.m_error)) {}
+
+SqlStatement::~SqlStatement() {
+    if (m_statement) sqlite3_reset(m_statement);
+}
+
+void SqlStatement::bindNull(int index) {
+    sqlite3_bind_null(m_statement, index);
+}
+
+void SqlStatement::bindInt(int index, std::int64_t value) {
+    sqlite3_bind_int64(m_statement, index, value);
+}
+
+void SqlStatement::bindReal(int index, double value) {
+    sqlite3_bind_double(m_statement, index, value);
+}
+
+void SqlStatement::bindText(int index, const QString &text) {
+    bindUtf8(index, text.toUtf8());
+}
+
+void SqlStatement::bindUtf8(int index, const QByteArray &utf8) {
+    sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool SqlStatement::next() {
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW) return true;
+    if (code != SQLITE_DONE) m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    return false;
+}
+
+DbResult<void> SqlStatement::run() {
+    while (next()) {
+    }
+    if (hasError()) return std::unexpected(error());
+    return {};
+}
+
+void SqlStatement::reset() {
+    sqlite3_reset(m_statement);
+}
+
+bool SqlStatement::isNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+std::int64_t SqlStatement::intAt(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqlStatement::realAt(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString SqlStatement::textAt(int column) const {
+    const auto bytes = utf8At(column);
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string_view SqlStatement::utf8At(int column) const {
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (!text) return {};
+    return {text, static_cast<size_t>(sqlite3_column_bytes(m_statement, column))};
+}
+
+QString SqlStatement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}

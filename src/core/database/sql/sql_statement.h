@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/database/sql/db_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement, borrowed from the connection's cache for one run: the constructor
+// resets it and clears its bindings, so nothing of an earlier run leaks into this one.
+// Values are only ever bound, never spliced into the SQL text.
+class SqlStatement {
+public:
+    SqlStatement(sqlite3 *db, sqlite3_stmt *statement);
+    SqlStatement(SqlStatement &&other) noexcept;
+    SqlStatement(const SqlStatement &) = delete;
+    SqlStatement &operator=(const SqlStatement &) = delete;
+    SqlStatement &operator=(SqlStatement &&) = delete;
+    ~SqlStatement();
+
+    // Parameter indexes count from 1, as in SQLite.
+    void bindNull(int index);
+    void bindInt(int index, std::int64_t value);
+    void bindReal(int index, double value);
+    void bindText(int index, const QString &text);
+    void bindUtf8(int index, const QByteArray &utf8);
+
+    // One step: true while a row is available, false when done; errors land in `error()`.
+    bool next();
+    // Runs to completion; the error when a step fails.
+    DbResult<void> run();
+    // Ready to run again; bindings stay until replaced.
+    void reset();
+    bool hasError() const { return !m_error.isEmpty(); }
+    DbError error() const { return DbError{m_error}; }
+
+    // Column access of the current row; indexes count from 0.
+    bool isNull(int column) const;
+    std::int64_t intAt(int column) const;
+    double realAt(int column) const;
+    QString textAt(int column) const;
+    // Borrowed bytes of a text column, valid until the next step.
+    std::string_view utf8At(int column) const;
+    QString columnName(int column) const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement;
+    QString m_error;
+};

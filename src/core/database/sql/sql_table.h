@@ -1,0 +1,180 @@
+#pragma once
+
+#include "core/database/sql/sql_column.h"
+#include "core/database/sql/sql_connection.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A table described once by its columns; the first column is the primary key. Every statement
+// text is built here from the constant identifiers of the description, and every value is bound.
+template <typename Record>
+class SqlTable {
+public:
+    using Key = QString;
+
+    SqlTable(const char *name, std::vector<SqlColumn<Record>> columns, Key (*keyOf)(const Record &))
+        : m_name(name), m_columns(std::move(columns)), m_keyOf(keyOf) {
+        const QByteArray table = quoted(m_name);
+        QByteArray names;
+        QByteArray placeholders;
+        QByteArray updates;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const QByteArray column = quoted(m_columns[i].name);
+            if (i > 0) {
+                names += ", ";
+                placeholders += ", ";
+            }
+            names += column;
+            placeholders += '?';
+            if (i > 0) {
+                if (!updates.isEmpty()) updates += ", ";
+                updates += column + " = excluded." + column;
+            }
+        }
+        const QByteArray key = quoted(m_columns.front().name);
+        m_upsert = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders + ") ON CONFLICT (" +
+                   key + ") DO " + (updates.isEmpty() ? QByteArray("NOTHING") : "UPDATE SET " + updates);
+        m_selectAll = "SELECT " + names + " FROM " + table;
+        m_selectByKey = m_selectAll + " WHERE " + key + " = ?";
+        m_deleteByKey = "DELETE FROM " + table + " WHERE " + key + " = ?";
+        m_deleteAll = "DELETE FROM " + table;
+        m_count = "SELECT COUNT(*) FROM " + table;
+    }
+
+    const char *name() const { return m_name; }
+    const std::vector<SqlColumn<Record>> &columns() const { return m_columns; }
+    Key keyOf(const Record &record) const { return m_keyOf(record); }
+    const SqlColumn<Record> *column(QByteArrayView name) const {
+        for (const auto &column : m_columns) {
+            if (name == column.name) return &column;
+        }
+        return nullptr;
+    }
+
+    // CREATE TABLE IF NOT EXISTS, under another name when rebuilding the table.
+    QByteArray createSql(const char *alias = nullptr) const {
+        QByteArray sql = "CREATE TABLE IF NOT EXISTS " + quoted(alias ? alias : m_name) + " (";
+        for (const auto &column : m_columns)
+            sql += column.definition() + ", ";
+        sql += "PRIMARY KEY (" + quoted(m_columns.front().name) + "))";
+        return sql;
+    }
+
+    DbResult<Record> readRow(const SqlStatement &statement) const {
+        Record record{};
+        QString error;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const auto &column = m_columns[i];
+            const int index = static_cast<int>(i);
+            if (!column.nullable && statement.isNull(index)) {
+                return dbFail(QStringLiteral("Null value in non-null column %1.%2")
+                                  .arg(QLatin1StringView(m_name), QLatin1StringView(column.name)));
+            }
+            if (!column.read(statement, index, record, error)) {
+                return dbFail(QStringLiteral("Cannot read %1.%2: %3")
+                                  .arg(QLatin1StringView(m_name), QLatin1StringView(column.name), error));
+            }
+        }
+        return record;
+    }
+
+    DbResult<QList<Record>> selectAll(SqlConnection &sql) const {
+        auto statement = sql.prepare(m_selectAll);
+        if (!statement) return std::unexpected(statement.error());
+        QList<Record> records;
+        while (statement->next()) {
+            auto record = readRow(*statement);
+            if (!record) return std::unexpected(record.error());
+            records.append(std::move(*record));
+        }
+        if (statement->hasError()) return std::unexpected(statement->error());
+        return records;
+    }
+
+    DbResult<std::optional<Record>> selectByKey(SqlConnection &sql, const Key &key) const {
+        auto statement = sql.prepare(m_selectByKey);
+        if (!statement) return std::unexpected(statement.error());
+        statement->bindText(1, key);
+        std::optional<Record> found;
+        if (statement->next()) {
+            auto record = readRow(*statement);
+            if (!record) return std::unexpected(record.error());
+            found = std::move(*record);
+        }
+        if (statement->hasError()) return std::unexpected(statement->error());
+        return found;
+    }
+
+    // Inserts the whole row, or overwrites every column of the row with the same key.
+    DbResult<void> upsert(SqlConnection &sql, const Record &record) const {
+        auto statement = sql.prepare(m_upsert);
+        if (!statement) return std::unexpected(statement.error());
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].bind(*statement, static_cast<int>(i) + 1, record);
+        return statement->run();
+    }
+
+    // All rows or none: one transaction.
+    DbResult<void> upsertAll(SqlConnection &sql, const QList<Record> &records) const {
+        if (records.isEmpty()) return {};
+        return sql.transaction([&]() -> DbResult<void> {
+            for (const Record &record : records) {
+                if (auto written = upsert(sql, record); !written) return written;
+            }
+            return {};
+        });
+    }
+
+    // The number of rows removed.
+    DbResult<int> deleteByKey(SqlConnection &sql, const Key &key) const {
+        auto statement = sql.prepare(m_deleteByKey);
+        if (!statement) return std::unexpected(statement.error());
+        statement->bindText(1, key);
+        if (auto done = statement->run(); !done) return std::unexpected(done.error());
+        return sql.changes();
+    }
+
+    DbResult<int> deleteAll(SqlConnection &sql) const {
+        auto statement = sql.prepare(m_deleteAll);
+        if (!statement) return std::unexpected(statement.error());
+        if (auto done = statement->run(); !done) return std::unexpected(done.error());
+        return sql.changes();
+    }
+
+    DbResult<std::int64_t> count(SqlConnection &sql) const {
+        auto statement = sql.prepare(m_count);
+        if (!statement) return std::unexpected(statement.error());
+        std::int64_t rows = 0;
+        if (statement->next()) rows = statement->intAt(0);
+        if (statement->hasError()) return std::unexpected(statement->error());
+        return rows;
+    }
+
+    const QByteArray &selectAllSql() const { return m_selectAll; }
+    const QByteArray &upsertSql() const { return m_upsert; }
+
+    static QByteArray quoted(const char *identifier) { return '"' + QByteArray(identifier) + '"'; }
+
+private:
+    // Every column is bound, so no value of an earlier run can linger.
+    DbResult<void> upsertWith(SqlStatement &statement, const Record &record) const {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].bind(statement, static_cast<int>(i) + 1, record);
+        return statement.run();
+    }
+
+    const char *m_name;
+    std::vector<SqlColumn<Record>> m_columns;
+    Key (*m_keyOf)(const Record &);
+    QByteArray m_upsert;
+    QByteArray m_selectAll;
+    QByteArray m_selectByKey;
+    QByteArray m_deleteByKey;
+    QByteArray m_deleteAll;
+    QByteArray m_count;
+};

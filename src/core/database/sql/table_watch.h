@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/database/sql/db_session.h"
+#include "core/database/sql/sql_table.h"
+#include "core/database/sql/thread_inbox.h"
+#include "core/error/failure.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+// The subscriber's end of a watched query: handlers run on the subscriber's thread and only
+// while the subscription is active.
+template <typename T>
+struct WatchDelivery : std::enable_shared_from_this<WatchDelivery<T>> {
+    QPointer<QObject> context;
+    ThreadInbox *inbox = nullptr;
+    std::function<void(const T &)> onValue;
+    std::function<void(const Failure &)> onError;
+    std::atomic<bool> active{true};
+
+    // Called on the database thread.
+    void deliver(T value) {
+        inbox->post([self = this->shared_from_this(), value = std::move(value)] {
+            if (self->active && self->context && self->onValue) self->onValue(value);
+        });
+    }
+    void fail(const DbError &error) {
+        inbox->post([self = this->shared_from_this(), message = error.message] {
+            if (self->active && self->context && self->onError) self->onError(DatabaseFailure(message));
+        });
+    }
+};
+
+// A watched select of a whole table, kept on the database thread. After a write it reads again
+// only the rows whose keys the write names, and patches its copy: the same list a fresh select
+// gives, without decoding every row again. Writes that name no keys reload the table.
+class TableWatch {
+public:
+    virtual ~TableWatch() = default;
+    virtual bool isActive() const = 0;
+    virtual bool watches(const char *table) const = 0;
+    virtual void load(SqlConnection &sql) = 0;
+    virtual void refresh(SqlConnection &sql, const TableChange &change) = 0;
+    virtual void fail(const DbError &error) = 0;
+};
+
+template <typename Record>
+class TableWatchOf final : public TableWatch {
+public:
+    TableWatchOf(const SqlTable<Record> &table, std::shared_ptr<WatchDelivery<QList<Record>>> delivery)
+        : m_table(table), m_delivery(std::move(delivery)) {}
+
+    bool isActive() const override { return m_delivery->active; }
+    bool watches(const char *table) const override { return std::strcmp(table, m_table.name()) == 0; }
+
+    void load(SqlConnection &sql) override {
+        auto rows = m_table.selectAll(sql);
+        if (!rows) {
+            m_loaded = false;
+            m_delivery->fail(rows.error());
+            return;
+        }
+        m_rows = std::move(*rows);
+        m_index.clear();
+        m_index.reserve(m_rows.size());
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            m_index.insert(m_table.keyOf(m_rows[i]), i);
+        m_loaded = true;
+        m_delivery->deliver(m_rows);
+    }
+
+    void fail(const DbError &error) override {
+        m_loaded = false;
+        m_delivery->fail(error);
+    }
+
+    void refresh(SqlConnection &sql, const TableChange &change) override {
+        // A write of a large part of the table is read faster as a whole.
+        if (!m_loaded || !change.keys || change.keys->size() > std::max<qsizetype>(64, m_rows.size() / 4)) {
+            load(sql);
+            return;
+        }
+        bool removed = false;
+        for (const QString &key : *change.keys) {
+            auto row = m_table.selectByKey(sql, key);
+            if (!row) {
+                m_loaded = false;
+                m_delivery->fail(row.error());
+                return;
+            }
+            const auto at = m_index.constFind(key);
+            if (*row) {
+                if (at != m_index.cend()) {
+                    m_rows[*at] = std::move(**row);
+                } else {
+                    m_index.insert(key, m_rows.size());
+                    m_rows.append(std::move(**row));
+                }
+            } else if (at != m_index.cend()) {
+                m_rows.remove(*at);
+                m_index.erase(at);
+                removed = true;
+            }
+        }
+        if (removed) {
+            m_index.clear();
+            for (qsizetype i = 0; i < m_rows.size(); ++i)
+                m_index.insert(m_table.keyOf(m_rows[i]), i);
+        }
+        m_delivery->deliver(m_rows);
+    }
+
+private:
+    const SqlTable<Record> &m_table;
+    std::shared_ptr<WatchDelivery<QList<Record>>> m_delivery;
+    QList<Record> m_rows;
+    QHash<QString, qsizetype> m_index;
+    bool m_loaded = false;
+};

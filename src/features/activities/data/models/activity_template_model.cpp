@@ -1,0 +1,216 @@
+#include "features/activities/data/models/activity_template_model.h"
+
+#include "core/database/converters/iso_date_time_converter.h"
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json textOrNull(const std::optional<QString> &value) {
+    return value ? Json(value->toStdString()) : Json();
+}
+
+Json dateOrNull(const std::optional<QDateTime> &value) {
+    return value && value->isValid() ? Json(IsoDateTimeConverter::toText(*value).toStdString()) : Json();
+}
+
+template <typename T>
+Json numberOrNull(const std::optional<T> &value) {
+    return value ? Json(*value) : Json();
+}
+
+Json texts(const QStringList &values) {
+    Json array = Json::array();
+    for (const QString &value : values)
+        array.push_back(value.toStdString());
+    return array;
+}
+
+// Reads one payload key: missing and null give `fallback`, a value of another kind fails.
+class PayloadReader {
+public:
+    explicit PayloadReader(const Json &object) : m_object(object) {}
+
+    QString error() const { return m_error; }
+    bool ok() const { return m_error.isEmpty(); }
+
+    QString text(const char *key) {
+        const Json *value = find(key);
+        if (!value) return {};
+        if (!value->is_string()) return refuse(key), QString();
+        return QString::fromStdString(value->get<std::string>());
+    }
+    std::optional<QString> optionalText(const char *key) {
+        const Json *value = find(key);
+        if (!value) return std::nullopt;
+        if (!value->is_string()) return refuse(key), std::nullopt;
+        return QString::fromStdString(value->get<std::string>());
+    }
+    std::optional<qint64> optionalInteger(const char *key) {
+        const Json *value = find(key);
+        if (!value) return std::nullopt;
+        if (!value->is_number_integer()) return refuse(key), std::nullopt;
+        return value->get<qint64>();
+    }
+    int integer(const char *key, int fallback) {
+        const auto value = optionalInteger(key);
+        return value ? static_cast<int>(*value) : fallback;
+    }
+    bool boolean(const char *key, bool fallback) {
+        const Json *value = find(key);
+        if (!value) return fallback;
+        if (!value->is_boolean()) return refuse(key), fallback;
+        return value->get<bool>();
+    }
+    std::optional<QDateTime> optionalDate(const char *key) {
+        const auto text = optionalText(key);
+        if (!text) return std::nullopt;
+        auto date = IsoDateTimeConverter::fromSql(text->toStdString());
+        if (!date) return refuse(key), std::nullopt;
+        return *date;
+    }
+    QStringList textList(const char *key) {
+        const Json *value = find(key);
+        QStringList values;
+        if (!value) return values;
+        if (!value->is_array()) return refuse(key), values;
+        for (const Json &element : *value) {
+            if (!element.is_string()) return refuse(key), QStringList();
+            values.append(QString::fromStdString(element.get<std::string>()));
+        }
+        return values;
+    }
+    QList<int> integerList(const char *key) {
+        const Json *value = find(key);
+        QList<int> values;
+        if (!value) return values;
+        if (!value->is_array()) return refuse(key), values;
+        for (const Json &element : *value) {
+            if (!element.is_number_integer()) return refuse(key), QList<int>();
+            values.append(element.get<int>());
+        }
+        return values;
+    }
+    template <typename E>
+    std::optional<E> optionalEnum(const char *key) {
+        const auto index = optionalInteger(key);
+        if (!index) return std::nullopt;
+        const auto value = enumFromIndex<E>(*index);
+        if (!value) refuse(key);
+        return value;
+    }
+    template <typename E>
+    E enumValue(const char *key, E fallback) {
+        return optionalEnum<E>(key).value_or(fallback);
+    }
+
+private:
+    const Json *find(const char *key) const {
+        const auto it = m_object.find(key);
+        if (it == m_object.end() || it->is_null()) return nullptr;
+        return &*it;
+    }
+    void refuse(const char *key) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Template payload has an invalid \"%1\"").arg(QLatin1StringView(key));
+    }
+
+    const Json &m_object;
+    QString m_error;
+};
+
+} // namespace
+
+QString ActivityTemplateModel::payloadOf(const Activity &a) {
+    Json payload = Json::object();
+    payload["title"] = a.title().toStdString();
+    payload["description"] = a.description().toStdString();
+    payload["type"] = enumIndex(a.type());
+    payload["priority"] = enumIndex(a.priority());
+    payload["periodicity"] = enumIndex(a.periodicity());
+    payload["dueTime"] = dateOrNull(a.dueTime());
+    payload["endTime"] = dateOrNull(a.endTime());
+    payload["iconName"] = textOrNull(a.iconName());
+    payload["tagIds"] = texts(a.tagIds());
+    payload["knowledgeItemIds"] = texts(a.knowledgeItemIds());
+    payload["relatedActivityIds"] = texts(a.relatedActivityIds());
+    payload["repeatDays"] = Json(std::vector<int>(a.repeatDays().begin(), a.repeatDays().end()));
+    payload["repeatEndDate"] = dateOrNull(a.repeatEndDate());
+    payload["repeatInterval"] = a.repeatInterval();
+    payload["repeatCount"] = numberOrNull(a.repeatCount());
+    payload["monthlyPattern"] = a.monthlyPattern() ? Json(enumIndex(*a.monthlyPattern())) : Json();
+    payload["weekOfMonth"] = numberOrNull(a.weekOfMonth());
+    payload["pinnedToTimeline"] = a.pinnedToTimeline();
+    payload["showOnTimeline"] = a.showOnTimeline();
+    payload["showInList"] = a.showInList();
+    payload["showInCategories"] = a.showInCategories();
+    payload["colorValue"] = numberOrNull(a.colorValue());
+    payload["notificationMinutesBefore"] = numberOrNull(a.notificationMinutesBefore());
+    return QString::fromStdString(payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+DbResult<Activity> ActivityTemplateModel::blueprintOf(const QString &payload, const QDateTime &readAt) {
+    const Json object = Json::parse(payload.toStdString(), nullptr, false);
+    if (object.is_discarded() || !object.is_object())
+        return dbFail(QStringLiteral("Template payload is not a JSON object"));
+    PayloadReader in(object);
+    Activity::Fields fields{
+        .id = QString(),
+        .title = in.text("title"),
+        .description = in.text("description"),
+        .type = in.enumValue("type", ActivityType::task),
+        .status = ActivityStatus::notStarted,
+        .priority = in.enumValue("priority", ActivityPriority::medium),
+        .periodicity = in.enumValue("periodicity", ActivityPeriodicity::none),
+        .dueTime = in.optionalDate("dueTime"),
+        .endTime = in.optionalDate("endTime"),
+        .iconName = in.optionalText("iconName"),
+        .tagIds = in.textList("tagIds"),
+        .knowledgeItemIds = in.textList("knowledgeItemIds"),
+        .createdAt = readAt,
+        .repeatDays = in.integerList("repeatDays"),
+        .repeatEndDate = in.optionalDate("repeatEndDate"),
+        .repeatInterval = in.integer("repeatInterval", 1),
+        .monthlyPattern = in.optionalEnum<MonthlyPattern>("monthlyPattern"),
+        .pinnedToTimeline = in.boolean("pinnedToTimeline", false),
+        .showOnTimeline = in.boolean("showOnTimeline", true),
+        .showInList = in.boolean("showInList", true),
+        .showInCategories = in.boolean("showInCategories", true),
+        .colorValue = in.optionalInteger("colorValue"),
+        .relatedActivityIds = in.textList("relatedActivityIds"),
+    };
+    const auto repeatCount = in.optionalInteger("repeatCount");
+    const auto weekOfMonth = in.optionalInteger("weekOfMonth");
+    const auto minutesBefore = in.optionalInteger("notificationMinutesBefore");
+    if (!in.ok()) return dbFail(in.error());
+    if (repeatCount) fields.repeatCount = static_cast<int>(*repeatCount);
+    if (weekOfMonth) fields.weekOfMonth = static_cast<int>(*weekOfMonth);
+    if (minutesBefore) fields.notificationMinutesBefore = static_cast<int>(*minutesBefore);
+    return Activity(std::move(fields));
+}
+
+ActivityTemplateModel ActivityTemplateModel::fromEntity(const ActivityTemplate &t) {
+    return ActivityTemplateModel{
+        .id = t.id(),
+        .name = t.name(),
+        .sortOrder = t.sortOrder(),
+        .payload = payloadOf(t.activity()),
+        .createdAt = t.createdAt(),
+        .updatedAt = t.updatedAt(),
+    };
+}
+
+DbResult<ActivityTemplate> ActivityTemplateModel::toEntity(const QDateTime &readAt) const {
+    auto blueprint = blueprintOf(payload, readAt);
+    if (!blueprint) return std::unexpected(blueprint.error());
+    return ActivityTemplate({
+        .id = id,
+        .name = name,
+        .sortOrder = sortOrder,
+        .activity = std::move(*blueprint),
+        .createdAt = createdAt,
+        .updatedAt = updatedAt,
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The stored form of one knowledge page; `content` is kept as opaque text.
+struct KnowledgeItemModel {
+    QString id;
+    QString title;
+    QString content;
+    QStringList tags;
+    std::optional<QString> categoryId;
+    QDateTime createdAt;
+    std::optional<QDateTime> updatedAt;
+    std::optional<QString> iconName;
+    std::optional<int> sortOrder;
+    QStringList tagIds;
+    bool isFavorite = false;
+    bool isFullWidth = false;
+    bool hideFromGraph = false;
+    bool isDeleted = false;
+    std::optional<int> version;
+    std::optional<QString> parentId;
+
+    // Fields to replace in `copyWith`; one left empty keeps the copied value. `id`, `tags`,
+    // `categoryId`, `createdAt` and `version` are always kept.
+    struct Changes {
+        std::optional<QString> title;
+        std::optional<QString> content;
+        std::optional<QStringList> tagIds;
+        std::optional<QString> iconName;
+        std::optional<bool> isFavorite;
+        std::optional<bool> isFullWidth;
+        std::optional<bool> hideFromGraph;
+        std::optional<bool> isDeleted;
+        std::optional<QString> parentId;
+        std::optional<int> sortOrder;
+        std::optional<QDateTime> updatedAt;
+    };
+
+    // Always stored live.
+    static KnowledgeItemModel fromEntity(const KnowledgeItem &item);
+    KnowledgeItem toEntity() const;
+    KnowledgeItemModel copyWith(const Changes &changes) const;
+};

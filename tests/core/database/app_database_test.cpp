@@ -1,0 +1,187 @@
+#include "core/database/app_database.h"
+#include "core/database/daos/knowledge_dao.h"
+#include "core/database/database_test_support.h"
+
+#include <QFileInfo>
+
+#include <numeric>
+
+using namespace database_test;
+
+namespace {
+
+KnowledgeItemModel page(const QString &id, const QString &title = QStringLiteral("Page")) {
+    return KnowledgeItemModel{.id = id,
+                              .title = title,
+                              .content = QStringLiteral("{}"),
+                              .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
+                              .updatedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+}
+
+} // namespace
+
+class AppDatabaseTest : public DatabaseTest {};
+
+TEST_F(AppDatabaseTest, MakingTheDatabaseTouchesNoFile) {
+    database();
+    EXPECT_FALSE(QFileInfo::exists(filePath()));
+}
+
+TEST_F(AppDatabaseTest, FirstOpenCreatesTheTablesInOrderAtTheCurrentVersionInWalMode) {
+    ASSERT_TRUE(await(database().getMeta(QStringLiteral("desktop_tabs"))));
+    reopen();
+    RawFile file(filePath());
+    EXPECT_EQ(file.column("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
+              QStringList({"activities", "activity_exceptions", "activity_templates", "tags",
+                           "knowledge_items", "settings", "sync_queue", "app_meta"}));
+    EXPECT_EQ(file.column("PRAGMA user_version"), QStringList({"9"}));
+    EXPECT_EQ(file.column("PRAGMA journal_mode"), QStringList({"wal"}));
+}
+
+TEST_F(AppDatabaseTest, MetaValuesAreUpsertedByKey) {
+    EXPECT_EQ(await(database().getMeta(QStringLiteral("desktop_tabs"))).value(), std::optional<QString>());
+    ASSERT_TRUE(await(database().setMeta(QStringLiteral("desktop_tabs"), QStringLiteral("[1]"))));
+    ASSERT_TRUE(await(database().setMeta(QStringLiteral("desktop_tabs"), QStringLiteral("[2]"))));
+    EXPECT_EQ(await(database().getMeta(QStringLiteral("desktop_tabs"))).value(),
+              std::optional<QString>("[2]"));
+    reopen();
+    RawFile file(filePath());
+    EXPECT_EQ(file.column("SELECT value FROM app_meta"), QStringList({"[2]"}));
+}
+
+TEST_F(AppDatabaseTest, JobsRunInArrivalOrder) {
+    std::vector<int> order;
+    std::vector<QCoro::Task<DbResult<void>>> tasks;
+    for (int i = 0; i < 20; ++i) {
+        tasks.push_back([](AppDatabase &db, std::vector<int> &order, int i) -> QCoro::Task<DbResult<void>> {
+            auto job = [&order, i](DbSession &) {
+                order.push_back(i);
+                return DbResult<void>();
+            };
+            co_return co_await db.run(std::move(job));
+        }(database(), order, i));
+    }
+    settle(database());
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(AppDatabaseTest, AnUnopenableFileFailsTheStatementThatOpensIt) {
+    for (const QString &path :
+         {m_folder.filePath(QStringLiteral("missing/folder/tarnel.sqlite")), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        AppDatabase broken(path);
+        const auto read = await(broken.getMeta(QStringLiteral("x")));
+        ASSERT_FALSE(read);
+        EXPECT_FALSE(read.error().message.isEmpty());
+    }
+}
+
+TEST_F(AppDatabaseTest, BatchWritesAreAnnouncedInOrderAfterTheBatchAndFailedOnesNotAtAll) {
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    KnowledgeDao &dao = database().knowledgeDao();
+    ASSERT_TRUE(await(dao.putAll({page("a"), page("b"), page("c")})));
+    ASSERT_TRUE(announced.waitForValues(3));
+    std::vector<QString> ids;
+    for (const auto &event : announced.values) {
+        EXPECT_EQ(event.entityType, "knowledge");
+        EXPECT_EQ(event.updatedAt, page("x").updatedAt);
+        ids.push_back(event.id);
+    }
+    EXPECT_EQ(ids, std::vector<QString>({"a", "b", "c"}));
+
+    // The second record is refused, so the whole batch is.
+    RawFile(filePath())
+        .execute("CREATE TRIGGER refuse BEFORE INSERT ON knowledge_items WHEN NEW.id = 'bad' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const auto failed = await(dao.putAll({page("d"), page("bad")}));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(await(dao.getById(QStringLiteral("d")))->has_value(), false);
+    settle(database());
+    EXPECT_EQ(announced.values.size(), 3u);
+}
+
+TEST_F(AppDatabaseTest, AListenerHearsOnlyWritesAnnouncedAfterItSubscribed) {
+    KnowledgeDao &dao = database().knowledgeDao();
+    ASSERT_TRUE(await(dao.put(page("early"))));
+    Recorder<DbWriteEvent> late(database().writeNotifier().events());
+    ASSERT_TRUE(await(dao.put(page("late"))));
+    ASSERT_TRUE(late.waitForValues(1));
+    settle(database());
+    ASSERT_EQ(late.values.size(), 1u);
+    EXPECT_EQ(late.values[0].id, "late");
+}
+
+TEST_F(AppDatabaseTest, AClosedNotifierAnnouncesNothingButTheWriteStays) {
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    database().writeNotifier().close();
+    ASSERT_TRUE(await(database().knowledgeDao().put(page("a"))));
+    settle(database());
+    EXPECT_TRUE(announced.values.empty());
+    EXPECT_TRUE(await(database().knowledgeDao().getById(QStringLiteral("a")))->has_value());
+}
+
+TEST_F(AppDatabaseTest, WatchesEmitOnSubscribeAfterWritesAndAfterRemovalsThatRemovedRows) {
+    KnowledgeDao &dao = database().knowledgeDao();
+    ASSERT_TRUE(await(dao.put(page("a", "First"))));
+    Recorder<QList<KnowledgeItemModel>> watched(dao.watchAll());
+    ASSERT_TRUE(watched.waitForValues(1));
+    EXPECT_EQ(watched.values[0].size(), 1);
+
+    ASSERT_TRUE(await(dao.put(page("a", "Renamed"))));
+    ASSERT_TRUE(await(dao.putAll({page("b"), page("c")})));
+    ASSERT_TRUE(watched.waitForValues(3));
+    EXPECT_EQ(watched.values[1].at(0).title, "Renamed");
+    ASSERT_EQ(watched.values[2].size(), 3);
+    EXPECT_EQ(watched.values[2].at(2).id, "c");
+
+    ASSERT_TRUE(await(dao.clearAll()));
+    ASSERT_TRUE(watched.waitForValues(4));
+    EXPECT_TRUE(watched.values[3].isEmpty());
+
+    // Nothing left to remove: no new emission.
+    ASSERT_TRUE(await(dao.clearAll()));
+    settle(database());
+    EXPECT_EQ(watched.values.size(), 4u);
+}
+
+TEST_F(AppDatabaseTest, AWatchMatchesAFreshSelectAfterMixedWrites) {
+    KnowledgeDao &dao = database().knowledgeDao();
+    Recorder<QList<KnowledgeItemModel>> watched(dao.watchAll());
+    ASSERT_TRUE(await(dao.putAll({page("a"), page("b"), page("c"), page("d")})));
+    ASSERT_TRUE(await(database().deleteByKey(database().knowledgeItems(), QStringLiteral("b"))));
+    ASSERT_TRUE(await(dao.put(page("c", "Changed"))));
+    ASSERT_TRUE(await(dao.put(page("e"))));
+    settle(database());
+    const auto fresh = await(dao.getAll());
+    ASSERT_TRUE(fresh);
+    ASSERT_FALSE(watched.values.empty());
+    const auto &last = watched.values.back();
+    ASSERT_EQ(last.size(), fresh->size());
+    for (qsizetype i = 0; i < last.size(); ++i) {
+        EXPECT_EQ(last[i].id, fresh->at(i).id);
+        EXPECT_EQ(last[i].title, fresh->at(i).title);
+    }
+}
+
+TEST_F(AppDatabaseTest, AnUnreadableRowReachesTheWatcherAsAnError) {
+    KnowledgeDao &dao = database().knowledgeDao();
+    ASSERT_TRUE(await(dao.put(page("a"))));
+    settle(database());
+    RawFile(filePath()).execute("UPDATE knowledge_items SET tag_ids = '{\"not\": \"a list\"}'");
+    Recorder<QList<KnowledgeItemModel>> watched(dao.watchAll());
+    ASSERT_TRUE(watched.waitForErrors(1));
+    EXPECT_TRUE(watched.errors[0].message().contains("tag_ids"));
+    EXPECT_FALSE(await(dao.getAll()));
+}
+
+TEST_F(AppDatabaseTest, ACancelledWatchDeliversNothingMore) {
+    KnowledgeDao &dao = database().knowledgeDao();
+    Recorder<QList<KnowledgeItemModel>> watched(dao.watchAll());
+    ASSERT_TRUE(watched.waitForValues(1));
+    watched.cancel();
+    ASSERT_TRUE(await(dao.put(page("a"))));
+    settle(database());
+    EXPECT_EQ(watched.values.size(), 1u);
+}

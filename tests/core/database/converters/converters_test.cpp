@@ -1,0 +1,113 @@
+#include "core/database/converters/date_time_list_converter.h"
+#include "core/database/converters/int_list_converter.h"
+#include "core/database/converters/iso_date_time_converter.h"
+#include "core/database/converters/string_list_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+namespace {
+
+const QDateTime kLocal(QDate(2024, 3, 5), QTime(14, 7, 9, 120));
+
+} // namespace
+
+TEST(IsoDateTimeConverterTest, WritesLocalTimesWithoutSuffixAndUtcWithZ) {
+    struct Case {
+        const char *name;
+        QDateTime value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"local", kLocal, "2024-03-05T14:07:09.120"},
+        {"utc", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 120), Qt::UTC), "2024-03-05T14:07:09.120Z"},
+        {"offset_written_as_utc", QDateTime(QDate(2024, 3, 5), QTime(14, 0), QTimeZone(7200)),
+         "2024-03-05T12:00:00.000Z"},
+        {"small_year", QDateTime(QDate(33, 1, 2), QTime(3, 4, 5)), "0033-01-02T03:04:05.000"},
+        {"negative_year", QDateTime(QDate(-44, 3, 15), QTime(0, 0)), "-0044-03-15T00:00:00.000"},
+        {"six_digit_year", QDateTime(QDate(12345, 1, 1), QTime(0, 0), Qt::UTC),
+         "+012345-01-01T00:00:00.000Z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsoDateTimeConverter::toSql(c.value), QByteArray(c.text));
+        const auto back = IsoDateTimeConverter::fromSql(c.text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, c.value);
+        EXPECT_EQ(back->timeSpec(), c.value.timeSpec() == Qt::LocalTime ? Qt::LocalTime : Qt::UTC);
+    }
+}
+
+TEST(IsoDateTimeConverterTest, ReadsOtherFormsAndRefusesGarbage) {
+    struct Case {
+        const char *name;
+        const char *text;
+        std::optional<QDateTime> expected;
+    };
+    const Case cases[] = {
+        {"date_only_is_local_midnight", "2024-03-31", QDateTime(QDate(2024, 3, 31), QTime(0, 0))},
+        {"no_fraction", "2024-03-05T14:07:09", QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))},
+        {"microseconds_truncated", "2024-03-05T14:07:09.120456", kLocal},
+        {"numeric_offset", "2024-03-05T14:07:09.120+02:00",
+         QDateTime(QDate(2024, 3, 5), QTime(12, 7, 9, 120), Qt::UTC)},
+        {"compact_offset", "2024-03-05T14:07:09.120-0130",
+         QDateTime(QDate(2024, 3, 5), QTime(15, 37, 9, 120), Qt::UTC)},
+        {"space_separator", "2024-03-05 14:07:09.120", kLocal},
+        {"empty", "", std::nullopt},
+        {"words", "yesterday", std::nullopt},
+        {"bad_month", "2024-13-05T00:00:00", std::nullopt},
+        {"trailing", "2024-03-05T14:07:09.120Zx", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = IsoDateTimeConverter::fromSql(c.text);
+        ASSERT_EQ(read.has_value(), c.expected.has_value());
+        if (c.expected) {
+            EXPECT_EQ(*read, *c.expected);
+        }
+    }
+}
+
+TEST(IsoDateTimeConverterTest, LocalTimesSurviveTheDaylightSavingChange) {
+    // 02:30 does not exist on 2026-03-29 in Berlin; 02:30 on 2026-10-25 exists twice.
+    for (const QDateTime &value :
+         {QDateTime(QDate(2026, 3, 29), QTime(3, 30)), QDateTime(QDate(2026, 10, 25), QTime(1, 59)),
+          QDateTime(QDate(2026, 10, 25), QTime(3, 0))}) {
+        const auto back = IsoDateTimeConverter::fromSql(IsoDateTimeConverter::toSql(value).toStdString());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, value);
+    }
+}
+
+TEST(ListConvertersTest, WriteCompactJsonAndReadEmptyTextsAsEmptyLists) {
+    EXPECT_EQ(StringListConverter::toSql({}), "[]");
+    EXPECT_EQ(StringListConverter::toSql({"a", "say \"hi\"", "ж"}), R"(["a","say \"hi\"","ж"])");
+    EXPECT_EQ(IntListConverter::toSql({1, 7}), "[1,7]");
+    EXPECT_EQ(DateTimeListConverter::toSql({kLocal}), R"(["2024-03-05T14:07:09.120"])");
+    EXPECT_EQ(DateTimeListConverter::toSql({QDateTime(), kLocal}), R"(["2024-03-05T14:07:09.120"])");
+
+    for (const char *empty : {"", "[]", " [ ] "}) {
+        SCOPED_TRACE(empty);
+        EXPECT_EQ(StringListConverter::fromSql(empty), QStringList());
+        EXPECT_EQ(IntListConverter::fromSql(empty), QList<int>());
+        EXPECT_EQ(DateTimeListConverter::fromSql(empty), QList<QDateTime>());
+    }
+    EXPECT_EQ(StringListConverter::fromSql(R"(["a","say \"hi\"","ж"])"),
+              QStringList({"a", "say \"hi\"", "ж"}));
+    EXPECT_EQ(IntListConverter::fromSql("[1,7]"), QList<int>({1, 7}));
+    EXPECT_EQ(DateTimeListConverter::fromSql(R"(["2024-03-05T14:07:09.120"])"), QList<QDateTime>({kLocal}));
+}
+
+TEST(ListConvertersTest, RefuseTextsThatAreNotArraysOfTheRightKind) {
+    for (const char *text : {"{}", "\"a\"", "[1", "not json"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(StringListConverter::fromSql(text));
+        EXPECT_FALSE(IntListConverter::fromSql(text));
+        EXPECT_FALSE(DateTimeListConverter::fromSql(text));
+    }
+    EXPECT_FALSE(StringListConverter::fromSql("[1]"));
+    EXPECT_FALSE(IntListConverter::fromSql(R"(["1"])"));
+    EXPECT_FALSE(IntListConverter::fromSql("[1.5]"));
+    EXPECT_FALSE(DateTimeListConverter::fromSql(R"(["soon"])"));
+}

@@ -1,0 +1,149 @@
+#include "core/tags/data/repositories/tags_repository_impl.h"
+
+#include "core/clock/manual_clock.h"
+#include "core/database/daos/tags_dao.h"
+#include "core/database/database_test_support.h"
+
+using namespace database_test;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+
+Tag aTag(const QString &id, std::optional<int> sortOrder = std::nullopt, const QDateTime &createdAt = kNow) {
+    return Tag(
+        {.id = id, .name = "Tag " + id, .color = 0xFF00FF00, .sortOrder = sortOrder, .createdAt = createdAt});
+}
+
+QStringList idsOf(const QList<Tag> &tags) {
+    QStringList ids;
+    for (const auto &tag : tags)
+        ids.append(tag.id());
+    return ids;
+}
+
+} // namespace
+
+class TagsRepositoryImplTest : public DatabaseTest {
+protected:
+    TagsDao &dao() { return database().tagsDao(); }
+    TagsRepositoryImpl &repository() {
+        if (!m_repository) m_repository = std::make_unique<TagsRepositoryImpl>(dao(), m_clock);
+        return *m_repository;
+    }
+    void add(const Tag &tag) { ASSERT_TRUE(await(repository().addTag(tag))); }
+    TagModel stored(const QString &id) {
+        auto row = await(dao().getById(id));
+        EXPECT_TRUE(row && *row);
+        return row && *row ? **row : TagModel{};
+    }
+
+    ManualClock m_clock{kNow};
+    std::unique_ptr<TagsRepositoryImpl> m_repository;
+};
+
+TEST_F(TagsRepositoryImplTest, ARowWithOnlyTheRequiredColumnsIsLiveWithNothingElse) {
+    ASSERT_TRUE(await(dao().getAll()));
+    ASSERT_TRUE(RawFile(filePath())
+                    .execute("INSERT INTO tags (id, name, color, created_at) VALUES "
+                             "('t', 'Raw', 255, '2026-03-01T00:00:00.000')"));
+    const TagModel row = stored("t");
+    EXPECT_FALSE(row.isDeleted);
+    EXPECT_FALSE(row.iconName || row.sortOrder || row.updatedAt || row.version);
+}
+
+TEST_F(TagsRepositoryImplTest, ListsLiveTagsByPositionWithNoneAsZeroThenNewestFirst) {
+    add(aTag("one", 1));
+    add(aTag("none"));
+    add(aTag("minusTwo", -2));
+    add(aTag("olderZero", 0, kNow.addDays(-1)));
+    add(aTag("gone", -9));
+    ASSERT_TRUE(await(repository().deleteTag(QStringLiteral("gone"))));
+    const auto tags = await(repository().getTags());
+    ASSERT_TRUE(tags);
+    EXPECT_EQ(idsOf(*tags), QStringList({"minusTwo", "none", "olderZero", "one"}));
+    Recorder<QList<Tag>> watched(repository().watchTags());
+    ASSERT_TRUE(watched.waitForValues(1));
+    EXPECT_EQ(idsOf(watched.values[0]), idsOf(*tags));
+}
+
+TEST_F(TagsRepositoryImplTest, AddingAnswersAndAnnouncesTheStampedTag) {
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    const auto added = await(repository().addTag(aTag("t")));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->updatedAt(), kNow);
+    EXPECT_EQ(stored("t").updatedAt, kNow);
+    ASSERT_TRUE(announced.waitForValues(1));
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"tag", "t", kNow}));
+}
+
+TEST_F(TagsRepositoryImplTest, UpdatingTakesNameColourAndIconButKeepsTheRest) {
+    add(aTag("t", 3, kNow.addDays(-5)).copyWith({.iconName = QStringLiteral("star")}));
+    ASSERT_TRUE(await(repository().deleteTag(QStringLiteral("t"))));
+    m_clock.advance(std::chrono::minutes(1));
+    const Tag changed =
+        Tag({.id = "t", .name = "Renamed", .color = 0xFF0000FF, .createdAt = kNow.addYears(1)});
+    const auto updated = await(repository().updateTag(changed));
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->updatedAt(), kNow.addSecs(60));
+    const TagModel row = stored("t");
+    EXPECT_EQ(row.name, "Renamed");
+    EXPECT_EQ(row.color, 0xFF0000FF);
+    EXPECT_FALSE(row.iconName);
+    EXPECT_EQ(row.sortOrder, 3);
+    EXPECT_EQ(row.createdAt, kNow.addDays(-5));
+    EXPECT_TRUE(row.isDeleted);
+
+    const auto missing = await(repository().updateTag(aTag("nowhere")));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), CacheFailure("Tag not found"));
+}
+
+TEST_F(TagsRepositoryImplTest, DeletingIsASoftDeleteAnnouncedOnce) {
+    add(aTag("t"));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().deleteTag(QStringLiteral("nowhere"))));
+    ASSERT_TRUE(await(repository().deleteTag(QStringLiteral("t"))));
+    EXPECT_EQ(RawFile(filePath()).column("SELECT is_deleted || '|' || updated_at FROM tags"),
+              QStringList({"1|2026-03-10T12:01:00.000"}));
+    ASSERT_TRUE(announced.waitForValues(1));
+    settle(database());
+    EXPECT_EQ(announced.values.size(), 1u);
+}
+
+TEST_F(TagsRepositoryImplTest, ReorderingWritesEachTagInTurn) {
+    add(aTag("A", 7));
+    add(aTag("B", 7));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    ASSERT_TRUE(await(repository().reorderTags({"A", "X", "B"})));
+    EXPECT_EQ(stored("A").sortOrder, 0);
+    EXPECT_EQ(stored("B").sortOrder, 2);
+    ASSERT_TRUE(announced.waitForValues(2));
+    EXPECT_EQ(announced.values[0].id, "A");
+    EXPECT_EQ(announced.values[1].id, "B");
+
+    ASSERT_TRUE(RawFile(filePath())
+                    .execute("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.id = 'B' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto failed = await(repository().reorderTags({"A", "B"}));
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().message().startsWith("Failed to reorder tags: "));
+    EXPECT_EQ(stored("A").sortOrder, 0);
+    EXPECT_EQ(stored("B").sortOrder, 2);
+}
+
+TEST_F(TagsRepositoryImplTest, ClearingEmptiesTheTableQuietly) {
+    add(aTag("t"));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    Recorder<QList<TagModel>> watched(dao().watchAll());
+    ASSERT_TRUE(watched.waitForValues(1));
+    ASSERT_TRUE(await(dao().clearAll()));
+    ASSERT_TRUE(watched.waitForValues(2));
+    EXPECT_TRUE(watched.values[1].isEmpty());
+    settle(database());
+    EXPECT_TRUE(announced.values.empty());
+}

@@ -1,0 +1,239 @@
+#include "features/activities/data/repositories/activities_repository_impl.h"
+
+#include "core/clock/manual_clock.h"
+#include "core/database/daos/activities_dao.h"
+#include "core/database/database_test_support.h"
+#include "support/activity_builder.h"
+
+using namespace database_test;
+using test_support::anActivity;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+
+QStringList idsOf(const QList<Activity> &activities) {
+    QStringList ids;
+    for (const Activity &activity : activities)
+        ids.append(activity.id());
+    return ids;
+}
+
+ActivityException anException(const QString &id, std::optional<int> version = std::nullopt) {
+    return ActivityException({.id = id,
+                              .seriesId = "a1",
+                              .originalDate = QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+                              .overrideStatus = ActivityStatus::completed,
+                              .createdAt = kNow.addDays(-1),
+                              .updatedAt = kNow.addDays(-1),
+                              .version = version});
+}
+
+} // namespace
+
+class ActivitiesRepositoryImplTest : public DatabaseTest {
+protected:
+    ActivitiesDao &dao() { return database().activitiesDao(); }
+    ActivitiesRepositoryImpl &repository() {
+        if (!m_repository) m_repository = std::make_unique<ActivitiesRepositoryImpl>(dao(), m_clock);
+        return *m_repository;
+    }
+    ActivityModel stored(const QString &id) {
+        auto row = await(dao().getActivity(id));
+        EXPECT_TRUE(row && *row);
+        return row && *row ? **row : ActivityModel{};
+    }
+    void add(const Activity &activity) { ASSERT_TRUE(await(repository().addActivity(activity))); }
+
+    ManualClock m_clock{kNow};
+    std::unique_ptr<ActivitiesRepositoryImpl> m_repository;
+};
+
+TEST_F(ActivitiesRepositoryImplTest, ListsLiveActivitiesUnplacedNewestFirstThenByPosition) {
+    Activity::Fields placed = anActivity("A").fields();
+    placed.sortOrder = 1;
+    add(Activity(placed));
+    add(anActivity("B").copyWith({.createdAt = kNow.addDays(-1)}));
+    add(anActivity("C").copyWith({.createdAt = kNow}));
+    add(anActivity("D").copyWith({.createdAt = kNow.addDays(-2)}));
+    ASSERT_TRUE(await(repository().deleteActivity(QStringLiteral("D"))));
+
+    const auto listed = await(repository().getActivities());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(idsOf(*listed), QStringList({"C", "B", "A"}));
+    EXPECT_TRUE(stored("D").isDeleted);
+
+    Recorder<QList<Activity>> watched(repository().watchActivities());
+    ASSERT_TRUE(watched.waitForValues(1));
+    EXPECT_EQ(idsOf(watched.values[0]), QStringList({"C", "B", "A"}));
+}
+
+TEST_F(ActivitiesRepositoryImplTest, AddingStampsTheUpdateTimeAndAnnouncesIt) {
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    add(anActivity("a1").copyWith({.updatedAt = kNow.addDays(-5)}));
+    EXPECT_EQ(stored("a1").updatedAt, kNow);
+    ASSERT_TRUE(announced.waitForValues(1));
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity", "a1", kNow}));
+}
+
+TEST_F(ActivitiesRepositoryImplTest, AStaleUpdateIsDroppedButAnsweredAsDone) {
+    add(anActivity("a1"));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    Recorder<QList<Activity>> watched(repository().watchActivities());
+    ASSERT_TRUE(watched.waitForValues(1));
+
+    const auto stale = anActivity("a1").copyWith({.title = "Stale", .updatedAt = kNow.addSecs(-1)});
+    EXPECT_TRUE(await(repository().updateActivity(stale)));
+    settle(database());
+    EXPECT_EQ(stored("a1").title, "Write report");
+    EXPECT_TRUE(announced.values.empty());
+    EXPECT_EQ(watched.values.size(), 1u);
+
+    m_clock.advance(std::chrono::minutes(1));
+    const auto sameTime = anActivity("a1").copyWith({.title = "Fresh", .updatedAt = kNow});
+    EXPECT_TRUE(await(repository().updateActivity(sameTime)));
+    EXPECT_EQ(stored("a1").title, "Fresh");
+    EXPECT_EQ(stored("a1").updatedAt, kNow.addSecs(60));
+}
+
+TEST_F(ActivitiesRepositoryImplTest, AnUpdateWritesClearedFieldsButKeepsIdentityFields) {
+    Activity::Fields original = anActivity("a1").fields();
+    original.notificationMinutesBefore = 15;
+    original.lastCompletedOn = kNow.addDays(-1);
+    original.completedDates = {QDateTime(kNow.addDays(-1).date(), QTime(0, 0))};
+    original.endTime = kNow.addSecs(3600);
+    original.version = 3;
+    add(Activity(original));
+
+    Activity::Fields changed = original;
+    changed.notificationMinutesBefore.reset();
+    changed.lastCompletedOn.reset();
+    changed.completedDates.clear();
+    changed.endTime.reset();
+    changed.createdAt = kNow.addYears(-3);
+    changed.version = 99;
+    changed.isDeleted = true;
+    changed.updatedAt = kNow;
+    ASSERT_TRUE(await(repository().updateActivity(Activity(changed))));
+
+    EXPECT_EQ(RawFile(filePath()).column("SELECT notification_minutes_before FROM activities"),
+              QStringList({"NULL"}));
+    const ActivityModel row = stored("a1");
+    EXPECT_FALSE(row.lastCompletedOn || row.endTime);
+    EXPECT_TRUE(row.completedDates.isEmpty());
+    EXPECT_TRUE(row.toEntity().completedDates().isEmpty());
+    EXPECT_EQ(row.createdAt, original.createdAt);
+    EXPECT_EQ(row.version, 3);
+    EXPECT_FALSE(row.isDeleted);
+}
+
+TEST_F(ActivitiesRepositoryImplTest, UpdatingOrDeletingAnUnknownIdFindsNothingAndWritesNothing) {
+    const auto updated = await(repository().updateActivity(anActivity("ghost")));
+    ASSERT_FALSE(updated);
+    EXPECT_EQ(updated.error(), DatabaseFailure("Activity not found"));
+    const auto deleted = await(repository().deleteActivity(QStringLiteral("ghost")));
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(deleted.error(), DatabaseFailure("Activity not found"));
+    EXPECT_EQ(RawFile(filePath()).column("SELECT count(*) FROM activities"), QStringList({"0"}));
+}
+
+TEST_F(ActivitiesRepositoryImplTest, ReorderingNumbersOnlyUndatedActivitiesInOneBatch) {
+    add(anActivity("X").copyWith({.dueDate = kNow}));
+    add(anActivity("A"));
+    add(anActivity("B"));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+
+    const QList<Activity> order = {anActivity("X").copyWith({.dueDate = kNow}), anActivity("A"),
+                                   anActivity("B")};
+    ASSERT_TRUE(await(repository().reorderActivities(order)));
+    EXPECT_EQ(stored("A").sortOrder, 0);
+    EXPECT_EQ(stored("B").sortOrder, 1);
+    EXPECT_FALSE(stored("X").sortOrder);
+    ASSERT_TRUE(announced.waitForValues(2));
+    EXPECT_EQ(announced.values[0].id, "A");
+    EXPECT_EQ(announced.values[1].id, "B");
+
+    // A position stays used up by an activity that is gone.
+    ASSERT_TRUE(await(repository().reorderActivities({anActivity("gone"), anActivity("B")})));
+    EXPECT_EQ(stored("B").sortOrder, 1);
+
+    settle(database());
+    const auto before = announced.values.size();
+    ASSERT_TRUE(await(repository().reorderActivities({})));
+    ASSERT_TRUE(await(repository().reorderActivities({anActivity("X").copyWith({.dueTime = kNow})})));
+    settle(database());
+    EXPECT_EQ(announced.values.size(), before);
+}
+
+TEST_F(ActivitiesRepositoryImplTest, SavingAnExceptionCountsItsVersionWhateverTheCallerGave) {
+    ASSERT_TRUE(await(repository().saveException(anException("e1", 7))));
+    auto row = await(dao().getException(QStringLiteral("e1")));
+    EXPECT_EQ((*row)->version, 1);
+    EXPECT_EQ((*row)->updatedAt, kNow);
+    ASSERT_TRUE(await(repository().saveException(anException("e1", 1))));
+    row = await(dao().getException(QStringLiteral("e1")));
+    EXPECT_EQ((*row)->version, 2);
+
+    const auto exceptions = await(repository().getExceptions());
+    ASSERT_TRUE(exceptions);
+    ASSERT_EQ(exceptions->size(), 1);
+    EXPECT_EQ(exceptions->at(0).overrideStatus(), ActivityStatus::completed);
+}
+
+TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionIsQuietAndUnknownIdsSucceed) {
+    ASSERT_TRUE(await(repository().saveException(anException("e1"))));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    Recorder<QList<ActivityException>> watched(repository().watchExceptions());
+    ASSERT_TRUE(watched.waitForValues(1));
+    EXPECT_EQ(watched.values[0].size(), 1);
+
+    EXPECT_TRUE(await(repository().deleteException(QStringLiteral("unknown"))));
+    EXPECT_TRUE(await(repository().deleteException(QStringLiteral("e1"))));
+    ASSERT_TRUE(watched.waitForValues(2));
+    EXPECT_TRUE(watched.values[1].isEmpty());
+    settle(database());
+    EXPECT_TRUE(announced.values.empty());
+}
+
+TEST_F(ActivitiesRepositoryImplTest, ABadExceptionRowIsAnErrorOnTheStreamAndLaterListsStillCome) {
+    ASSERT_TRUE(await(repository().saveException(anException("e1"))));
+    RawFile(filePath()).execute("UPDATE activity_exceptions SET override_type = 3");
+    Recorder<QList<ActivityException>> watched(repository().watchExceptions());
+    ASSERT_TRUE(watched.waitForErrors(1));
+    const auto listed = await(repository().getExceptions());
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), DatabaseFailure("Failed to load exceptions"));
+
+    ASSERT_TRUE(await(repository().deleteException(QStringLiteral("e1"))));
+    ASSERT_TRUE(watched.waitForValues(1));
+    EXPECT_TRUE(watched.values[0].isEmpty());
+}
+
+TEST_F(ActivitiesRepositoryImplTest, DatabaseErrorsBecomeFixedMessagesWithoutTheErrorText) {
+    add(anActivity("a1"));
+    ASSERT_TRUE(RawFile(filePath()).execute("DROP TABLE activities"));
+    ASSERT_TRUE(RawFile(filePath()).execute("DROP TABLE activity_exceptions"));
+    struct Case {
+        const char *message;
+        Result<void> result;
+    };
+    const auto listed = await(repository().getActivities());
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error(), DatabaseFailure("Failed to load activities"));
+    const Case cases[] = {
+        {"Failed to add activity", await(repository().addActivity(anActivity("a2")))},
+        {"Failed to update activity", await(repository().updateActivity(anActivity("a1")))},
+        {"Failed to delete activity", await(repository().deleteActivity(QStringLiteral("a1")))},
+        {"Failed to reorder activities", await(repository().reorderActivities({anActivity("a1")}))},
+        {"Failed to save exception", await(repository().saveException(anException("e1")))},
+        {"Failed to delete exception", await(repository().deleteException(QStringLiteral("e1")))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        ASSERT_FALSE(c.result);
+        EXPECT_EQ(c.result.error(), DatabaseFailure(c.message));
+    }
+}

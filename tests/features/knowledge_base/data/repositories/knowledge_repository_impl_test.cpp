@@ -1,0 +1,198 @@
+#include "features/knowledge_base/data/repositories/knowledge_repository_impl.h"
+
+#include "core/clock/manual_clock.h"
+#include "core/database/daos/knowledge_dao.h"
+#include "core/database/database_test_support.h"
+
+using namespace database_test;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+
+KnowledgeItem aPage(const QString &id, std::optional<int> sortOrder = std::nullopt,
+                    const QDateTime &createdAt = kNow.addDays(-1),
+                    std::optional<QString> parentId = std::nullopt) {
+    return KnowledgeItem({.id = id,
+                          .title = "Page " + id,
+                          .content = "{}",
+                          .parentId = parentId,
+                          .createdAt = createdAt,
+                          .sortOrder = sortOrder});
+}
+
+QStringList idsOf(const QList<KnowledgeItem> &items) {
+    QStringList ids;
+    for (const auto &item : items)
+        ids.append(item.id());
+    return ids;
+}
+
+} // namespace
+
+class KnowledgeRepositoryImplTest : public DatabaseTest {
+protected:
+    KnowledgeDao &dao() { return database().knowledgeDao(); }
+    KnowledgeRepositoryImpl &repository() {
+        if (!m_repository) m_repository = std::make_unique<KnowledgeRepositoryImpl>(dao(), m_clock);
+        return *m_repository;
+    }
+    void add(const KnowledgeItem &item) { ASSERT_TRUE(await(repository().addItem(item))); }
+    KnowledgeItemModel stored(const QString &id) {
+        auto row = await(dao().getById(id));
+        EXPECT_TRUE(row && *row);
+        return row && *row ? **row : KnowledgeItemModel{};
+    }
+
+    ManualClock m_clock{kNow};
+    std::unique_ptr<KnowledgeRepositoryImpl> m_repository;
+};
+
+TEST_F(KnowledgeRepositoryImplTest, ListsLivePagesByPositionWithNoneAsZeroThenNewestFirst) {
+    EXPECT_TRUE(await(repository().getItems())->isEmpty());
+    add(aPage("two", 2));
+    add(aPage("none", std::nullopt, kNow.addDays(-1)));
+    add(aPage("minusOne", -1));
+    add(aPage("zero", 0, kNow.addDays(-3)));
+    add(aPage("gone", -5));
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("gone"))));
+    const auto items = await(repository().getItems());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(idsOf(*items), QStringList({"minusOne", "none", "zero", "two"}));
+
+    Recorder<QList<KnowledgeItem>> watched(repository().watchItems());
+    ASSERT_TRUE(watched.waitForValues(1));
+    EXPECT_EQ(idsOf(watched.values[0]), idsOf(*items));
+
+    const auto deleted = await(repository().getItemById(QStringLiteral("gone")));
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->id(), "gone");
+    const auto missing = await(repository().getItemById(QStringLiteral("nowhere")));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), DatabaseFailure("knowledge.db.notFound"));
+}
+
+TEST_F(KnowledgeRepositoryImplTest, AddingStampsTheTimeReplacesTheRowAndRevivesIt) {
+    add(aPage("p").copyWith({.updatedAt = kNow.addDays(-9)}));
+    EXPECT_EQ(stored("p").updatedAt, kNow);
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("p"))));
+    EXPECT_TRUE(stored("p").isDeleted);
+    add(aPage("p", 3, kNow.addDays(-2), QStringLiteral("parent")));
+    const KnowledgeItemModel row = stored("p");
+    EXPECT_FALSE(row.isDeleted);
+    EXPECT_EQ(row.parentId, "parent");
+    EXPECT_EQ(row.sortOrder, 3);
+}
+
+TEST_F(KnowledgeRepositoryImplTest, UpdatingKeepsTheStoredIdentityAndClearsARemovedIcon) {
+    KnowledgeItem::Fields original = aPage("p", 4, kNow.addDays(-2), QStringLiteral("parent")).fields();
+    original.iconName = "book";
+    original.categoryId = "c";
+    original.tags = {"legacy"};
+    original.version = 7;
+    add(KnowledgeItem(original));
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("p"))));
+
+    KnowledgeItem::Fields changed = original;
+    changed.title = "New title";
+    changed.iconName.reset();
+    changed.sortOrder.reset();
+    changed.parentId.reset();
+    changed.categoryId.reset();
+    changed.tags.clear();
+    changed.createdAt = kNow;
+    changed.version = 1;
+    changed.isFavorite = true;
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().updateItem(KnowledgeItem(changed))));
+    const KnowledgeItemModel row = stored("p");
+    EXPECT_EQ(row.title, "New title");
+    EXPECT_FALSE(row.iconName);
+    EXPECT_EQ(row.sortOrder, 4);
+    EXPECT_EQ(row.parentId, "parent");
+    EXPECT_EQ(row.categoryId, "c");
+    EXPECT_EQ(row.tags, QStringList({"legacy"}));
+    EXPECT_EQ(row.createdAt, original.createdAt);
+    EXPECT_EQ(row.version, 7);
+    EXPECT_TRUE(row.isDeleted);
+    EXPECT_TRUE(row.isFavorite);
+    EXPECT_EQ(row.updatedAt, kNow.addSecs(60));
+
+    const auto missing = await(repository().updateItem(aPage("nowhere")));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), DatabaseFailure("knowledge.db.notFound"));
+    EXPECT_EQ(RawFile(filePath()).column("SELECT count(*) FROM knowledge_items"), QStringList({"1"}));
+}
+
+TEST_F(KnowledgeRepositoryImplTest, DeletingAPageDeletesItsDescendantsLevelByLevelInOneBatch) {
+    add(aPage("root"));
+    add(aPage("child1", std::nullopt, kNow, QStringLiteral("root")));
+    add(aPage("grandchild", std::nullopt, kNow, QStringLiteral("child2")));
+    add(aPage("child2", std::nullopt, kNow, QStringLiteral("root")));
+    add(aPage("deepest", std::nullopt, kNow, QStringLiteral("grandchild")));
+    add(aPage("unrelated"));
+    // child2 alone is deleted already, as a page deleted on another device arrives.
+    ASSERT_TRUE(await(dao().put(stored("child2").copyWith({.isDeleted = true}))));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    m_clock.advance(std::chrono::minutes(1));
+
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("root"))));
+    ASSERT_TRUE(announced.waitForValues(4));
+    settle(database());
+    QStringList ids;
+    for (const auto &event : announced.values) {
+        ids.append(event.id);
+        EXPECT_EQ(event.updatedAt, kNow.addSecs(60));
+    }
+    // child2 was deleted already: not written again, but its own children are reached through it.
+    EXPECT_EQ(ids, QStringList({"root", "child1", "grandchild", "deepest"}));
+    EXPECT_FALSE(stored("unrelated").isDeleted);
+    EXPECT_EQ(stored("child2").updatedAt, kNow);
+
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("nowhere"))));
+}
+
+TEST_F(KnowledgeRepositoryImplTest, AParentCycleEndsTheWalk) {
+    add(aPage("A", std::nullopt, kNow, QStringLiteral("B")));
+    add(aPage("B", std::nullopt, kNow, QStringLiteral("A")));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("A"))));
+    ASSERT_TRUE(announced.waitForValues(2));
+    settle(database());
+    ASSERT_EQ(announced.values.size(), 2u);
+    EXPECT_EQ(announced.values[0].id, "A");
+    EXPECT_EQ(announced.values[1].id, "B");
+}
+
+TEST_F(KnowledgeRepositoryImplTest, ReorderingKeepsPositionsOfMissingPages) {
+    add(aPage("A", 9));
+    add(aPage("B", 9));
+    ASSERT_TRUE(await(repository().reorderItems({aPage("A"), aPage("X"), aPage("B")})));
+    EXPECT_EQ(stored("A").sortOrder, 0);
+    EXPECT_EQ(stored("B").sortOrder, 2);
+}
+
+TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
+    add(aPage("A"));
+    ASSERT_TRUE(RawFile(filePath()).execute("DROP TABLE knowledge_items"));
+    struct Case {
+        const char *key;
+        Result<void> result;
+    };
+    const Case cases[] = {
+        {"knowledge.db.addFailed", await(repository().addItem(aPage("B")))},
+        {"knowledge.db.updateFailed", await(repository().updateItem(aPage("A")))},
+        {"knowledge.db.deleteFailed", await(repository().deleteItem(QStringLiteral("A")))},
+        {"knowledge.db.reorderFailed", await(repository().reorderItems({aPage("A")}))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_FALSE(c.result);
+        EXPECT_EQ(c.result.error(), DatabaseFailure(c.key));
+    }
+    EXPECT_EQ(await(repository().getItems()).error(), DatabaseFailure("knowledge.db.loadFailed"));
+    EXPECT_EQ(await(repository().getItemById(QStringLiteral("A"))).error(),
+              DatabaseFailure("knowledge.db.loadFailed"));
+}
