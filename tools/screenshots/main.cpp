@@ -1,0 +1,148 @@
+// Renders the shared widgets offscreen in each look, language and scale, one PNG per scene.
+#include "app/theme/app_theme.h"
+#include "core/l10n/app_localizations.h"
+#include "shared/utils/app_localizations_x.h"
+#include "shared/utils/icon_names.h"
+#include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/kit_widget.h"
+#include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
+#include "shared/widgets/navigation/floating_nav_bar.h"
+#include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Look {
+    const char *name;
+    AppTheme theme;
+};
+
+struct Scene {
+    const char *name;
+    QSize logicalSize;
+    std::function<void(UiScope &)> build;
+};
+
+QList<SideNavItem> sideItems(const AppLocalizations &l10n) {
+    return {{AppIcons::kDefaultActivity, l10n.navActivities(), true},
+            {AppIcons::kSchool, l10n.navKnowledgeBase(), false},
+            {AppIcons::kStacks, l10n.navTags(), true}};
+}
+
+void buildNavigation(UiScope &scope) {
+    auto *canvas = new QWidget;
+    scope.setContent(canvas);
+    const auto l10n = AppLocalizationsX::l10n(scope.locale());
+    const double s = UiScope::scaleFor(&scope);
+    const QColor orange = UiScope::themeFor(&scope).colors.accentOrange;
+
+    auto *wide = new SideNavBar(canvas);
+    wide->setItems(sideItems(*l10n));
+    wide->setSelectedColor(orange);
+    wide->move(qRound(8 * s), qRound(8 * s));
+    wide->setFixedHeight(qRound(460 * s));
+
+    auto *narrow = new SideNavBar(canvas);
+    narrow->setItems(sideItems(*l10n));
+    narrow->setSelectedIndex(1);
+    narrow->setWide(false);
+    narrow->setPanelHidden(true);
+    narrow->setSelectedColor(UiScope::themeFor(&scope).colors.accentBlue);
+    narrow->move(qRound(190 * s), qRound(8 * s));
+    narrow->setFixedHeight(qRound(460 * s));
+
+    auto *floating = new FloatingNavBar(canvas);
+    floating->setItems({{AppIcons::kDefaultActivity, l10n->navActivities(), true},
+                        {AppIcons::kSchool, l10n->navKnowledge(), false},
+                        {AppIcons::kStacks, l10n->navTags(), true}});
+    floating->setSelectedColor(orange);
+    floating->move(qRound(290 * s), qRound(40 * s));
+
+    auto *bottom = new DesktopBottomNavBar(canvas);
+    bottom->setItems(
+        {{AppIcons::kDefaultActivity, true}, {AppIcons::kSchool, false}, {AppIcons::kStacks, true}});
+    bottom->setCurrentIndex(2);
+    bottom->setSelectedColor(UiScope::themeFor(&scope).colors.accentGreen);
+    bottom->move(qRound(290 * s), qRound(150 * s));
+}
+
+// Every name of the icon table with its glyph.
+class IconSheet final : public KitWidget {
+public:
+    using KitWidget::KitWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QStringList names = IconNames::tableNames();
+        const int columns = 8;
+        const double cellW = px(110), cellH = px(64);
+        painter.setFont(fontFor(theme().text.labelSmall));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QRectF cell(px(10) + (i % columns) * cellW, px(10) + (i / columns) * cellH, cellW, cellH);
+            const auto icon = IconNames::iconFromName(names[i]);
+            IconFonts::paint(painter, QRectF(cell.left(), cell.top(), cellW, px(36)), *icon,
+                             colors().textPrimary, px(24));
+            painter.setPen(colors().textSecondary);
+            painter.drawText(QRectF(cell.left(), cell.top() + px(36), cellW, px(20)), Qt::AlignCenter,
+                             names[i]);
+        }
+    }
+};
+
+void buildIcons(UiScope &scope) {
+    scope.setContent(new IconSheet);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
+    QDir().mkpath(outDir);
+    if (!IconFonts::ensureLoaded()) std::fprintf(stderr, "icon fonts did not load\n");
+
+    const Look looks[] = {{"light", AppThemeBuilder::lightTheme()},
+                          {"dark", AppThemeBuilder::darkTheme()},
+                          {"black", AppThemeBuilder::blackTheme()}};
+    const Scene scenes[] = {
+        {"navigation", {560, 476}, buildNavigation},
+        {"icons", {900, 660}, buildIcons},
+    };
+    int written = 0;
+    for (const auto &scene : scenes) {
+        for (const auto &look : looks) {
+            for (const char *language : {"en", "ru"}) {
+                for (const double scale : {1.0, 1.25}) {
+                    UiScope scope;
+                    scope.setAttribute(Qt::WA_DontShowOnScreen);
+                    scope.setLocale(QLocale(QString::fromLatin1(language)));
+                    scope.setTheme(look.theme);
+                    scope.setScale(scale);
+                    scope.resize((QSizeF(scene.logicalSize) * scale).toSize());
+                    scene.build(scope);
+                    scope.show();
+                    QApplication::processEvents();
+                    const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
+                                             .arg(outDir, QLatin1String(scene.name), QLatin1String(look.name),
+                                                  QLatin1String(language), scale == 1.0 ? "1x" : "1.25x");
+                    if (!scope.grab().save(file)) {
+                        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+                        return 1;
+                    }
+                    ++written;
+                }
+            }
+        }
+    }
+    std::printf("%d screenshots in %s\n", written, qPrintable(outDir));
+    return 0;
+}
