@@ -1,6 +1,8 @@
 // Renders the shared widgets offscreen in each look, language and scale, one PNG per scene.
 #include "app/theme/app_theme.h"
+#include "core/clock/manual_clock.h"
 #include "core/l10n/app_localizations.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/utils/app_localizations_x.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_fonts.h"
@@ -8,14 +10,18 @@
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/floating_nav_bar.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/snackbar_utils.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -102,10 +108,34 @@ void buildIcons(UiScope &scope) {
     scope.setContent(new IconSheet);
 }
 
+ManualClock g_clock;
+
+// A page with a plate over it; the clock is moved so the plate has finished sliding in.
+std::function<void(UiScope &)> plateScene(std::function<void(QWidget *)> show,
+                                          std::chrono::milliseconds after) {
+    return [show, after](UiScope &scope) {
+        auto *page = new QWidget;
+        scope.setContent(page);
+        show(page);
+        g_clock.advance(after);
+    };
+}
+
+QString longMessage(const QLocale &locale) {
+    return locale.language() == QLocale::Russian
+               ? QString::fromUtf8(
+                     "Не удалось сохранить изменения: база данных занята другим процессом. Повторите "
+                     "попытку через несколько секунд, закрыв другие окна, которые её используют.")
+               : QStringLiteral(
+                     "Could not save the changes: the database is busy in another process. Try again in a "
+                     "few seconds after closing the other windows that use it.");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    AnimationClock::set(&g_clock);
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
     QDir().mkpath(outDir);
     if (!IconFonts::ensureLoaded()) std::fprintf(stderr, "icon fonts did not load\n");
@@ -116,6 +146,35 @@ int main(int argc, char **argv) {
     const Scene scenes[] = {
         {"navigation", {560, 476}, buildNavigation},
         {"icons", {900, 660}, buildIcons},
+        {"snackbar-error",
+         {720, 300},
+         plateScene([](QWidget *page) { SnackbarUtils::showError(page, longMessage(page->locale())); },
+                    400ms)},
+        {"snackbar-success",
+         {720, 300},
+         plateScene([](QWidget *page) { SnackbarUtils::showSuccess(page, QStringLiteral("Backup saved")); },
+                    400ms)},
+        {"snackbar-info",
+         {420, 300},
+         plateScene([](QWidget *page) { SnackbarUtils::showInfo(page, QStringLiteral("Sync is off")); },
+                    400ms)},
+        {"undo",
+         {720, 300},
+         plateScene(
+             [](QWidget *page) {
+                 SnackbarUtils::showUndoSnackbar(page, QStringLiteral("Morning run"), {},
+                                                 UiScope::themeFor(page).colors.accentOrange, {});
+             },
+             2000ms)},
+        {"undo-compact",
+         {400, 300},
+         plateScene(
+             [](QWidget *page) {
+                 SnackbarUtils::showUndoSnackbar(page,
+                                                 QStringLiteral("Read two chapters of the book on habits"),
+                                                 {}, UiScope::themeFor(page).colors.accentOrange, {});
+             },
+             600ms)},
     };
     int written = 0;
     for (const auto &scene : scenes) {
@@ -128,8 +187,8 @@ int main(int argc, char **argv) {
                     scope.setTheme(look.theme);
                     scope.setScale(scale);
                     scope.resize((QSizeF(scene.logicalSize) * scale).toSize());
-                    scene.build(scope);
                     scope.show();
+                    scene.build(scope);
                     QApplication::processEvents();
                     const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                              .arg(outDir, QLatin1String(scene.name), QLatin1String(look.name),

@@ -39,6 +39,13 @@ void AnimationController::setValue(double value) {
     emit ticked();
 }
 
+void AnimationController::setDurations(std::chrono::milliseconds duration,
+                                       std::chrono::milliseconds reverseDuration) {
+    stop();
+    m_duration = duration;
+    m_reverseDuration = reverseDuration;
+}
+
 double AnimationController::value() const {
     if (!m_running) return m_value;
     const auto total = m_direction > 0 ? m_duration : m_reverseDuration;

@@ -24,6 +24,7 @@ public:
     void reverse();
     void stop();
     void setValue(double value);
+    void setDurations(std::chrono::milliseconds duration, std::chrono::milliseconds reverseDuration);
 
     double value() const;
     bool isRunning() const { return m_running; }
