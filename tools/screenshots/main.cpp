@@ -1,4 +1,5 @@
 // Renders the shared widgets offscreen in each look, language and scale, one PNG per scene.
+#include "app/splash/animated_app_splash.h"
 #include "app/theme/app_theme.h"
 #include "core/clock/manual_clock.h"
 #include "core/l10n/app_localizations.h"
@@ -42,9 +43,8 @@ QList<SideNavItem> sideItems(const AppLocalizations &l10n) {
             {AppIcons::kStacks, l10n.navTags(), true}};
 }
 
-void buildNavigation(UiScope &scope) {
+QWidget *navigationCanvas(UiScope &scope) {
     auto *canvas = new QWidget;
-    scope.setContent(canvas);
     const auto l10n = AppLocalizationsX::l10n(scope.locale());
     const double s = UiScope::scaleFor(&scope);
     const QColor orange = UiScope::themeFor(&scope).colors.accentOrange;
@@ -77,6 +77,12 @@ void buildNavigation(UiScope &scope) {
     bottom->setCurrentIndex(2);
     bottom->setSelectedColor(UiScope::themeFor(&scope).colors.accentGreen);
     bottom->move(qRound(290 * s), qRound(150 * s));
+    return canvas;
+}
+
+void buildNavigation(UiScope &scope) {
+    QWidget *canvas = navigationCanvas(scope);
+    scope.setContent(canvas);
 }
 
 // Every name of the icon table with its glyph.
@@ -118,6 +124,20 @@ std::function<void(UiScope &)> plateScene(std::function<void(QWidget *)> show,
         scope.setContent(page);
         show(page);
         g_clock.advance(after);
+    };
+}
+
+// The splash at a moment of its 2.2 s, over the gallery's navigation page.
+std::function<void(UiScope &)> splashScene(std::chrono::milliseconds at) {
+    return [at](UiScope &scope) {
+        auto *splash = new AnimatedAppSplash;
+        scope.setContent(splash);
+        splash->setChild(navigationCanvas(scope));
+        g_clock.advance(at);
+        // Frames are driven by the real clock; draw this moment now.
+        splash->update();
+        for (QWidget *child : splash->findChildren<QWidget *>())
+            child->update();
     };
 }
 
@@ -166,6 +186,11 @@ int main(int argc, char **argv) {
                                                  UiScope::themeFor(page).colors.accentOrange, {});
              },
              2000ms)},
+        {"splash-0100ms", {560, 476}, splashScene(100ms)},
+        {"splash-0500ms", {560, 476}, splashScene(500ms)},
+        {"splash-1200ms", {560, 476}, splashScene(1200ms)},
+        {"splash-1900ms", {560, 476}, splashScene(1900ms)},
+        {"splash-2100ms", {560, 476}, splashScene(2100ms)},
         {"undo-compact",
          {400, 300},
          plateScene(
