@@ -105,7 +105,7 @@ protected:
                              colors().textPrimary, px(24));
             painter.setPen(colors().textSecondary);
             painter.drawText(QRectF(cell.left(), cell.top() + px(36), cellW, px(20)), Qt::AlignCenter,
-                             names[i]);
+                             painter.fontMetrics().elidedText(names[i], Qt::ElideMiddle, int(cellW - px(6))));
         }
     }
 };

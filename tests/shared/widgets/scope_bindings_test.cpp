@@ -28,13 +28,15 @@ protected:
     void environmentChanged() override { ++changes; }
 };
 
-const Settings kStored =
-    Settings::defaultRecord(FakeSettingsRepository::kDefaultCreatedAt).copyWith({.uiScale = 1.25});
+// A function, not a global: the fake's creation time lives in another file's static storage.
+Settings stored() {
+    return Settings::defaultRecord(FakeSettingsRepository::kDefaultCreatedAt).copyWith({.uiScale = 1.25});
+}
 
 } // namespace
 
 TEST(ScopeBindingsTest, ScopeFollowsTheScaleAloneAndTamesAStoredZero) {
-    FakeSettingsRepository repository(kStored);
+    FakeSettingsRepository repository(stored());
     GetSettings get{repository};
     WatchSettings watch{repository};
     UpdateSettings update{repository};
@@ -49,11 +51,11 @@ TEST(ScopeBindingsTest, ScopeFollowsTheScaleAloneAndTamesAStoredZero) {
     ASSERT_TRUE(test_support::processEventsUntil([&] { return probe->scale() == 1.25; }));
     const int changes = probe->changes;
 
-    repository.replace(kStored.copyWith({.timeFormat = TimeFormat::h12}));
+    repository.replace(stored().copyWith({.timeFormat = TimeFormat::h12}));
     test_support::processPendingEvents();
     EXPECT_EQ(probe->changes, changes) << "another setting does not re-lay out the scope";
 
-    repository.replace(kStored.copyWith({.uiScale = 0.0}));
+    repository.replace(stored().copyWith({.uiScale = 0.0}));
     ASSERT_TRUE(test_support::processEventsUntil([&] { return probe->changes > changes; }));
     EXPECT_DOUBLE_EQ(probe->scale(), 1.0);
 }
