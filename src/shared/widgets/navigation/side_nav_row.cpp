@@ -40,7 +40,7 @@ void SideNavRow::setColors(QColor iconColor, QColor labelColor, int labelWeight)
 
 QRectF SideNavRow::labelRect() const {
     const double left = px(kLeading + kIconSize + kGap);
-    return QRectF(left, 0, std::max(0.0, width() - left - px(8)), height());
+    return QRectF(left, 0, std::max(0.0, width() - left - px(4)), height());
 }
 
 QString SideNavRow::elidedLabel() const {

@@ -1,6 +1,7 @@
 #include "shared/widgets/overlays/overlay_host.h"
 
 #include "shared/widgets/overlays/overlay_entry.h"
+#include "shared/widgets/ui_scope.h"
 
 #include <QEvent>
 
@@ -17,11 +18,16 @@ OverlayHost::OverlayHost(QWidget *parent) : QWidget(parent) {
 }
 
 OverlayHost *OverlayHost::of(QWidget *context) {
+    QWidget *outermostScope = nullptr;
     for (QWidget *w = context; w; w = w->parentWidget()) {
         if (auto *host = qobject_cast<OverlayHost *>(w)) return host;
         if (auto *host = w->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly)) return host;
+        if (qobject_cast<UiScope *>(w)) outermostScope = w;
     }
-    return context ? new OverlayHost(context->window()) : nullptr;
+    if (!context) return nullptr;
+    // Inside the root scope, so entries take the window's look; scaled subtrees below it do not
+    // scale the floating entries.
+    return new OverlayHost(outermostScope ? outermostScope : context->window());
 }
 
 void OverlayHost::insert(OverlayEntry *entry) {

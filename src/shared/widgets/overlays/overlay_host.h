@@ -14,8 +14,8 @@ class OverlayHost final : public QWidget {
 public:
     explicit OverlayHost(QWidget *parent);
 
-    // The host that encloses `context`: the nearest ancestor's host, made on the window when
-    // there is none yet.
+    // The host that encloses `context`: the nearest ancestor's host, made when there is none yet
+    // on the outermost scope above `context` (or on its window).
     static OverlayHost *of(QWidget *context);
 
     // Newer entries lie over older ones. The host owns the entry.

@@ -187,3 +187,19 @@ TEST_F(PlatesTest, UndoTextsFollowTheLanguage) {
     window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     EXPECT_EQ(content->undoLabel(), QString::fromUtf8("ОТМЕНИТЬ"));
 }
+
+TEST_F(PlatesTest, PlatesTakeTheWindowsLookButNotAScaledSubtreesScale) {
+    auto *root = new UiScope(&window);
+    root->setGeometry(window.rect());
+    root->setTheme(AppThemeBuilder::darkTheme());
+    auto *scaled = new UiScope;
+    root->setContent(scaled);
+    scaled->setScale(1.5);
+    auto *page = new QWidget;
+    scaled->setContent(page);
+    auto *plate = SnackbarUtils::showInfo(page, "Hi");
+    EXPECT_EQ(plate->parentWidget()->parentWidget(), root);
+    EXPECT_TRUE(plate->theme().isDark);
+    EXPECT_EQ(plate->accentColor(), AppColors::dark().accentBlue);
+    EXPECT_DOUBLE_EQ(plate->scale(), 1.0);
+}
