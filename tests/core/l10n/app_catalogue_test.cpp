@@ -1,5 +1,6 @@
 #include "core/l10n/app_locales.h"
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_delegate.h"
 #include "core/l10n/plural_rules.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +81,17 @@ TEST(AppCatalogueTest, SettingsLanguageChoosesLocale) {
     }
     EXPECT_TRUE(isSupportedLocale(u"ru_KZ"));
     EXPECT_FALSE(isSupportedLocale(u"de_DE"));
+}
+
+TEST(AppCatalogueTest, DelegateLoadsOnlySupportedLanguages) {
+    EXPECT_TRUE(AppLocalizationsDelegate::isSupported(u"ru_KZ"));
+    EXPECT_FALSE(AppLocalizationsDelegate::isSupported(u"de"));
+    const auto russian = AppLocalizationsDelegate::load(u"ru_UA");
+    ASSERT_TRUE(russian);
+    EXPECT_EQ((*russian)->localeName(), "ru");
+    const auto german = AppLocalizationsDelegate::load(u"de_DE");
+    ASSERT_FALSE(german);
+    EXPECT_TRUE(
+        german.error().startsWith("AppLocalizations.delegate failed to load unsupported locale \"de_DE\". "));
+    EXPECT_FALSE(AppLocalizationsDelegate::shouldReload());
 }
