@@ -32,6 +32,11 @@ SmoothScrollBehavior::SmoothScrollBehavior(QAbstractScrollArea *area, bool bounc
     applyStyle();
 }
 
+// The gesture recogniser lives until it is given back.
+SmoothScrollBehavior::~SmoothScrollBehavior() {
+    if (m_viewport) QScroller::ungrabGesture(m_viewport);
+}
+
 void SmoothScrollBehavior::scrolled() {
     setThumbShown(true);
     m_hide = AnimationClock::instance().singleShot(800ms, this, [this] { setThumbShown(false); });

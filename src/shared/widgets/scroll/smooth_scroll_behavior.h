@@ -14,8 +14,10 @@ class QScrollBar;
 class SmoothScrollBehavior final : public QObject {
     Q_OBJECT
 public:
-    // Installs itself on the area, which owns it.
+    // Installs itself on the area, whose viewport owns it.
     static SmoothScrollBehavior *install(QAbstractScrollArea *area, bool bounces = true);
+
+    ~SmoothScrollBehavior() override;
 
     bool isThumbShown() const { return m_thumbShown; }
     static constexpr int kThickness = 8;
@@ -28,6 +30,7 @@ private:
     void applyStyle();
 
     QPointer<QAbstractScrollArea> m_area;
+    QPointer<QWidget> m_viewport;
     bool m_thumbShown = false;
     Subscription m_hide;
 };
