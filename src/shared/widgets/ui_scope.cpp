@@ -1,6 +1,7 @@
 #include "shared/widgets/ui_scope.h"
 
 #include "shared/utils/ui_scale.h"
+#include "shared/utils/window_size_class.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -65,8 +66,15 @@ double UiScope::logicalWidthFor(const QWidget *widget) {
 
 void UiScope::resizeEvent(QResizeEvent *) {
     if (m_content) m_content->setGeometry(rect());
-    // Size checks below read this width.
-    if (m_scale) announce();
+    if (!m_scale) return;
+    // Size checks below read the scaled width; tell them only when an answer changes, not on
+    // every pixel of a window resize.
+    const double width = this->width() / *m_scale;
+    const auto answers =
+        std::pair(ResponsiveUtils::sizeClassFor(width), ResponsiveUtils::isDesktopOverlay(width));
+    if (answers == m_widthAnswers) return;
+    m_widthAnswers = answers;
+    announce();
 }
 
 void UiScope::paintEvent(QPaintEvent *) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/theme/app_theme.h"
+#include "shared/utils/window_size_class.h"
 
 #include <QEvent>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 // Carries the look and the interface scale for every widget below it. Qt cannot scale a
 // subtree, so widgets read the factor here and multiply their own sizes, fonts and painting by
@@ -46,4 +48,5 @@ private:
     std::optional<AppTheme> m_theme;
     std::optional<double> m_scale;
     QWidget *m_content = nullptr;
+    std::pair<WindowSizeClass, bool> m_widthAnswers{WindowSizeClass::compact, false};
 };

@@ -170,3 +170,17 @@ TEST(IconFontsTest, FilledAndOutlinedInstancesDrawDifferentGlyphs) {
     EXPECT_GT(filled, outlined + 50);
     EXPECT_LE(half, filled);
 }
+
+TEST(UiScopeTest, ResizingAScaledScopeTellsOnlyWhenASizeAnswerChanges) {
+    UiScope scope;
+    scope.setScale(2.0);
+    scope.resize(1000, 400); // 500 wide inside: compact
+    auto *probe = new ProbeWidget(&scope);
+    scope.show(); // a hidden widget gets its resize events only when shown
+    const int before = probe->changes;
+    scope.resize(1100, 400); // 550: still compact
+    EXPECT_EQ(probe->changes, before);
+    scope.resize(1300, 400); // 650: medium now
+    EXPECT_EQ(probe->changes, before + 1);
+    EXPECT_EQ(probe->sizeClass(), WindowSizeClass::medium);
+}
