@@ -4,6 +4,8 @@
 #include "core/clock/manual_clock.h"
 #include "core/l10n/app_localizations.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/animations/page_navigator.h"
 #include "shared/utils/app_localizations_x.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_fonts.h"
@@ -141,6 +143,57 @@ std::function<void(UiScope &)> splashScene(std::chrono::milliseconds at) {
     };
 }
 
+// A page made of the theme's own pieces, for the transition scenes.
+class SamplePage final : public KitWidget {
+public:
+    using KitWidget::KitWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), colors().background);
+        const TextStyle title = AppTypography::pageTitle(theme().text, sizeClass());
+        painter.setFont(fontFor(title));
+        painter.setPen(title.color);
+        painter.drawText(QRectF(px(24), px(24), width(), px(60)), Qt::AlignLeft | Qt::AlignVCenter,
+                         l10n()->navKnowledgeBase());
+        painter.setPen(QPen(colors().border, px(1)));
+        painter.setBrush(colors().surface);
+        for (int i = 0; i < 3; ++i)
+            painter.drawRoundedRect(QRectF(px(24), px(100 + i * 110), width() - px(48), px(90)), px(20),
+                                    px(20));
+    }
+};
+
+std::function<void(UiScope &)> pushScene(std::chrono::milliseconds at) {
+    return [at](UiScope &scope) {
+        auto *navigator = new PageNavigator;
+        scope.setContent(navigator);
+        navigator->setRoot(navigationCanvas(scope));
+        NavigatorTransitions::pushFadeScale(navigator->currentPage(), new SamplePage,
+                                            {"knowledgeEditor", "1"});
+        g_clock.advance(at);
+        navigator->update();
+        for (QWidget *child : navigator->findChildren<QWidget *>())
+            child->update();
+    };
+}
+
+// A confirmation dialog over its barrier, part way in.
+std::function<void(UiScope &)> dialogScene(std::chrono::milliseconds at) {
+    return [at](UiScope &scope) {
+        QWidget *page = navigationCanvas(scope);
+        scope.setContent(page);
+        auto *dialog = new SamplePage;
+        dialog->setFixedSize(qRound(320 * UiScope::scaleFor(&scope)),
+                             qRound(220 * UiScope::scaleFor(&scope)));
+        auto *entry = NavigatorTransitions::showFadeScaleDialog(page, dialog);
+        g_clock.advance(at);
+        entry->update();
+    };
+}
+
 QString longMessage(const QLocale &locale) {
     return locale.language() == QLocale::Russian
                ? QString::fromUtf8(
@@ -191,6 +244,10 @@ int main(int argc, char **argv) {
         {"splash-1200ms", {560, 476}, splashScene(1200ms)},
         {"splash-1900ms", {560, 476}, splashScene(1900ms)},
         {"splash-2100ms", {560, 476}, splashScene(2100ms)},
+        {"push-0190ms", {560, 476}, pushScene(190ms)},
+        {"push-0380ms", {560, 476}, pushScene(380ms)},
+        {"dialog-0100ms", {560, 476}, dialogScene(100ms)},
+        {"dialog-0250ms", {560, 476}, dialogScene(250ms)},
         {"undo-compact",
          {400, 300},
          plateScene(

@@ -18,7 +18,8 @@ FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *pa
 
 QRect FadeScaleDialog::dialogRect() const {
     if (!m_dialog) return {};
-    const QSize size = m_dialog->sizeHint().boundedTo(this->size());
+    const QSize hint = m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size();
+    const QSize size = hint.boundedTo(this->size());
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 

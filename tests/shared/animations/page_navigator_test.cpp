@@ -105,7 +105,10 @@ TEST(FadeScaleDialogTest, BarrierTapClosesWithoutAValue) {
         std::optional<std::optional<QVariant>> answer;
         QPointer<FadeScaleDialog> dialog = NavigatorTransitions::showFadeScaleDialog(
             &window, content, [&](std::optional<QVariant> value) { answer = value; });
-        clock.advance(250ms);
+        clock.advance(100ms);
+        EXPECT_FALSE(content->isVisible()) << "drawn from a snapshot while it grows";
+        EXPECT_EQ(dialog->dialogRect(), QRect(300, 250, 200, 100));
+        clock.advance(150ms);
         EXPECT_TRUE(content->isVisible());
         QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->dialogRect().center());
         EXPECT_FALSE(answer) << "a tap on the dialog is not a tap on the barrier";
