@@ -90,3 +90,49 @@ QPalette AppTheme::palette() const {
     palette.setColor(QPalette::Disabled, QPalette::WindowText, colors.textTertiary);
     return palette;
 }
+
+QString AppTheme::styleSheet(double scale) const {
+    const auto px = [scale](double logical) { return QString::number(qRound(logical * scale)); };
+    const auto rgba = [](const QColor &color) { return color.name(QColor::HexArgb); };
+    const AppColors &c = colors;
+    const ComponentTheme &k = components;
+    QString sheet;
+    // Elevated buttons: the dark fill of the light look, the brand indigo in the dark ones.
+    sheet += QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+                            " padding: %4px %5px; font-size: %6px; font-weight: 600; }"
+                            "QPushButton:disabled { background: %7; color: %8; }")
+                 .arg(rgba(k.elevatedButtonFill), rgba(isDark ? QColor(Qt::white) : c.background), px(12),
+                      px(12), px(20), px(14), rgba(c.border), rgba(c.textTertiary));
+    // Flat buttons are the text buttons.
+    sheet +=
+        QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; border-radius: %2px;"
+                       " padding: %3px %4px; }")
+            .arg(rgba(k.textButtonColor), px(k.textButtonRadius), px(12), px(16));
+    sheet += QStringLiteral(
+                 "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QComboBox { background: %1; color: %2;"
+                 " border: %3px solid %4; border-radius: %5px; padding: %6px %7px; }"
+                 "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QComboBox:focus"
+                 " { border: %8px solid %9; }"
+                 "QLineEdit[error=\"true\"] { border: %3px solid %10; }"
+                 "QLineEdit[error=\"true\"]:focus { border: %8px solid %10; }")
+                 .arg(rgba(c.surface), rgba(c.textPrimary), px(1), rgba(c.border), px(k.inputRadius), px(12),
+                      px(16), px(2), rgba(primary))
+                 .arg(rgba(errorColor));
+    sheet += QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; border: %2px solid %3;"
+                            " border-radius: %4px; background: transparent; }"
+                            "QCheckBox::indicator:checked { background: %5; border-color: %5; }"
+                            "QRadioButton::indicator { width: %1px; height: %1px; border: %2px solid %6;"
+                            " border-radius: %7px; }"
+                            "QRadioButton::indicator:checked { border-color: %5; background: %5; }")
+                 .arg(px(18), px(2), rgba(c.border), px(k.checkboxRadius), rgba(primary),
+                      rgba(c.textTertiary), px(9));
+    sheet +=
+        QStringLiteral("QMenu { background: %1; color: %2; border: %3px solid %4; border-radius: %5px;"
+                       " font-size: %6px; font-weight: 500; }"
+                       "QMenu::item:selected { background: %7; }"
+                       "QToolTip { background: %8; color: %2; border: %3px solid %4; }"
+                       "QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %4; background: %4; }")
+            .arg(rgba(c.surface), rgba(c.textPrimary), px(1), rgba(c.border), px(k.popupRadius), px(14),
+                 rgba(c.hoverFill), rgba(c.panelSurface));
+    return sheet;
+}

@@ -46,6 +46,9 @@ struct AppTheme {
 
     // The palette standard widgets are drawn with.
     QPalette palette() const;
+    // The style of Qt's standard controls (buttons, inputs, check boxes, radio buttons, menus,
+    // dividers, tool tips) in this look, at an interface scale.
+    QString styleSheet(double scale = 1.0) const;
 
     bool operator==(const AppTheme &) const = default;
 };

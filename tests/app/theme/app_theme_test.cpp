@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 
 TEST(AppColorsTest, BlackSetIsTheDarkSetWithFourChanges) {
     const AppColors &dark = AppColors::dark();
@@ -114,4 +116,38 @@ TEST(AppGradientsTest, FadesRunToTransparent) {
     ASSERT_EQ(progress.size(), 3);
     EXPECT_EQ(progress[1].first, 0.5);
     EXPECT_EQ(progress[1].second.rgb(), AppColors::light().accentBlue.rgb());
+}
+
+TEST(AppThemeTest, StandardControlsTakeTheLookAtTheScale) {
+    const AppTheme light = AppThemeBuilder::lightTheme();
+    const QString sheet = light.styleSheet(1.5);
+    EXPECT_TRUE(sheet.contains("border-radius: 24px")) << "inputs: 16 at 1.5";
+    EXPECT_TRUE(sheet.contains(QString("3px solid %1").arg(light.primary.name(QColor::HexArgb))))
+        << "focused inputs: 2 units of the brand indigo";
+    EXPECT_TRUE(sheet.contains(QString("background: %1").arg(light.colors.textPrimary.name(QColor::HexArgb))))
+        << "elevated buttons are dark in the light look";
+    const QString dark = AppThemeBuilder::darkTheme().styleSheet();
+    EXPECT_TRUE(
+        dark.contains(QString("QPushButton { background: %1").arg(QColor(0xFF5E5CE6).name(QColor::HexArgb))));
+}
+
+namespace {
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtWarningMsg) g_warnings.append(message);
+}
+} // namespace
+
+TEST(AppThemeTest, StyleSheetParses) {
+    g_warnings.clear();
+    const auto previous = qInstallMessageHandler(collectWarnings);
+    QWidget host;
+    host.setStyleSheet(AppThemeBuilder::blackTheme().styleSheet(1.25));
+    auto *edit = new QLineEdit(&host);
+    auto *button = new QPushButton("OK", &host);
+    host.ensurePolished();
+    edit->ensurePolished();
+    button->ensurePolished();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
 }
