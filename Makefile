@@ -10,7 +10,7 @@ GENERATOR := -G Ninja
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
 
-.PHONY: deps configure build run test test-asan bench format clean
+.PHONY: deps configure build run test test-asan bench screenshots format clean
 
 deps:
 	@scripts/install-deps
@@ -35,7 +35,7 @@ test-asan: deps
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTARNEL_WERROR=$(WERROR) \
 	  -DTARNEL_SANITIZE=ON -DTARNEL_BUILD_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 bench: deps
@@ -43,6 +43,11 @@ bench: deps
 	  -DTARNEL_BUILD_TESTS=OFF -DTARNEL_BUILD_BENCH=ON
 	cmake --build $(RELEASE_DIR)-bench -j $(JOBS) --target benchmarks
 	@for b in $(RELEASE_DIR)-bench/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
+
+# The gallery of shared widgets in every look, both languages and two scales, as PNG files.
+screenshots: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnel_screenshots
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/tarnel_screenshots $(BUILD_DIR)/screenshots
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i

@@ -16,8 +16,34 @@ public:
 
     virtual QString navPlacementLeft() const = 0;
     virtual QString navPlacementBottom() const = 0;
+
+    virtual QString themeModeSystem() const = 0;
+    virtual QString themeModeLight() const = 0;
+    virtual QString themeModeDark() const = 0;
+
+    virtual QString navActivities() const = 0;
+    virtual QString navKnowledge() const = 0;
+    virtual QString navKnowledgeBase() const = 0;
+    virtual QString navTags() const = 0;
+    virtual QString navCollapse() const = 0;
+    virtual QString navExpand() const = 0;
+    virtual QString navHidePanel() const = 0;
+    virtual QString navPinPanel() const = 0;
+    virtual QString navSettings() const = 0;
+    virtual QString navAdd() const = 0;
+    virtual QString navSearch() const = 0;
+
+    virtual QString statusCompleted() const = 0;
+    virtual QString undoAction() const = 0;
+    virtual QString selectIconTitle() const = 0;
+
+    // The preview label of a database block on the canvas; the form follows the plural rules.
+    virtual QString canvasDatabaseRows(int count) const = 0;
 };
 
 // The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.
 // Empty for a language that has no catalogue.
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(QStringView locale);
+
+// Whether a catalogue exists for the locale's language.
+bool isSupportedLocale(QStringView locale);

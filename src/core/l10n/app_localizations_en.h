@@ -8,4 +8,26 @@ public:
 
     QString navPlacementLeft() const override { return QStringLiteral("Left"); }
     QString navPlacementBottom() const override { return QStringLiteral("Bottom"); }
+
+    QString themeModeSystem() const override { return QStringLiteral("System"); }
+    QString themeModeLight() const override { return QStringLiteral("Light"); }
+    QString themeModeDark() const override { return QStringLiteral("Dark"); }
+
+    QString navActivities() const override { return QStringLiteral("Activities"); }
+    QString navKnowledge() const override { return QStringLiteral("Knowledge"); }
+    QString navKnowledgeBase() const override { return QStringLiteral("Knowledge Base"); }
+    QString navTags() const override { return QStringLiteral("Tags"); }
+    QString navCollapse() const override { return QStringLiteral("Collapse"); }
+    QString navExpand() const override { return QStringLiteral("Expand"); }
+    QString navHidePanel() const override { return QStringLiteral("Hide panel"); }
+    QString navPinPanel() const override { return QStringLiteral("Pin panel"); }
+    QString navSettings() const override { return QStringLiteral("Settings"); }
+    QString navAdd() const override { return QStringLiteral("Add"); }
+    QString navSearch() const override { return QStringLiteral("Search"); }
+
+    QString statusCompleted() const override { return QStringLiteral("Completed"); }
+    QString undoAction() const override { return QStringLiteral("UNDO"); }
+    QString selectIconTitle() const override { return QStringLiteral("Select icon"); }
+
+    QString canvasDatabaseRows(int count) const override;
 };

@@ -8,4 +8,26 @@ public:
 
     QString navPlacementLeft() const override { return QStringLiteral("Слева"); }
     QString navPlacementBottom() const override { return QStringLiteral("Снизу"); }
+
+    QString themeModeSystem() const override { return QStringLiteral("Системная"); }
+    QString themeModeLight() const override { return QStringLiteral("Светлая"); }
+    QString themeModeDark() const override { return QStringLiteral("Темная"); }
+
+    QString navActivities() const override { return QStringLiteral("Активности"); }
+    QString navKnowledge() const override { return QStringLiteral("Знания"); }
+    QString navKnowledgeBase() const override { return QStringLiteral("База знаний"); }
+    QString navTags() const override { return QStringLiteral("Теги"); }
+    QString navCollapse() const override { return QStringLiteral("Свернуть"); }
+    QString navExpand() const override { return QStringLiteral("Развернуть"); }
+    QString navHidePanel() const override { return QStringLiteral("Скрыть панель"); }
+    QString navPinPanel() const override { return QStringLiteral("Закрепить панель"); }
+    QString navSettings() const override { return QStringLiteral("Настройки"); }
+    QString navAdd() const override { return QStringLiteral("Добавить"); }
+    QString navSearch() const override { return QStringLiteral("Поиск"); }
+
+    QString statusCompleted() const override { return QStringLiteral("Завершено"); }
+    QString undoAction() const override { return QStringLiteral("ОТМЕНИТЬ"); }
+    QString selectIconTitle() const override { return QStringLiteral("Выбрать иконку"); }
+
+    QString canvasDatabaseRows(int count) const override;
 };

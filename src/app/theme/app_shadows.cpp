@@ -1,0 +1,131 @@
+#include "app/theme/app_shadows.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <vector>
+
+namespace AppShadows {
+
+QList<BoxShadow> elevation(const QColor &color, double blurRadius, QPointF offset) {
+    return {BoxShadow{color, offset, blurRadius, 0}};
+}
+
+QList<BoxShadow> overlayAdaptive(bool isDark) {
+    return {BoxShadow{QColor(0, 0, 0, isDark ? 102 : 38), {0, 8}, 20, 0}};
+}
+
+QList<BoxShadow> modalAdaptive(bool isDark) {
+    QColor color(0, 0, 0);
+    color.setAlphaF(isDark ? 0.35f : 0.12f);
+    return {BoxShadow{color, {0, 16}, 48, 0}};
+}
+
+QList<BoxShadow> selectionGlow(const QColor &color) {
+    QColor glow = color;
+    glow.setAlphaF(0.5f);
+    return {BoxShadow{glow, {0, 0}, 8, 1}};
+}
+
+QList<BoxShadow> dragGlow(const QColor &color) {
+    QColor glow = color;
+    glow.setAlphaF(0.35f);
+    return {BoxShadow{glow, {0, 4}, 16, 2}};
+}
+
+QList<BoxShadow> pulseGlow(const QColor &color, double t) {
+    QColor glow = color;
+    glow.setAlphaF(static_cast<float>(0.15 + 0.15 * t));
+    return {BoxShadow{glow, {0, 0}, 8, 2}};
+}
+
+double extent(const BoxShadow &shadow) {
+    return shadow.blurRadius + shadow.spreadRadius +
+           std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
+}
+
+namespace {
+
+// Three box blurs approximate a Gaussian; only the alpha channel carries the shadow.
+void blurAlpha(std::vector<float> &alpha, int width, int height, int radius) {
+    if (radius < 1) return;
+    std::vector<float> line(static_cast<size_t>(std::max(width, height)));
+    const auto pass = [&](int count, int length, auto at) {
+        for (int i = 0; i < count; ++i) {
+            float sum = 0;
+            for (int k = -radius; k <= radius; ++k)
+                sum += (k >= 0 && k < length) ? at(i, k) : 0.f;
+            for (int j = 0; j < length; ++j) {
+                line[static_cast<size_t>(j)] = sum / float(2 * radius + 1);
+                const int out = j - radius, in = j + radius + 1;
+                if (out >= 0) sum -= at(i, out);
+                if (in < length) sum += at(i, in);
+            }
+            for (int j = 0; j < length; ++j)
+                at(i, j) = line[static_cast<size_t>(j)];
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(height, width,
+             [&](int y, int x) -> float & { return alpha[static_cast<size_t>(y * width + x)]; });
+        pass(width, height,
+             [&](int x, int y) -> float & { return alpha[static_cast<size_t>(y * width + x)]; });
+    }
+}
+
+} // namespace
+
+void paint(QPainter &painter, const QRectF &box, double radius, const QList<BoxShadow> &shadows) {
+    QPainterPath boxPath;
+    boxPath.addRoundedRect(box, radius, radius);
+    for (const auto &shadow : shadows) {
+        if (shadow.color.alpha() == 0) continue;
+        const double sigma = shadow.blurRadius / 2;
+        const double margin = std::ceil(sigma * 3) + 1;
+        const QRectF shape =
+            box.adjusted(-shadow.spreadRadius, -shadow.spreadRadius, shadow.spreadRadius, shadow.spreadRadius)
+                .translated(shadow.offset);
+        const QRectF area = shape.adjusted(-margin, -margin, margin, margin);
+        const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const int width = static_cast<int>(std::ceil(area.width() * scale));
+        const int height = static_cast<int>(std::ceil(area.height() * scale));
+        if (width <= 0 || height <= 0) continue;
+        QImage mask(width, height, QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter maskPainter(&mask);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.scale(scale, scale);
+            maskPainter.setPen(Qt::NoPen);
+            maskPainter.setBrush(Qt::black);
+            maskPainter.drawRoundedRect(shape.translated(-area.topLeft()), radius + shadow.spreadRadius,
+                                        radius + shadow.spreadRadius);
+        }
+        std::vector<float> alpha(static_cast<size_t>(width * height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                alpha[static_cast<size_t>(y * width + x)] = mask.constScanLine(y)[x];
+        // A box blur of radius r has variance r(r+1)/3; three passes add up to about sigma².
+        blurAlpha(alpha, width, height, static_cast<int>(std::lround(std::max(0.0, sigma * scale - 0.5))));
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        const QColor color = shadow.color;
+        for (int y = 0; y < height; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const float a = alpha[static_cast<size_t>(y * width + x)] / 255.f * color.alphaF();
+                row[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), qRound(a * 255)));
+            }
+        }
+        image.setDevicePixelRatio(scale);
+        painter.save();
+        QPainterPath outside;
+        outside.addRect(area);
+        painter.setClipPath(outside.subtracted(boxPath), Qt::IntersectClip);
+        painter.drawImage(area.topLeft(), image);
+        painter.restore();
+    }
+}
+
+} // namespace AppShadows

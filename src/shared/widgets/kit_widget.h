@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/theme/app_theme.h"
+#include "core/l10n/app_localizations.h"
+#include "shared/utils/window_size_class.h"
+
+#include <QWidget>
+
+#include <memory>
+
+// The base of the shared widgets: it reads look, scale and texts from its place in the tree and
+// re-applies them when the scope or the language changes, keeping its own state.
+class KitWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit KitWidget(QWidget *parent = nullptr);
+
+    const AppTheme &theme() const;
+    const AppColors &colors() const { return theme().colors; }
+    double scale() const;
+    // A length in logical pixels at the interface scale.
+    double px(double logical) const { return logical * scale(); }
+    int ipx(double logical) const { return qRound(logical * scale()); }
+    QFont fontFor(const TextStyle &style) const { return style.font(scale()); }
+    WindowSizeClass sizeClass() const;
+    std::unique_ptr<AppLocalizations> l10n() const;
+
+protected:
+    bool event(QEvent *event) override;
+    // The look, the scale or the place in the tree changed: re-measure and repaint.
+    virtual void environmentChanged();
+    // The language changed: take the texts again.
+    virtual void retranslate() {}
+};

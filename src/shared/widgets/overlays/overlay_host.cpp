@@ -1,0 +1,89 @@
+#include "shared/widgets/overlays/overlay_host.h"
+
+#include "shared/widgets/overlays/overlay_entry.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QEvent>
+
+void OverlayEntry::place() {
+    if (parentWidget()) setGeometry(placement(parentWidget()->size()));
+}
+
+OverlayHost::OverlayHost(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    parent->installEventFilter(this);
+    follow();
+    updateMask();
+    show();
+}
+
+OverlayHost *OverlayHost::of(QWidget *context) {
+    QWidget *outermostScope = nullptr;
+    for (QWidget *w = context; w; w = w->parentWidget()) {
+        if (auto *host = qobject_cast<OverlayHost *>(w)) return host;
+        if (auto *host = w->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly)) return host;
+        if (qobject_cast<UiScope *>(w)) outermostScope = w;
+    }
+    if (!context) return nullptr;
+    // Inside the root scope, so entries take the window's look; scaled subtrees below it do not
+    // scale the floating entries.
+    return new OverlayHost(outermostScope ? outermostScope : context->window());
+}
+
+void OverlayHost::insert(OverlayEntry *entry) {
+    entry->setParent(this);
+    entry->installEventFilter(this);
+    m_entries.append(entry);
+    entry->place();
+    entry->show();
+    entry->raise();
+    raise();
+    updateMask();
+}
+
+void OverlayHost::remove(OverlayEntry *entry) {
+    if (!entry || !m_entries.contains(entry)) return;
+    m_entries.removeAll(entry);
+    entry->hide();
+    entry->deleteLater();
+    updateMask();
+}
+
+QList<OverlayEntry *> OverlayHost::entries() const {
+    QList<OverlayEntry *> alive;
+    for (const auto &entry : m_entries)
+        if (entry) alive.append(entry);
+    return alive;
+}
+
+void OverlayHost::follow() {
+    setGeometry(parentWidget()->rect());
+    raise();
+}
+
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize) {
+            follow();
+            for (auto *entry : entries())
+                entry->place();
+        } else if (event->type() == QEvent::ChildAdded) {
+            // A page added later must not cover the floating entries.
+            raise();
+        }
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+               event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+               event->type() == QEvent::Destroy) {
+        updateMask();
+    }
+    return false;
+}
+
+void OverlayHost::updateMask() {
+    QRegion region;
+    for (auto *entry : entries())
+        if (entry->isVisible()) region += entry->hitRegion().translated(entry->pos());
+    // An empty mask would mean "no mask"; one pixel outside the host keeps it empty for input.
+    if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
+    setMask(region);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class OverlayEntry;
+
+// The one layer of floating entries of a window (plates, dialogs, sheets, menus): a child kept
+// on top of its siblings and sized to its parent. Only where an entry takes input does the
+// layer take it; everywhere else clicks reach the page beneath.
+class OverlayHost final : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverlayHost(QWidget *parent);
+
+    // The host that encloses `context`: the nearest ancestor's host, made when there is none yet
+    // on the outermost scope above `context` (or on its window).
+    static OverlayHost *of(QWidget *context);
+
+    // Newer entries lie over older ones. The host owns the entry.
+    void insert(OverlayEntry *entry);
+    // Removes and deletes the entry; nothing when it is not (any longer) here.
+    void remove(OverlayEntry *entry);
+    QList<OverlayEntry *> entries() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+    void updateMask();
+
+    QList<QPointer<OverlayEntry>> m_entries;
+};

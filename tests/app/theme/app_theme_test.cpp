@@ -1,0 +1,153 @@
+#include "app/theme/app_colors.h"
+#include "app/theme/app_gradients.h"
+#include "app/theme/app_shadows.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/fade_level.h"
+#include "app/theme/theme_state.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+TEST(AppColorsTest, BlackSetIsTheDarkSetWithFourChanges) {
+    const AppColors &dark = AppColors::dark();
+    const AppColors &black = AppColors::black();
+    EXPECT_EQ(black.background, QColor(Qt::black));
+    EXPECT_EQ(black.raisedSurface.rgba(), 0xFF181818u);
+    EXPECT_EQ(black.gridLine.rgba(), 0x1FFFFFFFu);
+    EXPECT_EQ(black.tabBarBackground.rgba(), 0xFF0E0E0Eu);
+    AppColors rest = black;
+    rest.background = dark.background;
+    rest.raisedSurface = dark.raisedSurface;
+    rest.gridLine = dark.gridLine;
+    rest.tabBarBackground = dark.tabBarBackground;
+    EXPECT_EQ(rest, dark);
+    EXPECT_EQ(AppColors::light().shadow.rgba(), 0x1A000000u);
+    EXPECT_EQ(AppColors::dark().surface.rgba(), 0xFF424242u);
+}
+
+TEST(AppColorsTest, CompletionColorBlendsTowardsOrange) {
+    const AppColors &c = AppColors::light();
+    EXPECT_FALSE(c.completionColor(0, 0));
+    EXPECT_EQ(c.completionColor(3, 3), c.success);
+    EXPECT_EQ(c.completionColor(5, 3), c.success);
+    EXPECT_EQ(c.completionColor(0, 4), blendColors(c.surfaceVariant, c.accentOrange, 0.2));
+    EXPECT_EQ(c.completionColor(2, 4), blendColors(c.surfaceVariant, c.accentOrange, 0.6));
+    // 0.6 of the way from F9 to FF in red, F9 to 95 in green, FB to 00 in blue.
+    EXPECT_EQ(c.completionColor(2, 4)->rgba(), qRgba(0xFD, 0xBD, 0x64, 0xFF));
+}
+
+TEST(AppColorsTest, SoftFillMovesTowardsTheSurfaceByTheSetsFactor) {
+    const QColor blue = QColor::fromRgba(0xFF007AFF);
+    EXPECT_EQ(AppColors::light().softFill(blue).rgba(), qRgba(0xC7, 0xE2, 0xFF, 0xFF));
+    EXPECT_EQ(AppColors::dark().softFill(blue), blendColors(blue, AppColors::dark().surface, 0.6));
+    // Alpha blends too.
+    EXPECT_EQ(blendColors(QColor(0, 0, 0, 0), QColor(0, 0, 0, 255), 0.5).alpha(), 128);
+}
+
+TEST(FadeLevelTest, StepsReplaceOnlyTheAlpha) {
+    const QColor orange = QColor::fromRgba(0x80FF9500);
+    const QColor washed = faded(orange, FadeLevel::wash);
+    EXPECT_EQ(washed.rgb(), orange.rgb());
+    EXPECT_NEAR(washed.alphaF(), 0.15, 0.003);
+    EXPECT_DOUBLE_EQ(alphaOf(FadeLevel::faint), 0.12);
+    EXPECT_DOUBLE_EQ(alphaOf(FadeLevel::strong), 0.75);
+    EXPECT_DOUBLE_EQ(alphaOf(FadeLevel::heavy), 0.9);
+}
+
+TEST(AppThemeTest, ThemesFollowTheChosenModeAndVariant) {
+    const AppTheme black = ThemeState{AppThemeMode::dark, "black"}.resolve(false);
+    EXPECT_TRUE(black.isDark);
+    EXPECT_EQ(black.colors.background, QColor(Qt::black));
+    EXPECT_EQ(black.accent.rgba(), 0xFFBF5AF2u);
+    EXPECT_EQ((ThemeState{AppThemeMode::dark, "Black"}.resolve(false).colors), AppColors::dark());
+    EXPECT_EQ((ThemeState{AppThemeMode::system, "black"}.resolve(false).colors), AppColors::light());
+    EXPECT_EQ((ThemeState{AppThemeMode::system, "black"}.resolve(true).colors), AppColors::black());
+    const AppTheme light = ThemeState{AppThemeMode::light, "black"}.resolve(true);
+    EXPECT_FALSE(light.isDark);
+    EXPECT_EQ(light.accent.rgba(), 0xFF9747FFu);
+    EXPECT_EQ(light.primary.rgba(), 0xFF5E5CE6u);
+    EXPECT_EQ(light.text.bodyMedium.color, light.colors.textSecondary);
+    EXPECT_EQ(light.text.displayLarge.size, 32);
+    EXPECT_EQ(light.components.elevatedButtonFill, light.colors.textPrimary);
+    EXPECT_EQ(black.components.elevatedButtonFill.rgba(), 0xFF5E5CE6u);
+}
+
+TEST(AppTypographyTest, TitlesFollowTheSizeClass) {
+    const AppTextTheme text = AppThemeBuilder::lightTheme().text;
+    EXPECT_EQ(AppTypography::pageTitle(text, WindowSizeClass::compact).size, 34);
+    EXPECT_EQ(AppTypography::pageTitle(text, WindowSizeClass::medium).size, 38);
+    EXPECT_EQ(AppTypography::titleLarge(text, WindowSizeClass::compact), text.titleLarge);
+    EXPECT_EQ(AppTypography::titleLarge(text, WindowSizeClass::expanded).size, 14);
+}
+
+TEST(AppShadowsTest, ShadowListsCarryTheirAlphas) {
+    EXPECT_NEAR(AppShadows::overlayAdaptive(true)[0].color.alphaF(), 0.4, 0.003);
+    EXPECT_NEAR(AppShadows::overlayAdaptive(false)[0].color.alphaF(), 0.15, 0.003);
+    EXPECT_EQ(AppShadows::modalAdaptive(false)[0].offset, QPointF(0, 16));
+    EXPECT_NEAR(AppShadows::pulseGlow(Qt::red, 1)[0].color.alphaF(), 0.3, 0.003);
+    EXPECT_EQ(AppShadows::elevation(Qt::black)[0], (BoxShadow{Qt::black, {0, 4}, 20, 0}));
+    EXPECT_EQ(AppShadows::dragGlow(Qt::blue)[0].spreadRadius, 2);
+}
+
+TEST(AppShadowsTest, ShadowFallsOutsideTheBoxAndFadesAway) {
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        AppShadows::paint(painter, QRectF(50, 50, 100, 100), 10,
+                          AppShadows::elevation(Qt::black, 20, {0, 8}));
+    }
+    EXPECT_EQ(qAlpha(image.pixel(100, 100)), 0);  // inside the box: untouched
+    EXPECT_GT(qAlpha(image.pixel(100, 160)), 20); // just below the box
+    EXPECT_EQ(qAlpha(image.pixel(100, 199)), 0);  // far away
+}
+
+TEST(AppGradientsTest, FadesRunToTransparent) {
+    const QRectF rect(0, 0, 10, 20);
+    const auto horizontal = AppGradients::horizontalFade(Qt::red, rect);
+    EXPECT_EQ(horizontal.finalStop(), QPointF(10, 0));
+    EXPECT_EQ(horizontal.stops().last().second.alpha(), 0);
+    EXPECT_EQ(AppGradients::verticalFade(Qt::red, rect).finalStop(), QPointF(0, 20));
+    const auto progress = AppGradients::dayProgress(AppColors::light(), rect).stops();
+    ASSERT_EQ(progress.size(), 3);
+    EXPECT_EQ(progress[1].first, 0.5);
+    EXPECT_EQ(progress[1].second.rgb(), AppColors::light().accentBlue.rgb());
+}
+
+TEST(AppThemeTest, StandardControlsTakeTheLookAtTheScale) {
+    const AppTheme light = AppThemeBuilder::lightTheme();
+    const QString sheet = light.styleSheet(1.5);
+    EXPECT_TRUE(sheet.contains("border-radius: 24px")) << "inputs: 16 at 1.5";
+    EXPECT_TRUE(sheet.contains(QString("3px solid %1").arg(light.primary.name(QColor::HexArgb))))
+        << "focused inputs: 2 units of the brand indigo";
+    EXPECT_TRUE(sheet.contains(QString("background: %1").arg(light.colors.textPrimary.name(QColor::HexArgb))))
+        << "elevated buttons are dark in the light look";
+    const QString dark = AppThemeBuilder::darkTheme().styleSheet();
+    EXPECT_TRUE(
+        dark.contains(QString("QPushButton { background: %1").arg(QColor(0xFF5E5CE6).name(QColor::HexArgb))));
+}
+
+namespace {
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtWarningMsg) g_warnings.append(message);
+}
+} // namespace
+
+TEST(AppThemeTest, StyleSheetParses) {
+    g_warnings.clear();
+    const auto previous = qInstallMessageHandler(collectWarnings);
+    QWidget host;
+    host.setStyleSheet(AppThemeBuilder::blackTheme().styleSheet(1.25));
+    auto *edit = new QLineEdit(&host);
+    auto *button = new QPushButton("OK", &host);
+    host.ensurePolished();
+    edit->ensurePolished();
+    button->ensurePolished();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
+}

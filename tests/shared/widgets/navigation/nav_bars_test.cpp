@@ -1,0 +1,137 @@
+#include "core/clock/manual_clock.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
+#include "shared/widgets/navigation/floating_nav_bar.h"
+#include "shared/widgets/navigation/nav_bar_action_icon.h"
+#include "shared/widgets/navigation/nav_bar_icon_button.h"
+#include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/navigation/side_nav_row.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class NavBarsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&clock);
+        scope.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        scope.resize(800, 600);
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+
+    QList<FloatingNavItem> floatingItems() const {
+        return {{AppIcons::kDefaultActivity, "A", true},
+                {AppIcons::kSchool, "K", false},
+                {AppIcons::kStacks, "T", true}};
+    }
+    QList<SideNavItem> sideItems() const {
+        return {{AppIcons::kDefaultActivity, "Activities", true},
+                {AppIcons::kSchool, "Knowledge Base", false},
+                {AppIcons::kStacks, "Tags", true}};
+    }
+
+    ManualClock clock;
+    UiScope scope;
+};
+
+} // namespace
+
+TEST_F(NavBarsTest, BarsWithThreeDestinationsHaveTheirSizesAtEachScale) {
+    auto *floating = new FloatingNavBar(&scope);
+    floating->setItems(floatingItems());
+    auto *bottom = new DesktopBottomNavBar(&scope);
+    bottom->setItems(
+        {{AppIcons::kDefaultActivity, true}, {AppIcons::kSchool, false}, {AppIcons::kStacks, true}});
+    EXPECT_EQ(floating->size(), QSize(226, 62));
+    EXPECT_EQ(bottom->size(), QSize(188, 54));
+
+    scope.setScale(1.5);
+    EXPECT_EQ(floating->size(), QSize(339, 93));
+    EXPECT_EQ(bottom->size(), QSize(282, 81));
+}
+
+TEST_F(NavBarsTest, TapReachesTheHostAtOnceAndBouncesTheIcon) {
+    auto *bar = new FloatingNavBar(&scope);
+    bar->setItems(floatingItems());
+    bar->setSelectedColor(Qt::red);
+    scope.show();
+    QList<int> taps;
+    bar->setOnTap([&](int index) { taps.append(index); });
+
+    QTest::mouseClick(bar->button(2), Qt::LeftButton);
+    EXPECT_EQ(taps, QList<int>{2});
+    auto *icon = bar->button(2)->icon();
+    clock.advance(250ms);
+    EXPECT_NEAR(icon->currentScale(), 1.2, 1e-6);
+    clock.advance(250ms);
+    EXPECT_DOUBLE_EQ(icon->currentScale(), 1.0);
+
+    // Selection is the host's: the colour changes only when it says so.
+    EXPECT_NE(icon->color(), QColor(Qt::red));
+    bar->setCurrentIndex(2);
+    EXPECT_EQ(icon->color(), QColor(Qt::red));
+    // A filled destination is filled whether or not it is selected.
+    EXPECT_EQ(bar->button(0)->icon()->fill(), 1.0);
+    EXPECT_EQ(bar->button(1)->icon()->fill(), std::nullopt);
+}
+
+TEST_F(NavBarsTest, SecondTapRestartsTheBounceOnlyAfterTheResetAndARemovedButtonIsSafe) {
+    auto *button = new NavBarIconButton(&scope);
+    scope.show();
+    button->tap();
+    clock.advance(30ms);
+    button->tap(); // still animating: no restart
+    clock.advance(220ms);
+    EXPECT_NEAR(button->icon()->currentScale(), 1.2, 1e-6); // 250 ms into the first bounce
+    clock.advance(100ms);
+    EXPECT_FALSE(button->isAnimating());
+    button->tap();
+    EXPECT_DOUBLE_EQ(button->icon()->currentScale(), 1.0); // a fresh bounce starts at 1
+    delete button;
+    clock.advance(100ms); // the delayed reset finds no button and does nothing
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST_F(NavBarsTest, SidePanelSwitchesWidthControlsAndTexts) {
+    auto *panel = new SideNavBar(&scope);
+    panel->setItems(sideItems());
+    panel->setFixedHeight(500);
+    int toggledWidth = 0;
+    QList<int> selected;
+    panel->setCallbacks({.onDestinationSelected = [&](int i) { selected.append(i); },
+                         .onToggleWidth = [&] { ++toggledWidth; }});
+    scope.show();
+    EXPECT_EQ(panel->width(), 155);
+    EXPECT_EQ(panel->widthControl()->toolTip(), "Collapse");
+    EXPECT_EQ(panel->hideControl()->toolTip(), "Hide panel");
+    EXPECT_TRUE(panel->destinationRow(0)->isVisible());
+    EXPECT_EQ(panel->destinationRow(1)->elidedLabel().endsWith(QChar(0x2026)),
+              panel->destinationRow(1)->elidedLabel() != "Knowledge Base");
+
+    QTest::mouseClick(panel->destinationRow(1), Qt::LeftButton);
+    QTest::mouseClick(panel->widthControl(), Qt::LeftButton);
+    EXPECT_EQ(selected, QList<int>{1});
+    EXPECT_EQ(toggledWidth, 1);
+
+    panel->setWide(false);
+    panel->setPanelHidden(true);
+    EXPECT_EQ(panel->width(), 54);
+    EXPECT_FALSE(panel->destinationRow(0)->isVisible());
+    EXPECT_TRUE(panel->destinationButton(0)->isVisible());
+    EXPECT_EQ(panel->widthControl()->toolTip(), "Expand");
+    EXPECT_EQ(panel->widthControl()->icon(), AppIcons::kChevronRight);
+    EXPECT_EQ(panel->hideControl()->toolTip(), "Pin panel");
+    EXPECT_EQ(panel->hideControl()->icon(), AppIcons::kDoubleArrowRight);
+    // Narrow: the width control stands above the hide control.
+    EXPECT_LT(panel->widthControl()->y(), panel->hideControl()->y());
+
+    scope.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(panel->hideControl()->toolTip(), QString::fromUtf8("Закрепить панель"));
+}

@@ -1,0 +1,289 @@
+// Renders the shared widgets offscreen in each look, language and scale, one PNG per scene.
+#include "app/splash/animated_app_splash.h"
+#include "app/theme/app_theme.h"
+#include "core/clock/manual_clock.h"
+#include "core/l10n/app_localizations.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/utils/app_localizations_x.h"
+#include "shared/utils/icon_names.h"
+#include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/kit_widget.h"
+#include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
+#include "shared/widgets/navigation/floating_nav_bar.h"
+#include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/snackbar_utils.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Look {
+    const char *name;
+    AppTheme theme;
+};
+
+struct Scene {
+    const char *name;
+    QSize logicalSize;
+    std::function<void(UiScope &)> build;
+};
+
+QList<SideNavItem> sideItems(const AppLocalizations &l10n) {
+    return {{AppIcons::kDefaultActivity, l10n.navActivities(), true},
+            {AppIcons::kSchool, l10n.navKnowledgeBase(), false},
+            {AppIcons::kStacks, l10n.navTags(), true}};
+}
+
+QWidget *navigationCanvas(UiScope &scope) {
+    auto *canvas = new QWidget;
+    const auto l10n = AppLocalizationsX::l10n(scope.locale());
+    const double s = UiScope::scaleFor(&scope);
+    const QColor orange = UiScope::themeFor(&scope).colors.accentOrange;
+
+    auto *wide = new SideNavBar(canvas);
+    wide->setItems(sideItems(*l10n));
+    wide->setSelectedColor(orange);
+    wide->move(qRound(8 * s), qRound(8 * s));
+    wide->setFixedHeight(qRound(460 * s));
+
+    auto *narrow = new SideNavBar(canvas);
+    narrow->setItems(sideItems(*l10n));
+    narrow->setSelectedIndex(1);
+    narrow->setWide(false);
+    narrow->setPanelHidden(true);
+    narrow->setSelectedColor(UiScope::themeFor(&scope).colors.accentBlue);
+    narrow->move(qRound(190 * s), qRound(8 * s));
+    narrow->setFixedHeight(qRound(460 * s));
+
+    auto *floating = new FloatingNavBar(canvas);
+    floating->setItems({{AppIcons::kDefaultActivity, l10n->navActivities(), true},
+                        {AppIcons::kSchool, l10n->navKnowledge(), false},
+                        {AppIcons::kStacks, l10n->navTags(), true}});
+    floating->setSelectedColor(orange);
+    floating->move(qRound(290 * s), qRound(40 * s));
+
+    auto *bottom = new DesktopBottomNavBar(canvas);
+    bottom->setItems(
+        {{AppIcons::kDefaultActivity, true}, {AppIcons::kSchool, false}, {AppIcons::kStacks, true}});
+    bottom->setCurrentIndex(2);
+    bottom->setSelectedColor(UiScope::themeFor(&scope).colors.accentGreen);
+    bottom->move(qRound(290 * s), qRound(150 * s));
+    return canvas;
+}
+
+void buildNavigation(UiScope &scope) {
+    QWidget *canvas = navigationCanvas(scope);
+    scope.setContent(canvas);
+}
+
+// Every name of the icon table with its glyph.
+class IconSheet final : public KitWidget {
+public:
+    using KitWidget::KitWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QStringList names = IconNames::tableNames();
+        const int columns = 8;
+        const double cellW = px(110), cellH = px(64);
+        painter.setFont(fontFor(theme().text.labelSmall));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QRectF cell(px(10) + (i % columns) * cellW, px(10) + (i / columns) * cellH, cellW, cellH);
+            const auto icon = IconNames::iconFromName(names[i]);
+            IconFonts::paint(painter, QRectF(cell.left(), cell.top(), cellW, px(36)), *icon,
+                             colors().textPrimary, px(24));
+            painter.setPen(colors().textSecondary);
+            painter.drawText(QRectF(cell.left(), cell.top() + px(36), cellW, px(20)), Qt::AlignCenter,
+                             painter.fontMetrics().elidedText(names[i], Qt::ElideMiddle, int(cellW - px(6))));
+        }
+    }
+};
+
+void buildIcons(UiScope &scope) {
+    scope.setContent(new IconSheet);
+}
+
+ManualClock g_clock;
+
+// A page with a plate over it; the clock is moved so the plate has finished sliding in.
+std::function<void(UiScope &)> plateScene(std::function<void(QWidget *)> show,
+                                          std::chrono::milliseconds after) {
+    return [show, after](UiScope &scope) {
+        auto *page = new QWidget;
+        scope.setContent(page);
+        show(page);
+        g_clock.advance(after);
+    };
+}
+
+// The splash at a moment of its 2.2 s, over the gallery's navigation page.
+std::function<void(UiScope &)> splashScene(std::chrono::milliseconds at) {
+    return [at](UiScope &scope) {
+        auto *splash = new AnimatedAppSplash;
+        scope.setContent(splash);
+        splash->setChild(navigationCanvas(scope));
+        g_clock.advance(at);
+        // Frames are driven by the real clock; draw this moment now.
+        splash->update();
+        for (QWidget *child : splash->findChildren<QWidget *>())
+            child->update();
+    };
+}
+
+// A page made of the theme's own pieces, for the transition scenes.
+class SamplePage final : public KitWidget {
+public:
+    using KitWidget::KitWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), colors().background);
+        const TextStyle title = AppTypography::pageTitle(theme().text, sizeClass());
+        painter.setFont(fontFor(title));
+        painter.setPen(title.color);
+        painter.drawText(QRectF(px(24), px(24), width(), px(60)), Qt::AlignLeft | Qt::AlignVCenter,
+                         l10n()->navKnowledgeBase());
+        painter.setPen(QPen(colors().border, px(1)));
+        painter.setBrush(colors().surface);
+        for (int i = 0; i < 3; ++i)
+            painter.drawRoundedRect(QRectF(px(24), px(100 + i * 110), width() - px(48), px(90)), px(20),
+                                    px(20));
+    }
+};
+
+std::function<void(UiScope &)> pushScene(std::chrono::milliseconds at) {
+    return [at](UiScope &scope) {
+        auto *navigator = new PageNavigator;
+        scope.setContent(navigator);
+        navigator->setRoot(navigationCanvas(scope));
+        NavigatorTransitions::pushFadeScale(navigator->currentPage(), new SamplePage,
+                                            {"knowledgeEditor", "1"});
+        g_clock.advance(at);
+        navigator->update();
+        for (QWidget *child : navigator->findChildren<QWidget *>())
+            child->update();
+    };
+}
+
+// A confirmation dialog over its barrier, part way in.
+std::function<void(UiScope &)> dialogScene(std::chrono::milliseconds at) {
+    return [at](UiScope &scope) {
+        QWidget *page = navigationCanvas(scope);
+        scope.setContent(page);
+        auto *dialog = new SamplePage;
+        dialog->setFixedSize(qRound(320 * UiScope::scaleFor(&scope)),
+                             qRound(220 * UiScope::scaleFor(&scope)));
+        auto *entry = NavigatorTransitions::showFadeScaleDialog(page, dialog);
+        g_clock.advance(at);
+        entry->update();
+    };
+}
+
+QString longMessage(const QLocale &locale) {
+    return locale.language() == QLocale::Russian
+               ? QString::fromUtf8(
+                     "Не удалось сохранить изменения: база данных занята другим процессом. Повторите "
+                     "попытку через несколько секунд, закрыв другие окна, которые её используют.")
+               : QStringLiteral(
+                     "Could not save the changes: the database is busy in another process. Try again in a "
+                     "few seconds after closing the other windows that use it.");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    AnimationClock::set(&g_clock);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
+    QDir().mkpath(outDir);
+    if (!IconFonts::ensureLoaded()) std::fprintf(stderr, "icon fonts did not load\n");
+
+    const Look looks[] = {{"light", AppThemeBuilder::lightTheme()},
+                          {"dark", AppThemeBuilder::darkTheme()},
+                          {"black", AppThemeBuilder::blackTheme()}};
+    const Scene scenes[] = {
+        {"navigation", {560, 476}, buildNavigation},
+        {"icons", {900, 660}, buildIcons},
+        {"snackbar-error",
+         {720, 300},
+         plateScene([](QWidget *page) { SnackbarUtils::showError(page, longMessage(page->locale())); },
+                    400ms)},
+        {"snackbar-success",
+         {720, 300},
+         plateScene([](QWidget *page) { SnackbarUtils::showSuccess(page, QStringLiteral("Backup saved")); },
+                    400ms)},
+        {"snackbar-info",
+         {420, 300},
+         plateScene([](QWidget *page) { SnackbarUtils::showInfo(page, QStringLiteral("Sync is off")); },
+                    400ms)},
+        {"undo",
+         {720, 300},
+         plateScene(
+             [](QWidget *page) {
+                 SnackbarUtils::showUndoSnackbar(page, QStringLiteral("Morning run"), {},
+                                                 UiScope::themeFor(page).colors.accentOrange, {});
+             },
+             2000ms)},
+        {"splash-0100ms", {560, 476}, splashScene(100ms)},
+        {"splash-0500ms", {560, 476}, splashScene(500ms)},
+        {"splash-1200ms", {560, 476}, splashScene(1200ms)},
+        {"splash-1900ms", {560, 476}, splashScene(1900ms)},
+        {"splash-2100ms", {560, 476}, splashScene(2100ms)},
+        {"push-0190ms", {560, 476}, pushScene(190ms)},
+        {"push-0380ms", {560, 476}, pushScene(380ms)},
+        {"dialog-0100ms", {560, 476}, dialogScene(100ms)},
+        {"dialog-0250ms", {560, 476}, dialogScene(250ms)},
+        {"undo-compact",
+         {400, 300},
+         plateScene(
+             [](QWidget *page) {
+                 SnackbarUtils::showUndoSnackbar(page,
+                                                 QStringLiteral("Read two chapters of the book on habits"),
+                                                 {}, UiScope::themeFor(page).colors.accentOrange, {});
+             },
+             600ms)},
+    };
+    int written = 0;
+    for (const auto &scene : scenes) {
+        for (const auto &look : looks) {
+            for (const char *language : {"en", "ru"}) {
+                for (const double scale : {1.0, 1.25}) {
+                    UiScope scope;
+                    scope.setAttribute(Qt::WA_DontShowOnScreen);
+                    scope.setLocale(QLocale(QString::fromLatin1(language)));
+                    scope.setTheme(look.theme);
+                    scope.setScale(scale);
+                    scope.resize((QSizeF(scene.logicalSize) * scale).toSize());
+                    scope.show();
+                    scene.build(scope);
+                    QApplication::processEvents();
+                    const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
+                                             .arg(outDir, QLatin1String(scene.name), QLatin1String(look.name),
+                                                  QLatin1String(language), scale == 1.0 ? "1x" : "1.25x");
+                    if (!scope.grab().save(file)) {
+                        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+                        return 1;
+                    }
+                    ++written;
+                }
+            }
+        }
+    }
+    std::printf("%d screenshots in %s\n", written, qPrintable(outDir));
+    return 0;
+}
