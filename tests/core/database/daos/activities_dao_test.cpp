@@ -3,14 +3,13 @@
 #include "support/activity_builder.h"
 
 using namespace database_test;
-using test_support::anActivity;
 
 namespace {
 
 const QDateTime kUpdated(QDate(2026, 3, 2), QTime(10, 15, 30, 250));
 
 ActivityModel record(const QString &id) {
-    ActivityModel model = ActivityModel::fromEntity(anActivity(id));
+    ActivityModel model = ActivityModel::fromEntity(anActivity().id(id).build());
     model.updatedAt = kUpdated;
     return model;
 }

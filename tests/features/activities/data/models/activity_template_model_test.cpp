@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using test_support::anActivity;
-
 namespace {
 const QDateTime kReadAt(QDate(2026, 3, 10), QTime(12, 0));
 }
@@ -29,7 +27,7 @@ TEST(ActivityTemplateModelTest, AnEmptyPayloadReadsAsTheDefaultBlueprint) {
 }
 
 TEST(ActivityTemplateModelTest, APayloadRoundTripKeepsEveryBlueprintKey) {
-    Activity::Fields f = anActivity("ignored").fields();
+    Activity::Fields f = anActivity().id("ignored").build().fields();
     f.title = "Gym \"legs\"";
     f.description = "Squats";
     f.type = ActivityType::habit;

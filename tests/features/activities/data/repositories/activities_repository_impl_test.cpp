@@ -6,7 +6,6 @@
 #include "support/activity_builder.h"
 
 using namespace database_test;
-using test_support::anActivity;
 
 namespace {
 
@@ -50,12 +49,12 @@ protected:
 };
 
 TEST_F(ActivitiesRepositoryImplTest, ListsLiveActivitiesUnplacedNewestFirstThenByPosition) {
-    Activity::Fields placed = anActivity("A").fields();
+    Activity::Fields placed = anActivity().id("A").build().fields();
     placed.sortOrder = 1;
     add(Activity(placed));
-    add(anActivity("B").copyWith({.createdAt = kNow.addDays(-1)}));
-    add(anActivity("C").copyWith({.createdAt = kNow}));
-    add(anActivity("D").copyWith({.createdAt = kNow.addDays(-2)}));
+    add(anActivity().id("B").build().copyWith({.createdAt = kNow.addDays(-1)}));
+    add(anActivity().id("C").build().copyWith({.createdAt = kNow}));
+    add(anActivity().id("D").build().copyWith({.createdAt = kNow.addDays(-2)}));
     ASSERT_TRUE(await(repository().deleteActivity(QStringLiteral("D"))));
 
     const auto listed = await(repository().getActivities());
@@ -70,35 +69,36 @@ TEST_F(ActivitiesRepositoryImplTest, ListsLiveActivitiesUnplacedNewestFirstThenB
 
 TEST_F(ActivitiesRepositoryImplTest, AddingStampsTheUpdateTimeAndAnnouncesIt) {
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
-    add(anActivity("a1").copyWith({.updatedAt = kNow.addDays(-5)}));
+    add(anActivity().id("a1").build().copyWith({.updatedAt = kNow.addDays(-5)}));
     EXPECT_EQ(stored("a1").updatedAt, kNow);
     ASSERT_TRUE(announced.waitForValues(1));
     EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity", "a1", kNow}));
 }
 
 TEST_F(ActivitiesRepositoryImplTest, AStaleUpdateIsDroppedButAnsweredAsDone) {
-    add(anActivity("a1"));
+    add(anActivity().id("a1").build());
     settle(database());
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
     Recorder<QList<Activity>> watched(repository().watchActivities());
     ASSERT_TRUE(watched.waitForValues(1));
 
-    const auto stale = anActivity("a1").copyWith({.title = "Stale", .updatedAt = kNow.addSecs(-1)});
+    const auto stale =
+        anActivity().id("a1").build().copyWith({.title = "Stale", .updatedAt = kNow.addSecs(-1)});
     EXPECT_TRUE(await(repository().updateActivity(stale)));
     settle(database());
-    EXPECT_EQ(stored("a1").title, "Write report");
+    EXPECT_EQ(stored("a1").title, "Activity");
     EXPECT_TRUE(announced.values.empty());
     EXPECT_EQ(watched.values.size(), 1u);
 
     m_clock.advance(std::chrono::minutes(1));
-    const auto sameTime = anActivity("a1").copyWith({.title = "Fresh", .updatedAt = kNow});
+    const auto sameTime = anActivity().id("a1").build().copyWith({.title = "Fresh", .updatedAt = kNow});
     EXPECT_TRUE(await(repository().updateActivity(sameTime)));
     EXPECT_EQ(stored("a1").title, "Fresh");
     EXPECT_EQ(stored("a1").updatedAt, kNow.addSecs(60));
 }
 
 TEST_F(ActivitiesRepositoryImplTest, AnUpdateWritesClearedFieldsButKeepsIdentityFields) {
-    Activity::Fields original = anActivity("a1").fields();
+    Activity::Fields original = anActivity().id("a1").build().fields();
     original.notificationMinutesBefore = 15;
     original.lastCompletedOn = kNow.addDays(-1);
     original.completedDates = {QDateTime(kNow.addDays(-1).date(), QTime(0, 0))};
@@ -129,7 +129,7 @@ TEST_F(ActivitiesRepositoryImplTest, AnUpdateWritesClearedFieldsButKeepsIdentity
 }
 
 TEST_F(ActivitiesRepositoryImplTest, UpdatingOrDeletingAnUnknownIdFindsNothingAndWritesNothing) {
-    const auto updated = await(repository().updateActivity(anActivity("ghost")));
+    const auto updated = await(repository().updateActivity(anActivity().id("ghost").build()));
     ASSERT_FALSE(updated);
     EXPECT_EQ(updated.error(), DatabaseFailure("Activity not found"));
     const auto deleted = await(repository().deleteActivity(QStringLiteral("ghost")));
@@ -139,14 +139,14 @@ TEST_F(ActivitiesRepositoryImplTest, UpdatingOrDeletingAnUnknownIdFindsNothingAn
 }
 
 TEST_F(ActivitiesRepositoryImplTest, ReorderingNumbersOnlyUndatedActivitiesInOneBatch) {
-    add(anActivity("X").copyWith({.dueDate = kNow}));
-    add(anActivity("A"));
-    add(anActivity("B"));
+    add(anActivity().id("X").build().copyWith({.dueDate = kNow}));
+    add(anActivity().id("A").build());
+    add(anActivity().id("B").build());
     settle(database());
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
 
-    const QList<Activity> order = {anActivity("X").copyWith({.dueDate = kNow}), anActivity("A"),
-                                   anActivity("B")};
+    const QList<Activity> order = {anActivity().id("X").build().copyWith({.dueDate = kNow}),
+                                   anActivity().id("A").build(), anActivity().id("B").build()};
     ASSERT_TRUE(await(repository().reorderActivities(order)));
     EXPECT_EQ(stored("A").sortOrder, 0);
     EXPECT_EQ(stored("B").sortOrder, 1);
@@ -156,13 +156,15 @@ TEST_F(ActivitiesRepositoryImplTest, ReorderingNumbersOnlyUndatedActivitiesInOne
     EXPECT_EQ(announced.values[1].id, "B");
 
     // A position stays used up by an activity that is gone.
-    ASSERT_TRUE(await(repository().reorderActivities({anActivity("gone"), anActivity("B")})));
+    ASSERT_TRUE(await(
+        repository().reorderActivities({anActivity().id("gone").build(), anActivity().id("B").build()})));
     EXPECT_EQ(stored("B").sortOrder, 1);
 
     settle(database());
     const auto before = announced.values.size();
     ASSERT_TRUE(await(repository().reorderActivities({})));
-    ASSERT_TRUE(await(repository().reorderActivities({anActivity("X").copyWith({.dueTime = kNow})})));
+    ASSERT_TRUE(
+        await(repository().reorderActivities({anActivity().id("X").build().copyWith({.dueTime = kNow})})));
     settle(database());
     EXPECT_EQ(announced.values.size(), before);
 }
@@ -213,7 +215,7 @@ TEST_F(ActivitiesRepositoryImplTest, ABadExceptionRowIsAnErrorOnTheStreamAndLate
 }
 
 TEST_F(ActivitiesRepositoryImplTest, DatabaseErrorsBecomeFixedMessagesWithoutTheErrorText) {
-    add(anActivity("a1"));
+    add(anActivity().id("a1").build());
     ASSERT_TRUE(RawFile(filePath()).execute("DROP TABLE activities"));
     ASSERT_TRUE(RawFile(filePath()).execute("DROP TABLE activity_exceptions"));
     struct Case {
@@ -224,10 +226,11 @@ TEST_F(ActivitiesRepositoryImplTest, DatabaseErrorsBecomeFixedMessagesWithoutThe
     ASSERT_FALSE(listed);
     EXPECT_EQ(listed.error(), DatabaseFailure("Failed to load activities"));
     const Case cases[] = {
-        {"Failed to add activity", await(repository().addActivity(anActivity("a2")))},
-        {"Failed to update activity", await(repository().updateActivity(anActivity("a1")))},
+        {"Failed to add activity", await(repository().addActivity(anActivity().id("a2").build()))},
+        {"Failed to update activity", await(repository().updateActivity(anActivity().id("a1").build()))},
         {"Failed to delete activity", await(repository().deleteActivity(QStringLiteral("a1")))},
-        {"Failed to reorder activities", await(repository().reorderActivities({anActivity("a1")}))},
+        {"Failed to reorder activities",
+         await(repository().reorderActivities({anActivity().id("a1").build()}))},
         {"Failed to save exception", await(repository().saveException(anException("e1")))},
         {"Failed to delete exception", await(repository().deleteException(QStringLiteral("e1")))},
     };

@@ -6,7 +6,6 @@
 #include "support/activity_builder.h"
 
 using namespace database_test;
-using test_support::anActivity;
 
 namespace {
 
@@ -16,7 +15,7 @@ ActivityTemplate aTemplate(const QString &id, int sortOrder, const QDateTime &cr
     return ActivityTemplate({.id = id,
                              .name = "Template " + id,
                              .sortOrder = sortOrder,
-                             .activity = ActivityTemplate::blueprintFromActivity(anActivity()),
+                             .activity = ActivityTemplate::blueprintFromActivity(anActivity().build()),
                              .createdAt = createdAt,
                              .updatedAt = createdAt});
 }
