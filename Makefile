@@ -42,7 +42,7 @@ bench: deps
 	cmake -S . -B $(RELEASE_DIR)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARNEL_WERROR=$(WERROR) \
 	  -DTARNEL_BUILD_TESTS=OFF -DTARNEL_BUILD_BENCH=ON
 	cmake --build $(RELEASE_DIR)-bench -j $(JOBS) --target benchmarks
-	@for b in $(RELEASE_DIR)-bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@for b in $(RELEASE_DIR)-bench/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
 #include <QtGlobal>
 #include <ctime>
 
@@ -15,8 +16,13 @@ int main(int argc, char **argv) {
     // Day rules must hold across daylight-saving changes, so every run uses a zone that has them.
     qputenv("TZ", "Europe/Berlin");
     tzset();
+    // The machine's own language must not change what a test sees; tests that need one set it.
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication application(argc, argv);
+    // Standard folders point into a test area, so no test can touch the user's own data.
+    QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

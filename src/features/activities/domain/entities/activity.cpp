@@ -2,10 +2,10 @@
 
 #include "core/utils/value_hash.h"
 
-Activity::Activity(Fields fields) : m(std::move(fields)) {}
+Activity::Activity(Fields fields) : m(std::make_shared<const Fields>(std::move(fields))) {}
 
 Activity Activity::copyWith(const Changes &c) const {
-    Fields f = m;
+    Fields f = *m;
     if (c.id) f.id = *c.id;
     if (c.title) f.title = *c.title;
     if (c.description) f.description = *c.description;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // One task, habit or event: a one-off or a recurring series whose occurrences follow from its
@@ -113,56 +114,60 @@ public:
     };
 
     explicit Activity(Fields fields);
+    // Copies share the fields, so passing activities around costs one reference count. A move is
+    // a copy too: an activity is never left without fields.
+    Activity(const Activity &) = default;
+    Activity &operator=(const Activity &) = default;
 
     Activity copyWith(const Changes &changes) const;
-    const Fields &fields() const { return m; }
+    const Fields &fields() const { return *m; }
 
-    const QString &id() const { return m.id; }
-    const QString &title() const { return m.title; }
-    const QString &description() const { return m.description; }
-    ActivityType type() const { return m.type; }
-    ActivityStatus status() const { return m.status; }
-    ActivityPriority priority() const { return m.priority; }
-    ActivityPeriodicity periodicity() const { return m.periodicity; }
-    const std::optional<QDateTime> &dueDate() const { return m.dueDate; }
-    const std::optional<QDateTime> &endDate() const { return m.endDate; }
-    const std::optional<QDateTime> &dueTime() const { return m.dueTime; }
-    const std::optional<QDateTime> &endTime() const { return m.endTime; }
-    const std::optional<QString> &iconName() const { return m.iconName; }
-    const QStringList &tagIds() const { return m.tagIds; }
-    const QStringList &knowledgeItemIds() const { return m.knowledgeItemIds; }
-    const QDateTime &createdAt() const { return m.createdAt; }
-    const std::optional<QDateTime> &updatedAt() const { return m.updatedAt; }
-    const std::optional<QDateTime> &lastCompletedOn() const { return m.lastCompletedOn; }
-    const QList<QDateTime> &completedDates() const { return m.completedDates; }
-    const std::optional<int> &sortOrder() const { return m.sortOrder; }
-    const QList<int> &repeatDays() const { return m.repeatDays; }
-    const std::optional<QDateTime> &repeatEndDate() const { return m.repeatEndDate; }
-    int repeatInterval() const { return m.repeatInterval; }
-    const std::optional<int> &repeatCount() const { return m.repeatCount; }
-    const std::optional<MonthlyPattern> &monthlyPattern() const { return m.monthlyPattern; }
-    const std::optional<int> &weekOfMonth() const { return m.weekOfMonth; }
-    bool pinnedToTimeline() const { return m.pinnedToTimeline; }
-    bool showOnTimeline() const { return m.showOnTimeline; }
-    bool showInList() const { return m.showInList; }
-    bool showInCategories() const { return m.showInCategories; }
-    const std::optional<qint64> &colorValue() const { return m.colorValue; }
-    const std::optional<int> &notificationMinutesBefore() const { return m.notificationMinutesBefore; }
-    const std::optional<QString> &rootSeriesId() const { return m.rootSeriesId; }
-    const std::optional<QDateTime> &originalDueDate() const { return m.originalDueDate; }
-    const std::optional<QString> &parentActivityId() const { return m.parentActivityId; }
-    const QStringList &relatedActivityIds() const { return m.relatedActivityIds; }
-    bool isDeleted() const { return m.isDeleted; }
-    const std::optional<int> &version() const { return m.version; }
+    const QString &id() const { return m->id; }
+    const QString &title() const { return m->title; }
+    const QString &description() const { return m->description; }
+    ActivityType type() const { return m->type; }
+    ActivityStatus status() const { return m->status; }
+    ActivityPriority priority() const { return m->priority; }
+    ActivityPeriodicity periodicity() const { return m->periodicity; }
+    const std::optional<QDateTime> &dueDate() const { return m->dueDate; }
+    const std::optional<QDateTime> &endDate() const { return m->endDate; }
+    const std::optional<QDateTime> &dueTime() const { return m->dueTime; }
+    const std::optional<QDateTime> &endTime() const { return m->endTime; }
+    const std::optional<QString> &iconName() const { return m->iconName; }
+    const QStringList &tagIds() const { return m->tagIds; }
+    const QStringList &knowledgeItemIds() const { return m->knowledgeItemIds; }
+    const QDateTime &createdAt() const { return m->createdAt; }
+    const std::optional<QDateTime> &updatedAt() const { return m->updatedAt; }
+    const std::optional<QDateTime> &lastCompletedOn() const { return m->lastCompletedOn; }
+    const QList<QDateTime> &completedDates() const { return m->completedDates; }
+    const std::optional<int> &sortOrder() const { return m->sortOrder; }
+    const QList<int> &repeatDays() const { return m->repeatDays; }
+    const std::optional<QDateTime> &repeatEndDate() const { return m->repeatEndDate; }
+    int repeatInterval() const { return m->repeatInterval; }
+    const std::optional<int> &repeatCount() const { return m->repeatCount; }
+    const std::optional<MonthlyPattern> &monthlyPattern() const { return m->monthlyPattern; }
+    const std::optional<int> &weekOfMonth() const { return m->weekOfMonth; }
+    bool pinnedToTimeline() const { return m->pinnedToTimeline; }
+    bool showOnTimeline() const { return m->showOnTimeline; }
+    bool showInList() const { return m->showInList; }
+    bool showInCategories() const { return m->showInCategories; }
+    const std::optional<qint64> &colorValue() const { return m->colorValue; }
+    const std::optional<int> &notificationMinutesBefore() const { return m->notificationMinutesBefore; }
+    const std::optional<QString> &rootSeriesId() const { return m->rootSeriesId; }
+    const std::optional<QDateTime> &originalDueDate() const { return m->originalDueDate; }
+    const std::optional<QString> &parentActivityId() const { return m->parentActivityId; }
+    const QStringList &relatedActivityIds() const { return m->relatedActivityIds; }
+    bool isDeleted() const { return m->isDeleted; }
+    const std::optional<int> &version() const { return m->version; }
 
     // `rootSeriesId` when present, else `id`: the key of the series' occurrence exceptions.
-    const QString &seriesId() const { return m.rootSeriesId ? *m.rootSeriesId : m.id; }
-    bool isRecurring() const { return m.periodicity != ActivityPeriodicity::none; }
+    const QString &seriesId() const { return m->rootSeriesId ? *m->rootSeriesId : m->id; }
+    bool isRecurring() const { return m->periodicity != ActivityPeriodicity::none; }
 
-    bool operator==(const Activity &) const = default;
+    bool operator==(const Activity &other) const { return m == other.m || *m == *other.m; }
 
 private:
-    Fields m;
+    std::shared_ptr<const Fields> m;
 };
 
 size_t qHash(const Activity &activity, size_t seed = 0);

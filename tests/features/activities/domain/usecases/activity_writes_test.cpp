@@ -8,21 +8,21 @@
 
 #include <gtest/gtest.h>
 
-using test_support::anActivity;
 using test_support::runTask;
 
 namespace {
 
 class ActivityWritesTest : public ::testing::Test {
 protected:
-    FakeActivitiesRepository repository{{anActivity("a1")}};
+    FakeActivitiesRepository repository{{anActivity().id("a1").build()}};
     ManualClock clock{QDateTime(QDate(2026, 3, 29), QTime(3, 30))};
     AddActivity addActivity{repository};
     UpdateActivity updateActivity{repository, clock};
     DeleteActivity deleteActivity{repository};
 };
 
-const Activity kWeeklyWithoutStart = anActivity("w1").copyWith({.periodicity = ActivityPeriodicity::weekly});
+const Activity kWeeklyWithoutStart =
+    anActivity().id("w1").build().copyWith({.periodicity = ActivityPeriodicity::weekly});
 
 } // namespace
 
@@ -34,9 +34,9 @@ TEST_F(ActivityWritesTest, AddRefusesWithTheFirstFailingCheckAndStoresNothing) {
     };
     const Case cases[] = {
         {"title_before_description",
-         anActivity("n").copyWith({.title = "  ", .description = QString(5001, 'd')}),
+         anActivity().id("n").build().copyWith({.title = "  ", .description = QString(5001, 'd')}),
          "Title cannot be empty"},
-        {"description", anActivity("n").copyWith({.description = QString(5001, 'd')}),
+        {"description", anActivity().id("n").build().copyWith({.description = QString(5001, 'd')}),
          "Description must contain at most 5000 characters"},
         {"recurrence", kWeeklyWithoutStart,
          "For recurring activity, either start date or repeat days must be specified"},
@@ -54,7 +54,8 @@ TEST_F(ActivityWritesTest, AddStoresAnAcceptedActivityAndPassesStoreFailuresOn) 
     EXPECT_EQ(repository.storedActivities().last(), weekly);
 
     repository.failNext(DatabaseFailure("Failed to add activity"));
-    EXPECT_EQ(runTask(addActivity.call({anActivity("a2")})), fail(DatabaseFailure("Failed to add activity")));
+    EXPECT_EQ(runTask(addActivity.call({anActivity().id("a2").build()})),
+              fail(DatabaseFailure("Failed to add activity")));
     EXPECT_EQ(repository.storedActivities().size(), 2);
 }
 

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using test_support::anActivity;
-
 TEST(ActivityValidatorsTest, RecurringNeedsAStartDateOrRepeatDays) {
     const QString refused = "For recurring activity, either start date or repeat days must be specified";
     const QDateTime start(QDate(2026, 3, 2), QTime());
@@ -15,15 +13,18 @@ TEST(ActivityValidatorsTest, RecurringNeedsAStartDateOrRepeatDays) {
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"one_off_without_date", anActivity(), std::nullopt},
-        {"weekly_without_date_or_days", anActivity().copyWith({.periodicity = ActivityPeriodicity::weekly}),
+        {"one_off_without_date", anActivity().build(), std::nullopt},
+        {"weekly_without_date_or_days",
+         anActivity().build().copyWith({.periodicity = ActivityPeriodicity::weekly}), refused},
+        {"daily_without_date", anActivity().build().copyWith({.periodicity = ActivityPeriodicity::daily}),
          refused},
-        {"daily_without_date", anActivity().copyWith({.periodicity = ActivityPeriodicity::daily}), refused},
         {"weekly_with_one_day",
-         anActivity().copyWith({.periodicity = ActivityPeriodicity::weekly, .repeatDays = QList<int>{3}}),
+         anActivity().build().copyWith(
+             {.periodicity = ActivityPeriodicity::weekly, .repeatDays = QList<int>{3}}),
          std::nullopt},
         {"daily_with_start",
-         anActivity().copyWith({.periodicity = ActivityPeriodicity::daily, .dueDate = start}), std::nullopt},
+         anActivity().build().copyWith({.periodicity = ActivityPeriodicity::daily, .dueDate = start}),
+         std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

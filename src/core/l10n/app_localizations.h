@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+// The texts the interface shows, one catalogue per language. Entries are constant for the
+// life of a catalogue.
+class AppLocalizations {
+public:
+    virtual ~AppLocalizations() = default;
+
+    // "en" or "ru"; plural rules follow it.
+    virtual QString localeName() const = 0;
+
+    virtual QString navPlacementLeft() const = 0;
+    virtual QString navPlacementBottom() const = 0;
+};
+
+// The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.
+// Empty for a language that has no catalogue.
+std::unique_ptr<AppLocalizations> lookupAppLocalizations(QStringView locale);

@@ -1,0 +1,81 @@
+#include "features/activities/domain/entities/activity_date_range.h"
+
+#include "core/utils/calendar_day.h"
+#include "features/activities/domain/entities/activity_recurrence.h"
+
+namespace ActivityDateRange {
+
+namespace {
+
+std::optional<QDate> dayOf(const std::optional<QDateTime> &dateTime) {
+    return dateTime ? std::optional(calendarDay(*dateTime)) : std::nullopt;
+}
+
+double hoursOf(const QDateTime &dateTime) {
+    const QTime time = localTimeOfDay(dateTime);
+    return time.hour() + time.minute() / 60.0;
+}
+
+} // namespace
+
+std::optional<QDate> startDay(const Activity &activity) {
+    return dayOf(activity.dueDate() ? activity.dueDate() : activity.dueTime());
+}
+
+std::optional<QDate> endDay(const Activity &activity) {
+    for (const auto *candidate :
+         {&activity.endDate(), &activity.endTime(), &activity.dueDate(), &activity.dueTime()}) {
+        if (*candidate) return calendarDay(**candidate);
+    }
+    return std::nullopt;
+}
+
+bool isMultiDay(const Activity &activity) {
+    if (activity.isRecurring()) return false;
+    const auto start = startDay(activity);
+    const auto end = endDay(activity);
+    return start && end && *start != *end;
+}
+
+bool spansDay(const Activity &activity, QDate day) {
+    if (activity.isRecurring()) return ActivityRecurrence::occursOnDay(activity, day);
+    const auto start = startDay(activity);
+    if (!start || day < *start) return false;
+    if (!activity.endDate() && !activity.endTime()) return day == *start;
+    return day <= *endDay(activity);
+}
+
+bool continuedBefore(const Activity &activity, QDate day) {
+    return isMultiDay(activity) && day > *startDay(activity);
+}
+
+std::pair<double, double> visibleHourRange(const Activity &activity, QDate day) {
+    const auto &dueTime = activity.dueTime();
+    const auto &endTime = activity.endTime();
+    if (activity.isRecurring()) {
+        const double start = dueTime ? hoursOf(*dueTime) : 0.0;
+        return {start, endTime ? hoursOf(*endTime) : start};
+    }
+    const bool startsToday = startDay(activity) == day;
+    const bool endsToday = endDay(activity) == day;
+    const double start = startsToday && dueTime ? hoursOf(*dueTime) : 0.0;
+    if (!endsToday) return {start, 24.0};
+    return {start, endTime ? hoursOf(*endTime) : start};
+}
+
+std::optional<double> elapsedFraction(const Activity &activity, QDate day, const QDateTime &now) {
+    const auto &dueTime = activity.dueTime();
+    const auto &endTime = activity.endTime();
+    if (!dueTime || !endTime) return std::nullopt;
+    const qint64 durationMSecs = dueTime->msecsTo(*endTime);
+    // Whole seconds divide below, so a duration under one second counts as none at all.
+    const qint64 durationSecs = durationMSecs / 1000;
+    if (durationSecs <= 0) return std::nullopt;
+    const QDateTime start = atTimeOfDay(day, localTimeOfDay(*dueTime));
+    const QDateTime end = start.addMSecs(durationMSecs);
+    if (now < start) return std::nullopt;
+    if (now < end) return double(start.secsTo(now)) / double(durationSecs);
+    return 1.0;
+}
+
+} // namespace ActivityDateRange

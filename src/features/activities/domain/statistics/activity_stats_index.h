@@ -1,0 +1,43 @@
+#pragma once
+
+#include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/domain/statistics/day_stats.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// Activities with their deleted occurrences and completed days as day-key sets, so that the
+// per-day questions of the statistics are lookups. Built once per computation; holds no state
+// beyond what it was built from.
+class ActivityStatsIndex {
+public:
+    using DayKeys = QSet<int>;
+
+    static ActivityStatsIndex build(const QList<Activity> &activities,
+                                    const QList<ActivityException> &exceptions);
+
+    // year × 10000 + month × 100 + day, such as 20240307.
+    static int dayKey(QDate day) { return day.year() * 10000 + day.month() * 100 + day.day(); }
+
+    const QList<Activity> &activities() const { return m_activities; }
+    // Series id to the days of its deleted occurrences.
+    const QHash<QString, DayKeys> &deletedDaysBySeries() const { return m_deletedDaysBySeries; }
+    // Activity id to its completed days; `lastCompletedOn` stands in when `completedDates` is empty.
+    const QHash<QString, DayKeys> &completedDaysByActivity() const { return m_completedDaysByActivity; }
+
+    bool isDeletedOccurrence(const QString &seriesId, QDate day) const;
+    bool isCompletedOn(const QString &activityId, QDate day) const;
+    DayStats dayStats(QDate day) const;
+
+private:
+    ActivityStatsIndex(QList<Activity> activities, QHash<QString, DayKeys> deletedDaysBySeries,
+                       QHash<QString, DayKeys> completedDaysByActivity);
+
+    QList<Activity> m_activities;
+    QHash<QString, DayKeys> m_deletedDaysBySeries;
+    QHash<QString, DayKeys> m_completedDaysByActivity;
+};

@@ -1,0 +1,156 @@
+#include "features/activities/domain/series/move_occurrence_plan.h"
+
+#include "support/activity_builder.h"
+#include "support/activity_exception_builder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 30), QTime(12, 0));
+// Mondays and Wednesdays from Monday 2 March; the series of "root", seen from its member "m1".
+const QDate kMonday(2026, 3, 23);
+const QDate kWednesday(2026, 3, 25);
+const QDate kThursday(2026, 3, 26);
+
+Activity series() {
+    return anActivity()
+        .id("m1")
+        .rootSeriesId("root")
+        .weekly({1, 3})
+        .startingOn({2026, 3, 2})
+        .repeatEndDate({2026, 12, 31})
+        .repeatCount(80)
+        .at(QTime(7, 0))
+        .until(QTime(8, 0))
+        .completedOn({{2026, 3, 2}, {2026, 3, 4}})
+        .with([](auto &f) {
+            f.tagIds = {"t1"};
+            f.status = ActivityStatus::inProgress;
+        });
+}
+
+struct Marker {
+    QString id;
+    QDate day;
+    bool operator==(const Marker &) const = default;
+};
+
+void PrintTo(const Marker &m, std::ostream *os) {
+    *os << m.id.toStdString() << "@" << m.day.toString(Qt::ISODate).toStdString();
+}
+
+struct Case {
+    const char *name;
+    QList<ActivityException> exceptions;
+    QDate source;
+    QDate target;
+    QList<Marker> expected;
+    QString movedId;
+};
+
+} // namespace
+
+TEST(MoveOccurrencePlanTest, HidesSourceAndTargetOccurrencesOnce) {
+    const Case cases[] = {
+        {"fresh_source_and_target", {}, kMonday, kWednesday, {{"n1", kMonday}, {"n2", kWednesday}}, "n3"},
+        {"target_off_the_rule", {}, kMonday, kThursday, {{"n1", kMonday}}, "n2"},
+        {"source_change_becomes_marker",
+         {anException().id("c").forSeries("root").on(kMonday).title("x")},
+         kMonday,
+         kThursday,
+         {{"c", kMonday}},
+         "n1"},
+        {"source_already_hidden",
+         {anException().id("d").forSeries("root").on(kMonday).deleted()},
+         kMonday,
+         kWednesday,
+         {{"n1", kWednesday}},
+         "n2"},
+        {"target_already_hidden",
+         {anException().id("d").forSeries("root").on(kWednesday).deleted()},
+         kMonday,
+         kWednesday,
+         {{"n1", kMonday}},
+         "n2"},
+        {"target_change_becomes_marker",
+         {anException().id("c").forSeries("root").on(kWednesday).at(QTime(5, 0))},
+         kMonday,
+         kWednesday,
+         {{"n1", kMonday}, {"c", kWednesday}},
+         "n2"},
+        {"other_series_is_not_ours",
+         {anException().id("o").forSeries("m1").on(kMonday).deleted()},
+         kMonday,
+         kThursday,
+         {{"n1", kMonday}},
+         "n2"},
+        {"same_day_gets_one_marker", {}, kMonday, kMonday, {{"n1", kMonday}}, "n2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        const auto plan = planMoveThisRecurringOccurrence(
+            series(), c.exceptions, c.target, QDateTime(c.target, QTime(18, 0)),
+            QDateTime(c.target, QTime(19, 0)), [&] { return QString("n%1").arg(++calls); }, kNow, c.source);
+
+        QList<Marker> markers;
+        for (const ActivityException &e : plan.exceptionsToSave) {
+            EXPECT_TRUE(e.isDeleted());
+            EXPECT_EQ(e.seriesId(), "root");
+            EXPECT_EQ(e.updatedAt(), kNow);
+            markers.append({e.id(), e.originalDate().date()});
+        }
+        EXPECT_EQ(markers, c.expected);
+        EXPECT_EQ(plan.movedActivity.id(), c.movedId);
+    }
+}
+
+TEST(MoveOccurrencePlanTest, NewMarkerAndTurnedChangeKeepWhatTheyHad) {
+    const ActivityException change =
+        anException().id("c").forSeries("root").on(kMonday).title("Early").at(QTime(5, 0)).with([](auto &f) {
+            f.version = 4;
+        });
+    int calls = 0;
+    const auto plan = planMoveThisRecurringOccurrence(
+        series(), {change}, kWednesday, QDateTime(kWednesday, QTime(18, 0)), std::nullopt,
+        [&] { return QString("n%1").arg(++calls); }, kNow, kMonday);
+
+    ASSERT_EQ(plan.exceptionsToSave.size(), 2);
+    EXPECT_EQ(plan.exceptionsToSave[0], change.copyWith({.updatedAt = kNow, .isDeleted = true}));
+    EXPECT_EQ(plan.exceptionsToSave[1], ActivityException({.id = "n1",
+                                                           .seriesId = "root",
+                                                           .originalDate = kWednesday.startOfDay(),
+                                                           .isDeleted = true,
+                                                           .createdAt = kNow,
+                                                           .updatedAt = kNow}));
+}
+
+TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {
+    const Activity source = series();
+    const QDateTime due(kThursday, QTime(18, 0));
+    const QDateTime end(kThursday, QTime(19, 30));
+    int calls = 0;
+    const auto newId = [&] { return QString("n%1").arg(++calls); };
+
+    const Activity moved =
+        planMoveThisRecurringOccurrence(source, {}, kThursday, due, end, newId, kNow, kMonday).movedActivity;
+    auto expected = source.fields();
+    expected.id = "n2";
+    expected.dueDate = kThursday.startOfDay();
+    expected.dueTime = due;
+    expected.endTime = end;
+    expected.periodicity = ActivityPeriodicity::none;
+    expected.rootSeriesId.reset();
+    expected.repeatEndDate.reset();
+    expected.repeatCount.reset();
+    expected.createdAt = kNow;
+    expected.updatedAt = kNow;
+    EXPECT_EQ(moved, Activity(expected));
+
+    calls = 0;
+    const Activity keepsEnd =
+        planMoveThisRecurringOccurrence(source, {}, kThursday, due, std::nullopt, newId, kNow, kMonday)
+            .movedActivity;
+    EXPECT_EQ(keepsEnd.endTime(), source.endTime());
+}
