@@ -9,7 +9,7 @@ using test_support::anActivity;
 namespace {
 
 ActivityModel aRecord() {
-    return ActivityModel::fromEntity(anActivity());
+    return ActivityModel::fromEntity(anActivity("a1"));
 }
 
 } // namespace
@@ -48,12 +48,12 @@ TEST(ActivityModelTest, ALastCompletionWithoutCompletionDatesBecomesItsDay) {
 }
 
 TEST(ActivityModelTest, RoundTripKeepsTheActivityButNeverStoresItDeleted) {
-    const Activity activity = anActivity().copyWith({.dueDate = QDateTime(QDate(2026, 3, 9), QTime(0, 0)),
-                                                     .iconName = QStringLiteral("star"),
-                                                     .tagIds = QStringList{"t1"},
-                                                     .repeatDays = QList<int>{1, 3},
-                                                     .monthlyPattern = MonthlyPattern::weekOfMonth,
-                                                     .colorValue = 0xFF112233});
+    const Activity activity = anActivity("a1").copyWith({.dueDate = QDateTime(QDate(2026, 3, 9), QTime(0, 0)),
+                                                         .iconName = QStringLiteral("star"),
+                                                         .tagIds = QStringList{"t1"},
+                                                         .repeatDays = QList<int>{1, 3},
+                                                         .monthlyPattern = MonthlyPattern::weekOfMonth,
+                                                         .colorValue = 0xFF112233});
     EXPECT_EQ(ActivityModel::fromEntity(activity).toEntity(), activity);
 
     Activity::Fields deleted = activity.fields();

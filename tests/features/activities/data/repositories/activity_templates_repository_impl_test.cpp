@@ -16,7 +16,7 @@ ActivityTemplate aTemplate(const QString &id, int sortOrder, const QDateTime &cr
     return ActivityTemplate({.id = id,
                              .name = "Template " + id,
                              .sortOrder = sortOrder,
-                             .activity = ActivityTemplate::blueprintFromActivity(anActivity()),
+                             .activity = ActivityTemplate::blueprintFromActivity(anActivity("a1")),
                              .createdAt = createdAt,
                              .updatedAt = createdAt});
 }
