@@ -16,6 +16,13 @@ public:
 
     virtual QString navPlacementLeft() const = 0;
     virtual QString navPlacementBottom() const = 0;
+
+    virtual QString notificationTitleHabit(const QString &title) const = 0;
+    virtual QString notificationTitleTask(const QString &title) const = 0;
+    virtual QString notificationTitleEvent(const QString &title) const = 0;
+    virtual QString notificationStartingNow() const = 0;
+    virtual QString notificationStartsInMinutes(int minutes) const = 0;
+    virtual QString notificationStartsInHours(int hours) const = 0;
 };
 
 // The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.
