@@ -11,6 +11,8 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+// Reading needs no key order, and a sorted map finds each of a row's keys faster.
+using InJson = nlohmann::json;
 
 // Writers: the storage records' field names, in the file's order.
 
@@ -159,7 +161,7 @@ struct Invalid {
 
 class Row {
 public:
-    Row(const Json &object, QString place) : m_object(object), m_place(std::move(place)) {
+    Row(const InJson &object, QString place) : m_object(object), m_place(std::move(place)) {
         if (!object.is_object()) fail(QString(), QStringLiteral("is not an object"));
     }
 
@@ -169,7 +171,7 @@ public:
         return *value;
     }
     std::optional<QString> optionalText(const char *key) const {
-        const Json *value = find(key);
+        const InJson *value = find(key);
         if (value == nullptr) return std::nullopt;
         if (!value->is_string()) fail(key, QStringLiteral("is not a text"));
         return QString::fromStdString(value->get_ref<const std::string &>());
@@ -177,7 +179,7 @@ public:
 
     template <typename T = int>
     std::optional<T> optionalInteger(const char *key) const {
-        const Json *value = find(key);
+        const InJson *value = find(key);
         if (value == nullptr) return std::nullopt;
         return integerOf<T>(*value, key);
     }
@@ -193,14 +195,14 @@ public:
     }
 
     bool boolean(const char *key, bool fallback) const {
-        const Json *value = find(key);
+        const InJson *value = find(key);
         if (value == nullptr) return fallback;
         if (!value->is_boolean()) fail(key, QStringLiteral("is not a boolean"));
         return value->get<bool>();
     }
 
     std::optional<QDateTime> optionalDate(const char *key) const {
-        const Json *value = find(key);
+        const InJson *value = find(key);
         if (value == nullptr) return std::nullopt;
         return dateOf(*value, key);
     }
@@ -214,34 +216,34 @@ public:
     QStringList texts(const char *key) const { return optionalTexts(key).value_or(QStringList()); }
     // Missing or null: none; an empty array stays an empty list.
     std::optional<QStringList> optionalTexts(const char *key) const {
-        const Json *value = find(key);
+        const InJson *value = find(key);
         if (value == nullptr) return std::nullopt;
         if (!value->is_array()) fail(key, QStringLiteral("is not an array"));
         QStringList list;
         list.reserve(qsizetype(value->size()));
-        for (const Json &element : *value) {
+        for (const InJson &element : *value) {
             if (!element.is_string()) fail(key, QStringLiteral("holds a value that is not a text"));
             list.append(QString::fromStdString(element.get_ref<const std::string &>()));
         }
         return list;
     }
     QList<QDateTime> dates(const char *key) const {
-        const Json *value = find(key);
+        const InJson *value = find(key);
         if (value == nullptr) return {};
         if (!value->is_array()) fail(key, QStringLiteral("is not an array"));
         QList<QDateTime> list;
         list.reserve(qsizetype(value->size()));
-        for (const Json &element : *value)
+        for (const InJson &element : *value)
             list.append(dateOf(element, key));
         return list;
     }
     QList<int> integers(const char *key) const {
-        const Json *value = find(key);
+        const InJson *value = find(key);
         if (value == nullptr) return {};
         if (!value->is_array()) fail(key, QStringLiteral("is not an array"));
         QList<int> list;
         list.reserve(qsizetype(value->size()));
-        for (const Json &element : *value)
+        for (const InJson &element : *value)
             list.append(integerOf<int>(element, key));
         return list;
     }
@@ -255,7 +257,7 @@ public:
     }
 
 private:
-    const Json *find(const char *key) const {
+    const InJson *find(const char *key) const {
         auto it = m_object.find(key);
         if (it == m_object.end() || it->is_null()) return nullptr;
         return &*it;
@@ -263,7 +265,7 @@ private:
 
     // Whole numbers only; a number written with a fraction part of zero is whole.
     template <typename T>
-    T integerOf(const Json &value, const char *key) const {
+    T integerOf(const InJson &value, const char *key) const {
         if (value.is_number_integer()) {
             if (value.is_number_unsigned()) {
                 const auto n = value.get<std::uint64_t>();
@@ -287,14 +289,14 @@ private:
         fail(key, QStringLiteral("is not an integer"));
     }
 
-    QDateTime dateOf(const Json &value, const char *key) const {
+    QDateTime dateOf(const InJson &value, const char *key) const {
         if (!value.is_string()) fail(key, QStringLiteral("is not a date text"));
         auto parsed = IsoDateTimeConverter::fromSql(value.get_ref<const std::string &>());
         if (!parsed || !parsed->isValid()) fail(key, QStringLiteral("is not a date"));
         return *parsed;
     }
 
-    const Json &m_object;
+    const InJson &m_object;
     QString m_place;
 };
 
@@ -420,14 +422,14 @@ KnowledgeItemModel knowledgeItemFromJson(const Row &row) {
 
 // A missing or null top-level array counts as empty.
 template <typename Model, typename Read>
-QList<Model> readArray(const Json &root, const char *key, Read read) {
+QList<Model> readArray(const InJson &root, const char *key, Read read) {
     auto it = root.find(key);
     if (it == root.end() || it->is_null()) return {};
     if (!it->is_array()) throw Invalid{QStringLiteral("%1 is not an array").arg(QLatin1String(key))};
     QList<Model> models;
     models.reserve(qsizetype(it->size()));
     qsizetype index = 0;
-    for (const Json &element : *it) {
+    for (const InJson &element : *it) {
         models.append(read(Row(element, QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(index))));
         ++index;
     }
@@ -470,7 +472,7 @@ std::expected<BackupContents, BackupCodec::Error> BackupCodec::decode(const QByt
     if (bytes.size() > kMaxFileBytes)
         return std::unexpected(Error{Kind::invalid, QStringLiteral("The file is too large")});
     // The parser checks that texts are well-formed UTF-8.
-    const Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const InJson root = InJson::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (root.is_discarded())
         return std::unexpected(Error{Kind::invalid, QStringLiteral("The file is not JSON")});
     if (!root.is_object())

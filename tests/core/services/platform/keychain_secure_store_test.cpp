@@ -1,8 +1,10 @@
 #include "core/platform/secure_store.h"
+#include "core/services/first_run/first_run_service.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/settings_preferences_store.h"
 #include "real_bus.h"
 #include "support/platform_wait.h"
+#include "support/task_runner.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -124,6 +126,23 @@ TEST_F(RealBusNoSecretServiceTest, PlainKeysWorkAndSecretsFailCleanly) {
     // depends on it can be written.
     EXPECT_TRUE(deleteAll(*store));
     EXPECT_EQ(read(*store, "guest_mode"), "<none>");
+}
+
+TEST_F(RealBusNoSecretServiceTest, AFirstStartStillSetsItsFlagSoGuestModeSurvivesARestart) {
+    TARNEL_REQUIRE_PRIVATE_BUS("none");
+    auto store = makeStore(service);
+    ASSERT_TRUE(write(*store, "device_id", "stale"));
+    SettingsPreferencesStore preferences(home.filePath("prefs.ini"));
+    ASSERT_TRUE(
+        test_support::runTask(FirstRunService(*store, preferences).purgeStaleCredentialsOnFreshInstall()));
+    EXPECT_EQ(read(*store, "device_id"), "<none>");
+    EXPECT_EQ(preferences.readBool("has_run_before"), true);
+
+    ASSERT_TRUE(write(*store, "guest_mode", "true"));
+    auto restarted = makeStore(service);
+    ASSERT_TRUE(test_support::runTask(
+        FirstRunService(*restarted, preferences).purgeStaleCredentialsOnFreshInstall()));
+    EXPECT_EQ(read(*restarted, "guest_mode"), "true");
 }
 
 TEST(KeychainSecureStoreTest, RefusesKeysOutsideTheProductsList) {
