@@ -46,11 +46,15 @@ Dao &made(std::unique_ptr<Dao> &slot, AppDatabase &database) {
 AppDatabase::AppDatabase() : AppDatabase(std::function<DbResult<QString>()>(resolveDatabaseFilePath)) {}
 
 AppDatabase::AppDatabase(QString filePath)
-    : AppDatabase(std::function<DbResult<QString>()>([filePath] { return DbResult<QString>(filePath); })) {}
+    : AppDatabase(std::function<DbResult<QString>()>([filePath]() -> DbResult<QString> {
+          // SQLite would open an empty path as a private temporary file and lose every write.
+          if (filePath.isEmpty()) return dbFail(QStringLiteral("No database file given"));
+          return filePath;
+      })) {}
 
 AppDatabase::AppDatabase(std::function<DbResult<QString>()> resolveFilePath)
     : m_daos(std::make_unique<Daos>()) {
-    auto *worker = new DatabaseWorker([resolveFilePath]() -> DbResult<std::unique_ptr<SqlConnection>> {
+    auto opener = [resolveFilePath]() -> DbResult<std::unique_ptr<SqlConnection>> {
         setSqliteTemporaryDirectory();
         auto path = resolveFilePath();
         if (!path) return std::unexpected(path.error());
@@ -60,20 +64,15 @@ AppDatabase::AppDatabase(std::function<DbResult<QString>()> resolveFilePath)
             return std::unexpected(migrated.error());
         }
         return connection;
-    });
-    worker->moveToThread(&m_thread);
-    m_thread.setObjectName(QStringLiteral("database"));
-    m_thread.start();
-    m_link = std::make_shared<Link>(Link{worker});
+    };
+    m_worker = std::make_unique<DatabaseWorker>(std::move(opener));
+    m_link = std::make_shared<Link>(Link{m_worker.get()});
 }
 
 AppDatabase::~AppDatabase() {
-    DatabaseWorker *worker = m_link->worker;
+    // Streams still held elsewhere find the database gone; jobs already posted still run.
     m_link.reset();
-    // After every job already posted; the worker ends its thread's loop when done.
-    worker->post([worker] { worker->close(); });
-    m_thread.wait();
-    delete worker;
+    m_worker.reset();
 }
 
 QList<const char *> AppDatabase::allSchemaEntities() {

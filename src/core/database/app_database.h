@@ -16,7 +16,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -91,7 +90,7 @@ public:
                 if (!link) return {};
                 auto delivery = std::make_shared<WatchDelivery<QList<Record>>>();
                 delivery->context = context;
-                delivery->dispatcher = threadDispatcher();
+                delivery->inbox = ThreadInbox::current();
                 delivery->onValue = std::move(onValue);
                 delivery->onError = std::move(onError);
                 DatabaseWorker *worker = link->worker;
@@ -177,7 +176,7 @@ private:
     explicit AppDatabase(std::function<DbResult<QString>()> resolveFilePath);
 
     DbWriteNotifier m_writeNotifier;
-    QThread m_thread;
+    std::unique_ptr<DatabaseWorker> m_worker;
     std::shared_ptr<Link> m_link;
     std::unique_ptr<Daos> m_daos;
 };

@@ -78,7 +78,10 @@ QCoro::Task<DatabaseLocation> runDatabaseLocationMigration() {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         auto folder = resolveDatabaseDirectory();
         if (!folder) {
-            *result = {QString(), folder.error().message};
+            // Without the new folder the old file, if any, is still the user's data.
+            const QString oldFile = documents + u'/' + QLatin1StringView(kDatabaseFileName);
+            *result = {!documents.isEmpty() && QFileInfo::exists(oldFile) ? oldFile : QString(),
+                       folder.error().message};
             return;
         }
         *result = documents.isEmpty()

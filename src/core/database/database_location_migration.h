@@ -6,6 +6,7 @@
 
 // Where this run opens the database, and what went wrong on the way there, if anything.
 struct DatabaseLocation {
+    // Empty when there is no place to open it at all.
     QString filePath;
     // Empty when nothing failed; otherwise a text for the start-up's warning.
     QString warning;

@@ -68,10 +68,14 @@ TEST_F(AppDatabaseTest, JobsRunInArrivalOrder) {
 }
 
 TEST_F(AppDatabaseTest, AnUnopenableFileFailsTheStatementThatOpensIt) {
-    AppDatabase broken(m_folder.filePath(QStringLiteral("missing/folder/tarnel.sqlite")));
-    const auto read = await(broken.getMeta(QStringLiteral("x")));
-    ASSERT_FALSE(read);
-    EXPECT_FALSE(read.error().message.isEmpty());
+    for (const QString &path :
+         {m_folder.filePath(QStringLiteral("missing/folder/tarnel.sqlite")), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        AppDatabase broken(path);
+        const auto read = await(broken.getMeta(QStringLiteral("x")));
+        ASSERT_FALSE(read);
+        EXPECT_FALSE(read.error().message.isEmpty());
+    }
 }
 
 TEST_F(AppDatabaseTest, BatchWritesAreAnnouncedInOrderAfterTheBatchAndFailedOnesNotAtAll) {

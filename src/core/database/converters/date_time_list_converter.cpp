@@ -6,8 +6,10 @@
 QByteArray DateTimeListConverter::toSql(const QList<QDateTime> &values) {
     if (values.isEmpty()) return QByteArrayLiteral("[]");
     auto array = nlohmann::ordered_json::array();
-    for (const QDateTime &value : values)
-        array.push_back(IsoDateTimeConverter::toSql(value).toStdString());
+    for (const QDateTime &value : values) {
+        // An invalid date has no text, and one unreadable element would fail every later read.
+        if (value.isValid()) array.push_back(IsoDateTimeConverter::toSql(value).toStdString());
+    }
     return json_array_text::dump(array);
 }
 

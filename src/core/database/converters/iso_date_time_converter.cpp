@@ -38,9 +38,9 @@ private:
     size_t m_pos = 0;
 };
 
-DbResult<QDateTime> unreadable(std::string_view text) {
-    return dbFail(QStringLiteral("Invalid date format: ") +
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+// The text itself stays out of the message, which may reach a log.
+DbResult<QDateTime> unreadable(std::string_view) {
+    return dbFail(QStringLiteral("Invalid date format"));
 }
 
 } // namespace

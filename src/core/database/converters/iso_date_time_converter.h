@@ -11,6 +11,7 @@
 // suffix and read back as local time; any other value is written as its UTC instant with "Z".
 class IsoDateTimeConverter {
 public:
+    // Callers keep invalid values out: they have no text.
     static QByteArray toSql(const QDateTime &value);
     static QString toText(const QDateTime &value);
     // Also takes date-only texts and numeric offsets (+02:00, +0200, +02); a text without a zone

@@ -19,8 +19,7 @@ inline bool isEmptyList(std::string_view text) {
 inline DbResult<nlohmann::ordered_json> parse(std::string_view text) {
     auto value = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded()) {
-        return dbFail(QStringLiteral("Invalid JSON list: ") +
-                      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return dbFail(QStringLiteral("Invalid JSON list"));
     }
     if (!value.is_array()) return dbFail(QStringLiteral("JSON list column does not hold an array"));
     return value;

@@ -1,10 +1,38 @@
 #include "core/database/sql/database_worker.h"
 
-#include <QMetaObject>
-#include <QThread>
+DatabaseWorker::DatabaseWorker(Opener opener) : m_opener(std::move(opener)), m_thread([this] { run(); }) {}
+
+DatabaseWorker::~DatabaseWorker() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
 
 void DatabaseWorker::post(std::function<void()> job) {
-    QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void DatabaseWorker::run() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty()) break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
+    m_watches.clear();
+    m_connection.reset();
 }
 
 void DatabaseWorker::addWatch(std::unique_ptr<TableWatch> watch) {
@@ -20,12 +48,6 @@ void DatabaseWorker::addWatch(std::unique_ptr<TableWatch> watch) {
 
 void DatabaseWorker::dropInactiveWatches() {
     std::erase_if(m_watches, [](const auto &watch) { return !watch->isActive(); });
-}
-
-void DatabaseWorker::close() {
-    m_watches.clear();
-    m_connection.reset();
-    QThread::currentThread()->quit();
 }
 
 DbResult<SqlConnection *> DatabaseWorker::connection() {

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "core/database/sql/database_worker.h"
-#include "core/database/sql/thread_dispatcher.h"
-
-#include <QMetaObject>
+#include "core/database/sql/thread_inbox.h"
 
 #include <coroutine>
 #include <functional>
@@ -20,11 +18,10 @@ public:
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> awaiting) {
-        QObject *dispatcher = threadDispatcher();
-        m_worker->post([this, awaiting, dispatcher] {
+        ThreadInbox *caller = ThreadInbox::current();
+        m_worker->post([this, awaiting, caller] {
             m_result = m_worker->execute(m_job);
-            QMetaObject::invokeMethod(
-                dispatcher, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+            caller->post([awaiting] { awaiting.resume(); });
         });
     }
 

@@ -86,8 +86,14 @@ bool readConverted(const SqlStatement &s, int c, T &v, QString &error) {
 template <>
 struct SqlField<QDateTime> {
     static constexpr SqlType type = SqlType::text;
+    // An invalid date-time has no text; NULL makes a required column refuse the write instead
+    // of storing a text that no later read could take.
     static void bind(SqlStatement &s, int i, const QDateTime &v) {
-        s.bindUtf8(i, IsoDateTimeConverter::toSql(v));
+        if (v.isValid()) {
+            s.bindUtf8(i, IsoDateTimeConverter::toSql(v));
+        } else {
+            s.bindNull(i);
+        }
     }
     static bool read(const SqlStatement &s, int c, QDateTime &v, QString &e) {
         return readConverted<IsoDateTimeConverter>(s, c, v, e);
@@ -132,6 +138,10 @@ struct SqlField<QList<QDateTime>> {
 struct EpochSecondsField {
     static constexpr SqlType type = SqlType::integer;
     static void bind(SqlStatement &s, int i, const QDateTime &v) {
+        if (!v.isValid()) {
+            s.bindNull(i);
+            return;
+        }
         const std::int64_t ms = v.toMSecsSinceEpoch();
         s.bindInt(i, ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000));
     }

@@ -2,14 +2,14 @@
 
 #include "core/database/sql/db_session.h"
 #include "core/database/sql/sql_table.h"
-#include "core/database/sql/thread_dispatcher.h"
+#include "core/database/sql/thread_inbox.h"
 #include "core/error/failure.h"
 
 #include <QHash>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -20,27 +20,21 @@
 template <typename T>
 struct WatchDelivery : std::enable_shared_from_this<WatchDelivery<T>> {
     QPointer<QObject> context;
-    QObject *dispatcher = nullptr;
+    ThreadInbox *inbox = nullptr;
     std::function<void(const T &)> onValue;
     std::function<void(const Failure &)> onError;
     std::atomic<bool> active{true};
 
     // Called on the database thread.
     void deliver(T value) {
-        QMetaObject::invokeMethod(
-            dispatcher,
-            [self = this->shared_from_this(), value = std::move(value)] {
-                if (self->active && self->context && self->onValue) self->onValue(value);
-            },
-            Qt::QueuedConnection);
+        inbox->post([self = this->shared_from_this(), value = std::move(value)] {
+            if (self->active && self->context && self->onValue) self->onValue(value);
+        });
     }
     void fail(const DbError &error) {
-        QMetaObject::invokeMethod(
-            dispatcher,
-            [self = this->shared_from_this(), message = error.message] {
-                if (self->active && self->context && self->onError) self->onError(DatabaseFailure(message));
-            },
-            Qt::QueuedConnection);
+        inbox->post([self = this->shared_from_this(), message = error.message] {
+            if (self->active && self->context && self->onError) self->onError(DatabaseFailure(message));
+        });
     }
 };
 
@@ -88,7 +82,8 @@ public:
     }
 
     void refresh(SqlConnection &sql, const TableChange &change) override {
-        if (!m_loaded || !change.keys) {
+        // A write of a large part of the table is read faster as a whole.
+        if (!m_loaded || !change.keys || change.keys->size() > std::max<qsizetype>(64, m_rows.size() / 4)) {
             load(sql);
             return;
         }

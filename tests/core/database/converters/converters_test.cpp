@@ -85,6 +85,7 @@ TEST(ListConvertersTest, WriteCompactJsonAndReadEmptyTextsAsEmptyLists) {
     EXPECT_EQ(StringListConverter::toSql({"a", "say \"hi\"", "ж"}), R"(["a","say \"hi\"","ж"])");
     EXPECT_EQ(IntListConverter::toSql({1, 7}), "[1,7]");
     EXPECT_EQ(DateTimeListConverter::toSql({kLocal}), R"(["2024-03-05T14:07:09.120"])");
+    EXPECT_EQ(DateTimeListConverter::toSql({QDateTime(), kLocal}), R"(["2024-03-05T14:07:09.120"])");
 
     for (const char *empty : {"", "[]", " [ ] "}) {
         SCOPED_TRACE(empty);

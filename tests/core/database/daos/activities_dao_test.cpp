@@ -158,3 +158,16 @@ TEST_F(ActivitiesDaoTest, OverrideListsKeepTheDifferenceBetweenEmptyAndAbsent) {
     stored = await(dao().getException(QStringLiteral("e1")));
     EXPECT_FALSE((*stored)->overrideTagIds || (*stored)->overrideTitle || (*stored)->overrideDueTime);
 }
+
+TEST_F(ActivitiesDaoTest, AnInvalidDateIsRefusedRatherThanStoredUnreadable) {
+    ActivityModel broken = record("a1");
+    broken.createdAt = QDateTime();
+    EXPECT_FALSE(await(dao().putActivity(broken)));
+    broken = record("a1");
+    broken.dueDate = QDateTime();
+    ASSERT_TRUE(await(dao().putActivity(broken)));
+    const auto all = await(dao().getAllActivities());
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), 1);
+    EXPECT_FALSE(all->at(0).dueDate);
+}

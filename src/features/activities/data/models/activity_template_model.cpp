@@ -13,7 +13,7 @@ Json textOrNull(const std::optional<QString> &value) {
 }
 
 Json dateOrNull(const std::optional<QDateTime> &value) {
-    return value ? Json(IsoDateTimeConverter::toText(*value).toStdString()) : Json();
+    return value && value->isValid() ? Json(IsoDateTimeConverter::toText(*value).toStdString()) : Json();
 }
 
 template <typename T>
