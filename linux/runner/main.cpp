@@ -27,7 +27,8 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
-    LinuxPlatform platform;
+    // Registers the real platform implementations; App reaches them only through these interfaces.
+    LinuxPlatform platform(&window);
     if (const int status = entry(&window, &platform.services()); status != 0) {
         return status;
     }

@@ -102,7 +102,9 @@ SyncQueueDao &AppDatabase::syncQueueDao() {
 }
 
 QCoro::Task<DbResult<void>> AppDatabase::setMeta(QString key, QString value) {
-    co_return co_await upsert(appMeta(), AppMetaRow{std::move(key), std::move(value)});
+    // Named, not a temporary in the co_await expression: g++ 12 destroys such a temporary twice.
+    AppMetaRow row{std::move(key), std::move(value)};
+    co_return co_await upsert(appMeta(), std::move(row));
 }
 
 QCoro::Task<DbResult<std::optional<QString>>> AppDatabase::getMeta(QString key) {

@@ -39,6 +39,13 @@ public:
 
     // The preview label of a database block on the canvas; the form follows the plural rules.
     virtual QString canvasDatabaseRows(int count) const = 0;
+
+    virtual QString notificationTitleHabit(const QString &title) const = 0;
+    virtual QString notificationTitleTask(const QString &title) const = 0;
+    virtual QString notificationTitleEvent(const QString &title) const = 0;
+    virtual QString notificationStartingNow() const = 0;
+    virtual QString notificationStartsInMinutes(int minutes) const = 0;
+    virtual QString notificationStartsInHours(int hours) const = 0;
 };
 
 // The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.

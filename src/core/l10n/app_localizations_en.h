@@ -30,4 +30,21 @@ public:
     QString selectIconTitle() const override { return QStringLiteral("Select icon"); }
 
     QString canvasDatabaseRows(int count) const override;
+
+    QString notificationTitleHabit(const QString &title) const override {
+        return QStringLiteral("Habit: ") + title;
+    }
+    QString notificationTitleTask(const QString &title) const override {
+        return QStringLiteral("Task: ") + title;
+    }
+    QString notificationTitleEvent(const QString &title) const override {
+        return QStringLiteral("Event: ") + title;
+    }
+    QString notificationStartingNow() const override { return QStringLiteral("Starting now"); }
+    QString notificationStartsInMinutes(int minutes) const override {
+        return QStringLiteral("Starts in %1 min").arg(minutes);
+    }
+    QString notificationStartsInHours(int hours) const override {
+        return QStringLiteral("Starts in %1 h").arg(hours);
+    }
 };

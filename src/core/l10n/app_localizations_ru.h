@@ -30,4 +30,21 @@ public:
     QString selectIconTitle() const override { return QStringLiteral("Выбрать иконку"); }
 
     QString canvasDatabaseRows(int count) const override;
+
+    QString notificationTitleHabit(const QString &title) const override {
+        return QStringLiteral("Привычка: ") + title;
+    }
+    QString notificationTitleTask(const QString &title) const override {
+        return QStringLiteral("Задача: ") + title;
+    }
+    QString notificationTitleEvent(const QString &title) const override {
+        return QStringLiteral("Событие: ") + title;
+    }
+    QString notificationStartingNow() const override { return QStringLiteral("Начинается сейчас"); }
+    QString notificationStartsInMinutes(int minutes) const override {
+        return QStringLiteral("Начинается через %1 мин").arg(minutes);
+    }
+    QString notificationStartsInHours(int hours) const override {
+        return QStringLiteral("Начинается через %1 ч").arg(hours);
+    }
 };

@@ -1,11 +1,29 @@
 #pragma once
 
+class FileDialogs;
+class LocalNotifications;
+class MethodChannel;
+class PreferencesStore;
+class SecureStore;
+class TimeZoneSource;
+class WindowControl;
+
 // The platform facilities the runner hands to App at start-up. Interfaces here are pure
 // virtual, header-only and free of Q_OBJECT: the runner does not link App, so nothing in
 // this folder may need an out-of-line symbol. Changes are reported through callbacks.
+// The runner owns every object and keeps it alive until App has ended.
 struct PlatformServices {
     // Raised whenever a member is added, so a runner and an App from different builds refuse
     // to talk instead of reading past the end of this struct.
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     int version = kVersion;
+
+    SecureStore *secureStore = nullptr;
+    PreferencesStore *preferences = nullptr;
+    FileDialogs *fileDialogs = nullptr;
+    LocalNotifications *notifications = nullptr;
+    // "tarnel/notifications": "clearBadge".
+    MethodChannel *notificationsChannel = nullptr;
+    TimeZoneSource *timeZones = nullptr;
+    WindowControl *window = nullptr;
 };

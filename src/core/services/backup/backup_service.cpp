@@ -1,0 +1,185 @@
+#include "core/services/backup/backup_service.h"
+
+#include "core/clock/clock.h"
+#include "core/database/app_database.h"
+#include "core/platform/file_dialogs.h"
+#include "core/services/platform_call.h"
+#include "shared/utils/logger.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const Logger &log() {
+    static const Logger logger(QStringLiteral("BackupService"));
+    return logger;
+}
+
+const QString kExtension = QStringLiteral("json");
+
+BackupResult failed(const QString &logged, const QString &error) {
+    log().error(logged, error);
+    return BackupResult{.success = false, .failure = logged + QStringLiteral(": ") + error};
+}
+
+} // namespace
+
+QString BackupService::suggestedFileName() const {
+    const QDateTime now = m_clock.now();
+    const QDate day = now.date();
+    const QTime time = now.time();
+    return QStringLiteral("tarnel_backup_") +
+           QString::asprintf("%04d-%02d-%02d_%02d-%02d", day.year(), day.month(), day.day(), time.hour(),
+                             time.minute()) +
+           QStringLiteral(".json");
+}
+
+QCoro::Task<std::expected<BackupContents, QString>> BackupService::buildBackup() {
+    AppDatabase &database = m_database;
+    auto job = [&database](DbSession &session) -> DbResult<BackupContents> {
+        SqlConnection &sql = session.sql();
+        return sql.transaction([&]() -> DbResult<BackupContents> {
+            BackupContents contents;
+            auto activities = database.activities().selectAll(sql);
+            if (!activities) return std::unexpected(activities.error());
+            auto exceptions = database.activityExceptions().selectAll(sql);
+            if (!exceptions) return std::unexpected(exceptions.error());
+            auto templates = database.activityTemplates().selectAll(sql);
+            if (!templates) return std::unexpected(templates.error());
+            auto tags = database.tags().selectAll(sql);
+            if (!tags) return std::unexpected(tags.error());
+            auto knowledgeItems = database.knowledgeItems().selectAll(sql);
+            if (!knowledgeItems) return std::unexpected(knowledgeItems.error());
+            contents.activities = std::move(*activities);
+            contents.exceptions = std::move(*exceptions);
+            contents.templates = std::move(*templates);
+            contents.tags = std::move(*tags);
+            contents.knowledgeItems = std::move(*knowledgeItems);
+            return contents;
+        });
+    };
+    auto read = co_await m_database.run(std::move(job));
+    if (!read) co_return std::unexpected(read.error().message);
+    co_return std::move(*read);
+}
+
+QCoro::Task<BackupResult> BackupService::exportBackup() {
+    auto contents = co_await buildBackup();
+    if (!contents) co_return failed(QStringLiteral("Export failed"), contents.error());
+    const QByteArray bytes = BackupCodec::encode(*contents, m_clock.now());
+
+    const QString name = suggestedFileName();
+    auto choosing =
+        platformCall<std::optional<QString>>([this, name](PlatformCallback<std::optional<QString>> done) {
+            m_dialogs.chooseSavePath(name, kExtension, std::move(done));
+        });
+    auto chosen = co_await choosing;
+    if (!chosen) co_return failed(QStringLiteral("Export failed"), chosen.error());
+    if (!*chosen) co_return BackupResult{};
+
+    QSaveFile file(**chosen);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        co_return failed(QStringLiteral("Export failed"), file.errorString());
+    co_return BackupResult{.success = true, .filePath = **chosen};
+}
+
+QCoro::Task<BackupResult> BackupService::importBackup() {
+    auto choosing =
+        platformCall<std::optional<QString>>([this](PlatformCallback<std::optional<QString>> done) {
+            m_dialogs.chooseOpenPath(kExtension, std::move(done));
+        });
+    auto chosen = co_await choosing;
+    if (!chosen) co_return failed(QStringLiteral("Import failed"), chosen.error());
+    if (!*chosen) co_return BackupResult{};
+
+    QFile file(**chosen);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return failed(QStringLiteral("Import failed"), file.errorString());
+    if (file.size() > BackupCodec::kMaxFileBytes)
+        co_return failed(QStringLiteral("Import failed"), QStringLiteral("The file is too large"));
+    QByteArray bytes = file.readAll();
+    co_return co_await importBytes(std::move(bytes));
+}
+
+QCoro::Task<BackupResult> BackupService::importBytes(QByteArray bytes) {
+    auto decoded = BackupCodec::decode(bytes, m_clock.now());
+    if (!decoded) {
+        const BackupCodec::Error &error = decoded.error();
+        if (error.kind == BackupCodec::Error::Kind::unsupportedVersion) {
+            log().error(error.message);
+            co_return BackupResult{.success = false, .failure = error.message};
+        }
+        co_return failed(QStringLiteral("Import failed"), error.message);
+    }
+    auto restored = co_await restore(std::move(*decoded));
+    if (!restored) co_return failed(QStringLiteral("Import failed"), restored.error());
+    co_return BackupResult{.success = true};
+}
+
+QCoro::Task<std::expected<void, QString>> BackupService::restore(BackupContents contents) {
+    AppDatabase &database = m_database;
+    auto job = [&database, &contents](DbSession &session) -> DbResult<void> {
+        SqlConnection &sql = session.sql();
+        auto replaced = sql.transaction([&]() -> DbResult<void> {
+            for (auto cleared :
+                 {database.activityExceptions().deleteAll(sql), database.activities().deleteAll(sql),
+                  database.activityTemplates().deleteAll(sql), database.tags().deleteAll(sql),
+                  database.knowledgeItems().deleteAll(sql)})
+                if (!cleared) return std::unexpected(cleared.error());
+            for (auto written : {database.activities().upsertAll(sql, contents.activities),
+                                 database.activityExceptions().upsertAll(sql, contents.exceptions),
+                                 database.activityTemplates().upsertAll(sql, contents.templates),
+                                 database.tags().upsertAll(sql, contents.tags),
+                                 database.knowledgeItems().upsertAll(sql, contents.knowledgeItems)})
+                if (!written) return std::unexpected(written.error());
+            return {};
+        });
+        if (replaced) {
+            for (const char *table : {database.activityExceptions().name(), database.activities().name(),
+                                      database.activityTemplates().name(), database.tags().name(),
+                                      database.knowledgeItems().name()})
+                session.changedAll(table);
+        }
+        return replaced;
+    };
+    auto replaced = co_await m_database.run(std::move(job));
+    if (!replaced) co_return std::unexpected(replaced.error().message);
+
+    // Announced only once everything is in, row by row, as local writes are.
+    DbWriteNotifier &notifier = m_database.writeNotifier();
+    for (const ActivityModel &m : contents.activities)
+        notifier.notify(QStringLiteral("activity"), m.id, m.updatedAt);
+    for (const ActivityExceptionModel &m : contents.exceptions)
+        notifier.notify(QStringLiteral("activity_exception"), m.id, m.updatedAt);
+    for (const TagModel &m : contents.tags)
+        notifier.notify(QStringLiteral("tag"), m.id, m.updatedAt);
+    for (const KnowledgeItemModel &m : contents.knowledgeItems)
+        notifier.notify(QStringLiteral("knowledge"), m.id, m.updatedAt);
+    co_return std::expected<void, QString>();
+}
+
+QCoro::Task<std::expected<void, QString>> BackupService::clearAllData() {
+    AppDatabase &database = m_database;
+    auto job = [&database](DbSession &session) -> DbResult<void> {
+        SqlConnection &sql = session.sql();
+        auto cleared = sql.transaction([&]() -> DbResult<void> {
+            for (auto done :
+                 {database.activityExceptions().deleteAll(sql), database.activities().deleteAll(sql),
+                  database.activityTemplates().deleteAll(sql), database.tags().deleteAll(sql),
+                  database.knowledgeItems().deleteAll(sql)})
+                if (!done) return std::unexpected(done.error());
+            return {};
+        });
+        if (cleared) {
+            for (const char *table : {database.activityExceptions().name(), database.activities().name(),
+                                      database.activityTemplates().name(), database.tags().name(),
+                                      database.knowledgeItems().name()})
+                session.changedAll(table);
+        }
+        return cleared;
+    };
+    auto cleared = co_await m_database.run(std::move(job));
+    if (!cleared) co_return std::unexpected(cleared.error().message);
+    co_return std::expected<void, QString>();
+}

@@ -1,0 +1,204 @@
+#include "core/clock/manual_clock.h"
+#include "core/services/backup/backup_service.h"
+#include "core/services/backup/backup_test_support.h"
+#include "shared/utils/logger.h"
+#include "support/fake_file_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QFile>
+
+using database_test::await;
+using database_test::Recorder;
+using database_test::settle;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class BackupServiceTest : public ::testing::Test {
+protected:
+    BackupServiceTest() {
+        previousSink = Logger::installSink([this](const QString &line) { logged << line; });
+    }
+    ~BackupServiceTest() override { Logger::installSink(previousSink); }
+
+    // The whole store as backup text, so that two states compare in one check.
+    QByteArray snapshot() {
+        auto contents = await(service.buildBackup());
+        EXPECT_TRUE(contents);
+        return BackupCodec::encode(*contents, clock.now());
+    }
+    BackupResult importText(const QByteArray &text) { return await(service.importBytes(text)); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    Json exported() {
+        dialogs.savePath = path("out.json");
+        EXPECT_TRUE(await(service.exportBackup()).success);
+        QFile file(path("out.json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return Json::parse(file.readAll().toStdString());
+    }
+    QByteArray withActivity(const char *activity) {
+        return QByteArray(R"({"version": 2, "activities": [)") + activity + "]}";
+    }
+
+    QTemporaryDir dir;
+    AppDatabase database{dir.filePath("t.sqlite")};
+    ManualClock clock{QDateTime(QDate(2025, 3, 5), QTime(9, 7, 42))};
+    FakeFileDialogs dialogs;
+    BackupService service{database, dialogs, clock};
+    QStringList logged;
+    Logger::Sink previousSink;
+};
+
+TEST_F(BackupServiceTest, ExportThenImportRestoresTheSameRowsSoftDeletedOnesIncluded) {
+    backup_test::seed(database);
+    const QByteArray before = snapshot();
+    const Json file = exported();
+    EXPECT_EQ(dialogs.asked, QStringList{"tarnel_backup_2025-03-05_09-07.json|json"});
+    EXPECT_EQ(file["version"], 2);
+    EXPECT_EQ(file["exportedAt"], "2025-03-05T08:07:42.000Z");
+    EXPECT_EQ(file["activities"].size(), 2u);
+    EXPECT_EQ(file["activities"][0].size(), 37u);
+    EXPECT_EQ(file["activityExceptions"][0].size(), 19u);
+    EXPECT_EQ(file["activityTemplates"][0].size(), 6u);
+    EXPECT_EQ(file["tags"][0].size(), 9u);
+    EXPECT_EQ(file["knowledgeItems"][0].size(), 16u);
+    EXPECT_EQ(file["activityExceptions"][0]["overrideTagIds"], Json::array());
+
+    ASSERT_TRUE(await(service.clearAllData()));
+    EXPECT_NE(snapshot(), before);
+    dialogs.openPath = path("out.json");
+    EXPECT_EQ(await(service.importBackup()), BackupResult{.success = true});
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BackupServiceTest, CancelledDialogsChangeNothingAndAreNoFailure) {
+    backup_test::seed(database);
+    EXPECT_EQ(await(service.exportBackup()), BackupResult{});
+    EXPECT_EQ(await(service.importBackup()), BackupResult{});
+    EXPECT_TRUE(logged.isEmpty());
+}
+
+TEST_F(BackupServiceTest, RefusesUnsupportedVersionsWithoutTouchingTheData) {
+    backup_test::seed(database);
+    const QByteArray before = snapshot();
+    const std::pair<const char *, const char *> cases[] = {
+        {R"({"version": 3, "activities": []})", "Unsupported backup version: 3"},
+        {R"({"version": 0, "activities": []})", "Unsupported backup version: 0"},
+        {R"({"activities": []})", "Unsupported backup version: 0"},
+    };
+    for (const auto &[text, message] : cases) {
+        logged.clear();
+        const BackupResult result = importText(text);
+        EXPECT_FALSE(result.success) << text;
+        EXPECT_EQ(result.failure, QString(message)) << text;
+        EXPECT_TRUE(logged.join('\n').contains(message)) << text;
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A file that cannot be read whole changes nothing, even when its first rows are fine.
+TEST_F(BackupServiceTest, ABadFileNeverLosesOrHalfRestoresData) {
+    backup_test::seed(database);
+    const QByteArray before = snapshot();
+    const QByteArray good = R"({"id": "n1", "title": "New", "createdAt": "2026-01-01T08:00:00"})";
+    const QByteArray cases[] = {
+        "",
+        "not json",
+        "[1, 2]",
+        R"({"version": 2, "activities": [)" + good,
+        "\xff\xfe{}",
+        R"({"version": "2"})",
+        R"({"version": 2, "activities": {}})",
+        withActivity(good + R"(, {"title": "No id", "createdAt": "2026-01-01T08:00:00"})"),
+        withActivity(R"({"id": "a", "title": "t", "createdAt": "yesterday"})"),
+        withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "sortOrder": 1.5})"),
+        withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "sortOrder": "3"})"),
+        withActivity(
+            R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "version": 99999999999})"),
+        withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "tagIds": [1]})"),
+        withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "showInList": 1})"),
+        R"({"version": 2, "activities": [)" + good +
+            R"(], "activityExceptions": [{"id": "x", "seriesId": "n1",
+            "originalDate": "2026-01-02T00:00:00", "overrideStatus": 9, "createdAt": "2026-01-01T08:00:00",
+            "updatedAt": "2026-01-01T08:00:00"}]})",
+        R"({"version": 2, "activities": [)" + good + R"(], "activityTemplates": [{"id": "tp", "name": "T",
+            "payload": "not a blueprint", "createdAt": "2026-01-01T08:00:00", "updatedAt": "2026-01-01T08:00:00"}]})",
+        R"({"version": 1, "tags": [{"id": "t", "name": "T", "createdAt": "2026-01-01T08:00:00"}]})",
+    };
+    for (const QByteArray &text : cases) {
+        logged.clear();
+        const BackupResult result = importText(text);
+        EXPECT_FALSE(result.success) << text.toStdString();
+        ASSERT_TRUE(result.failure) << text.toStdString();
+        EXPECT_TRUE(result.failure->startsWith("Import failed")) << result.failure->toStdString();
+        EXPECT_TRUE(logged.join('\n').contains("Import failed")) << text.toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BackupServiceTest, AVersionOneFileWithoutTemplatesRestoresTheRestAndLeavesNoTemplates) {
+    backup_test::seed(database);
+    const QByteArray text = R"({"version": 1, "activities": [{"id": "a", "title": "Walk",
+        "createdAt": "2026-01-01T08:00:00", "type": 7, "monthlyPattern": -2}],
+        "tags": [{"id": "t", "name": "T", "color": 5, "createdAt": "2026-01-01T08:00:00", "futureKey": 1}]})";
+    ASSERT_TRUE(importText(text).success);
+    auto contents = await(service.buildBackup());
+    ASSERT_TRUE(contents);
+    EXPECT_TRUE(contents->templates.isEmpty());
+    EXPECT_TRUE(contents->exceptions.isEmpty());
+    EXPECT_TRUE(contents->knowledgeItems.isEmpty());
+    ASSERT_EQ(contents->activities.size(), 1);
+    const ActivityModel &walk = contents->activities[0];
+    EXPECT_EQ(walk.repeatInterval, 1);
+    EXPECT_TRUE(walk.showInList);
+    EXPECT_FALSE(walk.pinnedToTimeline);
+    EXPECT_EQ(walk.description, "");
+    EXPECT_EQ(walk.type, 2);
+    EXPECT_EQ(walk.monthlyPattern, 0);
+    ASSERT_EQ(contents->tags.size(), 1);
+    EXPECT_FALSE(contents->tags[0].isDeleted);
+}
+
+TEST_F(BackupServiceTest, ExceptionOverrideListsKeepNullApartFromEmpty) {
+    const QByteArray text = R"({"version": 2, "activityExceptions": [
+        {"id": "x1", "seriesId": "s", "originalDate": "2026-01-02T00:00:00", "overrideTagIds": null,
+         "createdAt": "2026-01-01T08:00:00", "updatedAt": "2026-01-01T08:00:00"},
+        {"id": "x2", "seriesId": "s", "originalDate": "2026-01-03T00:00:00", "overrideTagIds": [],
+         "createdAt": "2026-01-01T08:00:00", "updatedAt": "2026-01-01T08:00:00"}]})";
+    ASSERT_TRUE(importText(text).success);
+    auto contents = await(service.buildBackup());
+    ASSERT_EQ(contents->exceptions.size(), 2);
+    EXPECT_EQ(contents->exceptions[0].overrideTagIds, std::nullopt);
+    EXPECT_EQ(contents->exceptions[1].overrideTagIds, QStringList());
+}
+
+TEST_F(BackupServiceTest, RestoredRowsAreAnnouncedOneByOneAfterTheCommitTemplatesExcepted) {
+    backup_test::seed(database);
+    const Json file = exported();
+    ASSERT_TRUE(await(service.clearAllData()));
+    Recorder<DbWriteEvent> announced(database.writeNotifier().events());
+    ASSERT_TRUE(importText(QByteArray::fromStdString(file.dump())).success);
+    ASSERT_TRUE(announced.waitForValues(6));
+    settle(database);
+    QStringList seen;
+    for (const DbWriteEvent &event : announced.values)
+        seen << event.entityType + u':' + event.id;
+    EXPECT_EQ(seen, QStringList({"activity:run", "activity:gone", "activity_exception:x1", "tag:t1", "tag:t2",
+                                 "knowledge:p1"}));
+    EXPECT_EQ(announced.values[0].updatedAt, QDateTime(QDate(2026, 2, 2), QTime(9, 30)));
+}
+
+TEST_F(BackupServiceTest, AFailedExportWriteIsReportedAsAFailure) {
+    backup_test::seed(database);
+    dialogs.savePath = path("missing-folder/out.json");
+    const BackupResult result = await(service.exportBackup());
+    EXPECT_FALSE(result.success);
+    ASSERT_TRUE(result.failure);
+    EXPECT_TRUE(result.failure->startsWith("Export failed"));
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "core/clock/manual_clock.h"
+#include "core/services/notification/notification_plan.h"
+#include "core/services/notification/notification_service.h"
+#include "core/services/notification/notification_service_debug.h"
+#include "shared/utils/logger.h"
+#include "support/activity_builder.h"
+#include "support/activity_exception_builder.h"
+#include "support/fake_activities_repository.h"
+#include "support/fake_local_notifications.h"
+#include "support/fake_settings_repository.h"
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+using test_support::processPendingEvents;
+using test_support::runTask;
+
+namespace {
+
+const QDate kToday(2026, 3, 4);
+
+QCoro::Task<bool> finished(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return true;
+}
+// Runs a task without a result to its end.
+void run(QCoro::Task<> task) {
+    runTask(finished(std::move(task)));
+}
+
+Activity withReminder(const QString &id, QTime due, int minutes, const QString &description = {}) {
+    return ActivityBuilder().id(id).title("Title " + id).on(kToday).at(due).with([=](auto &f) {
+        f.notificationMinutesBefore = minutes;
+        f.description = description;
+    });
+}
+
+class NotificationServiceTest : public ::testing::Test {
+protected:
+    NotificationServiceTest() {
+        scheduler.now = clock.now();
+        previousSink = Logger::installSink([this](const QString &line) { logged << line; });
+    }
+    ~NotificationServiceTest() override { Logger::installSink(previousSink); }
+
+    NotificationService &service() {
+        if (!m_service)
+            m_service = std::make_unique<NotificationService>(
+                activities, settings, NotificationService::Platform{scheduler, channel, zones}, clock);
+        return *m_service;
+    }
+    void reconcile(bool rebuild = false) { run(service().reconcile(rebuild)); }
+    bool loggedContaining(const QString &text) const {
+        return std::any_of(logged.begin(), logged.end(),
+                           [&](const QString &line) { return line.contains(text); });
+    }
+
+    ManualClock clock{QDateTime(kToday, QTime(7, 0))};
+    FakeActivitiesRepository activities;
+    FakeSettingsRepository settings;
+    FakeLocalNotifications scheduler;
+    FakeMethodChannel channel;
+    FakeTimeZoneSource zones;
+    QStringList logged;
+    Logger::Sink previousSink;
+    std::unique_ptr<NotificationService> m_service;
+};
+
+TEST_F(NotificationServiceTest, SchedulesOnlyThe64EarliestWithTheirBadgeNumbers) {
+    for (int i = 0; i < 100; ++i)
+        runTask(activities.addActivity(
+            withReminder(QString::number(i), QTime(8, 0).addSecs(60 * ((i * 37) % 100)), 0)));
+    reconcile();
+    ASSERT_EQ(scheduler.scheduled.size(), 64);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(scheduler.scheduled[i].badgeNumber, i + 1);
+        EXPECT_EQ(scheduler.scheduled[i].fireAt->time(), QTime(8, 0).addSecs(60 * i));
+    }
+    const NotificationRequest &first = scheduler.scheduled[0];
+    EXPECT_EQ(first.payload, "0");
+    EXPECT_EQ(first.threadId, "activity_0");
+    EXPECT_EQ(first.fireAt->timeZone(), QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(first.title, "Задача: Title 0");
+}
+
+TEST_F(NotificationServiceTest, AChangedTitleReplacesOnlyThatActivitysReminder) {
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
+    runTask(activities.addActivity(withReminder("b", QTime(10, 0), 5)));
+    reconcile();
+    const QList<int> before = scheduler.pendingIds();
+    scheduler.clearLog();
+
+    runTask(activities.updateActivity(withReminder("a", QTime(9, 0), 5).copyWith({.title = "Renamed"})));
+    reconcile();
+    ASSERT_EQ(scheduler.cancelled.size(), 1);
+    ASSERT_EQ(scheduler.scheduled.size(), 1);
+    EXPECT_EQ(scheduler.scheduled[0].title, "Задача: Renamed");
+    EXPECT_TRUE(before.contains(scheduler.cancelled[0]));
+    EXPECT_EQ(scheduler.pendingIds().size(), 2);
+}
+
+TEST_F(NotificationServiceTest, CallsDuringARunCauseExactlyOneMoreAndARebuildIsKept) {
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
+    reconcile();
+    scheduler.clearLog();
+    const int readsBefore = activities.callCount("getActivities");
+
+    activities.hold("getActivities");
+    auto first = service().reconcile(false);
+    processPendingEvents();
+    auto second = service().reconcile(false);
+    auto third = service().reconcile(true);
+    auto fourth = service().reconcile(false);
+    activities.release("getActivities");
+    processPendingEvents(100);
+
+    EXPECT_EQ(activities.callCount("getActivities") - readsBefore, 2);
+    // The first run found its reminder pending; the one more run rebuilt it.
+    EXPECT_EQ(scheduler.cancelled.size(), 1);
+    EXPECT_EQ(scheduler.scheduled.size(), 1);
+}
+
+TEST_F(NotificationServiceTest, ReturningToTheFrontRebuildsRemindersButLeavesNotificationsWithoutPayload) {
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
+    reconcile();
+    NotificationServiceDebug debug(service());
+    run(debug.scheduleTestNotification());
+    ASSERT_TRUE(scheduler.pendingById.contains(999999));
+    scheduler.clearLog();
+    channel.calls.clear();
+
+    service().didChangeAppLifecycleState(AppLifecycleState::resumed);
+    processPendingEvents(100);
+    EXPECT_EQ(channel.calls, QStringList{"clearBadge"});
+    EXPECT_EQ(scheduler.cancelled.size(), 1);
+    EXPECT_EQ(scheduler.scheduled.size(), 1);
+    EXPECT_TRUE(scheduler.pendingById.contains(999999));
+}
+
+TEST_F(NotificationServiceTest, ARefusedPermissionTouchesNothingAndSaysSoEachTime) {
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
+    reconcile();
+    scheduler.clearLog();
+    scheduler.permission = false;
+    runTask(activities.addActivity(withReminder("b", QTime(9, 30), 5)));
+    reconcile();
+    reconcile();
+    EXPECT_TRUE(scheduler.scheduled.isEmpty());
+    EXPECT_TRUE(scheduler.cancelled.isEmpty());
+    EXPECT_EQ(logged.filter("Skipping reconcile: notification permissions denied").size(), 2);
+}
+
+TEST_F(NotificationServiceTest, AFailedReadLeavesTheScheduledRemindersAlone) {
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
+    reconcile();
+    scheduler.clearLog();
+    for (const char *operation : {"getActivities", "getExceptions"}) {
+        activities.failNext(DatabaseFailure("disk gone"), operation);
+        reconcile();
+        EXPECT_TRUE(scheduler.cancelled.isEmpty()) << operation;
+        EXPECT_EQ(scheduler.pendingIds().size(), 1) << operation;
+    }
+    EXPECT_TRUE(loggedContaining("Failed to get activities for reconcile: disk gone"));
+    EXPECT_TRUE(loggedContaining("Failed to get exceptions for reconcile: disk gone"));
+}
+
+TEST_F(NotificationServiceTest, BodiesFollowTheReminderMinutes) {
+    const std::pair<int, QString> cases[] = {
+        {120, "Starts in 2 h"}, {119, "Starts in 1 h"}, {45, "Starts in 45 min"}, {0, "Starting now"}};
+    runTask(
+        settings.updateSettings(Settings::defaultRecord(clock.now()).copyWith({.language = QString("en")})));
+    for (const auto &[minutes, body] : cases) {
+        runTask(activities.addActivity(withReminder(QString::number(minutes), QTime(12, 0), minutes)));
+    }
+    runTask(activities.addActivity(withReminder("described", QTime(13, 0), 5, "Bring shoes")));
+    reconcile();
+    QMap<QString, QString> bodies;
+    for (const NotificationRequest &request : scheduler.scheduled)
+        bodies.insert(*request.payload, request.body);
+    for (const auto &[minutes, body] : cases)
+        EXPECT_EQ(bodies.value(QString::number(minutes)), body) << minutes;
+    EXPECT_EQ(bodies.value("described"), "Bring shoes");
+    EXPECT_EQ(scheduler.scheduled[0].title, "Task: Title 120");
+}
+
+TEST_F(NotificationServiceTest, AnUnknownLanguageGivesRussianTexts) {
+    runTask(
+        settings.updateSettings(Settings::defaultRecord(clock.now()).copyWith({.language = QString("de")})));
+    runTask(
+        activities.addActivity(withReminder("h", QTime(9, 0), 30).copyWith({.type = ActivityType::habit})));
+    reconcile();
+    ASSERT_EQ(scheduler.scheduled.size(), 1);
+    EXPECT_EQ(scheduler.scheduled[0].title, "Привычка: Title h");
+    EXPECT_EQ(scheduler.scheduled[0].body, "Начинается через 30 мин");
+    EXPECT_EQ(service().languageCode(), "ru");
+}
+
+TEST_F(NotificationServiceTest, AnUnknownZoneSchedulesInUtc) {
+    zones.name = "Mars/Olympus";
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 0)));
+    reconcile();
+    ASSERT_EQ(scheduler.scheduled.size(), 1);
+    EXPECT_EQ(scheduler.scheduled[0].fireAt->timeZone(), QTimeZone::utc());
+    EXPECT_EQ(scheduler.scheduled[0].fireAt->time(), QTime(9, 0));
+    EXPECT_TRUE(loggedContaining("Failed to set timezone Mars/Olympus, using UTC"));
+}
+
+TEST_F(NotificationServiceTest, AFailedInitialisationIsTriedAgainByTheNextOperation) {
+    scheduler.failInitialize = true;
+    service();
+    processPendingEvents();
+    EXPECT_FALSE(service().isInitialized());
+    scheduler.failInitialize = false;
+    EXPECT_TRUE(runTask(service().checkPermissions()));
+    EXPECT_TRUE(service().isInitialized());
+    EXPECT_EQ(scheduler.initializeCalls, 2);
+    EXPECT_TRUE(loggedContaining("Failed to initialize NotificationService: no scheduler"));
+}
+
+TEST_F(NotificationServiceTest, InitFollowsDataChanges) {
+    run(service().init());
+    processPendingEvents();
+    scheduler.clearLog();
+    runTask(activities.addActivity(withReminder("late", QTime(20, 0), 15)));
+    processPendingEvents(100);
+    ASSERT_EQ(scheduler.scheduled.size(), 1);
+    EXPECT_EQ(scheduler.scheduled[0].payload, "late");
+}
+
+TEST_F(NotificationServiceTest, DebugToolsListPendingAndShowAtOnce) {
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 0)));
+    reconcile();
+    NotificationServiceDebug debug(service());
+    const QStringList lines = runTask(debug.getPendingNotifications());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("ID: "));
+    EXPECT_TRUE(lines[0].endsWith(", Title: Задача: Title a, Body: Начинается сейчас"));
+
+    run(debug.showImmediateNotification());
+    EXPECT_EQ(scheduler.scheduled.last().id, 888888);
+    EXPECT_FALSE(scheduler.scheduled.last().fireAt.has_value());
+
+    scheduler.permission = false;
+    run(debug.showImmediateNotification());
+    EXPECT_TRUE(loggedContaining("Permissions denied, cannot show notification"));
+}
+
+} // namespace
