@@ -111,6 +111,7 @@ void TcpTransportService::registerConnection(const QString &id, QTcpSocket *sock
                          onConnectionClosed(id);
                      });
     if (outgoing && onConnected) onConnected(id);
+    if (!outgoing && onAccepted) onAccepted(id);
     if (socket->bytesAvailable() > 0) onData(id);
 }
 

@@ -60,6 +60,8 @@ public:
     // previous one to finish.
     std::function<QCoro::Task<>(TcpMessage, QString)> onMessage;
     std::function<void(const QString &)> onConnected;
+    // An incoming connection was accepted.
+    std::function<void(const QString &)> onAccepted;
     std::function<void(const QString &)> onClosed;
 
 private:

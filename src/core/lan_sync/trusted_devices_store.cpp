@@ -80,7 +80,8 @@ QCoro::Task<Result<void>> TrustedDevicesStore::add(TrustedDevice device) {
         *existing = device;
     else
         m_cached->append(device);
-    co_return co_await persist();
+    auto persisting = persist();
+    co_return co_await persisting;
 }
 
 QCoro::Task<Result<void>> TrustedDevicesStore::remove(QString deviceId) {
@@ -88,7 +89,8 @@ QCoro::Task<Result<void>> TrustedDevicesStore::remove(QString deviceId) {
     if (!loaded) co_return fail(CacheFailure(QStringLiteral("Could not read trusted devices")));
     if (!m_cached) m_cached.emplace();
     m_cached->removeIf([&](const TrustedDevice &device) { return device.deviceId == deviceId; });
-    co_return co_await persist();
+    auto persisting = persist();
+    co_return co_await persisting;
 }
 
 QCoro::Task<bool> TrustedDevicesStore::isTrusted(QString deviceId, QString publicKey) {

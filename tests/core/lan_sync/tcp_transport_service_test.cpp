@@ -147,7 +147,8 @@ TEST_F(TcpTransportTest, ConnectsSendsAndFailsCleanly) {
     std::optional<std::optional<QString>> id;
     auto task = [](TcpTransportService &c, quint16 p,
                    std::optional<std::optional<QString>> &out) -> QCoro::Task<> {
-        out = co_await c.connectToPeer(QStringLiteral("127.0.0.1"), p);
+        auto connecting = c.connectToPeer(QStringLiteral("127.0.0.1"), p);
+        out = co_await connecting;
     };
     auto running = task(client, port, id);
     ASSERT_TRUE(waitUntil([&] { return id.has_value(); }));
