@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QTcpSocket>
 
 using namespace std::chrono_literals;
@@ -197,9 +198,10 @@ TEST_F(LanSyncServiceTest, PairingTimesOutWhenNoSessionComes) {
 // A third process that claims B's id with its own key, bound to its own address.
 class HostilePeer {
 public:
-    HostilePeer(const char *address, QString deviceId, quint16 port)
+    HostilePeer(const char *address, QString deviceId, quint16 port,
+                X25519KeyPair staticKey = *LanCrypto::generateKeyPair())
         : m_session(QStringLiteral("hostile"), LanRole::initiator,
-                    LanIdentity{.staticKey = *LanCrypto::generateKeyPair(), .deviceId = std::move(deviceId)},
+                    LanIdentity{.staticKey = std::move(staticKey), .deviceId = std::move(deviceId)},
                     *LanCrypto::generateKeyPair()) {
         socket.bind(QHostAddress(QString::fromLatin1(address)));
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
@@ -216,6 +218,7 @@ public:
         EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
     }
     void handshake() { send(m_session.hello()); }
+    bool established() const { return m_session.isEstablished(); }
     void send(const TcpMessage &frame) { socket.write(frame.encode() + '\n'); }
     bool closed() { return socket.state() == QAbstractSocket::UnconnectedState; }
 
@@ -245,6 +248,51 @@ TEST_F(LanSyncServiceTest, AnImpostorOfATrustedDeviceNeitherGetsTrustNorDisplace
     a.service.onLocalChangeQueued();
     clock.advance(LanSyncService::kBroadcastDelay);
     EXPECT_TRUE(waitUntil([&] { return b.data.applied.size() > before; }));
+}
+
+TEST_F(LanSyncServiceTest, ANewerConnectionReplacesTheOlderOnlyOnceItProvedTheKey) {
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 1; }));
+    // B again, on a second connection with its own key (a restart whose old socket lingers).
+    auto bKey = run([](LanIdentityService &identity) -> QCoro::Task<X25519KeyPair> {
+        auto pair = co_await identity.keyPair();
+        co_return pair.value();
+    }(b.identity));
+    HostilePeer again("127.0.0.6", b.id, a.port(), bKey);
+    again.handshake();
+    ASSERT_TRUE(waitUntil([&] { return again.established(); }));
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; })) << "the older connection was closed";
+    EXPECT_EQ(a.service.peerCount(), 1);
+    EXPECT_FALSE(again.closed());
+}
+
+TEST_F(LanSyncServiceTest, AnUntrustedSessionWaitsForPairingThenCloses) {
+    auto [onA, onB] = pairUp();
+    ASSERT_EQ(a.transport.connectionIds().size(), 1);
+    clock.advance(LanSyncService::kHandshakeDeadline);
+    settle(50ms);
+    EXPECT_EQ(a.transport.connectionIds().size(), 1)
+        << "an established session outlives the handshake deadline";
+    clock.advance(LanSyncService::kUntrustedLifetime);
+    ASSERT_TRUE(waitUntil([&] { return a.transport.connectionIds().isEmpty(); }));
+    EXPECT_FALSE(run(a.service.confirmPairing(onA)));
+}
+
+TEST_F(LanSyncServiceTest, StoppingDuringPairingAnswersNoneAtOnce) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    MdnsService ghost{
+        .name = "Ghost", .type = "_tarnel._tcp", .port = silent.serverPort(), .addresses = {"127.0.0.1"}};
+    ghost.attributes.insert(QStringLiteral("did"), QStringLiteral("ghost"));
+    a.mdns.play(MdnsFacility::EventKind::resolved, ghost);
+    std::optional<std::optional<LanPairing>> answer;
+    auto waiter = into(a.service.startPairing(QStringLiteral("ghost")), answer);
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+    run(a.service.stop());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::nullopt);
 }
 
 TEST_F(LanSyncServiceTest, IdleConnectionsAndFloodsAreDroppedWithoutLockingOutThePeer) {
