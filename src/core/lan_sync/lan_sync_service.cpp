@@ -100,6 +100,7 @@ QCoro::Task<> LanSyncService::stop() {
     m_running = false;
     m_broadcastTimer.cancel();
     m_sweepTimer.cancel();
+    m_connectivityTimer.cancel();
     m_startTimers.clear();
     m_sessions.clear();
     m_deviceConnections.clear();
@@ -129,6 +130,17 @@ QCoro::Task<> LanSyncService::forgetIdentity() {
 void LanSyncService::onLocalChangeQueued() {
     if (!m_running || m_mode == SyncMode::cloud) return;
     m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this, [this] { broadcastLocalChanges(); });
+}
+
+void LanSyncService::onConnectivityChanged(bool online) {
+    if (!m_running || !online) return;
+    m_connectivityTimer = m_.clock.singleShot(kConnectivitySettle, this, [this] {
+        if (!m_running) return;
+        m_.discovery.restart();
+        m_connectivityTimer = m_.clock.singleShot(kConnectivitySettle, this, [this] {
+            if (m_running) syncWithTrustedPeers();
+        });
+    });
 }
 
 QCoro::Task<> LanSyncService::delay(std::chrono::milliseconds duration) {

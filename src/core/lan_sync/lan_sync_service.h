@@ -57,6 +57,7 @@ public:
     static constexpr std::chrono::milliseconds kFirstSweepDelay{4000};
     static constexpr std::chrono::milliseconds kSweepInterval{15000};
     static constexpr std::chrono::milliseconds kBroadcastDelay{500};
+    static constexpr std::chrono::milliseconds kConnectivitySettle{2000};
     static constexpr std::chrono::milliseconds kPairingWait{8000};
     static constexpr std::chrono::milliseconds kRetryPause{3000};
     static constexpr std::chrono::milliseconds kHandshakeDeadline{10000};
@@ -72,6 +73,9 @@ public:
     QCoro::Task<> stop();
     QCoro::Task<> prewarmIdentity();
     void onLocalChangeQueued();
+    // The machine's network changed. Whoever watches connectivity forwards each answer here;
+    // one that reports a network restarts discovery 2 s after the last such change, then sweeps.
+    void onConnectivityChanged(bool online);
 
     // The session to compare codes for, or none (not discovered, no session within the wait, or
     // LAN sync stopped).
@@ -159,6 +163,7 @@ private:
     QHash<QString, GoodAddress> m_goodAddresses;
     Subscription m_broadcastTimer;
     Subscription m_sweepTimer;
+    Subscription m_connectivityTimer;
     std::vector<Subscription> m_startTimers;
     quint64 m_nextToken = 0;
     std::optional<QString> m_lastError;

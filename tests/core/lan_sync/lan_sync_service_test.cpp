@@ -280,6 +280,31 @@ TEST_F(LanSyncServiceTest, AnUntrustedSessionWaitsForPairingThenCloses) {
     EXPECT_FALSE(run(a.service.confirmPairing(onA)));
 }
 
+TEST_F(LanSyncServiceTest, ANetworkChangeRestartsDiscoveryThenSweeps) {
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    a.service.onConnectivityChanged(false);
+    clock.advance(LanSyncService::kConnectivitySettle);
+    EXPECT_EQ(a.service.discoveredPeers().size(), 1) << "no network: nothing restarts";
+
+    a.service.onConnectivityChanged(true);
+    clock.advance(LanSyncService::kConnectivitySettle / 2);
+    a.service.onConnectivityChanged(true);
+    clock.advance(LanSyncService::kConnectivitySettle / 2);
+    EXPECT_EQ(a.service.discoveredPeers().size(), 1) << "the wait starts again at each change";
+    clock.advance(LanSyncService::kConnectivitySettle / 2);
+    EXPECT_TRUE(a.service.discoveredPeers().isEmpty()) << "discovery restarted";
+    EXPECT_TRUE(a.mdns.advertised && a.mdns.isBrowsing());
+
+    // The sweep 2 s later connects to the trusted peer again once it is found.
+    a.service.disconnectFromDevice(b.id);
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
+    a.sees(b);
+    clock.advance(LanSyncService::kConnectivitySettle);
+    EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+}
+
 TEST_F(LanSyncServiceTest, StoppingDuringPairingAnswersNoneAtOnce) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
