@@ -305,6 +305,30 @@ TEST_F(LanSyncServiceTest, ANetworkChangeRestartsDiscoveryThenSweeps) {
     EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
 }
 
+TEST_F(LanSyncServiceTest, AnAdvertisementDoesNotMoveARecentlyGoodPeer) {
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    // A, whose id sorts first, dials B itself once, which makes B's address a good one.
+    a.service.disconnectFromDevice(b.id);
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
+    clock.advance(LanSyncService::kSweepInterval);
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+
+    // Someone announces B's id at another address; A keeps to the address that worked.
+    QTcpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen(QHostAddress::LocalHost));
+    MdnsService moved{
+        .name = "Desk", .type = "_tarnel._tcp", .port = elsewhere.serverPort(), .addresses = {"127.0.0.1"}};
+    moved.attributes.insert(QStringLiteral("did"), b.id);
+    a.mdns.play(MdnsFacility::EventKind::resolved, moved);
+    a.service.disconnectFromDevice(b.id);
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
+    clock.advance(LanSyncService::kSweepInterval);
+    EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+    EXPECT_FALSE(elsewhere.hasPendingConnections());
+}
+
 TEST_F(LanSyncServiceTest, StoppingDuringPairingAnswersNoneAtOnce) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
