@@ -140,7 +140,7 @@ void TcpTransportService::onData(const QString &id) {
         line = line.trimmed();
         if (line.isEmpty()) continue;
         connection->pendingBytes += raw.size();
-        connection->pending.push_back(std::move(line));
+        connection->pending.emplace_back(std::move(line), raw.size());
     }
     if (start > 0) connection->buffer.remove(0, start);
     // A peer may not make this side hold more than one frame's worth, whether as one unfinished
@@ -171,9 +171,9 @@ QCoro::Task<> TcpTransportService::drain(QString id) {
     auto connection = m_connections.value(id);
     connection->dispatching = true;
     while (!connection->pending.empty()) {
-        QString line = std::move(connection->pending.front());
+        auto [line, size] = std::move(connection->pending.front());
         connection->pending.pop_front();
-        connection->pendingBytes -= line.size();
+        connection->pendingBytes -= size;
         auto message = parse(line, id);
         if (!message || !onMessage) continue;
         auto handled = onMessage(std::move(*message), id);

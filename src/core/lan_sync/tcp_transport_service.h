@@ -68,7 +68,8 @@ private:
     struct Connection {
         QPointer<QTcpSocket> socket;
         QByteArray buffer;
-        std::deque<QString> pending;
+        // Lines waiting for their turn, with their size on the wire.
+        std::deque<std::pair<QString, qsizetype>> pending;
         qsizetype pendingBytes = 0;
         qsizetype frameLimit = 0;
         bool dispatching = false;
