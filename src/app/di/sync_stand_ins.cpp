@@ -9,15 +9,16 @@
 namespace {
 
 QCoro::Task<PlatformResult<std::optional<QString>>> readKey(SecureStore &store, QString key) {
-    co_return co_await platformCall<std::optional<QString>>(
+    auto read = co_await platformCall<std::optional<QString>>(
         [&store, key](PlatformCallback<std::optional<QString>> done) { store.read(key, std::move(done)); });
+    co_return read;
 }
 
 } // namespace
 
 QCoro::Task<std::optional<QString>> AuthService::accessToken() {
     if (m_token) co_return m_token;
-    auto read = co_await readKey(m_store, QStringLiteral("access_token"));
+    const auto read = co_await readKey(m_store, QStringLiteral("access_token"));
     if (!read) {
         Logger(QStringLiteral("AuthService")).warning(u"Failed to read the access token", read.error());
         co_return std::nullopt;
@@ -27,27 +28,33 @@ QCoro::Task<std::optional<QString>> AuthService::accessToken() {
 }
 
 QCoro::Task<PlatformResult<bool>> AuthService::guestFlag() {
-    auto read = co_await readKey(m_store, QStringLiteral("guest_mode"));
+    const auto read = co_await readKey(m_store, QStringLiteral("guest_mode"));
     if (!read) co_return std::unexpected(read.error());
-    co_return read->value_or(QString()) == QStringLiteral("true");
+    const bool on = read->value_or(QString()) == QStringLiteral("true");
+    co_return on;
 }
 
 QCoro::Task<PlatformResult<bool>> AuthService::isAuthenticated() {
-    if (co_await accessToken()) co_return true;
-    co_return co_await guestFlag();
+    const std::optional<QString> token = co_await accessToken();
+    if (token) co_return true;
+    const PlatformResult<bool> guest = co_await guestFlag();
+    co_return guest;
 }
 
 QCoro::Task<PlatformResult<bool>> AuthService::isGuestMode() {
-    if (co_await accessToken()) co_return false;
-    co_return co_await guestFlag();
+    const std::optional<QString> token = co_await accessToken();
+    if (token) co_return false;
+    const PlatformResult<bool> guest = co_await guestFlag();
+    co_return guest;
 }
 
 QCoro::Task<PlatformResult<void>> AuthService::setGuestMode(bool on) {
     SecureStore &store = m_store;
-    co_return co_await platformCall<void>([&store, on](PlatformCallback<void> done) {
+    auto written = co_await platformCall<void>([&store, on](PlatformCallback<void> done) {
         store.write(QStringLiteral("guest_mode"), on ? QStringLiteral("true") : QStringLiteral("false"),
                     std::move(done));
     });
+    co_return written;
 }
 
 QCoro::Task<> SyncCoordinator::init() {
