@@ -30,6 +30,8 @@ constexpr AppIcon kActivitiesIcon = AppIcon::symbol(0xE855);
 constexpr AppIcon kKnowledgeIcon = AppIcon::filled(0xE80C);
 constexpr AppIcon kTagsIcon = AppIcon::symbol(0xF500);
 constexpr double kCompactBarWidthLimit = 323;
+constexpr double kSideNavHeight = 460;
+constexpr double kCompactGap = 10;
 
 const Settings *loadedSettings(const SettingsBloc &bloc) {
     if (const auto *loaded = std::get_if<SettingsLoaded>(&bloc.state())) return &loaded->settings;
@@ -190,13 +192,17 @@ void MainPage::buildCompact(QWidget *root) {
     switcher->setPages(m_compactPages);
     switcher->setIndex(m_currentIndex);
 
-    m_compactBar = new QWidget(root);
+    // A scope of its own, so that a bar too narrow for both ends can be drawn smaller as one row.
+    auto *bar = new UiScope(root);
+    m_compactBar = bar;
     m_compactBar->setObjectName(QStringLiteral("compactBar"));
-    auto *nav = new FloatingNavBar(m_compactBar);
+    auto *row = new QWidget;
+    bar->setContent(row);
+    auto *nav = new FloatingNavBar(row);
     m_floatingNav = nav;
     nav->setOnTap([this](int index) { navigateTo(index); });
     m_mobilePill = new ActionsPill(
-        ActionsPill::Size::mobile, [this] { openSearch(); }, [this] { onFabTap(); }, m_compactBar);
+        ActionsPill::Size::mobile, [this] { openSearch(); }, [this] { onFabTap(); }, row);
     retranslate();
 }
 
@@ -337,33 +343,39 @@ void MainPage::placeAll() {
 void MainPage::placeCompact() {
     const int w = m_root->width(), h = m_root->height();
     if (auto *switcher = m_root->findChild<ScaledPageSwitcher *>()) switcher->setGeometry(0, 0, w, h);
-    const QSize nav = m_floatingNav->sizeHint();
-    const QSize pill = m_mobilePill->sizeHint();
-    const int inset = ipx(20);
-    const int available = w - 2 * inset;
-    const int barHeight = std::max(nav.height(), pill.height());
-    m_compactBar->setGeometry(inset, h - inset - barHeight, available, barHeight);
-    if (available / scale() >= kCompactBarWidthLimit) {
-        m_floatingNav->setGeometry(0, barHeight - nav.height(), nav.width(), nav.height());
-        m_mobilePill->setGeometry(available - pill.width(), barHeight - pill.height(), pill.width(),
-                                  pill.height());
-    } else {
-        // Too narrow for both ends: the row keeps its order and gap and sits at the bottom left.
-        m_floatingNav->setGeometry(0, barHeight - nav.height(), nav.width(), nav.height());
-        m_mobilePill->setGeometry(nav.width() + ipx(10), barHeight - pill.height(), pill.width(),
-                                  pill.height());
-    }
+    auto *bar = static_cast<UiScope *>(m_compactBar);
+    const double s = m_scale;
+    // Logical sizes of the two bars, whatever the bar's scope draws them at now.
+    const double barScale = UiScope::scaleFor(m_floatingNav);
+    const QSizeF nav = QSizeF(m_floatingNav->sizeHint()) / barScale;
+    const QSizeF pill = QSizeF(m_mobilePill->sizeHint()) / barScale;
+    const double available = w / s - 2 * 20;
+    const double barHeight = std::max(nav.height(), pill.height());
+    const bool oneRow = available < kCompactBarWidthLimit;
+    const double factor =
+        oneRow ? std::min(1.0, available / (nav.width() + kCompactGap + pill.width())) : 1.0;
+    const double f = s * factor;
+    bar->setScale(f);
+    m_compactBar->setGeometry(sipx(20), h - sipx(20) - qRound(barHeight * s), qRound(available * s),
+                              qRound(barHeight * s));
+    const int bottom = m_compactBar->height();
+    m_floatingNav->setGeometry(0, bottom - qRound(nav.height() * f), qRound(nav.width() * f),
+                               qRound(nav.height() * f));
+    const int pillX =
+        oneRow ? qRound((nav.width() + kCompactGap) * f) : m_compactBar->width() - qRound(pill.width() * f);
+    m_mobilePill->setGeometry(pillX, bottom - qRound(pill.height() * f), qRound(pill.width() * f),
+                              qRound(pill.height() * f));
     m_compactBar->raise();
 }
 
 void MainPage::placeDesktop() {
     const int w = m_root->width(), h = m_root->height();
-    const int barHeight = ipx(DesktopTabBar::kHeight);
+    const int barHeight = sipx(DesktopTabBar::kHeight);
     m_tabBar->setGeometry(0, 0, w, barHeight);
     const int areaTop = barHeight;
     const int areaHeight = h - barHeight;
     int left = 0;
-    if (m_sideNav) left = qRound(px(sideWidth() + 20) * m_contentIn);
+    if (m_sideNav) left = qRound(spx(sideWidth() + 20) * m_contentIn);
     m_tabArea->setGeometry(left, areaTop, w - left, areaHeight);
     for (DesktopTabNavigator *navigator : std::as_const(m_navigators))
         navigator->setGeometry(m_tabArea->rect());
@@ -376,19 +388,26 @@ void MainPage::placeDesktop() {
         for (QWidget *child : children) {
             const QSize size = child->sizeHint();
             child->setGeometry(x, rowHeight - size.height(), size.width(), size.height());
-            x += size.width() + ipx(12);
+            x += size.width() + sipx(12);
         }
-        const int rowWidth = x - ipx(12);
-        m_bottomRow->setGeometry((w - rowWidth) / 2, h - ipx(40) - rowHeight, rowWidth, rowHeight);
+        // Room around the bars for their shadows, which the row would clip.
+        const int margin = sipx(16);
+        for (QWidget *child : children)
+            child->move(child->x() + margin, child->y() + margin);
+        const int rowWidth = x - sipx(12);
+        m_bottomRow->setGeometry((w - rowWidth) / 2 - margin, h - sipx(40) - rowHeight - margin,
+                                 rowWidth + 2 * margin, rowHeight + 2 * margin);
         m_bottomRow->raise();
     }
     if (m_sideNav) {
-        const QSize size = m_sideNav->sizeHint();
-        const double hiddenX = -px(sideWidth() + 20);
+        // The panel's own height, inside the area with a margin.
+        const QSize size(m_sideNav->sizeHint().width(),
+                         std::min(sipx(kSideNavHeight), areaHeight - sipx(40)));
+        const double hiddenX = -spx(sideWidth() + 20);
         const int x = qRound(hiddenX * (1 - m_panelIn));
         m_sideNav->setGeometry(x, areaTop + (areaHeight - size.height()) / 2, size.width(), size.height());
         m_sideNav->raise();
-        m_edgeStrip->setGeometry(0, areaTop, ipx(10), areaHeight);
+        m_edgeStrip->setGeometry(0, areaTop, sipx(10), areaHeight);
         m_edgeStrip->setVisible(m_sideNavHidden && !m_sideNavPeek);
         m_edgeStrip->raise();
     }

@@ -95,6 +95,10 @@ private:
     QCoro::Task<QWidget *> buildRecordPage(OpenRecord record);
     QWidget *pageFor(const QString &name, const QVariant &arguments);
 
+    // Lengths at the settings' scale: the page itself sits outside the scope it scales.
+    double spx(double logical) const { return logical * m_scale; }
+    int sipx(double logical) const { return qRound(logical * m_scale); }
+
     Dependencies m_deps;
     TabsCubit *m_tabs;
     TabPages m_tabPages;

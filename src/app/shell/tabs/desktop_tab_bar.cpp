@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -94,10 +95,10 @@ QString DesktopTabBar::titleOf(int index) const {
 }
 
 double DesktopTabBar::tabWidth(int index) const {
-    QFont font = fontFor(theme().text.bodyMedium.withSize(13));
+    QFont font = fontFor(theme().text.bodyMedium.withSize(13).withWeight(500));
     const double text = QFontMetricsF(font).horizontalAdvance(titleOf(index));
     const bool closable = m_tabs.state().tabs.size() > 1;
-    const double content = px(12 + 14 + 6) + text + (closable ? px(4 + 18) : 0) + px(12);
+    const double content = px(12 + 14 + 6) + std::ceil(text) + 1 + (closable ? px(4 + 18) : 0) + px(12);
     return std::clamp(content, px(kMinTabWidth), px(kMaxTabWidth));
 }
 
