@@ -17,16 +17,18 @@ QCoro::Task<> startApp(QPointer<QMainWindow> window, const PlatformServices *pla
     static SystemClock clock;
     bool started = false;
     try {
-        co_await AppBootstrap::run(
-            sl, BootstrapEnvironment{
-                    .platform = platform,
-                    .clock = &clock,
-                    .locateDatabase = [] { return runDatabaseLocationMigration(); },
-                    .makeDatabase = [](const QString &path) -> std::shared_ptr<AppDatabase> {
-                        if (path.isEmpty()) return std::make_shared<AppDatabase>();
-                        return std::make_shared<AppDatabase>(path);
-                    },
-                });
+        BootstrapEnvironment environment{
+            .platform = platform,
+            .clock = &clock,
+            .locateDatabase = [] { return runDatabaseLocationMigration(); },
+            .makeDatabase = [](const QString &path) -> std::shared_ptr<AppDatabase> {
+                if (path.isEmpty()) return std::make_shared<AppDatabase>();
+                return std::make_shared<AppDatabase>(path);
+            },
+        };
+        // Named first: this compiler destroys temporaries of a co_await expression twice.
+        auto run = AppBootstrap::run(sl, std::move(environment));
+        co_await run;
         started = true;
     } catch (...) {
         // Logged by start-up.

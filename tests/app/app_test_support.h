@@ -74,7 +74,8 @@ public:
 
 private:
     QCoro::Task<bool> initThenTrue() {
-        co_await initDependencies(locator, dependencies());
+        auto init = initDependencies(locator, dependencies());
+        co_await init;
         co_return true;
     }
 

@@ -56,6 +56,8 @@ QCoro::Task<> AppBootstrap::initSafely(QString name, std::function<QCoro::Task<>
     if (failure) bootstrapLogger().warning(QStringLiteral("Failed to initialize ") + name, describe(failure));
 }
 
+// Tasks are made before they are awaited and their arguments are named: this compiler destroys
+// temporaries of a co_await expression twice.
 QCoro::Task<> AppBootstrap::run(ServiceLocator &locator, BootstrapEnvironment environment) {
     auto russian = prepareDateFormatting(QStringLiteral("ru_RU"));
     auto english = prepareDateFormatting(QStringLiteral("en_US"));
@@ -63,20 +65,23 @@ QCoro::Task<> AppBootstrap::run(ServiceLocator &locator, BootstrapEnvironment en
     co_await english;
 
     QString databasePath;
-    co_await initSafely(QStringLiteral("database location"), [&]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> locate = [&]() -> QCoro::Task<> {
         const DatabaseLocation location = co_await environment.locateDatabase();
         databasePath = location.filePath;
         if (!location.warning.isEmpty()) throw std::runtime_error(location.warning.toStdString());
-    });
+    };
+    auto located = initSafely(QStringLiteral("database location"), std::move(locate));
+    co_await located;
 
     std::exception_ptr failure;
     try {
-        co_await initDependencies(locator,
-                                  DependencyEnvironment{
-                                      .platform = environment.platform,
-                                      .clock = environment.clock,
-                                      .makeDatabase = [&] { return environment.makeDatabase(databasePath); },
-                                  });
+        DependencyEnvironment dependencies{
+            .platform = environment.platform,
+            .clock = environment.clock,
+            .makeDatabase = [&] { return environment.makeDatabase(databasePath); },
+        };
+        auto built = initDependencies(locator, std::move(dependencies));
+        co_await built;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -87,17 +92,32 @@ QCoro::Task<> AppBootstrap::run(ServiceLocator &locator, BootstrapEnvironment en
         std::rethrow_exception(failure);
     }
 
-    co_await initSafely(QStringLiteral("first-run cleanup"), [&]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> firstRun = [&]() -> QCoro::Task<> {
         FirstRunService service(locator.get<SecureStore>(), *environment.platform->preferences);
         auto purged = co_await service.purgeStaleCredentialsOnFreshInstall();
         if (!purged) throw std::runtime_error(purged.error().toStdString());
-    });
-    co_await initSafely(QStringLiteral("notifications"),
-                        [&]() -> QCoro::Task<> { co_await locator.get<NotificationService>().init(); });
-    co_await initSafely(QStringLiteral("sync"),
-                        [&]() -> QCoro::Task<> { co_await locator.get<SyncCoordinator>().init(); });
-    co_await initSafely(QStringLiteral("desktop window"), [&]() -> QCoro::Task<> {
+    };
+    auto cleaned = initSafely(QStringLiteral("first-run cleanup"), std::move(firstRun));
+    co_await cleaned;
+
+    std::function<QCoro::Task<>()> notifications = [&]() -> QCoro::Task<> {
+        auto initialized = locator.get<NotificationService>().init();
+        co_await initialized;
+    };
+    auto notified = initSafely(QStringLiteral("notifications"), std::move(notifications));
+    co_await notified;
+
+    std::function<QCoro::Task<>()> sync = [&]() -> QCoro::Task<> {
+        auto initialized = locator.get<SyncCoordinator>().init();
+        co_await initialized;
+    };
+    auto synced = initSafely(QStringLiteral("sync"), std::move(sync));
+    co_await synced;
+
+    std::function<QCoro::Task<>()> window = [&]() -> QCoro::Task<> {
         locator.get<DesktopWindowService>().init();
         co_return;
-    });
+    };
+    auto shown = initSafely(QStringLiteral("desktop window"), std::move(window));
+    co_await shown;
 }

@@ -15,7 +15,8 @@ bool runBootstrap(AppFixture &app) {
     bool threw = false;
     auto attempt = [&]() -> QCoro::Task<bool> {
         try {
-            co_await AppBootstrap::run(app.locator, app.environment());
+            auto run = AppBootstrap::run(app.locator, app.environment());
+            co_await run;
         } catch (...) {
             threw = true;
         }

@@ -117,7 +117,8 @@ TEST(InjectionContainerTest, AFailedSessionLoadRegistersNothingAfterTheDatabase)
     bool threw = false;
     auto attempt = [&]() -> QCoro::Task<bool> {
         try {
-            co_await initDependencies(app.locator, environment);
+            auto init = initDependencies(app.locator, environment);
+            co_await init;
         } catch (const std::exception &) {
             threw = true;
         }
