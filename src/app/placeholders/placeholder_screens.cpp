@@ -67,8 +67,8 @@ void PlaceholderScreens::showTagEditor(QWidget *context) {
     showOverlay(context, QStringLiteral("TagEditor"));
 }
 
-void PlaceholderScreens::showSearchOverlay(QWidget *context) {
-    showOverlay(context, QStringLiteral("SearchOverlay"));
+void PlaceholderScreens::showSearchOverlay(QWidget *context, const QString &searchContext) {
+    showOverlay(context, QStringLiteral("SearchOverlay (%1)").arg(searchContext));
 }
 
 void PlaceholderScreens::openSettings(QWidget *context) {

@@ -25,7 +25,8 @@ PlaceholderPage *loginPage(std::unique_ptr<AuthBloc> auth, AppRouter &router);
 // editor, the search overlay and the settings.
 void showActivityDetailOverlay(QWidget *context);
 void showTagEditor(QWidget *context);
-void showSearchOverlay(QWidget *context);
+// `searchContext` is "activities", "knowledge" or "tags": where the search starts.
+void showSearchOverlay(QWidget *context, const QString &searchContext);
 void openSettings(QWidget *context);
 
 } // namespace PlaceholderScreens

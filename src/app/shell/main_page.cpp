@@ -483,7 +483,12 @@ void MainPage::onDesktopAddTap() {
 }
 
 void MainPage::openSearch() {
-    PlaceholderScreens::showSearchOverlay(this);
+    // The search starts where the user is: the compact page, or the active tab's destination.
+    const int shown = isDesktopShell() ? int(m_tabs->state().activeTab().destination()) : m_currentIndex;
+    const QString context = shown == 0   ? QStringLiteral("activities")
+                            : shown == 2 ? QStringLiteral("tags")
+                                         : QStringLiteral("knowledge");
+    PlaceholderScreens::showSearchOverlay(this, context);
 }
 
 void MainPage::openSettings() {

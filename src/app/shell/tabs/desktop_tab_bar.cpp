@@ -1,6 +1,7 @@
 #include "app/shell/tabs/desktop_tab_bar.h"
 
 #include "app/shell/tabs/tabs_cubit.h"
+#include "app/theme/fade_level.h"
 #include "core/platform/window_control.h"
 #include "shared/utils/hairline.h"
 #include "shared/utils/ui_scale.h"
@@ -172,7 +173,7 @@ void DesktopTabBar::paintEvent(QPaintEvent *) {
         painter.fillRect(QRectF(box.right() - hairline, 0, hairline, box.height()), c.tabBarDivider);
 
         QColor accent = accentOf(c, tab.destination());
-        if (!isActive) accent.setAlphaF(accent.alphaF() * 0.6);
+        if (!isActive) accent = faded(accent, FadeLevel::soft);
         const QRectF iconBox(box.left() + px(12), box.center().y() - px(7), px(14), px(14));
         IconFonts::paint(painter, iconBox, iconOf(tab.destination()), accent, px(14),
                          filledIcon(tab.destination()) ? std::optional<double>(1.0) : std::nullopt);

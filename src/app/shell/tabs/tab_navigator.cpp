@@ -1,5 +1,6 @@
 #include "app/shell/tabs/tab_navigator.h"
 
+#include "app/shell/components/scaled_page_switcher.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "shared/animations/page_navigator.h"
 

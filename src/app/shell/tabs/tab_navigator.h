@@ -8,7 +8,7 @@
 #include <functional>
 
 class PageNavigator;
-class QVariantAnimation;
+class ScaledPageSwitcher;
 class TabsCubit;
 
 // The pages one desktop tab can open by route name, and the root page with its destinations.
@@ -64,6 +64,7 @@ private:
 
     AppTab m_tab;
     TabsCubit &m_tabs;
+    ScaledPageSwitcher *m_switcher;
     QList<QWidget *> m_pages;
     TabDestination m_shown;
 };
