@@ -153,6 +153,12 @@ TEST_F(MainPageTest, StoredPagesAreReopenedOnlyWhenTheirItemStillExists) {
     EXPECT_EQ(tab.handles().title(), QStringLiteral("Notes"));
     EXPECT_EQ(page.tabBar()->titleOf(1), QStringLiteral("Notes"));
     EXPECT_EQ(store.tabSession()->tabs[1].openStack, tab.handles().openStack);
+
+    // Closing the page gives the tab its label back at once.
+    page.tabs().goBack(tab.id());
+    EXPECT_EQ(tab.handles().title(), std::nullopt);
+    EXPECT_EQ(page.tabBar()->titleOf(1),
+              TabDestinationX::localizedLabel(TabDestination::knowledge, page.tabBar()));
 }
 
 TEST_F(MainPageTest, AHiddenSidePanelPeeksFromTheEdgeAndItsWidthToggleIsStored) {

@@ -1,6 +1,7 @@
 #include "app/shell/tabs/tab_title_scope.h"
 
 #include "app/shell/tabs/app_tab.h"
+#include "shared/animations/page_navigator.h"
 
 TabHandles *TabTitleScope::capture(const QWidget *context) {
     for (const QWidget *w = context; w; w = w->parentWidget())
@@ -23,9 +24,19 @@ void TabTitleSetter::setTitle(QString title) {
 }
 
 void TabTitleSetter::showEvent(QShowEvent *) {
-    if (!m_captured) {
-        m_captured = TabTitleScope::capture(this);
-        if (m_captured) m_captured->setTitle(m_title);
+    if (m_captured) return;
+    m_captured = TabTitleScope::capture(this);
+    if (!m_captured) return;
+    m_captured->setTitle(m_title);
+    // Leaving the tab's stack clears the title at once, before the exit transition has played.
+    if (PageNavigator *navigator = PageNavigator::of(this)) {
+        const int depth = navigator->depth();
+        connect(navigator, &PageNavigator::popped, this, [this, navigator, depth] {
+            if (m_captured && navigator->depth() < depth) {
+                m_captured->setTitle(std::nullopt);
+                m_captured = nullptr;
+            }
+        });
     }
 }
 
