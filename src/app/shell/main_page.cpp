@@ -150,7 +150,16 @@ double MainPage::sideWidth() const {
 
 void MainPage::rebuild() {
     m_layout = wantedLayout();
-    // Tab navigators go with the layout; their pages are not popped, so depth and open pages stay.
+    // Tab navigators go with the layout, and their pages with them: the tabs forget those pages
+    // too, so that a desktop layout coming back starts each tab at its root.
+    if (!m_navigators.isEmpty()) {
+        for (const AppTab &tab : m_tabs->state().tabs) {
+            tab.handles().setDepth(0);
+            tab.handles().openStack.clear();
+            tab.handles().setTitle(std::nullopt);
+        }
+        m_tabs->persistSession();
+    }
     m_navigators.clear();
     m_compactPages.clear();
     m_compactBar = m_floatingNav = m_mobilePill = nullptr;

@@ -82,6 +82,19 @@ TEST_F(MainPageTest, TheRealWindowWidthChoosesTheLayoutWhateverTheScale) {
     EXPECT_EQ(UiScope::scaleFor(page.tabBar()), 2.0);
     EXPECT_EQ(page.tabBar()->height(), 72);
     EXPECT_EQ(page.sideNav(), nullptr) << "a placement other than left is the bottom layout";
+
+    // A page open in a tab goes with the navigators when the window narrows.
+    const AppTab tab = page.tabs().state().activeTab();
+    page.navigatorOf(tab.id())->navigator()->push(
+        new QLabel, RouteSettings{QStringLiteral("tagDetail"), QStringLiteral("t1")}, RouteTransition::none);
+    ASSERT_EQ(tab.handles().depth(), 1);
+    page.resize(599, 800);
+    test_support::processPendingEvents();
+    page.resize(1200, 800);
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.handles().depth(), 0);
+    EXPECT_TRUE(tab.handles().openStack.isEmpty());
+    EXPECT_FALSE(page.tabBar()->isBackEnabled());
 }
 
 TEST_F(MainPageTest, NavigationBarsChooseTheActiveTabsDestinationAndItsHistory) {
