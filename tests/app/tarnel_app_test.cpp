@@ -20,6 +20,8 @@ QCoro::Task<bool> setTheme(ThemeCubit &theme, AppThemeMode mode) {
 TEST(TarnelAppTest, AThemeChangeBlendsTheOldLookOutOver200Ms) {
     ManualClock clock;
     AnimationClock::set(&clock);
+    // The root sets the process's default locale; later tests expect it untouched.
+    const QLocale defaultLocale;
     {
         AppFixture app;
         app.initLocator();
@@ -50,6 +52,7 @@ TEST(TarnelAppTest, AThemeChangeBlendsTheOldLookOutOver200Ms) {
         EXPECT_FALSE(fade.isRunning());
     }
     AnimationClock::set(nullptr);
+    QLocale::setDefault(defaultLocale);
 }
 
 } // namespace
