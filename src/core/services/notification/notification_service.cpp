@@ -94,6 +94,10 @@ QCoro::Task<> NotificationService::init() {
     co_await ensureInitialized();
     const bool granted = co_await requestPermissions();
     if (!granted) log().warning(u"Notification permissions denied");
+    co_await reconcile(false);
+    // Watching starts after the first plan: the watches load both tables whole before their
+    // first emission, which would hold that plan's own read (and the first screen) up for
+    // nothing. A change made meanwhile is in that first emission, which plans again.
     if (!m_activitiesSubscription.isActive()) {
         m_activitiesSubscription = m_activities.watchActivities().listen(
             &m_context, [this](const QList<Activity> &) { reconcile(); },
@@ -106,7 +110,6 @@ QCoro::Task<> NotificationService::init() {
                 log().warning(u"Exceptions watch failed in NotificationService", failure.message());
             });
     }
-    co_await reconcile(false);
 }
 
 QCoro::Task<bool> NotificationService::requestPermissions() {
