@@ -205,11 +205,15 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
     if (kept.size() > kMaxPending) kept.resize(kMaxPending);
 
     QSet<int> keptIds;
-    for (const ScheduledNotification &reminder : kept)
-        keptIds.insert(reminder.id);
+    // Only the activities of kept reminders are looked up: at most 64 of them, however many
+    // activities there are.
     QHash<QString, const Activity *> byId;
+    for (const ScheduledNotification &reminder : kept) {
+        keptIds.insert(reminder.id);
+        byId.insert(reminder.activityId, nullptr);
+    }
     for (const Activity &activity : activities)
-        byId.insert(activity.id(), &activity);
+        if (auto found = byId.find(activity.id()); found != byId.end()) *found = &activity;
 
     auto listing =
         platformCall<QList<PendingNotification>>([this](PlatformCallback<QList<PendingNotification>> done) {
