@@ -218,7 +218,11 @@ TEST_F(NotificationServiceTest, AFailedInitialisationIsTriedAgainByTheNextOperat
 }
 
 TEST_F(NotificationServiceTest, InitFollowsDataChanges) {
+    runTask(activities.addActivity(withReminder("early", QTime(10, 0), 15)));
     run(service().init());
+    // Planned by init itself, before any watch has said anything.
+    ASSERT_EQ(scheduler.scheduled.size(), 1);
+    EXPECT_EQ(scheduler.scheduled[0].payload, "early");
     processPendingEvents();
     scheduler.clearLog();
     runTask(activities.addActivity(withReminder("late", QTime(20, 0), 15)));
