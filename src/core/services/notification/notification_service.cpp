@@ -56,7 +56,9 @@ QCoro::Task<> NotificationService::ensureInitialized() {
         co_return;
     }
     m_initializing = true;
+    const std::weak_ptr<bool> alive = m_alive;
     co_await initialize();
+    if (alive.expired()) co_return;
     m_initializing = false;
     m_initWaiters.release();
 }
@@ -81,7 +83,9 @@ QCoro::Task<> NotificationService::initialize() {
 
     auto start = [this](PlatformCallback<void> done) { m_platform.scheduler.initialize(std::move(done)); };
     auto initializing = platformCall<void>(std::move(start));
+    const std::weak_ptr<bool> alive = m_alive;
     auto initialized = co_await initializing;
+    if (alive.expired()) co_return;
     if (!initialized) {
         log().error(QStringLiteral("Failed to initialize NotificationService: ") + initialized.error());
         co_return;
@@ -170,11 +174,16 @@ void NotificationService::refreshLanguage(const QString &language) {
 }
 
 QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
+    // A run that the watches started may outlive the service; it stops at its next step.
+    const std::weak_ptr<bool> alive = m_alive;
     co_await ensureInitialized();
+    if (alive.expired()) co_return;
     auto settings = co_await m_settings.getSettings();
+    if (alive.expired()) co_return;
     if (settings) refreshLanguage(settings->language());
 
     const bool granted = co_await checkPermissions();
+    if (alive.expired()) co_return;
     if (!granted) {
         log().warning(u"Skipping reconcile: notification permissions denied");
         co_return;
@@ -182,12 +191,14 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
     // A failed read ends the run: planning with nothing would cancel every reminder, and
     // planning without the exceptions would bring deleted occurrences back.
     auto activities = co_await m_activities.getActivities();
+    if (alive.expired()) co_return;
     if (!activities) {
         log().warning(QStringLiteral("Failed to get activities for reconcile: ") +
                       activities.error().message());
         co_return;
     }
     auto exceptions = co_await m_activities.getExceptions();
+    if (alive.expired()) co_return;
     if (!exceptions) {
         log().warning(QStringLiteral("Failed to get exceptions for reconcile: ") +
                       exceptions.error().message());
@@ -198,6 +209,7 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
 }
 
 QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, bool rebuild) {
+    const std::weak_ptr<bool> alive = m_alive;
     QList<ScheduledNotification> kept =
         NotificationPlan::build(activities, m_exceptions, m_languageCode, m_clock.now());
     std::stable_sort(kept.begin(), kept.end(),
@@ -220,6 +232,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
             m_platform.scheduler.pending(std::move(done));
         });
     auto pending = co_await listing;
+    if (alive.expired()) co_return;
     if (!pending) {
         log().warning(u"Failed to reconcile notifications", pending.error());
         co_return;
@@ -234,6 +247,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
                 m_platform.scheduler.cancel(id, std::move(done));
             });
             auto cancelled = co_await cancelling;
+            if (alive.expired()) co_return;
             if (!cancelled) log().warning(u"Failed to reconcile notifications", cancelled.error());
         } else {
             stillScheduled.insert(notification.id);
@@ -245,6 +259,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
         const Activity *activity = byId.value(reminder.activityId);
         if (activity == nullptr) continue;
         co_await scheduleOne(reminder, *activity, int(i) + 1);
+        if (alive.expired()) co_return;
     }
 }
 

@@ -250,3 +250,15 @@ TEST_F(NotificationServiceTest, DebugToolsListPendingAndShowAtOnce) {
 }
 
 } // namespace
+
+TEST_F(NotificationServiceTest, ARunStillReadingWhenTheServiceGoesStopsWithoutTouchingIt) {
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
+    activities.hold("getActivities");
+    auto running = service().reconcile(false);
+    processPendingEvents();
+    m_service.reset();
+    activities.release("getActivities");
+    processPendingEvents(100);
+    EXPECT_EQ(activities.callCount("getExceptions"), 0);
+    EXPECT_TRUE(scheduler.scheduled.isEmpty());
+}
