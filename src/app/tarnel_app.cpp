@@ -9,6 +9,7 @@
 #include "app/router/app_router.h"
 #include "app/shell/main_page.h"
 #include "app/splash/animated_app_splash.h"
+#include "app/theme/theme_cross_fade.h"
 #include "app/theme/theme_cubit.h"
 #include "core/l10n/app_locales.h"
 #include "core/platform/platform_services.h"
@@ -27,7 +28,7 @@
 TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, QWidget *parent)
     : QWidget(parent), m_locator(locator), m_platform(platform),
       m_providers(new BlocProviders(locator, this)), m_scope(new UiScope(this)),
-      m_splash(new AnimatedAppSplash), m_view(new PageNavigator) {
+      m_splash(new AnimatedAppSplash), m_view(new PageNavigator), m_themeFade(new ThemeCrossFade(this)) {
     setObjectName(QStringLiteral("TarnelApp"));
     setWindowTitle(QStringLiteral("Tarnel"));
     m_router = new AppRouter(
@@ -61,6 +62,9 @@ QLocale TarnelApp::systemFallbackLocale() {
 void TarnelApp::applyTheme() {
     const bool systemIsDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
     const AppTheme look = m_locator.get<ThemeCubit>().state().resolve(systemIsDark);
+    // Only a window on screen has an old look to blend from.
+    if (look != UiScope::themeFor(m_scope) && isVisible() && !size().isEmpty())
+        m_themeFade->start(m_scope->grab());
     m_scope->setTheme(look);
 }
 
@@ -85,6 +89,7 @@ void TarnelApp::applyLocale() {
 
 void TarnelApp::resizeEvent(QResizeEvent *) {
     m_scope->setGeometry(rect());
+    m_themeFade->setGeometry(rect());
 }
 
 void TarnelApp::changeEvent(QEvent *event) {

@@ -12,6 +12,7 @@ class BlocProviders;
 class PageNavigator;
 class QTranslator;
 class ServiceLocator;
+class ThemeCrossFade;
 class UiScope;
 struct PlatformServices;
 
@@ -27,6 +28,7 @@ public:
     BlocProviders &providers() const { return *m_providers; }
     PageNavigator *view() const { return m_view; }
     UiScope *scope() const { return m_scope; }
+    ThemeCrossFade *themeCrossFade() const { return m_themeFade; }
     // The locale the settings ask for; none leaves the choice to the system.
     std::optional<QLocale> settingsLocale() const { return m_settingsLocale; }
 
@@ -49,6 +51,7 @@ private:
     UiScope *m_scope;
     AnimatedAppSplash *m_splash;
     PageNavigator *m_view;
+    ThemeCrossFade *m_themeFade;
     std::optional<QLocale> m_settingsLocale;
     bool m_localeApplied = false;
     std::unique_ptr<QTranslator> m_qtTranslator;

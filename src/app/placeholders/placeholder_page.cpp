@@ -3,13 +3,19 @@
 #include <QPainter>
 #include <QPushButton>
 
-PlaceholderPage::PlaceholderPage(QString name, QWidget *parent) : KitWidget(parent), m_name(std::move(name)) {
+PlaceholderPage::PlaceholderPage(QString name, Text title, QWidget *parent)
+    : KitWidget(parent), m_name(std::move(name)), m_title(std::move(title)) {
     setObjectName(m_name);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QPushButton *PlaceholderPage::addAction(const QString &text, std::function<void()> onClick) {
-    m_action = new QPushButton(text, this);
+QString PlaceholderPage::title() const {
+    return m_title(*l10n());
+}
+
+QPushButton *PlaceholderPage::addAction(Text text, std::function<void()> onClick) {
+    m_actionText = std::move(text);
+    m_action = new QPushButton(m_actionText(*l10n()), this);
     m_action->setObjectName(QStringLiteral("placeholderAction"));
     m_action->setCursor(Qt::PointingHandCursor);
     connect(m_action, &QPushButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
@@ -23,7 +29,7 @@ void PlaceholderPage::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), colors().background);
     painter.setPen(colors().textSecondary);
     painter.setFont(fontFor(theme().text.titleLarge));
-    painter.drawText(rect().adjusted(0, 0, 0, m_action ? -ipx(56) : 0), Qt::AlignCenter, m_name);
+    painter.drawText(rect().adjusted(0, 0, 0, m_action ? -ipx(56) : 0), Qt::AlignCenter, title());
 }
 
 void PlaceholderPage::resizeEvent(QResizeEvent *) {
@@ -33,6 +39,10 @@ void PlaceholderPage::resizeEvent(QResizeEvent *) {
 void PlaceholderPage::environmentChanged() {
     placeAction();
     update();
+}
+
+void PlaceholderPage::retranslate() {
+    if (m_action) m_action->setText(m_actionText(*l10n()));
 }
 
 void PlaceholderPage::placeAction() {

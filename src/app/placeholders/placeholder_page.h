@@ -9,15 +9,21 @@
 
 class QPushButton;
 
-// Stands for a screen that is not built yet: it shows the screen's name, and at most one action.
+// Stands for a screen that is not built yet: it shows the screen's name in the interface
+// language, and at most one action.
 class PlaceholderPage : public KitWidget {
     Q_OBJECT
 public:
-    explicit PlaceholderPage(QString name, QWidget *parent = nullptr);
+    // A text taken from the catalogue of the page's language whenever that changes.
+    using Text = std::function<QString(const AppLocalizations &)>;
+
+    // `name` identifies the screen (its object name); `title` is what it shows.
+    PlaceholderPage(QString name, Text title, QWidget *parent = nullptr);
 
     const QString &name() const { return m_name; }
-    // A button under the name.
-    QPushButton *addAction(const QString &text, std::function<void()> onClick);
+    QString title() const;
+    // A button under the title.
+    QPushButton *addAction(Text text, std::function<void()> onClick);
 
     // What the activities page answers for a new activity's day: none until it is built.
     std::optional<QDateTime> getInitialDueDateForNewActivity(bool /*desktop*/) const { return std::nullopt; }
@@ -26,10 +32,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void environmentChanged() override;
+    void retranslate() override;
 
 private:
     void placeAction();
 
     QString m_name;
+    Text m_title;
+    Text m_actionText;
     QPushButton *m_action = nullptr;
 };

@@ -9,53 +9,90 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace {
+
+using Text = PlaceholderPage::Text;
+
+// What each screen of later work is called on its placeholder.
+Text titleOf(const QString &name) {
+    struct Entry {
+        const char16_t *name;
+        QString (AppLocalizations::*text)() const;
+    };
+    static constexpr Entry kEntries[] = {
+        {u"ActivitiesPage", &AppLocalizations::navActivities},
+        {u"KnowledgeBasePage", &AppLocalizations::navKnowledgeBase},
+        {u"TagsPage", &AppLocalizations::navTags},
+        {u"LoginPage", &AppLocalizations::loginPageName},
+        {u"RegisterPage", &AppLocalizations::registerPageName},
+        {u"SyncSettingsPage", &AppLocalizations::syncSettingsPageName},
+        {u"StatisticsPage", &AppLocalizations::statisticsPageName},
+        {u"SettingsPage", &AppLocalizations::navSettings},
+        {u"SettingsDesktopDialog", &AppLocalizations::navSettings},
+        {u"ActivityDetailPage", &AppLocalizations::activityDetailPageName},
+        {u"KnowledgeEditorPage", &AppLocalizations::knowledgeEditorPageName},
+        {u"TagDetailPage", &AppLocalizations::tagDetailPageName},
+        {u"/tags/:id", &AppLocalizations::tagDetailPageName},
+        {u"TagEditor", &AppLocalizations::tagEditorName},
+        {u"SearchOverlay", &AppLocalizations::navSearch},
+    };
+    for (const Entry &entry : kEntries)
+        if (name == QStringView(entry.name)) return std::mem_fn(entry.text);
+    // Only the names above are ever asked for; a new one shows itself until it has an entry.
+    return [name](const AppLocalizations &) { return name; };
+}
 
 bool isCompact(QWidget *context) {
     return UiScope::logicalWidthFor(context) < 600;
 }
 
 // A dialog on desktop widths, a pushed page in compact windows.
-void showOverlay(QWidget *context, const QString &name) {
+PlaceholderPage *showOverlay(QWidget *context, const QString &name) {
     if (isCompact(context)) {
-        NavigatorTransitions::pushFadeScale(context, new PlaceholderPage(name));
-        return;
+        PlaceholderPage *page = PlaceholderScreens::page(name);
+        NavigatorTransitions::pushFadeScale(context, page);
+        return page;
     }
-    auto *dialog = new PlaceholderPage(name);
+    auto *dialog = PlaceholderScreens::page(name);
     dialog->resize(520, 360);
     FadeScaleDialog *shown = NavigatorTransitions::showFadeScaleDialog(context, dialog);
-    dialog->addAction(QStringLiteral("Close"), [shown = QPointer<FadeScaleDialog>(shown)] {
-        if (shown) shown->close();
-    });
+    dialog->addAction(std::mem_fn(&AppLocalizations::closeAction),
+                      [shown = QPointer<FadeScaleDialog>(shown)] {
+                          if (shown) shown->close();
+                      });
+    return dialog;
 }
 
 } // namespace
 
 PlaceholderPage *PlaceholderScreens::activitiesPage() {
-    return new PlaceholderPage(QStringLiteral("ActivitiesPage"));
+    return page(QStringLiteral("ActivitiesPage"));
 }
 
 PlaceholderPage *PlaceholderScreens::knowledgeBasePage() {
-    return new PlaceholderPage(QStringLiteral("KnowledgeBasePage"));
+    return page(QStringLiteral("KnowledgeBasePage"));
 }
 
 PlaceholderPage *PlaceholderScreens::tagsPage() {
-    return new PlaceholderPage(QStringLiteral("TagsPage"));
+    return page(QStringLiteral("TagsPage"));
 }
 
 PlaceholderPage *PlaceholderScreens::page(const QString &name) {
-    return new PlaceholderPage(name);
+    return new PlaceholderPage(name, titleOf(name));
 }
 
 PlaceholderPage *PlaceholderScreens::loginPage(std::unique_ptr<AuthBloc> auth, AppRouter &router) {
-    auto *screen = new PlaceholderPage(QStringLiteral("LoginPage"));
+    PlaceholderPage *screen = page(QStringLiteral("LoginPage"));
     // The screen owns its account state holder.
     auth->setParent(screen);
     AuthBloc *bloc = auth.release();
     QObject::connect(bloc, &StateHolder::stateChanged, screen, [bloc, &router] {
         if (bloc->state().guestEntered) router.go(QStringLiteral("/"));
     });
-    screen->addAction(QStringLiteral("Continue as guest"), [bloc] { bloc->continueAsGuest(); });
+    screen->addAction(std::mem_fn(&AppLocalizations::loginContinueAsGuest),
+                      [bloc] { bloc->continueAsGuest(); });
     return screen;
 }
 
@@ -68,12 +105,13 @@ void PlaceholderScreens::showTagEditor(QWidget *context) {
 }
 
 void PlaceholderScreens::showSearchOverlay(QWidget *context, const QString &searchContext) {
-    showOverlay(context, QStringLiteral("SearchOverlay (%1)").arg(searchContext));
+    // Where the search starts, for whoever looks at the placeholder from outside.
+    showOverlay(context, QStringLiteral("SearchOverlay"))->setProperty("searchContext", searchContext);
 }
 
 void PlaceholderScreens::openSettings(QWidget *context) {
     if (isCompact(context)) {
-        NavigatorTransitions::pushFadeScale(context, new PlaceholderPage(QStringLiteral("SettingsPage")));
+        NavigatorTransitions::pushFadeScale(context, page(QStringLiteral("SettingsPage")));
         return;
     }
     showOverlay(context, QStringLiteral("SettingsDesktopDialog"));

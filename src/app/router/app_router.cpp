@@ -1,12 +1,12 @@
 #include "app/router/app_router.h"
 
+#include "app/placeholders/placeholder_page.h"
 #include "app/router/access_rule.h"
 #include "shared/animations/page_navigator.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include <functional>
 
 AppRouter::AppRouter(AuthService &auth, ScreenBuilder build, QObject *parent)
     : QObject(parent), m_auth(auth), m_build(std::move(build)) {}
@@ -79,15 +79,10 @@ QWidget *AppRouter::screenFor(const QString &location, const QVariant &extra) {
         if (QWidget *screen = m_build(*name, extra)) return screen;
     }
     // The standard error screen: what failed, and the way back to the start.
-    auto *screen = new QWidget;
-    auto *layout = new QVBoxLayout(screen);
-    layout->addStretch();
-    auto *text = new QLabel(QStringLiteral("Page not found: %1").arg(location), screen);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    auto *home = new QPushButton(QStringLiteral("Home"), screen);
-    connect(home, &QPushButton::clicked, this, [this] { go(QStringLiteral("/")); });
-    layout->addWidget(home, 0, Qt::AlignCenter);
-    layout->addStretch();
+    auto *screen =
+        new PlaceholderPage(QStringLiteral("RouteNotFound"), [location](const AppLocalizations &l10n) {
+            return l10n.pageNotFound() + QStringLiteral(": ") + location;
+        });
+    screen->addAction(std::mem_fn(&AppLocalizations::pageNotFoundHome), [this] { go(QStringLiteral("/")); });
     return screen;
 }

@@ -108,7 +108,7 @@ MainPage::~MainPage() {
 QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
     if (name == u"/tab/knowledge-editor") {
         Q_UNUSED(arguments);
-        return new TabTitleSetter(QStringLiteral("Untitled"),
+        return new TabTitleSetter(l10n()->untitled(),
                                   PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
     }
     if (name == u"/tab/tag-detail") return PlaceholderScreens::page(QStringLiteral("TagDetailPage"));
@@ -539,9 +539,10 @@ void MainPage::openRecord(QWidget *page, const QString &id, const QString &kind)
 
 QCoro::Task<QWidget *> MainPage::buildRecordPage(OpenRecord record) {
     if (record.kind == QLatin1String(DesktopTabNavigator::kKnowledgeEditor)) {
+        const QString untitled = l10n()->untitled();
         auto item = co_await m_deps.knowledge.getItemById(record.id);
         if (!item) co_return nullptr;
-        const QString title = item->title().isEmpty() ? QStringLiteral("Untitled") : item->title();
+        const QString title = item->title().isEmpty() ? untitled : item->title();
         co_return new TabTitleSetter(title, PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
     }
     if (record.kind == QLatin1String(DesktopTabNavigator::kTagDetail)) {

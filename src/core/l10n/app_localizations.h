@@ -37,6 +37,25 @@ public:
     virtual QString undoAction() const = 0;
     virtual QString selectIconTitle() const = 0;
 
+    // The title of a page that has none.
+    virtual QString untitled() const = 0;
+    virtual QString closeAction() const = 0;
+
+    // The router's screen for a location that matches no route, and its way back.
+    virtual QString pageNotFound() const = 0;
+    virtual QString pageNotFoundHome() const = 0;
+
+    // The screens that are not built yet show these names.
+    virtual QString loginPageName() const = 0;
+    virtual QString loginContinueAsGuest() const = 0;
+    virtual QString registerPageName() const = 0;
+    virtual QString syncSettingsPageName() const = 0;
+    virtual QString statisticsPageName() const = 0;
+    virtual QString activityDetailPageName() const = 0;
+    virtual QString knowledgeEditorPageName() const = 0;
+    virtual QString tagDetailPageName() const = 0;
+    virtual QString tagEditorName() const = 0;
+
     // The preview label of a database block on the canvas; the form follows the plural rules.
     virtual QString canvasDatabaseRows(int count) const = 0;
 

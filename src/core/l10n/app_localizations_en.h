@@ -29,6 +29,20 @@ public:
     QString undoAction() const override { return QStringLiteral("UNDO"); }
     QString selectIconTitle() const override { return QStringLiteral("Select icon"); }
 
+    QString untitled() const override { return QStringLiteral("Untitled"); }
+    QString closeAction() const override { return QStringLiteral("Close"); }
+    QString pageNotFound() const override { return QStringLiteral("Page not found"); }
+    QString pageNotFoundHome() const override { return QStringLiteral("Home"); }
+    QString loginPageName() const override { return QStringLiteral("Sign in"); }
+    QString loginContinueAsGuest() const override { return QStringLiteral("Continue as guest"); }
+    QString registerPageName() const override { return QStringLiteral("Registration"); }
+    QString syncSettingsPageName() const override { return QStringLiteral("Sync settings"); }
+    QString statisticsPageName() const override { return QStringLiteral("Statistics"); }
+    QString activityDetailPageName() const override { return QStringLiteral("Activity"); }
+    QString knowledgeEditorPageName() const override { return QStringLiteral("Knowledge page"); }
+    QString tagDetailPageName() const override { return QStringLiteral("Tag"); }
+    QString tagEditorName() const override { return QStringLiteral("Tag editor"); }
+
     QString canvasDatabaseRows(int count) const override;
 
     QString notificationTitleHabit(const QString &title) const override {

@@ -29,6 +29,20 @@ public:
     QString undoAction() const override { return QStringLiteral("ОТМЕНИТЬ"); }
     QString selectIconTitle() const override { return QStringLiteral("Выбрать иконку"); }
 
+    QString untitled() const override { return QStringLiteral("Без названия"); }
+    QString closeAction() const override { return QStringLiteral("Закрыть"); }
+    QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
+    QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
+    QString loginPageName() const override { return QStringLiteral("Вход"); }
+    QString loginContinueAsGuest() const override { return QStringLiteral("Продолжить как гость"); }
+    QString registerPageName() const override { return QStringLiteral("Регистрация"); }
+    QString syncSettingsPageName() const override { return QStringLiteral("Настройки синхронизации"); }
+    QString statisticsPageName() const override { return QStringLiteral("Статистика"); }
+    QString activityDetailPageName() const override { return QStringLiteral("Активность"); }
+    QString knowledgeEditorPageName() const override { return QStringLiteral("Страница знаний"); }
+    QString tagDetailPageName() const override { return QStringLiteral("Тег"); }
+    QString tagEditorName() const override { return QStringLiteral("Редактор тега"); }
+
     QString canvasDatabaseRows(int count) const override;
 
     QString notificationTitleHabit(const QString &title) const override {

@@ -45,11 +45,36 @@ TEST(AppCatalogueTest, EveryEntryDiffersBetweenLanguagesAndIsNeverEmpty) {
     const auto en = lookupAppLocalizations(u"en");
     const auto ru = lookupAppLocalizations(u"ru");
     const auto entries = [](const AppLocalizations &l) {
-        return QStringList{l.themeModeSystem(), l.themeModeLight(),   l.themeModeDark(),   l.navActivities(),
-                           l.navKnowledge(),    l.navKnowledgeBase(), l.navTags(),         l.navCollapse(),
-                           l.navExpand(),       l.navHidePanel(),     l.navPinPanel(),     l.navSettings(),
-                           l.navAdd(),          l.navSearch(),        l.statusCompleted(), l.undoAction(),
-                           l.selectIconTitle()};
+        return QStringList{l.themeModeSystem(),
+                           l.themeModeLight(),
+                           l.themeModeDark(),
+                           l.navActivities(),
+                           l.navKnowledge(),
+                           l.navKnowledgeBase(),
+                           l.navTags(),
+                           l.navCollapse(),
+                           l.navExpand(),
+                           l.navHidePanel(),
+                           l.navPinPanel(),
+                           l.navSettings(),
+                           l.navAdd(),
+                           l.navSearch(),
+                           l.statusCompleted(),
+                           l.undoAction(),
+                           l.selectIconTitle(),
+                           l.untitled(),
+                           l.closeAction(),
+                           l.pageNotFound(),
+                           l.pageNotFoundHome(),
+                           l.loginPageName(),
+                           l.loginContinueAsGuest(),
+                           l.registerPageName(),
+                           l.syncSettingsPageName(),
+                           l.statisticsPageName(),
+                           l.activityDetailPageName(),
+                           l.knowledgeEditorPageName(),
+                           l.tagDetailPageName(),
+                           l.tagEditorName()};
     };
     const QStringList english = entries(*en), russian = entries(*ru);
     ASSERT_EQ(english.size(), russian.size());

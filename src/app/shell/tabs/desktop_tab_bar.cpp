@@ -52,8 +52,9 @@ QColor accentOf(const AppColors &colors, TabDestination destination) {
 } // namespace
 
 DesktopTabBar::DesktopTabBar(TabsCubit &tabs, WindowControl *window, QWidget *parent)
-    : KitWidget(parent), m_tabs(tabs), m_window(window) {
+    : KitWidget(parent), m_tabs(tabs), m_window(window), m_dragLift(kDragLiftDuration) {
     setMouseTracking(true);
+    connect(&m_dragLift, &AnimationController::ticked, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&m_tabs, &StateHolder::stateChanged, this, &DesktopTabBar::followTabs);
     followTabs();
@@ -204,7 +205,7 @@ void DesktopTabBar::paintEvent(QPaintEvent *) {
 
     if (m_dragging && m_pressedTab && *m_pressedTab < rects.size()) {
         QRectF box = rects[*m_pressedTab].translated(m_hover.x() - m_pressPoint.x(), 0);
-        painter.setOpacity(0.85);
+        painter.setOpacity(1.0 - 0.15 * m_dragLift.value());
         painter.fillRect(box, c.raisedSurface);
         painter.setPen(c.tabActiveText);
         painter.setFont(active);
@@ -225,9 +226,11 @@ void DesktopTabBar::mousePressEvent(QMouseEvent *event) {
 
 void DesktopTabBar::mouseMoveEvent(QMouseEvent *event) {
     m_hover = event->position();
-    if (m_pressedTab && (event->buttons() & Qt::LeftButton) &&
-        std::abs(m_hover.x() - m_pressPoint.x()) > px(4))
+    if (m_pressedTab && !m_dragging && (event->buttons() & Qt::LeftButton) &&
+        std::abs(m_hover.x() - m_pressPoint.x()) > px(4)) {
         m_dragging = true;
+        m_dragLift.forward();
+    }
     update();
 }
 
@@ -244,6 +247,7 @@ void DesktopTabBar::mouseReleaseEvent(QMouseEvent *event) {
         if (newTabRect().center().x() < point.x()) ++target;
         const int oldIndex = *m_pressedTab;
         m_dragging = false;
+        m_dragLift.stop();
         m_pressedTab.reset();
         if (oldIndex < tabs.size()) m_tabs.reorderTab(oldIndex, std::clamp(target, 0, int(tabs.size())));
         update();

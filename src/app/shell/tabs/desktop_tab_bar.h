@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ public:
     static constexpr double kNewTabSize = 36;
     // Where window buttons would sit inside the bar; on Linux the frame keeps them.
     static constexpr double kWindowButtonsGap = 0;
+    // A dragged tab is lifted onto its see-through surface over this time.
+    static constexpr std::chrono::milliseconds kDragLiftDuration{200};
 
     DesktopTabBar(TabsCubit &tabs, WindowControl *window, QWidget *parent = nullptr);
 
@@ -38,6 +41,9 @@ public:
     bool isBackEnabled() const;
     bool isForwardEnabled() const;
     QString titleOf(int index) const;
+    bool isDragging() const { return m_dragging; }
+    // 0 when a drag starts, 1 once the dragged tab has been lifted.
+    double dragLift() const { return m_dragLift.value(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,4 +67,5 @@ private:
     std::optional<int> m_pressedTab;
     QPointF m_pressPoint;
     bool m_dragging = false;
+    AnimationController m_dragLift;
 };

@@ -56,7 +56,9 @@ QCoro::Task<> NotificationService::ensureInitialized() {
         co_return;
     }
     m_initializing = true;
+    const std::weak_ptr<bool> alive = m_alive;
     co_await initialize();
+    if (alive.expired()) co_return;
     m_initializing = false;
     m_initWaiters.release();
 }
@@ -81,7 +83,9 @@ QCoro::Task<> NotificationService::initialize() {
 
     auto start = [this](PlatformCallback<void> done) { m_platform.scheduler.initialize(std::move(done)); };
     auto initializing = platformCall<void>(std::move(start));
+    const std::weak_ptr<bool> alive = m_alive;
     auto initialized = co_await initializing;
+    if (alive.expired()) co_return;
     if (!initialized) {
         log().error(QStringLiteral("Failed to initialize NotificationService: ") + initialized.error());
         co_return;
@@ -94,6 +98,10 @@ QCoro::Task<> NotificationService::init() {
     co_await ensureInitialized();
     const bool granted = co_await requestPermissions();
     if (!granted) log().warning(u"Notification permissions denied");
+    co_await reconcile(false);
+    // Watching starts after the first plan: the watches load both tables whole before their
+    // first emission, which would hold that plan's own read (and the first screen) up for
+    // nothing. A change made meanwhile is in that first emission, which plans again.
     if (!m_activitiesSubscription.isActive()) {
         m_activitiesSubscription = m_activities.watchActivities().listen(
             &m_context, [this](const QList<Activity> &) { reconcile(); },
@@ -106,7 +114,6 @@ QCoro::Task<> NotificationService::init() {
                 log().warning(u"Exceptions watch failed in NotificationService", failure.message());
             });
     }
-    co_await reconcile(false);
 }
 
 QCoro::Task<bool> NotificationService::requestPermissions() {
@@ -167,11 +174,16 @@ void NotificationService::refreshLanguage(const QString &language) {
 }
 
 QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
+    // A run that the watches started may outlive the service; it stops at its next step.
+    const std::weak_ptr<bool> alive = m_alive;
     co_await ensureInitialized();
+    if (alive.expired()) co_return;
     auto settings = co_await m_settings.getSettings();
+    if (alive.expired()) co_return;
     if (settings) refreshLanguage(settings->language());
 
     const bool granted = co_await checkPermissions();
+    if (alive.expired()) co_return;
     if (!granted) {
         log().warning(u"Skipping reconcile: notification permissions denied");
         co_return;
@@ -179,12 +191,14 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
     // A failed read ends the run: planning with nothing would cancel every reminder, and
     // planning without the exceptions would bring deleted occurrences back.
     auto activities = co_await m_activities.getActivities();
+    if (alive.expired()) co_return;
     if (!activities) {
         log().warning(QStringLiteral("Failed to get activities for reconcile: ") +
                       activities.error().message());
         co_return;
     }
     auto exceptions = co_await m_activities.getExceptions();
+    if (alive.expired()) co_return;
     if (!exceptions) {
         log().warning(QStringLiteral("Failed to get exceptions for reconcile: ") +
                       exceptions.error().message());
@@ -195,6 +209,7 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
 }
 
 QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, bool rebuild) {
+    const std::weak_ptr<bool> alive = m_alive;
     QList<ScheduledNotification> kept =
         NotificationPlan::build(activities, m_exceptions, m_languageCode, m_clock.now());
     std::stable_sort(kept.begin(), kept.end(),
@@ -202,17 +217,22 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
     if (kept.size() > kMaxPending) kept.resize(kMaxPending);
 
     QSet<int> keptIds;
-    for (const ScheduledNotification &reminder : kept)
-        keptIds.insert(reminder.id);
+    // Only the activities of kept reminders are looked up: at most 64 of them, however many
+    // activities there are.
     QHash<QString, const Activity *> byId;
+    for (const ScheduledNotification &reminder : kept) {
+        keptIds.insert(reminder.id);
+        byId.insert(reminder.activityId, nullptr);
+    }
     for (const Activity &activity : activities)
-        byId.insert(activity.id(), &activity);
+        if (auto found = byId.find(activity.id()); found != byId.end()) *found = &activity;
 
     auto listing =
         platformCall<QList<PendingNotification>>([this](PlatformCallback<QList<PendingNotification>> done) {
             m_platform.scheduler.pending(std::move(done));
         });
     auto pending = co_await listing;
+    if (alive.expired()) co_return;
     if (!pending) {
         log().warning(u"Failed to reconcile notifications", pending.error());
         co_return;
@@ -227,6 +247,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
                 m_platform.scheduler.cancel(id, std::move(done));
             });
             auto cancelled = co_await cancelling;
+            if (alive.expired()) co_return;
             if (!cancelled) log().warning(u"Failed to reconcile notifications", cancelled.error());
         } else {
             stillScheduled.insert(notification.id);
@@ -238,6 +259,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
         const Activity *activity = byId.value(reminder.activityId);
         if (activity == nullptr) continue;
         co_await scheduleOne(reminder, *activity, int(i) + 1);
+        if (alive.expired()) co_return;
     }
 }
 

@@ -218,7 +218,11 @@ TEST_F(NotificationServiceTest, AFailedInitialisationIsTriedAgainByTheNextOperat
 }
 
 TEST_F(NotificationServiceTest, InitFollowsDataChanges) {
+    runTask(activities.addActivity(withReminder("early", QTime(10, 0), 15)));
     run(service().init());
+    // Planned by init itself, before any watch has said anything.
+    ASSERT_EQ(scheduler.scheduled.size(), 1);
+    EXPECT_EQ(scheduler.scheduled[0].payload, "early");
     processPendingEvents();
     scheduler.clearLog();
     runTask(activities.addActivity(withReminder("late", QTime(20, 0), 15)));
@@ -246,3 +250,15 @@ TEST_F(NotificationServiceTest, DebugToolsListPendingAndShowAtOnce) {
 }
 
 } // namespace
+
+TEST_F(NotificationServiceTest, ARunStillReadingWhenTheServiceGoesStopsWithoutTouchingIt) {
+    runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
+    activities.hold("getActivities");
+    auto running = service().reconcile(false);
+    processPendingEvents();
+    m_service.reset();
+    activities.release("getActivities");
+    processPendingEvents(100);
+    EXPECT_EQ(activities.callCount("getExceptions"), 0);
+    EXPECT_TRUE(scheduler.scheduled.isEmpty());
+}
