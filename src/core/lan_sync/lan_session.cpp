@@ -267,11 +267,11 @@ std::optional<LanSession::SealJob> LanSession::sealJob() {
     return job;
 }
 
-std::vector<Json> LanSession::sealed(std::uint64_t counter, std::optional<Json> payload) {
+std::vector<QByteArray> LanSession::sealed(std::uint64_t counter, std::optional<QByteArray> frame) {
     auto slot = m_outbox.find(counter);
     if (slot == m_outbox.end() || slot->second) return {};
-    slot->second = std::move(payload);
-    std::vector<Json> due;
+    slot->second = std::move(frame);
+    std::vector<QByteArray> due;
     while (!m_outbox.empty() && m_outbox.begin()->second) {
         if (auto &ready = *m_outbox.begin()->second) due.push_back(std::move(*ready));
         m_outbox.erase(m_outbox.begin());

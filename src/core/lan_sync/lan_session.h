@@ -98,11 +98,11 @@ public:
     std::optional<QString> open(const nlohmann::ordered_json &payload);
 
     // The two halves of seal() and open() for work done elsewhere. Each sealJob() takes the next
-    // counter; sealed() answers the payloads now due, in counter order, so frames sealed at once
-    // still leave in the order their counters say (a failed seal is given as none and skipped).
+    // counter; sealed() takes that counter's encoded "enc" frame and answers the frames now due,
+    // in counter order, so frames sealed at once still leave in the order their counters say (a
+    // failed seal is given as none and skipped).
     std::optional<SealJob> sealJob();
-    std::vector<nlohmann::ordered_json> sealed(std::uint64_t counter,
-                                               std::optional<nlohmann::ordered_json> payload);
+    std::vector<QByteArray> sealed(std::uint64_t counter, std::optional<QByteArray> frame);
     std::optional<OpenJob> openJob() const;
     // False when the counter no longer rises, e.g. another frame was opened meanwhile.
     bool opened(std::uint64_t counter);
@@ -168,7 +168,7 @@ private:
     std::uint64_t m_sendCounter = 0;
     std::uint64_t m_receiveMinimum = 0;
     // Sealed payloads by counter, waiting for every lower counter to be sealed; none for a failure.
-    std::map<std::uint64_t, std::optional<std::optional<nlohmann::ordered_json>>> m_outbox;
+    std::map<std::uint64_t, std::optional<std::optional<QByteArray>>> m_outbox;
     // What derived() goes on with: hs2 answers with hs3 and the confirmation, hs3 with nothing.
     bool m_derivingForHs2 = false;
     bool m_trusted = false;

@@ -532,16 +532,25 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
     std::weak_ptr<LanSession> waiting = entry->second.session;
     auto job = session->openJob();
     if (!job) co_return;
-    auto opening = runInWorker(
-        [open = *job, payload = std::move(payload)] { return LanSession::openData(open, payload); });
+    struct Opening {
+        std::optional<std::uint64_t> counter;
+        Json message;
+    };
+    auto opening = runInWorker([open = *job, payload = std::move(payload)] {
+        Opening out;
+        auto opened = LanSession::openData(open, payload);
+        if (!opened) return out;
+        out.counter = opened->counter;
+        out.message = Json::parse(opened->plaintext.toStdString(), nullptr, false);
+        return out;
+    });
     auto opened = co_await opening;
     if (!self || !(session = current(waiting))) co_return;
-    if (!opened || !session->opened(opened->counter)) {
+    if (!opened.counter || !session->opened(*opened.counter)) {
         logger().warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
         co_return;
     }
-    const std::optional<QString> plaintext = std::move(opened->plaintext);
-    auto message = Json::parse(plaintext->toStdString(), nullptr, false);
+    Json message = std::move(opened.message);
     if (!message.is_object()) {
         logger().warning(u"Failed to decode decrypted frame: not a JSON object");
         co_return;
@@ -584,29 +593,22 @@ QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString ty
     auto job = session->sealJob();
     if (!job) co_return false;
     const std::uint64_t counter = job->counter;
-    struct Sealed {
-        std::optional<Json> payload;
-        qsizetype wireSize = 0;
-    };
     auto sealing = runInWorker([seal = *job, message = std::move(message)] {
-        Sealed out{.payload = LanSession::sealData(seal, QString::fromStdString(message.dump()))};
-        if (out.payload)
-            out.wireSize = TcpMessage{.type = QStringLiteral("enc"), .payload = *out.payload}.encode().size();
-        return out;
+        auto payload = LanSession::sealData(seal, QString::fromStdString(message.dump()));
+        if (!payload) return std::optional<QByteArray>();
+        return std::optional<QByteArray>(
+            TcpMessage{.type = QStringLiteral("enc"), .payload = std::move(*payload)}.encode());
     });
-    auto sealed = co_await sealing;
+    auto frame = co_await sealing;
     // A session closed meanwhile takes its queue with it; the result is dropped.
     if (!self || !(session = current(waiting))) co_return false;
     // The peer drops a frame over the limit, and would be sent it again at every connection.
-    const bool fits = sealed.payload && sealed.wireSize + 1 <= TcpTransportService::kLargeFrameLimit;
-    if (sealed.payload && !fits)
-        reportError(QStringLiteral("The local data is too large to send to paired devices"));
-    auto due = session->sealed(counter, fits ? std::move(sealed.payload) : std::nullopt);
+    const bool fits = frame && frame->size() + 1 <= TcpTransportService::kLargeFrameLimit;
+    if (frame && !fits) reportError(QStringLiteral("The local data is too large to send to paired devices"));
+    auto due = session->sealed(counter, fits ? std::move(frame) : std::nullopt);
     bool sent = fits;
-    for (auto &payload : due)
-        sent = m_.transport.sendMessage(
-                   connectionId, TcpMessage{.type = QStringLiteral("enc"), .payload = std::move(payload)}) &&
-               sent;
+    for (auto &line : due)
+        sent = m_.transport.sendEncoded(connectionId, std::move(line)) && sent;
     co_return sent;
 }
 

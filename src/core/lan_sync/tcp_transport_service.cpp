@@ -185,16 +185,25 @@ QCoro::Task<> TcpTransportService::drain(QString id) {
 }
 
 bool TcpTransportService::sendMessage(const QString &connectionId, const TcpMessage &message) {
-    auto connection = m_connections.value(connectionId);
-    if (!connection || !connection->socket) {
+    if (!m_connections.value(connectionId)) {
         logger().warning(QStringLiteral("sendMessage: no connection ") + connectionId);
         return false;
     }
-    QByteArray bytes = message.encode();
-    bytes.append('\n');
-    if (connection->socket->write(bytes) != bytes.size()) {
-        logger().error(QStringLiteral("Failed to send \"") + message.type + QStringLiteral("\" to ") +
-                           connectionId,
+    if (sendEncoded(connectionId, message.encode())) return true;
+    logger().warning(QStringLiteral("Failed to send \"") + message.type + QStringLiteral("\" to ") +
+                     connectionId);
+    return false;
+}
+
+bool TcpTransportService::sendEncoded(const QString &connectionId, QByteArray frame) {
+    auto connection = m_connections.value(connectionId);
+    if (!connection || !connection->socket) {
+        logger().warning(QStringLiteral("sendEncoded: no connection ") + connectionId);
+        return false;
+    }
+    frame.append('\n');
+    if (connection->socket->write(frame) != frame.size()) {
+        logger().error(QStringLiteral("Failed to send a frame to ") + connectionId,
                        connection->socket->errorString());
         return false;
     }

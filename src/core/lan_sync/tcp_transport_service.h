@@ -46,6 +46,8 @@ public:
     QCoro::Task<std::optional<QString>> connectToPeer(QString host, quint16 port);
     // False when there is no such connection or the socket refused the bytes.
     bool sendMessage(const QString &connectionId, const TcpMessage &message);
+    // A frame already encoded (TcpMessage::encode), e.g. by a worker; the line feed is added here.
+    bool sendEncoded(const QString &connectionId, QByteArray frame);
     // Closes and forgets a connection without `onClosed`.
     void removePeer(const QString &connectionId);
     // Closes every connection and the server, without callbacks.

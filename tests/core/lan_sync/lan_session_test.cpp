@@ -312,10 +312,13 @@ TEST(LanSessionTest, SealedFramesLeaveInCounterOrderHoweverTheSealsFinish) {
     std::vector<Json> leaving;
     std::vector<size_t> dueAfter;
     for (int index : finishing) {
-        auto payload =
-            index == 2 ? std::nullopt : LanSession::sealData(jobs[size_t(index)], QString::number(index));
-        for (auto &due : pair.initiator.sealed(jobs[size_t(index)].counter, std::move(payload)))
-            leaving.push_back(std::move(due));
+        std::optional<QByteArray> frame;
+        if (index != 2)
+            frame = TcpMessage{.type = QStringLiteral("enc"),
+                               .payload = *LanSession::sealData(jobs[size_t(index)], QString::number(index))}
+                        .encode();
+        for (auto &due : pair.initiator.sealed(jobs[size_t(index)].counter, std::move(frame)))
+            leaving.push_back(TcpMessage::fromJson(Json::parse(due.toStdString()))->payload);
         dueAfter.push_back(leaving.size());
     }
     EXPECT_EQ(dueAfter, (std::vector<size_t>{0, 0, 0, 1, 1, 2, 3, 3, 5, 5, 7, 11}))
