@@ -1,5 +1,6 @@
 #include "core/lan_sync/tcp_transport_service.h"
 
+#include "core/async/worker.h"
 #include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
 
@@ -155,15 +156,18 @@ void TcpTransportService::onData(const QString &id) {
     if (!connection->dispatching && !connection->pending.empty()) drain(id);
 }
 
-std::optional<TcpMessage> TcpTransportService::parse(const QString &line, const QString &id) const {
+std::expected<TcpMessage, QString> TcpTransportService::decode(const QString &line) {
     auto json = nlohmann::ordered_json::parse(line.toStdString(), nullptr, false);
-    auto message =
-        json.is_discarded() ? std::unexpected(QStringLiteral("not JSON")) : TcpMessage::fromJson(json);
+    return json.is_discarded() ? std::unexpected(QStringLiteral("not JSON")) : TcpMessage::fromJson(json);
+}
+
+std::optional<TcpMessage> TcpTransportService::parse(std::expected<TcpMessage, QString> message,
+                                                     const QString &id) const {
     if (!message) {
         logger().warning(QStringLiteral("Failed to parse message from ") + id, message.error());
         return std::nullopt;
     }
-    return *message;
+    return std::move(*message);
 }
 
 QCoro::Task<> TcpTransportService::drain(QString id) {
@@ -174,7 +178,16 @@ QCoro::Task<> TcpTransportService::drain(QString id) {
         auto [line, size] = std::move(connection->pending.front());
         connection->pending.pop_front();
         connection->pendingBytes -= size;
-        auto message = parse(line, id);
+        std::expected<TcpMessage, QString> decoded;
+        if (line.size() < kOffThreadDecodeSize) {
+            decoded = decode(line);
+        } else {
+            // A snapshot takes a while to decode: off this thread, one frame at a time as ever.
+            auto decoding = runInWorker([text = std::move(line)] { return decode(text); });
+            decoded = co_await decoding;
+            if (!self || m_connections.value(id) != connection) co_return;
+        }
+        auto message = parse(std::move(decoded), id);
         if (!message || !onMessage) continue;
         auto handled = onMessage(std::move(*message), id);
         co_await handled;

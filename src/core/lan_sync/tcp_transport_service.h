@@ -82,7 +82,9 @@ private:
     void onData(const QString &id);
     void onConnectionClosed(const QString &id);
     QCoro::Task<> drain(QString id);
-    std::optional<TcpMessage> parse(const QString &line, const QString &id) const;
+    static constexpr qsizetype kOffThreadDecodeSize = 64 * 1024;
+    static std::expected<TcpMessage, QString> decode(const QString &line);
+    std::optional<TcpMessage> parse(std::expected<TcpMessage, QString> message, const QString &id) const;
     void dispose(std::shared_ptr<Connection> connection);
     static QString connId(const QTcpSocket &socket);
 
