@@ -1,6 +1,6 @@
 #include "core/lan_sync/lan_identity_service.h"
 
-#include "core/async/worker.h"
+#include "core/lan_sync/lan_worker.h"
 #include "core/platform/secure_store.h"
 #include "core/services/platform_call.h"
 
@@ -38,14 +38,14 @@ QCoro::Task<Result<X25519KeyPair>> LanIdentityService::load() {
                                                    QByteArray::AbortOnBase64DecodingErrors);
         if (seed) {
             auto deriving =
-                runInWorker([privateKey = QByteArray(seed.decoded.constData(), seed.decoded.size())] {
+                runLanWork([privateKey = QByteArray(seed.decoded.constData(), seed.decoded.size())] {
                     return LanCrypto::keyPairFromPrivateKey(privateKey);
                 });
             pair = co_await deriving;
         }
         if (!pair) co_return fail(CacheFailure(QStringLiteral("The stored LAN identity is not a valid key")));
     } else {
-        auto generating = runInWorker([] { return LanCrypto::generateKeyPair(); });
+        auto generating = runLanWork([] { return LanCrypto::generateKeyPair(); });
         pair = co_await generating;
         if (!pair) co_return fail(CacheFailure(QStringLiteral("Could not make a LAN identity")));
         const QString seed = QString::fromLatin1(pair->privateKey.toBase64());

@@ -1,9 +1,9 @@
 #include "core/lan_sync/lan_sync_service.h"
 
-#include "core/async/worker.h"
 #include "core/clock/clock.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_snapshot_source.h"
+#include "core/lan_sync/lan_worker.h"
 #include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
@@ -204,7 +204,7 @@ void LanSyncService::onAccepted(const QString &connectionId) {
 QCoro::Task<std::optional<X25519KeyPair>> LanSyncService::ephemeralKeyFor(QString connectionId) {
     QPointer self(this);
     const quint64 serial = m_sessions.at(connectionId).serial;
-    auto generating = runInWorker([] { return LanCrypto::generateKeyPair(); });
+    auto generating = runLanWork([] { return LanCrypto::generateKeyPair(); });
     auto ephemeral = co_await generating;
     if (!self || !m_running) co_return std::nullopt;
     // The connection may have closed, or given its id to a newer one, during the wait.
@@ -260,7 +260,7 @@ QCoro::Task<> LanSyncService::runHandshakeStep(std::shared_ptr<LanSession> sessi
     if (step.derivation) {
         std::weak_ptr<LanSession> waiting = session;
         session.reset();
-        auto deriving = runInWorker(*step.derivation);
+        auto deriving = runLanWork(*step.derivation);
         auto keys = co_await deriving;
         LanSession *still = self ? current(waiting) : nullptr;
         if (!still || !m_running) co_return;
@@ -536,7 +536,7 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         std::optional<std::uint64_t> counter;
         Json message;
     };
-    auto opening = runInWorker([open = *job, payload = std::move(payload)] {
+    auto opening = runLanWork([open = *job, payload = std::move(payload)] {
         Opening out;
         auto opened = LanSession::openData(open, payload);
         if (!opened) return out;
@@ -593,7 +593,7 @@ QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString ty
     auto job = session->sealJob();
     if (!job) co_return false;
     const std::uint64_t counter = job->counter;
-    auto sealing = runInWorker([seal = *job, message = std::move(message)] {
+    auto sealing = runLanWork([seal = *job, message = std::move(message)] {
         auto payload = LanSession::sealData(seal, QString::fromStdString(message.dump()));
         if (!payload) return std::optional<QByteArray>();
         return std::optional<QByteArray>(
