@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
@@ -11,10 +12,12 @@ namespace test_support {
 
 // Lets queued deliveries and resumed coroutines run until `done` holds, for a bounded number of
 // rounds so that a fault shows as a failed check, not a hang. Answers whether `done` held.
+// Work on the thread pool is waited for in between, so that a round is not spent on it.
 inline bool processEventsUntil(const std::function<bool()> &done, int maxRounds = 200) {
     for (int round = 0; round < maxRounds; ++round) {
         if (done()) return true;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThreadPool::globalInstance()->waitForDone(5000);
     }
     return done();
 }

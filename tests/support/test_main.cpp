@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtGlobal>
 #include <ctime>
 
@@ -24,5 +25,8 @@ int main(int argc, char **argv) {
     // Standard folders point into a test area, so no test can touch the user's own data.
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Pool threads end here, so what libraries keep per thread is freed before leaks are counted.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

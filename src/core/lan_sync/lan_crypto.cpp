@@ -167,3 +167,7 @@ std::optional<QByteArray> LanCrypto::open(QByteArrayView key, QByteArrayView non
         return std::nullopt;
     return plaintext;
 }
+
+void LanCrypto::releaseThreadState() {
+    OPENSSL_thread_stop();
+}

@@ -22,6 +22,8 @@ public:
     static constexpr qsizetype kTagSize = 16;
 
     static std::optional<QByteArray> randomBytes(qsizetype count);
+    // Frees what the library keeps for the calling thread; it builds it again when next needed.
+    static void releaseThreadState();
 
     static std::optional<X25519KeyPair> generateKeyPair();
     static std::optional<X25519KeyPair> keyPairFromPrivateKey(QByteArrayView privateKey);

@@ -1,5 +1,6 @@
 #include "core/lan_sync/lan_identity_service.h"
 
+#include "core/lan_sync/lan_worker.h"
 #include "core/platform/secure_store.h"
 #include "core/services/platform_call.h"
 
@@ -35,10 +36,17 @@ QCoro::Task<Result<X25519KeyPair>> LanIdentityService::load() {
     if (*stored) {
         auto seed = QByteArray::fromBase64Encoding(stored->value().toLatin1(),
                                                    QByteArray::AbortOnBase64DecodingErrors);
-        if (seed) pair = LanCrypto::keyPairFromPrivateKey(seed.decoded);
+        if (seed) {
+            auto deriving =
+                runLanWork([privateKey = QByteArray(seed.decoded.constData(), seed.decoded.size())] {
+                    return LanCrypto::keyPairFromPrivateKey(privateKey);
+                });
+            pair = co_await deriving;
+        }
         if (!pair) co_return fail(CacheFailure(QStringLiteral("The stored LAN identity is not a valid key")));
     } else {
-        pair = LanCrypto::generateKeyPair();
+        auto generating = runLanWork([] { return LanCrypto::generateKeyPair(); });
+        pair = co_await generating;
         if (!pair) co_return fail(CacheFailure(QStringLiteral("Could not make a LAN identity")));
         const QString seed = QString::fromLatin1(pair->privateKey.toBase64());
         auto write =

@@ -93,6 +93,13 @@ TcpMessage LanSession::hello() const {
 }
 
 LanSession::Step LanSession::handle(const TcpMessage &frame) {
+    Step step = receive(frame);
+    if (!step.derivation) return step;
+    auto keys = (*step.derivation)();
+    return derived(std::move(keys));
+}
+
+LanSession::Step LanSession::receive(const TcpMessage &frame) {
     if (frame.type == u"hs1" && m_state == State::fresh) return onHs1(frame.payload);
     if (frame.type == u"hs2" && m_state == State::awaitingHs2) return onHs2(frame.payload);
     if (frame.type == u"hs3" && m_state == State::awaitingHs3) return onHs3(frame.payload);
@@ -142,13 +149,9 @@ LanSession::Step LanSession::onHs2(const Json &payload) {
     if (*m_peerStatic == m_own.staticKey.publicKey || *m_deviceId == m_own.deviceId)
         return reject(QStringLiteral("peer presents this device's identity"));
     m_peerEphemeral = *peerEphemeral;
-    if (!derive()) return reject(QStringLiteral("hs2 derivation failed"));
-    m_state = State::awaitingConfirm;
-    Json reveal = Json::object();
-    reveal["v"] = LanProtocol::kVersion;
-    reveal["e"] = base64Std(m_ephemeral.publicKey);
-    return Step{
-        .send = {TcpMessage{.type = QStringLiteral("hs3"), .payload = std::move(reveal)}, confirmFrame()}};
+    m_state = State::deriving;
+    m_derivingForHs2 = true;
+    return Step{.derivation = derivation()};
 }
 
 LanSession::Step LanSession::onHs3(const Json &payload) {
@@ -158,9 +161,25 @@ LanSession::Step LanSession::onHs3(const Json &payload) {
     if (CRYPTO_memcmp(commitment(*peerEphemeral).constData(), m_peerCommitment.constData(), 32) != 0)
         return reject(QStringLiteral("commitment mismatch"));
     m_peerEphemeral = *peerEphemeral;
-    if (!derive()) return reject(QStringLiteral("hs3 derivation failed"));
+    m_state = State::deriving;
+    m_derivingForHs2 = false;
+    return Step{.derivation = derivation()};
+}
+
+LanSession::Step LanSession::derived(std::optional<LanSessionKeys> keys) {
+    if (m_state != State::deriving) return {};
+    forgetEphemeral();
+    if (!keys)
+        return reject(m_derivingForHs2 ? QStringLiteral("hs2 derivation failed")
+                                       : QStringLiteral("hs3 derivation failed"));
+    m_keys = std::move(keys);
     m_state = State::awaitingConfirm;
-    return {};
+    if (!m_derivingForHs2) return {};
+    Json reveal = Json::object();
+    reveal["v"] = LanProtocol::kVersion;
+    reveal["e"] = base64Std(m_ephemeral.publicKey);
+    return Step{
+        .send = {TcpMessage{.type = QStringLiteral("hs3"), .payload = std::move(reveal)}, confirmFrame()}};
 }
 
 LanSession::Step LanSession::onConfirm(const Json &payload) {
@@ -175,22 +194,35 @@ LanSession::Step LanSession::onConfirm(const Json &payload) {
     return step;
 }
 
-bool LanSession::derive() {
+namespace {
+// A copy that shares no buffer with the original, for handing to another thread.
+QByteArray detached(const QByteArray &bytes) {
+    return QByteArray(bytes.constData(), bytes.size());
+}
+} // namespace
+
+std::function<std::optional<LanSessionKeys>()> LanSession::derivation() const {
     bool initiator = m_role == LanRole::initiator;
     LanTranscript transcript{
-        .initiatorStatic = initiator ? m_own.staticKey.publicKey : *m_peerStatic,
-        .initiatorEphemeral = initiator ? m_ephemeral.publicKey : m_peerEphemeral,
-        .responderStatic = initiator ? *m_peerStatic : m_own.staticKey.publicKey,
-        .responderEphemeral = initiator ? m_peerEphemeral : m_ephemeral.publicKey,
+        .initiatorStatic = detached(initiator ? m_own.staticKey.publicKey : *m_peerStatic),
+        .initiatorEphemeral = detached(initiator ? m_ephemeral.publicKey : m_peerEphemeral),
+        .responderStatic = detached(initiator ? *m_peerStatic : m_own.staticKey.publicKey),
+        .responderEphemeral = detached(initiator ? m_peerEphemeral : m_ephemeral.publicKey),
         .initiatorDeviceId = initiator ? m_own.deviceId : *m_deviceId,
         .initiatorDeviceName = initiator ? m_own.deviceName : m_rawDeviceName,
         .responderDeviceId = initiator ? *m_deviceId : m_own.deviceId,
         .responderDeviceName = initiator ? m_rawDeviceName : m_own.deviceName,
     };
-    m_keys = deriveKeys(m_role, m_own.staticKey, m_ephemeral, transcript);
+    X25519KeyPair ownStatic{detached(m_own.staticKey.privateKey), detached(m_own.staticKey.publicKey)};
+    X25519KeyPair ownEphemeral{detached(m_ephemeral.privateKey), detached(m_ephemeral.publicKey)};
+    return [role = m_role, ownStatic, ownEphemeral, transcript] {
+        return deriveKeys(role, ownStatic, ownEphemeral, transcript);
+    };
+}
+
+void LanSession::forgetEphemeral() {
     // The ephemeral secret has done its work; nothing later needs it.
     OPENSSL_cleanse(m_ephemeral.privateKey.data(), size_t(m_ephemeral.privateKey.size()));
-    return m_keys.has_value();
 }
 
 TcpMessage LanSession::confirmFrame() {
@@ -226,6 +258,44 @@ std::optional<QString> LanSession::open(const Json &payload) {
     if (!opened) return std::nullopt;
     m_receiveMinimum = opened->counter + 1;
     return std::move(opened->plaintext);
+}
+
+std::optional<LanSession::SealJob> LanSession::sealJob() {
+    if (m_state != State::established) return std::nullopt;
+    SealJob job{.key = detached(sendKey()), .counter = m_sendCounter++};
+    m_outbox.emplace(job.counter, std::nullopt);
+    return job;
+}
+
+std::vector<QByteArray> LanSession::sealed(std::uint64_t counter, std::optional<QByteArray> frame) {
+    auto slot = m_outbox.find(counter);
+    if (slot == m_outbox.end() || slot->second) return {};
+    slot->second = std::move(frame);
+    std::vector<QByteArray> due;
+    while (!m_outbox.empty() && m_outbox.begin()->second) {
+        if (auto &ready = *m_outbox.begin()->second) due.push_back(std::move(*ready));
+        m_outbox.erase(m_outbox.begin());
+    }
+    return due;
+}
+
+std::optional<LanSession::OpenJob> LanSession::openJob() const {
+    if (m_state != State::established) return std::nullopt;
+    return OpenJob{.key = detached(receiveKey()), .minimumCounter = m_receiveMinimum};
+}
+
+bool LanSession::opened(std::uint64_t counter) {
+    if (m_state != State::established || counter < m_receiveMinimum) return false;
+    m_receiveMinimum = counter + 1;
+    return true;
+}
+
+std::optional<Json> LanSession::sealData(const SealJob &job, const QString &plaintext) {
+    return sealPayload(job.key, job.counter, kEncryptedType, plaintext);
+}
+
+std::optional<LanSession::Opened> LanSession::openData(const OpenJob &job, const Json &payload) {
+    return openPayload(job.key, job.minimumCounter, kEncryptedType, payload);
 }
 
 std::optional<LanSessionKeys> LanSession::deriveKeys(LanRole role, const X25519KeyPair &ownStatic,

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -64,19 +66,46 @@ public:
         std::optional<QString> rejection;
         // True for the frame that made the session established.
         bool established = false;
+        // Set when the keys must be derived before the handshake can go on: derive them (off the
+        // UI thread) and hand the result to derived().
+        std::optional<std::function<std::optional<LanSessionKeys>()>> derivation;
+    };
+
+    // Everything one "enc" frame needs sealed or opened away from the session: copies only.
+    struct SealJob {
+        QByteArray key;
+        std::uint64_t counter = 0;
+    };
+    struct OpenJob {
+        QByteArray key;
+        std::uint64_t minimumCounter = 0;
     };
 
     LanSession(QString connectionId, LanRole role, LanIdentity own, X25519KeyPair ephemeral);
 
     // The initiator's opening "hs1".
     TcpMessage hello() const;
-    // Handles one handshake frame. Frames that do not fit the current step are ignored.
+    // Handles one handshake frame, deriving keys in place. Frames that do not fit the current
+    // step are ignored.
     Step handle(const TcpMessage &frame);
+    // As handle(), but leaves a key derivation to the caller; until derived() no frame is taken.
+    Step receive(const TcpMessage &frame);
+    Step derived(std::optional<LanSessionKeys> keys);
 
     // The payload of an "enc" frame, only on an established session.
     std::optional<nlohmann::ordered_json> seal(const QString &plaintext);
     // None for anything that does not open, and for a counter that does not rise (a replay).
     std::optional<QString> open(const nlohmann::ordered_json &payload);
+
+    // The two halves of seal() and open() for work done elsewhere. Each sealJob() takes the next
+    // counter; sealed() takes that counter's encoded "enc" frame and answers the frames now due,
+    // in counter order, so frames sealed at once still leave in the order their counters say (a
+    // failed seal is given as none and skipped).
+    std::optional<SealJob> sealJob();
+    std::vector<QByteArray> sealed(std::uint64_t counter, std::optional<QByteArray> frame);
+    std::optional<OpenJob> openJob() const;
+    // False when the counter no longer rises, e.g. another frame was opened meanwhile.
+    bool opened(std::uint64_t counter);
 
     const QString &connectionId() const { return m_connectionId; }
     bool isInitiator() const { return m_role == LanRole::initiator; }
@@ -104,9 +133,12 @@ public:
     };
     static std::optional<Opened> openPayload(QByteArrayView key, std::uint64_t minimumCounter,
                                              QByteArrayView frameType, const nlohmann::ordered_json &payload);
+    // An "enc" frame's payload for a job; pure, so safe on any thread.
+    static std::optional<nlohmann::ordered_json> sealData(const SealJob &job, const QString &plaintext);
+    static std::optional<Opened> openData(const OpenJob &job, const nlohmann::ordered_json &payload);
 
 private:
-    enum class State { fresh, awaitingHs2, awaitingHs3, awaitingConfirm, established, failed };
+    enum class State { fresh, awaitingHs2, awaitingHs3, awaitingConfirm, established, failed, deriving };
 
     Step onHs1(const nlohmann::ordered_json &payload);
     Step onHs2(const nlohmann::ordered_json &payload);
@@ -115,7 +147,8 @@ private:
     Step reject(QString reason);
     // Reads the peer's static key, device id and name; none when anything is missing or wrong.
     bool readPeer(const nlohmann::ordered_json &payload);
-    bool derive();
+    std::function<std::optional<LanSessionKeys>()> derivation() const;
+    void forgetEphemeral();
     TcpMessage confirmFrame();
     const QByteArray &sendKey() const;
     const QByteArray &receiveKey() const;
@@ -134,5 +167,9 @@ private:
     std::optional<LanSessionKeys> m_keys;
     std::uint64_t m_sendCounter = 0;
     std::uint64_t m_receiveMinimum = 0;
+    // Sealed payloads by counter, waiting for every lower counter to be sealed; none for a failure.
+    std::map<std::uint64_t, std::optional<std::optional<QByteArray>>> m_outbox;
+    // What derived() goes on with: hs2 answers with hs3 and the confirmation, hs3 with nothing.
+    bool m_derivingForHs2 = false;
     bool m_trusted = false;
 };

@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_snapshot_source.h"
+#include "core/lan_sync/lan_worker.h"
 #include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
@@ -177,10 +178,18 @@ std::optional<LanPairing> LanSyncService::pairingOf(const QString &connectionId)
                       .sas = session->sas().value_or(QString())};
 }
 
+LanSession *LanSyncService::current(const std::weak_ptr<LanSession> &session) const {
+    auto alive = session.lock();
+    if (!alive) return nullptr;
+    auto entry = m_sessions.find(alive->connectionId());
+    return entry != m_sessions.end() && entry->second.session == alive ? alive.get() : nullptr;
+}
+
 void LanSyncService::armDeadline(const QString &connectionId, std::chrono::milliseconds delay,
                                  QString reason) {
     auto entry = m_sessions.find(connectionId);
-    if (entry == m_sessions.end()) entry = m_sessions.emplace(connectionId, Entry{}).first;
+    if (entry == m_sessions.end())
+        entry = m_sessions.emplace(connectionId, Entry{.serial = ++m_nextToken}).first;
     entry->second.deadline = m_.clock.singleShot(delay, this, [this, connectionId, reason] {
         LanSession *session = sessionAt(connectionId);
         if (!session || !session->isTrusted()) rejectConnection(connectionId, reason);
@@ -192,12 +201,31 @@ void LanSyncService::onAccepted(const QString &connectionId) {
     armDeadline(connectionId, kHandshakeDeadline, QStringLiteral("handshake timed out"));
 }
 
-void LanSyncService::initiateHandshake(const QString &connectionId) {
-    auto ephemeral = LanCrypto::generateKeyPair();
-    if (!ephemeral || !m_identity) return rejectConnection(connectionId, QStringLiteral("no ephemeral key"));
+QCoro::Task<std::optional<X25519KeyPair>> LanSyncService::ephemeralKeyFor(QString connectionId) {
+    QPointer self(this);
+    const quint64 serial = m_sessions.at(connectionId).serial;
+    auto generating = runLanWork([] { return LanCrypto::generateKeyPair(); });
+    auto ephemeral = co_await generating;
+    if (!self || !m_running) co_return std::nullopt;
+    // The connection may have closed, or given its id to a newer one, during the wait.
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end() || entry->second.serial != serial || entry->second.session)
+        co_return std::nullopt;
+    if (!ephemeral) {
+        rejectConnection(connectionId, QStringLiteral("no ephemeral key"));
+        co_return std::nullopt;
+    }
+    co_return std::optional<X25519KeyPair>(*ephemeral);
+}
+
+QCoro::Task<> LanSyncService::initiateHandshake(QString connectionId) {
+    if (!m_identity) co_return rejectConnection(connectionId, QStringLiteral("no ephemeral key"));
     armDeadline(connectionId, kHandshakeDeadline, QStringLiteral("handshake timed out"));
+    auto generating = ephemeralKeyFor(connectionId);
+    auto ephemeral = co_await generating;
+    if (!ephemeral || !m_identity) co_return;
     auto &entry = m_sessions[connectionId];
-    entry.session = std::make_unique<LanSession>(connectionId, LanRole::initiator, *m_identity, *ephemeral);
+    entry.session = std::make_shared<LanSession>(connectionId, LanRole::initiator, *m_identity, *ephemeral);
     m_.transport.sendMessage(connectionId, entry.session->hello());
 }
 
@@ -210,19 +238,34 @@ QCoro::Task<> LanSyncService::handleMessage(TcpMessage frame, QString connection
     }
     if (frame.type != u"hs1" && frame.type != u"hs2" && frame.type != u"hs3" && frame.type != u"hs_confirm")
         co_return;
-    LanSession *session = sessionAt(connectionId);
-    if (!session) {
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end() || !entry->second.session) {
         if (frame.type != u"hs1" || !m_identity) co_return;
-        auto ephemeral = LanCrypto::generateKeyPair();
-        if (!ephemeral) co_return rejectConnection(connectionId, QStringLiteral("hs1 derivation failed"));
-        if (!m_sessions.contains(connectionId))
+        if (entry == m_sessions.end())
             armDeadline(connectionId, kHandshakeDeadline, QStringLiteral("handshake timed out"));
-        auto &entry = m_sessions[connectionId];
-        entry.session =
-            std::make_unique<LanSession>(connectionId, LanRole::responder, *m_identity, *ephemeral);
-        session = entry.session.get();
+        auto generating = ephemeralKeyFor(connectionId);
+        auto ephemeral = co_await generating;
+        if (!ephemeral || !m_identity) co_return;
+        m_sessions[connectionId].session =
+            std::make_shared<LanSession>(connectionId, LanRole::responder, *m_identity, *ephemeral);
     }
-    auto step = session->handle(frame);
+    auto stepping = runHandshakeStep(m_sessions[connectionId].session, std::move(frame));
+    co_await stepping;
+}
+
+QCoro::Task<> LanSyncService::runHandshakeStep(std::shared_ptr<LanSession> session, TcpMessage frame) {
+    QPointer self(this);
+    const QString connectionId = session->connectionId();
+    auto step = session->receive(frame);
+    if (step.derivation) {
+        std::weak_ptr<LanSession> waiting = session;
+        session.reset();
+        auto deriving = runLanWork(*step.derivation);
+        auto keys = co_await deriving;
+        LanSession *still = self ? current(waiting) : nullptr;
+        if (!still || !m_running) co_return;
+        step = still->derived(std::move(keys));
+    }
     for (const auto &reply : step.send)
         m_.transport.sendMessage(connectionId, reply);
     if (step.rejection) co_return rejectConnection(connectionId, *step.rejection);
@@ -480,14 +523,34 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QStrin
 // --- Sealed data ------------------------------------------------------------------------------
 
 QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
-    LanSession *session = sessionAt(connectionId);
-    if (!session || !session->isEstablished() || !session->isTrusted()) co_return;
-    auto plaintext = session->open(payload);
-    if (!plaintext) {
+    QPointer self(this);
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end() || !entry->second.session) co_return;
+    LanSession *session = entry->second.session.get();
+    if (!session->isEstablished() || !session->isTrusted()) co_return;
+    // The transport hands over one frame of a connection at a time, so frames open in order.
+    std::weak_ptr<LanSession> waiting = entry->second.session;
+    auto job = session->openJob();
+    if (!job) co_return;
+    struct Opening {
+        std::optional<std::uint64_t> counter;
+        Json message;
+    };
+    auto opening = runLanWork([open = *job, payload = std::move(payload)] {
+        Opening out;
+        auto opened = LanSession::openData(open, payload);
+        if (!opened) return out;
+        out.counter = opened->counter;
+        out.message = Json::parse(opened->plaintext.toStdString(), nullptr, false);
+        return out;
+    });
+    auto opened = co_await opening;
+    if (!self || !(session = current(waiting))) co_return;
+    if (!opened.counter || !session->opened(*opened.counter)) {
         logger().warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
         co_return;
     }
-    auto message = Json::parse(plaintext->toStdString(), nullptr, false);
+    Json message = std::move(opened.message);
     if (!message.is_object()) {
         logger().warning(u"Failed to decode decrypted frame: not a JSON object");
         co_return;
@@ -516,20 +579,37 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
 
 QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString type,
                                                 std::optional<Json> data) {
-    LanSession *session = sessionAt(connectionId);
-    if (!session || !session->isEstablished() || !session->isTrusted()) co_return false;
+    QPointer self(this);
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end() || !entry->second.session) co_return false;
+    LanSession *session = entry->second.session.get();
+    if (!session->isEstablished() || !session->isTrusted()) co_return false;
     Json message = Json::object();
     message["t"] = type.toStdString();
     if (data) message["d"] = std::move(*data);
-    auto sealed = session->seal(QString::fromStdString(message.dump()));
-    if (!sealed) co_return false;
-    const TcpMessage frame{.type = QStringLiteral("enc"), .payload = std::move(*sealed)};
+    // The counter is taken here, in call order; the session lets the frame out only after every
+    // frame with a lower counter, however the workers finish.
+    std::weak_ptr<LanSession> waiting = entry->second.session;
+    auto job = session->sealJob();
+    if (!job) co_return false;
+    const std::uint64_t counter = job->counter;
+    auto sealing = runLanWork([seal = *job, message = std::move(message)] {
+        auto payload = LanSession::sealData(seal, QString::fromStdString(message.dump()));
+        if (!payload) return std::optional<QByteArray>();
+        return std::optional<QByteArray>(
+            TcpMessage{.type = QStringLiteral("enc"), .payload = std::move(*payload)}.encode());
+    });
+    auto frame = co_await sealing;
+    // A session closed meanwhile takes its queue with it; the result is dropped.
+    if (!self || !(session = current(waiting))) co_return false;
     // The peer drops a frame over the limit, and would be sent it again at every connection.
-    if (frame.encode().size() + 1 > TcpTransportService::kLargeFrameLimit) {
-        reportError(QStringLiteral("The local data is too large to send to paired devices"));
-        co_return false;
-    }
-    co_return m_.transport.sendMessage(connectionId, frame);
+    const bool fits = frame && frame->size() + 1 <= TcpTransportService::kLargeFrameLimit;
+    if (frame && !fits) reportError(QStringLiteral("The local data is too large to send to paired devices"));
+    auto due = session->sealed(counter, fits ? std::move(frame) : std::nullopt);
+    bool sent = fits;
+    for (auto &line : due)
+        sent = m_.transport.sendEncoded(connectionId, std::move(line)) && sent;
+    co_return sent;
 }
 
 void LanSyncService::reportError(const QString &message) {

@@ -103,8 +103,12 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<LanSession> session;
+        // Shared only so that a coroutine waiting on a worker can tell whether its session
+        // survived the wait; the session never leaves this thread.
+        std::shared_ptr<LanSession> session;
         Subscription deadline;
+        // Tells a connection from a later one that reuses its id.
+        quint64 serial = 0;
     };
     struct PendingPairing {
         quint64 token = 0;
@@ -119,7 +123,9 @@ private:
 
     QCoro::Task<> handleMessage(TcpMessage frame, QString connectionId);
     void onAccepted(const QString &connectionId);
-    void initiateHandshake(const QString &connectionId);
+    QCoro::Task<> initiateHandshake(QString connectionId);
+    QCoro::Task<std::optional<X25519KeyPair>> ephemeralKeyFor(QString connectionId);
+    QCoro::Task<> runHandshakeStep(std::shared_ptr<LanSession> session, TcpMessage frame);
     void armDeadline(const QString &connectionId, std::chrono::milliseconds delay, QString reason);
     QCoro::Task<> onSessionEstablished(QString connectionId);
     void trustSession(const QString &connectionId);
@@ -141,6 +147,8 @@ private:
     void completePairing(const QString &deviceId, const QString &connectionId);
     bool shouldInitiate(const QString &deviceId) const;
     LanSession *sessionAt(const QString &connectionId) const;
+    // The session if it is still the one of its connection, else null.
+    LanSession *current(const std::weak_ptr<LanSession> &session) const;
     LanSession *sessionForDevice(const QString &deviceId) const;
     std::optional<LanPairing> pairingOf(const QString &connectionId) const;
     void setConnectedPeer(const QString &deviceId, const QString &name);

@@ -1,5 +1,6 @@
 #include "core/lan_sync/tcp_transport_service.h"
 
+#include "core/async/worker.h"
 #include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
 
@@ -155,15 +156,18 @@ void TcpTransportService::onData(const QString &id) {
     if (!connection->dispatching && !connection->pending.empty()) drain(id);
 }
 
-std::optional<TcpMessage> TcpTransportService::parse(const QString &line, const QString &id) const {
+std::expected<TcpMessage, QString> TcpTransportService::decode(const QString &line) {
     auto json = nlohmann::ordered_json::parse(line.toStdString(), nullptr, false);
-    auto message =
-        json.is_discarded() ? std::unexpected(QStringLiteral("not JSON")) : TcpMessage::fromJson(json);
+    return json.is_discarded() ? std::unexpected(QStringLiteral("not JSON")) : TcpMessage::fromJson(json);
+}
+
+std::optional<TcpMessage> TcpTransportService::parse(std::expected<TcpMessage, QString> message,
+                                                     const QString &id) const {
     if (!message) {
         logger().warning(QStringLiteral("Failed to parse message from ") + id, message.error());
         return std::nullopt;
     }
-    return *message;
+    return std::move(*message);
 }
 
 QCoro::Task<> TcpTransportService::drain(QString id) {
@@ -174,7 +178,16 @@ QCoro::Task<> TcpTransportService::drain(QString id) {
         auto [line, size] = std::move(connection->pending.front());
         connection->pending.pop_front();
         connection->pendingBytes -= size;
-        auto message = parse(line, id);
+        std::expected<TcpMessage, QString> decoded;
+        if (line.size() < kOffThreadDecodeSize) {
+            decoded = decode(line);
+        } else {
+            // A snapshot takes a while to decode: off this thread, one frame at a time as ever.
+            auto decoding = runInWorker([text = std::move(line)] { return decode(text); });
+            decoded = co_await decoding;
+            if (!self || m_connections.value(id) != connection) co_return;
+        }
+        auto message = parse(std::move(decoded), id);
         if (!message || !onMessage) continue;
         auto handled = onMessage(std::move(*message), id);
         co_await handled;
@@ -185,16 +198,25 @@ QCoro::Task<> TcpTransportService::drain(QString id) {
 }
 
 bool TcpTransportService::sendMessage(const QString &connectionId, const TcpMessage &message) {
-    auto connection = m_connections.value(connectionId);
-    if (!connection || !connection->socket) {
+    if (!m_connections.value(connectionId)) {
         logger().warning(QStringLiteral("sendMessage: no connection ") + connectionId);
         return false;
     }
-    QByteArray bytes = message.encode();
-    bytes.append('\n');
-    if (connection->socket->write(bytes) != bytes.size()) {
-        logger().error(QStringLiteral("Failed to send \"") + message.type + QStringLiteral("\" to ") +
-                           connectionId,
+    if (sendEncoded(connectionId, message.encode())) return true;
+    logger().warning(QStringLiteral("Failed to send \"") + message.type + QStringLiteral("\" to ") +
+                     connectionId);
+    return false;
+}
+
+bool TcpTransportService::sendEncoded(const QString &connectionId, QByteArray frame) {
+    auto connection = m_connections.value(connectionId);
+    if (!connection || !connection->socket) {
+        logger().warning(QStringLiteral("sendEncoded: no connection ") + connectionId);
+        return false;
+    }
+    frame.append('\n');
+    if (connection->socket->write(frame) != frame.size()) {
+        logger().error(QStringLiteral("Failed to send a frame to ") + connectionId,
                        connection->socket->errorString());
         return false;
     }

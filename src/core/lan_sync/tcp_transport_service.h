@@ -46,6 +46,8 @@ public:
     QCoro::Task<std::optional<QString>> connectToPeer(QString host, quint16 port);
     // False when there is no such connection or the socket refused the bytes.
     bool sendMessage(const QString &connectionId, const TcpMessage &message);
+    // A frame already encoded (TcpMessage::encode), e.g. by a worker; the line feed is added here.
+    bool sendEncoded(const QString &connectionId, QByteArray frame);
     // Closes and forgets a connection without `onClosed`.
     void removePeer(const QString &connectionId);
     // Closes every connection and the server, without callbacks.
@@ -80,7 +82,9 @@ private:
     void onData(const QString &id);
     void onConnectionClosed(const QString &id);
     QCoro::Task<> drain(QString id);
-    std::optional<TcpMessage> parse(const QString &line, const QString &id) const;
+    static constexpr qsizetype kOffThreadDecodeSize = 64 * 1024;
+    static std::expected<TcpMessage, QString> decode(const QString &line);
+    std::optional<TcpMessage> parse(std::expected<TcpMessage, QString> message, const QString &id) const;
     void dispose(std::shared_ptr<Connection> connection);
     static QString connId(const QTcpSocket &socket);
 

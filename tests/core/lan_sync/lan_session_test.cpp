@@ -298,3 +298,86 @@ TEST(LanSessionTest, CapsThePeersDeviceNameButBindsItWhole) {
 }
 
 } // namespace
+
+TEST(LanSessionTest, SealedFramesLeaveInCounterOrderHoweverTheSealsFinish) {
+    Pair pair;
+    pair.run();
+    ASSERT_TRUE(pair.initiator.isEstablished());
+    constexpr int kFrames = 12;
+    std::vector<LanSession::SealJob> jobs;
+    for (int i = 0; i < kFrames; ++i)
+        jobs.push_back(*pair.initiator.sealJob());
+    // Seals finish in an order unrelated to their counters; the third one fails.
+    const std::vector<int> finishing{5, 2, 11, 0, 7, 1, 3, 10, 4, 9, 6, 8};
+    std::vector<Json> leaving;
+    std::vector<size_t> dueAfter;
+    for (int index : finishing) {
+        std::optional<QByteArray> frame;
+        if (index != 2)
+            frame = TcpMessage{.type = QStringLiteral("enc"),
+                               .payload = *LanSession::sealData(jobs[size_t(index)], QString::number(index))}
+                        .encode();
+        for (auto &due : pair.initiator.sealed(jobs[size_t(index)].counter, std::move(frame)))
+            leaving.push_back(TcpMessage::fromJson(Json::parse(due.toStdString()))->payload);
+        dueAfter.push_back(leaving.size());
+    }
+    EXPECT_EQ(dueAfter, (std::vector<size_t>{0, 0, 0, 1, 1, 2, 3, 3, 5, 5, 7, 11}))
+        << "nothing leaves while a lower counter is still sealing; a failed seal does not hold the rest";
+    ASSERT_EQ(leaving.size(), size_t(kFrames - 1));
+    QStringList opened;
+    for (const Json &payload : leaving) {
+        auto text = pair.responder.open(payload);
+        ASSERT_TRUE(text) << "every frame opens in the order it left";
+        opened.append(*text);
+    }
+    EXPECT_EQ(opened, QStringList({"0", "1", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
+    EXPECT_TRUE(pair.initiator.sealed(jobs[0].counter, std::nullopt).empty())
+        << "a settled counter stays settled";
+}
+
+TEST(LanSessionTest, OpeningInTwoHalvesRefusesACounterThatNoLongerRises) {
+    Pair pair;
+    pair.run();
+    auto first = pair.initiator.seal(QStringLiteral("one"));
+    auto second = pair.initiator.seal(QStringLiteral("two"));
+    auto job = *pair.responder.openJob();
+    auto openedSecond = LanSession::openData(job, *second);
+    auto openedFirst = LanSession::openData(job, *first);
+    ASSERT_TRUE(openedFirst && openedSecond);
+    EXPECT_TRUE(pair.responder.opened(openedSecond->counter));
+    EXPECT_FALSE(pair.responder.opened(openedFirst->counter)) << "opened against a minimum that has moved on";
+    EXPECT_FALSE(pair.responder.opened(openedSecond->counter));
+    EXPECT_FALSE(LanSession::openData(*pair.responder.openJob(), *second));
+}
+
+TEST(LanSessionTest, KeysDerivedElsewhereGiveTheSameHandshake) {
+    Pair inPlace;
+    inPlace.run();
+    // The same handshake, with every derivation run as a separate job and handed back.
+    Pair deferred;
+    std::deque<std::pair<bool, TcpMessage>> queue{{true, deferred.initiator.hello()}};
+    int derivations = 0;
+    while (!queue.empty()) {
+        auto [toResponder, frame] = std::move(queue.front());
+        queue.pop_front();
+        LanSession &receiver = toResponder ? deferred.responder : deferred.initiator;
+        auto step = receiver.receive(frame);
+        if (step.derivation) {
+            ++derivations;
+            EXPECT_TRUE(receiver.receive(frame).send.empty()) << "no frame is taken while deriving";
+            auto derive = *step.derivation;
+            step = receiver.derived(derive());
+        }
+        ASSERT_FALSE(step.rejection);
+        for (auto &reply : step.send)
+            queue.emplace_back(!toResponder, std::move(reply));
+    }
+    EXPECT_EQ(derivations, 2);
+    EXPECT_TRUE(deferred.initiator.isEstablished() && deferred.responder.isEstablished());
+    EXPECT_EQ(deferred.initiator.sas(), inPlace.initiator.sas());
+    EXPECT_EQ(deferred.responder.sas(), inPlace.responder.sas());
+    EXPECT_EQ(deferred.initiator.seal(QStringLiteral("x")), inPlace.initiator.seal(QStringLiteral("x")));
+    EXPECT_EQ(deferred.responder.derived(std::nullopt).send.size(), 0u)
+        << "a late derivation changes nothing";
+    EXPECT_TRUE(deferred.responder.isEstablished());
+}

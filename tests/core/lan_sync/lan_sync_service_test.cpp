@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 using lan_test::settle;
@@ -400,3 +403,66 @@ TEST_F(LanSyncServiceTest, AWipedIdentityIsNoticedByThePairedDevice) {
 }
 
 } // namespace
+
+TEST_F(LanSyncServiceTest, ManyFramesSealedAtOnceArriveInTheOrderTheyWereSent) {
+    a.data.snapshot = {{"n", -1}};
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    ASSERT_TRUE(waitUntil([&] { return b.data.applied.size() >= 1; }));
+    settle(100ms);
+    const size_t before = b.data.applied.size();
+    // All broadcasts are handed to workers before any finishes; the earliest are the largest, so
+    // their seals tend to finish last.
+    constexpr int kFrames = 24;
+    for (int i = 0; i < kFrames; ++i) {
+        a.data.snapshot = {{"n", i}, {"pad", std::string(size_t(kFrames - i) * 40000, 'x')}};
+        a.service.onLocalChangeQueued();
+        clock.advance(LanSyncService::kBroadcastDelay);
+    }
+    ASSERT_TRUE(waitUntil([&] { return b.data.applied.size() >= before + kFrames; }))
+        << b.data.applied.size() - before << " of " << kFrames << " arrived";
+    std::vector<int> order;
+    for (size_t i = before; i < b.data.applied.size(); ++i)
+        order.push_back(b.data.applied[i].value("n", -1));
+    std::vector<int> expected(kFrames);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(logsContaining(QStringLiteral("Failed to open")), 0);
+}
+
+TEST_F(LanSyncServiceTest, ASessionClosedWhileASealIsInFlightDropsItsResult) {
+    enum class Closing { disconnect, stop };
+    for (Closing closing : {Closing::disconnect, Closing::stop}) {
+        SCOPED_TRACE(int(closing));
+        Device sender{QStringLiteral("a") + QString::number(int(closing)), QStringLiteral("Laptop"), clock};
+        Device receiver{QStringLiteral("b") + QString::number(int(closing)), QStringLiteral("Desk"), clock};
+        sender.start();
+        receiver.start();
+        sender.sees(receiver);
+        receiver.sees(sender);
+        auto fromReceiver = run(receiver.service.startPairing(sender.id));
+        auto fromSender = run(sender.service.startPairing(receiver.id));
+        ASSERT_TRUE(fromReceiver && fromSender);
+        ASSERT_TRUE(run(sender.service.confirmPairing(*fromSender)));
+        ASSERT_TRUE(run(receiver.service.confirmPairing(*fromReceiver)));
+        ASSERT_TRUE(waitUntil([&] { return sender.service.peerCount() == 1; }));
+        settle(100ms);
+        const size_t before = receiver.data.applied.size();
+
+        sender.data.snapshot = {{"pad", std::string(8 * 1024 * 1024, 'x')}};
+        sender.service.onLocalChangeQueued();
+        clock.advance(LanSyncService::kBroadcastDelay);
+        ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the seal runs in a worker";
+        if (closing == Closing::disconnect)
+            sender.service.disconnectFromDevice(receiver.id);
+        else
+            run(sender.service.stop());
+        ASSERT_TRUE(waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        settle(200ms);
+        EXPECT_EQ(receiver.data.applied.size(), before) << "nothing sealed for the closed session is sent";
+        EXPECT_EQ(sender.service.peerCount(), 0);
+        run(sender.service.stop());
+        run(receiver.service.stop());
+    }
+}
