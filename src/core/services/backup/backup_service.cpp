@@ -23,6 +23,26 @@ BackupResult failed(const QString &logged, const QString &error) {
     return BackupResult{.success = false, .failure = logged + QStringLiteral(": ") + error};
 }
 
+// Exceptions first, then activities, templates, tags and knowledge pages. Not announced.
+DbResult<void> clearTables(AppDatabase &database, SqlConnection &sql) {
+    for (auto clear : {+[](AppDatabase &d, SqlConnection &s) { return d.activityExceptions().deleteAll(s); },
+                       +[](AppDatabase &d, SqlConnection &s) { return d.activities().deleteAll(s); },
+                       +[](AppDatabase &d, SqlConnection &s) { return d.activityTemplates().deleteAll(s); },
+                       +[](AppDatabase &d, SqlConnection &s) { return d.tags().deleteAll(s); },
+                       +[](AppDatabase &d, SqlConnection &s) { return d.knowledgeItems().deleteAll(s); }}) {
+        if (auto removed = clear(database, sql); !removed) return std::unexpected(removed.error());
+    }
+    return {};
+}
+
+// Watchers of the five tables read them again.
+void markChanged(AppDatabase &database, DbSession &session) {
+    for (const char *table :
+         {database.activityExceptions().name(), database.activities().name(),
+          database.activityTemplates().name(), database.tags().name(), database.knowledgeItems().name()})
+        session.changedAll(table);
+}
+
 } // namespace
 
 QString BackupService::suggestedFileName() const {
@@ -122,25 +142,14 @@ QCoro::Task<std::expected<void, QString>> BackupService::restore(BackupContents 
     auto job = [&database, &contents](DbSession &session) -> DbResult<void> {
         SqlConnection &sql = session.sql();
         auto replaced = sql.transaction([&]() -> DbResult<void> {
-            for (auto cleared :
-                 {database.activityExceptions().deleteAll(sql), database.activities().deleteAll(sql),
-                  database.activityTemplates().deleteAll(sql), database.tags().deleteAll(sql),
-                  database.knowledgeItems().deleteAll(sql)})
-                if (!cleared) return std::unexpected(cleared.error());
-            for (auto written : {database.activities().upsertAll(sql, contents.activities),
-                                 database.activityExceptions().upsertAll(sql, contents.exceptions),
-                                 database.activityTemplates().upsertAll(sql, contents.templates),
-                                 database.tags().upsertAll(sql, contents.tags),
-                                 database.knowledgeItems().upsertAll(sql, contents.knowledgeItems)})
-                if (!written) return std::unexpected(written.error());
-            return {};
+            if (auto cleared = clearTables(database, sql); !cleared) return cleared;
+            if (auto w = database.activities().upsertAll(sql, contents.activities); !w) return w;
+            if (auto w = database.activityExceptions().upsertAll(sql, contents.exceptions); !w) return w;
+            if (auto w = database.activityTemplates().upsertAll(sql, contents.templates); !w) return w;
+            if (auto w = database.tags().upsertAll(sql, contents.tags); !w) return w;
+            return database.knowledgeItems().upsertAll(sql, contents.knowledgeItems);
         });
-        if (replaced) {
-            for (const char *table : {database.activityExceptions().name(), database.activities().name(),
-                                      database.activityTemplates().name(), database.tags().name(),
-                                      database.knowledgeItems().name()})
-                session.changedAll(table);
-        }
+        if (replaced) markChanged(database, session);
         return replaced;
     };
     auto replaced = co_await m_database.run(std::move(job));
@@ -162,21 +171,8 @@ QCoro::Task<std::expected<void, QString>> BackupService::restore(BackupContents 
 QCoro::Task<std::expected<void, QString>> BackupService::clearAllData() {
     AppDatabase &database = m_database;
     auto job = [&database](DbSession &session) -> DbResult<void> {
-        SqlConnection &sql = session.sql();
-        auto cleared = sql.transaction([&]() -> DbResult<void> {
-            for (auto done :
-                 {database.activityExceptions().deleteAll(sql), database.activities().deleteAll(sql),
-                  database.activityTemplates().deleteAll(sql), database.tags().deleteAll(sql),
-                  database.knowledgeItems().deleteAll(sql)})
-                if (!done) return std::unexpected(done.error());
-            return {};
-        });
-        if (cleared) {
-            for (const char *table : {database.activityExceptions().name(), database.activities().name(),
-                                      database.activityTemplates().name(), database.tags().name(),
-                                      database.knowledgeItems().name()})
-                session.changedAll(table);
-        }
+        auto cleared = session.sql().transaction([&] { return clearTables(database, session.sql()); });
+        if (cleared) markChanged(database, session);
         return cleared;
     };
     auto cleared = co_await m_database.run(std::move(job));

@@ -75,8 +75,8 @@ void DesktopWindowService::setMaximized(bool value) {
 // The stored frame is always the last normal one, so a window closed maximised or in full
 // screen first comes back at its normal frame.
 void DesktopWindowService::captureNow() {
+    // Nothing stored yet: no position, and the default size.
     WindowPlacement placement = m_store.windowPlacement().value_or(WindowPlacement{});
-    if (!m_store.windowPlacement()) placement.x = placement.y = std::nullopt;
     if (m_window.isFullScreen()) {
         placement.fullscreen = true;
         placement.maximized = false;
