@@ -29,6 +29,12 @@ std::optional<QString> textAt(const WireJson &object, const char *key) {
     return QString::fromStdString(found->get<std::string>());
 }
 
+// QCoro's `co_return` moves from what it is given, so a member handed to it would be emptied.
+template <typename T>
+T copyOf(const T &value) {
+    return value;
+}
+
 } // namespace
 
 AuthService::~AuthService() {
@@ -57,32 +63,32 @@ QCoro::Task<PlatformResult<void>> AuthService::writeKey(QString key, QString val
 }
 
 QCoro::Task<std::optional<QString>> AuthService::getAccessToken() {
-    if (m_accessToken) co_return m_accessToken;
+    if (m_accessToken) co_return copyOf(m_accessToken);
     const quint64 generation = m_generation;
     std::weak_ptr<bool> alive = m_alive;
     auto value = co_await readKey(kAccessToken);
     if (alive.expired()) co_return std::nullopt;
     if (value && generation == m_generation && !m_accessToken) m_accessToken = value;
-    co_return m_accessToken ? m_accessToken : (generation == m_generation ? value : std::nullopt);
+    co_return m_accessToken ? copyOf(m_accessToken) : (generation == m_generation ? value : std::nullopt);
 }
 
 QCoro::Task<std::optional<QString>> AuthService::getRefreshToken() {
-    if (m_refreshToken) co_return m_refreshToken;
+    if (m_refreshToken) co_return copyOf(m_refreshToken);
     const quint64 generation = m_generation;
     std::weak_ptr<bool> alive = m_alive;
     auto value = co_await readKey(kRefreshToken);
     if (alive.expired()) co_return std::nullopt;
     if (value && generation == m_generation && !m_refreshToken) m_refreshToken = value;
-    co_return m_refreshToken ? m_refreshToken : (generation == m_generation ? value : std::nullopt);
+    co_return m_refreshToken ? copyOf(m_refreshToken) : (generation == m_generation ? value : std::nullopt);
 }
 
 QCoro::Task<QString> AuthService::getDeviceId() {
-    if (m_deviceId) co_return *m_deviceId;
+    if (m_deviceId) co_return copyOf(*m_deviceId);
     std::weak_ptr<bool> alive = m_alive;
     auto stored = co_await readKey(kDeviceId);
     if (alive.expired()) co_return stored.value_or(QString());
     // Another caller may have settled the id while this one waited.
-    if (m_deviceId) co_return *m_deviceId;
+    if (m_deviceId) co_return copyOf(*m_deviceId);
     if (stored && !stored->isEmpty()) {
         m_deviceId = stored;
         co_return *stored;

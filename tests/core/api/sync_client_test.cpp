@@ -1,0 +1,250 @@
+#include "core/api/sync_node.h"
+#include "core/database/daos/activities_dao.h"
+#include "core/database/daos/sync_queue_dao.h"
+#include "stand_in_sync_server.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using database_test::await;
+using database_test::pumpUntil;
+
+const QDateTime kT1(QDate(2026, 3, 1), QTime(10, 0));
+
+ActivityModel activity(const QString &id, int version, const QDateTime &updatedAt, const QString &title) {
+    ActivityModel model;
+    model.id = id;
+    model.title = title;
+    model.createdAt = kT1;
+    model.updatedAt = updatedAt;
+    model.version = version;
+    return model;
+}
+
+template <typename T>
+T run(QCoro::Task<T> task) {
+    return await(std::move(task));
+}
+
+QCoro::Task<bool> done(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return true;
+}
+
+class SyncClientTest : public ::testing::Test {
+protected:
+    SyncClientTest() {
+        StandInSyncServer::Options options;
+        options.databasePath = serverDir.filePath(QStringLiteral("server.sqlite"));
+        server = std::make_unique<StandInSyncServer>(options);
+        EXPECT_TRUE(server->start());
+        a = std::make_unique<SyncNode>(server->apiBase(), server->pushEndpoint(), clock);
+        b = std::make_unique<SyncNode>(server->apiBase(), server->pushEndpoint(), clock);
+    }
+
+    void signInBoth() {
+        ASSERT_TRUE(run(a->auth.registerAccount("ada@example.org", "Ada", "correct horse")));
+        ASSERT_TRUE(run(b->auth.login("ada@example.org", "correct horse")));
+        run(done(a->coordinator.init()));
+        run(done(b->coordinator.init()));
+        ASSERT_TRUE(pumpUntil([&] {
+            return a->webSocket.isConnected() && b->webSocket.isConnected() && !a->coordinator.isSyncing() &&
+                   !b->coordinator.isSyncing();
+        }));
+    }
+
+    // Lets the queue batch and the debounce pass, then waits for the run to finish.
+    void syncAfterEdit(SyncNode &node) {
+        database_test::settle(node.database);
+        clock.advance(SyncQueueManager::kBatchDelay);
+        // The batch reads and writes each entry in turn before it asks for a run.
+        for (int i = 0; i < 4; ++i)
+            database_test::settle(node.database);
+        const int before = node.completed + int(node.errors.size());
+        clock.advance(SyncCoordinator::kDebounce);
+        EXPECT_TRUE(pumpUntil([&] {
+            return node.completed + int(node.errors.size()) > before && !node.coordinator.isSyncing();
+        }));
+    }
+
+    std::optional<ActivityModel> stored(SyncNode &node, const QString &id) {
+        return run(node.database.activitiesDao().getActivity(id)).value();
+    }
+
+    QTemporaryDir serverDir;
+    ManualClock clock;
+    std::unique_ptr<StandInSyncServer> server;
+    std::unique_ptr<SyncNode> a;
+    std::unique_ptr<SyncNode> b;
+};
+
+TEST_F(SyncClientTest, RegisterStoresTheWholeAnswerAndAFailedLoginLeavesNoTokens) {
+    auto registered = run(a->auth.registerAccount("ada@example.org", "Ada", "correct horse"));
+    ASSERT_TRUE(registered);
+    EXPECT_TRUE(a->store.entries.contains("access_token"));
+    EXPECT_TRUE(a->store.entries.contains("refresh_token"));
+    EXPECT_TRUE(a->store.entries.contains("user_id"));
+    EXPECT_TRUE(run(a->auth.isAuthenticated()));
+    EXPECT_FALSE(run(a->auth.isGuestMode()));
+
+    auto again = run(b->auth.registerAccount("ada@example.org", "Ada", "other"));
+    ASSERT_FALSE(again);
+    EXPECT_TRUE(again.error().contains("409"));
+
+    auto wrong = run(b->auth.login("ada@example.org", "wrong"));
+    ASSERT_FALSE(wrong);
+    EXPECT_TRUE(wrong.error().contains("401"));
+    EXPECT_FALSE(b->store.entries.contains("access_token"));
+    EXPECT_FALSE(b->store.entries.contains("refresh_token"));
+    EXPECT_EQ(server->refreshCalls(), 0);
+
+    auto profile = run(a->auth.getProfile());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->body["name"], "Ada");
+}
+
+TEST_F(SyncClientTest, GuestModeNeedsExactlyTrue) {
+    a->store.entries.insert("guest_mode", "TRUE");
+    EXPECT_FALSE(run(a->auth.isAuthenticated()));
+    a->store.entries.insert("guest_mode", "true");
+    EXPECT_TRUE(run(a->auth.isAuthenticated()));
+    EXPECT_TRUE(run(a->auth.isGuestMode()));
+    // A store that cannot be read counts as signed out, not as an error.
+    a->store.failing = true;
+    EXPECT_FALSE(run(a->auth.hasAccount()));
+}
+
+TEST_F(SyncClientTest, ExpiredTokenIsRefreshedOnceAndTheCallRetried) {
+    signInBoth();
+    const int syncCallsBefore = server->syncCalls();
+    server->expireAccessTokens();
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "Run"))));
+    syncAfterEdit(*a);
+    EXPECT_TRUE(a->errors.isEmpty()) << a->errors.join("; ").toStdString();
+    EXPECT_EQ(server->refreshCalls(), 1);
+    EXPECT_EQ(server->syncCalls(), syncCallsBefore + 1);
+    EXPECT_TRUE(run(a->database.syncQueueDao().getAll()).value().isEmpty());
+}
+
+TEST_F(SyncClientTest, SecondUnauthorizedAnswerSignsOutAndWipesTheStore) {
+    signInBoth();
+    a->store.entries.insert("lan_trusted_devices", "[]");
+    server->setAccessTokenLifetimeMs(-1);
+    server->expireAccessTokens();
+    ASSERT_TRUE(run(done(a->coordinator.setSyncEnabled(true))));
+    run(done(a->coordinator.syncAll(true)));
+    EXPECT_EQ(server->refreshCalls(), 1);
+    EXPECT_TRUE(a->store.entries.isEmpty());
+    EXPECT_FALSE(run(a->auth.hasAccount()));
+    EXPECT_EQ(a->lan.stops, 1);
+}
+
+TEST_F(SyncClientTest, PassingServerFaultKeepsTheAccountAndReportsTheBody) {
+    signInBoth();
+    server->expireAccessTokens();
+    server->failNextRequests(2, 401, "expired");
+    run(done(a->coordinator.syncAll(true)));
+    EXPECT_FALSE(a->store.entries.isEmpty());
+
+    server->failNextRequests(1, 500, "database on fire");
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "Run"))));
+    a->errors.clear();
+    syncAfterEdit(*a);
+    ASSERT_EQ(a->errors.size(), 1);
+    EXPECT_EQ(a->errors[0], QStringLiteral("Sync error [500]: database on fire"));
+    EXPECT_TRUE(run(a->auth.hasAccount()));
+    EXPECT_EQ(run(a->database.syncQueueDao().getAll()).value().size(), 1);
+}
+
+TEST_F(SyncClientTest, OfflineAndGuestRunsSendNothing) {
+    a->connectivity.online = false;
+    run(done(a->coordinator.syncAll(true)));
+    EXPECT_EQ(a->errors, QStringList{"No internet connection"});
+    a->connectivity.online = true;
+    run(done(a->coordinator.syncAll(true)));
+    EXPECT_EQ(server->syncCalls(), 0);
+}
+
+TEST_F(SyncClientTest, EditOnOneDeviceReachesTheOtherThroughThePushChannel) {
+    signInBoth();
+
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "Run"))));
+    syncAfterEdit(*a);
+    ASSERT_TRUE(pumpUntil([&] { return stored(*b, "x").has_value(); }));
+    EXPECT_EQ(stored(*b, "x")->title, QStringLiteral("Run"));
+    // The pushed row is not queued to be sent back.
+    clock.advance(SyncQueueManager::kBatchDelay);
+    database_test::settle(b->database);
+    EXPECT_TRUE(run(b->database.syncQueueDao().getAll()).value().isEmpty());
+}
+
+TEST_F(SyncClientTest, OfflineEditsOnBothSidesConvergeWithoutLosingTheOtherEdits) {
+    signInBoth();
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("shared", 1, kT1, "Base"))));
+    syncAfterEdit(*a);
+    run(done(b->coordinator.syncAll(true)));
+    ASSERT_TRUE(stored(*b, "shared"));
+
+    // Both edit the shared row; each also makes a row of its own.
+    ASSERT_TRUE(
+        run(a->database.activitiesDao().putActivity(activity("shared", 2, kT1.addSecs(60), "From A"))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("onlyA", 1, kT1, "A's"))));
+    ASSERT_TRUE(
+        run(b->database.activitiesDao().putActivity(activity("shared", 2, kT1.addSecs(120), "From B"))));
+    ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("onlyB", 1, kT1, "B's"))));
+    syncAfterEdit(*a);
+    syncAfterEdit(*b);
+    run(done(a->coordinator.syncAll()));
+
+    for (SyncNode *node : {a.get(), b.get()}) {
+        EXPECT_EQ(stored(*node, "shared")->title, QStringLiteral("From B"));
+        EXPECT_TRUE(stored(*node, "onlyA"));
+        EXPECT_TRUE(stored(*node, "onlyB"));
+    }
+}
+
+TEST_F(SyncClientTest, EditMadeDuringARunIsSentByTheNextRun) {
+    signInBoth();
+    ASSERT_TRUE(run(done(a->coordinator.setSyncEnabled(true))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "First"))));
+    database_test::settle(a->database);
+    clock.advance(SyncQueueManager::kBatchDelay);
+    pumpUntil([&] { return !a->coordinator.queue().hasPending(); });
+    database_test::settle(a->database);
+
+    server->setDelayMs(0);
+    auto running = done(a->coordinator.syncAll());
+    // Within the same second as the run's start, before the answer arrives.
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 2, kT1.addSecs(1), "Second"))));
+    database_test::settle(a->database);
+    clock.advance(SyncQueueManager::kBatchDelay);
+    ASSERT_TRUE(run(std::move(running)));
+    ASSERT_TRUE(pumpUntil([&] { return server->syncCalls() >= 2 && !a->coordinator.isSyncing(); }));
+
+    run(done(b->coordinator.syncAll(true)));
+    EXPECT_EQ(stored(*b, "x")->title, QStringLiteral("Second"));
+    EXPECT_TRUE(run(a->database.syncQueueDao().getAll()).value().isEmpty());
+}
+
+TEST_F(SyncClientTest, ReconnectBackOffDoublesOnTheClockWhileTheServerIsDown) {
+    signInBoth();
+    const QUrl nowhere(QStringLiteral("ws://127.0.0.1:1"));
+    WebSocketService socket(a->auth, nowhere, clock);
+    run(done(socket.connect()));
+    ASSERT_TRUE(pumpUntil([&] { return socket.reconnectAttempts() == 1; }));
+    QList<int> delays;
+    for (int attempt = 1; attempt <= 9; ++attempt) {
+        ASSERT_FALSE(socket.isConnected());
+        const auto delay = WebSocketService::reconnectDelay(attempt);
+        delays.append(int(delay.count() / 1000));
+        clock.advance(delay - std::chrono::milliseconds(1));
+        EXPECT_EQ(socket.reconnectAttempts(), attempt);
+        clock.advance(std::chrono::milliseconds(1));
+        ASSERT_TRUE(pumpUntil([&] { return socket.reconnectAttempts() == attempt + 1; }));
+    }
+    EXPECT_EQ(delays, (QList<int>{2, 4, 8, 16, 32, 64, 128, 256, 256}));
+    socket.disconnect();
+}
+
+} // namespace
