@@ -248,3 +248,105 @@ TEST_F(SyncClientTest, ReconnectBackOffDoublesOnTheClockWhileTheServerIsDown) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncClientTest, EveryPushThatArrivesDuringARunIsAppliedAfterIt) {
+    signInBoth();
+    int applied = 0;
+    QObject context;
+    auto subscription =
+        a->coordinator.dataApplied().listen(&context, [&](const SyncDataApplied &) { ++applied; });
+    auto running = done(a->coordinator.syncAll());
+    ASSERT_TRUE(a->coordinator.isSyncing());
+    a->coordinator.handleIncomingWsData(
+        {{"activities", WireJson::array({DataTransformer::activityToJson(activity("p1", 1, kT1, "One"))})}});
+    a->coordinator.handleIncomingWsData(
+        {{"activities", WireJson::array({DataTransformer::activityToJson(activity("p2", 1, kT1, "Two"))})}});
+    EXPECT_FALSE(stored(*a, "p1").has_value());
+    ASSERT_TRUE(run(std::move(running)));
+    EXPECT_TRUE(stored(*a, "p1").has_value());
+    EXPECT_TRUE(stored(*a, "p2").has_value());
+    EXPECT_TRUE(pumpUntil([&] { return applied == 3; }));
+}
+
+TEST_F(SyncClientTest, ConflictingChangeStaysQueuedWithoutStartingFollowUpRuns) {
+    signInBoth();
+    ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("c", 5, kT1, "Server's"))));
+    syncAfterEdit(*b);
+    // A's row is older than the server's: the server reports a conflict.
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("c", 3, kT1.addSecs(30), "Mine"))));
+    database_test::settle(a->database);
+    ASSERT_TRUE(run(done(a->coordinator.flushPendingChanges())));
+    const int callsBefore = server->syncCalls();
+    run(done(a->coordinator.syncAll()));
+    pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(server->syncCalls(), callsBefore + 1);
+    EXPECT_EQ(stored(*a, "c")->title, QStringLiteral("Server's"));
+    const auto queued = run(a->database.syncQueueDao().getAll()).value();
+    ASSERT_EQ(queued.size(), 1);
+    EXPECT_EQ(queued[0].first, QStringLiteral("activity:c"));
+}
+
+TEST_F(SyncClientTest, StoredModeAndSwitchAreReadAtStart) {
+    struct Case {
+        const char *name;
+        std::optional<QString> mode;
+        std::optional<QString> enabled;
+        SyncMode expectedMode;
+        bool expectedEnabled;
+    };
+    const Case cases[] = {
+        {"nothing_stored", std::nullopt, std::nullopt, SyncMode::cloud, true},
+        {"other_case", "LAN", "true", SyncMode::cloud, true},
+        {"lan", "lan", "false", SyncMode::lan, false},
+        {"hybrid", "hybrid", "FALSE", SyncMode::hybrid, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncNode node(server->apiBase(), server->pushEndpoint(), clock);
+        if (c.mode) node.store.entries.insert("sync_mode", *c.mode);
+        if (c.enabled) node.store.entries.insert("sync_enabled", *c.enabled);
+        run(done(node.coordinator.init()));
+        EXPECT_EQ(node.coordinator.syncMode(), c.expectedMode);
+        EXPECT_EQ(node.coordinator.isSyncEnabled(), c.expectedEnabled);
+        clock.advance(SyncCoordinator::kLanStartDelay);
+        pumpUntil([] { return false; }, 20);
+        // LAN sync starts only in a LAN mode and only while sync is switched on.
+        EXPECT_EQ(node.lan.starts, c.expectedMode != SyncMode::cloud && c.expectedEnabled ? 1 : 0);
+    }
+}
+
+TEST_F(SyncClientTest, QueuedChangeGoesToLanInLanModeAndToBothInHybrid) {
+    signInBoth();
+    run(done(a->coordinator.setSyncMode(SyncMode::lan)));
+    EXPECT_FALSE(a->webSocket.isConnected());
+    const int callsBefore = server->syncCalls();
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("l", 1, kT1, "Lan"))));
+    database_test::settle(a->database);
+    clock.advance(SyncQueueManager::kBatchDelay);
+    for (int i = 0; i < 4; ++i)
+        database_test::settle(a->database);
+    clock.advance(SyncCoordinator::kDebounce);
+    pumpUntil([] { return false; }, 50);
+    EXPECT_EQ(a->lan.localChanges, 1);
+    EXPECT_EQ(server->syncCalls(), callsBefore);
+
+    run(done(a->coordinator.setSyncMode(SyncMode::hybrid)));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("l", 2, kT1.addSecs(1), "Both"))));
+    syncAfterEdit(*a);
+    EXPECT_EQ(a->lan.localChanges, 2);
+    EXPECT_GT(server->syncCalls(), callsBefore);
+}
+
+TEST_F(SyncClientTest, LogoutDisconnectsThePushChannelAndStopsLan) {
+    signInBoth();
+    ASSERT_TRUE(a->webSocket.isConnected());
+    ASSERT_TRUE(run(a->auth.logout()));
+    EXPECT_FALSE(a->webSocket.isConnected());
+    EXPECT_EQ(a->lan.stops, 1);
+    EXPECT_TRUE(a->store.entries.isEmpty());
+    EXPECT_FALSE(a->coordinator.lastSyncAt().has_value());
+}
+
+} // namespace
