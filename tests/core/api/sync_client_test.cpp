@@ -54,18 +54,27 @@ protected:
         }));
     }
 
-    // Lets the queue batch and the debounce pass, then waits for the run to finish.
-    void syncAfterEdit(SyncNode &node) {
+    // Lets the queue batch and the debounce pass, then waits until a run has sent the queue (or,
+    // with `expectError`, until a run has failed).
+    void syncAfterEdit(SyncNode &node, bool expectError = false) {
+        const auto errorsBefore = node.errors.size();
         database_test::settle(node.database);
         clock.advance(SyncQueueManager::kBatchDelay);
         // The batch reads and writes each entry in turn before it asks for a run.
         for (int i = 0; i < 4; ++i)
             database_test::settle(node.database);
-        const int before = node.completed + int(node.errors.size());
-        clock.advance(SyncCoordinator::kDebounce);
-        EXPECT_TRUE(pumpUntil([&] {
-            return node.completed + int(node.errors.size()) > before && !node.coordinator.isSyncing();
-        }));
+        for (int round = 0; round < 20; ++round) {
+            clock.advance(SyncCoordinator::kDebounce);
+            pumpUntil([&] { return !node.coordinator.isSyncing(); });
+            database_test::settle(node.database);
+            if (node.coordinator.isSyncing()) continue;
+            if (expectError) {
+                if (node.errors.size() > errorsBefore) return;
+            } else if (run(node.database.syncQueueDao().getAll()).value().isEmpty()) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "no run sent the queue";
     }
 
     std::optional<ActivityModel> stored(SyncNode &node, const QString &id) {
@@ -150,7 +159,7 @@ TEST_F(SyncClientTest, PassingServerFaultKeepsTheAccountAndReportsTheBody) {
     server->failNextRequests(1, 500, "database on fire");
     ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "Run"))));
     a->errors.clear();
-    syncAfterEdit(*a);
+    syncAfterEdit(*a, true);
     ASSERT_EQ(a->errors.size(), 1);
     EXPECT_EQ(a->errors[0], QStringLiteral("Sync error [500]: database on fire"));
     EXPECT_TRUE(run(a->auth.hasAccount()));
