@@ -144,7 +144,7 @@ bool StandInSyncServer::start() {
     m_http = std::make_unique<QHttpServer>();
     const auto handler = [this](const QHttpServerRequest &request) { return handle(request); };
     for (const char *path : {"/api/v1/auth/login", "/api/v1/auth/register", "/api/v1/auth/refresh",
-                             "/api/v1/auth/logout", "/api/v1/auth/profile", "/api/v1/sync/all", "/control"}) {
+                             "/api/v1/auth/logout", "/api/v1/auth/profile", "/api/v1/sync/all"}) {
         m_http->route(path, handler);
     }
     if (tls) m_http->sslSetup(m_options.certificate, m_options.privateKey);
@@ -211,7 +211,6 @@ QHttpServerResponse StandInSyncServer::handle(const QHttpServerRequest &request)
     using Status = QHttpServerResponse::StatusCode;
     const QString path = request.url().path();
     const Json body = Json::parse(request.body().toStdString(), nullptr, false);
-    if (path == u"/control") return handleControl(body);
     if (m_delayMs > 0) QThread::msleep(ulong(m_delayMs));
     if (m_failures > 0) {
         --m_failures;
@@ -242,23 +241,14 @@ QHttpServerResponse StandInSyncServer::handle(const QHttpServerRequest &request)
     return error(Status::NotFound, "not found");
 }
 
-QHttpServerResponse StandInSyncServer::handleControl(const Json &body) {
-    if (!body.is_object()) return error(QHttpServerResponse::StatusCode::BadRequest, "bad control");
-    if (body.value("expireTokens", false)) expireAccessTokens();
-    if (body.value("dropSockets", false)) dropSockets();
-    if (body.contains("delayMs")) m_delayMs = body.value("delayMs", 0);
-    if (body.contains("fail")) {
-        const Json &fail = body["fail"];
-        failNextRequests(fail.value("count", 1), fail.value("status", 500),
-                         QByteArray::fromStdString(fail.value("body", std::string())));
-    }
-    if (body.value("wsDown", false) && m_ws) {
+void StandInSyncServer::setPushChannelUp(bool up) {
+    if (!m_ws) return;
+    if (!up) {
         dropSockets();
         m_ws->close();
-    }
-    if (body.value("wsUp", false) && m_ws && !m_ws->isListening())
+    } else if (!m_ws->isListening()) {
         m_ws->listen(QHostAddress::LocalHost, m_wsPort);
-    return json({{"syncCalls", m_syncCalls}, {"refreshCalls", m_refreshCalls}});
+    }
 }
 
 QHttpServerResponse StandInSyncServer::registerUser(const Json &body) {

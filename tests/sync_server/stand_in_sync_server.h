@@ -23,7 +23,7 @@ struct sqlite3;
 // A sync server for tests and for trying sync between two instances on one machine: accounts
 // with hashed passwords, short-lived access tokens, "/sync/all" with conflicts, and pushes to an
 // account's other devices. It listens on loopback only, keeps its data in its own SQLite file,
-// and has switches for failure modes under "/control" (loopback test use only).
+// and has switches for failure modes (for tests, and on stdin of its program).
 class StandInSyncServer {
 public:
     struct Options {
@@ -54,6 +54,8 @@ public:
         m_failureBody = std::move(body);
     }
     void dropSockets();
+    // Closes or reopens the push channel's port, as a server that went down and came back.
+    void setPushChannelUp(bool up);
     void setDelayMs(int delayMs) { m_delayMs = delayMs; }
     void setAccessTokenLifetimeMs(qint64 lifetimeMs) { m_options.accessTokenLifetimeMs = lifetimeMs; }
     int syncCalls() const { return m_syncCalls; }
@@ -66,7 +68,6 @@ private:
     };
 
     QHttpServerResponse handle(const QHttpServerRequest &request);
-    QHttpServerResponse handleControl(const nlohmann::ordered_json &body);
     QHttpServerResponse registerUser(const nlohmann::ordered_json &body);
     QHttpServerResponse login(const nlohmann::ordered_json &body);
     QHttpServerResponse refresh(const nlohmann::ordered_json &body);
