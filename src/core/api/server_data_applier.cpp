@@ -188,8 +188,9 @@ QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(const WireJson &list)
     }
 
     const SqlTable<Record> &table = K::table(m_database);
-    auto job = [&table, items](DbSession &session) -> DbResult<KindOutcome<Record>> {
-        auto outcome = checkAndWrite(session.sql(), table, items);
+    auto shared = std::make_shared<const QList<Incoming<Record>>>(std::move(items));
+    auto job = [&table, shared](DbSession &session) -> DbResult<KindOutcome<Record>> {
+        auto outcome = checkAndWrite(session.sql(), table, *shared);
         if (outcome && !outcome->written.isEmpty()) {
             QStringList keys;
             for (const Record &record : outcome->written)

@@ -10,7 +10,9 @@ QString ServerWriteRegistry::signature(const QString &type, const QString &id,
 
 void ServerWriteRegistry::markWritten(const QString &signature) {
     prune();
-    m_recorded.insert(signature, m_clock.now());
+    const QDateTime now = m_clock.now();
+    if (!m_oldest || now < *m_oldest) m_oldest = now;
+    m_recorded.insert(signature, now);
 }
 
 bool ServerWriteRegistry::consume(const QString &signature) {
@@ -20,7 +22,15 @@ bool ServerWriteRegistry::consume(const QString &signature) {
 }
 
 void ServerWriteRegistry::prune() {
-    if (m_recorded.isEmpty()) return;
+    if (m_recorded.isEmpty()) {
+        m_oldest.reset();
+        return;
+    }
     const QDateTime limit = m_clock.now().addMSecs(-kLifetimeMs);
+    // Scanning only when something has expired keeps a large batch of marks linear.
+    if (m_oldest && *m_oldest >= limit) return;
     m_recorded.removeIf([&limit](const auto &entry) { return entry.value() < limit; });
+    m_oldest.reset();
+    for (const QDateTime &recorded : std::as_const(m_recorded))
+        if (!m_oldest || recorded < *m_oldest) m_oldest = recorded;
 }

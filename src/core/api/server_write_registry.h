@@ -32,4 +32,6 @@ private:
 
     const Clock &m_clock;
     QHash<QString, QDateTime> m_recorded;
+    // The earliest time still recorded, or none when unknown.
+    std::optional<QDateTime> m_oldest;
 };
