@@ -209,8 +209,9 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
     if (onSyncStart) onSyncStart();
     const QDateTime startedAt = m_clock.now();
 
-    const auto fail = [this](const QString &message) {
-        log().error(QStringLiteral("Cloud sync failed"), message);
+    // The log gets the failure without any answer body; only the user is shown the body.
+    const auto fail = [this](const QString &message, std::optional<QString> logged = std::nullopt) {
+        log().error(QStringLiteral("Cloud sync failed"), logged.value_or(message));
         reportError(message);
     };
     const QString deviceId = co_await m_auth.getDeviceId();
@@ -231,7 +232,8 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
         const HttpError &error = answer.error();
         fail(error.status && !error.body.isEmpty()
                  ? QStringLiteral("Sync error [%1]: %2").arg(*error.status).arg(error.bodyText())
-                 : QStringLiteral("Sync error: ") + error.message);
+                 : QStringLiteral("Sync error: ") + error.message,
+             error.message);
         co_return false;
     }
     if (answer->status != 200) co_return false;

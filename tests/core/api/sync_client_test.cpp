@@ -359,3 +359,59 @@ TEST_F(SyncClientTest, LogoutDisconnectsThePushChannelAndStopsLan) {
 }
 
 } // namespace
+
+#include "core/api/sync_endpoints.h"
+#include "shared/utils/logger.h"
+
+namespace {
+
+TEST(ApiHttpClientTest, CredentialsTravelOnlyEncryptedOrToThisMachine) {
+    struct Case {
+        const char *url;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"https://sync.example.org/api/v1", true},
+        {"wss://sync.example.org", true},
+        {"http://localhost:3000/api/v1", true},
+        {"ws://127.0.0.1:3001", true},
+        {"http://[::1]:3000", true},
+        {"http://sync.example.org/api/v1", false},
+        {"ws://192.168.1.20:3001", false},
+        {"ftp://localhost", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(ApiHttpClient::isSafeEndpoint(QUrl(QString::fromLatin1(c.url))), c.safe);
+    }
+    const SyncEndpoints built = SyncEndpoints::fromBuild();
+    EXPECT_TRUE(ApiHttpClient::isSafeEndpoint(built.api));
+    EXPECT_TRUE(ApiHttpClient::isSafeEndpoint(built.push));
+}
+
+TEST_F(SyncClientTest, LogsNeverHoldTokensPasswordsOrBodies) {
+    QStringList lines;
+    const auto previous = Logger::installSink([&](const QString &line) { lines.append(line); });
+    ASSERT_TRUE(run(a->auth.registerAccount("ada@example.org", "Ada", "correct horse")));
+    EXPECT_FALSE(run(b->auth.login("ada@example.org", "wrong horse")));
+    server->expireAccessTokens();
+    server->failNextRequests(0, 500, {});
+    run(done(a->coordinator.syncAll(true)));
+    server->failNextRequests(1, 500, "secret-body-text");
+    run(done(a->coordinator.syncAll(true)));
+    Logger::installSink(previous);
+
+    const QString access = a->store.entries.value("access_token");
+    const QString refresh = a->store.entries.value("refresh_token");
+    ASSERT_FALSE(access.isEmpty());
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString &line : std::as_const(lines)) {
+        EXPECT_FALSE(line.contains(access)) << line.toStdString();
+        EXPECT_FALSE(line.contains(refresh)) << line.toStdString();
+        EXPECT_FALSE(line.contains(u"horse")) << line.toStdString();
+        EXPECT_FALSE(line.contains(u"Bearer")) << line.toStdString();
+        EXPECT_FALSE(line.contains(u"secret-body-text")) << line.toStdString();
+    }
+}
+
+} // namespace
