@@ -283,6 +283,10 @@ TEST_F(SyncClientTest, ConflictingChangeStaysQueuedWithoutStartingFollowUpRuns) 
     signInBoth();
     ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("c", 5, kT1, "Server's"))));
     syncAfterEdit(*b);
+    // The push of B's row reaches A first; A's edit is then made on an older version.
+    for (int i = 0; i < 100 && !stored(*a, "c"); ++i)
+        pumpUntil([] { return false; }, 20);
+    ASSERT_TRUE(stored(*a, "c"));
     // A's row is older than the server's: the server reports a conflict.
     ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("c", 3, kT1.addSecs(30), "Mine"))));
     database_test::settle(a->database);
