@@ -40,6 +40,7 @@ public:
     QCoro::Task<> stop() override { co_return; }
     QCoro::Task<> prewarmIdentity() override { co_return; }
     void onLocalChangeQueued() override {}
+    void forgetCachedSecrets() override {}
 };
 
 void answer(const QString &line) {

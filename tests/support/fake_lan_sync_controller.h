@@ -24,12 +24,14 @@ public:
         co_return;
     }
     void onLocalChangeQueued() override { ++localChanges; }
+    void forgetCachedSecrets() override { ++forgets; }
 
     bool running = false;
     int starts = 0;
     int stops = 0;
     int prewarms = 0;
     int localChanges = 0;
+    int forgets = 0;
     QString lastDeviceId;
     QString lastName;
     SyncMode lastMode = SyncMode::cloud;

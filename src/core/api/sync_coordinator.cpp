@@ -50,6 +50,7 @@ SyncCoordinator::SyncCoordinator(AuthService &auth, AppDatabase &database, ApiHt
         m_debounce.cancel();
         m_lastSyncAt.reset();
         m_lan.stop();
+        m_lan.forgetCachedSecrets();
     });
 }
 
@@ -184,7 +185,7 @@ QCoro::Task<> SyncCoordinator::syncAll(bool force) {
     m_syncing = false;
     const QList<WireJson> held = std::exchange(m_heldPushes, {});
     for (const WireJson &data : held) {
-        co_await applyPush(data);
+        co_await applyPush(data, QStringLiteral("Failed to apply buffered WS data after sync"));
         if (alive.expired()) co_return;
     }
     if (followUp && !m_syncing) co_await syncAll();
@@ -303,15 +304,15 @@ void SyncCoordinator::handleIncomingWsData(const WireJson &data) {
         m_heldPushes.append(data);
         return;
     }
-    applyPush(data);
+    applyPush(data, QStringLiteral("Failed to apply WS data_update"));
 }
 
-QCoro::Task<> SyncCoordinator::applyPush(WireJson data) {
+QCoro::Task<> SyncCoordinator::applyPush(WireJson data, QString failureText) {
     std::weak_ptr<bool> alive = m_alive;
     auto applied = co_await m_applier.applyServerData(std::move(data));
     if (alive.expired()) co_return;
     if (!applied) {
-        log().error(QStringLiteral("Failed to apply WS data_update"), applied.error());
+        log().error(failureText, applied.error());
         co_return;
     }
     m_dataApplied.add({});

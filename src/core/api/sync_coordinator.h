@@ -76,7 +76,7 @@ private:
     void onQueueItemAdded();
     // Whether a follow-up run is due.
     QCoro::Task<bool> runSync(bool force);
-    QCoro::Task<> applyPush(WireJson data);
+    QCoro::Task<> applyPush(WireJson data, QString failureText);
     QCoro::Task<> startLan();
     QCoro::Task<std::optional<QString>> readKey(QString key);
     QCoro::Task<bool> writeKey(QString key, QString value);

@@ -17,4 +17,7 @@ public:
     virtual QCoro::Task<> stop() = 0;
     virtual QCoro::Task<> prewarmIdentity() = 0;
     virtual void onLocalChangeQueued() = 0;
+    // After a logout wiped the secure store: drops every in-memory copy of the LAN identity and
+    // of the trusted devices, so that the wipe takes effect at once.
+    virtual void forgetCachedSecrets() = 0;
 };

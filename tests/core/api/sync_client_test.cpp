@@ -358,6 +358,7 @@ TEST_F(SyncClientTest, LogoutDisconnectsThePushChannelAndStopsLan) {
     ASSERT_TRUE(run(a->auth.logout()));
     EXPECT_FALSE(a->webSocket.isConnected());
     EXPECT_EQ(a->lan.stops, 1);
+    EXPECT_EQ(a->lan.forgets, 1);
     EXPECT_TRUE(a->store.entries.isEmpty());
     EXPECT_FALSE(a->coordinator.lastSyncAt().has_value());
 }
