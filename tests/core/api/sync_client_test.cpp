@@ -77,6 +77,13 @@ protected:
         ADD_FAILURE() << "no run sent the queue";
     }
 
+    // One run of its own: the clock is shared, so another node's advance may have started one.
+    void syncNow(SyncNode &node, bool force = false) {
+        pumpUntil([&] { return !node.coordinator.isSyncing(); });
+        run(done(node.coordinator.syncAll(force)));
+        pumpUntil([&] { return !node.coordinator.isSyncing(); });
+    }
+
     std::optional<ActivityModel> stored(SyncNode &node, const QString &id) {
         return run(node.database.activitiesDao().getActivity(id)).value();
     }
@@ -142,7 +149,7 @@ TEST_F(SyncClientTest, SecondUnauthorizedAnswerSignsOutAndWipesTheStore) {
     server->setAccessTokenLifetimeMs(-1);
     server->expireAccessTokens();
     ASSERT_TRUE(run(done(a->coordinator.setSyncEnabled(true))));
-    run(done(a->coordinator.syncAll(true)));
+    syncNow(*a, true);
     EXPECT_EQ(server->refreshCalls(), 1);
     EXPECT_TRUE(a->store.entries.isEmpty());
     EXPECT_FALSE(run(a->auth.hasAccount()));
@@ -153,7 +160,7 @@ TEST_F(SyncClientTest, PassingServerFaultKeepsTheAccountAndReportsTheBody) {
     signInBoth();
     server->expireAccessTokens();
     server->failNextRequests(2, 401, "expired");
-    run(done(a->coordinator.syncAll(true)));
+    syncNow(*a, true);
     EXPECT_FALSE(a->store.entries.isEmpty());
 
     server->failNextRequests(1, 500, "database on fire");
@@ -168,10 +175,10 @@ TEST_F(SyncClientTest, PassingServerFaultKeepsTheAccountAndReportsTheBody) {
 
 TEST_F(SyncClientTest, OfflineAndGuestRunsSendNothing) {
     a->connectivity.online = false;
-    run(done(a->coordinator.syncAll(true)));
+    syncNow(*a, true);
     EXPECT_EQ(a->errors, QStringList{"No internet connection"});
     a->connectivity.online = true;
-    run(done(a->coordinator.syncAll(true)));
+    syncNow(*a, true);
     EXPECT_EQ(server->syncCalls(), 0);
 }
 
@@ -192,7 +199,7 @@ TEST_F(SyncClientTest, OfflineEditsOnBothSidesConvergeWithoutLosingTheOtherEdits
     signInBoth();
     ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("shared", 1, kT1, "Base"))));
     syncAfterEdit(*a);
-    run(done(b->coordinator.syncAll(true)));
+    syncNow(*b, true);
     ASSERT_TRUE(stored(*b, "shared"));
 
     // Both edit the shared row; each also makes a row of its own.
@@ -204,7 +211,7 @@ TEST_F(SyncClientTest, OfflineEditsOnBothSidesConvergeWithoutLosingTheOtherEdits
     ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("onlyB", 1, kT1, "B's"))));
     syncAfterEdit(*a);
     syncAfterEdit(*b);
-    run(done(a->coordinator.syncAll()));
+    syncNow(*a);
 
     for (SyncNode *node : {a.get(), b.get()}) {
         EXPECT_EQ(stored(*node, "shared")->title, QStringLiteral("From B"));
@@ -223,6 +230,7 @@ TEST_F(SyncClientTest, EditMadeDuringARunIsSentByTheNextRun) {
     database_test::settle(a->database);
 
     server->setDelayMs(0);
+    pumpUntil([&] { return !a->coordinator.isSyncing(); });
     auto running = done(a->coordinator.syncAll());
     // Within the same second as the run's start, before the answer arrives.
     ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 2, kT1.addSecs(1), "Second"))));
@@ -231,7 +239,7 @@ TEST_F(SyncClientTest, EditMadeDuringARunIsSentByTheNextRun) {
     ASSERT_TRUE(run(std::move(running)));
     ASSERT_TRUE(pumpUntil([&] { return server->syncCalls() >= 2 && !a->coordinator.isSyncing(); }));
 
-    run(done(b->coordinator.syncAll(true)));
+    syncNow(*b, true);
     EXPECT_EQ(stored(*b, "x")->title, QStringLiteral("Second"));
     EXPECT_TRUE(run(a->database.syncQueueDao().getAll()).value().isEmpty());
 }
@@ -266,6 +274,7 @@ TEST_F(SyncClientTest, EveryPushThatArrivesDuringARunIsAppliedAfterIt) {
     QObject context;
     auto subscription =
         a->coordinator.dataApplied().listen(&context, [&](const SyncDataApplied &) { ++applied; });
+    pumpUntil([&] { return !a->coordinator.isSyncing(); });
     auto running = done(a->coordinator.syncAll());
     ASSERT_TRUE(a->coordinator.isSyncing());
     a->coordinator.handleIncomingWsData(
@@ -292,7 +301,7 @@ TEST_F(SyncClientTest, ConflictingChangeStaysQueuedWithoutStartingFollowUpRuns) 
     database_test::settle(a->database);
     ASSERT_TRUE(run(done(a->coordinator.flushPendingChanges())));
     const int callsBefore = server->syncCalls();
-    run(done(a->coordinator.syncAll()));
+    syncNow(*a);
     pumpUntil([] { return false; }, 200);
     EXPECT_EQ(server->syncCalls(), callsBefore + 1);
     EXPECT_EQ(stored(*a, "c")->title, QStringLiteral("Server's"));
@@ -401,9 +410,9 @@ TEST_F(SyncClientTest, LogsNeverHoldTokensPasswordsOrBodies) {
     EXPECT_FALSE(run(b->auth.login("ada@example.org", "wrong horse")));
     server->expireAccessTokens();
     server->failNextRequests(0, 500, {});
-    run(done(a->coordinator.syncAll(true)));
+    syncNow(*a, true);
     server->failNextRequests(1, 500, "secret-body-text");
-    run(done(a->coordinator.syncAll(true)));
+    syncNow(*a, true);
     Logger::installSink(previous);
 
     const QString access = a->store.entries.value("access_token");
