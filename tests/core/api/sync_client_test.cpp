@@ -209,9 +209,11 @@ TEST_F(SyncClientTest, OfflineEditsOnBothSidesConvergeWithoutLosingTheOtherEdits
     ASSERT_TRUE(
         run(b->database.activitiesDao().putActivity(activity("shared", 2, kT1.addSecs(120), "From B"))));
     ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("onlyB", 1, kT1, "B's"))));
+    // The clock is shared, so either device may reach the server first.
     syncAfterEdit(*a);
     syncAfterEdit(*b);
     syncNow(*a);
+    syncNow(*b);
 
     for (SyncNode *node : {a.get(), b.get()}) {
         EXPECT_EQ(stored(*node, "shared")->title, QStringLiteral("From B"));
