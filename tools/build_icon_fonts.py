@@ -30,12 +30,12 @@ PACKAGES = {
 
 
 def fetch(packages_dir: pathlib.Path) -> None:
-    for key, spec in PACKAGES.items():
+    for key, release in PACKAGES.items():
         target = packages_dir / key
         if target.exists():
             continue
         with tempfile.TemporaryDirectory() as tmp:
-            out = subprocess.run(["npm", "pack", "--silent", spec], cwd=tmp, check=True,
+            out = subprocess.run(["npm", "pack", "--silent", release], cwd=tmp, check=True,
                                  capture_output=True, text=True).stdout.strip().splitlines()[-1]
             with tarfile.open(pathlib.Path(tmp) / out) as archive:
                 archive.extractall(target, filter="data")

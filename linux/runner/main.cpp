@@ -11,8 +11,10 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tarnel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnel"));
 
+    // Native decorations, so the window manager moves and resizes the window; the tab bar sits
+    // below them. The title stays empty: the tabs name what is shown.
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarnel"));
+    window.setWindowTitle(QString());
     window.resize(1280, 800);
 
     // Only the copy beside the program: a library found by searching folders could be planted.
@@ -29,9 +31,9 @@ int main(int argc, char *argv[]) {
 
     // Registers the real platform implementations; App reaches them only through these interfaces.
     LinuxPlatform platform(&window);
+    // App shows the window where it was left once start-up has placed it.
     if (const int status = entry(&window, &platform.services()); status != 0) {
         return status;
     }
-    window.show();
     return application.exec();
 }

@@ -1,8 +1,25 @@
 // Renders the shared widgets offscreen in each look, language and scale, one PNG per scene.
+#include "app/di/sync_stand_ins.h"
+#include "app/router/app_router.h"
+#include "app/shell/main_page.h"
+#include "app/shell/tabs/tabs_cubit.h"
 #include "app/splash/animated_app_splash.h"
 #include "app/theme/app_theme.h"
+#include "app/theme/theme_state.h"
 #include "core/clock/manual_clock.h"
+#include "core/clock/system_clock.h"
+#include "core/database/app_database.h"
 #include "core/l10n/app_localizations.h"
+#include "core/platform/secure_store.h"
+#include "core/services/desktop/desktop_session_store.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/data/repositories/settings_repository_impl.h"
+#include "core/settings/domain/reminder_reconciler.h"
+#include "core/settings/domain/usecases/get_settings.h"
+#include "core/settings/domain/usecases/update_settings.h"
+#include "core/settings/domain/usecases/watch_settings.h"
+#include "core/tags/data/repositories/tags_repository_impl.h"
+#include "features/knowledge_base/data/repositories/knowledge_repository_impl.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
@@ -17,8 +34,10 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -204,6 +223,152 @@ QString longMessage(const QLocale &locale) {
                      "few seconds after closing the other windows that use it.");
 }
 
+// The main page over a database of its own, with the settings each scene asks for.
+class MainPageWorld {
+public:
+    MainPageWorld()
+        : m_database(m_folder.filePath(QStringLiteral("tarnel.sqlite"))),
+          m_settingsRepository(m_database.settingsDao(), m_clock),
+          m_knowledge(m_database.knowledgeDao(), m_clock), m_tags(m_database.tagsDao(), m_clock),
+          m_get(m_settingsRepository), m_update(m_settingsRepository), m_watch(m_settingsRepository),
+          m_session(m_database), m_auth(m_store),
+          m_router(m_auth, [](const QString &, const QVariant &) { return nullptr; }) {}
+
+    // Stores the settings, then waits for a state holder to load them.
+    std::unique_ptr<SettingsBloc> settingsWith(const QString &language, const QString &placement,
+                                               const QString &style, double scale) {
+        bool stored = false;
+        auto store = [&]() -> QCoro::Task<> {
+            auto current = co_await m_settingsRepository.getSettings();
+            if (current) {
+                Settings::Changes changes;
+                changes.language = language;
+                changes.desktopNavPlacement = placement;
+                changes.desktopLeftNavStyle = style;
+                changes.uiScale = scale;
+                co_await m_settingsRepository.updateSettings(current->copyWith(changes));
+            }
+            stored = true;
+        };
+        auto task = store();
+        pumpUntil([&] { return stored; });
+        auto bloc = std::make_unique<SettingsBloc>(m_get, m_watch, m_update, m_reminders);
+        bloc->add(WatchSettingsStarted{});
+        pumpUntil([&] {
+            const auto *loaded = std::get_if<SettingsLoaded>(&bloc->state());
+            return loaded && loaded->settings.desktopNavPlacement() == placement &&
+                   loaded->settings.uiScale() == scale && loaded->settings.language() == language;
+        });
+        return bloc;
+    }
+
+    MainPage *page(SettingsBloc &settings) {
+        return new MainPage(MainPage::Dependencies{.settings = settings,
+                                                   .session = m_session,
+                                                   .knowledge = m_knowledge,
+                                                   .tags = m_tags,
+                                                   .router = m_router});
+    }
+
+    // Each scene starts from one tab.
+    void forgetTabs() { auto write = m_session.saveTabSession(TabSession{}); }
+
+    static void pumpUntil(const std::function<bool()> &done) {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+private:
+    class NoReminders final : public ReminderReconciler {
+    public:
+        void reconcile() override {}
+    };
+    class NoSecrets final : public SecureStore {
+    public:
+        void read(const QString &, PlatformCallback<std::optional<QString>> done) override {
+            done(std::nullopt);
+        }
+        void write(const QString &, const QString &, PlatformCallback<void> done) override { done({}); }
+        void deleteAll(PlatformCallback<void> done) override { done({}); }
+    };
+
+    QTemporaryDir m_folder;
+    SystemClock m_clock;
+    AppDatabase m_database;
+    SettingsRepositoryImpl m_settingsRepository;
+    KnowledgeRepositoryImpl m_knowledge;
+    TagsRepositoryImpl m_tags;
+    GetSettings m_get;
+    UpdateSettings m_update;
+    WatchSettings m_watch;
+    NoReminders m_reminders;
+    DesktopSessionStore m_session;
+    NoSecrets m_store;
+    AuthService m_auth;
+    AppRouter m_router;
+};
+
+// The main page in its three layouts, with three tabs open on desktop widths.
+int renderMainPages(const QString &outDir) {
+    struct Layout {
+        const char *name;
+        QSize size;
+        const char *placement;
+    };
+    const Layout layouts[] = {{"main-compact", {400, 780}, "bottom"},
+                              {"main-desktop-bottom", {1200, 760}, "bottom"},
+                              {"main-desktop-side", {1200, 760}, "left"}};
+    const std::pair<const char *, AppThemeMode> looks[] = {
+        {"light", AppThemeMode::light}, {"dark", AppThemeMode::dark}, {"black", AppThemeMode::dark}};
+    MainPageWorld world;
+    int written = 0;
+    for (const Layout &layout : layouts) {
+        for (const auto &[lookName, mode] : looks) {
+            for (const char *language : {"en", "ru"}) {
+                for (const double scale : {1.0, 1.25}) {
+                    auto settings = world.settingsWith(QString::fromLatin1(language),
+                                                       QString::fromLatin1(layout.placement),
+                                                       QStringLiteral("wide"), scale);
+                    ThemeState theme{mode, QString::fromLatin1(lookName) == u"black"
+                                               ? QStringLiteral("black")
+                                               : QStringLiteral("dark")};
+                    UiScope scope;
+                    scope.setAttribute(Qt::WA_DontShowOnScreen);
+                    scope.setLocale(QLocale(QString::fromLatin1(language)));
+                    scope.setTheme(theme.resolve(false));
+                    scope.resize(layout.size);
+                    world.forgetTabs();
+                    MainPage *page = world.page(*settings);
+                    scope.setContent(page);
+                    scope.show();
+                    QApplication::processEvents();
+                    if (page->isDesktopShell()) {
+                        page->tabs().addTab(TabDestination::knowledge);
+                        page->tabs().addTab(TabDestination::tags);
+                        page->tabs().switchTab(page->tabs().state().tabs[1].id());
+                    } else {
+                        page->navigateTo(1);
+                    }
+                    g_clock.advance(1000ms);
+                    QApplication::processEvents();
+                    const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
+                                             .arg(outDir, QLatin1String(layout.name), QLatin1String(lookName),
+                                                  QLatin1String(language), scale == 1.0 ? "1x" : "1.25x");
+                    if (!scope.grab().save(file)) {
+                        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+                        return -1;
+                    }
+                    ++written;
+                    scope.setContent(nullptr);
+                    delete page;
+                }
+            }
+        }
+    }
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -284,6 +449,9 @@ int main(int argc, char **argv) {
             }
         }
     }
+    const int mainPages = renderMainPages(outDir);
+    if (mainPages < 0) return 1;
+    written += mainPages;
     std::printf("%d screenshots in %s\n", written, qPrintable(outDir));
     return 0;
 }

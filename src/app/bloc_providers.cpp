@@ -1,0 +1,51 @@
+#include "app/bloc_providers.h"
+
+#include "app/di/feature_stand_ins.h"
+#include "app/di/service_locator.h"
+#include "app/di/sync_stand_ins.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/tags/bloc/tags_bloc.h"
+
+BlocProviders::BlocProviders(ServiceLocator &locator, QObject *parent) : QObject(parent), m_locator(locator) {
+    connect(&m_locator.get<SyncCoordinator>(), &SyncCoordinator::dataApplied, this,
+            &BlocProviders::onDataApplied);
+}
+
+void BlocProviders::onDataApplied() {
+    m_locator.get<ActivitiesBloc>().add(ActivitiesSyncDataAppliedEvent{});
+    m_locator.get<KnowledgeBloc>().add(KnowledgeSyncDataAppliedEvent{});
+    m_locator.get<TagsBloc>().add(LoadTagsEvent{});
+}
+
+TagsBloc &BlocProviders::tags() {
+    TagsBloc &bloc = m_locator.get<TagsBloc>();
+    if (!std::exchange(m_tagsStarted, true)) bloc.add(LoadTagsEvent{});
+    return bloc;
+}
+
+ActivitiesBloc &BlocProviders::activities() {
+    ActivitiesBloc &bloc = m_locator.get<ActivitiesBloc>();
+    if (!std::exchange(m_activitiesStarted, true)) {
+        bloc.add(WatchActivitiesEvent{});
+        bloc.add(WatchActivityExceptionsEvent{});
+    }
+    return bloc;
+}
+
+ActivityTemplatesBloc &BlocProviders::templates() {
+    ActivityTemplatesBloc &bloc = m_locator.get<ActivityTemplatesBloc>();
+    if (!std::exchange(m_templatesStarted, true)) bloc.add(WatchActivityTemplatesEvent{});
+    return bloc;
+}
+
+KnowledgeBloc &BlocProviders::knowledge() {
+    KnowledgeBloc &bloc = m_locator.get<KnowledgeBloc>();
+    if (!std::exchange(m_knowledgeStarted, true)) bloc.add(WatchKnowledgeItemsEvent{});
+    return bloc;
+}
+
+SettingsBloc &BlocProviders::settings() {
+    SettingsBloc &bloc = m_locator.get<SettingsBloc>();
+    if (!std::exchange(m_settingsStarted, true)) bloc.add(WatchSettingsStarted{});
+    return bloc;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class AppRouter;
+class AuthBloc;
+class PlaceholderPage;
+class QWidget;
+
+// The screens of later work, each as a placeholder with its name; the shell opens them exactly
+// where the finished screens will open.
+namespace PlaceholderScreens {
+
+PlaceholderPage *activitiesPage();
+PlaceholderPage *knowledgeBasePage();
+PlaceholderPage *tagsPage();
+PlaceholderPage *page(const QString &name);
+
+// "/login": "Continue as guest" turns guest mode on and goes to the main page.
+PlaceholderPage *loginPage(std::unique_ptr<AuthBloc> auth, AppRouter &router);
+
+// The activity form over the page (a dialog on desktop widths, a page otherwise), the tag
+// editor, the search overlay and the settings.
+void showActivityDetailOverlay(QWidget *context);
+void showTagEditor(QWidget *context);
+// `searchContext` is "activities", "knowledge" or "tags": where the search starts.
+void showSearchOverlay(QWidget *context, const QString &searchContext);
+void openSettings(QWidget *context);
+
+} // namespace PlaceholderScreens

@@ -1,0 +1,93 @@
+#include "app/router/app_router.h"
+
+#include "app/router/access_rule.h"
+#include "shared/animations/page_navigator.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+AppRouter::AppRouter(AuthService &auth, ScreenBuilder build, QObject *parent)
+    : QObject(parent), m_auth(auth), m_build(std::move(build)) {}
+
+const QList<AppRouter::Route> &AppRouter::routes() {
+    static const QList<Route> kRoutes{
+        {QStringLiteral("/"), QStringLiteral("main")},
+        {QStringLiteral("/activities/:id"), QStringLiteral("activity-detail")},
+        {QStringLiteral("/tags/:id"), QStringLiteral("tag-detail")},
+        {QStringLiteral("/knowledge/:id"), QStringLiteral("knowledge-editor")},
+        {QStringLiteral("/settings"), QStringLiteral("settings")},
+        {QStringLiteral("/statistics"), QStringLiteral("statistics")},
+        {QStringLiteral("/login"), QStringLiteral("login")},
+        {QStringLiteral("/register"), QStringLiteral("register")},
+        {QStringLiteral("/sync-settings"), QStringLiteral("sync-settings")},
+    };
+    return kRoutes;
+}
+
+std::optional<QString> AppRouter::match(const QString &location) {
+    const QStringList segments = location.split(u'/', Qt::SkipEmptyParts);
+    for (const Route &route : routes()) {
+        const QStringList pattern = route.path.split(u'/', Qt::SkipEmptyParts);
+        if (pattern.size() != segments.size()) continue;
+        bool matches = true;
+        for (int i = 0; i < pattern.size() && matches; ++i)
+            matches = pattern[i].startsWith(u':') ? !segments[i].isEmpty() : pattern[i] == segments[i];
+        if (matches) return route.name;
+    }
+    return std::nullopt;
+}
+
+// Started from the event loop, so that a screen may navigate from its own handlers without
+// being deleted under them.
+void AppRouter::go(QString location, QVariant extra) {
+    QTimer::singleShot(0, this, [this, location, extra] { navigate(location, extra, true); });
+}
+
+void AppRouter::push(QString location, QVariant extra) {
+    QTimer::singleShot(0, this, [this, location, extra] { navigate(location, extra, false); });
+}
+
+QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, bool replace) {
+    const int generation = ++m_generation;
+    QPointer<AppRouter> alive(this);
+    for (int redirects = 0;; ++redirects) {
+        const std::optional<QString> redirect = co_await AccessRule::check(m_auth, location);
+        if (!alive || generation != m_generation) co_return;
+        if (!redirect) break;
+        if (redirects == kRedirectLimit) {
+            location = QStringLiteral("/__redirect-limit");
+            break;
+        }
+        location = *redirect;
+        extra = {};
+        replace = true;
+    }
+    if (!m_view) co_return;
+    QWidget *screen = screenFor(location, extra);
+    if (replace)
+        m_view->setRoot(screen, RouteSettings{location, extra});
+    else
+        m_view->push(screen, RouteSettings{location, extra}, RouteTransition::swipeBack);
+    m_location = location;
+    emit locationChanged(location);
+}
+
+QWidget *AppRouter::screenFor(const QString &location, const QVariant &extra) {
+    if (const auto name = match(location)) {
+        if (QWidget *screen = m_build(*name, extra)) return screen;
+    }
+    // The standard error screen: what failed, and the way back to the start.
+    auto *screen = new QWidget;
+    auto *layout = new QVBoxLayout(screen);
+    layout->addStretch();
+    auto *text = new QLabel(QStringLiteral("Page not found: %1").arg(location), screen);
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    auto *home = new QPushButton(QStringLiteral("Home"), screen);
+    connect(home, &QPushButton::clicked, this, [this] { go(QStringLiteral("/")); });
+    layout->addWidget(home, 0, Qt::AlignCenter);
+    layout->addStretch();
+    return screen;
+}

@@ -1,0 +1,73 @@
+#include "app/shell/components/scaled_page_switcher.h"
+
+#include "shared/utils/easing.h"
+
+#include <QPainter>
+
+// Draws the entering page's snapshot at the current scale over the live page.
+class ScaledPageSwitcher::Overlay : public QWidget {
+public:
+    explicit Overlay(ScaledPageSwitcher *switcher) : QWidget(switcher), m_switcher(switcher) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.fillRect(rect(), m_switcher->colors().background);
+        const double s = m_switcher->currentScale();
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.scale(s, s);
+        painter.translate(-width() / 2.0, -height() / 2.0);
+        painter.drawPixmap(rect(), m_switcher->m_snapshot);
+    }
+
+private:
+    ScaledPageSwitcher *m_switcher;
+};
+
+ScaledPageSwitcher::ScaledPageSwitcher(QWidget *parent) : KitWidget(parent), m_overlay(new Overlay(this)) {
+    m_controller.setValue(1.0);
+    connect(&m_controller, &AnimationController::ticked, m_overlay, qOverload<>(&QWidget::update));
+    connect(&m_controller, &AnimationController::finished, this, [this] {
+        m_overlay->hide();
+        m_snapshot = {};
+    });
+}
+
+double ScaledPageSwitcher::currentScale() const {
+    return Easing::lerp(kStartScale, 1.0, Easing::kEaseOutBack(m_controller.value()));
+}
+
+void ScaledPageSwitcher::setPages(const QList<QWidget *> &pages) {
+    m_pages = pages;
+    for (QWidget *page : m_pages) {
+        page->setParent(this);
+        page->setGeometry(rect());
+        page->setVisible(false);
+    }
+    if (QWidget *shown = m_pages.value(m_index)) shown->setVisible(true);
+    m_overlay->raise();
+}
+
+void ScaledPageSwitcher::setIndex(int index) {
+    if (index == m_index) return;
+    m_index = index;
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setVisible(i == index);
+    QWidget *shown = m_pages.value(index);
+    if (!shown || !isVisible() || size().isEmpty()) return;
+    m_snapshot = shown->grab();
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+    m_overlay->show();
+    m_controller.forward();
+}
+
+void ScaledPageSwitcher::resizeEvent(QResizeEvent *) {
+    for (QWidget *page : m_pages)
+        page->setGeometry(rect());
+    m_overlay->setGeometry(rect());
+}

@@ -1,0 +1,585 @@
+#include "app/shell/main_page.h"
+
+#include "app/placeholders/placeholder_page.h"
+#include "app/placeholders/placeholder_screens.h"
+#include "app/router/app_router.h"
+#include "app/shell/components/nav_pills.h"
+#include "app/shell/components/scaled_page_switcher.h"
+#include "app/shell/tabs/desktop_tab_bar.h"
+#include "app/shell/tabs/tabs_cubit.h"
+#include "core/services/desktop/desktop_session_store.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/tags/domain/repositories/tags_repository.h"
+#include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
+#include "shared/widgets/navigation/floating_nav_bar.h"
+#include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QDateTime>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr AppIcon kActivitiesIcon = AppIcon::symbol(0xE855);
+constexpr AppIcon kKnowledgeIcon = AppIcon::filled(0xE80C);
+constexpr AppIcon kTagsIcon = AppIcon::symbol(0xF500);
+constexpr double kCompactBarWidthLimit = 323;
+constexpr double kSideNavHeight = 460;
+constexpr double kCompactGap = 10;
+
+const Settings *loadedSettings(const SettingsBloc &bloc) {
+    if (const auto *loaded = std::get_if<SettingsLoaded>(&bloc.state())) return &loaded->settings;
+    return nullptr;
+}
+
+TabDestination destinationAt(int index) {
+    return index == 1   ? TabDestination::knowledge
+           : index == 2 ? TabDestination::tags
+                        : TabDestination::activities;
+}
+
+// An invisible strip along the left edge that reports the pointer coming in.
+class EdgeStrip : public QWidget {
+public:
+    EdgeStrip(std::function<void()> onEnter, QWidget *parent)
+        : QWidget(parent), m_onEnter(std::move(onEnter)) {
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { m_onEnter(); }
+
+private:
+    std::function<void()> m_onEnter;
+};
+
+} // namespace
+
+MainPage::MainPage(Dependencies dependencies, QWidget *parent)
+    : KitWidget(parent), m_deps(dependencies), m_tabs(new TabsCubit(dependencies.session, this)),
+      m_scope(new UiScope(this)), m_panelAnimation(new QVariantAnimation(this)),
+      m_contentAnimation(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("MainPage"));
+    m_tabPages.destination = [](TabDestination destination, const AppTab &) -> QWidget * {
+        switch (destination) {
+        case TabDestination::activities:
+            return PlaceholderScreens::activitiesPage();
+        case TabDestination::knowledge:
+            return PlaceholderScreens::knowledgeBasePage();
+        case TabDestination::tags:
+            return PlaceholderScreens::tagsPage();
+        }
+        return nullptr;
+    };
+    m_tabPages.named = [this](const QString &name, const QVariant &arguments) {
+        return pageFor(name, arguments);
+    };
+
+    for (QVariantAnimation *animation : {m_panelAnimation, m_contentAnimation}) {
+        animation->setDuration(300);
+        animation->setEasingCurve(QEasingCurve::InOutCubic);
+    }
+    connect(m_panelAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_panelIn = value.toDouble();
+        placeAll();
+    });
+    connect(m_contentAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_contentIn = value.toDouble();
+        placeAll();
+    });
+    connect(&m_deps.settings, &StateHolder::stateChanged, this, &MainPage::onSettings);
+    connect(m_tabs, &StateHolder::stateChanged, this, [this] {
+        syncTabs();
+        refreshSelection();
+    });
+    onSettings();
+}
+
+MainPage::~MainPage() {
+    m_tabs->close();
+}
+
+QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
+    if (name == u"/tab/knowledge-editor") {
+        Q_UNUSED(arguments);
+        return new TabTitleSetter(QStringLiteral("Untitled"),
+                                  PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
+    }
+    if (name == u"/tab/tag-detail") return PlaceholderScreens::page(QStringLiteral("TagDetailPage"));
+    if (name == u"/tab/settings") return PlaceholderScreens::page(QStringLiteral("SettingsPage"));
+    return nullptr;
+}
+
+void MainPage::onSettings() {
+    const Settings *settings = loadedSettings(m_deps.settings);
+    const double scale = settings ? settings->uiScale() : 1.0;
+    const QString style = settings ? settings->desktopLeftNavStyle() : QString();
+    const bool changedLook = scale != m_scale || style != m_leftNavStyle;
+    m_scale = scale;
+    m_leftNavStyle = style;
+    m_scope->setScale(scale);
+    if (wantedLayout() != m_layout)
+        rebuild();
+    else if (changedLook) {
+        if (m_sideNav) m_sideNav->setWide(wideSideStyle());
+        placeAll();
+    }
+}
+
+MainPage::Layout MainPage::wantedLayout() const {
+    const Settings *settings = loadedSettings(m_deps.settings);
+    if (!settings) return Layout::loading;
+    if (!isDesktopShell()) return Layout::compact;
+    return settings->desktopNavPlacement() == u"left" ? Layout::desktopSide : Layout::desktopBottom;
+}
+
+bool MainPage::wideSideStyle() const {
+    return !(m_leftNavStyle == u"narrow" || m_leftNavStyle == u"fullHeightCompact" ||
+             m_leftNavStyle == u"floatingCompact");
+}
+
+double MainPage::sideWidth() const {
+    return wideSideStyle() ? 155 : 54;
+}
+
+void MainPage::rebuild() {
+    m_layout = wantedLayout();
+    // Tab navigators go with the layout, and their pages with them: the tabs forget those pages
+    // too, so that a desktop layout coming back starts each tab at its root.
+    if (!m_navigators.isEmpty()) {
+        for (const AppTab &tab : m_tabs->state().tabs) {
+            tab.handles().setDepth(0);
+            tab.handles().openStack.clear();
+            tab.handles().setTitle(std::nullopt);
+        }
+        m_tabs->persistSession();
+    }
+    m_navigators.clear();
+    m_compactPages.clear();
+    m_compactBar = m_floatingNav = m_mobilePill = nullptr;
+    m_tabBar = nullptr;
+    m_tabArea = m_bottomRow = m_bottomNav = m_edgeStrip = nullptr;
+    m_sideNav = nullptr;
+    if (m_root) m_root->deleteLater();
+    m_root = new QWidget;
+    m_root->setObjectName(QStringLiteral("mainPageLayout"));
+    switch (m_layout) {
+    case Layout::loading: {
+        auto *progress = new QProgressBar(m_root);
+        progress->setObjectName(QStringLiteral("loading"));
+        progress->setRange(0, 0);
+        progress->setTextVisible(false);
+        break;
+    }
+    case Layout::compact:
+        buildCompact(m_root);
+        break;
+    case Layout::desktopBottom:
+        buildDesktop(m_root, false);
+        break;
+    case Layout::desktopSide:
+        buildDesktop(m_root, true);
+        break;
+    }
+    m_scope->setContent(m_root);
+    m_root->show();
+    refreshSelection();
+    placeAll();
+}
+
+void MainPage::buildCompact(QWidget *root) {
+    auto *switcher = new ScaledPageSwitcher(root);
+    switcher->setObjectName(QStringLiteral("pageSwitcher"));
+    m_compactPages = {PlaceholderScreens::activitiesPage(), PlaceholderScreens::knowledgeBasePage(),
+                      PlaceholderScreens::tagsPage()};
+    switcher->setPages(m_compactPages);
+    switcher->setIndex(m_currentIndex);
+
+    // A scope of its own, so that a bar too narrow for both ends can be drawn smaller as one row.
+    auto *bar = new UiScope(root);
+    m_compactBar = bar;
+    m_compactBar->setObjectName(QStringLiteral("compactBar"));
+    auto *row = new QWidget;
+    bar->setContent(row);
+    auto *nav = new FloatingNavBar(row);
+    m_floatingNav = nav;
+    nav->setOnTap([this](int index) { navigateTo(index); });
+    m_mobilePill = new ActionsPill(
+        ActionsPill::Size::mobile, [this] { openSearch(); }, [this] { onFabTap(); }, row);
+    retranslate();
+}
+
+void MainPage::buildDesktop(QWidget *root, bool side) {
+    m_tabBar = new DesktopTabBar(*m_tabs, m_deps.window, root);
+    m_tabArea = new QWidget(root);
+    m_tabArea->setObjectName(QStringLiteral("tabArea"));
+    syncTabs();
+
+    if (side) {
+        m_edgeStrip = new EdgeStrip([this] { setSideNavPeek(true); }, root);
+        m_edgeStrip->setObjectName(QStringLiteral("sideNavEdge"));
+        m_sideNav = new SideNavBar(root);
+        m_sideNav->installEventFilter(this);
+        m_sideNav->setCallbacks(SideNavBar::Callbacks{
+            .onDestinationSelected = [this](int index) { navigateToDesktop(index); },
+            .onToggleWidth = [this] { toggleSideNavWidth(wideSideStyle()); },
+            .onToggleHidden = [this] { toggleSideNavHidden(); },
+            .onSettingsTap = [this] { openSettings(); },
+            .onSearchTap = [this] { openSearch(); },
+            .onAddTap = [this] { onDesktopAddTap(); },
+        });
+        m_sideNav->setWide(wideSideStyle());
+        m_sideNav->setPanelHidden(m_sideNavHidden);
+        m_panelIn = (!m_sideNavHidden || m_sideNavPeek) ? 1 : 0;
+        m_contentIn = m_sideNavHidden ? 0 : 1;
+    } else {
+        m_bottomRow = new QWidget(root);
+        m_bottomRow->setObjectName(QStringLiteral("bottomRow"));
+        auto *nav = new DesktopBottomNavBar(m_bottomRow);
+        m_bottomNav = nav;
+        nav->setOnTap([this](int index) { navigateToDesktop(index); });
+        new ActionsPill(
+            ActionsPill::Size::desktop, [this] { openSearch(); }, [this] { onDesktopAddTap(); }, m_bottomRow);
+        new DesktopSettingsCircle([this] { openSettings(); }, m_bottomRow);
+    }
+    retranslate();
+}
+
+void MainPage::retranslate() {
+    const auto texts = l10n();
+    if (auto *nav = qobject_cast<FloatingNavBar *>(m_floatingNav))
+        nav->setItems({{kActivitiesIcon, texts->navActivities(), true},
+                       {kKnowledgeIcon, texts->navKnowledge(), false},
+                       {kTagsIcon, texts->navTags(), true}});
+    if (auto *nav = qobject_cast<DesktopBottomNavBar *>(m_bottomNav))
+        nav->setItems({{kActivitiesIcon, true}, {kKnowledgeIcon, false}, {kTagsIcon, true}});
+    if (m_sideNav)
+        m_sideNav->setItems({{kActivitiesIcon, texts->navActivities(), true},
+                             {kKnowledgeIcon, texts->navKnowledgeBase(), false},
+                             {kTagsIcon, texts->navTags(), true}});
+    refreshSelection();
+    placeAll();
+}
+
+void MainPage::syncTabs() {
+    if (!m_tabArea) return;
+    const auto &tabs = m_tabs->state().tabs;
+    QHash<QString, DesktopTabNavigator *> kept;
+    for (const AppTab &tab : tabs) {
+        DesktopTabNavigator *navigator = m_navigators.value(tab.id());
+        if (!navigator) {
+            navigator = new DesktopTabNavigator(
+                tab, *m_tabs, m_tabPages, [this] { m_tabs->persistSession(); }, m_tabArea);
+            navigator->setGeometry(m_tabArea->rect());
+        }
+        kept.insert(tab.id(), navigator);
+    }
+    for (auto it = m_navigators.begin(); it != m_navigators.end(); ++it)
+        if (!kept.contains(it.key())) it.value()->deleteLater();
+    m_navigators = kept;
+    // Only the active tab is shown; the others stay built with their pages.
+    for (auto it = m_navigators.begin(); it != m_navigators.end(); ++it)
+        it.value()->setVisible(it.key() == m_tabs->state().activeTabId);
+}
+
+int MainPage::selectedIndex() const {
+    if (m_layout == Layout::compact) return m_currentIndex;
+    return int(m_tabs->state().activeTab().destination());
+}
+
+QColor MainPage::pageColor() const {
+    switch (selectedIndex()) {
+    case 1:
+        return colors().accentBlue;
+    case 2:
+        return colors().accentGreen;
+    default:
+        return colors().accentOrange;
+    }
+}
+
+void MainPage::refreshSelection() {
+    const int index = selectedIndex();
+    const QColor color = pageColor();
+    if (auto *nav = qobject_cast<IconRowNavBar *>(m_floatingNav)) {
+        nav->setCurrentIndex(index);
+        nav->setSelectedColor(color);
+    }
+    if (auto *nav = qobject_cast<IconRowNavBar *>(m_bottomNav)) {
+        nav->setCurrentIndex(index);
+        nav->setSelectedColor(color);
+    }
+    if (m_sideNav) {
+        m_sideNav->setSelectedIndex(index);
+        m_sideNav->setSelectedColor(color);
+    }
+}
+
+void MainPage::resizeEvent(QResizeEvent *) {
+    m_scope->setGeometry(rect());
+    if (wantedLayout() != m_layout)
+        rebuild();
+    else
+        placeAll();
+}
+
+void MainPage::showEvent(QShowEvent *) {
+    if (m_restoreScheduled || !m_tabs->pendingSession()) return;
+    m_restoreScheduled = true;
+    // After the first frame, so that the tab navigators exist.
+    QTimer::singleShot(0, this, [this] { restoreOpenRecords(); });
+}
+
+void MainPage::placeAll() {
+    if (!m_root) return;
+    m_root->setGeometry(m_scope->rect());
+    if (m_layout == Layout::loading) {
+        if (auto *progress = m_root->findChild<QProgressBar *>())
+            progress->setGeometry(m_root->width() / 2 - 60, m_root->height() / 2 - 3, 120, 6);
+    } else if (m_layout == Layout::compact) {
+        placeCompact();
+    } else {
+        placeDesktop();
+    }
+}
+
+void MainPage::placeCompact() {
+    const int w = m_root->width(), h = m_root->height();
+    if (auto *switcher = m_root->findChild<ScaledPageSwitcher *>()) switcher->setGeometry(0, 0, w, h);
+    auto *bar = static_cast<UiScope *>(m_compactBar);
+    const double s = m_scale;
+    // Logical sizes of the two bars, whatever the bar's scope draws them at now.
+    const double barScale = UiScope::scaleFor(m_floatingNav);
+    const QSizeF nav = QSizeF(m_floatingNav->sizeHint()) / barScale;
+    const QSizeF pill = QSizeF(m_mobilePill->sizeHint()) / barScale;
+    const double available = w / s - 2 * 20;
+    const double barHeight = std::max(nav.height(), pill.height());
+    const bool oneRow = available < kCompactBarWidthLimit;
+    const double factor =
+        oneRow ? std::min(1.0, available / (nav.width() + kCompactGap + pill.width())) : 1.0;
+    const double f = s * factor;
+    bar->setScale(f);
+    m_compactBar->setGeometry(sipx(20), h - sipx(20) - qRound(barHeight * s), qRound(available * s),
+                              qRound(barHeight * s));
+    const int bottom = m_compactBar->height();
+    m_floatingNav->setGeometry(0, bottom - qRound(nav.height() * f), qRound(nav.width() * f),
+                               qRound(nav.height() * f));
+    const int pillX =
+        oneRow ? qRound((nav.width() + kCompactGap) * f) : m_compactBar->width() - qRound(pill.width() * f);
+    m_mobilePill->setGeometry(pillX, bottom - qRound(pill.height() * f), qRound(pill.width() * f),
+                              qRound(pill.height() * f));
+    m_compactBar->raise();
+}
+
+void MainPage::placeDesktop() {
+    const int w = m_root->width(), h = m_root->height();
+    const int barHeight = sipx(DesktopTabBar::kHeight);
+    m_tabBar->setGeometry(0, 0, w, barHeight);
+    const int areaTop = barHeight;
+    const int areaHeight = h - barHeight;
+    int left = 0;
+    if (m_sideNav) left = qRound(spx(sideWidth() + 20) * m_contentIn);
+    m_tabArea->setGeometry(left, areaTop, w - left, areaHeight);
+    for (DesktopTabNavigator *navigator : std::as_const(m_navigators))
+        navigator->setGeometry(m_tabArea->rect());
+
+    if (m_bottomRow) {
+        const auto children = m_bottomRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        int x = 0, rowHeight = 0;
+        for (QWidget *child : children)
+            rowHeight = std::max(rowHeight, child->sizeHint().height());
+        for (QWidget *child : children) {
+            const QSize size = child->sizeHint();
+            child->setGeometry(x, rowHeight - size.height(), size.width(), size.height());
+            x += size.width() + sipx(12);
+        }
+        // Room around the bars for their shadows, which the row would clip.
+        const int margin = sipx(16);
+        for (QWidget *child : children)
+            child->move(child->x() + margin, child->y() + margin);
+        const int rowWidth = x - sipx(12);
+        m_bottomRow->setGeometry((w - rowWidth) / 2 - margin, h - sipx(40) - rowHeight - margin,
+                                 rowWidth + 2 * margin, rowHeight + 2 * margin);
+        m_bottomRow->raise();
+    }
+    if (m_sideNav) {
+        // The panel's own height, inside the area with a margin.
+        const QSize size(m_sideNav->sizeHint().width(),
+                         std::min(sipx(kSideNavHeight), areaHeight - sipx(40)));
+        const double hiddenX = -spx(sideWidth() + 20);
+        const int x = qRound(hiddenX * (1 - m_panelIn));
+        m_sideNav->setGeometry(x, areaTop + (areaHeight - size.height()) / 2, size.width(), size.height());
+        m_sideNav->raise();
+        m_edgeStrip->setGeometry(0, areaTop, sipx(10), areaHeight);
+        m_edgeStrip->setVisible(m_sideNavHidden && !m_sideNavPeek);
+        m_edgeStrip->raise();
+    }
+}
+
+void MainPage::animateSide() {
+    auto run = [](QVariantAnimation *animation, double from, double to) {
+        animation->stop();
+        animation->setStartValue(from);
+        animation->setEndValue(to);
+        animation->start();
+    };
+    run(m_panelAnimation, m_panelIn, (!m_sideNavHidden || m_sideNavPeek) ? 1.0 : 0.0);
+    run(m_contentAnimation, m_contentIn, m_sideNavHidden ? 0.0 : 1.0);
+    if (m_sideNav) m_sideNav->setPanelHidden(m_sideNavHidden);
+    placeAll();
+}
+
+bool MainPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_sideNav && event->type() == QEvent::Leave && m_sideNavHidden && m_sideNavPeek)
+        setSideNavPeek(false);
+    return KitWidget::eventFilter(watched, event);
+}
+
+void MainPage::navigateTo(int index) {
+    if (index < 0 || index >= 3 || index == m_currentIndex) return;
+    m_currentIndex = index;
+    if (auto *switcher = m_root ? m_root->findChild<ScaledPageSwitcher *>() : nullptr)
+        switcher->setIndex(index);
+    refreshSelection();
+}
+
+void MainPage::navigateToDesktop(int index) {
+    if (index < 0 || index >= 3) return;
+    m_tabs->setActiveTabDestination(destinationAt(index));
+}
+
+void MainPage::onFabTap() {
+    switch (m_currentIndex) {
+    case 0: {
+        QVariantMap extra;
+        auto *page = qobject_cast<PlaceholderPage *>(m_compactPages.value(0));
+        if (const auto day = page ? page->getInitialDueDateForNewActivity(false) : std::nullopt)
+            extra.insert(QStringLiteral("initialDueDate"), *day);
+        else
+            extra.insert(QStringLiteral("initialDueDate"), QVariant());
+        m_deps.router.push(QStringLiteral("/activities/:id"), extra);
+        break;
+    }
+    case 1:
+        m_deps.router.push(QStringLiteral("/knowledge/:id"));
+        break;
+    default:
+        PlaceholderScreens::showTagEditor(this);
+        break;
+    }
+}
+
+void MainPage::onDesktopAddTap() {
+    const AppTab &tab = m_tabs->state().activeTab();
+    switch (tab.destination()) {
+    case TabDestination::activities:
+        PlaceholderScreens::showActivityDetailOverlay(this);
+        break;
+    case TabDestination::knowledge:
+        if (DesktopTabNavigator *navigator = m_navigators.value(tab.id()))
+            navigator->pushNamed(QStringLiteral("/tab/knowledge-editor"));
+        break;
+    case TabDestination::tags:
+        PlaceholderScreens::showTagEditor(this);
+        break;
+    }
+}
+
+void MainPage::openSearch() {
+    // The search starts where the user is: the compact page, or the active tab's destination.
+    const int shown = isDesktopShell() ? int(m_tabs->state().activeTab().destination()) : m_currentIndex;
+    const QString context = shown == 0   ? QStringLiteral("activities")
+                            : shown == 2 ? QStringLiteral("tags")
+                                         : QStringLiteral("knowledge");
+    PlaceholderScreens::showSearchOverlay(this, context);
+}
+
+void MainPage::openSettings() {
+    PlaceholderScreens::openSettings(this);
+}
+
+void MainPage::toggleSideNavHidden() {
+    m_sideNavHidden = !m_sideNavHidden;
+    m_sideNavPeek = false;
+    animateSide();
+}
+
+void MainPage::setSideNavPeek(bool peek) {
+    if (peek == m_sideNavPeek) return;
+    m_sideNavPeek = peek;
+    animateSide();
+}
+
+void MainPage::toggleSideNavWidth(bool wide) {
+    const Settings *settings = loadedSettings(m_deps.settings);
+    if (!settings) return;
+    Settings::Changes changes;
+    changes.desktopLeftNavStyle = wide ? QStringLiteral("narrow") : QStringLiteral("wide");
+    m_deps.settings.add(UpdateSettingsEvent{settings->copyWith(changes)});
+}
+
+void MainPage::openRecord(QWidget *page, const QString &id, const QString &kind) {
+    if (isDesktopShell()) {
+        DesktopTabNavigator *navigator = m_navigators.value(m_tabs->state().activeTabId);
+        if (!navigator) {
+            delete page;
+            return;
+        }
+        navigator->navigator()->push(page, RouteSettings{kind, id}, RouteTransition::fadeScale);
+        return;
+    }
+    NavigatorTransitions::pushFadeScale(this, page, RouteSettings{kind, id});
+}
+
+QCoro::Task<QWidget *> MainPage::buildRecordPage(OpenRecord record) {
+    if (record.kind == QLatin1String(DesktopTabNavigator::kKnowledgeEditor)) {
+        auto item = co_await m_deps.knowledge.getItemById(record.id);
+        if (!item) co_return nullptr;
+        const QString title = item->title().isEmpty() ? QStringLiteral("Untitled") : item->title();
+        co_return new TabTitleSetter(title, PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
+    }
+    if (record.kind == QLatin1String(DesktopTabNavigator::kTagDetail)) {
+        auto tags = co_await m_deps.tags.getTags();
+        if (!tags) co_return nullptr;
+        for (const Tag &tag : *tags)
+            if (tag.id() == record.id)
+                co_return new TabTitleSetter(tag.name(),
+                                             PlaceholderScreens::page(QStringLiteral("TagDetailPage")));
+        co_return nullptr;
+    }
+    co_return nullptr;
+}
+
+QCoro::Task<> MainPage::restoreOpenRecords() {
+    const auto session = m_tabs->pendingSession();
+    m_tabs->clearPendingSession();
+    if (!session) co_return;
+    QPointer<MainPage> alive(this);
+    const QList<AppTab> tabs = m_tabs->state().tabs;
+    for (int i = 0; i < session->tabs.size() && i < tabs.size(); ++i) {
+        if (session->tabs[i].openStack.isEmpty()) continue;
+        const QString tabId = tabs[i].id();
+        if (!m_navigators.value(tabId)) continue;
+        for (const OpenRecord &record : session->tabs[i].openStack) {
+            QWidget *page = co_await buildRecordPage(record);
+            if (!alive || !page) {
+                delete page;
+                if (!alive) co_return;
+                continue;
+            }
+            DesktopTabNavigator *navigator = m_navigators.value(tabId);
+            if (!navigator) {
+                delete page;
+                continue;
+            }
+            navigator->navigator()->push(page, RouteSettings{record.kind, record.id},
+                                         RouteTransition::fadeScale);
+        }
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/shell/tabs/tab_navigator.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class AppRouter;
+class DesktopSessionStore;
+class DesktopTabBar;
+class KnowledgeRepository;
+class QVariantAnimation;
+class SettingsBloc;
+class SideNavBar;
+class TagsRepository;
+class TabsCubit;
+class UiScope;
+class WindowControl;
+
+// The screen of "/": the three destinations with their navigation, add, search and settings; a
+// compact layout below 600 logical pixels of window width, else tabs with the navigation as a
+// floating bottom row or a side panel. Everything is shown at the settings' interface scale.
+class MainPage : public KitWidget {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        SettingsBloc &settings;
+        DesktopSessionStore &session;
+        KnowledgeRepository &knowledge;
+        TagsRepository &tags;
+        AppRouter &router;
+        WindowControl *window = nullptr;
+    };
+    static constexpr double kDesktopMinWidth = 600;
+
+    explicit MainPage(Dependencies dependencies, QWidget *parent = nullptr);
+    ~MainPage() override;
+
+    TabsCubit &tabs() const { return *m_tabs; }
+    bool isDesktopShell() const { return width() >= kDesktopMinWidth; }
+    int currentIndex() const { return m_currentIndex; }
+    bool isSideNavHidden() const { return m_sideNavHidden; }
+    bool isSideNavPeeking() const { return m_sideNavPeek; }
+    // The widgets of the current layout (for tests and screenshots).
+    DesktopTabBar *tabBar() const { return m_tabBar; }
+    SideNavBar *sideNav() const { return m_sideNav; }
+    QWidget *tabArea() const { return m_tabArea; }
+    DesktopTabNavigator *navigatorOf(const QString &tabId) const { return m_navigators.value(tabId); }
+    QWidget *compactPage(int index) const { return m_compactPages.value(index); }
+    UiScope *scope() const { return m_scope; }
+
+    void navigateTo(int index);
+    void navigateToDesktop(int index);
+    void onFabTap();
+    void onDesktopAddTap();
+    void openSearch();
+    void openSettings();
+    void toggleSideNavHidden();
+    void toggleSideNavWidth(bool wide);
+    void setSideNavPeek(bool peek);
+    // Pushes a restorable page onto the active tab (desktop) or the window's navigator.
+    void openRecord(QWidget *page, const QString &id, const QString &kind);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void retranslate() override;
+
+private:
+    enum class Layout { loading, compact, desktopBottom, desktopSide };
+
+    void onSettings();
+    Layout wantedLayout() const;
+    void rebuild();
+    void buildCompact(QWidget *root);
+    void buildDesktop(QWidget *root, bool side);
+    void syncTabs();
+    void placeAll();
+    void placeCompact();
+    void placeDesktop();
+    void refreshSelection();
+    int selectedIndex() const;
+    QColor pageColor() const;
+    double sideWidth() const;
+    bool wideSideStyle() const;
+    void animateSide();
+    QCoro::Task<> restoreOpenRecords();
+    QCoro::Task<QWidget *> buildRecordPage(OpenRecord record);
+    QWidget *pageFor(const QString &name, const QVariant &arguments);
+
+    // Lengths at the settings' scale: the page itself sits outside the scope it scales.
+    double spx(double logical) const { return logical * m_scale; }
+    int sipx(double logical) const { return qRound(logical * m_scale); }
+
+    Dependencies m_deps;
+    TabsCubit *m_tabs;
+    TabPages m_tabPages;
+    UiScope *m_scope;
+    QWidget *m_root = nullptr;
+    Layout m_layout = Layout::loading;
+    double m_scale = 1;
+    QString m_leftNavStyle;
+
+    int m_currentIndex = 0;
+    bool m_sideNavHidden = false;
+    bool m_sideNavPeek = false;
+    bool m_restoreScheduled = false;
+
+    // Compact layout.
+    QList<QWidget *> m_compactPages;
+    QWidget *m_compactBar = nullptr;
+    QWidget *m_floatingNav = nullptr;
+    QWidget *m_mobilePill = nullptr;
+    // Desktop layouts.
+    DesktopTabBar *m_tabBar = nullptr;
+    QWidget *m_tabArea = nullptr;
+    QHash<QString, DesktopTabNavigator *> m_navigators;
+    QWidget *m_bottomRow = nullptr;
+    QWidget *m_bottomNav = nullptr;
+    SideNavBar *m_sideNav = nullptr;
+    QWidget *m_edgeStrip = nullptr;
+    // 0 … 1: how far the panel is in, and how far the content is pushed right.
+    double m_panelIn = 1;
+    double m_contentIn = 1;
+    QVariantAnimation *m_panelAnimation;
+    QVariantAnimation *m_contentAnimation;
+};

@@ -1,0 +1,116 @@
+#include "app/tarnel_app.h"
+
+#include "app/bloc_providers.h"
+#include "app/di/feature_stand_ins.h"
+#include "app/di/service_locator.h"
+#include "app/di/sync_stand_ins.h"
+#include "app/placeholders/placeholder_page.h"
+#include "app/placeholders/placeholder_screens.h"
+#include "app/router/app_router.h"
+#include "app/shell/main_page.h"
+#include "app/splash/animated_app_splash.h"
+#include "app/theme/theme_cubit.h"
+#include "core/l10n/app_locales.h"
+#include "core/platform/platform_services.h"
+#include "core/services/desktop/desktop_session_store.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/tags/domain/repositories/tags_repository.h"
+#include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QPalette>
+#include <QTranslator>
+
+TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, QWidget *parent)
+    : QWidget(parent), m_locator(locator), m_platform(platform),
+      m_providers(new BlocProviders(locator, this)), m_scope(new UiScope(this)),
+      m_splash(new AnimatedAppSplash), m_view(new PageNavigator) {
+    setObjectName(QStringLiteral("TarnelApp"));
+    setWindowTitle(QStringLiteral("Tarnel"));
+    m_router = new AppRouter(
+        locator.get<AuthService>(),
+        [this](const QString &name, const QVariant &extra) { return buildScreen(name, extra); }, this);
+    m_router->setView(m_view);
+    m_splash->setChild(m_view);
+    m_scope->setContent(m_splash);
+
+    ThemeCubit &theme = locator.get<ThemeCubit>();
+    connect(&theme, &StateHolder::stateChanged, this, &TarnelApp::applyTheme);
+    connect(&m_providers->settings(), &StateHolder::stateChanged, this, &TarnelApp::applyLocale);
+    applyTheme();
+    applyLocale();
+    // Where the platform's default route points.
+    m_router->go(QStringLiteral("/"));
+}
+
+TarnelApp::~TarnelApp() {
+    if (m_qtTranslator) QCoreApplication::removeTranslator(m_qtTranslator.get());
+}
+
+QLocale TarnelApp::systemFallbackLocale() {
+    for (const QString &language : QLocale::system().uiLanguages()) {
+        if (language.startsWith(u"ru")) return QLocale(QLocale::Russian, QLocale::Russia);
+        if (language.startsWith(u"en")) return QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+void TarnelApp::applyTheme() {
+    const bool systemIsDark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    const AppTheme look = m_locator.get<ThemeCubit>().state().resolve(systemIsDark);
+    m_scope->setTheme(look);
+}
+
+void TarnelApp::applyLocale() {
+    std::optional<QLocale> wanted;
+    if (const auto *loaded = std::get_if<SettingsLoaded>(&m_providers->settings().state()))
+        wanted = AppLocales::fromLanguageCode(loaded->settings.language());
+    // Only a change of the derived locale rebuilds the texts.
+    if (m_localeApplied && wanted == m_settingsLocale) return;
+    m_localeApplied = true;
+    m_settingsLocale = wanted;
+    const QLocale locale = wanted.value_or(systemFallbackLocale());
+
+    if (m_qtTranslator) QCoreApplication::removeTranslator(m_qtTranslator.get());
+    m_qtTranslator = std::make_unique<QTranslator>();
+    if (m_qtTranslator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_qtTranslator.get());
+    QLocale::setDefault(locale);
+    setLocale(locale);
+}
+
+void TarnelApp::resizeEvent(QResizeEvent *) {
+    m_scope->setGeometry(rect());
+}
+
+void TarnelApp::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyTheme();
+    QWidget::changeEvent(event);
+}
+
+QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
+    Q_UNUSED(extra);
+    if (name == u"main")
+        return new MainPage(MainPage::Dependencies{
+            .settings = m_providers->settings(),
+            .session = m_locator.get<DesktopSessionStore>(),
+            .knowledge = m_locator.get<KnowledgeRepository>(),
+            .tags = m_locator.get<TagsRepository>(),
+            .router = *m_router,
+            .window = m_platform.window,
+        });
+    if (name == u"login") return PlaceholderScreens::loginPage(m_locator.create<AuthBloc>(), *m_router);
+    if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));
+    if (name == u"tag-detail") return PlaceholderScreens::page(QStringLiteral("/tags/:id"));
+    if (name == u"knowledge-editor") return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
+    if (name == u"settings") return PlaceholderScreens::page(QStringLiteral("SettingsPage"));
+    if (name == u"statistics") return PlaceholderScreens::page(QStringLiteral("StatisticsPage"));
+    if (name == u"register") return PlaceholderScreens::page(QStringLiteral("RegisterPage"));
+    if (name == u"sync-settings") return PlaceholderScreens::page(QStringLiteral("SyncSettingsPage"));
+    return nullptr;
+}

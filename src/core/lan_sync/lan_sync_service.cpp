@@ -1,0 +1,582 @@
+#include "core/lan_sync/lan_sync_service.h"
+
+#include "core/clock/clock.h"
+#include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_snapshot_source.h"
+#include "core/lan_sync/peer_discovery_service.h"
+#include "core/lan_sync/tcp_transport_service.h"
+#include "core/lan_sync/trusted_devices_store.h"
+#include "core/services/platform_call.h"
+#include "shared/utils/logger.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+// Every awaited task is made into a named local first: g++ 12 mishandles temporaries (such as
+// by-value arguments) inside a co_await expression.
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const Logger &logger() {
+    static const Logger instance(QStringLiteral("LanSync"));
+    return instance;
+}
+
+QString base64(const QByteArray &bytes) {
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+} // namespace
+
+LanSyncService::LanSyncService(Collaborators collaborators) : m_(collaborators) {}
+
+LanSyncService::~LanSyncService() {
+    m_.transport.onMessage = nullptr;
+    m_.transport.onConnected = nullptr;
+    m_.transport.onAccepted = nullptr;
+    m_.transport.onClosed = nullptr;
+    m_.discovery.onPeerFound = nullptr;
+    m_.discovery.onPeerLost = nullptr;
+}
+
+QCoro::Task<> LanSyncService::prewarmIdentity() {
+    auto pair = co_await m_.identity.keyPair();
+    if (!pair) logger().error(u"Failed to load the LAN identity", pair.error().message());
+}
+
+QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMode mode) {
+    if (m_running) co_return;
+    QPointer self(this);
+    m_running = true;
+    m_mode = mode;
+    m_deviceId = deviceId;
+    m_deviceName = deviceName;
+    auto pair = co_await m_.identity.keyPair();
+    if (!self) co_return;
+    if (!pair) {
+        m_running = false;
+        logger().error(u"Failed to start LAN sync", pair.error().message());
+        co_return;
+    }
+    m_identity = LanIdentity{.staticKey = *pair, .deviceId = deviceId, .deviceName = deviceName};
+    auto port = m_.transport.start();
+    if (!port) {
+        m_running = false;
+        logger().error(u"Failed to start LAN sync", port.error());
+        co_return;
+    }
+    m_.transport.onMessage = [this](TcpMessage frame, QString id) {
+        return handleMessage(std::move(frame), id);
+    };
+    m_.transport.onConnected = [this](const QString &) { notifyPeerCount(); };
+    m_.transport.onAccepted = [this](const QString &id) { onAccepted(id); };
+    m_.transport.onClosed = [this](const QString &id) { onConnectionClosed(id); };
+    m_.discovery.onPeerFound = [this](const DiscoveredPeer &peer) { onPeerDiscovered(peer); };
+    m_.discovery.onPeerLost = [this](const DiscoveredPeer &) {
+        if (onPeersChanged) onPeersChanged();
+    };
+    m_.discovery.start(deviceId, deviceName, *port);
+    m_startTimers.push_back(m_.clock.singleShot(kBrowseDelay, this, [this] {
+        if (m_running) m_.discovery.startDiscovery();
+    }));
+    m_startTimers.push_back(m_.clock.singleShot(kFirstSweepDelay, this, [this] {
+        if (m_running) syncWithTrustedPeers();
+    }));
+    scheduleSweep();
+}
+
+void LanSyncService::scheduleSweep() {
+    m_sweepTimer = m_.clock.singleShot(kSweepInterval, this, [this] {
+        if (!m_running) return;
+        scheduleSweep();
+        syncWithTrustedPeers();
+    });
+}
+
+QCoro::Task<> LanSyncService::stop() {
+    m_running = false;
+    m_broadcastTimer.cancel();
+    m_sweepTimer.cancel();
+    m_connectivityTimer.cancel();
+    m_startTimers.clear();
+    m_sessions.clear();
+    m_deviceConnections.clear();
+    m_connectedPeers.clear();
+    m_connectAttempts.clear();
+    m_dialed.clear();
+    for (auto &pending : std::exchange(m_pendingPairings, {}))
+        if (pending.complete) pending.complete(std::nullopt);
+    m_.transport.stop();
+    m_.discovery.stop();
+    co_return;
+}
+
+QCoro::Task<> LanSyncService::forgetIdentity() {
+    m_.identity.forget();
+    m_.trusted.forget();
+    m_goodAddresses.clear();
+    if (!m_running) co_return;
+    const QString deviceId = m_deviceId, deviceName = m_deviceName;
+    const SyncMode mode = m_mode;
+    auto stopping = stop();
+    co_await stopping;
+    auto starting = start(deviceId, deviceName, mode);
+    co_await starting;
+}
+
+void LanSyncService::onLocalChangeQueued() {
+    if (!m_running || m_mode == SyncMode::cloud) return;
+    m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this, [this] { broadcastLocalChanges(); });
+}
+
+void LanSyncService::onConnectivityChanged(bool online) {
+    if (!m_running || !online) return;
+    m_connectivityTimer = m_.clock.singleShot(kConnectivitySettle, this, [this] {
+        if (!m_running) return;
+        m_.discovery.restart();
+        m_connectivityTimer = m_.clock.singleShot(kConnectivitySettle, this, [this] {
+            if (m_running) syncWithTrustedPeers();
+        });
+    });
+}
+
+QCoro::Task<> LanSyncService::delay(std::chrono::milliseconds duration) {
+    Subscription timer;
+    auto wait = platformCall<void>([&](PlatformCallback<void> done) {
+        timer = m_.clock.singleShot(duration, this, [done] { done({}); });
+    });
+    co_await wait;
+}
+
+// --- Connections and the handshake ---------------------------------------------------------
+
+bool LanSyncService::shouldInitiate(const QString &deviceId) const {
+    return !m_deviceId.isEmpty() && m_deviceId < deviceId;
+}
+
+LanSession *LanSyncService::sessionAt(const QString &connectionId) const {
+    auto entry = m_sessions.find(connectionId);
+    return entry == m_sessions.end() ? nullptr : entry->second.session.get();
+}
+
+LanSession *LanSyncService::sessionForDevice(const QString &deviceId) const {
+    auto connection = m_deviceConnections.find(deviceId);
+    return connection == m_deviceConnections.end() ? nullptr : sessionAt(*connection);
+}
+
+std::optional<LanPairing> LanSyncService::pairingOf(const QString &connectionId) const {
+    LanSession *session = sessionAt(connectionId);
+    if (!session || !session->isEstablished() || !session->peerStaticPublicKey()) return std::nullopt;
+    return LanPairing{.deviceId = session->deviceId().value_or(QString()),
+                      .deviceName = session->deviceName().value_or(QString()),
+                      .connectionId = connectionId,
+                      .peerStaticPublicKey = *session->peerStaticPublicKey(),
+                      .sas = session->sas().value_or(QString())};
+}
+
+void LanSyncService::armDeadline(const QString &connectionId, std::chrono::milliseconds delay,
+                                 QString reason) {
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end()) entry = m_sessions.emplace(connectionId, Entry{}).first;
+    entry->second.deadline = m_.clock.singleShot(delay, this, [this, connectionId, reason] {
+        LanSession *session = sessionAt(connectionId);
+        if (!session || !session->isTrusted()) rejectConnection(connectionId, reason);
+    });
+}
+
+void LanSyncService::onAccepted(const QString &connectionId) {
+    // A peer that connects and never finishes its handshake does not keep a slot.
+    armDeadline(connectionId, kHandshakeDeadline, QStringLiteral("handshake timed out"));
+}
+
+void LanSyncService::initiateHandshake(const QString &connectionId) {
+    auto ephemeral = LanCrypto::generateKeyPair();
+    if (!ephemeral || !m_identity) return rejectConnection(connectionId, QStringLiteral("no ephemeral key"));
+    armDeadline(connectionId, kHandshakeDeadline, QStringLiteral("handshake timed out"));
+    auto &entry = m_sessions[connectionId];
+    entry.session = std::make_unique<LanSession>(connectionId, LanRole::initiator, *m_identity, *ephemeral);
+    m_.transport.sendMessage(connectionId, entry.session->hello());
+}
+
+QCoro::Task<> LanSyncService::handleMessage(TcpMessage frame, QString connectionId) {
+    if (!m_running) co_return;
+    if (frame.type == u"enc") {
+        auto handling = onEncrypted(std::move(frame.payload), connectionId);
+        co_await handling;
+        co_return;
+    }
+    if (frame.type != u"hs1" && frame.type != u"hs2" && frame.type != u"hs3" && frame.type != u"hs_confirm")
+        co_return;
+    LanSession *session = sessionAt(connectionId);
+    if (!session) {
+        if (frame.type != u"hs1" || !m_identity) co_return;
+        auto ephemeral = LanCrypto::generateKeyPair();
+        if (!ephemeral) co_return rejectConnection(connectionId, QStringLiteral("hs1 derivation failed"));
+        if (!m_sessions.contains(connectionId))
+            armDeadline(connectionId, kHandshakeDeadline, QStringLiteral("handshake timed out"));
+        auto &entry = m_sessions[connectionId];
+        entry.session =
+            std::make_unique<LanSession>(connectionId, LanRole::responder, *m_identity, *ephemeral);
+        session = entry.session.get();
+    }
+    auto step = session->handle(frame);
+    for (const auto &reply : step.send)
+        m_.transport.sendMessage(connectionId, reply);
+    if (step.rejection) co_return rejectConnection(connectionId, *step.rejection);
+    if (!step.established) co_return;
+    auto establishing = onSessionEstablished(connectionId);
+    co_await establishing;
+}
+
+QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
+    QPointer self(this);
+    LanSession *session = sessionAt(connectionId);
+    if (!session || !session->deviceId()) co_return;
+    const QString deviceId = *session->deviceId();
+    const QString key = base64(*session->peerStaticPublicKey());
+    auto asking = m_.trusted.isTrusted(deviceId, key);
+    const bool trusted = co_await asking;
+    auto knowing = m_.trusted.isKnownDevice(deviceId);
+    const bool known = co_await knowing;
+    if (!self || !m_running || !(session = sessionAt(connectionId))) co_return;
+    const bool pairingPending = m_pendingPairings.contains(deviceId);
+
+    if (trusted) {
+        trustSession(connectionId);
+        completePairing(deviceId, connectionId);
+        auto sending = sendFullSync(connectionId);
+        co_await sending;
+        co_return;
+    }
+    if (known && !pairingPending) {
+        logger().warning(QStringLiteral("Key mismatch for known device ") + deviceId +
+                         QStringLiteral(" — rejecting"));
+        co_return rejectConnection(connectionId, QStringLiteral("static key mismatch"));
+    }
+    // Untrusted, ready for pairing: it never takes the place of a trusted session of that id.
+    LanSession *holder = sessionForDevice(deviceId);
+    if (!holder || !holder->isTrusted()) m_deviceConnections.insert(deviceId, connectionId);
+    armDeadline(connectionId, kUntrustedLifetime, QStringLiteral("pairing window closed"));
+    completePairing(deviceId, connectionId);
+    if (onPeersChanged) onPeersChanged();
+}
+
+void LanSyncService::trustSession(const QString &connectionId) {
+    LanSession *session = sessionAt(connectionId);
+    if (!session) return;
+    const QString deviceId = *session->deviceId();
+    // The newer connection has proved the device's key, so the older one gives way, silently.
+    const QString older = m_deviceConnections.value(deviceId);
+    if (!older.isEmpty() && older != connectionId) dropQuietly(older);
+    m_deviceConnections.insert(deviceId, connectionId);
+    session->setTrusted(true);
+    m_sessions[connectionId].deadline.cancel();
+    m_.transport.setFrameLimit(connectionId, TcpTransportService::kLargeFrameLimit);
+    if (auto dialed = m_dialed.find(connectionId); dialed != m_dialed.end())
+        m_goodAddresses.insert(deviceId, GoodAddress{dialed->first, dialed->second, m_.clock.now()});
+    setConnectedPeer(deviceId,
+                     session->deviceName().value_or(QString()).isEmpty() ? deviceId : *session->deviceName());
+    notifyPeerCount();
+}
+
+void LanSyncService::completePairing(const QString &deviceId, const QString &connectionId) {
+    auto pending = m_pendingPairings.find(deviceId);
+    if (pending == m_pendingPairings.end() || !pending->complete) return;
+    // Only the connection that this pairing opened answers it.
+    if (!pending->connectionId || *pending->connectionId != connectionId) return;
+    auto complete = std::exchange(pending->complete, nullptr);
+    complete(pairingOf(connectionId));
+}
+
+void LanSyncService::rejectConnection(const QString &connectionId, const QString &reason) {
+    logger().warning(QStringLiteral("Dropping connection ") + connectionId + QStringLiteral(": ") + reason);
+    onConnectionClosed(connectionId);
+    m_.transport.removePeer(connectionId);
+}
+
+void LanSyncService::dropQuietly(const QString &connectionId) {
+    m_sessions.erase(connectionId);
+    m_dialed.remove(connectionId);
+    m_.transport.removePeer(connectionId);
+}
+
+void LanSyncService::onConnectionClosed(const QString &connectionId) {
+    auto entry = m_sessions.find(connectionId);
+    m_dialed.remove(connectionId);
+    if (entry == m_sessions.end()) return;
+    std::optional<QString> deviceId =
+        entry->second.session ? entry->second.session->deviceId() : std::nullopt;
+    m_sessions.erase(entry);
+    // Only entries that point to this connection go; another connection of the device stays.
+    if (deviceId && m_deviceConnections.value(*deviceId) == connectionId) {
+        m_deviceConnections.remove(*deviceId);
+        removeConnectedPeer(*deviceId);
+    }
+    notifyPeerCount();
+}
+
+void LanSyncService::disconnectFromDevice(const QString &deviceId) {
+    const QString connectionId = m_deviceConnections.take(deviceId);
+    removeConnectedPeer(deviceId);
+    if (!connectionId.isEmpty()) dropQuietly(connectionId);
+    notifyPeerCount();
+}
+
+// --- Pairing ----------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString deviceId) {
+    if (!m_running) co_return std::nullopt;
+    if (LanSession *session = sessionForDevice(deviceId); session && session->isEstablished())
+        co_return pairingOf(m_deviceConnections.value(deviceId));
+    auto peers = m_.discovery.peers();
+    auto peer = std::ranges::find(peers, deviceId, &DiscoveredPeer::deviceId);
+    if (peer == peers.end()) co_return std::nullopt;
+
+    QPointer self(this);
+    const quint64 token = ++m_nextToken;
+    if (auto earlier = m_pendingPairings.take(deviceId); earlier.complete) earlier.complete(std::nullopt);
+    m_pendingPairings.insert(deviceId, PendingPairing{.token = token});
+    Subscription timeout;
+    auto wait =
+        platformCall<std::optional<LanPairing>>([&](PlatformCallback<std::optional<LanPairing>> done) {
+            m_pendingPairings[deviceId].complete = [done](std::optional<LanPairing> pairing) {
+                done(std::move(pairing));
+            };
+            timeout = m_.clock.singleShot(kPairingWait, this,
+                                          [done] { done(std::unexpected(QStringLiteral("timed out"))); });
+        });
+    connectToPeerWithRetry(*peer, peer->host + u':' + QString::number(peer->port), token);
+    auto answer = co_await wait;
+    if (!self) co_return std::nullopt;
+    if (auto pending = m_pendingPairings.find(deviceId);
+        pending != m_pendingPairings.end() && pending->token == token)
+        m_pendingPairings.erase(pending);
+    if (!answer) {
+        logger().warning(QStringLiteral("Pairing handshake with ") + deviceId + QStringLiteral(" timed out"));
+        co_return std::nullopt;
+    }
+    co_return std::optional<LanPairing>(*answer);
+}
+
+QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
+    QPointer self(this);
+    auto current = pairingOf(pairing.connectionId);
+    if (!current || current->deviceId != pairing.deviceId ||
+        current->peerStaticPublicKey != pairing.peerStaticPublicKey)
+        co_return false;
+    auto adding = m_.trusted.add(TrustedDevice{.deviceId = pairing.deviceId,
+                                               .name = current->deviceName,
+                                               .publicKey = base64(pairing.peerStaticPublicKey)});
+    auto added = co_await adding;
+    if (!self) co_return false;
+    if (!added) {
+        logger().error(u"Failed to store the paired device", added.error().message());
+        co_return false;
+    }
+    LanSession *session = sessionAt(pairing.connectionId);
+    if (!session || session->peerStaticPublicKey() != pairing.peerStaticPublicKey) co_return true;
+    trustSession(pairing.connectionId);
+    auto sending = sendFullSync(pairing.connectionId);
+    co_await sending;
+    if (!self) co_return true;
+    auto requesting = sendEncrypted(pairing.connectionId, QStringLiteral("sync_request"), std::nullopt);
+    co_await requesting;
+    co_return true;
+}
+
+QCoro::Task<> LanSyncService::revokeDevice(QString deviceId) {
+    QPointer self(this);
+    auto removing = m_.trusted.remove(deviceId);
+    auto removed = co_await removing;
+    if (!self) co_return;
+    if (!removed) logger().error(u"Failed to remove the trusted device", removed.error().message());
+    m_goodAddresses.remove(deviceId);
+    disconnectFromDevice(deviceId);
+}
+
+QCoro::Task<QList<TrustedDevice>> LanSyncService::trustedDevices() {
+    return m_.trusted.all();
+}
+
+QList<DiscoveredPeer> LanSyncService::discoveredPeers() const {
+    return m_.discovery.peers();
+}
+
+// --- Connecting to trusted peers ---------------------------------------------------------------
+
+QCoro::Task<> LanSyncService::onPeerDiscovered(DiscoveredPeer peer) {
+    if (!m_running) co_return;
+    if (onPeersChanged) onPeersChanged();
+    auto connecting = connectIfTrusted(std::move(peer));
+    co_await connecting;
+}
+
+QCoro::Task<> LanSyncService::syncWithTrustedPeers() {
+    for (const DiscoveredPeer &peer : m_.discovery.peers()) {
+        QPointer self(this);
+        auto connecting = connectIfTrusted(peer);
+        co_await connecting;
+        if (!self || !m_running) co_return;
+    }
+}
+
+QCoro::Task<> LanSyncService::connectIfTrusted(DiscoveredPeer peer) {
+    if (!shouldInitiate(peer.deviceId) || m_deviceConnections.contains(peer.deviceId)) co_return;
+    QPointer self(this);
+    auto knowing = m_.trusted.isKnownDevice(peer.deviceId);
+    const bool known = co_await knowing;
+    if (!self || !m_running || !known || m_deviceConnections.contains(peer.deviceId)) co_return;
+    // An advertisement is only a hint: a recently good address of a trusted device wins over it.
+    if (auto good = m_goodAddresses.find(peer.deviceId); good != m_goodAddresses.end()) {
+        if (good->at.secsTo(m_.clock.now()) <= std::chrono::seconds(kGoodAddressMemory).count()) {
+            peer.host = good->host;
+            peer.port = good->port;
+        } else {
+            m_goodAddresses.erase(good);
+        }
+    }
+    const QString key = peer.host + u':' + QString::number(peer.port);
+    if (m_connectAttempts.contains(key)) co_return;
+    connectToPeerWithRetry(peer, key, std::nullopt);
+}
+
+QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QString key,
+                                                     std::optional<quint64> pairingToken) {
+    QPointer self(this);
+    int attempt = 1;
+    for (; attempt <= 3 && m_running; ++attempt) {
+        m_connectAttempts.insert(key, attempt);
+        auto connecting = m_.transport.connectToPeer(peer.host, peer.port);
+        auto connected = co_await connecting;
+        if (!self) co_return;
+        if (!m_running) break;
+        if (connected) {
+            m_dialed.insert(*connected, {peer.host, peer.port});
+            if (pairingToken) {
+                auto pending = m_pendingPairings.find(peer.deviceId);
+                if (pending != m_pendingPairings.end() && pending->token == *pairingToken)
+                    pending->connectionId = *connected;
+            }
+            initiateHandshake(*connected);
+            m_connectAttempts.remove(key);
+            co_return;
+        }
+        if (attempt < 3) {
+            auto pause = delay(kRetryPause);
+            co_await pause;
+            if (!self) co_return;
+        }
+    }
+    m_connectAttempts.remove(key);
+    // A trusted device that moved is found again through discovery.
+    m_goodAddresses.remove(peer.deviceId);
+    logger().warning(
+        QStringLiteral("Gave up connecting to %1 after %2 attempts").arg(peer.text()).arg(attempt - 1));
+}
+
+// --- Sealed data ------------------------------------------------------------------------------
+
+QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
+    LanSession *session = sessionAt(connectionId);
+    if (!session || !session->isEstablished() || !session->isTrusted()) co_return;
+    auto plaintext = session->open(payload);
+    if (!plaintext) {
+        logger().warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
+        co_return;
+    }
+    auto message = Json::parse(plaintext->toStdString(), nullptr, false);
+    if (!message.is_object()) {
+        logger().warning(u"Failed to decode decrypted frame: not a JSON object");
+        co_return;
+    }
+    auto type = message.find("t");
+    if (type == message.end() || !type->is_string()) {
+        logger().error(u"Failed to handle decrypted frame", QStringLiteral("no type"));
+        co_return;
+    }
+    const std::string kind = type->get<std::string>();
+    if (kind == "sync_full" || kind == "sync_update") {
+        auto data = message.find("d");
+        if (data == message.end() || !data->is_object()) {
+            logger().error(u"Failed to handle decrypted frame", QStringLiteral("no snapshot"));
+            co_return;
+        }
+        if (data->empty()) co_return;
+        auto applying = m_.data.applyPeerData(*data);
+        auto applied = co_await applying;
+        if (!applied) logger().error(u"Failed to apply peer data", applied.error().message());
+    } else if (kind == "sync_request") {
+        auto sending = sendFullSync(connectionId);
+        co_await sending;
+    }
+}
+
+QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString type,
+                                                std::optional<Json> data) {
+    LanSession *session = sessionAt(connectionId);
+    if (!session || !session->isEstablished() || !session->isTrusted()) co_return false;
+    Json message = Json::object();
+    message["t"] = type.toStdString();
+    if (data) message["d"] = std::move(*data);
+    auto sealed = session->seal(QString::fromStdString(message.dump()));
+    if (!sealed) co_return false;
+    const TcpMessage frame{.type = QStringLiteral("enc"), .payload = std::move(*sealed)};
+    // The peer drops a frame over the limit, and would be sent it again at every connection.
+    if (frame.encode().size() + 1 > TcpTransportService::kLargeFrameLimit) {
+        reportError(QStringLiteral("The local data is too large to send to paired devices"));
+        co_return false;
+    }
+    co_return m_.transport.sendMessage(connectionId, frame);
+}
+
+void LanSyncService::reportError(const QString &message) {
+    m_lastError = message;
+    if (std::exchange(m_errorLogged, true)) return;
+    logger().error(message);
+}
+
+QCoro::Task<> LanSyncService::sendFullSync(QString connectionId) {
+    QPointer self(this);
+    auto snapshot = co_await m_.data.collectAllLocalData();
+    if (!self || snapshot.empty()) co_return;
+    auto sending = sendEncrypted(connectionId, QStringLiteral("sync_full"), std::move(snapshot));
+    if (co_await sending) {
+        m_errorLogged = false;
+        m_lastError.reset();
+    }
+}
+
+QCoro::Task<> LanSyncService::broadcastLocalChanges() {
+    if (m_connectedPeers.isEmpty()) co_return;
+    QPointer self(this);
+    auto snapshot = co_await m_.data.collectAllLocalData();
+    if (!self || snapshot.empty()) co_return;
+    const auto connections = m_deviceConnections.values();
+    for (const QString &connectionId : connections) {
+        auto sending = sendEncrypted(connectionId, QStringLiteral("sync_update"), snapshot);
+        co_await sending;
+        if (!self) co_return;
+    }
+}
+
+// --- Peers shown to the user ------------------------------------------------------------------
+
+void LanSyncService::setConnectedPeer(const QString &deviceId, const QString &name) {
+    for (auto &entry : m_connectedPeers)
+        if (entry.first == deviceId) {
+            entry.second = name;
+            return;
+        }
+    m_connectedPeers.append({deviceId, name});
+}
+
+void LanSyncService::removeConnectedPeer(const QString &deviceId) {
+    m_connectedPeers.removeIf([&](const auto &entry) { return entry.first == deviceId; });
+}
+
+void LanSyncService::notifyPeerCount() {
+    if (onPeerCountChanged) onPeerCountChanged(peerCount());
+}

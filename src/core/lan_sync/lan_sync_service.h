@@ -1,0 +1,171 @@
+#pragma once
+
+#include "core/async/subscription.h"
+#include "core/lan_sync/discovered_peer.h"
+#include "core/lan_sync/lan_session.h"
+#include "core/lan_sync/sync_mode.h"
+#include "core/lan_sync/trusted_device.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Clock;
+class LanIdentityService;
+class LanSnapshotSource;
+class PeerDiscoveryService;
+class TcpTransportService;
+class TrustedDevicesStore;
+struct TcpMessage;
+
+// The session that a user compares codes for: pairing trusts exactly this connection's key.
+struct LanPairing {
+    QString deviceId;
+    QString deviceName;
+    QString connectionId;
+    QByteArray peerStaticPublicKey;
+    QString sas;
+
+    bool operator==(const LanPairing &) const = default;
+};
+
+// Keeps paired devices on the local network in step: runs discovery and the transport, the
+// handshake on every connection, the trust decision, pairing by code, and the exchange of
+// sealed snapshots with trusted peers.
+class LanSyncService final : public QObject {
+public:
+    struct Collaborators {
+        PeerDiscoveryService &discovery;
+        TcpTransportService &transport;
+        LanIdentityService &identity;
+        TrustedDevicesStore &trusted;
+        LanSnapshotSource &data;
+        Clock &clock;
+    };
+
+    static constexpr std::chrono::milliseconds kBrowseDelay{1500};
+    static constexpr std::chrono::milliseconds kFirstSweepDelay{4000};
+    static constexpr std::chrono::milliseconds kSweepInterval{15000};
+    static constexpr std::chrono::milliseconds kBroadcastDelay{500};
+    static constexpr std::chrono::milliseconds kConnectivitySettle{2000};
+    static constexpr std::chrono::milliseconds kPairingWait{8000};
+    static constexpr std::chrono::milliseconds kRetryPause{3000};
+    static constexpr std::chrono::milliseconds kHandshakeDeadline{10000};
+    // How long an untrusted session waits for the other device's user to start pairing.
+    static constexpr std::chrono::milliseconds kUntrustedLifetime{5 * 60 * 1000};
+    // An address that carried a trusted session this recently is not replaced by an advertisement.
+    static constexpr std::chrono::minutes kGoodAddressMemory{10};
+
+    explicit LanSyncService(Collaborators collaborators);
+    ~LanSyncService() override;
+
+    QCoro::Task<> start(QString deviceId, QString deviceName, SyncMode mode);
+    QCoro::Task<> stop();
+    QCoro::Task<> prewarmIdentity();
+    void onLocalChangeQueued();
+    // The machine's network changed. Whoever watches connectivity forwards each answer here;
+    // one that reports a network restarts discovery 2 s after the last such change, then sweeps.
+    void onConnectivityChanged(bool online);
+
+    // The session to compare codes for, or none (not discovered, no session within the wait, or
+    // LAN sync stopped).
+    QCoro::Task<std::optional<LanPairing>> startPairing(QString deviceId);
+    // Trusts the key of exactly that session; false when the session is not the one established
+    // on that connection with that key.
+    QCoro::Task<bool> confirmPairing(LanPairing pairing);
+    QCoro::Task<> revokeDevice(QString deviceId);
+    void disconnectFromDevice(const QString &deviceId);
+    // After logout or "delete all data": drops the cached identity and trusted devices and every
+    // session, and starts again with what the store now holds.
+    QCoro::Task<> forgetIdentity();
+
+    QCoro::Task<QList<TrustedDevice>> trustedDevices();
+    QList<DiscoveredPeer> discoveredPeers() const;
+    // Device id and display name of every trusted, established session, in order.
+    QList<std::pair<QString, QString>> connectedPeerNames() const { return m_connectedPeers; }
+    int peerCount() const { return int(m_connectedPeers.size()); }
+    bool isRunning() const { return m_running; }
+    // The last failure worth showing on the sync settings page, e.g. a snapshot too large to send.
+    std::optional<QString> lastError() const { return m_lastError; }
+
+    std::function<void(int)> onPeerCountChanged;
+    std::function<void()> onPeersChanged;
+
+private:
+    struct Entry {
+        std::unique_ptr<LanSession> session;
+        Subscription deadline;
+    };
+    struct PendingPairing {
+        quint64 token = 0;
+        std::optional<QString> connectionId;
+        std::function<void(std::optional<LanPairing>)> complete;
+    };
+    struct GoodAddress {
+        QString host;
+        quint16 port = 0;
+        QDateTime at;
+    };
+
+    QCoro::Task<> handleMessage(TcpMessage frame, QString connectionId);
+    void onAccepted(const QString &connectionId);
+    void initiateHandshake(const QString &connectionId);
+    void armDeadline(const QString &connectionId, std::chrono::milliseconds delay, QString reason);
+    QCoro::Task<> onSessionEstablished(QString connectionId);
+    void trustSession(const QString &connectionId);
+    void rejectConnection(const QString &connectionId, const QString &reason);
+    void onConnectionClosed(const QString &connectionId);
+    void dropQuietly(const QString &connectionId);
+    QCoro::Task<> onEncrypted(nlohmann::ordered_json payload, QString connectionId);
+    QCoro::Task<bool> sendEncrypted(QString connectionId, QString type,
+                                    std::optional<nlohmann::ordered_json> data);
+    QCoro::Task<> sendFullSync(QString connectionId);
+    QCoro::Task<> broadcastLocalChanges();
+    QCoro::Task<> syncWithTrustedPeers();
+    QCoro::Task<> onPeerDiscovered(DiscoveredPeer peer);
+    QCoro::Task<> connectIfTrusted(DiscoveredPeer peer);
+    QCoro::Task<> connectToPeerWithRetry(DiscoveredPeer peer, QString key,
+                                         std::optional<quint64> pairingToken);
+    QCoro::Task<> delay(std::chrono::milliseconds duration);
+    void scheduleSweep();
+    void completePairing(const QString &deviceId, const QString &connectionId);
+    bool shouldInitiate(const QString &deviceId) const;
+    LanSession *sessionAt(const QString &connectionId) const;
+    LanSession *sessionForDevice(const QString &deviceId) const;
+    std::optional<LanPairing> pairingOf(const QString &connectionId) const;
+    void setConnectedPeer(const QString &deviceId, const QString &name);
+    void removeConnectedPeer(const QString &deviceId);
+    void notifyPeerCount();
+    void reportError(const QString &message);
+
+    Collaborators m_;
+    bool m_running = false;
+    SyncMode m_mode = SyncMode::cloud;
+    QString m_deviceId;
+    QString m_deviceName;
+    std::optional<LanIdentity> m_identity;
+    std::map<QString, Entry> m_sessions;
+    QHash<QString, QString> m_deviceConnections;
+    QList<std::pair<QString, QString>> m_connectedPeers;
+    QHash<QString, PendingPairing> m_pendingPairings;
+    QHash<QString, int> m_connectAttempts;
+    QHash<QString, std::pair<QString, quint16>> m_dialed;
+    QHash<QString, GoodAddress> m_goodAddresses;
+    Subscription m_broadcastTimer;
+    Subscription m_sweepTimer;
+    Subscription m_connectivityTimer;
+    std::vector<Subscription> m_startTimers;
+    quint64 m_nextToken = 0;
+    std::optional<QString> m_lastError;
+    bool m_errorLogged = false;
+};

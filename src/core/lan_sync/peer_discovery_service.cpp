@@ -1,0 +1,109 @@
+#include "core/lan_sync/peer_discovery_service.h"
+
+#include "shared/utils/logger.h"
+
+#include <algorithm>
+
+namespace {
+const Logger &logger() {
+    static const Logger instance(QStringLiteral("LanSync.Discovery"));
+    return instance;
+}
+} // namespace
+
+void PeerDiscoveryService::start(const QString &deviceId, const QString &deviceName, quint16 port) {
+    if (m_running) return;
+    m_running = true;
+    m_deviceId = deviceId;
+    m_deviceName = deviceName;
+    m_port = port;
+    startBroadcast();
+}
+
+void PeerDiscoveryService::startBroadcast() {
+    auto advertised = m_mdns.advertise(MdnsService{.name = m_deviceName,
+                                                   .type = kServiceType,
+                                                   .port = m_port,
+                                                   .attributes = {{QStringLiteral("did"), m_deviceId}}});
+    if (!advertised) logger().error(u"Failed to start broadcast", advertised.error());
+}
+
+void PeerDiscoveryService::startDiscovery() {
+    auto browsing = m_mdns.browse(kServiceType, [this](const MdnsFacility::Event &event) { onEvent(event); });
+    m_browsing = browsing.has_value();
+    if (!browsing) logger().error(u"Failed to start discovery", browsing.error());
+}
+
+void PeerDiscoveryService::onEvent(const MdnsFacility::Event &event) {
+    switch (event.kind) {
+    case MdnsFacility::EventKind::found:
+        if (!m_browsing) return;
+        if (auto asked = m_mdns.resolve(event.service); !asked)
+            logger().error(QStringLiteral("Failed to resolve service ") + event.service.name, asked.error());
+        return;
+    case MdnsFacility::EventKind::resolved:
+        return onResolved(event.service);
+    case MdnsFacility::EventKind::lost:
+        return onLost(event.service);
+    case MdnsFacility::EventKind::resolveFailed:
+        logger().warning(u"Service resolve failed");
+        return;
+    }
+}
+
+std::optional<QString> PeerDiscoveryService::pickIpv4(const QStringList &addresses) {
+    for (const QString &address : addresses)
+        if (address.contains(u'.') && !address.contains(u':')) return address;
+    if (addresses.isEmpty()) return std::nullopt;
+    return addresses.front();
+}
+
+void PeerDiscoveryService::onResolved(const MdnsService &service) {
+    auto did = service.attributes.find(QStringLiteral("did"));
+    if (did == service.attributes.end() || did->isEmpty() || *did == m_deviceId) return;
+    auto host = pickIpv4(service.addresses);
+    if (!host) {
+        logger().warning(QStringLiteral("Resolved ") + service.name +
+                         QStringLiteral(" has no usable address"));
+        return;
+    }
+    DiscoveredPeer peer{.name = service.name, .deviceId = *did, .host = *host, .port = service.port};
+    auto existing = std::ranges::find(m_peers, peer.deviceId, &DiscoveredPeer::deviceId);
+    if (existing != m_peers.end()) {
+        *existing = peer;
+        return;
+    }
+    m_peers.append(peer);
+    if (onPeerFound) onPeerFound(peer);
+}
+
+void PeerDiscoveryService::onLost(const MdnsService &service) {
+    auto did = service.attributes.find(QStringLiteral("did"));
+    auto found = did != service.attributes.end()
+                     ? std::ranges::find(m_peers, *did, &DiscoveredPeer::deviceId)
+                     : std::ranges::find(m_peers, service.name, &DiscoveredPeer::name);
+    if (found == m_peers.end()) return;
+    DiscoveredPeer peer = *found;
+    m_peers.erase(found);
+    if (onPeerLost) onPeerLost(peer);
+}
+
+void PeerDiscoveryService::restart() {
+    if (!m_running || m_deviceId.isEmpty() || m_port == 0) return;
+    stopMdns();
+    m_peers.clear();
+    startBroadcast();
+    startDiscovery();
+}
+
+void PeerDiscoveryService::stop() {
+    m_running = false;
+    stopMdns();
+    m_peers.clear();
+}
+
+void PeerDiscoveryService::stopMdns() {
+    m_browsing = false;
+    m_mdns.stopBrowsing();
+    m_mdns.stopAdvertising();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/lan_sync/discovered_peer.h"
+#include "core/platform/mdns_facility.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+// Advertises this device as "_tarnel._tcp" with its device id in "did", browses for the other
+// devices and keeps a table of those resolved. Opens no connections and knows nothing of trust.
+class PeerDiscoveryService {
+public:
+    static inline const QString kServiceType = QStringLiteral("_tarnel._tcp");
+
+    explicit PeerDiscoveryService(MdnsFacility &mdns) : m_mdns(mdns) {}
+
+    void start(const QString &deviceId, const QString &deviceName, quint16 port);
+    void startDiscovery();
+    void restart();
+    void stop();
+    QList<DiscoveredPeer> peers() const { return m_peers; }
+    bool isRunning() const { return m_running; }
+
+    std::function<void(const DiscoveredPeer &)> onPeerFound;
+    std::function<void(const DiscoveredPeer &)> onPeerLost;
+
+    static std::optional<QString> pickIpv4(const QStringList &addresses);
+
+private:
+    void startBroadcast();
+    void onEvent(const MdnsFacility::Event &event);
+    void onResolved(const MdnsService &service);
+    void onLost(const MdnsService &service);
+    void stopMdns();
+
+    MdnsFacility &m_mdns;
+    bool m_running = false;
+    bool m_browsing = false;
+    QString m_deviceId;
+    QString m_deviceName;
+    quint16 m_port = 0;
+    QList<DiscoveredPeer> m_peers;
+};

@@ -1,0 +1,203 @@
+#include "app/shell/main_page.h"
+
+#include "app/app_test_support.h"
+#include "app/di/feature_stand_ins.h"
+#include "app/di/sync_stand_ins.h"
+#include "app/router/app_router.h"
+#include "app/shell/tabs/desktop_tab_bar.h"
+#include "app/shell/tabs/tabs_cubit.h"
+#include "core/services/desktop/desktop_session_store.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/domain/repositories/settings_repository.h"
+#include "core/tags/domain/repositories/tags_repository.h"
+#include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+namespace {
+
+// A main page over the real locator, with the settings a test asks for.
+class MainPageTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_app.initLocator(); }
+
+    void storeSettings(Settings::Changes changes) {
+        auto &repository = m_app.locator.get<SettingsRepository>();
+        auto current = AppFixture::run(repository.getSettings());
+        ASSERT_TRUE(current);
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+    }
+
+    MainPage &makePage(QSize size) {
+        SettingsBloc &settings = m_app.locator.get<SettingsBloc>();
+        settings.add(WatchSettingsStarted{});
+        database_test::pumpUntil([&] { return std::holds_alternative<SettingsLoaded>(settings.state()); });
+        m_router = std::make_unique<AppRouter>(
+            m_app.locator.get<AuthService>(),
+            [](const QString &name, const QVariant &) { return new QLabel(name); });
+        m_page = std::make_unique<MainPage>(MainPage::Dependencies{
+            .settings = settings,
+            .session = m_app.locator.get<DesktopSessionStore>(),
+            .knowledge = m_app.locator.get<KnowledgeRepository>(),
+            .tags = m_app.locator.get<TagsRepository>(),
+            .router = *m_router,
+            .window = &m_app.platform.window,
+        });
+        m_page->setAttribute(Qt::WA_DontShowOnScreen);
+        m_page->resize(size);
+        m_page->show();
+        test_support::processPendingEvents();
+        return *m_page;
+    }
+
+    void TearDown() override {
+        m_page.reset();
+        m_router.reset();
+    }
+
+    AppFixture m_app;
+    std::unique_ptr<AppRouter> m_router;
+    std::unique_ptr<MainPage> m_page;
+};
+
+TEST_F(MainPageTest, TheRealWindowWidthChoosesTheLayoutWhateverTheScale) {
+    Settings::Changes changes;
+    changes.uiScale = 2.0;
+    storeSettings(changes);
+    MainPage &page = makePage(QSize(599, 800));
+    EXPECT_FALSE(page.isDesktopShell());
+    EXPECT_EQ(page.tabBar(), nullptr);
+    ASSERT_NE(page.compactPage(0), nullptr);
+
+    page.resize(1200, 800);
+    test_support::processPendingEvents();
+    EXPECT_TRUE(page.isDesktopShell());
+    ASSERT_NE(page.tabBar(), nullptr);
+    // Laid out in 600 by 400 and drawn twice as large.
+    EXPECT_EQ(UiScope::scaleFor(page.tabBar()), 2.0);
+    EXPECT_EQ(page.tabBar()->height(), 72);
+    EXPECT_EQ(page.sideNav(), nullptr) << "a placement other than left is the bottom layout";
+
+    // A page open in a tab goes with the navigators when the window narrows.
+    const AppTab tab = page.tabs().state().activeTab();
+    page.navigatorOf(tab.id())->navigator()->push(
+        new QLabel, RouteSettings{QStringLiteral("tagDetail"), QStringLiteral("t1")}, RouteTransition::none);
+    ASSERT_EQ(tab.handles().depth(), 1);
+    page.resize(599, 800);
+    test_support::processPendingEvents();
+    page.resize(1200, 800);
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.handles().depth(), 0);
+    EXPECT_TRUE(tab.handles().openStack.isEmpty());
+    EXPECT_FALSE(page.tabBar()->isBackEnabled());
+}
+
+TEST_F(MainPageTest, NavigationBarsChooseTheActiveTabsDestinationAndItsHistory) {
+    MainPage &page = makePage(QSize(1200, 800));
+    const QString id = page.tabs().state().activeTabId;
+    page.navigateToDesktop(1);
+    EXPECT_EQ(page.tabs().state().activeTab().destination(), TabDestination::knowledge);
+    EXPECT_TRUE(page.tabBar()->isBackEnabled());
+    EXPECT_FALSE(page.tabBar()->isForwardEnabled());
+    page.tabs().goBack(id);
+    EXPECT_TRUE(page.tabBar()->isForwardEnabled());
+    page.navigateToDesktop(5);
+    EXPECT_EQ(page.tabs().state().activeTab().destination(), TabDestination::activities);
+}
+
+TEST_F(MainPageTest, ATabsNavigatorCountsItsPagesAndRecordsTheOnesToReopen) {
+    MainPage &page = makePage(QSize(1200, 800));
+    const AppTab tab = page.tabs().state().activeTab();
+    DesktopTabNavigator *navigator = page.navigatorOf(tab.id());
+    ASSERT_NE(navigator, nullptr);
+    PageNavigator *pages = navigator->navigator();
+
+    pages->push(new QLabel, RouteSettings{QStringLiteral("knowledgeEditor"), QStringLiteral("k1")},
+                RouteTransition::none);
+    EXPECT_EQ(tab.handles().depth(), 1);
+    EXPECT_TRUE(page.tabBar()->isBackEnabled());
+    pages->push(new QLabel, RouteSettings{QStringLiteral("other"), QStringLiteral("x")},
+                RouteTransition::none);
+    pages->push(new QLabel, RouteSettings{QStringLiteral("tagDetail"), QStringLiteral("t1")},
+                RouteTransition::none);
+    EXPECT_EQ(tab.handles().depth(), 3);
+    const QList<OpenRecord> both{{"knowledgeEditor", "k1"}, {"tagDetail", "t1"}};
+    EXPECT_EQ(tab.handles().openStack, both);
+    ASSERT_TRUE(m_app.locator.get<DesktopSessionStore>().tabSession());
+    EXPECT_EQ(m_app.locator.get<DesktopSessionStore>().tabSession()->tabs[0].openStack, both);
+
+    pages->pop();
+    EXPECT_EQ(tab.handles().openStack, (QList<OpenRecord>{{"knowledgeEditor", "k1"}}));
+    page.tabs().goBack(tab.id());
+    page.tabs().goBack(tab.id());
+    EXPECT_EQ(tab.handles().depth(), 0);
+    EXPECT_TRUE(tab.handles().openStack.isEmpty());
+    EXPECT_TRUE(m_app.locator.get<DesktopSessionStore>().tabSession()->tabs[0].openStack.isEmpty());
+
+    // Pages opened by tab route name are not reopened at the next start.
+    EXPECT_TRUE(navigator->pushNamed(QStringLiteral("/tab/knowledge-editor")));
+    EXPECT_FALSE(navigator->pushNamed(QStringLiteral("/tab/unknown")));
+    EXPECT_EQ(tab.handles().depth(), 1);
+    EXPECT_TRUE(tab.handles().openStack.isEmpty());
+}
+
+TEST_F(MainPageTest, StoredPagesAreReopenedOnlyWhenTheirItemStillExists) {
+    auto &knowledge = m_app.locator.get<KnowledgeRepository>();
+    ASSERT_TRUE(AppFixture::run(knowledge.addItem(KnowledgeItem(KnowledgeItem::Fields{
+        .id = QStringLiteral("k1"), .title = QStringLiteral("Notes"), .createdAt = m_app.clock.now()}))));
+    auto &store = m_app.locator.get<DesktopSessionStore>();
+    auto saved = store.saveTabSession(
+        TabSession{.tabs = {TabSessionEntry{QStringLiteral("activities"), {}},
+                            TabSessionEntry{QStringLiteral("knowledge"),
+                                            {{QStringLiteral("tagDetail"), QStringLiteral("gone")},
+                                             {QStringLiteral("knowledgeEditor"), QStringLiteral("k1")}}}},
+                   .activeIndex = 1});
+
+    MainPage &page = makePage(QSize(1200, 800));
+    const AppTab tab = page.tabs().state().tabs[1];
+    ASSERT_TRUE(database_test::pumpUntil([&] { return tab.handles().depth() == 1; }));
+    EXPECT_FALSE(page.tabs().pendingSession());
+    EXPECT_EQ(tab.handles().openStack, (QList<OpenRecord>{{"knowledgeEditor", "k1"}}));
+    EXPECT_EQ(tab.handles().title(), QStringLiteral("Notes"));
+    EXPECT_EQ(page.tabBar()->titleOf(1), QStringLiteral("Notes"));
+    EXPECT_EQ(store.tabSession()->tabs[1].openStack, tab.handles().openStack);
+
+    // Closing the page gives the tab its label back at once.
+    page.tabs().goBack(tab.id());
+    EXPECT_EQ(tab.handles().title(), std::nullopt);
+    EXPECT_EQ(page.tabBar()->titleOf(1),
+              TabDestinationX::localizedLabel(TabDestination::knowledge, page.tabBar()));
+}
+
+TEST_F(MainPageTest, AHiddenSidePanelPeeksFromTheEdgeAndItsWidthToggleIsStored) {
+    Settings::Changes changes;
+    changes.desktopNavPlacement = QStringLiteral("left");
+    changes.desktopLeftNavStyle = QStringLiteral("floatingCompact");
+    storeSettings(changes);
+    MainPage &page = makePage(QSize(1200, 800));
+    ASSERT_NE(page.sideNav(), nullptr);
+    EXPECT_FALSE(page.sideNav()->isWide());
+    EXPECT_EQ(page.tabArea()->x(), 74);
+
+    page.toggleSideNavHidden();
+    EXPECT_TRUE(page.isSideNavHidden());
+    page.setSideNavPeek(true);
+    EXPECT_TRUE(page.isSideNavPeeking());
+    page.toggleSideNavHidden();
+    EXPECT_FALSE(page.isSideNavHidden());
+    EXPECT_FALSE(page.isSideNavPeeking());
+
+    page.toggleSideNavWidth(page.sideNav()->isWide());
+    SettingsRepository &repository = m_app.locator.get<SettingsRepository>();
+    ASSERT_TRUE(database_test::pumpUntil([&] {
+        auto stored = AppFixture::run(repository.getSettings());
+        return stored && stored->desktopLeftNavStyle() == u"wide";
+    }));
+}
+
+} // namespace

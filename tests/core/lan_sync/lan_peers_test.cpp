@@ -1,0 +1,109 @@
+// Two real processes, each with its own home, private bus and unlocked keyring, on loopback.
+#include "lan_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using lan_test::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+class PeerProcess {
+public:
+    PeerProcess(const char *id, const char *name) {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
+            m_output += m_process.readAllStandardOutput();
+            for (qsizetype end; (end = m_output.indexOf('\n')) >= 0;) {
+                m_lines.append(QString::fromUtf8(m_output.left(end)));
+                m_output.remove(0, end + 1);
+            }
+        });
+        m_process.start(QStringLiteral(TARNEL_PRIVATE_BUS),
+                        {QStringLiteral("keyring"), QStringLiteral(TARNEL_LAN_PEER), QString::fromLatin1(id),
+                         QString::fromLatin1(name), QString()});
+    }
+    ~PeerProcess() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) m_process.kill();
+    }
+    void send(const QString &command) { m_process.write((command + u'\n').toUtf8()); }
+    // The first line from now on that matches, or empty after the deadline.
+    QString next(const QString &pattern, std::chrono::milliseconds timeout = 20s) {
+        QRegularExpression expression(pattern);
+        QString found;
+        waitUntil(
+            [&] {
+                for (; m_read < m_lines.size(); ++m_read)
+                    if (expression.match(m_lines[m_read]).hasMatch()) {
+                        found = m_lines[m_read++];
+                        return true;
+                    }
+                return false;
+            },
+            timeout);
+        return found;
+    }
+    QString log() const { return m_lines.join(u'\n'); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+    QStringList m_lines;
+    qsizetype m_read = 0;
+};
+
+QString lastWord(const QString &line) {
+    return line.section(u' ', -1);
+}
+
+TEST(RealBusLanPeers, PairSyncUnpairAndNoticeAWipedIdentity) {
+    PeerProcess a("a", "Laptop");
+    PeerProcess b("b", "Desk");
+    const QString aPort = lastWord(a.next(QStringLiteral("^PORT ")));
+    const QString bPort = lastWord(b.next(QStringLiteral("^PORT ")));
+    ASSERT_FALSE(aPort.isEmpty() || bPort.isEmpty()) << a.log().toStdString() << b.log().toStdString();
+    a.send(QStringLiteral("data {\"tags\":[{\"id\":\"from a\"}]}"));
+    b.send(QStringLiteral("data {\"tags\":[{\"id\":\"from b\"}]}"));
+    a.send(QStringLiteral("see b Desk ") + bPort);
+    b.send(QStringLiteral("see a Laptop ") + aPort);
+    ASSERT_FALSE(a.next(QStringLiteral("^SEEN")).isEmpty());
+    ASSERT_FALSE(b.next(QStringLiteral("^SEEN")).isEmpty());
+
+    // Pairing by code: both screens show the same six digits.
+    b.send(QStringLiteral("pair a"));
+    const QString codeOnB = lastWord(b.next(QStringLiteral("^CODE ")));
+    a.send(QStringLiteral("pair b"));
+    const QString codeOnA = lastWord(a.next(QStringLiteral("^CODE ")));
+    ASSERT_EQ(codeOnB.size(), 6) << b.log().toStdString();
+    EXPECT_EQ(codeOnA, codeOnB);
+
+    a.send(QStringLiteral("confirm"));
+    EXPECT_EQ(a.next(QStringLiteral("^CONFIRMED")), QStringLiteral("CONFIRMED true"));
+    b.send(QStringLiteral("confirm"));
+    EXPECT_EQ(b.next(QStringLiteral("^CONFIRMED")), QStringLiteral("CONFIRMED true"));
+    EXPECT_FALSE(a.next(QStringLiteral("^APPLIED .*from b")).isEmpty()) << a.log().toStdString();
+    EXPECT_FALSE(b.next(QStringLiteral("^APPLIED .*from a")).isEmpty()) << b.log().toStdString();
+
+    // A change on one arrives at the other.
+    a.send(QStringLiteral("data {\"tags\":[{\"id\":\"changed on a\"}]}"));
+    EXPECT_FALSE(b.next(QStringLiteral("^APPLIED .*changed on a")).isEmpty()) << b.log().toStdString();
+
+    // Unpairing closes the session on both sides.
+    b.send(QStringLiteral("revoke a"));
+    EXPECT_FALSE(b.next(QStringLiteral("^REVOKED")).isEmpty());
+    EXPECT_FALSE(a.next(QStringLiteral("^PEERS 0")).isEmpty()) << a.log().toStdString();
+
+    // B gets a new identity; A, which still trusts B's old key, notices at its next sweep.
+    b.send(QStringLiteral("wipe"));
+    const QString newPort = lastWord(b.next(QStringLiteral("^WIPED ")));
+    ASSERT_FALSE(newPort.isEmpty()) << b.log().toStdString();
+    a.send(QStringLiteral("see b Desk ") + newPort);
+    EXPECT_FALSE(a.next(QStringLiteral("Key mismatch for known device b"), 45s).isEmpty())
+        << a.log().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+#include "core/lan_sync/lan_session.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+X25519KeyPair keyFrom(const char *seedText) {
+    return *LanCrypto::keyPairFromPrivateKey(LanCrypto::sha256(seedText));
+}
+
+LanIdentity identity(const char *seed, QString id, QString name) {
+    return LanIdentity{.staticKey = keyFrom(seed), .deviceId = std::move(id), .deviceName = std::move(name)};
+}
+
+// Two sessions of one connection and the frames between them; `relay` may rewrite or drop a
+// frame on its way, as a hostile network would.
+struct Pair {
+    explicit Pair(QString initiatorName = QStringLiteral("Laptop"))
+        : initiator(QStringLiteral("127.0.0.2:47808"), LanRole::initiator,
+                    identity("static a", QStringLiteral("device-a"), std::move(initiatorName)),
+                    keyFrom("ephemeral a")) {}
+
+    LanSession initiator;
+    LanSession responder{QStringLiteral("127.0.0.1:50000"), LanRole::responder,
+                         identity("static b", QStringLiteral("device-b"), QStringLiteral("Desk")),
+                         keyFrom("ephemeral b")};
+    std::function<bool(TcpMessage &)> relay = [](TcpMessage &) { return true; };
+    std::vector<TcpMessage> wire;
+    std::optional<QString> initiatorRejection;
+    std::optional<QString> responderRejection;
+
+    void run() {
+        std::deque<std::pair<bool, TcpMessage>> queue{{true, initiator.hello()}};
+        while (!queue.empty()) {
+            auto [toResponder, frame] = std::move(queue.front());
+            queue.pop_front();
+            if (!relay(frame)) continue;
+            wire.push_back(frame);
+            LanSession &receiver = toResponder ? responder : initiator;
+            auto step = receiver.handle(frame);
+            if (step.rejection) (toResponder ? responderRejection : initiatorRejection) = step.rejection;
+            for (auto &reply : step.send)
+                queue.emplace_back(!toResponder, std::move(reply));
+        }
+    }
+};
+
+TEST(LanSessionTest, BothRolesReachTheSameCodeAndLearnEachOther) {
+    Pair pair;
+    pair.run();
+    ASSERT_TRUE(pair.initiator.isEstablished());
+    ASSERT_TRUE(pair.responder.isEstablished());
+    EXPECT_EQ(pair.initiator.sas(), pair.responder.sas());
+    EXPECT_EQ(pair.initiator.sas()->size(), 6);
+    EXPECT_EQ(pair.initiator.deviceId(), QStringLiteral("device-b"));
+    EXPECT_EQ(pair.initiator.deviceName(), QStringLiteral("Desk"));
+    EXPECT_EQ(pair.responder.deviceId(), QStringLiteral("device-a"));
+    EXPECT_EQ(pair.responder.peerStaticPublicKey(), keyFrom("static a").publicKey);
+    EXPECT_FALSE(pair.initiator.isTrusted());
+
+    std::vector<QString> types;
+    for (const auto &frame : pair.wire)
+        types.push_back(frame.type);
+    EXPECT_EQ(types, (std::vector<QString>{"hs1", "hs2", "hs3", "hs_confirm", "hs_confirm"}));
+    // The initiator's ephemeral key stays hidden until the responder has shown its own.
+    EXPECT_FALSE(pair.wire[0].payload.contains("e"));
+    EXPECT_EQ(pair.wire[0].payload["c"],
+              LanSession::commitment(keyFrom("ephemeral a").publicKey).toBase64().toStdString());
+    for (const auto &frame : pair.wire)
+        EXPECT_EQ(frame.payload["v"], LanProtocol::kVersion) << frame.type.toStdString();
+}
+
+// Fixed keys and ids give a fixed code and fixed sealed frames: any change of the key schedule,
+// the labels or the nonce layout shows here. The values were checked against an independent
+// implementation of the same schedule.
+TEST(LanSessionTest, GoldenVectors) {
+    Pair pair;
+    pair.run();
+    ASSERT_TRUE(pair.initiator.isEstablished());
+    EXPECT_EQ(pair.initiator.sas(), QStringLiteral("029158"));
+    EXPECT_EQ(
+        pair.wire[3].payload.dump(),
+        R"({"v":2,"n":"AAAAAAAAAAAAAAAA","ct":"KC/seXjO8mVjB5mBYk8+lJk=","m":"Mt3N6i1e0jYn+Euqm+FlTA=="})");
+    EXPECT_EQ(
+        pair.wire[4].payload.dump(),
+        R"({"v":2,"n":"AAAAAAAAAAAAAAAA","ct":"CLpFdjZcHW8ywH7ztyBb9mk=","m":"/8AR8hwRmHZ2EWgkAOsB+g=="})");
+    auto first = pair.initiator.seal(QStringLiteral("{\"t\":\"sync_request\"}"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(
+        first->dump(),
+        R"({"n":"AAAAAAAAAAAAAAAB","ct":"FJHJOcYxj1AN+UOVsiQUWwLvSog=","m":"bw+n90MctGui/RmXIxCsIA=="})");
+}
+
+TEST(LanSessionTest, SwappedRolesGiveOtherKeys) {
+    auto a = keyFrom("static a"), b = keyFrom("static b"), ea = keyFrom("ephemeral a"),
+         eb = keyFrom("ephemeral b");
+    LanTranscript transcript{.initiatorStatic = a.publicKey,
+                             .initiatorEphemeral = ea.publicKey,
+                             .responderStatic = b.publicKey,
+                             .responderEphemeral = eb.publicKey,
+                             .initiatorDeviceId = "device-a",
+                             .responderDeviceId = "device-b"};
+    LanTranscript swapped{.initiatorStatic = b.publicKey,
+                          .initiatorEphemeral = eb.publicKey,
+                          .responderStatic = a.publicKey,
+                          .responderEphemeral = ea.publicKey,
+                          .initiatorDeviceId = "device-b",
+                          .responderDeviceId = "device-a"};
+    auto asInitiator = LanSession::deriveKeys(LanRole::initiator, a, ea, transcript);
+    auto asResponder = LanSession::deriveKeys(LanRole::responder, b, eb, transcript);
+    auto other = LanSession::deriveKeys(LanRole::responder, a, ea, swapped);
+    ASSERT_TRUE(asInitiator && asResponder && other);
+    EXPECT_EQ(asInitiator->sessionKey, asResponder->sessionKey);
+    EXPECT_NE(asInitiator->initiatorToResponder, asInitiator->responderToInitiator);
+    EXPECT_NE(other->sessionKey, asInitiator->sessionKey);
+}
+
+TEST(LanSessionTest, RefusesHandshakesWithoutTheCurrentVersion) {
+    for (const char *type : {"hs1", "hs2", "hs3", "hs_confirm"}) {
+        for (Json version : {Json(), Json(1), Json(3), Json("2")}) {
+            Pair pair;
+            pair.relay = [&](TcpMessage &frame) {
+                if (frame.type == QLatin1String(type)) {
+                    if (version.is_null())
+                        frame.payload.erase("v");
+                    else
+                        frame.payload["v"] = version;
+                }
+                return true;
+            };
+            pair.run();
+            auto rejection = pair.initiatorRejection ? pair.initiatorRejection : pair.responderRejection;
+            EXPECT_EQ(rejection, QStringLiteral("unsupported protocol version"))
+                << type << " " << version.dump();
+            EXPECT_FALSE(pair.initiator.isEstablished() && pair.responder.isEstablished());
+        }
+    }
+}
+
+TEST(LanSessionTest, RejectsMalformedHandshakes) {
+    struct Case {
+        const char *type;
+        std::function<void(Json &)> change;
+        bool responderRejects;
+        const char *reason;
+    };
+    const std::vector<Case> cases{
+        {"hs1", [](Json &p) { p.erase("device_id"); }, true, "hs1 derivation failed"},
+        {"hs1", [](Json &p) { p["device_id"] = ""; }, true, "hs1 derivation failed"},
+        {"hs1", [](Json &p) { p["s"] = "not base64!"; }, true, "hs1 derivation failed"},
+        {"hs1", [](Json &p) { p.erase("c"); }, true, "hs1 derivation failed"},
+        {"hs2", [](Json &p) { p.erase("device_id"); }, false, "hs2 derivation failed"},
+        {"hs2", [](Json &p) { p["e"] = QByteArray(32, '\0').toBase64().toStdString(); }, false,
+         "hs2 derivation failed"},
+        {"hs2", [](Json &p) { p["s"] = QByteArray(16, 'x').toBase64().toStdString(); }, false,
+         "hs2 derivation failed"},
+        {"hs3", [](Json &p) { p.erase("e"); }, true, "hs3 derivation failed"},
+        // An initiator that picks its ephemeral key after seeing the responder's.
+        {"hs3", [](Json &p) { p["e"] = keyFrom("chosen later").publicKey.toBase64().toStdString(); }, true,
+         "commitment mismatch"},
+    };
+    for (const auto &c : cases) {
+        Pair pair;
+        pair.relay = [&](TcpMessage &frame) {
+            if (frame.type == QLatin1String(c.type)) c.change(frame.payload);
+            return true;
+        };
+        pair.run();
+        EXPECT_EQ(c.responderRejects ? pair.responderRejection : pair.initiatorRejection,
+                  QString::fromLatin1(c.reason))
+            << c.type << " " << c.reason;
+        EXPECT_FALSE(pair.responder.isEstablished());
+    }
+}
+
+TEST(LanSessionTest, EveryTamperedConfirmationFails) {
+    for (const char *member : {"n", "ct", "m"}) {
+        for (bool initiatorsConfirm : {true, false}) {
+            Pair pair;
+            int confirms = 0;
+            pair.relay = [&](TcpMessage &frame) {
+                if (frame.type != u"hs_confirm" || (confirms++ == 0) != initiatorsConfirm) return true;
+                auto bytes = QByteArray::fromBase64(
+                    QByteArray::fromStdString(frame.payload[member].get<std::string>()));
+                bytes[bytes.size() - 1] = char(bytes.back() ^ 0x01);
+                frame.payload[member] = bytes.toBase64().toStdString();
+                return true;
+            };
+            pair.run();
+            auto rejection = initiatorsConfirm ? pair.responderRejection : pair.initiatorRejection;
+            EXPECT_EQ(rejection, QStringLiteral("key confirmation failed")) << member << initiatorsConfirm;
+        }
+    }
+}
+
+TEST(LanSessionTest, RefusesAPeerPresentingThisDevicesIdentity) {
+    // Own static key, then own device id, each echoed back by a peer.
+    for (bool sameKey : {true, false}) {
+        Pair pair;
+        pair.relay = [&](TcpMessage &frame) {
+            if (frame.type != u"hs1") return true;
+            if (sameKey)
+                frame.payload["s"] = keyFrom("static b").publicKey.toBase64().toStdString();
+            else
+                frame.payload["device_id"] = "device-b";
+            return true;
+        };
+        pair.run();
+        EXPECT_EQ(pair.responderRejection, QStringLiteral("peer presents this device's identity"));
+    }
+    Pair pair;
+    pair.relay = [&](TcpMessage &frame) {
+        if (frame.type == u"hs2") frame.payload["device_id"] = "device-a";
+        return true;
+    };
+    pair.run();
+    EXPECT_EQ(pair.initiatorRejection, QStringLiteral("peer presents this device's identity"));
+}
+
+TEST(LanSessionTest, ARelayRewritingDeviceIdsEndsWithOtherCodes) {
+    for (const char *type : {"hs1", "hs2"}) {
+        Pair pair;
+        std::optional<QString> responderCode;
+        pair.relay = [&](TcpMessage &frame) {
+            if (frame.type == QLatin1String(type)) frame.payload["device_id"] = "device-relay";
+            if (frame.type == u"hs_confirm" && !responderCode) responderCode = pair.responder.sas();
+            return true;
+        };
+        pair.run();
+        ASSERT_TRUE(responderCode) << type;
+        EXPECT_NE(pair.initiator.sas(), responderCode) << type;
+        EXPECT_EQ(pair.responderRejection, QStringLiteral("key confirmation failed")) << type;
+        EXPECT_FALSE(pair.initiator.isEstablished());
+    }
+}
+
+TEST(LanSessionTest, IgnoresFramesOutOfStep) {
+    Pair pair;
+    pair.run();
+    auto code = pair.responder.sas();
+    // A second hs1 on the connection, and every handshake frame again, change nothing.
+    for (const auto &frame : pair.wire) {
+        auto step = pair.responder.handle(frame);
+        EXPECT_TRUE(step.send.empty() && !step.rejection && !step.established);
+        step = pair.initiator.handle(frame);
+        EXPECT_TRUE(step.send.empty() && !step.rejection && !step.established);
+    }
+    EXPECT_EQ(pair.responder.sas(), code);
+    EXPECT_TRUE(pair.responder.isEstablished());
+}
+
+TEST(LanSessionTest, SealedFramesRefuseReplayReflectionAndReordering) {
+    Pair pair;
+    pair.run();
+    auto first = pair.initiator.seal(QStringLiteral("one"));
+    auto second = pair.initiator.seal(QStringLiteral("two"));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+
+    EXPECT_EQ(pair.responder.open(*second), QStringLiteral("two"));
+    EXPECT_FALSE(pair.responder.open(*first)) << "an older counter after a newer one";
+    EXPECT_FALSE(pair.responder.open(*second)) << "a replay";
+    EXPECT_FALSE(pair.initiator.open(*second)) << "a frame reflected to its sender";
+    EXPECT_FALSE(pair.responder.open(pair.wire[3].payload)) << "the confirmation replayed as data";
+
+    auto third = pair.initiator.seal(QStringLiteral("three"));
+    for (const char *member : {"n", "ct", "m"}) {
+        Json tampered = *third;
+        auto bytes = QByteArray::fromBase64(QByteArray::fromStdString(tampered[member].get<std::string>()));
+        bytes[0] = char(bytes[0] ^ 0x01);
+        tampered[member] = bytes.toBase64().toStdString();
+        EXPECT_FALSE(pair.responder.open(tampered)) << member;
+    }
+    EXPECT_EQ(pair.responder.open(*third), QStringLiteral("three"));
+    auto answer = pair.responder.seal(QStringLiteral("back"));
+    EXPECT_EQ(pair.initiator.open(*answer), QStringLiteral("back"));
+}
+
+TEST(LanSessionTest, SealsNothingBeforeEstablishment) {
+    Pair pair;
+    EXPECT_FALSE(pair.initiator.seal(QStringLiteral("early")));
+    EXPECT_FALSE(pair.responder.seal(QStringLiteral("early")));
+}
+
+TEST(LanSessionTest, CapsThePeersDeviceNameButBindsItWhole) {
+    QString longName(500, QChar(u'n'));
+    longName[63] = QChar(0xD83D); // a pair split by the cap is dropped whole
+    longName[64] = QChar(0xDE00);
+    Pair pair(longName);
+    pair.run();
+    ASSERT_TRUE(pair.responder.isEstablished());
+    EXPECT_EQ(pair.responder.deviceName(), QString(63, QChar(u'n')));
+}
+
+} // namespace

@@ -1,0 +1,402 @@
+#include "core/clock/manual_clock.h"
+#include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_snapshot_source.h"
+#include "core/lan_sync/lan_sync_service.h"
+#include "core/lan_sync/peer_discovery_service.h"
+#include "core/lan_sync/tcp_transport_service.h"
+#include "core/lan_sync/trusted_devices_store.h"
+#include "fake_mdns_facility.h"
+#include "lan_test_support.h"
+#include "shared/utils/logger.h"
+#include "support/fake_secure_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace std::chrono_literals;
+using lan_test::settle;
+using lan_test::waitUntil;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class FakeSnapshotSource final : public LanSnapshotSource {
+public:
+    QCoro::Task<Json> collectAllLocalData() override {
+        ++collected;
+        co_return Json(snapshot);
+    }
+    QCoro::Task<Result<void>> applyPeerData(Json data) override {
+        applied.push_back(std::move(data));
+        co_return Result<void>();
+    }
+    Json snapshot = Json::object();
+    std::vector<Json> applied;
+    int collected = 0;
+};
+
+template <typename T>
+QCoro::Task<> into(QCoro::Task<T> task, std::optional<T> &out) {
+    out.emplace(co_await std::move(task));
+}
+inline QCoro::Task<> done(QCoro::Task<> task, bool &out) {
+    co_await std::move(task);
+    out = true;
+}
+
+// Runs a task to its end while sockets and the event loop move, in real time.
+template <typename T>
+T run(QCoro::Task<T> task) {
+    std::optional<T> result;
+    auto waiter = into(std::move(task), result);
+    if (!waitUntil([&] { return result.has_value(); })) ADD_FAILURE() << "task did not finish";
+    return result ? std::move(*result) : T();
+}
+inline void run(QCoro::Task<> task) {
+    bool finished = false;
+    auto waiter = done(std::move(task), finished);
+    if (!waitUntil([&] { return finished; })) ADD_FAILURE() << "task did not finish";
+}
+
+// One device: its own secure store, discovery table, transport and data.
+struct Device {
+    Device(QString id, QString name, ManualClock &clock)
+        : id(std::move(id)), name(std::move(name)), clock(clock) {}
+
+    void start() {
+        run(service.start(id, name, SyncMode::lan));
+        ASSERT_TRUE(service.isRunning());
+        clock.advance(LanSyncService::kBrowseDelay);
+    }
+    quint16 port() const { return *transport.port(); }
+    // A fixed discovery table: the other device as the network would announce it.
+    void sees(const Device &other, const QString &host = QStringLiteral("127.0.0.1")) {
+        MdnsService found{
+            .name = other.name, .type = "_tarnel._tcp", .port = other.port(), .addresses = {host}};
+        found.attributes.insert(QStringLiteral("did"), other.id);
+        mdns.play(MdnsFacility::EventKind::resolved, found);
+    }
+
+    QString id;
+    QString name;
+    ManualClock &clock;
+    FakeSecureStore store;
+    LanIdentityService identity{store};
+    TrustedDevicesStore trusted{store};
+    FakeMdnsFacility mdns;
+    PeerDiscoveryService discovery{mdns};
+    TcpTransportService transport{TcpTransportLimits{
+        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
+    FakeSnapshotSource data;
+    LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
+};
+
+class LanSyncServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousSink = Logger::installSink([this](const QString &line) { logs.append(line); });
+        a.start();
+        b.start();
+        a.sees(b);
+        b.sees(a);
+    }
+    void TearDown() override { Logger::installSink(previousSink); }
+
+    // B asks, A answers with the session it already holds; both show the same code.
+    std::pair<LanPairing, LanPairing> pairUp() {
+        auto fromB = run(b.service.startPairing(a.id));
+        EXPECT_TRUE(fromB);
+        auto fromA = run(a.service.startPairing(b.id));
+        EXPECT_TRUE(fromA);
+        if (!fromA || !fromB) return {};
+        return {*fromA, *fromB};
+    }
+    int logsContaining(const QString &text) const {
+        return int(std::ranges::count_if(logs, [&](const QString &line) { return line.contains(text); }));
+    }
+
+    ManualClock clock;
+    Device a{QStringLiteral("a"), QStringLiteral("Laptop"), clock};
+    Device b{QStringLiteral("b"), QStringLiteral("Desk"), clock};
+    QStringList logs;
+    Logger::Sink previousSink;
+};
+
+TEST_F(LanSyncServiceTest, PairsByCodeOnBothSidesThenKeepsInStep) {
+    a.data.snapshot = {{"tags", Json::array({{{"id", "from a"}}})}};
+    b.data.snapshot = {{"tags", Json::array({{{"id", "from b"}}})}};
+    auto [onA, onB] = pairUp();
+    EXPECT_EQ(onA.sas, onB.sas);
+    EXPECT_EQ(onA.sas.size(), 6);
+    EXPECT_EQ(onA.deviceName, QStringLiteral("Desk"));
+    EXPECT_EQ(a.service.peerCount(), 0) << "nothing is trusted before the users confirm";
+
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    settle();
+    EXPECT_TRUE(b.data.applied.empty()) << "B has not confirmed: it ignores A's data";
+    EXPECT_TRUE(a.data.applied.empty()) << "A gets nothing from an untrusted session";
+
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    ASSERT_TRUE(waitUntil([&] { return !a.data.applied.empty() && !b.data.applied.empty(); }));
+    EXPECT_EQ(a.data.applied.front(), b.data.snapshot);
+    EXPECT_EQ(b.data.applied.back(), a.data.snapshot);
+    EXPECT_EQ(a.service.peerCount(), 1);
+    EXPECT_EQ(b.service.connectedPeerNames(), (QList<std::pair<QString, QString>>{{"a", "Laptop"}}));
+    EXPECT_EQ(run(a.service.trustedDevices()).front().publicKey,
+              QString::fromLatin1(onA.peerStaticPublicKey.toBase64()));
+
+    const size_t before = b.data.applied.size();
+    a.data.snapshot = {{"tags", Json::array({{{"id", "changed on a"}}})}};
+    a.service.onLocalChangeQueued();
+    clock.advance(LanSyncService::kBroadcastDelay);
+    ASSERT_TRUE(waitUntil([&] { return b.data.applied.size() > before; }));
+    EXPECT_EQ(b.data.applied.back(), a.data.snapshot);
+
+    run(a.service.revokeDevice(b.id));
+    EXPECT_EQ(a.service.peerCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
+    EXPECT_TRUE(run(a.service.trustedDevices()).isEmpty());
+}
+
+TEST_F(LanSyncServiceTest, ConfirmTrustsOnlyTheSessionTheUserSaw) {
+    auto [onA, onB] = pairUp();
+    LanPairing forged = onA;
+    forged.peerStaticPublicKey[0] = char(forged.peerStaticPublicKey[0] ^ 1);
+    EXPECT_FALSE(run(a.service.confirmPairing(forged)));
+    LanPairing otherConnection = onA;
+    otherConnection.connectionId = QStringLiteral("127.0.0.1:1");
+    EXPECT_FALSE(run(a.service.confirmPairing(otherConnection)));
+    EXPECT_TRUE(run(a.service.trustedDevices()).isEmpty());
+    EXPECT_EQ(a.service.peerCount(), 0);
+}
+
+TEST_F(LanSyncServiceTest, PairingAnUnknownDeviceAnswersNoneAtOnce) {
+    EXPECT_EQ(run(a.service.startPairing(QStringLiteral("nobody"))), std::nullopt);
+}
+
+TEST_F(LanSyncServiceTest, PairingTimesOutWhenNoSessionComes) {
+    // A silent listener that accepts and never answers the handshake.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    MdnsService ghost{
+        .name = "Ghost", .type = "_tarnel._tcp", .port = silent.serverPort(), .addresses = {"127.0.0.1"}};
+    ghost.attributes.insert(QStringLiteral("did"), QStringLiteral("ghost"));
+    a.mdns.play(MdnsFacility::EventKind::resolved, ghost);
+    std::optional<std::optional<LanPairing>> answer;
+    auto waiter = into(a.service.startPairing(QStringLiteral("ghost")), answer);
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+    EXPECT_FALSE(answer);
+    clock.advance(LanSyncService::kPairingWait);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_EQ(logsContaining(QStringLiteral("Pairing handshake with ghost timed out")), 1);
+}
+
+// A third process that claims B's id with its own key, bound to its own address.
+class HostilePeer {
+public:
+    HostilePeer(const char *address, QString deviceId, quint16 port,
+                X25519KeyPair staticKey = *LanCrypto::generateKeyPair())
+        : m_session(QStringLiteral("hostile"), LanRole::initiator,
+                    LanIdentity{.staticKey = std::move(staticKey), .deviceId = std::move(deviceId)},
+                    *LanCrypto::generateKeyPair()) {
+        socket.bind(QHostAddress(QString::fromLatin1(address)));
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
+            m_buffer += socket.readAll();
+            for (qsizetype end; (end = m_buffer.indexOf('\n')) >= 0;) {
+                auto json = Json::parse(m_buffer.left(end).toStdString());
+                m_buffer.remove(0, end + 1);
+                auto step = m_session.handle(*TcpMessage::fromJson(json));
+                for (const auto &frame : step.send)
+                    send(frame);
+            }
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    }
+    void handshake() { send(m_session.hello()); }
+    bool established() const { return m_session.isEstablished(); }
+    void send(const TcpMessage &frame) { socket.write(frame.encode() + '\n'); }
+    bool closed() { return socket.state() == QAbstractSocket::UnconnectedState; }
+
+    QTcpSocket socket;
+
+private:
+    LanSession m_session;
+    QByteArray m_buffer;
+};
+
+TEST_F(LanSyncServiceTest, AnImpostorOfATrustedDeviceNeitherGetsTrustNorDisplacesIt) {
+    a.data.snapshot = {{"tags", Json::array({{{"id", "secret"}}})}};
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1; }));
+
+    HostilePeer impostor("127.0.0.7", b.id, a.port());
+    impostor.handshake();
+    ASSERT_TRUE(waitUntil([&] { return impostor.closed(); }));
+    EXPECT_EQ(logsContaining(QStringLiteral("Key mismatch for known device b")), 1);
+    EXPECT_EQ(a.service.peerCount(), 1);
+    EXPECT_EQ(a.service.connectedPeerNames().front().first, b.id);
+
+    // The real device still gets A's changes over its session.
+    const size_t before = b.data.applied.size();
+    a.service.onLocalChangeQueued();
+    clock.advance(LanSyncService::kBroadcastDelay);
+    EXPECT_TRUE(waitUntil([&] { return b.data.applied.size() > before; }));
+}
+
+TEST_F(LanSyncServiceTest, ANewerConnectionReplacesTheOlderOnlyOnceItProvedTheKey) {
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 1; }));
+    // B again, on a second connection with its own key (a restart whose old socket lingers).
+    auto bKey = run([](LanIdentityService &identity) -> QCoro::Task<X25519KeyPair> {
+        auto pair = co_await identity.keyPair();
+        co_return pair.value();
+    }(b.identity));
+    HostilePeer again("127.0.0.6", b.id, a.port(), bKey);
+    again.handshake();
+    ASSERT_TRUE(waitUntil([&] { return again.established(); }));
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; })) << "the older connection was closed";
+    EXPECT_EQ(a.service.peerCount(), 1);
+    EXPECT_FALSE(again.closed());
+}
+
+TEST_F(LanSyncServiceTest, AnUntrustedSessionWaitsForPairingThenCloses) {
+    auto [onA, onB] = pairUp();
+    ASSERT_EQ(a.transport.connectionIds().size(), 1);
+    clock.advance(LanSyncService::kHandshakeDeadline);
+    settle(50ms);
+    EXPECT_EQ(a.transport.connectionIds().size(), 1)
+        << "an established session outlives the handshake deadline";
+    clock.advance(LanSyncService::kUntrustedLifetime);
+    ASSERT_TRUE(waitUntil([&] { return a.transport.connectionIds().isEmpty(); }));
+    EXPECT_FALSE(run(a.service.confirmPairing(onA)));
+}
+
+TEST_F(LanSyncServiceTest, ANetworkChangeRestartsDiscoveryThenSweeps) {
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    a.service.onConnectivityChanged(false);
+    clock.advance(LanSyncService::kConnectivitySettle);
+    EXPECT_EQ(a.service.discoveredPeers().size(), 1) << "no network: nothing restarts";
+
+    a.service.onConnectivityChanged(true);
+    clock.advance(LanSyncService::kConnectivitySettle / 2);
+    a.service.onConnectivityChanged(true);
+    clock.advance(LanSyncService::kConnectivitySettle / 2);
+    EXPECT_EQ(a.service.discoveredPeers().size(), 1) << "the wait starts again at each change";
+    clock.advance(LanSyncService::kConnectivitySettle / 2);
+    EXPECT_TRUE(a.service.discoveredPeers().isEmpty()) << "discovery restarted";
+    EXPECT_TRUE(a.mdns.advertised && a.mdns.isBrowsing());
+
+    // The sweep 2 s later connects to the trusted peer again once it is found.
+    a.service.disconnectFromDevice(b.id);
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
+    a.sees(b);
+    clock.advance(LanSyncService::kConnectivitySettle);
+    EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+}
+
+TEST_F(LanSyncServiceTest, AnAdvertisementDoesNotMoveARecentlyGoodPeer) {
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    // A, whose id sorts first, dials B itself once, which makes B's address a good one.
+    a.service.disconnectFromDevice(b.id);
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
+    clock.advance(LanSyncService::kSweepInterval);
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+
+    // Someone announces B's id at another address; A keeps to the address that worked.
+    QTcpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen(QHostAddress::LocalHost));
+    MdnsService moved{
+        .name = "Desk", .type = "_tarnel._tcp", .port = elsewhere.serverPort(), .addresses = {"127.0.0.1"}};
+    moved.attributes.insert(QStringLiteral("did"), b.id);
+    a.mdns.play(MdnsFacility::EventKind::resolved, moved);
+    a.service.disconnectFromDevice(b.id);
+    ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
+    clock.advance(LanSyncService::kSweepInterval);
+    EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+    EXPECT_FALSE(elsewhere.hasPendingConnections());
+}
+
+TEST_F(LanSyncServiceTest, StoppingDuringPairingAnswersNoneAtOnce) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    MdnsService ghost{
+        .name = "Ghost", .type = "_tarnel._tcp", .port = silent.serverPort(), .addresses = {"127.0.0.1"}};
+    ghost.attributes.insert(QStringLiteral("did"), QStringLiteral("ghost"));
+    a.mdns.play(MdnsFacility::EventKind::resolved, ghost);
+    std::optional<std::optional<LanPairing>> answer;
+    auto waiter = into(a.service.startPairing(QStringLiteral("ghost")), answer);
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+    run(a.service.stop());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::nullopt);
+}
+
+TEST_F(LanSyncServiceTest, IdleConnectionsAndFloodsAreDroppedWithoutLockingOutThePeer) {
+    std::vector<std::unique_ptr<HostilePeer>> flood;
+    for (int i = 0; i < 6; ++i)
+        flood.push_back(std::make_unique<HostilePeer>("127.0.0.9", QStringLiteral("x"), a.port()));
+    settle();
+    clock.advance(LanSyncService::kHandshakeDeadline);
+    ASSERT_TRUE(
+        waitUntil([&] { return std::ranges::all_of(flood, [](auto &peer) { return peer->closed(); }); }));
+    EXPECT_TRUE(a.transport.connectionIds().isEmpty());
+    auto [onA, onB] = pairUp();
+    EXPECT_EQ(onA.sas, onB.sas);
+
+    // An oversized frame before the handshake ends the connection.
+    HostilePeer big("127.0.0.8", QStringLiteral("y"), a.port());
+    big.socket.write(QByteArray(100 * 1024, 'x'));
+    EXPECT_TRUE(waitUntil([&] { return big.closed(); }));
+}
+
+TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
+    a.data.snapshot = {
+        {"tags", Json::array({{{"id", std::string(TcpTransportService::kLargeFrameLimit, 'x')}}})}};
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(waitUntil([&] { return a.data.collected >= 2; }));
+    for (int sweep = 0; sweep < 3; ++sweep) {
+        clock.advance(LanSyncService::kSweepInterval);
+        settle(50ms);
+    }
+    EXPECT_EQ(logsContaining(QStringLiteral("too large to send")), 1);
+    EXPECT_TRUE(a.service.lastError());
+    EXPECT_EQ(a.service.peerCount(), 1) << "the connection stays; nothing oversized went on the wire";
+    EXPECT_EQ(b.service.peerCount(), 1);
+    EXPECT_EQ(logsContaining(QStringLiteral("Frame too large")), 0);
+}
+
+TEST_F(LanSyncServiceTest, AWipedIdentityIsNoticedByThePairedDevice) {
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    b.store.entries.clear();
+    run(b.service.forgetIdentity());
+    ASSERT_TRUE(b.service.isRunning());
+    EXPECT_TRUE(run(b.service.trustedDevices()).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 0; }));
+    clock.advance(LanSyncService::kBrowseDelay);
+    a.sees(b);
+    // A, whose id sorts first, reconnects on its sweep and meets another key under B's id.
+    clock.advance(LanSyncService::kSweepInterval);
+    ASSERT_TRUE(waitUntil([&] { return logsContaining(QStringLiteral("static key mismatch")) >= 1; }))
+        << logs.join(u'\n').toStdString();
+    EXPECT_EQ(logsContaining(QStringLiteral("Key mismatch for known device b")), 1);
+    EXPECT_EQ(a.service.peerCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+
+namespace lan_test {
+
+// Serves the event loop until `done` holds or `timeout` passes: sockets answer in real time.
+inline bool waitUntil(const std::function<bool()> &done,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (std::chrono::milliseconds(elapsed.elapsed()) > timeout) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Serves the event loop for a while, to show that something does not happen.
+inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200)) {
+    waitUntil([] { return false; }, time);
+}
+
+} // namespace lan_test

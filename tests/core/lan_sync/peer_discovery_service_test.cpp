@@ -1,0 +1,87 @@
+#include "core/lan_sync/peer_discovery_service.h"
+#include "fake_mdns_facility.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = MdnsFacility::EventKind;
+
+MdnsService service(const char *name, std::optional<const char *> did,
+                    QStringList addresses = {"192.168.1.5"}, quint16 port = 47808) {
+    MdnsService out{
+        .name = QString::fromLatin1(name), .type = "_tarnel._tcp", .port = port, .addresses = addresses};
+    if (did) out.attributes.insert(QStringLiteral("did"), QString::fromLatin1(*did));
+    return out;
+}
+
+class PeerDiscoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        discovery.onPeerFound = [this](const DiscoveredPeer &peer) { found.append(peer.deviceId); };
+        discovery.onPeerLost = [this](const DiscoveredPeer &peer) { lost.append(peer.deviceId); };
+        discovery.start(QStringLiteral("me"), QStringLiteral("My laptop"), 47809);
+        discovery.startDiscovery();
+    }
+    FakeMdnsFacility mdns;
+    PeerDiscoveryService discovery{mdns};
+    QStringList found;
+    QStringList lost;
+};
+
+TEST_F(PeerDiscoveryTest, AdvertisesTheDeviceAndResolvesWhatItFinds) {
+    ASSERT_TRUE(mdns.advertised);
+    EXPECT_EQ(mdns.advertised->type, QStringLiteral("_tarnel._tcp"));
+    EXPECT_EQ(mdns.advertised->name, QStringLiteral("My laptop"));
+    EXPECT_EQ(mdns.advertised->port, 47809);
+    EXPECT_EQ(mdns.advertised->attributes.value(QStringLiteral("did")), QStringLiteral("me"));
+    EXPECT_EQ(mdns.browsedType, QStringLiteral("_tarnel._tcp"));
+    mdns.play(Kind::found, service("Desk", "b"));
+    EXPECT_EQ(mdns.resolveRequests, std::vector<QString>{QStringLiteral("Desk")});
+}
+
+TEST_F(PeerDiscoveryTest, ListsOnlyUsablePeersWithTheirBestAddress) {
+    mdns.play(Kind::resolved, service("No did", std::nullopt));
+    mdns.play(Kind::resolved, service("Myself", "me"));
+    mdns.play(Kind::resolved, service("No address", "x", {}));
+    mdns.play(Kind::resolved, service("Both", "a", {"fe80::1", "10.0.0.7", "10.0.0.8"}));
+    mdns.play(Kind::resolved, service("Six", "b", {"fe80::2", "fe80::3"}));
+    mdns.play(Kind::resolved, service("Both", "c", {"10.0.0.9"}));
+    auto peers = discovery.peers();
+    ASSERT_EQ(peers.size(), 3);
+    EXPECT_EQ(peers[0].host, QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(peers[1].host, QStringLiteral("fe80::2"));
+    EXPECT_EQ(peers[2].deviceId, QStringLiteral("c")) << "same name, other did: two entries";
+    EXPECT_EQ(found, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(peers[0].text(), QStringLiteral("Peer(Both @ 10.0.0.7:47808)"));
+}
+
+TEST_F(PeerDiscoveryTest, ReResolvingReplacesSilentlyAndLossIsReportedOnce) {
+    mdns.play(Kind::resolved, service("Desk", "b"));
+    mdns.play(Kind::resolved, service("Tablet", "c"));
+    mdns.play(Kind::resolved, service("Desk", "b", {"192.168.1.9"}, 47810));
+    EXPECT_EQ(found, (QStringList{"b", "c"}));
+    EXPECT_EQ(discovery.peers()[0].host, QStringLiteral("192.168.1.9"));
+    EXPECT_EQ(discovery.peers()[0].port, 47810);
+
+    mdns.play(Kind::lost, service("Desk", "b"));
+    mdns.play(Kind::lost, service("Desk", "b"));
+    mdns.play(Kind::lost, service("Unknown", "z"));
+    mdns.play(Kind::lost, service("Tablet", std::nullopt));
+    EXPECT_EQ(lost, (QStringList{"b", "c"}));
+    EXPECT_TRUE(discovery.peers().isEmpty());
+}
+
+TEST_F(PeerDiscoveryTest, RestartEmptiesTheTableAndFindsPeersAgain) {
+    mdns.play(Kind::resolved, service("Desk", "b"));
+    discovery.restart();
+    EXPECT_TRUE(discovery.peers().isEmpty());
+    EXPECT_TRUE(mdns.advertised && mdns.isBrowsing());
+    mdns.play(Kind::resolved, service("Desk", "b"));
+    EXPECT_EQ(found, (QStringList{"b", "b"}));
+    discovery.stop();
+    EXPECT_FALSE(mdns.advertised || mdns.isBrowsing());
+    EXPECT_TRUE(discovery.peers().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "core/lan_sync/tcp_transport_service.h"
+#include "core/services/platform_call.h"
+#include "lan_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+
+using lan_test::settle;
+using lan_test::waitUntil;
+
+namespace {
+
+class TcpTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        transport = std::make_unique<TcpTransportService>(limits());
+        auto started = transport->start();
+        ASSERT_TRUE(started) << started.error().toStdString();
+        port = *started;
+        transport->onMessage = [this](TcpMessage message, QString id) -> QCoro::Task<> {
+            received.emplace_back(std::move(message), std::move(id));
+            co_return;
+        };
+        transport->onClosed = [this](const QString &id) { closed.append(id); };
+    }
+    static TcpTransportLimits limits() {
+        return TcpTransportLimits{.firstPort = 0,
+                                  .lastPort = 0,
+                                  .listenAddress = QHostAddress(QHostAddress::LocalHost),
+                                  .maxConnections = 6,
+                                  .maxConnectionsPerAddress = 3,
+                                  .initialFrameLimit = 1024};
+    }
+    // A raw peer bound to its own loopback address.
+    std::unique_ptr<QTcpSocket> connectFrom(const char *address) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QString::fromLatin1(address)));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+        return socket;
+    }
+    bool isOpen(QTcpSocket &socket) {
+        settle();
+        return socket.state() == QAbstractSocket::ConnectedState;
+    }
+
+    std::unique_ptr<TcpTransportService> transport;
+    quint16 port = 0;
+    std::vector<std::pair<TcpMessage, QString>> received;
+    QStringList closed;
+};
+
+TEST_F(TcpTransportTest, FramesArriveWholeAndInOrder) {
+    auto peer = connectFrom("127.0.0.2");
+    peer->write("{\"type\":\"a\",\"payload\":{\"x\":1}}\n{\"type\":\"b\"}\r\n\n   \n{\"type\":\"c\",\"pay");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    peer->write("load\":null}\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 3; }));
+    EXPECT_EQ(received[0].first.payload, nlohmann::ordered_json({{"x", 1}}));
+    EXPECT_EQ(received[1].first.type, QStringLiteral("b"));
+    EXPECT_TRUE(received[2].first.payload.empty() && received[2].first.payload.is_object());
+    EXPECT_TRUE(received[0].second.startsWith(QStringLiteral("127.0.0.2:")));
+}
+
+TEST_F(TcpTransportTest, SkipsBadFramesButKeepsTheConnection) {
+    auto peer = connectFrom("127.0.0.2");
+    peer->write("not json\n{\"payload\":{}}\n{\"type\":1}\n{\"type\":\"x\",\"payload\":[]}\n\xff\xfe\n[1]\n");
+    peer->write("{\"type\":\"ok\"}\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].first.type, QStringLiteral("ok"));
+    EXPECT_TRUE(isOpen(*peer));
+}
+
+TEST_F(TcpTransportTest, HandsOverOneFrameAtATime) {
+    std::function<void()> release;
+    int started = 0;
+    transport->onMessage = [&](TcpMessage message, QString) -> QCoro::Task<> {
+        ++started;
+        received.emplace_back(std::move(message), QString());
+        if (started == 1) {
+            auto wait =
+                platformCall<void>([&](PlatformCallback<void> done) { release = [done] { done({}); }; });
+            co_await wait;
+        }
+    };
+    auto peer = connectFrom("127.0.0.2");
+    peer->write("{\"type\":\"first\"}\n{\"type\":\"second\"}\n");
+    ASSERT_TRUE(waitUntil([&] { return started == 1; }));
+    settle();
+    EXPECT_EQ(started, 1);
+    release();
+    ASSERT_TRUE(waitUntil([&] { return started == 2; }));
+    EXPECT_EQ(received[1].first.type, QStringLiteral("second"));
+}
+
+TEST_F(TcpTransportTest, DropsAConnectionThatExceedsItsFrameLimit) {
+    auto exact = connectFrom("127.0.0.2");
+    exact->write(QByteArray(1024, 'x'));
+    EXPECT_TRUE(isOpen(*exact)) << "an unfinished line of exactly the limit is kept";
+    exact->write("y");
+    ASSERT_TRUE(waitUntil([&] { return closed.size() == 1; }));
+
+    // A complete line over the limit is refused too, not only an unfinished one.
+    auto whole = connectFrom("127.0.0.3");
+    whole->write(QByteArray(2000, ' ') + "{\"type\":\"big\"}\n");
+    ASSERT_TRUE(waitUntil([&] { return closed.size() == 2; }));
+    EXPECT_TRUE(received.empty());
+
+    // A raised limit lets a trusted session carry large frames.
+    auto trusted = connectFrom("127.0.0.4");
+    ASSERT_TRUE(waitUntil([&] { return transport->connectionIds().size() == 1; }));
+    transport->setFrameLimit(transport->connectionIds().front(), TcpTransportService::kLargeFrameLimit);
+    trusted->write("{\"type\":\"big\",\"payload\":{\"d\":\"" + QByteArray(100000, 'd') + "\"}}\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(closed.size(), 2);
+}
+
+TEST_F(TcpTransportTest, AFloodFromOneAddressDoesNotLockOutAnother) {
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 5; ++i)
+        flood.push_back(connectFrom("127.0.0.9"));
+    ASSERT_TRUE(waitUntil([&] { return transport->connectionIds().size() == 3; }));
+    settle();
+    EXPECT_EQ(transport->connectionIds().size(), 3);
+    auto real = connectFrom("127.0.0.2");
+    real->write("{\"type\":\"hello\"}\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_TRUE(closed.isEmpty()) << "refused connections were never registered";
+}
+
+TEST_F(TcpTransportTest, ReportsAClosedConnectionOnceAndRemovalNever) {
+    auto peer = connectFrom("127.0.0.2");
+    auto other = connectFrom("127.0.0.3");
+    ASSERT_TRUE(waitUntil([&] { return transport->connectionIds().size() == 2; }));
+    const QString otherId = transport->connectionIds().back();
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return closed.size() == 1; }));
+    transport->removePeer(otherId);
+    ASSERT_TRUE(waitUntil([&] { return other->state() == QAbstractSocket::UnconnectedState; }));
+    settle();
+    EXPECT_EQ(closed.size(), 1);
+}
+
+TEST_F(TcpTransportTest, ConnectsSendsAndFailsCleanly) {
+    TcpTransportService client(limits());
+    std::optional<std::optional<QString>> id;
+    auto task = [](TcpTransportService &c, quint16 p,
+                   std::optional<std::optional<QString>> &out) -> QCoro::Task<> {
+        auto connecting = c.connectToPeer(QStringLiteral("127.0.0.1"), p);
+        out = co_await connecting;
+    };
+    auto running = task(client, port, id);
+    ASSERT_TRUE(waitUntil([&] { return id.has_value(); }));
+    ASSERT_TRUE(id->has_value());
+    EXPECT_EQ(**id, QStringLiteral("127.0.0.1:%1").arg(port));
+    EXPECT_TRUE(client.sendMessage(**id, TcpMessage{.type = QStringLiteral("ping")}));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_FALSE(client.sendMessage(QStringLiteral("10.0.0.1:1"), TcpMessage{.type = QStringLiteral("x")}));
+
+    transport->stop();
+    id.reset();
+    auto failing = task(client, port, id);
+    ASSERT_TRUE(waitUntil([&] { return id.has_value(); }));
+    EXPECT_FALSE(id->has_value());
+}
+
+TEST_F(TcpTransportTest, FailsWhenNoPortOfTheRangeIsFree) {
+    TcpTransportService taken(TcpTransportLimits{
+        .firstPort = port, .lastPort = port, .listenAddress = QHostAddress(QHostAddress::LocalHost)});
+    auto started = taken.start();
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), QStringLiteral("Could not bind TCP server to ports %1-%1").arg(port));
+}
+
+} // namespace

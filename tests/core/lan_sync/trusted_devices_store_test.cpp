@@ -1,0 +1,77 @@
+#include "core/lan_sync/trusted_devices_store.h"
+#include "support/fake_secure_store.h"
+#include "support/printers.h"
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+using test_support::runTask;
+
+namespace {
+
+const QString kKey = QStringLiteral("lan_trusted_devices");
+
+TrustedDevice device(const char *id, const char *key = "key") {
+    return TrustedDevice{.deviceId = QString::fromLatin1(id),
+                         .name = QStringLiteral("Name"),
+                         .publicKey = QString::fromLatin1(key)};
+}
+
+TEST(TrustedDevicesStoreTest, AddsReplacesInPlaceRemovesAndPersists) {
+    FakeSecureStore store;
+    TrustedDevicesStore trusted(store);
+    ASSERT_TRUE(runTask(trusted.add(device("b"))));
+    ASSERT_TRUE(runTask(trusted.add(device("a"))));
+    ASSERT_TRUE(runTask(trusted.add(device("b", "new key"))));
+    EXPECT_EQ(store.entries.value(kKey),
+              QStringLiteral(R"({"b":{"device_id":"b","name":"Name","public_key":"new key"},)"
+                             R"("a":{"device_id":"a","name":"Name","public_key":"key"}})"));
+    EXPECT_TRUE(runTask(trusted.isTrusted(QStringLiteral("b"), QStringLiteral("new key"))));
+    EXPECT_FALSE(runTask(trusted.isTrusted(QStringLiteral("b"), QStringLiteral("key"))));
+    EXPECT_TRUE(runTask(trusted.isKnownDevice(QStringLiteral("b"))));
+
+    TrustedDevicesStore reopened(store);
+    EXPECT_EQ(runTask(reopened.all()), (QList<TrustedDevice>{device("b", "new key"), device("a")}));
+    ASSERT_TRUE(runTask(reopened.remove(QStringLiteral("b"))));
+    EXPECT_EQ(runTask(TrustedDevicesStore(store).all()), QList<TrustedDevice>{device("a")});
+}
+
+TEST(TrustedDevicesStoreTest, KeepsEntriesBeforeABrokenOne) {
+    FakeSecureStore store;
+    store.entries.insert(kKey,
+                         QStringLiteral(R"({"a":{"device_id":"a","public_key":"k","name":null},)"
+                                        R"("b":{"device_id":"b"},"c":{"device_id":"c","public_key":"k"}})"));
+    TrustedDevicesStore trusted(store);
+    const QList<TrustedDevice> expected{TrustedDevice{.deviceId = "a", .name = "", .publicKey = "k"}};
+    EXPECT_EQ(runTask(trusted.all()), expected);
+    store.entries.insert(kKey, QStringLiteral("[1,2"));
+    EXPECT_TRUE(runTask(TrustedDevicesStore(store).all()).isEmpty());
+}
+
+TEST(TrustedDevicesStoreTest, NeverWritesOverATableItCouldNotRead) {
+    FakeSecureStore store;
+    store.entries.insert(kKey, QStringLiteral(R"({"a":{"device_id":"a","public_key":"k"}})"));
+    const QString before = store.entries.value(kKey);
+    TrustedDevicesStore trusted(store);
+    store.failing = true;
+    EXPECT_FALSE(runTask(trusted.add(device("b"))));
+    EXPECT_FALSE(runTask(trusted.isKnownDevice(QStringLiteral("a"))));
+    store.failing = false;
+    EXPECT_EQ(store.entries.value(kKey), before);
+    EXPECT_TRUE(runTask(trusted.isKnownDevice(QStringLiteral("a"))));
+}
+
+TEST(TrustedDevicesStoreTest, CapsNamesAndForgetsAWipedTable) {
+    FakeSecureStore store;
+    TrustedDevicesStore trusted(store);
+    auto longName = device("a");
+    longName.name = QString(300, QChar(u'x'));
+    ASSERT_TRUE(runTask(trusted.add(longName)));
+    EXPECT_EQ(runTask(trusted.all()).front().name.size(), 64);
+    store.entries.clear();
+    EXPECT_TRUE(runTask(trusted.isKnownDevice(QStringLiteral("a"))));
+    trusted.forget();
+    EXPECT_FALSE(runTask(trusted.isKnownDevice(QStringLiteral("a"))));
+}
+
+} // namespace

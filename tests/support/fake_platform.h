@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/platform/platform_services.h"
+#include "support/fake_file_dialogs.h"
+#include "support/fake_local_notifications.h"
+#include "support/fake_preferences_store.h"
+#include "support/fake_secure_store.h"
+#include "support/fake_window_control.h"
+
+// Every platform facility as an in-memory fake, handed out as the runner hands out the real ones.
+struct FakePlatform {
+    FakeSecureStore secureStore;
+    FakePreferencesStore preferences;
+    FakeFileDialogs fileDialogs;
+    FakeLocalNotifications notifications;
+    FakeMethodChannel channel;
+    FakeTimeZoneSource timeZones;
+    FakeWindowControl window;
+
+    FakePlatform() { window.screens = {QRectF(0, 0, 1920, 1080)}; }
+
+    const PlatformServices *services() {
+        m_services = PlatformServices{.secureStore = &secureStore,
+                                      .preferences = &preferences,
+                                      .fileDialogs = &fileDialogs,
+                                      .notifications = &notifications,
+                                      .notificationsChannel = &channel,
+                                      .timeZones = &timeZones,
+                                      .window = &window};
+        return &m_services;
+    }
+
+private:
+    PlatformServices m_services;
+};
