@@ -116,14 +116,29 @@ QCoro::Task<bool> AuthService::hasAccount() {
     co_return (co_await getAccessToken()).has_value();
 }
 
-QCoro::Task<bool> AuthService::isAuthenticated() {
-    if (co_await hasAccount()) co_return true;
-    co_return co_await readKey(kGuestMode) == QStringLiteral("true");
+QCoro::Task<PlatformResult<bool>> AuthService::guestFlag() {
+    auto start = [this](PlatformCallback<std::optional<QString>> done) {
+        m_store.read(kGuestMode, std::move(done));
+    };
+    auto reading = platformCall<std::optional<QString>>(std::move(start));
+    auto value = co_await reading;
+    if (!value) co_return std::unexpected(value.error());
+    const bool on = *value == QStringLiteral("true");
+    co_return on;
 }
 
-QCoro::Task<bool> AuthService::isGuestMode() {
-    if (co_await hasAccount()) co_return false;
-    co_return co_await readKey(kGuestMode) == QStringLiteral("true");
+QCoro::Task<PlatformResult<bool>> AuthService::isAuthenticated() {
+    const bool signedIn = co_await hasAccount();
+    if (signedIn) co_return true;
+    auto guest = co_await guestFlag();
+    co_return guest;
+}
+
+QCoro::Task<PlatformResult<bool>> AuthService::isGuestMode() {
+    const bool signedIn = co_await hasAccount();
+    if (signedIn) co_return false;
+    auto guest = co_await guestFlag();
+    co_return guest;
 }
 
 QCoro::Task<PlatformResult<void>> AuthService::setGuestMode() {

@@ -43,8 +43,10 @@ public:
     // safe to load; none on any failure.
     QCoro::Task<std::optional<AccountAnswer>> getProfile();
 
-    QCoro::Task<bool> isAuthenticated();
-    QCoro::Task<bool> isGuestMode();
+    // A failed read of the access token counts as no token, so the program stays usable as a
+    // guest without a secret service; a failed read of the guest flag reaches the caller.
+    QCoro::Task<PlatformResult<bool>> isAuthenticated();
+    QCoro::Task<PlatformResult<bool>> isGuestMode();
     QCoro::Task<PlatformResult<void>> setGuestMode();
     QCoro::Task<bool> hasAccount();
     // A store that cannot be read counts as no token.
@@ -58,6 +60,7 @@ private:
     QCoro::Task<std::expected<AccountAnswer, QString>> signIn(QString path, WireJson body, int expectedStatus,
                                                               QString failedText, QString errorText);
     QCoro::Task<std::optional<QString>> readKey(QString key);
+    QCoro::Task<PlatformResult<bool>> guestFlag();
     QCoro::Task<PlatformResult<void>> writeKey(QString key, QString value);
 
     SecureStore &m_store;

@@ -101,8 +101,8 @@ TEST_F(SyncClientTest, RegisterStoresTheWholeAnswerAndAFailedLoginLeavesNoTokens
     EXPECT_TRUE(a->store.entries.contains("access_token"));
     EXPECT_TRUE(a->store.entries.contains("refresh_token"));
     EXPECT_TRUE(a->store.entries.contains("user_id"));
-    EXPECT_TRUE(run(a->auth.isAuthenticated()));
-    EXPECT_FALSE(run(a->auth.isGuestMode()));
+    EXPECT_EQ(run(a->auth.isAuthenticated()), true);
+    EXPECT_EQ(run(a->auth.isGuestMode()), false);
 
     auto again = run(b->auth.registerAccount("ada@example.org", "Ada", "other"));
     ASSERT_FALSE(again);
@@ -122,13 +122,14 @@ TEST_F(SyncClientTest, RegisterStoresTheWholeAnswerAndAFailedLoginLeavesNoTokens
 
 TEST_F(SyncClientTest, GuestModeNeedsExactlyTrue) {
     a->store.entries.insert("guest_mode", "TRUE");
-    EXPECT_FALSE(run(a->auth.isAuthenticated()));
+    EXPECT_EQ(run(a->auth.isAuthenticated()), false);
     a->store.entries.insert("guest_mode", "true");
-    EXPECT_TRUE(run(a->auth.isAuthenticated()));
-    EXPECT_TRUE(run(a->auth.isGuestMode()));
-    // A store that cannot be read counts as signed out, not as an error.
+    EXPECT_EQ(run(a->auth.isAuthenticated()), true);
+    EXPECT_EQ(run(a->auth.isGuestMode()), true);
+    // An unreadable token counts as none; an unreadable guest flag is reported.
     a->store.failing = true;
     EXPECT_FALSE(run(a->auth.hasAccount()));
+    EXPECT_FALSE(run(a->auth.isAuthenticated()).has_value());
 }
 
 TEST_F(SyncClientTest, ExpiredTokenIsRefreshedOnceAndTheCallRetried) {
