@@ -381,6 +381,8 @@ QHttpServerResponse StandInSyncServer::sync(const QString &userId, const Json &b
 
 void StandInSyncServer::onSocket() {
     while (QWebSocket *socket = m_ws->nextPendingConnection()) {
+        // Owned by the server, so sockets still open go with it.
+        socket->setParent(&m_context);
         QObject::connect(
             socket, &QWebSocket::textMessageReceived, &m_context, [this, socket](const QString &text) {
                 const Json message = Json::parse(text.toStdString(), nullptr, false);

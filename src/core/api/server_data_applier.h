@@ -18,6 +18,7 @@ class ServerDataApplier {
 public:
     ServerDataApplier(AppDatabase &database, ServerWriteRegistry &registry, const Clock &clock)
         : m_database(database), m_registry(registry), m_clock(clock) {}
+    ~ServerDataApplier() { *m_alive = false; }
 
     // Kinds in the order tags, activities, knowledge, exceptions; stops at the first error,
     // keeping the kinds already written and writing nothing of the failed one.
@@ -30,4 +31,6 @@ private:
     AppDatabase &m_database;
     ServerWriteRegistry &m_registry;
     const Clock &m_clock;
+    // An apply can outlive its owner: the database answers on the event loop.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -97,7 +97,10 @@ QCoro::Task<> SyncQueueManager::storeBatch() {
 QCoro::Task<DbResult<ChangeGathering>> SyncQueueManager::prepareLocalChanges() {
     ChangeGathering gathering;
     gathering.readAt = m_generation;
+    std::weak_ptr<bool> alive = m_alive;
+    const auto closed = [] { return dbFail(QStringLiteral("sync queue closed")); };
     auto entries = co_await m_queue.getAll();
+    if (alive.expired()) co_return closed();
     if (!entries) co_return std::unexpected(entries.error());
 
     QStringList tagIds, activityIds, knowledgeIds, exceptionIds;
@@ -117,21 +120,25 @@ QCoro::Task<DbResult<ChangeGathering>> SyncQueueManager::prepareLocalChanges() {
              exceptions = WireJson::array();
     for (const QString &id : tagIds) {
         auto row = co_await m_tags.getById(id);
+        if (alive.expired()) co_return closed();
         if (!row) co_return std::unexpected(row.error());
         if (*row) tags.push_back(DataTransformer::tagToJson(**row));
     }
     for (const QString &id : activityIds) {
         auto row = co_await m_activities.getActivity(id);
+        if (alive.expired()) co_return closed();
         if (!row) co_return std::unexpected(row.error());
         if (*row) activities.push_back(DataTransformer::activityToJson(**row));
     }
     for (const QString &id : knowledgeIds) {
         auto row = co_await m_knowledge.getById(id);
+        if (alive.expired()) co_return closed();
         if (!row) co_return std::unexpected(row.error());
         if (*row) knowledge.push_back(DataTransformer::knowledgeToJson(**row));
     }
     for (const QString &id : exceptionIds) {
         auto row = co_await m_activities.getException(id);
+        if (alive.expired()) co_return closed();
         if (!row) co_return std::unexpected(row.error());
         if (*row) exceptions.push_back(DataTransformer::activityExceptionToJson(**row));
     }

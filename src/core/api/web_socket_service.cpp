@@ -19,7 +19,11 @@ WebSocketService::WebSocketService(AuthService &auth, QUrl endpoint, Clock &cloc
 
 WebSocketService::~WebSocketService() {
     *m_alive = false;
-    dropSocket();
+    if (m_socket) {
+        m_socket->disconnect(&m_context);
+        m_socket->abort();
+        m_socket.reset();
+    }
 }
 
 std::chrono::milliseconds WebSocketService::reconnectDelay(int attempt) {

@@ -28,6 +28,7 @@ protected:
         EXPECT_TRUE(listening);
         QObject::connect(&server, &QWebSocketServer::newConnection, &context, [this] {
             QWebSocket *socket = server.nextPendingConnection();
+            socket->setParent(&context);
             ++connections;
             peer = socket;
             QObject::connect(socket, &QWebSocket::textMessageReceived, &context,
