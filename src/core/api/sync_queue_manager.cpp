@@ -16,6 +16,8 @@ const Logger &log() {
     static const Logger logger(QStringLiteral("SyncQueueManager"));
     return logger;
 }
+
+constexpr qsizetype kBulkReadThreshold = 64;
 } // namespace
 
 SyncQueueManager::SyncQueueManager(ActivitiesDao &activities, KnowledgeDao &knowledge, SyncQueueDao &queue,
@@ -118,30 +120,52 @@ QCoro::Task<DbResult<ChangeGathering>> SyncQueueManager::prepareLocalChanges() {
 
     WireJson tags = WireJson::array(), activities = WireJson::array(), knowledge = WireJson::array(),
              exceptions = WireJson::array();
-    for (const QString &id : tagIds) {
-        auto row = co_await m_tags.getById(id);
-        if (alive.expired()) co_return closed();
-        if (!row) co_return std::unexpected(row.error());
-        if (*row) tags.push_back(DataTransformer::tagToJson(**row));
-    }
-    for (const QString &id : activityIds) {
-        auto row = co_await m_activities.getActivity(id);
-        if (alive.expired()) co_return closed();
-        if (!row) co_return std::unexpected(row.error());
-        if (*row) activities.push_back(DataTransformer::activityToJson(**row));
-    }
-    for (const QString &id : knowledgeIds) {
-        auto row = co_await m_knowledge.getById(id);
-        if (alive.expired()) co_return closed();
-        if (!row) co_return std::unexpected(row.error());
-        if (*row) knowledge.push_back(DataTransformer::knowledgeToJson(**row));
-    }
-    for (const QString &id : exceptionIds) {
-        auto row = co_await m_activities.getException(id);
-        if (alive.expired()) co_return closed();
-        if (!row) co_return std::unexpected(row.error());
-        if (*row) exceptions.push_back(DataTransformer::activityExceptionToJson(**row));
-    }
+    // Rows are read one by one for a few ids, and as one table read for many: each read is a
+    // round trip to the database thread.
+    const auto gather = [&](const QStringList &ids, auto getOne, auto getAll, auto toJson,
+                            WireJson &out) -> QCoro::Task<DbResult<void>> {
+        if (ids.size() > kBulkReadThreshold) {
+            auto rows = co_await getAll();
+            if (alive.expired()) co_return closed();
+            if (!rows) co_return std::unexpected(rows.error());
+            QHash<QString, qsizetype> byId;
+            byId.reserve(rows->size());
+            for (qsizetype i = 0; i < rows->size(); ++i)
+                byId.insert(rows->at(i).id, i);
+            for (const QString &id : ids) {
+                if (const auto found = byId.constFind(id); found != byId.constEnd())
+                    out.push_back(toJson(rows->at(*found)));
+            }
+            co_return {};
+        }
+        for (const QString &id : ids) {
+            auto row = co_await getOne(id);
+            if (alive.expired()) co_return closed();
+            if (!row) co_return std::unexpected(row.error());
+            if (*row) out.push_back(toJson(**row));
+        }
+        co_return {};
+    };
+    // Closures are named before they are awaited on: g++ 12 mishandles one made inside co_await.
+    auto tagById = [this](QString id) { return m_tags.getById(std::move(id)); };
+    auto allTags = [this] { return m_tags.getAll(); };
+    auto activityById = [this](QString id) { return m_activities.getActivity(std::move(id)); };
+    auto allActivities = [this] { return m_activities.getAllActivities(); };
+    auto knowledgeById = [this](QString id) { return m_knowledge.getById(std::move(id)); };
+    auto allKnowledge = [this] { return m_knowledge.getAll(); };
+    auto exceptionById = [this](QString id) { return m_activities.getException(std::move(id)); };
+    auto allExceptions = [this] { return m_activities.getAllExceptions(); };
+    auto gatheringTags = gather(tagIds, tagById, allTags, DataTransformer::tagToJson, tags);
+    if (auto gathered = co_await gatheringTags; !gathered) co_return std::unexpected(gathered.error());
+    auto gatheringActivities =
+        gather(activityIds, activityById, allActivities, DataTransformer::activityToJson, activities);
+    if (auto gathered = co_await gatheringActivities; !gathered) co_return std::unexpected(gathered.error());
+    auto gatheringKnowledge =
+        gather(knowledgeIds, knowledgeById, allKnowledge, DataTransformer::knowledgeToJson, knowledge);
+    if (auto gathered = co_await gatheringKnowledge; !gathered) co_return std::unexpected(gathered.error());
+    auto gatheringExceptions = gather(exceptionIds, exceptionById, allExceptions,
+                                      DataTransformer::activityExceptionToJson, exceptions);
+    if (auto gathered = co_await gatheringExceptions; !gathered) co_return std::unexpected(gathered.error());
     if (!tags.empty()) gathering.changes["tags"] = std::move(tags);
     if (!activities.empty()) gathering.changes["activities"] = std::move(activities);
     if (!knowledge.empty()) gathering.changes["knowledge"] = std::move(knowledge);

@@ -64,6 +64,26 @@ TEST_F(SyncQueueManagerTest, GathersLatestRowsAndKeepsUnknownKeysOnlyAsProcessed
     EXPECT_EQ(gathered->changes["activities"][0]["is_deleted"], true);
 }
 
+TEST_F(SyncQueueManagerTest, ManyQueuedRowsAreGatheredInQueueOrderWithGoneRowsLeftOut) {
+    QList<ActivityModel> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.append(activity(QStringLiteral("a%1").arg(i, 3, 10, QChar(u'0')), 1, kT1));
+    ASSERT_TRUE(await(database.activitiesDao().putAllActivities(rows)));
+    passBatchDelay();
+    ASSERT_TRUE(database_test::pumpUntil([&] { return batches == 1; }));
+    ASSERT_TRUE(await(database.syncQueueDao().put("activity:gone", {"x", "activity", "gone", kT1})));
+    auto gathered = await(queue.prepareLocalChanges());
+    ASSERT_TRUE(gathered);
+    EXPECT_EQ(gathered->processedQueueIds.size(), 101);
+    const WireJson &sent = gathered->changes["activities"];
+    ASSERT_EQ(sent.size(), 100u);
+    QStringList queuedOrder;
+    for (const QString &key : gathered->processedQueueIds)
+        if (key != u"activity:gone") queuedOrder.append(key.mid(9));
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(QString::fromStdString(sent[i]["id"].get<std::string>()), queuedOrder[qsizetype(i)]);
+}
+
 TEST_F(SyncQueueManagerTest, ClearingKeepsKeysQueuedAgainDuringTheRunEvenWithinTheSameSecond) {
     ASSERT_TRUE(await(database.activitiesDao().putActivity(activity("a", 1, kT1))));
     ASSERT_TRUE(await(database.activitiesDao().putActivity(activity("b", 1, kT1))));
