@@ -2,6 +2,7 @@
 
 #include "platform/dbus_notifications.h"
 #include "platform/keychain_secure_store.h"
+#include "platform/network_information_connectivity.h"
 #include "platform/notifications_channel.h"
 #include "platform/qt_file_dialogs.h"
 #include "platform/qt_window_control.h"
@@ -15,7 +16,8 @@ LinuxPlatform::LinuxPlatform(QWidget *window)
       m_notifications(std::make_unique<DbusNotifications>()),
       m_notificationsChannel(std::make_unique<NotificationsChannel>(*m_notifications)),
       m_timeZones(std::make_unique<SystemTimeZoneSource>()),
-      m_window(std::make_unique<QtWindowControl>(window)) {
+      m_window(std::make_unique<QtWindowControl>(window)),
+      m_connectivity(std::make_unique<NetworkInformationConnectivity>()) {
     m_services.secureStore = m_secureStore.get();
     m_services.preferences = m_preferences.get();
     m_services.fileDialogs = m_fileDialogs.get();
@@ -23,6 +25,7 @@ LinuxPlatform::LinuxPlatform(QWidget *window)
     m_services.notificationsChannel = m_notificationsChannel.get();
     m_services.timeZones = m_timeZones.get();
     m_services.window = m_window.get();
+    m_services.connectivity = m_connectivity.get();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

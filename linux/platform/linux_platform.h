@@ -7,6 +7,7 @@
 class QWidget;
 class DbusNotifications;
 class KeychainSecureStore;
+class NetworkInformationConnectivity;
 class NotificationsChannel;
 class QtFileDialogs;
 class QtWindowControl;
@@ -32,5 +33,6 @@ private:
     std::unique_ptr<NotificationsChannel> m_notificationsChannel;
     std::unique_ptr<SystemTimeZoneSource> m_timeZones;
     std::unique_ptr<QtWindowControl> m_window;
+    std::unique_ptr<NetworkInformationConnectivity> m_connectivity;
     PlatformServices m_services;
 };

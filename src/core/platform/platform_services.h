@@ -1,5 +1,6 @@
 #pragma once
 
+class Connectivity;
 class FileDialogs;
 class LocalNotifications;
 class MethodChannel;
@@ -15,7 +16,7 @@ class WindowControl;
 struct PlatformServices {
     // Raised whenever a member is added, so a runner and an App from different builds refuse
     // to talk instead of reading past the end of this struct.
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
     int version = kVersion;
 
     SecureStore *secureStore = nullptr;
@@ -26,4 +27,5 @@ struct PlatformServices {
     MethodChannel *notificationsChannel = nullptr;
     TimeZoneSource *timeZones = nullptr;
     WindowControl *window = nullptr;
+    Connectivity *connectivity = nullptr;
 };

@@ -1,0 +1,147 @@
+#include "core/api/api_http_client.h"
+
+#include "core/api/auth_service.h"
+#include "shared/utils/logger.h"
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QHostAddress>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace {
+
+const Logger &log() {
+    static const Logger logger(QStringLiteral("ApiHttpClient"));
+    return logger;
+}
+
+bool isLoopbackHost(const QString &host) {
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+WireJson decode(const QByteArray &bytes) {
+    if (bytes.trimmed().isEmpty()) return nullptr;
+    WireJson json = WireJson::parse(bytes.begin(), bytes.end(), nullptr, false);
+    return json.is_discarded() ? WireJson(nullptr) : json;
+}
+
+// Large answers are parsed on a pool thread, so that a big change set never stalls the screens.
+QCoro::Task<WireJson> decodeAnswer(QByteArray bytes) {
+    if (bytes.size() < ApiHttpClient::kLargeBody) co_return decode(bytes);
+    auto promise = std::make_shared<QPromise<WireJson>>();
+    QFuture<WireJson> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, bytes = std::move(bytes)] {
+        promise->addResult(decode(bytes));
+        promise->finish();
+    });
+    co_return co_await future;
+}
+
+} // namespace
+
+ApiHttpClient::ApiHttpClient(AuthService &auth, QUrl apiBase) : m_auth(auth), m_apiBase(std::move(apiBase)) {}
+
+ApiHttpClient::~ApiHttpClient() {
+    *m_alive = false;
+}
+
+bool ApiHttpClient::isSafeEndpoint(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"https" || scheme == u"wss") return true;
+    return (scheme == u"http" || scheme == u"ws") && isLoopbackHost(url.host());
+}
+
+QCoro::Task<HttpResult> ApiHttpClient::post(QString path, WireJson body, Retry retry) {
+    co_return co_await send("POST", std::move(path), std::move(body), retry);
+}
+
+QCoro::Task<HttpResult> ApiHttpClient::get(QString path, Retry retry) {
+    co_return co_await send("GET", std::move(path), std::nullopt, retry);
+}
+
+QCoro::Task<HttpResult> ApiHttpClient::send(QByteArray method, QString path, std::optional<WireJson> body,
+                                            Retry retry) {
+    std::weak_ptr<bool> alive = m_alive;
+    auto first = co_await sendOnce(method, path, body, std::nullopt);
+    if (alive.expired() || first || !first.error().isUnauthorized() || retry == Retry::never) co_return first;
+
+    auto token = co_await m_auth.refreshAccessToken();
+    if (alive.expired() || !token) co_return first;
+    auto retried = co_await sendOnce(method, path, body, token);
+    if (alive.expired() || retried) co_return retried;
+    // Only a second 401 means the account is no longer valid; a passing fault must not sign
+    // the user out and wipe the device's pairings.
+    if (retried.error().isUnauthorized()) {
+        log().error(QStringLiteral("Token refresh failed"), retried.error().message);
+        co_await m_auth.logout();
+        co_return first;
+    }
+    co_return retried;
+}
+
+QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path, std::optional<WireJson> body,
+                                                std::optional<QString> token) {
+    std::weak_ptr<bool> alive = m_alive;
+    QUrl url = m_apiBase;
+    url.setPath(m_apiBase.path() + path);
+    if (!isSafeEndpoint(url)) {
+        co_return std::unexpected(HttpError{
+            std::nullopt, {}, QStringLiteral("Refused to send credentials over an unencrypted connection")});
+    }
+    if (!token) token = co_await m_auth.getAccessToken();
+    const QString deviceId = co_await m_auth.getDeviceId();
+    if (alive.expired())
+        co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    if (token) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    request.setRawHeader("X-Device-ID", deviceId.toUtf8());
+    request.setTransferTimeout(kTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+    std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, method, payload));
+    co_await reply.get();
+    if (alive.expired())
+        co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const std::optional<int> status =
+        statusAttribute.isValid() ? std::optional(statusAttribute.toInt()) : std::nullopt;
+    const QByteArray bytes = reply->readAll();
+    const QString duration = QString::number(elapsed.elapsed()) + QStringLiteral(" ms");
+    if (status && *status >= 200 && *status < 300) {
+        WireJson json = co_await decodeAnswer(bytes);
+        co_return HttpResponse{*status, std::move(json)};
+    }
+    HttpError error;
+    error.status = status;
+    if (status) {
+        error.body = bytes;
+        error.message = QStringLiteral("Request failed with status code %1").arg(*status);
+    } else {
+        error.message = reply->error() == QNetworkReply::OperationCanceledError ||
+                                reply->error() == QNetworkReply::TimeoutError
+                            ? QStringLiteral("Connection timeout")
+                            : QStringLiteral("Connection error: ") + reply->errorString();
+    }
+    // Method, path, status and duration only: headers and bodies may hold tokens.
+    log().error(QStringLiteral("ERROR[%1] => %2 %3 (%4)")
+                    .arg(status ? QString::number(*status) : QStringLiteral("null"),
+                         QString::fromLatin1(method), path, duration),
+                error.message);
+    co_return std::unexpected(std::move(error));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/api/http_types.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QUrl>
+
+#include <memory>
+
+class AuthService;
+
+// The one request pipeline to the sync server's API: JSON in and out, the bearer token and the
+// device id on every request, 30 s time-outs, one refresh and retry on a 401 answer, and a log
+// line per failed request that names only method, path, status and duration. Credentials go
+// only over HTTPS, or plain HTTP to this machine. UI thread only.
+class ApiHttpClient {
+public:
+    static constexpr int kTimeoutMs = 30'000;
+    // Answers larger than this are decoded on a worker thread.
+    static constexpr qsizetype kLargeBody = 256 * 1024;
+
+    enum class Retry { allowed, never };
+
+    // `apiBase` such as https://sync.example/api/v1.
+    ApiHttpClient(AuthService &auth, QUrl apiBase);
+    ~ApiHttpClient();
+
+    QCoro::Task<HttpResult> post(QString path, WireJson body, Retry retry = Retry::allowed);
+    QCoro::Task<HttpResult> get(QString path, Retry retry = Retry::allowed);
+
+    const QUrl &apiBase() const { return m_apiBase; }
+    // Whether `url` may carry credentials: HTTPS or WSS, or plain HTTP and WS to a loopback host.
+    static bool isSafeEndpoint(const QUrl &url);
+    // Lets tests trust a certificate authority of their own.
+    QNetworkAccessManager &network() { return m_network; }
+
+private:
+    QCoro::Task<HttpResult> send(QByteArray method, QString path, std::optional<WireJson> body, Retry retry);
+    QCoro::Task<HttpResult> sendOnce(QByteArray method, QString path, std::optional<WireJson> body,
+                                     std::optional<QString> token);
+
+    AuthService &m_auth;
+    QUrl m_apiBase;
+    QNetworkAccessManager m_network;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

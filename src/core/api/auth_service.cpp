@@ -1,0 +1,283 @@
+#include "core/api/auth_service.h"
+
+#include "core/api/api_http_client.h"
+#include "core/platform/secure_store.h"
+#include "core/services/platform_call.h"
+#include "shared/utils/logger.h"
+
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+const Logger &log() {
+    static const Logger logger(QStringLiteral("AuthService"));
+    return logger;
+}
+
+const QString kAccessToken = QStringLiteral("access_token");
+const QString kRefreshToken = QStringLiteral("refresh_token");
+const QString kUserId = QStringLiteral("user_id");
+const QString kDeviceId = QStringLiteral("device_id");
+const QString kGuestMode = QStringLiteral("guest_mode");
+const QString kNoClient = QStringLiteral("HTTP client not initialized");
+
+std::optional<QString> textAt(const WireJson &object, const char *key) {
+    if (!object.is_object()) return std::nullopt;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return std::nullopt;
+    return QString::fromStdString(found->get<std::string>());
+}
+
+// QCoro's `co_return` moves from what it is given, so a member handed to it would be emptied.
+template <typename T>
+T copyOf(const T &value) {
+    return value;
+}
+
+} // namespace
+
+AuthService::~AuthService() {
+    *m_alive = false;
+}
+
+QCoro::Task<std::optional<QString>> AuthService::readKey(QString key) {
+    auto start = [this, key](PlatformCallback<std::optional<QString>> done) {
+        m_store.read(key, std::move(done));
+    };
+    auto reading = platformCall<std::optional<QString>>(std::move(start));
+    auto value = co_await reading;
+    if (!value) {
+        log().warning(QStringLiteral("Failed to read ") + key, value.error());
+        co_return std::nullopt;
+    }
+    co_return *value;
+}
+
+QCoro::Task<PlatformResult<void>> AuthService::writeKey(QString key, QString value) {
+    auto start = [this, key, value](PlatformCallback<void> done) {
+        m_store.write(key, value, std::move(done));
+    };
+    auto writing = platformCall<void>(std::move(start));
+    co_return co_await writing;
+}
+
+QCoro::Task<std::optional<QString>> AuthService::getAccessToken() {
+    if (m_accessToken) co_return copyOf(m_accessToken);
+    const quint64 generation = m_generation;
+    std::weak_ptr<bool> alive = m_alive;
+    auto value = co_await readKey(kAccessToken);
+    if (alive.expired()) co_return std::nullopt;
+    if (value && generation == m_generation && !m_accessToken) m_accessToken = value;
+    co_return m_accessToken ? copyOf(m_accessToken) : (generation == m_generation ? value : std::nullopt);
+}
+
+QCoro::Task<std::optional<QString>> AuthService::getRefreshToken() {
+    if (m_refreshToken) co_return copyOf(m_refreshToken);
+    const quint64 generation = m_generation;
+    std::weak_ptr<bool> alive = m_alive;
+    auto value = co_await readKey(kRefreshToken);
+    if (alive.expired()) co_return std::nullopt;
+    if (value && generation == m_generation && !m_refreshToken) m_refreshToken = value;
+    co_return m_refreshToken ? copyOf(m_refreshToken) : (generation == m_generation ? value : std::nullopt);
+}
+
+QCoro::Task<QString> AuthService::getDeviceId() {
+    if (m_deviceId) co_return copyOf(*m_deviceId);
+    std::weak_ptr<bool> alive = m_alive;
+    auto stored = co_await readKey(kDeviceId);
+    if (alive.expired()) co_return stored.value_or(QString());
+    // Another caller may have settled the id while this one waited.
+    if (m_deviceId) co_return copyOf(*m_deviceId);
+    if (stored && !stored->isEmpty()) {
+        m_deviceId = stored;
+        co_return *stored;
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_deviceId = id;
+    if (auto written = co_await writeKey(kDeviceId, id); !written)
+        log().warning(QStringLiteral("Failed to store the device id"), written.error());
+    co_return id;
+}
+
+QCoro::Task<PlatformResult<void>> AuthService::saveTokens(QString token, QString refreshToken) {
+    if (auto written = co_await writeKey(kAccessToken, token); !written) co_return written;
+    if (auto written = co_await writeKey(kRefreshToken, refreshToken); !written) co_return written;
+    m_accessToken = token;
+    m_refreshToken = refreshToken;
+    co_return {};
+}
+
+QCoro::Task<PlatformResult<void>> AuthService::saveUserId(QString id) {
+    co_return co_await writeKey(kUserId, id);
+}
+
+QCoro::Task<bool> AuthService::hasAccount() {
+    co_return (co_await getAccessToken()).has_value();
+}
+
+QCoro::Task<PlatformResult<bool>> AuthService::guestFlag() {
+    auto start = [this](PlatformCallback<std::optional<QString>> done) {
+        m_store.read(kGuestMode, std::move(done));
+    };
+    auto reading = platformCall<std::optional<QString>>(std::move(start));
+    auto value = co_await reading;
+    if (!value) co_return std::unexpected(value.error());
+    const bool on = *value == QStringLiteral("true");
+    co_return on;
+}
+
+QCoro::Task<PlatformResult<bool>> AuthService::isAuthenticated() {
+    const bool signedIn = co_await hasAccount();
+    if (signedIn) co_return true;
+    auto guest = co_await guestFlag();
+    co_return guest;
+}
+
+QCoro::Task<PlatformResult<bool>> AuthService::isGuestMode() {
+    const bool signedIn = co_await hasAccount();
+    if (signedIn) co_return false;
+    auto guest = co_await guestFlag();
+    co_return guest;
+}
+
+QCoro::Task<PlatformResult<void>> AuthService::setGuestMode() {
+    co_return co_await writeKey(kGuestMode, QStringLiteral("true"));
+}
+
+QCoro::Task<std::expected<AccountAnswer, QString>> AuthService::login(QString email, QString password) {
+    WireJson body = WireJson::object();
+    body["email"] = email.toStdString();
+    body["password"] = password.toStdString();
+    co_return co_await signIn(QStringLiteral("/auth/login"), std::move(body), 200,
+                              QStringLiteral("Login failed"), QStringLiteral("Login error"));
+}
+
+QCoro::Task<std::expected<AccountAnswer, QString>> AuthService::registerAccount(QString email, QString name,
+                                                                                QString password) {
+    WireJson body = WireJson::object();
+    body["email"] = email.toStdString();
+    body["password"] = password.toStdString();
+    body["name"] = name.toStdString();
+    co_return co_await signIn(QStringLiteral("/auth/register"), std::move(body), 201,
+                              QStringLiteral("Registration failed"), QStringLiteral("Registration error"));
+}
+
+QCoro::Task<std::expected<AccountAnswer, QString>>
+AuthService::signIn(QString path, WireJson body, int expectedStatus, QString failedText, QString errorText) {
+    const auto fail = [&](const QString &message) -> std::expected<AccountAnswer, QString> {
+        log().error(errorText, message);
+        return std::unexpected(message);
+    };
+    if (!m_client) co_return fail(kNoClient);
+    std::weak_ptr<bool> alive = m_alive;
+    // Wrong credentials answer 401; that is no reason to refresh anything.
+    auto answer = co_await m_client->post(path, std::move(body), ApiHttpClient::Retry::never);
+    if (alive.expired()) co_return std::unexpected(failedText);
+    if (!answer) co_return fail(answer.error().message);
+    if (answer->status != expectedStatus) co_return fail(failedText);
+    // Checked whole first: a half-understood answer leaves nothing behind.
+    const auto token = textAt(answer->body, "token");
+    const auto refreshToken = textAt(answer->body, "refreshToken");
+    const auto userId =
+        answer->body.is_object() ? textAt(answer->body.value("user", WireJson()), "id") : std::nullopt;
+    if (!token || !refreshToken || !userId || token->isEmpty() || refreshToken->isEmpty())
+        co_return fail(failedText + QStringLiteral(": incomplete answer"));
+    if (auto saved = co_await saveTokens(*token, *refreshToken); !saved) co_return fail(saved.error());
+    if (auto saved = co_await saveUserId(*userId); !saved) co_return fail(saved.error());
+    co_return AccountAnswer{std::move(answer->body)};
+}
+
+QCoro::Task<std::optional<QString>> AuthService::refreshAccessToken() {
+    std::weak_ptr<bool> alive = m_alive;
+    const auto refreshToken = co_await getRefreshToken();
+    if (alive.expired()) co_return std::nullopt;
+    if (!refreshToken) {
+        log().warning(QStringLiteral("No refresh token available"));
+        co_return std::nullopt;
+    }
+    if (!m_client) {
+        log().error(kNoClient);
+        co_return std::nullopt;
+    }
+    const quint64 generation = m_generation;
+    WireJson body = WireJson::object();
+    body["refreshToken"] = refreshToken->toStdString();
+    auto answer = co_await m_client->post(QStringLiteral("/auth/refresh"), std::move(body),
+                                          ApiHttpClient::Retry::never);
+    if (alive.expired()) co_return std::nullopt;
+    if (!answer) {
+        log().error(QStringLiteral("Failed to refresh token"), answer.error().message);
+        co_return std::nullopt;
+    }
+    if (answer->status != 200) co_return std::nullopt;
+    const auto token = textAt(answer->body, "token");
+    if (!token || token->isEmpty()) {
+        log().error(QStringLiteral("Failed to refresh token"), QStringLiteral("answer without a token"));
+        co_return std::nullopt;
+    }
+    // A logout while the call was out wins.
+    if (generation != m_generation) co_return std::nullopt;
+    if (auto written = co_await writeKey(kAccessToken, *token); !written) {
+        log().error(QStringLiteral("Failed to refresh token"), written.error());
+        co_return std::nullopt;
+    }
+    m_accessToken = token;
+    co_return token;
+}
+
+QCoro::Task<PlatformResult<void>> AuthService::logout() {
+    std::weak_ptr<bool> alive = m_alive;
+    const auto refreshToken = co_await getRefreshToken();
+    if (alive.expired()) co_return {};
+    if (refreshToken && m_client) {
+        WireJson body = WireJson::object();
+        body["refreshToken"] = refreshToken->toStdString();
+        auto answer = co_await m_client->post(QStringLiteral("/auth/logout"), std::move(body),
+                                              ApiHttpClient::Retry::never);
+        if (alive.expired()) co_return {};
+        if (!answer) log().error(QStringLiteral("Logout error"), answer.error().message);
+    }
+    ++m_generation;
+    m_accessToken.reset();
+    m_refreshToken.reset();
+    m_deviceId.reset();
+    auto start = [this](PlatformCallback<void> done) { m_store.deleteAll(std::move(done)); };
+    auto wiping = platformCall<void>(std::move(start));
+    auto wiped = co_await wiping;
+    if (alive.expired()) co_return wiped;
+    for (const auto &listener : std::as_const(m_loggedOutListeners))
+        listener();
+    co_return wiped;
+}
+
+QCoro::Task<std::optional<AccountAnswer>> AuthService::getProfile() {
+    if (!m_client) {
+        log().error(kNoClient);
+        co_return std::nullopt;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    auto answer = co_await m_client->get(QStringLiteral("/auth/profile"));
+    if (alive.expired()) co_return std::nullopt;
+    if (!answer) {
+        log().error(QStringLiteral("Failed to get profile"), answer.error().message);
+        co_return std::nullopt;
+    }
+    if (answer->status != 200 || !answer->body.is_object()) co_return std::nullopt;
+    const WireJson user = answer->body.value("user", WireJson());
+    if (!user.is_object()) {
+        if (!user.is_null())
+            log().error(QStringLiteral("Failed to get profile"), QStringLiteral("\"user\" is not an object"));
+        co_return std::nullopt;
+    }
+    WireJson profile = WireJson::object();
+    for (const char *key : {"id", "name", "email"}) {
+        if (auto text = textAt(user, key)) profile[key] = plainServerText(*text, 200).toStdString();
+    }
+    if (auto avatar = textAt(user, "avatar_url")) {
+        const QUrl url(*avatar, QUrl::StrictMode);
+        if (url.isValid() && ApiHttpClient::isSafeEndpoint(url) && avatar->size() <= 2048)
+            profile["avatar_url"] = avatar->toStdString();
+    }
+    co_return AccountAnswer{std::move(profile)};
+}

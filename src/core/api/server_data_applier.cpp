@@ -1,0 +1,215 @@
+#include "core/api/server_data_applier.h"
+
+#include "core/api/conflict_resolver.h"
+#include "core/api/server_write_registry.h"
+#include "core/clock/clock.h"
+#include "core/database/app_database.h"
+
+namespace {
+
+template <typename Record>
+struct Kind;
+
+template <>
+struct Kind<TagModel> {
+    static constexpr const char *key = "tags";
+    static QString type() { return QStringLiteral("tag"); }
+    static const SqlTable<TagModel> &table(AppDatabase &db) { return db.tags(); }
+    static WireResult<TagModel> read(const WireJson &json, const QDateTime &now) {
+        return DataTransformer::tagFromJson(json, now);
+    }
+    static std::optional<int> checkedVersion(const TagModel &m) { return m.version; }
+    static std::optional<QDateTime> updatedAt(const TagModel &m) { return m.updatedAt; }
+    static void carryOver(const TagModel &, TagModel &, const WireJson &) {}
+};
+
+template <>
+struct Kind<ActivityModel> {
+    static constexpr const char *key = "activities";
+    static QString type() { return QStringLiteral("activity"); }
+    static const SqlTable<ActivityModel> &table(AppDatabase &db) { return db.activities(); }
+    static WireResult<ActivityModel> read(const WireJson &json, const QDateTime &now) {
+        return DataTransformer::activityFromJson(json, now);
+    }
+    static std::optional<int> checkedVersion(const ActivityModel &m) { return m.version; }
+    static std::optional<QDateTime> updatedAt(const ActivityModel &m) { return m.updatedAt; }
+    // The wire has no room for these; replacing the row whole would lose recurrences by week of
+    // month and the links of split series on every sync.
+    static void carryOver(const ActivityModel &local, ActivityModel &incoming, const WireJson &) {
+        incoming.repeatCount = local.repeatCount;
+        incoming.monthlyPattern = local.monthlyPattern;
+        incoming.weekOfMonth = local.weekOfMonth;
+        incoming.rootSeriesId = local.rootSeriesId;
+        incoming.originalDueDate = local.originalDueDate;
+    }
+};
+
+template <>
+struct Kind<KnowledgeItemModel> {
+    static constexpr const char *key = "knowledge";
+    static QString type() { return QStringLiteral("knowledge"); }
+    static const SqlTable<KnowledgeItemModel> &table(AppDatabase &db) { return db.knowledgeItems(); }
+    static WireResult<KnowledgeItemModel> read(const WireJson &json, const QDateTime &now) {
+        return DataTransformer::knowledgeFromJson(json, now);
+    }
+    static std::optional<int> checkedVersion(const KnowledgeItemModel &m) { return m.version; }
+    static std::optional<QDateTime> updatedAt(const KnowledgeItemModel &m) { return m.updatedAt; }
+    static void carryOver(const KnowledgeItemModel &local, KnowledgeItemModel &incoming,
+                          const WireJson &element) {
+        if (!element.contains("parent_id") && local.parentId) incoming.parentId = local.parentId;
+        if (!element.contains("hide_from_graph") && local.hideFromGraph) incoming.hideFromGraph = true;
+        if (!element.contains("is_full_width") && local.isFullWidth) incoming.isFullWidth = true;
+        incoming.tags = local.tags;
+        incoming.categoryId = local.categoryId;
+    }
+};
+
+template <>
+struct Kind<ActivityExceptionModel> {
+    static constexpr const char *key = "activity_exceptions";
+    static QString type() { return QStringLiteral("activity_exception"); }
+    static const SqlTable<ActivityExceptionModel> &table(AppDatabase &db) { return db.activityExceptions(); }
+    static WireResult<ActivityExceptionModel> read(const WireJson &json, const QDateTime &now) {
+        return DataTransformer::activityExceptionFromJson(json, now);
+    }
+    static std::optional<int> checkedVersion(const ActivityExceptionModel &m) {
+        return m.version.value_or(0);
+    }
+    static std::optional<QDateTime> updatedAt(const ActivityExceptionModel &m) { return m.updatedAt; }
+    static void carryOver(const ActivityExceptionModel &, ActivityExceptionModel &, const WireJson &) {}
+};
+
+template <typename Record>
+struct Incoming {
+    QString id;
+    WireJson element;
+    WireResult<Record> record;
+};
+
+template <typename Record>
+struct KindOutcome {
+    QList<Record> written;
+    QList<qsizetype> skipped;
+};
+
+template <typename Record>
+DbResult<KindOutcome<Record>> checkAndWrite(SqlConnection &sql, const SqlTable<Record> &table,
+                                            const QList<Incoming<Record>> &items) {
+    KindOutcome<Record> outcome;
+    auto written = sql.transaction([&]() -> DbResult<void> {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Incoming<Record> &item = items[i];
+            auto local = table.selectByKey(sql, item.id);
+            if (!local) return std::unexpected(local.error());
+            if (*local) {
+                const Record &row = **local;
+                if (row.isDeleted) {
+                    outcome.skipped.append(i);
+                    continue;
+                }
+                auto skip =
+                    ConflictResolver::shouldSkipServerData(Kind<Record>::checkedVersion(row), item.element,
+                                                           row.isDeleted, Kind<Record>::updatedAt(row));
+                if (!skip) return dbFail(skip.error());
+                if (*skip) {
+                    outcome.skipped.append(i);
+                    continue;
+                }
+            }
+            if (!item.record) return dbFail(item.record.error());
+            Record record = *item.record;
+            if (*local) {
+                const Record &row = **local;
+                Kind<Record>::carryOver(row, record, item.element);
+                if (row.version == record.version &&
+                    Kind<Record>::updatedAt(row) == Kind<Record>::updatedAt(record) &&
+                    row.isDeleted == record.isDeleted) {
+                    outcome.skipped.append(i);
+                    continue;
+                }
+            }
+            outcome.written.append(std::move(record));
+        }
+        return table.upsertAll(sql, outcome.written);
+    });
+    if (!written) return std::unexpected(written.error());
+    return outcome;
+}
+
+} // namespace
+
+QCoro::Task<WireResult<void>> ServerDataApplier::applyServerData(WireJson data) {
+    if (data.is_null()) co_return {};
+    if (!data.is_object()) co_return std::unexpected(QStringLiteral("change set must be an object"));
+    const auto listOf = [&](const char *key) -> const WireJson * {
+        const auto found = data.find(key);
+        return found == data.end() || found->is_null() ? nullptr : &*found;
+    };
+    if (const WireJson *tags = listOf(Kind<TagModel>::key)) {
+        if (auto applied = co_await applyKind<TagModel>(*tags); !applied) co_return applied;
+    }
+    if (const WireJson *activities = listOf(Kind<ActivityModel>::key)) {
+        if (auto applied = co_await applyKind<ActivityModel>(*activities); !applied) co_return applied;
+    }
+    if (const WireJson *knowledge = listOf(Kind<KnowledgeItemModel>::key)) {
+        if (auto applied = co_await applyKind<KnowledgeItemModel>(*knowledge); !applied) co_return applied;
+    }
+    if (const WireJson *exceptions = listOf(Kind<ActivityExceptionModel>::key)) {
+        if (auto applied = co_await applyKind<ActivityExceptionModel>(*exceptions); !applied)
+            co_return applied;
+    }
+    co_return {};
+}
+
+template <typename Record>
+QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(const WireJson &list) {
+    using K = Kind<Record>;
+    if (!list.is_array())
+        co_return std::unexpected(QStringLiteral("\"%1\" must be a list").arg(QLatin1StringView(K::key)));
+    const QDateTime now = m_clock.now();
+    const QString type = K::type();
+    QList<Incoming<Record>> items;
+    items.reserve(qsizetype(list.size()));
+    for (const auto &element : list) {
+        if (!element.is_object()) co_return std::unexpected(QStringLiteral("change must be an object"));
+        const auto id = element.find("id");
+        if (id == element.end() || !id->is_string())
+            co_return std::unexpected(QStringLiteral("\"id\" must be text"));
+        items.append({QString::fromStdString(id->get<std::string>()), element, K::read(element, now)});
+    }
+    // Marked before the write is submitted, so its announcements always find their marks.
+    QStringList signatures;
+    signatures.reserve(items.size());
+    for (const auto &item : std::as_const(items)) {
+        signatures.append(item.record
+                              ? ServerWriteRegistry::signature(type, item.id, K::updatedAt(*item.record))
+                              : QString());
+        if (item.record) m_registry.markWritten(signatures.back());
+    }
+
+    const SqlTable<Record> &table = K::table(m_database);
+    auto shared = std::make_shared<const QList<Incoming<Record>>>(std::move(items));
+    auto job = [&table, shared](DbSession &session) -> DbResult<KindOutcome<Record>> {
+        auto outcome = checkAndWrite(session.sql(), table, *shared);
+        if (outcome && !outcome->written.isEmpty()) {
+            QStringList keys;
+            for (const Record &record : outcome->written)
+                keys.append(table.keyOf(record));
+            session.changed(table.name(), std::move(keys));
+        }
+        return outcome;
+    };
+    std::weak_ptr<bool> alive = m_alive;
+    auto outcome = co_await m_database.run(std::move(job));
+    if (alive.expired()) co_return std::unexpected(QStringLiteral("applier closed"));
+    if (!outcome) {
+        for (const QString &signature : std::as_const(signatures))
+            if (!signature.isEmpty()) m_registry.forget(signature);
+        co_return std::unexpected(outcome.error().message);
+    }
+    for (qsizetype skipped : std::as_const(outcome->skipped))
+        if (!signatures[skipped].isEmpty()) m_registry.forget(signatures[skipped]);
+    for (const Record &record : std::as_const(outcome->written))
+        m_database.writeNotifier().notify(type, record.id, K::updatedAt(record));
+    co_return {};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/api/data_transformer.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class AppDatabase;
+class Clock;
+class ServerWriteRegistry;
+
+// Writes a change set that came from the server or a paired device into the local tables under
+// the conflict rules. For each kind the lookups, the rules and the write run in one transaction
+// on the database thread, so a local edit made meanwhile is never overwritten by an older remote
+// row. Local columns that the wire does not carry are kept. UI thread only.
+class ServerDataApplier {
+public:
+    ServerDataApplier(AppDatabase &database, ServerWriteRegistry &registry, const Clock &clock)
+        : m_database(database), m_registry(registry), m_clock(clock) {}
+    ~ServerDataApplier() { *m_alive = false; }
+
+    // Kinds in the order tags, activities, knowledge, exceptions; stops at the first error,
+    // keeping the kinds already written and writing nothing of the failed one.
+    QCoro::Task<WireResult<void>> applyServerData(WireJson data);
+
+private:
+    template <typename Record>
+    QCoro::Task<WireResult<void>> applyKind(const WireJson &list);
+
+    AppDatabase &m_database;
+    ServerWriteRegistry &m_registry;
+    const Clock &m_clock;
+    // An apply can outlive its owner: the database answers on the event loop.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,162 @@
+#include "core/api/web_socket_service.h"
+
+#include "core/api/api_http_client.h"
+#include "core/api/auth_service.h"
+#include "core/clock/clock.h"
+#include "shared/utils/logger.h"
+
+#include <QWebSocket>
+
+namespace {
+const Logger &log() {
+    static const Logger logger(QStringLiteral("WebSocketService"));
+    return logger;
+}
+} // namespace
+
+WebSocketService::WebSocketService(AuthService &auth, QUrl endpoint, Clock &clock)
+    : m_auth(auth), m_endpoint(std::move(endpoint)), m_clock(clock) {}
+
+WebSocketService::~WebSocketService() {
+    *m_alive = false;
+    if (m_socket) {
+        m_socket->disconnect(&m_context);
+        m_socket->abort();
+        m_socket.reset();
+    }
+}
+
+std::chrono::milliseconds WebSocketService::reconnectDelay(int attempt) {
+    return kFirstReconnectDelay * (1 << std::clamp(attempt - 1, 0, 7));
+}
+
+QCoro::Task<> WebSocketService::connect() {
+    if (m_connected || m_connecting) {
+        log().warning(QStringLiteral("Already connected or connecting"));
+        co_return;
+    }
+    if (!ApiHttpClient::isSafeEndpoint(m_endpoint)) {
+        log().error(QStringLiteral("Refused to send credentials over an unencrypted connection"));
+        co_return;
+    }
+    m_connecting = true;
+    std::weak_ptr<bool> alive = m_alive;
+    const auto token = co_await m_auth.getAccessToken();
+    if (alive.expired()) co_return;
+    if (!token) {
+        log().warning(QStringLiteral("No access token, cannot connect to WebSocket"));
+        m_connecting = false;
+        co_return;
+    }
+    m_deviceId = co_await m_auth.getDeviceId();
+    if (alive.expired() || !m_connecting) co_return;
+    m_token = *token;
+
+    dropSocket();
+    m_socket = std::make_unique<QWebSocket>();
+    QWebSocket *socket = m_socket.get();
+    QObject::connect(socket, &QWebSocket::connected, &m_context, [this] {
+        m_connected = true;
+        m_connecting = false;
+        m_attempts = 0;
+        send({{"type", "auth"}, {"token", m_token.toStdString()}});
+        schedulePing();
+        if (onConnected) onConnected();
+    });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, &m_context,
+                     [this](const QString &text) { handleMessage(text); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &m_context,
+                     [this, socket](QAbstractSocket::SocketError) {
+                         log().error(QStringLiteral("WebSocket error"), socket->errorString());
+                     });
+    QObject::connect(socket, &QWebSocket::disconnected, &m_context, [this] { handleClosed(); });
+    socket->open(m_endpoint);
+}
+
+void WebSocketService::handleClosed() {
+    m_connected = false;
+    m_connecting = false;
+    // The socket is gone; it is released on the event loop, outside its own signal.
+    if (m_socket) {
+        m_socket->disconnect(&m_context);
+        m_socket.release()->deleteLater();
+    }
+    scheduleReconnect();
+}
+
+void WebSocketService::disconnect() {
+    m_pingTimer.cancel();
+    m_reconnectTimer.cancel();
+    m_reconnectPending = false;
+    dropSocket();
+    m_connected = false;
+    m_connecting = false;
+    m_token.clear();
+}
+
+void WebSocketService::dropSocket() {
+    if (!m_socket) return;
+    m_socket->disconnect(&m_context);
+    m_socket->abort();
+    m_socket.release()->deleteLater();
+}
+
+void WebSocketService::scheduleReconnect() {
+    if (m_reconnectPending) return;
+    ++m_attempts;
+    m_reconnectPending = true;
+    m_reconnectTimer = m_clock.singleShot(reconnectDelay(m_attempts), &m_context, [this] {
+        m_reconnectPending = false;
+        if (!m_connected) connect();
+    });
+}
+
+void WebSocketService::schedulePing() {
+    m_pingTimer = m_clock.singleShot(kPingInterval, &m_context, [this] {
+        if (m_connected) send({{"type", "ping"}});
+        schedulePing();
+    });
+}
+
+void WebSocketService::send(const WireJson &message) {
+    if (!m_socket || !m_connected) return;
+    m_socket->sendTextMessage(QString::fromStdString(message.dump()));
+}
+
+void WebSocketService::handleMessage(const QString &text) {
+    const WireJson message = WireJson::parse(text.toStdString(), nullptr, false);
+    if (message.is_discarded() || !message.is_object()) {
+        log().error(QStringLiteral("Error handling WebSocket message"), QStringLiteral("not a JSON object"));
+        return;
+    }
+    const auto typeAt = message.find("type");
+    if (typeAt == message.end() || !typeAt->is_string()) {
+        log().error(QStringLiteral("Error handling WebSocket message"),
+                    QStringLiteral("\"type\" must be text"));
+        return;
+    }
+    const std::string &type = typeAt->get_ref<const std::string &>();
+    const auto fromThisDevice = [&] {
+        const auto device = message.find("deviceId");
+        return device != message.end() && device->is_string() &&
+               QString::fromStdString(device->get<std::string>()) == m_deviceId;
+    };
+    const auto messageText = [&] {
+        const auto found = message.find("message");
+        return found != message.end() && found->is_string()
+                   ? plainServerText(QString::fromStdString(found->get<std::string>()))
+                   : QString();
+    };
+    if (type == "auth_error") {
+        log().error(QStringLiteral("WebSocket authentication failed"), messageText());
+        disconnect();
+    } else if (type == "sync_required") {
+        if (!fromThisDevice() && onSyncRequired) onSyncRequired();
+    } else if (type == "data_update") {
+        if (fromThisDevice()) return;
+        const auto data = message.find("data");
+        if (data != message.end() && data->is_object() && onDataUpdate) onDataUpdate(*data);
+    } else if (type == "error") {
+        log().error(QStringLiteral("WebSocket error"), messageText());
+    }
+}
