@@ -1,5 +1,6 @@
 #include "platform/linux_platform.h"
 
+#include "platform/avahi_mdns_facility.h"
 #include "platform/dbus_notifications.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/network_information_connectivity.h"
@@ -17,7 +18,8 @@ LinuxPlatform::LinuxPlatform(QWidget *window)
       m_notificationsChannel(std::make_unique<NotificationsChannel>(*m_notifications)),
       m_timeZones(std::make_unique<SystemTimeZoneSource>()),
       m_window(std::make_unique<QtWindowControl>(window)),
-      m_connectivity(std::make_unique<NetworkInformationConnectivity>()) {
+      m_connectivity(std::make_unique<NetworkInformationConnectivity>()),
+      m_mdns(std::make_unique<AvahiMdnsFacility>()) {
     m_services.secureStore = m_secureStore.get();
     m_services.preferences = m_preferences.get();
     m_services.fileDialogs = m_fileDialogs.get();
@@ -26,6 +28,7 @@ LinuxPlatform::LinuxPlatform(QWidget *window)
     m_services.timeZones = m_timeZones.get();
     m_services.window = m_window.get();
     m_services.connectivity = m_connectivity.get();
+    m_services.mdns = m_mdns.get();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

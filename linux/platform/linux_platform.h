@@ -5,6 +5,7 @@
 #include <memory>
 
 class QWidget;
+class AvahiMdnsFacility;
 class DbusNotifications;
 class KeychainSecureStore;
 class NetworkInformationConnectivity;
@@ -34,5 +35,6 @@ private:
     std::unique_ptr<SystemTimeZoneSource> m_timeZones;
     std::unique_ptr<QtWindowControl> m_window;
     std::unique_ptr<NetworkInformationConnectivity> m_connectivity;
+    std::unique_ptr<AvahiMdnsFacility> m_mdns;
     PlatformServices m_services;
 };

@@ -2,13 +2,13 @@
 
 #include "app/di/feature_stand_ins.h"
 #include "app/di/service_locator.h"
-#include "app/di/sync_stand_ins.h"
+#include "core/api/sync_coordinator.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/bloc/tags_bloc.h"
 
 BlocProviders::BlocProviders(ServiceLocator &locator, QObject *parent) : QObject(parent), m_locator(locator) {
-    connect(&m_locator.get<SyncCoordinator>(), &SyncCoordinator::dataApplied, this,
-            &BlocProviders::onDataApplied);
+    m_dataApplied = m_locator.get<SyncCoordinator>().dataApplied().listen(
+        this, [this](const SyncDataApplied &) { onDataApplied(); });
 }
 
 void BlocProviders::onDataApplied() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/subscription.h"
+
 #include <QObject>
 
 class ActivitiesBloc;
@@ -27,6 +29,7 @@ private:
     void onDataApplied();
 
     ServiceLocator &m_locator;
+    Subscription m_dataApplied;
     bool m_tagsStarted = false;
     bool m_activitiesStarted = false;
     bool m_templatesStarted = false;

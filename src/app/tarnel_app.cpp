@@ -3,7 +3,6 @@
 #include "app/bloc_providers.h"
 #include "app/di/feature_stand_ins.h"
 #include "app/di/service_locator.h"
-#include "app/di/sync_stand_ins.h"
 #include "app/placeholders/placeholder_page.h"
 #include "app/placeholders/placeholder_screens.h"
 #include "app/router/app_router.h"
@@ -11,6 +10,8 @@
 #include "app/splash/animated_app_splash.h"
 #include "app/theme/theme_cross_fade.h"
 #include "app/theme/theme_cubit.h"
+#include "core/api/auth_service.h"
+#include "core/api/sync_coordinator.h"
 #include "core/l10n/app_locales.h"
 #include "core/platform/platform_services.h"
 #include "core/services/desktop/desktop_session_store.h"
@@ -21,6 +22,7 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QTranslator>
@@ -43,6 +45,9 @@ TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, 
     connect(&m_providers->settings(), &StateHolder::stateChanged, this, &TarnelApp::applyLocale);
     applyTheme();
     applyLocale();
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                &TarnelApp::onApplicationStateChanged);
     // Where the platform's default route points.
     m_router->go(QStringLiteral("/"));
 }
@@ -57,6 +62,17 @@ QLocale TarnelApp::systemFallbackLocale() {
         if (language.startsWith(u"en")) return QLocale(QLocale::English, QLocale::UnitedStates);
     }
     return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+// Hidden or suspended sends the waiting changes at once; only coming back from there syncs again,
+// not every change of focus.
+void TarnelApp::onApplicationStateChanged(Qt::ApplicationState state) {
+    SyncCoordinator &coordinator = m_locator.get<SyncCoordinator>();
+    if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
+        if (!std::exchange(m_paused, true)) coordinator.applicationPaused();
+    } else if (state == Qt::ApplicationActive && std::exchange(m_paused, false)) {
+        coordinator.applicationResumed();
+    }
 }
 
 void TarnelApp::applyTheme() {

@@ -43,6 +43,7 @@ private:
     QWidget *buildScreen(const QString &name, const QVariant &extra);
     void applyTheme();
     void applyLocale();
+    void onApplicationStateChanged(Qt::ApplicationState state);
 
     ServiceLocator &m_locator;
     const PlatformServices &m_platform;
@@ -54,5 +55,6 @@ private:
     ThemeCrossFade *m_themeFade;
     std::optional<QLocale> m_settingsLocale;
     bool m_localeApplied = false;
+    bool m_paused = false;
     std::unique_ptr<QTranslator> m_qtTranslator;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/platform/platform_services.h"
+#include "support/fake_connectivity.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_local_notifications.h"
+#include "support/fake_mdns_facility.h"
 #include "support/fake_preferences_store.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_window_control.h"
@@ -16,6 +18,8 @@ struct FakePlatform {
     FakeMethodChannel channel;
     FakeTimeZoneSource timeZones;
     FakeWindowControl window;
+    FakeConnectivity connectivity;
+    FakeMdnsFacility mdns;
 
     FakePlatform() { window.screens = {QRectF(0, 0, 1920, 1080)}; }
 
@@ -26,7 +30,9 @@ struct FakePlatform {
                                       .notifications = &notifications,
                                       .notificationsChannel = &channel,
                                       .timeZones = &timeZones,
-                                      .window = &window};
+                                      .window = &window,
+                                      .connectivity = &connectivity,
+                                      .mdns = &mdns};
         return &m_services;
     }
 

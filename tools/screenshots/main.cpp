@@ -1,11 +1,11 @@
 // Renders the shared widgets offscreen in each look, language and scale, one PNG per scene.
-#include "app/di/sync_stand_ins.h"
 #include "app/router/app_router.h"
 #include "app/shell/main_page.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "app/splash/animated_app_splash.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_state.h"
+#include "core/api/auth_service.h"
 #include "core/clock/manual_clock.h"
 #include "core/clock/system_clock.h"
 #include "core/database/app_database.h"

@@ -2,7 +2,7 @@
 
 #include "app/di/injection_container.h"
 #include "app/di/service_locator.h"
-#include "app/di/sync_stand_ins.h"
+#include "core/api/sync_coordinator.h"
 #include "core/database/app_database.h"
 #include "core/platform/platform_services.h"
 #include "core/platform/secure_store.h"

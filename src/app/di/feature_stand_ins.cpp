@@ -1,6 +1,6 @@
 #include "app/di/feature_stand_ins.h"
 
-#include "app/di/sync_stand_ins.h"
+#include "core/api/auth_service.h"
 #include "features/activities/domain/usecases/get_activities.h"
 #include "features/activities/domain/usecases/get_activity_exceptions.h"
 #include "features/activities/domain/usecases/watch_activities.h"
@@ -91,6 +91,7 @@ AuthBloc::AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketSer
     : Cubit(AuthState{}), m_auth(auth), m_coordinator(coordinator), m_webSocket(webSocket) {}
 
 QCoro::Task<> AuthBloc::continueAsGuest() {
-    auto written = co_await m_auth.setGuestMode(true);
+    auto writing = m_auth.setGuestMode();
+    auto written = co_await writing;
     emitState(AuthState{.guestEntered = bool(written), .error = written ? QString() : written.error()});
 }

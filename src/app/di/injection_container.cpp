@@ -1,11 +1,27 @@
 #include "app/di/injection_container.h"
 
+#include "app/di/database_lan_snapshot.h"
 #include "app/di/feature_stand_ins.h"
+#include "app/di/lan_sync_service_controller.h"
 #include "app/di/service_locator.h"
-#include "app/di/sync_stand_ins.h"
 #include "app/theme/theme_cubit.h"
+#include "core/api/api_http_client.h"
+#include "core/api/auth_service.h"
+#include "core/api/data_transformer.h"
+#include "core/api/server_data_applier.h"
+#include "core/api/server_write_registry.h"
+#include "core/api/sync_coordinator.h"
+#include "core/api/sync_endpoints.h"
+#include "core/api/web_socket_service.h"
 #include "core/clock/clock.h"
 #include "core/database/app_database.h"
+#include "core/lan_sync/lan_crypto.h"
+#include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_sync_service.h"
+#include "core/lan_sync/peer_discovery_service.h"
+#include "core/lan_sync/tcp_transport_service.h"
+#include "core/lan_sync/trusted_devices_store.h"
+#include "core/platform/connectivity.h"
 #include "core/platform/platform_services.h"
 #include "core/platform/secure_store.h"
 #include "core/services/backup/backup_service.h"
@@ -55,6 +71,38 @@
 
 namespace {
 
+// The sync services keep references to the registries and adapters they are built over; each is
+// owned together with the service that uses it.
+struct OwnedCoordinator {
+    OwnedCoordinator(ServiceLocator &l, Connectivity &connectivity, Clock &clock)
+        : registry(clock), lan(l.get<LanSyncService>()),
+          coordinator(l.get<AuthService>(), l.get<AppDatabase>(), l.get<ApiHttpClient>(), lan,
+                      l.get<SecureStore>(), l.get<WebSocketService>(), registry, connectivity, clock) {}
+
+    ServerWriteRegistry registry;
+    LanSyncServiceController lan;
+    SyncCoordinator coordinator;
+};
+
+// Its own registry: rows written from a paired device still reach the server.
+struct OwnedApplier {
+    OwnedApplier(AppDatabase &database, Clock &clock) : registry(clock), applier(database, registry, clock) {}
+
+    ServerWriteRegistry registry;
+    ServerDataApplier applier;
+};
+
+struct OwnedLanSync {
+    OwnedLanSync(ServiceLocator &l, Clock &clock)
+        : snapshot(l.get<AppDatabase>(), l.get<ServerDataApplier>()),
+          service(LanSyncService::Collaborators{l.get<PeerDiscoveryService>(), l.get<TcpTransportService>(),
+                                                l.get<LanIdentityService>(), l.get<TrustedDevicesStore>(),
+                                                snapshot, clock}) {}
+
+    DatabaseLanSnapshot snapshot;
+    LanSyncService service;
+};
+
 // A use case built over the repository registered as `Repository`.
 template <typename UseCase, typename Repository>
 void registerUseCase(ServiceLocator &locator) {
@@ -74,8 +122,8 @@ void registerServices(ServiceLocator &locator, const DependencyEnvironment &envi
     l.registerLazySingleton<AuthService>(
         [&l] { return std::make_shared<AuthService>(l.get<SecureStore>()); });
     l.registerLazySingleton<ApiHttpClient>([&l] {
-        auto client = std::make_shared<ApiHttpClient>(l.get<AuthService>());
-        l.get<AuthService>().setConnection(&client->connection());
+        auto client = std::make_shared<ApiHttpClient>(l.get<AuthService>(), SyncEndpoints::fromBuild().api);
+        l.get<AuthService>().setHttpClient(client.get());
         return client;
     });
     l.registerLazySingleton<NotificationService>([&l, &platform, &clock] {
@@ -85,34 +133,35 @@ void registerServices(ServiceLocator &locator, const DependencyEnvironment &envi
                                           *platform.timeZones},
             clock);
     });
-    l.registerLazySingleton<SyncCoordinator>([&l] {
-        SyncCoordinator::Parts parts{
-            l.get<AuthService>(),    l.get<AppDatabase>(), l.get<ApiHttpClient>().connection(),
-            l.get<LanSyncService>(), l.get<SecureStore>(), l.get<WebSocketService>()};
-        return std::make_shared<SyncCoordinator>(parts, std::make_shared<ServerWriteRegistry>());
+    l.registerLazySingleton<SyncCoordinator>([&l, &platform, &clock] {
+        auto owned = std::make_shared<OwnedCoordinator>(l, *platform.connectivity, clock);
+        return std::shared_ptr<SyncCoordinator>(owned, &owned->coordinator);
     });
-    l.registerLazySingleton<WebSocketService>(
-        [&l] { return std::make_shared<WebSocketService>(l.get<AuthService>()); });
-    l.registerLazySingleton<PeerDiscoveryService>([] { return std::make_shared<PeerDiscoveryService>(); });
+    l.registerLazySingleton<WebSocketService>([&l, &clock] {
+        return std::make_shared<WebSocketService>(l.get<AuthService>(), SyncEndpoints::fromBuild().push,
+                                                  clock);
+    });
+    l.registerLazySingleton<PeerDiscoveryService>(
+        [&platform] { return std::make_shared<PeerDiscoveryService>(*platform.mdns); });
     l.registerLazySingleton<TcpTransportService>([] { return std::make_shared<TcpTransportService>(); });
     l.registerLazySingleton<LanCrypto>([] { return std::make_shared<LanCrypto>(); });
     l.registerLazySingleton<LanIdentityService>(
-        [&l] { return std::make_shared<LanIdentityService>(l.get<SecureStore>(), l.get<LanCrypto>()); });
+        [&l] { return std::make_shared<LanIdentityService>(l.get<SecureStore>()); });
     l.registerLazySingleton<TrustedDevicesStore>(
         [&l] { return std::make_shared<TrustedDevicesStore>(l.get<SecureStore>()); });
     l.registerLazySingleton<DataTransformer>([] { return std::make_shared<DataTransformer>(); });
-    l.registerLazySingleton<ServerDataApplier>([&l] {
-        AppDatabase &database = l.get<AppDatabase>();
-        return std::make_shared<ServerDataApplier>(database.activitiesDao(), database.knowledgeDao(),
-                                                   database.tagsDao(), l.get<DataTransformer>(),
-                                                   std::make_shared<ServerWriteRegistry>());
+    l.registerLazySingleton<ServerDataApplier>([&l, &clock] {
+        auto owned = std::make_shared<OwnedApplier>(l.get<AppDatabase>(), clock);
+        return std::shared_ptr<ServerDataApplier>(owned, &owned->applier);
     });
-    l.registerLazySingleton<LanSyncService>([&l] {
-        AppDatabase &database = l.get<AppDatabase>();
-        return std::make_shared<LanSyncService>(LanSyncService::Parts{
-            database.activitiesDao(), database.knowledgeDao(), database.tagsDao(), l.get<LanCrypto>(),
-            l.get<PeerDiscoveryService>(), l.get<LanIdentityService>(), l.get<ServerDataApplier>(),
-            l.get<DataTransformer>(), l.get<TcpTransportService>(), l.get<TrustedDevicesStore>()});
+    l.registerLazySingleton<LanSyncService>([&l, &platform, &clock] {
+        auto owned = std::make_shared<OwnedLanSync>(l, clock);
+        std::shared_ptr<LanSyncService> service(owned, &owned->service);
+        // Each change of the network restarts discovery; the platform outlives the service.
+        platform.connectivity->setOnChanged([weak = std::weak_ptr<LanSyncService>(service)](bool online) {
+            if (auto alive = weak.lock()) alive->onConnectivityChanged(online);
+        });
+        return service;
     });
     l.registerLazySingleton<BackupService>([&l, &platform, &clock] {
         return std::make_shared<BackupService>(l.get<AppDatabase>(), *platform.fileDialogs, clock);

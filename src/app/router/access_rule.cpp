@@ -1,6 +1,6 @@
 #include "app/router/access_rule.h"
 
-#include "app/di/sync_stand_ins.h"
+#include "core/api/auth_service.h"
 #include "shared/utils/logger.h"
 
 bool AccessRule::isPublic(const QString &location) {
@@ -15,8 +15,10 @@ std::optional<QString> AccessRule::redirectFor(const QString &location, bool aut
 }
 
 QCoro::Task<std::optional<QString>> AccessRule::check(AuthService &auth, QString location) {
-    const auto authenticated = co_await auth.isAuthenticated();
-    const auto guest = co_await auth.isGuestMode();
+    auto readingAuthenticated = auth.isAuthenticated();
+    const auto authenticated = co_await readingAuthenticated;
+    auto readingGuest = auth.isGuestMode();
+    const auto guest = co_await readingGuest;
     if (!authenticated || !guest) {
         Logger(QStringLiteral("AppRouter"))
             .warning(u"Failed to read the account state",

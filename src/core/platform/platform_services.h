@@ -3,6 +3,7 @@
 class Connectivity;
 class FileDialogs;
 class LocalNotifications;
+class MdnsFacility;
 class MethodChannel;
 class PreferencesStore;
 class SecureStore;
@@ -16,7 +17,7 @@ class WindowControl;
 struct PlatformServices {
     // Raised whenever a member is added, so a runner and an App from different builds refuse
     // to talk instead of reading past the end of this struct.
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
     int version = kVersion;
 
     SecureStore *secureStore = nullptr;
@@ -28,4 +29,5 @@ struct PlatformServices {
     TimeZoneSource *timeZones = nullptr;
     WindowControl *window = nullptr;
     Connectivity *connectivity = nullptr;
+    MdnsFacility *mdns = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "app/bootstrap/app_bootstrap.h"
 
 #include "app/app_test_support.h"
-#include "app/di/sync_stand_ins.h"
+#include "core/api/sync_coordinator.h"
 #include "core/services/notification/notification_service.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,18 @@
 #include "app/app_test_support.h"
 #include "app/di/feature_stand_ins.h"
-#include "app/di/sync_stand_ins.h"
 #include "app/theme/theme_cubit.h"
+#include "core/api/api_http_client.h"
+#include "core/api/auth_service.h"
+#include "core/api/data_transformer.h"
+#include "core/api/server_data_applier.h"
+#include "core/api/sync_coordinator.h"
+#include "core/api/web_socket_service.h"
+#include "core/lan_sync/lan_crypto.h"
+#include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_sync_service.h"
+#include "core/lan_sync/peer_discovery_service.h"
+#include "core/lan_sync/tcp_transport_service.h"
+#include "core/lan_sync/trusted_devices_store.h"
 #include "core/services/backup/backup_service.h"
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/services/desktop/desktop_window_service.h"
@@ -91,20 +102,18 @@ TEST(InjectionContainerTest, LazySingletonsAreSharedAndTheAccountStateHolderIsNe
     EXPECT_THROW(app.locator.get<AuthBloc>(), std::logic_error);
 }
 
-TEST(InjectionContainerTest, TheCoordinatorPullsInTheLanStackWithASeparateWriteRegistry) {
+TEST(InjectionContainerTest, TheCoordinatorPullsInTheClientsAndTheLanStack) {
     AppFixture app;
     app.initLocator();
 
-    SyncCoordinator &coordinator = app.locator.get<SyncCoordinator>();
+    app.locator.get<SyncCoordinator>();
+    EXPECT_TRUE(app.locator.isBuilt<ApiHttpClient>());
+    EXPECT_TRUE(app.locator.isBuilt<WebSocketService>());
     EXPECT_TRUE(app.locator.isBuilt<LanSyncService>());
     EXPECT_TRUE(app.locator.isBuilt<ServerDataApplier>());
-    EXPECT_TRUE(app.locator.isBuilt<WebSocketService>());
-    EXPECT_EQ(&coordinator.lan(), &app.locator.get<LanSyncService>());
-    EXPECT_EQ(&coordinator.lan().applier(), &app.locator.get<ServerDataApplier>());
-    ASSERT_TRUE(coordinator.registry());
-    EXPECT_NE(coordinator.registry(), app.locator.get<ServerDataApplier>().registry());
-    // The account service got the client's connection when the client was built.
-    EXPECT_EQ(app.locator.get<AuthService>().connection(), &app.locator.get<ApiHttpClient>().connection());
+    EXPECT_TRUE(app.locator.isBuilt<PeerDiscoveryService>());
+    EXPECT_TRUE(app.locator.isBuilt<LanIdentityService>());
+    EXPECT_TRUE(app.locator.isBuilt<TrustedDevicesStore>());
 }
 
 TEST(InjectionContainerTest, AFailedSessionLoadRegistersNothingAfterTheDatabase) {

@@ -2,9 +2,9 @@
 
 #include "app/app_test_support.h"
 #include "app/di/feature_stand_ins.h"
-#include "app/di/sync_stand_ins.h"
 #include "app/placeholders/placeholder_page.h"
 #include "app/router/app_router.h"
+#include "core/api/auth_service.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_secure_store.h"
 #include "support/task_runner.h"

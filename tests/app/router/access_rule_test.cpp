@@ -1,7 +1,7 @@
 #include "app/router/access_rule.h"
 
-#include "app/di/sync_stand_ins.h"
 #include "app/router/app_router.h"
+#include "core/api/auth_service.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_secure_store.h"
 #include "support/task_runner.h"
@@ -70,7 +70,7 @@ TEST(AccessRuleTest, AFailedTokenReadCountsAsNoTokenAndGuestModeIsStillRead) {
     NoSecretServiceStore store;
     EXPECT_EQ(check(store, QStringLiteral("/")), QStringLiteral("/login"));
     AuthService auth(store);
-    ASSERT_TRUE(test_support::runTask(auth.setGuestMode(true)));
+    ASSERT_TRUE(test_support::runTask(auth.setGuestMode()));
     EXPECT_EQ(check(store, QStringLiteral("/")), std::nullopt);
 }
 

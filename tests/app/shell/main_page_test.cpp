@@ -2,10 +2,10 @@
 
 #include "app/app_test_support.h"
 #include "app/di/feature_stand_ins.h"
-#include "app/di/sync_stand_ins.h"
 #include "app/router/app_router.h"
 #include "app/shell/tabs/desktop_tab_bar.h"
 #include "app/shell/tabs/tabs_cubit.h"
+#include "core/api/auth_service.h"
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/repositories/settings_repository.h"

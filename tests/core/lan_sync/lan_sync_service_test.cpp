@@ -5,9 +5,9 @@
 #include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
-#include "fake_mdns_facility.h"
 #include "lan_test_support.h"
 #include "shared/utils/logger.h"
+#include "support/fake_mdns_facility.h"
 #include "support/fake_secure_store.h"
 
 #include <gtest/gtest.h>

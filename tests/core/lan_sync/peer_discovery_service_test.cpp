@@ -1,5 +1,5 @@
 #include "core/lan_sync/peer_discovery_service.h"
-#include "fake_mdns_facility.h"
+#include "support/fake_mdns_facility.h"
 
 #include <gtest/gtest.h>
 
