@@ -2,6 +2,7 @@
 
 #include "app/app_test_support.h"
 #include "core/api/sync_coordinator.h"
+#include "core/lan_sync/lan_sync_service.h"
 #include "core/services/notification/notification_service.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,35 @@ TEST(AppBootstrapTest, InitSafelyCatchesThrowsBeforeAndAfterTheFirstSuspension) 
               (QStringList{QStringLiteral("⚠️ [Bootstrap] Failed to initialize sync"),
                            QStringLiteral("⚠️ [Bootstrap] Failed to initialize notifications")}));
     EXPECT_TRUE(app.logged.contains(QStringLiteral("Error: at once")));
+}
+
+} // namespace
+
+namespace {
+
+// Start-up reads the stored sync mode: LAN sync starts on the clock, 2.5 s after the sync step,
+// and only in a mode other than cloud.
+TEST(AppBootstrapTest, LanSyncStartsLaterOnlyOutsideCloudMode) {
+    for (const char *mode : {"cloud", "hybrid"}) {
+        SCOPED_TRACE(mode);
+        AppFixture app;
+        app.platform.preferences.values.insert(QStringLiteral("has_run_before"), true);
+        app.platform.secureStore.entries.insert(QStringLiteral("sync_mode"), QString::fromLatin1(mode));
+        ASSERT_FALSE(runBootstrap(app));
+        EXPECT_EQ(app.linesOf(QStringLiteral("Bootstrap")), QStringList());
+        LanSyncService &lan = app.locator.get<LanSyncService>();
+        EXPECT_FALSE(lan.isRunning());
+
+        app.clock.advance(SyncCoordinator::kLanStartDelay);
+        database_test::settle(app.locator.get<AppDatabase>());
+        EXPECT_EQ(lan.isRunning(), std::string_view(mode) != "cloud");
+        auto stop = [&lan]() -> QCoro::Task<bool> {
+            auto stopping = lan.stop();
+            co_await stopping;
+            co_return true;
+        };
+        AppFixture::run(stop());
+    }
 }
 
 } // namespace
