@@ -35,6 +35,10 @@ QString base64(const QByteArray &bytes) {
 LanSyncService::LanSyncService(Collaborators collaborators) : m_(collaborators) {}
 
 LanSyncService::~LanSyncService() {
+    // Waiters end now rather than hang on timers that die with this object.
+    cancelDelays();
+    for (auto &pending : std::exchange(m_pendingPairings, {}))
+        if (pending.complete) pending.complete(std::nullopt);
     m_.transport.onMessage = nullptr;
     m_.transport.onConnected = nullptr;
     m_.transport.onAccepted = nullptr;
@@ -103,6 +107,7 @@ QCoro::Task<> LanSyncService::stop() {
     m_sweepTimer.cancel();
     m_connectivityTimer.cancel();
     m_startTimers.clear();
+    cancelDelays();
     m_sessions.clear();
     m_deviceConnections.clear();
     m_connectedPeers.clear();
@@ -144,12 +149,31 @@ void LanSyncService::onConnectivityChanged(bool online) {
     });
 }
 
-QCoro::Task<> LanSyncService::delay(std::chrono::milliseconds duration) {
-    Subscription timer;
-    auto wait = platformCall<void>([&](PlatformCallback<void> done) {
-        timer = m_.clock.singleShot(duration, this, [done] { done({}); });
+QCoro::Task<bool> LanSyncService::delay(std::chrono::milliseconds duration) {
+    const quint64 id = m_nextDelay++;
+    auto wait = platformCall<bool>([&](PlatformCallback<bool> done) {
+        m_delays.emplace(id, PendingDelay{.wake = std::move(done), .timer = {}});
+        m_delays.at(id).timer = m_.clock.singleShot(duration, this, [this, id] { endDelay(id, true); });
     });
-    co_await wait;
+    auto woke = co_await wait;
+    const bool elapsed = woke && *woke;
+    co_return elapsed;
+}
+
+void LanSyncService::endDelay(quint64 id, bool elapsed) {
+    auto entry = m_delays.find(id);
+    if (entry == m_delays.end()) return;
+    PendingDelay pending = std::move(entry->second);
+    m_delays.erase(entry);
+    pending.wake(elapsed);
+}
+
+void LanSyncService::cancelDelays() {
+    // Each waiter resumes here and ends, so no coroutine frame is left behind on a dead timer.
+    for (auto &[id, pending] : std::exchange(m_delays, {})) {
+        pending.timer.cancel();
+        pending.wake(false);
+    }
 }
 
 // --- Connections and the handshake ---------------------------------------------------------
@@ -509,8 +533,9 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QStrin
         }
         if (attempt < 3) {
             auto pause = delay(kRetryPause);
-            co_await pause;
-            if (!self) co_return;
+            const bool elapsed = co_await pause;
+            // Cut short by a stop or by the service going away: whoever stopped it cleaned up.
+            if (!elapsed || !self) co_return;
         }
     }
     m_connectAttempts.remove(key);

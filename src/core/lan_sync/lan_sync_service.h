@@ -5,6 +5,7 @@
 #include "core/lan_sync/lan_session.h"
 #include "core/lan_sync/sync_mode.h"
 #include "core/lan_sync/trusted_device.h"
+#include "core/platform/platform_result.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -115,6 +116,10 @@ private:
         std::optional<QString> connectionId;
         std::function<void(std::optional<LanPairing>)> complete;
     };
+    struct PendingDelay {
+        PlatformCallback<bool> wake;
+        Subscription timer;
+    };
     struct GoodAddress {
         QString host;
         quint16 port = 0;
@@ -142,7 +147,10 @@ private:
     QCoro::Task<> connectIfTrusted(DiscoveredPeer peer);
     QCoro::Task<> connectToPeerWithRetry(DiscoveredPeer peer, QString key,
                                          std::optional<quint64> pairingToken);
-    QCoro::Task<> delay(std::chrono::milliseconds duration);
+    // True once `duration` has passed; false when the service stops or dies first.
+    QCoro::Task<bool> delay(std::chrono::milliseconds duration);
+    void endDelay(quint64 id, bool elapsed);
+    void cancelDelays();
     void scheduleSweep();
     void completePairing(const QString &deviceId, const QString &connectionId);
     bool shouldInitiate(const QString &deviceId) const;
@@ -173,6 +181,8 @@ private:
     Subscription m_sweepTimer;
     Subscription m_connectivityTimer;
     std::vector<Subscription> m_startTimers;
+    std::map<quint64, PendingDelay> m_delays;
+    quint64 m_nextDelay = 0;
     quint64 m_nextToken = 0;
     std::optional<QString> m_lastError;
     bool m_errorLogged = false;

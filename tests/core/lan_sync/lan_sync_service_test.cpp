@@ -402,6 +402,48 @@ TEST_F(LanSyncServiceTest, AWipedIdentityIsNoticedByThePairedDevice) {
     EXPECT_EQ(a.service.peerCount(), 0);
 }
 
+TEST_F(LanSyncServiceTest, StoppingWhileWaitingToRedialEndsTheWaitAndLeavesNoTimer) {
+    auto [onA, onB] = pairUp();
+    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
+    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1; }));
+    run(b.service.stop());
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 0; }));
+    // A, whose id sorts first, dials B's closed port on its sweep and waits to try again.
+    clock.advance(LanSyncService::kSweepInterval);
+    ASSERT_TRUE(waitUntil([&] { return logsContaining(QStringLiteral("Failed to connect")) >= 1; }))
+        << logs.join(u'\n').toStdString();
+    ASSERT_GT(clock.pendingTimers(), 0);
+
+    run(a.service.stop());
+    EXPECT_EQ(clock.pendingTimers(), 0) << "the redial wait outlived the stop";
+    clock.advance(3 * LanSyncService::kRetryPause);
+    settle(50ms);
+    EXPECT_EQ(logsContaining(QStringLiteral("Gave up connecting")), 0);
+    EXPECT_EQ(logsContaining(QStringLiteral("Failed to connect")), 1);
+}
+
+TEST_F(LanSyncServiceTest, APairingStillWaitingEndsWhenItsServiceIsDestroyed) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
+    auto c = std::make_unique<Device>(QStringLiteral("c"), QStringLiteral("Tablet"), clock);
+    c->start();
+    MdnsService gone{.name = "Gone", .type = "_tarnel._tcp", .port = deadPort, .addresses = {"127.0.0.1"}};
+    gone.attributes.insert(QStringLiteral("did"), QStringLiteral("z"));
+    c->mdns.play(MdnsFacility::EventKind::resolved, gone);
+    std::optional<std::optional<LanPairing>> pairing;
+    auto waiter = into(c->service.startPairing(QStringLiteral("z")), pairing);
+    // The dial fails and the pairing waits for its answer while a redial is pending.
+    ASSERT_TRUE(waitUntil([&] { return logsContaining(QStringLiteral("Failed to connect")) >= 1; }));
+    ASSERT_FALSE(pairing.has_value());
+
+    c.reset();
+    ASSERT_TRUE(pairing.has_value()) << "the pairing was left waiting on a dead service";
+    EXPECT_FALSE(*pairing);
+}
+
 } // namespace
 
 TEST_F(LanSyncServiceTest, ManyFramesSealedAtOnceArriveInTheOrderTheyWereSent) {
