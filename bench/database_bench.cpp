@@ -6,6 +6,8 @@
 #include "core/database/daos/activities_dao.h"
 #include "features/activities/data/repositories/activities_repository_impl.h"
 
+#include "support/await_task.h"
+
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 #include <sqlite3.h>
@@ -56,30 +58,8 @@ const QList<ActivityModel> &activities() {
     return models;
 }
 
-bool pumpUntil(const std::function<bool()> &done) {
-    QDeadlineTimer deadline(30000);
-    // Wakes the blocking wait now and then, so that the deadline is seen.
-    QTimer ticker;
-    ticker.start(20);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-template <typename T>
-QCoro::Task<> awaitInto(QCoro::Task<T> task, std::optional<T> &out) {
-    out.emplace(co_await std::move(task));
-}
-
-template <typename T>
-T await(QCoro::Task<T> task) {
-    std::optional<T> result;
-    auto waiter = awaitInto(std::move(task), result);
-    if (!pumpUntil([&] { return result.has_value(); })) qFatal("database task did not finish");
-    return std::move(*result);
-}
+using bench_support::await;
+using bench_support::pumpUntil;
 
 // A bare connection with the same table and settings.
 class PlainFile {

@@ -8,6 +8,8 @@
 #include "core/services/backup/backup_service.h"
 #include "core/services/notification/notification_plan.h"
 
+#include "support/await_task.h"
+
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
@@ -28,29 +30,8 @@ constexpr int kExceptions = 5000;
 constexpr int kPages = 1000;
 const QDateTime kBase(QDate(2026, 3, 1), QTime(8, 0));
 
-bool pumpUntil(const std::function<bool()> &done) {
-    QDeadlineTimer deadline(120000);
-    QTimer ticker;
-    ticker.start(20);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-template <typename T>
-QCoro::Task<> awaitInto(QCoro::Task<T> task, std::optional<T> &out) {
-    out.emplace(co_await std::move(task));
-}
-
-template <typename T>
-T await(QCoro::Task<T> task) {
-    std::optional<T> result;
-    auto waiter = awaitInto(std::move(task), result);
-    if (!pumpUntil([&] { return result.has_value(); })) qFatal("task did not finish");
-    return std::move(*result);
-}
+using bench_support::await;
+using bench_support::pumpUntil;
 
 QString idOf(const char *prefix, int i) {
     return QStringLiteral("%1-5a9d-4c1e-8b6f-%2").arg(QLatin1String(prefix)).arg(i, 12, 10, QLatin1Char('0'));

@@ -11,6 +11,8 @@
 #include "core/database/daos/sync_queue_dao.h"
 #include "core/database/daos/tags_dao.h"
 
+#include "support/await_task.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -24,29 +26,8 @@ namespace {
 
 constexpr int kRows = 10'000;
 
-bool pumpUntil(const std::function<bool()> &done) {
-    QDeadlineTimer deadline(120'000);
-    QTimer ticker;
-    ticker.start(20);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-template <typename T>
-QCoro::Task<> awaitInto(QCoro::Task<T> task, std::optional<T> &out) {
-    out.emplace(co_await std::move(task));
-}
-
-template <typename T>
-T await(QCoro::Task<T> task) {
-    std::optional<T> result;
-    auto waiter = awaitInto(std::move(task), result);
-    if (!pumpUntil([&] { return result.has_value(); })) qFatal("task did not finish");
-    return std::move(*result);
-}
+using bench_support::await;
+using bench_support::pumpUntil;
 
 QList<ActivityModel> activities() {
     QList<ActivityModel> models;
