@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <stdexcept>
 
 namespace {
@@ -129,6 +132,10 @@ TEST(AppBootstrapTest, LanSyncStartsLaterOnlyOutsideCloudMode) {
             co_return true;
         };
         AppFixture::run(stop());
+        // The identity key of a start is made in a worker; let that start see the stop and end.
+        QThreadPool::globalInstance()->waitForDone();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
     }
 }
 
