@@ -1,6 +1,7 @@
 #include "core/api/auth_service.h"
 
 #include "core/api/api_http_client.h"
+#include "core/api/secure_store_read.h"
 #include "core/platform/secure_store.h"
 #include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
@@ -42,16 +43,7 @@ AuthService::~AuthService() {
 }
 
 QCoro::Task<std::optional<QString>> AuthService::readKey(QString key) {
-    auto start = [this, key](PlatformCallback<std::optional<QString>> done) {
-        m_store.read(key, std::move(done));
-    };
-    auto reading = platformCall<std::optional<QString>>(std::move(start));
-    auto value = co_await reading;
-    if (!value) {
-        log().warning(QStringLiteral("Failed to read ") + key, value.error());
-        co_return std::nullopt;
-    }
-    co_return *value;
+    return readSecureStoreKey(m_store, std::move(key), log());
 }
 
 QCoro::Task<PlatformResult<void>> AuthService::writeKey(QString key, QString value) {

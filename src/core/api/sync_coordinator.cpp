@@ -3,6 +3,7 @@
 #include "core/api/api_http_client.h"
 #include "core/api/auth_service.h"
 #include "core/api/conflict_resolver.h"
+#include "core/api/secure_store_read.h"
 #include "core/api/web_socket_service.h"
 #include "core/clock/clock.h"
 #include "core/database/app_database.h"
@@ -59,16 +60,7 @@ SyncCoordinator::~SyncCoordinator() {
 }
 
 QCoro::Task<std::optional<QString>> SyncCoordinator::readKey(QString key) {
-    auto start = [this, key](PlatformCallback<std::optional<QString>> done) {
-        m_store.read(key, std::move(done));
-    };
-    auto reading = platformCall<std::optional<QString>>(std::move(start));
-    auto value = co_await reading;
-    if (!value) {
-        log().warning(QStringLiteral("Failed to read ") + key, value.error());
-        co_return std::nullopt;
-    }
-    co_return *value;
+    return readSecureStoreKey(m_store, std::move(key), log());
 }
 
 QCoro::Task<bool> SyncCoordinator::writeKey(QString key, QString value) {
