@@ -2,13 +2,16 @@
 # include across layers fails to build instead of slipping through a shared list.
 
 # A layer with no sources yet is an interface target, so later layers can link it already.
+# PCH_FROM shares another layer's precompiled header: each one is over 100 MB on disk.
 function(tarnel_add_layer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_FROM" "SOURCES;PUBLIC_LINK;PCH" ${ARGN})
   if(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK})
-    if(ARG_PCH)
+    if(ARG_PCH_FROM)
+      target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
+    elseif(ARG_PCH)
       target_precompile_headers(${name} PRIVATE ${ARG_PCH})
     endif()
     tarnel_rescan_moc_on_new_sources(${name} ${ARG_SOURCES})
