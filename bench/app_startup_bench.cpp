@@ -7,6 +7,7 @@
 #include "core/clock/system_clock.h"
 #include "core/database/app_database.h"
 #include "core/services/backup/backup_service.h"
+#include "platform/local_time_zone.h"
 #include "support/fake_platform.h"
 
 #include <QApplication>
@@ -106,6 +107,8 @@ QCoro::Task<> start(ServiceLocator &locator, FakePlatform &platform, SystemClock
 }
 
 int runApp(int argc, char **argv, const QString &databasePath) {
+    // As the program does at its start.
+    readLocalTimeZoneOnce();
     QApplication app(argc, argv);
     MainPagePaintProbe probe;
     app.installEventFilter(&probe);

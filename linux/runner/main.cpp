@@ -1,5 +1,6 @@
 #include "core/platform/app_entry_point.h"
 #include "platform/linux_platform.h"
+#include "platform/local_time_zone.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 
 int main(int argc, char *argv[]) {
+    readLocalTimeZoneOnce();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnel"));
