@@ -2,18 +2,27 @@
 # Runs a test program beside a private avahi-daemon: in a network namespace and a mount namespace
 # of its own (its own /run, system bus and interfaces), never on the machine's real network.
 # A second namespace, joined by a veth pair, holds the independent peer that the test starts
-# through $TARNEL_PEER_NETNS. Needs root; answers 77 (skipped) without it.
+# through $TARNEL_PEER_NETNS. Needs root and namespaces; answers 77 (skipped) where either is missing.
 set -euo pipefail
+
+skip() {
+  echo "with_private_avahi: $1; skipped" >&2
+  exit 77
+}
 
 if [ "${TARNEL_IN_PRIVATE_NET:-}" != 1 ]; then
   if [ "$(id -u)" != 0 ] || ! command -v avahi-daemon >/dev/null || ! command -v unshare >/dev/null; then
-    echo "with_private_avahi: needs root, avahi-daemon and unshare; skipped" >&2
-    exit 77
+    skip "needs root, avahi-daemon and unshare"
   fi
+  # Containers and chroots can refuse new namespaces even to root.
+  unshare --net --mount --propagation private true 2>/dev/null ||
+    skip "this machine makes no private network and mount namespaces"
   export TARNEL_IN_PRIVATE_NET=1
   exec unshare --net --mount --propagation private --fork -- "$0" "$@"
 fi
 
+# A machine that can't build the private network skips; only the test itself can fail.
+trap 'skip "setting up the private network failed at line $LINENO"' ERR
 mount -t tmpfs tmpfs /run
 mkdir -p /run/dbus /run/avahi-daemon /run/netns
 work=$(mktemp -d)
@@ -59,6 +68,12 @@ for _ in $(seq 1 100); do
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Avahi 2>/dev/null | grep -q true && break
   sleep 0.1
 done
+if ! dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Avahi 2>/dev/null | grep -q true; then
+  cat "$work/avahi.log" >&2
+  skip "the private avahi-daemon did not start"
+fi
+trap - ERR
 
 export TARNEL_PEER_NETNS=tarnel-peer TARNEL_PEER_ADDRESS=10.213.0.2 TARNEL_OWN_ADDRESS=10.213.0.1
 "$@" || { status=$?; cat "$work/avahi.log" >&2; exit $status; }
