@@ -8,10 +8,10 @@
 #include "core/database/app_database.h"
 #include "core/services/backup/backup_service.h"
 #include "platform/local_time_zone.h"
+#include "support/await_task.h"
 #include "support/fake_platform.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
@@ -129,13 +129,6 @@ int runApp(int argc, char **argv, const QString &databasePath) {
     return status;
 }
 
-bool pumpUntil(const std::function<bool()> &done) {
-    QDeadlineTimer deadline(120000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 QString idOf(const char *prefix, int i) {
     return QStringLiteral("%1-5a9d-4c1e-8b6f-%2").arg(QLatin1String(prefix)).arg(i, 12, 10, QLatin1Char('0'));
 }
@@ -168,13 +161,8 @@ void fill(const QString &path) {
     FakeFileDialogs dialogs;
     SystemClock clock;
     BackupService backups(database, dialogs, clock);
-    std::optional<bool> done;
-    auto restore = [&]() -> QCoro::Task<> {
-        const auto restored = co_await backups.restore(std::move(contents));
-        done = bool(restored);
-    };
-    auto task = restore();
-    if (!pumpUntil([&] { return done.has_value(); }) || !*done) qFatal("could not fill the store");
+    auto restoring = backups.restore(std::move(contents));
+    if (!bench_support::await(std::move(restoring))) qFatal("could not fill the store");
 }
 
 struct Sample {

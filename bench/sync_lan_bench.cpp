@@ -8,50 +8,19 @@
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/secure_store.h"
+#include "support/await_task.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMap>
-#include <QThread>
 
 #include <deque>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-bool serveUntil(const std::function<bool()> &done, int timeoutMs = 20000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return true;
-}
-
-template <typename T>
-QCoro::Task<> into(QCoro::Task<T> task, std::optional<T> &out) {
-    out.emplace(co_await std::move(task));
-}
-inline QCoro::Task<> finish(QCoro::Task<> task, bool &out) {
-    co_await std::move(task);
-    out = true;
-}
-template <typename T>
-T run(QCoro::Task<T> task) {
-    std::optional<T> result;
-    auto waiter = into(std::move(task), result);
-    serveUntil([&] { return result.has_value(); });
-    return std::move(*result);
-}
-void run(QCoro::Task<> task) {
-    bool done = false;
-    auto waiter = finish(std::move(task), done);
-    serveUntil([&] { return done; });
-}
+using bench_support::pumpUntil;
 
 class MemoryStore final : public SecureStore {
 public:
@@ -159,22 +128,22 @@ BENCHMARK(BM_SealAndOpenSnapshot)->Arg(100)->Arg(10000);
 void BM_ChangeToPeer(benchmark::State &state) {
     ManualClock clock;
     Device a(QStringLiteral("a"), clock), b(QStringLiteral("b"), clock);
-    run(a.service.start(a.id, a.id, SyncMode::lan));
-    run(b.service.start(b.id, b.id, SyncMode::lan));
+    bench_support::await(a.service.start(a.id, a.id, SyncMode::lan));
+    bench_support::await(b.service.start(b.id, b.id, SyncMode::lan));
     clock.advance(LanSyncService::kBrowseDelay);
     a.mdns.see(b.id, *b.transport.port());
     b.mdns.see(a.id, *a.transport.port());
-    auto onB = run(b.service.startPairing(a.id));
-    auto onA = run(a.service.startPairing(b.id));
-    run(a.service.confirmPairing(*onA));
-    run(b.service.confirmPairing(*onB));
+    auto onB = bench_support::await(b.service.startPairing(a.id));
+    auto onA = bench_support::await(a.service.startPairing(b.id));
+    bench_support::await(a.service.confirmPairing(*onA));
+    bench_support::await(b.service.confirmPairing(*onB));
     a.data.data = snapshotOf(int(state.range(0)));
-    serveUntil([&] { return a.service.peerCount() == 1; });
+    pumpUntil([&] { return a.service.peerCount() == 1; });
     for (auto _ : state) {
         const int before = b.data.applied;
         a.service.onLocalChangeQueued();
         clock.advance(LanSyncService::kBroadcastDelay);
-        if (!serveUntil([&] { return b.data.applied > before; }))
+        if (!pumpUntil([&] { return b.data.applied > before; }, 20'000))
             state.SkipWithError("the change never arrived");
     }
 }

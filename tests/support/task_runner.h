@@ -27,18 +27,21 @@ inline void processPendingEvents(int rounds = 20) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-namespace detail {
+// Starts `task` and keeps its outcome, for callers that drive the event loop themselves.
 template <typename T>
 QCoro::Task<> awaitInto(QCoro::Task<T> task, std::optional<T> &out) {
     out.emplace(co_await std::move(task));
 }
-} // namespace detail
+inline QCoro::Task<> awaitInto(QCoro::Task<> task, bool &finished) {
+    co_await std::move(task);
+    finished = true;
+}
 
 // Runs `task` to its end without a nested event loop and answers its value.
 template <typename T>
 T runTask(QCoro::Task<T> task) {
     std::optional<T> result;
-    auto waiter = detail::awaitInto(std::move(task), result);
+    auto waiter = awaitInto(std::move(task), result);
     if (!processEventsUntil([&] { return result.has_value(); })) qFatal("task did not finish");
     return std::move(*result);
 }

@@ -3,6 +3,7 @@
 #include "core/async/stream.h"
 #include "core/database/app_database.h"
 #include "core/database/db_write_notifier.h"
+#include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -36,18 +37,11 @@ inline bool pumpUntil(const std::function<bool()> &done, int milliseconds = 5000
     return true;
 }
 
-namespace detail {
-template <typename T>
-QCoro::Task<> awaitInto(QCoro::Task<T> task, std::optional<T> &out) {
-    out.emplace(co_await std::move(task));
-}
-} // namespace detail
-
 // Runs a task to its end on the test's event loop.
 template <typename T>
 T await(QCoro::Task<T> task) {
     std::optional<T> result;
-    auto waiter = detail::awaitInto(std::move(task), result);
+    auto waiter = test_support::awaitInto(std::move(task), result);
     if (!pumpUntil([&] { return result.has_value(); })) qFatal("database task did not finish");
     return std::move(*result);
 }

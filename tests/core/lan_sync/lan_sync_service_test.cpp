@@ -9,6 +9,7 @@
 #include "shared/utils/logger.h"
 #include "support/fake_mdns_facility.h"
 #include "support/fake_secure_store.h"
+#include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -41,26 +42,17 @@ public:
     int collected = 0;
 };
 
-template <typename T>
-QCoro::Task<> into(QCoro::Task<T> task, std::optional<T> &out) {
-    out.emplace(co_await std::move(task));
-}
-inline QCoro::Task<> done(QCoro::Task<> task, bool &out) {
-    co_await std::move(task);
-    out = true;
-}
-
 // Runs a task to its end while sockets and the event loop move, in real time.
 template <typename T>
 T run(QCoro::Task<T> task) {
     std::optional<T> result;
-    auto waiter = into(std::move(task), result);
+    auto waiter = test_support::awaitInto(std::move(task), result);
     if (!waitUntil([&] { return result.has_value(); })) ADD_FAILURE() << "task did not finish";
     return result ? std::move(*result) : T();
 }
 inline void run(QCoro::Task<> task) {
     bool finished = false;
-    auto waiter = done(std::move(task), finished);
+    auto waiter = test_support::awaitInto(std::move(task), finished);
     if (!waitUntil([&] { return finished; })) ADD_FAILURE() << "task did not finish";
 }
 
@@ -189,7 +181,7 @@ TEST_F(LanSyncServiceTest, PairingTimesOutWhenNoSessionComes) {
     ghost.attributes.insert(QStringLiteral("did"), QStringLiteral("ghost"));
     a.mdns.play(MdnsFacility::EventKind::resolved, ghost);
     std::optional<std::optional<LanPairing>> answer;
-    auto waiter = into(a.service.startPairing(QStringLiteral("ghost")), answer);
+    auto waiter = test_support::awaitInto(a.service.startPairing(QStringLiteral("ghost")), answer);
     ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
     EXPECT_FALSE(answer);
     clock.advance(LanSyncService::kPairingWait);
@@ -340,7 +332,7 @@ TEST_F(LanSyncServiceTest, StoppingDuringPairingAnswersNoneAtOnce) {
     ghost.attributes.insert(QStringLiteral("did"), QStringLiteral("ghost"));
     a.mdns.play(MdnsFacility::EventKind::resolved, ghost);
     std::optional<std::optional<LanPairing>> answer;
-    auto waiter = into(a.service.startPairing(QStringLiteral("ghost")), answer);
+    auto waiter = test_support::awaitInto(a.service.startPairing(QStringLiteral("ghost")), answer);
     ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
     run(a.service.stop());
     ASSERT_TRUE(answer.has_value());
@@ -434,7 +426,7 @@ TEST_F(LanSyncServiceTest, APairingStillWaitingEndsWhenItsServiceIsDestroyed) {
     gone.attributes.insert(QStringLiteral("did"), QStringLiteral("z"));
     c->mdns.play(MdnsFacility::EventKind::resolved, gone);
     std::optional<std::optional<LanPairing>> pairing;
-    auto waiter = into(c->service.startPairing(QStringLiteral("z")), pairing);
+    auto waiter = test_support::awaitInto(c->service.startPairing(QStringLiteral("z")), pairing);
     // The dial fails and the pairing waits for its answer while a redial is pending.
     ASSERT_TRUE(waitUntil([&] { return logsContaining(QStringLiteral("Failed to connect")) >= 1; }));
     ASSERT_FALSE(pairing.has_value());
