@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/painted_layer.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,21 +16,6 @@ namespace {
 
 constexpr double kLogoSize = 120;
 constexpr double kPassInputFrom = 0.8;
-
-class SplashOverlay final : public QWidget {
-public:
-    SplashOverlay(std::function<void(QPainter &)> paint, QWidget *parent)
-        : QWidget(parent), m_paint(std::move(paint)) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        m_paint(painter);
-    }
-
-private:
-    std::function<void(QPainter &)> m_paint;
-};
 
 // Four linear steps of relative lengths 1 : 2 : 2 : 1 over the eased interval.
 double wiggleAt(double u) {
@@ -50,7 +36,7 @@ double wiggleAt(double u) {
 
 AnimatedAppSplash::AnimatedAppSplash(QWidget *parent)
     : KitWidget(parent),
-      m_overlay(new SplashOverlay([this](QPainter &painter) { paintOverlay(painter); }, this)),
+      m_overlay(new PaintedLayer([this](QPainter &painter) { paintOverlay(painter); }, this)),
       m_clock(2200ms), m_logo(QStringLiteral(":/assets/logo/tarnel_logo.png")) {
     connect(&m_clock, &AnimationController::ticked, this, &AnimatedAppSplash::tick);
     connect(&m_clock, &AnimationController::finished, this, [this] {

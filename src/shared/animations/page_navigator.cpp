@@ -1,37 +1,18 @@
 #include "shared/animations/page_navigator.h"
 
 #include "shared/animations/page_transitions.h"
+#include "shared/widgets/painted_layer.h"
 
 #include <QPainter>
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// Drawn over the pages while a transition runs.
-class TransitionLayer final : public QWidget {
-public:
-    TransitionLayer(std::function<void(QPainter &)> paint, QWidget *parent)
-        : QWidget(parent), m_paint(std::move(paint)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        m_paint(painter);
-    }
-
-private:
-    std::function<void(QPainter &)> m_paint;
-};
-
-} // namespace
-
 PageNavigator::PageNavigator(QWidget *parent)
     : KitWidget(parent), m_controller(300ms),
-      m_layer(new TransitionLayer([this](QPainter &painter) { paintTransition(painter); }, this)) {
+      m_layer(new PaintedLayer([this](QPainter &painter) { paintTransition(painter); }, this)) {
+    // Drawn over the pages only while a transition runs.
+    m_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_layer->hide();
     connect(&m_controller, &AnimationController::ticked, m_layer, qOverload<>(&QWidget::update));
     connect(&m_controller, &AnimationController::finished, this, &PageNavigator::finishTransition);
 }

@@ -1,40 +1,32 @@
 #include "app/shell/components/scaled_page_switcher.h"
 
 #include "shared/utils/easing.h"
+#include "shared/widgets/painted_layer.h"
 
 #include <QPainter>
 
-// Draws the entering page's snapshot at the current scale over the live page.
-class ScaledPageSwitcher::Overlay : public QWidget {
-public:
-    explicit Overlay(ScaledPageSwitcher *switcher) : QWidget(switcher), m_switcher(switcher) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.fillRect(rect(), m_switcher->colors().background);
-        const double s = m_switcher->currentScale();
-        painter.translate(width() / 2.0, height() / 2.0);
-        painter.scale(s, s);
-        painter.translate(-width() / 2.0, -height() / 2.0);
-        painter.drawPixmap(rect(), m_switcher->m_snapshot);
-    }
-
-private:
-    ScaledPageSwitcher *m_switcher;
-};
-
-ScaledPageSwitcher::ScaledPageSwitcher(QWidget *parent) : KitWidget(parent), m_overlay(new Overlay(this)) {
+ScaledPageSwitcher::ScaledPageSwitcher(QWidget *parent)
+    : KitWidget(parent),
+      m_overlay(new PaintedLayer([this](QPainter &painter) { paintOverlay(painter); }, this)) {
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlay->hide();
     m_controller.setValue(1.0);
     connect(&m_controller, &AnimationController::ticked, m_overlay, qOverload<>(&QWidget::update));
     connect(&m_controller, &AnimationController::finished, this, [this] {
         m_overlay->hide();
         m_snapshot = {};
     });
+}
+
+// Draws the entering page's snapshot at the current scale over the live page.
+void ScaledPageSwitcher::paintOverlay(QPainter &painter) const {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(rect(), colors().background);
+    const double s = currentScale();
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.scale(s, s);
+    painter.translate(-width() / 2.0, -height() / 2.0);
+    painter.drawPixmap(rect(), m_snapshot);
 }
 
 double ScaledPageSwitcher::currentScale() const {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPixmap>
 
+class QPainter;
+
 // Keeps every page built and shows the one at the index; a newly shown page scales in from
 // 0.96 to 1 over 450 ms (drawn from a snapshot, so the live page is never scaled).
 class ScaledPageSwitcher : public KitWidget {
@@ -28,11 +30,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    class Overlay;
+    void paintOverlay(QPainter &painter) const;
 
     QList<QWidget *> m_pages;
     int m_index = 0;
     AnimationController m_controller{kDuration};
-    Overlay *m_overlay;
+    QWidget *m_overlay;
     QPixmap m_snapshot;
 };
