@@ -10,6 +10,8 @@ GENERATOR := -G Ninja
 # Precompiled headers and ccache work together only with these relaxed checks.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
+# Relative paths in the cache key, so that checkouts in other folders share one cache.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: deps configure build run test test-asan bench screenshots format clean
 
