@@ -1,6 +1,7 @@
 // Time from process start to the main page's first paint, and the resident memory then, for
 // Tarnel started offscreen as a guest (empty store, and 10,000 activities with 1,000 pages) beside
-// a bare Qt Widgets window measured in the same run. Each figure is the median of several starts.
+// a bare Qt Widgets window measured in the same run. The bare window is a program of its own that
+// links only Qt Widgets, started the same way. Each figure is the median of several starts.
 #include "app/bootstrap/app_bootstrap.h"
 #include "app/di/service_locator.h"
 #include "app/tarnel_app.h"
@@ -10,12 +11,11 @@
 #include "platform/local_time_zone.h"
 #include "support/await_task.h"
 #include "support/fake_platform.h"
+#include "support/first_paint_report.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMainWindow>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,32 +31,6 @@ constexpr int kActivities = 10000;
 constexpr int kPages = 1000;
 const QDateTime kBase(QDate(2026, 3, 1), QTime(8, 0));
 
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// The line the parent waits for, then the end of the child.
-void reportPaint() {
-    std::printf("painted %ld\n", residentKiB());
-    std::fflush(stdout);
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-}
-
-class BareWindowContent : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter(this).fillRect(rect(), Qt::white);
-        if (!std::exchange(m_painted, true)) reportPaint();
-    }
-
-private:
-    bool m_painted = false;
-};
-
 // Reports the first paint of anything inside the main page.
 class MainPagePaintProbe : public QObject {
 protected:
@@ -65,7 +39,7 @@ protected:
             for (auto *w = qobject_cast<QWidget *>(watched); w; w = w->parentWidget())
                 if (w->objectName() == u"MainPage") {
                     m_painted = true;
-                    reportPaint();
+                    bench_support::reportFirstPaint();
                     break;
                 }
         }
@@ -75,15 +49,6 @@ protected:
 private:
     bool m_painted = false;
 };
-
-int runBare(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setCentralWidget(new BareWindowContent);
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
-}
 
 QCoro::Task<> start(ServiceLocator &locator, FakePlatform &platform, SystemClock &clock, QString databasePath,
                     QMainWindow &window) {
@@ -170,14 +135,14 @@ struct Sample {
     double mebibytes;
 };
 
-std::optional<Sample> startOnce(const QStringList &arguments) {
+std::optional<Sample> startOnce(const QString &program, const QStringList &arguments) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     QElapsedTimer elapsed;
     elapsed.start();
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.start(program, arguments);
     QByteArray line;
     while (!line.contains('\n')) {
         if (!child.waitForReadyRead(30000)) return std::nullopt;
@@ -190,10 +155,10 @@ std::optional<Sample> startOnce(const QStringList &arguments) {
     return Sample{ms, parts.value(1).toLong() / 1024.0};
 }
 
-std::optional<Sample> median(const QStringList &arguments) {
+std::optional<Sample> median(const QString &program, const QStringList &arguments) {
     QList<Sample> samples;
     for (int run = 0; run < kRuns; ++run)
-        if (auto sample = startOnce(arguments)) samples << *sample;
+        if (auto sample = startOnce(program, arguments)) samples << *sample;
     if (samples.isEmpty()) return std::nullopt;
     std::sort(samples.begin(), samples.end(), [](auto a, auto b) { return a.milliseconds < b.milliseconds; });
     Sample middle = samples[samples.size() / 2];
@@ -205,7 +170,6 @@ std::optional<Sample> median(const QStringList &arguments) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--child-bare") return runBare(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--child-app")
         return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
 
@@ -220,22 +184,23 @@ int main(int argc, char **argv) {
     const QString filled = folder.filePath(QStringLiteral("filled.sqlite"));
     fill(filled);
     // A first start of each store outside the figures, so that both have their settings record.
-    startOnce({QStringLiteral("--child-app"), empty});
-    startOnce({QStringLiteral("--child-app"), filled});
+    const QString self = QCoreApplication::applicationFilePath();
+    startOnce(self, {QStringLiteral("--child-app"), empty});
+    startOnce(self, {QStringLiteral("--child-app"), filled});
 
-    const auto bare = median({QStringLiteral("--child-bare")});
-    const auto emptyStart = median({QStringLiteral("--child-app"), empty});
-    const auto filledStart = median({QStringLiteral("--child-app"), filled});
+    const auto bare = median(QStringLiteral(TARNEL_BARE_WINDOW), {});
+    const auto emptyStart = median(self, {QStringLiteral("--child-app"), empty});
+    const auto filledStart = median(self, {QStringLiteral("--child-app"), filled});
     if (!bare || !emptyStart || !filledStart) {
         std::fprintf(stderr, "a start did not paint\n");
         return 1;
     }
     std::printf("Start to first paint, median of %d starts (offscreen):\n", kRuns);
     auto row = [&](const char *name, const Sample &s) {
-        std::printf("  %-42s %8.1f ms  %6.1f MiB resident  (%.2fx the bare window's time)\n", name,
+        std::printf("  %-50s %8.1f ms  %6.1f MiB resident  (%.2fx the bare window's time)\n", name,
                     s.milliseconds, s.mebibytes, s.milliseconds / bare->milliseconds);
     };
-    row("bare Qt Widgets window", *bare);
+    row("bare Qt Widgets window (a program of its own)", *bare);
     row("Tarnel main page, empty store", *emptyStart);
     row("Tarnel main page, 10,000 activities, 1,000 pages", *filledStart);
     return 0;

@@ -28,6 +28,15 @@ ResultTask<QList<Activity>> FakeActivitiesRepository::getActivities() {
     co_return liveActivities();
 }
 
+ResultTask<QList<Activity>> FakeActivitiesRepository::getActivitiesWithReminders() {
+    auto failure = beginCall("getActivitiesWithReminders");
+    co_await waitIfHeld("getActivitiesWithReminders");
+    if (failure) co_return fail(*failure);
+    QList<Activity> activities = liveActivities();
+    activities.removeIf([](const Activity &a) { return !a.dueTime() || !a.notificationMinutesBefore(); });
+    co_return activities;
+}
+
 Stream<QList<Activity>> FakeActivitiesRepository::watchActivities() {
     beginCall("watchActivities");
     return m_activitiesWatch.stream();

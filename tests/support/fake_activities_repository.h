@@ -12,6 +12,7 @@ public:
                                       QList<ActivityException> exceptions = {});
 
     ResultTask<QList<Activity>> getActivities() override;
+    ResultTask<QList<Activity>> getActivitiesWithReminders() override;
     Stream<QList<Activity>> watchActivities() override;
     ResultTask<void> addActivity(Activity activity) override;
     ResultTask<void> updateActivity(Activity activity) override;

@@ -1,10 +1,9 @@
 #include "core/api/data_transformer.h"
 
 #include "core/database/converters/iso_date_time_converter.h"
+#include "core/utils/json_field.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
 #include <string_view>
 
 namespace {
@@ -45,13 +44,11 @@ int enumFromJson(const std::array<std::string_view, N> &names, const WireJson &v
 
 // The key's value, or none when it is absent or null.
 const WireJson *valueOf(const WireJson &object, const char *key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return nullptr;
-    return &*found;
+    return json_field::find(object, key);
 }
 
 QString textOf(const WireJson &value) {
-    return QString::fromStdString(value.get<std::string>());
+    return json_field::textOf(value);
 }
 
 std::unexpected<QString> wrongType(const char *key, const char *expected) {
@@ -60,42 +57,32 @@ std::unexpected<QString> wrongType(const char *key, const char *expected) {
 }
 
 WireResult<QString> requiredText(const WireJson &object, const char *key) {
-    const WireJson *value = valueOf(object, key);
-    if (!value || !value->is_string()) return wrongType(key, "text");
-    return textOf(*value);
+    const auto value = json_field::text(valueOf(object, key));
+    if (!value || !*value) return wrongType(key, "text");
+    return **value;
 }
 
 WireResult<std::optional<QString>> optionalText(const WireJson &object, const char *key) {
-    const WireJson *value = valueOf(object, key);
-    if (!value) return std::optional<QString>();
-    if (!value->is_string()) return wrongType(key, "text");
-    return std::optional<QString>(textOf(*value));
+    const auto value = json_field::text(valueOf(object, key));
+    if (!value) return wrongType(key, "text");
+    return *value;
 }
 
 WireResult<bool> boolean(const WireJson &object, const char *key, bool fallback) {
-    const WireJson *value = valueOf(object, key);
-    if (!value) return fallback;
-    if (!value->is_boolean()) return wrongType(key, "a boolean");
-    return value->get<bool>();
+    const auto value = json_field::boolean(valueOf(object, key));
+    if (!value) return wrongType(key, "a boolean");
+    return value->value_or(fallback);
 }
 
+// Any number, its fraction dropped and clamped to the int range.
 int truncatedInt(const WireJson &value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            return int(std::min<std::uint64_t>(value.get<std::uint64_t>(), std::numeric_limits<int>::max()));
-        }
-        return int(std::clamp<std::int64_t>(value.get<std::int64_t>(), std::numeric_limits<int>::min(),
-                                            std::numeric_limits<int>::max()));
-    }
-    const double number = std::trunc(value.get<double>());
-    return int(std::clamp<double>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return json_field::toInteger<int>(value, json_field::Numbers::truncated).value_or(0);
 }
 
 WireResult<std::optional<int>> optionalInt(const WireJson &object, const char *key) {
-    const WireJson *value = valueOf(object, key);
-    if (!value) return std::optional<int>();
-    if (!value->is_number()) return wrongType(key, "a number");
-    return std::optional<int>(truncatedInt(*value));
+    const auto value = json_field::integer<int>(valueOf(object, key), json_field::Numbers::truncated);
+    if (!value) return wrongType(key, "a number");
+    return *value;
 }
 
 WireJson dateOrNull(const std::optional<QDateTime> &value) {

@@ -117,6 +117,15 @@ public:
         auto job = [&table](DbSession &session) { return table.selectAll(session.sql()); };
         co_return co_await run(std::move(job));
     }
+    // Column names are the table's own constants, never outside text.
+    template <typename Record>
+    QCoro::Task<DbResult<QList<Record>>> selectWherePresent(const SqlTable<Record> &table,
+                                                            std::vector<const char *> columns) {
+        auto job = [&table, columns](DbSession &session) {
+            return table.selectWherePresent(session.sql(), columns);
+        };
+        co_return co_await run(std::move(job));
+    }
     template <typename Record>
     QCoro::Task<DbResult<std::optional<Record>>> selectByKey(const SqlTable<Record> &table, QString key) {
         auto job = [&table, key](DbSession &session) { return table.selectByKey(session.sql(), key); };

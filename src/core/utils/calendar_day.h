@@ -20,10 +20,13 @@ inline QTime localTimeOfDay(const QDateTime &dateTime) {
     return dateTime.timeSpec() == Qt::LocalTime ? dateTime.time() : dateTime.toLocalTime().time();
 }
 
-// The local date-time on `day` at the hour and minute of `time`. A wall time that a clock change
-// skips lands that long after midnight, i.e. moved forward by the skipped span.
+// The local date-time of a wall-clock date and time. A time that a clock change skips is read
+// with the offset in force before the change, so it lands as far past the change as a wall clock
+// would: 02:30 on the day Berlin moves from 02:00 to 03:00 is 03:30. Qt gives an invalid value
+// there, which no caller could store or compare.
+QDateTime localDateTime(QDate day, QTime time);
+
+// The local date-time on `day` at the hour and minute of `time`.
 inline QDateTime atTimeOfDay(QDate day, QTime time) {
-    const QTime wallTime(time.hour(), time.minute());
-    const QDateTime dateTime(day, wallTime);
-    return dateTime.isValid() ? dateTime : startOfDay(day).addSecs(wallTime.msecsSinceStartOfDay() / 1000);
+    return localDateTime(day, QTime(time.hour(), time.minute()));
 }

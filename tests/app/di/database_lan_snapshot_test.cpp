@@ -1,5 +1,6 @@
 #include "app/di/database_lan_snapshot.h"
 
+#include "core/api/data_transformer.h"
 #include "core/api/sync_store_fixture.h"
 
 namespace {
@@ -44,6 +45,33 @@ TEST_F(DatabaseLanSnapshotTest, SoftDeletedRowsTravelAndThePeerWritesThem) {
     ASSERT_TRUE(gone);
     EXPECT_TRUE(gone->isDeleted);
     EXPECT_TRUE(await(peerDatabase.activitiesDao().getActivity(QStringLiteral("kept"))).value());
+}
+
+// A peer in a zone without this change may send a local time that Berlin's spring change skips
+// (02:00-03:00 on 29 March 2026): the snapshot is taken, each time moved past the change.
+TEST_F(DatabaseLanSnapshotTest, LocalTimesThatAClockChangeSkipsAreTakenMovedPastIt) {
+    nlohmann::ordered_json activity = DataTransformer::activityToJson(activity(QStringLiteral("a"), 1, kT1));
+    activity["updated_at"] = "2026-03-29T02:30:00.000";
+    activity["due_time"] = "2026-03-29T02:05:00.000";
+    activity["completed_dates"] = {"2026-03-29T02:59:00"};
+    const nlohmann::ordered_json exception = {{"id", "x"},
+                                              {"series_id", "a"},
+                                              {"original_date", "2026-03-29T02:00:00"},
+                                              {"updated_at", "2026-03-29T02:00:00.000"}};
+    DatabaseLanSnapshot peer(peerDatabase, peerApplier);
+    ASSERT_TRUE(
+        await(peer.applyPeerData({{"activities", {activity}}, {"activity_exceptions", {exception}}})));
+
+    const QDate day(2026, 3, 29);
+    const auto stored = await(peerDatabase.activitiesDao().getActivity(QStringLiteral("a"))).value();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->updatedAt, QDateTime(day, QTime(3, 30)));
+    EXPECT_EQ(stored->dueTime, QDateTime(day, QTime(3, 5)));
+    EXPECT_EQ(stored->completedDates, QList<QDateTime>{QDateTime(day, QTime(3, 59))});
+    const auto storedException =
+        await(peerDatabase.activitiesDao().getException(QStringLiteral("x"))).value();
+    ASSERT_TRUE(storedException);
+    EXPECT_EQ(storedException->originalDate, QDateTime(day, QTime(3, 0)));
 }
 
 TEST_F(DatabaseLanSnapshotTest, AMalformedSnapshotIsAFailure) {

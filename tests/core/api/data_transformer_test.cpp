@@ -178,6 +178,40 @@ TEST(DataTransformerTest, DatesReadWithOrWithoutZone) {
               QStringLiteral("2026-03-04T08:00:00.000Z"));
 }
 
+// Berlin skips 02:00-03:00 on 29 March 2026. A peer or server in another zone may still name such
+// a local time: every reader, strict or lenient, takes it as the wall clock moved past the change.
+TEST(DataTransformerTest, LocalTimesThatAClockChangeSkipsAreMovedPastIt) {
+    const QDate day(2026, 3, 29);
+    const QDateTime now(QDate(2026, 4, 1), QTime(12, 0));
+    const WireJson activity = {{"id", "a"},
+                               {"title", "t"},
+                               {"updated_at", "2026-03-29T02:30:00"},
+                               {"due_time", "2026-03-29T02:10:00.000"},
+                               {"completed_dates", {"2026-03-29T02:00:00.000"}}};
+    const auto readActivity = DataTransformer::activityFromJson(activity, now);
+    ASSERT_TRUE(readActivity) << readActivity.error().toStdString();
+    EXPECT_EQ(readActivity->updatedAt, QDateTime(day, QTime(3, 30)));
+    EXPECT_EQ(readActivity->dueTime, QDateTime(day, QTime(3, 10)));
+    EXPECT_EQ(readActivity->completedDates, QList<QDateTime>{QDateTime(day, QTime(3, 0))});
+
+    const WireJson exception = {
+        {"id", "x"}, {"series_id", "a"}, {"original_date", "2026-03-29T02:00"}, {"updated_at", "2026-03-29"}};
+    const auto readException = DataTransformer::activityExceptionFromJson(exception, now);
+    ASSERT_TRUE(readException) << readException.error().toStdString();
+    EXPECT_EQ(readException->originalDate, QDateTime(day, QTime(3, 0)));
+
+    const WireJson tag = {{"id", "t"}, {"name", "T"}, {"updated_at", "2026-03-29T02:45:30.250"}};
+    const auto readTag = DataTransformer::tagFromJson(tag, now);
+    ASSERT_TRUE(readTag) << readTag.error().toStdString();
+    EXPECT_EQ(readTag->updatedAt, QDateTime(day, QTime(3, 45, 30, 250)));
+
+    const WireJson page = {
+        {"id", "p"}, {"title", "P"}, {"content", ""}, {"updated_at", "2026-03-29T02:01:00"}};
+    const auto readPage = DataTransformer::knowledgeFromJson(page, now);
+    ASSERT_TRUE(readPage) << readPage.error().toStdString();
+    EXPECT_EQ(readPage->updatedAt, QDateTime(day, QTime(3, 1)));
+}
+
 TEST(DataTransformerTest, TagsReadIconColourAndTimes) {
     WireJson both = {{"id", "t"}, {"name", "Home"}, {"icon_name", "house"}, {"icon", "old"}};
     WireJson onlyIcon = {{"id", "t"}, {"name", "Home"}, {"icon", "house"}, {"color", 0x1FF00FF00}};

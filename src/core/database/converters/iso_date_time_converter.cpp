@@ -1,5 +1,7 @@
 #include "core/database/converters/iso_date_time_converter.h"
 
+#include "core/utils/calendar_day.h"
+
 namespace {
 
 void appendDigits(char *&out, int value, int width) {
@@ -109,7 +111,7 @@ DbResult<QDateTime> IsoDateTimeConverter::fromSql(std::string_view text) {
     if (!in.take('-') || !in.digits(2, month) || !in.take('-') || !in.digits(2, day)) return unreadable(text);
     const QDate date(year, month, day);
     if (!date.isValid()) return unreadable(text);
-    if (in.atEnd()) return QDateTime(date, QTime(0, 0));
+    if (in.atEnd()) return localDateTime(date, QTime(0, 0));
 
     if (!in.take('T') && !in.take(' ')) return unreadable(text);
     int hour = 0;
@@ -136,7 +138,7 @@ DbResult<QDateTime> IsoDateTimeConverter::fromSql(std::string_view text) {
     }
     const QTime time(hour, minute, second, msec);
     if (!time.isValid()) return unreadable(text);
-    if (in.atEnd()) return QDateTime(date, time);
+    if (in.atEnd()) return localDateTime(date, time);
 
     if (in.take('Z') || in.take('z')) {
         if (!in.atEnd()) return unreadable(text);

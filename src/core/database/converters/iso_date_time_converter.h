@@ -15,6 +15,6 @@ public:
     static QByteArray toSql(const QDateTime &value);
     static QString toText(const QDateTime &value);
     // Also takes date-only texts and numeric offsets (+02:00, +0200, +02); a text without a zone
-    // designator is local time.
+    // designator is local time, read as `localDateTime` reads a time that a clock change skips.
     static DbResult<QDateTime> fromSql(std::string_view text);
 };

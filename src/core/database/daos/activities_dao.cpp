@@ -15,6 +15,12 @@ QCoro::Task<DbResult<QList<ActivityModel>>> ActivitiesDao::getAllActivities() {
     co_return co_await m_database.selectAll(m_database.activities());
 }
 
+QCoro::Task<DbResult<QList<ActivityModel>>> ActivitiesDao::getActivitiesWithReminders() {
+    auto reading =
+        m_database.selectWherePresent(m_database.activities(), {"due_time", "notification_minutes_before"});
+    co_return co_await reading;
+}
+
 QCoro::Task<DbResult<void>> ActivitiesDao::putActivity(ActivityModel model) {
     auto written = co_await m_database.upsert(m_database.activities(), model);
     if (written) m_database.writeNotifier().notify(kActivity, model.id, model.updatedAt);

@@ -22,6 +22,8 @@ public:
     // Soft-deleted rows are included.
     QCoro::Task<DbResult<std::optional<ActivityModel>>> getActivity(QString id);
     QCoro::Task<DbResult<QList<ActivityModel>>> getAllActivities();
+    // Rows with both a due time and a reminder lead time, soft-deleted ones included.
+    QCoro::Task<DbResult<QList<ActivityModel>>> getActivitiesWithReminders();
     QCoro::Task<DbResult<void>> putActivity(ActivityModel model);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAllActivities(QList<ActivityModel> models);

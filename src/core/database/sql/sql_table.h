@@ -83,17 +83,19 @@ public:
         return record;
     }
 
-    DbResult<QList<Record>> selectAll(SqlConnection &sql) const {
-        auto statement = sql.prepare(m_selectAll);
-        if (!statement) return std::unexpected(statement.error());
-        QList<Record> records;
-        while (statement->next()) {
-            auto record = readRow(*statement);
-            if (!record) return std::unexpected(record.error());
-            records.append(std::move(*record));
+    DbResult<QList<Record>> selectAll(SqlConnection &sql) const { return selectRows(sql, m_selectAll); }
+
+    // The rows in which every one of `columns` holds a value; the names must be this table's.
+    DbResult<QList<Record>> selectWherePresent(SqlConnection &sql,
+                                               const std::vector<const char *> &columns) const {
+        QByteArray text = m_selectAll;
+        const char *joint = " WHERE ";
+        for (const char *name : columns) {
+            Q_ASSERT(column(name) != nullptr);
+            text += joint + quoted(name) + " IS NOT NULL";
+            joint = " AND ";
         }
-        if (statement->hasError()) return std::unexpected(statement->error());
-        return records;
+        return selectRows(sql, text);
     }
 
     DbResult<std::optional<Record>> selectByKey(SqlConnection &sql, const Key &key) const {
@@ -161,6 +163,19 @@ public:
     static QByteArray quoted(const char *identifier) { return '"' + QByteArray(identifier) + '"'; }
 
 private:
+    DbResult<QList<Record>> selectRows(SqlConnection &sql, const QByteArray &text) const {
+        auto statement = sql.prepare(text);
+        if (!statement) return std::unexpected(statement.error());
+        QList<Record> records;
+        while (statement->next()) {
+            auto record = readRow(*statement);
+            if (!record) return std::unexpected(record.error());
+            records.append(std::move(*record));
+        }
+        if (statement->hasError()) return std::unexpected(statement->error());
+        return records;
+    }
+
     // Every column is bound, so no value of an earlier run can linger.
     DbResult<void> upsertWith(SqlStatement &statement, const Record &record) const {
         for (size_t i = 0; i < m_columns.size(); ++i)

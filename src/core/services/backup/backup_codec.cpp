@@ -1,12 +1,11 @@
 #include "core/services/backup/backup_codec.h"
 
 #include "core/database/converters/iso_date_time_converter.h"
+#include "core/utils/json_field.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -171,17 +170,12 @@ public:
         return *value;
     }
     std::optional<QString> optionalText(const char *key) const {
-        const InJson *value = find(key);
-        if (value == nullptr) return std::nullopt;
-        if (!value->is_string()) fail(key, QStringLiteral("is not a text"));
-        return QString::fromStdString(value->get_ref<const std::string &>());
+        return taken(json_field::text(find(key)), key, "is not a text");
     }
 
     template <typename T = int>
     std::optional<T> optionalInteger(const char *key) const {
-        const InJson *value = find(key);
-        if (value == nullptr) return std::nullopt;
-        return integerOf<T>(*value, key);
+        return integerOf<T>(find(key), key);
     }
     template <typename T = int>
     T integer(const char *key, T fallback) const {
@@ -195,10 +189,7 @@ public:
     }
 
     bool boolean(const char *key, bool fallback) const {
-        const InJson *value = find(key);
-        if (value == nullptr) return fallback;
-        if (!value->is_boolean()) fail(key, QStringLiteral("is not a boolean"));
-        return value->get<bool>();
+        return taken(json_field::boolean(find(key)), key, "is not a boolean").value_or(fallback);
     }
 
     std::optional<QDateTime> optionalDate(const char *key) const {
@@ -216,21 +207,19 @@ public:
     QStringList texts(const char *key) const { return optionalTexts(key).value_or(QStringList()); }
     // Missing or null: none; an empty array stays an empty list.
     std::optional<QStringList> optionalTexts(const char *key) const {
-        const InJson *value = find(key);
+        const InJson *value = arrayOf(key);
         if (value == nullptr) return std::nullopt;
-        if (!value->is_array()) fail(key, QStringLiteral("is not an array"));
         QStringList list;
         list.reserve(qsizetype(value->size()));
         for (const InJson &element : *value) {
             if (!element.is_string()) fail(key, QStringLiteral("holds a value that is not a text"));
-            list.append(QString::fromStdString(element.get_ref<const std::string &>()));
+            list.append(json_field::textOf(element));
         }
         return list;
     }
     QList<QDateTime> dates(const char *key) const {
-        const InJson *value = find(key);
+        const InJson *value = arrayOf(key);
         if (value == nullptr) return {};
-        if (!value->is_array()) fail(key, QStringLiteral("is not an array"));
         QList<QDateTime> list;
         list.reserve(qsizetype(value->size()));
         for (const InJson &element : *value)
@@ -238,13 +227,12 @@ public:
         return list;
     }
     QList<int> integers(const char *key) const {
-        const InJson *value = find(key);
+        const InJson *value = arrayOf(key);
         if (value == nullptr) return {};
-        if (!value->is_array()) fail(key, QStringLiteral("is not an array"));
         QList<int> list;
         list.reserve(qsizetype(value->size()));
         for (const InJson &element : *value)
-            list.append(integerOf<int>(element, key));
+            list.append(*integerOf<int>(&element, key));
         return list;
     }
 
@@ -257,36 +245,28 @@ public:
     }
 
 private:
-    const InJson *find(const char *key) const {
-        auto it = m_object.find(key);
-        if (it == m_object.end() || it->is_null()) return nullptr;
-        return &*it;
+    const InJson *find(const char *key) const { return json_field::find(m_object, key); }
+
+    template <typename T>
+    std::optional<T> taken(const json_field::Read<T> &read, const char *key, const char *wrongType) const {
+        if (!read) fail(key, QString::fromLatin1(wrongType));
+        return *read;
     }
 
-    // Whole numbers only; a number written with a fraction part of zero is whole.
+    const InJson *arrayOf(const char *key) const {
+        return taken(json_field::array(find(key)), key, "is not an array").value_or(nullptr);
+    }
+
+    // Whole numbers only, a number written with a fraction part of zero among them. One beyond
+    // the field's range is brought into it, as the sync reader does, rather than losing the file.
     template <typename T>
-    T integerOf(const InJson &value, const char *key) const {
-        if (value.is_number_integer()) {
-            if (value.is_number_unsigned()) {
-                const auto n = value.get<std::uint64_t>();
-                if (n > std::uint64_t(std::numeric_limits<T>::max()))
-                    fail(key, QStringLiteral("is out of range"));
-                return T(n);
-            }
-            const auto n = value.get<std::int64_t>();
-            if (n < std::int64_t(std::numeric_limits<T>::min()) ||
-                n > std::int64_t(std::numeric_limits<T>::max()))
-                fail(key, QStringLiteral("is out of range"));
-            return T(n);
+    std::optional<T> integerOf(const InJson *value, const char *key) const {
+        const auto read = json_field::integer<T>(value, json_field::Numbers::whole);
+        if (!read) {
+            fail(key, read.error() == json_field::Fault::notWhole ? QStringLiteral("is not a whole number")
+                                                                  : QStringLiteral("is not an integer"));
         }
-        if (value.is_number_float()) {
-            const double n = value.get<double>();
-            if (std::trunc(n) != n) fail(key, QStringLiteral("is not a whole number"));
-            if (n < double(std::numeric_limits<T>::min()) || n >= -double(std::numeric_limits<T>::min()))
-                fail(key, QStringLiteral("is out of range"));
-            return T(n);
-        }
-        fail(key, QStringLiteral("is not an integer"));
+        return *read;
     }
 
     QDateTime dateOf(const InJson &value, const char *key) const {
@@ -423,13 +403,14 @@ KnowledgeItemModel knowledgeItemFromJson(const Row &row) {
 // A missing or null top-level array counts as empty.
 template <typename Model, typename Read>
 QList<Model> readArray(const InJson &root, const char *key, Read read) {
-    auto it = root.find(key);
-    if (it == root.end() || it->is_null()) return {};
-    if (!it->is_array()) throw Invalid{QStringLiteral("%1 is not an array").arg(QLatin1String(key))};
+    const auto list = json_field::array(json_field::find(root, key));
+    if (!list) throw Invalid{QStringLiteral("%1 is not an array").arg(QLatin1String(key))};
+    const InJson *items = list->value_or(nullptr);
+    if (items == nullptr) return {};
     QList<Model> models;
-    models.reserve(qsizetype(it->size()));
+    models.reserve(qsizetype(items->size()));
     qsizetype index = 0;
-    for (const InJson &element : *it) {
+    for (const InJson &element : *items) {
         models.append(read(Row(element, QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(index))));
         ++index;
     }

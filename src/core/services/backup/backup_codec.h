@@ -26,7 +26,8 @@ public:
     // Indented by two spaces, UTF-8.
     static QByteArray encode(const BackupContents &contents, const QDateTime &exportedAt);
     // Reads and checks the whole file: the version, the kinds of every value, the required keys,
-    // the ranges of numbers, and the payloads that could not be read back later (exception
-    // overrides, template blueprints). Activity enums out of range are brought into range.
+    // and the payloads that could not be read back later (exception overrides, template
+    // blueprints). Integers beyond their field's range and activity enums out of range are
+    // brought into range.
     static std::expected<BackupContents, Error> decode(const QByteArray &bytes, const QDateTime &readAt);
 };

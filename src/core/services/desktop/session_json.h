@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/json_field.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -12,23 +14,22 @@ namespace session_json {
 using Json = nlohmann::ordered_json;
 
 inline bool absent(const Json &map, const char *key) {
-    auto it = map.find(key);
-    return it == map.end() || it->is_null();
+    return json_field::find(map, key) == nullptr;
 }
 
+// A present text; callers ask only after `absent` said no.
 inline std::expected<QString, QString> text(const Json &map, const char *key) {
-    const Json &value = map.at(key);
-    if (!value.is_string()) return std::unexpected(QStringLiteral("\"%1\" is not a text").arg(key));
-    return QString::fromStdString(value.get<std::string>());
+    const auto value = json_field::text(json_field::find(map, key));
+    if (!value || !*value) return std::unexpected(QStringLiteral("\"%1\" is not a text").arg(key));
+    return **value;
 }
 
 // "tabs" and "openStack": missing or null is empty; anything else must be an array.
 inline std::expected<const Json *, QString> array(const Json &map, const char *key) {
     static const Json kEmpty = Json::array();
-    if (absent(map, key)) return &kEmpty;
-    const Json &value = map.at(key);
-    if (!value.is_array()) return std::unexpected(QStringLiteral("\"%1\" is not an array").arg(key));
-    return &value;
+    const auto value = json_field::array(json_field::find(map, key));
+    if (!value) return std::unexpected(QStringLiteral("\"%1\" is not an array").arg(key));
+    return value->value_or(&kEmpty);
 }
 
 } // namespace session_json

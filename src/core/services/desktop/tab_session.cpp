@@ -3,7 +3,6 @@
 #include "core/services/desktop/session_json.h"
 
 #include <algorithm>
-#include <cmath>
 
 using namespace session_json;
 
@@ -26,12 +25,9 @@ std::expected<std::optional<TabSession>, QString> TabSession::fromMap(const Json
         if (*entry) session.tabs.append(**entry);
     }
     if (session.tabs.isEmpty()) return std::optional<TabSession>();
-    if (!absent(map, "activeIndex")) {
-        const Json &index = map.at("activeIndex");
-        if (!index.is_number()) return std::unexpected(QStringLiteral("\"activeIndex\" is not a number"));
-        // Clamped as a double first: a huge stored number must not overflow the int.
-        const double last = double(session.tabs.size() - 1);
-        session.activeIndex = int(std::clamp(std::trunc(index.get<double>()), 0.0, last));
-    }
+    const auto index =
+        json_field::integer<qint64>(json_field::find(map, "activeIndex"), json_field::Numbers::truncated);
+    if (!index) return std::unexpected(QStringLiteral("\"activeIndex\" is not a number"));
+    if (*index) session.activeIndex = int(std::clamp<qint64>(**index, 0, session.tabs.size() - 1));
     return std::optional<TabSession>(std::move(session));
 }

@@ -190,7 +190,7 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
     }
     // A failed read ends the run: planning with nothing would cancel every reminder, and
     // planning without the exceptions would bring deleted occurrences back.
-    auto activities = co_await m_activities.getActivities();
+    auto activities = co_await m_activities.getActivitiesWithReminders();
     if (alive.expired()) co_return;
     if (!activities) {
         log().warning(QStringLiteral("Failed to get activities for reconcile: ") +

@@ -80,6 +80,35 @@ TEST(IsoDateTimeConverterTest, LocalTimesSurviveTheDaylightSavingChange) {
     }
 }
 
+// Berlin skips 02:00-03:00 on 29 March 2026. A stored text naming such a time (written in another
+// zone, or by hand) reads as the wall clock moved past the change, never as an invalid value.
+TEST(IsoDateTimeConverterTest, LocalTimesThatTheClockSkipsReadPastTheChange) {
+    const QDate day(2026, 3, 29);
+    struct Case {
+        const char *text;
+        QDateTime expected;
+    };
+    const Case cases[] = {
+        {"2026-03-29T02:00:00.000", QDateTime(day, QTime(3, 0))},
+        {"2026-03-29T02:30:00.000", QDateTime(day, QTime(3, 30))},
+        {"2026-03-29T02:59:59.999", QDateTime(day, QTime(3, 59, 59, 999))},
+        {"2026-03-29 02:30", QDateTime(day, QTime(3, 30))},
+        {"2026-03-29T01:59:59.999", QDateTime(day, QTime(1, 59, 59, 999))},
+        {"2026-03-29T02:30:00Z", QDateTime(day, QTime(4, 30))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = IsoDateTimeConverter::fromSql(c.text);
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(read->isValid());
+        EXPECT_EQ(*read, c.expected);
+        EXPECT_EQ(read->toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch());
+    }
+    const auto list = DateTimeListConverter::fromSql(R"(["2026-03-29T02:30:00.000"])");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QList<QDateTime>{QDateTime(day, QTime(3, 30))});
+}
+
 TEST(ListConvertersTest, WriteCompactJsonAndReadEmptyTextsAsEmptyLists) {
     EXPECT_EQ(StringListConverter::toSql({}), "[]");
     EXPECT_EQ(StringListConverter::toSql({"a", "say \"hi\"", "ж"}), R"(["a","say \"hi\"","ж"])");

@@ -117,8 +117,6 @@ TEST_F(BackupServiceTest, ABadFileNeverLosesOrHalfRestoresData) {
         withActivity(R"({"id": "a", "title": "t", "createdAt": "yesterday"})"),
         withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "sortOrder": 1.5})"),
         withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "sortOrder": "3"})"),
-        withActivity(
-            R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "version": 99999999999})"),
         withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "tagIds": [1]})"),
         withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00", "showInList": 1})"),
         R"({"version": 2, "activities": [)" + good +
@@ -161,6 +159,55 @@ TEST_F(BackupServiceTest, AVersionOneFileWithoutTemplatesRestoresTheRestAndLeave
     EXPECT_EQ(walk.monthlyPattern, 0);
     ASSERT_EQ(contents->tags.size(), 1);
     EXPECT_FALSE(contents->tags[0].isDeleted);
+}
+
+// An integer beyond its field's range is brought into it instead of losing the whole file.
+TEST_F(BackupServiceTest, IntegersBeyondTheirRangeAreClampedAndTheFileImports) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const QByteArray text = withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00",
+        "sortOrder": 2147483648, "version": 99999999999, "repeatInterval": 1e12, "repeatCount": -2147483649,
+        "notificationMinutesBefore": -1e300, "type": 4294967296, "repeatDays": [9223372036854775808, 3.0],
+        "colorValue": 18446744073709551615})");
+    ASSERT_TRUE(importText(text).success) << logged.join('\n').toStdString();
+    auto contents = await(service.buildBackup());
+    ASSERT_EQ(contents->activities.size(), 1);
+    const ActivityModel &a = contents->activities[0];
+    EXPECT_EQ(a.sortOrder, kMax);
+    EXPECT_EQ(a.version, kMax);
+    EXPECT_EQ(a.repeatInterval, kMax);
+    EXPECT_EQ(a.repeatCount, kMin);
+    EXPECT_EQ(a.notificationMinutesBefore, kMin);
+    EXPECT_EQ(a.type, 2);
+    EXPECT_EQ(a.repeatDays, (QList<int>{kMax, 3}));
+    EXPECT_EQ(a.colorValue, std::numeric_limits<qint64>::max());
+
+    const QByteArray tag = R"({"version": 2, "tags": [{"id": "t", "name": "T", "color": 1e19,
+        "sortOrder": -9223372036854775809, "createdAt": "2026-01-01T08:00:00"}]})";
+    // Beyond even 64 bits the library reads a real, which is still a whole number.
+    ASSERT_TRUE(importText(tag).success) << logged.join('\n').toStdString();
+    contents = await(service.buildBackup());
+    ASSERT_EQ(contents->tags.size(), 1);
+    EXPECT_EQ(contents->tags[0].color, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(contents->tags[0].sortOrder, kMin);
+}
+
+// Local times that the spring clock change skips (02:00-03:00 on 29 March 2026 in Berlin) read as
+// the wall clock moved past the change, never as a refused file.
+TEST_F(BackupServiceTest, LocalTimesThatAClockChangeSkipsAreMovedPastIt) {
+    const QByteArray text = withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-03-29T02:30:00.000",
+        "dueTime": "2026-03-29T02:00:00", "endTime": "2026-03-29T02:59:59.999",
+        "completedDates": ["2026-03-29T02:15:00.000", "2026-03-29T03:00:00.000"]})");
+    ASSERT_TRUE(importText(text).success) << logged.join('\n').toStdString();
+    auto contents = await(service.buildBackup());
+    ASSERT_EQ(contents->activities.size(), 1);
+    const ActivityModel &a = contents->activities[0];
+    const QDate day(2026, 3, 29);
+    EXPECT_EQ(a.createdAt, QDateTime(day, QTime(3, 30)));
+    EXPECT_EQ(a.dueTime, QDateTime(day, QTime(3, 0)));
+    EXPECT_EQ(a.endTime, QDateTime(day, QTime(3, 59, 59, 999)));
+    EXPECT_EQ(a.completedDates,
+              (QList<QDateTime>{QDateTime(day, QTime(3, 15)), QDateTime(day, QTime(3, 0))}));
 }
 
 TEST_F(BackupServiceTest, ExceptionOverrideListsKeepNullApartFromEmpty) {

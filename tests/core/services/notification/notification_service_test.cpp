@@ -103,18 +103,18 @@ TEST_F(NotificationServiceTest, CallsDuringARunCauseExactlyOneMoreAndARebuildIsK
     runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
     reconcile();
     scheduler.clearLog();
-    const int readsBefore = activities.callCount("getActivities");
+    const int readsBefore = activities.callCount("getActivitiesWithReminders");
 
-    activities.hold("getActivities");
+    activities.hold("getActivitiesWithReminders");
     auto first = service().reconcile(false);
     processPendingEvents();
     auto second = service().reconcile(false);
     auto third = service().reconcile(true);
     auto fourth = service().reconcile(false);
-    activities.release("getActivities");
+    activities.release("getActivitiesWithReminders");
     processPendingEvents(100);
 
-    EXPECT_EQ(activities.callCount("getActivities") - readsBefore, 2);
+    EXPECT_EQ(activities.callCount("getActivitiesWithReminders") - readsBefore, 2);
     // The first run found its reminder pending; the one more run rebuilt it.
     EXPECT_EQ(scheduler.cancelled.size(), 1);
     EXPECT_EQ(scheduler.scheduled.size(), 1);
@@ -154,7 +154,7 @@ TEST_F(NotificationServiceTest, AFailedReadLeavesTheScheduledRemindersAlone) {
     runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
     reconcile();
     scheduler.clearLog();
-    for (const char *operation : {"getActivities", "getExceptions"}) {
+    for (const char *operation : {"getActivitiesWithReminders", "getExceptions"}) {
         activities.failNext(DatabaseFailure("disk gone"), operation);
         reconcile();
         EXPECT_TRUE(scheduler.cancelled.isEmpty()) << operation;
@@ -253,11 +253,11 @@ TEST_F(NotificationServiceTest, DebugToolsListPendingAndShowAtOnce) {
 
 TEST_F(NotificationServiceTest, ARunStillReadingWhenTheServiceGoesStopsWithoutTouchingIt) {
     runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
-    activities.hold("getActivities");
+    activities.hold("getActivitiesWithReminders");
     auto running = service().reconcile(false);
     processPendingEvents();
     m_service.reset();
-    activities.release("getActivities");
+    activities.release("getActivitiesWithReminders");
     processPendingEvents(100);
     EXPECT_EQ(activities.callCount("getExceptions"), 0);
     EXPECT_TRUE(scheduler.scheduled.isEmpty());

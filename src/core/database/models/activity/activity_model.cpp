@@ -1,5 +1,7 @@
 #include "core/database/models/activity/activity_model.h"
 
+#include "core/utils/calendar_day.h"
+
 #include <algorithm>
 
 namespace {
@@ -67,7 +69,7 @@ ActivityModel ActivityModel::fromEntity(const Activity &activity) {
 Activity ActivityModel::toEntity() const {
     QList<QDateTime> completions = completedDates;
     if (completions.isEmpty() && lastCompletedOn) {
-        completions.append(QDateTime(lastCompletedOn->date(), QTime(0, 0)));
+        completions.append(localDateTime(lastCompletedOn->date(), QTime(0, 0)));
     }
     return Activity({
         .id = id,

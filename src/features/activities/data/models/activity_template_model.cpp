@@ -1,6 +1,7 @@
 #include "features/activities/data/models/activity_template_model.h"
 
 #include "core/database/converters/iso_date_time_converter.h"
+#include "core/utils/json_field.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,33 +37,16 @@ public:
     QString error() const { return m_error; }
     bool ok() const { return m_error.isEmpty(); }
 
-    QString text(const char *key) {
-        const Json *value = find(key);
-        if (!value) return {};
-        if (!value->is_string()) return refuse(key), QString();
-        return QString::fromStdString(value->get<std::string>());
+    QString text(const char *key) { return optionalText(key).value_or(QString()); }
+    std::optional<QString> optionalText(const char *key) { return taken(json_field::text(find(key)), key); }
+    // JSON integers only, brought into the field's range.
+    template <typename Int = qint64>
+    std::optional<Int> optionalInteger(const char *key) {
+        return taken(json_field::integer<Int>(find(key), json_field::Numbers::integersOnly), key);
     }
-    std::optional<QString> optionalText(const char *key) {
-        const Json *value = find(key);
-        if (!value) return std::nullopt;
-        if (!value->is_string()) return refuse(key), std::nullopt;
-        return QString::fromStdString(value->get<std::string>());
-    }
-    std::optional<qint64> optionalInteger(const char *key) {
-        const Json *value = find(key);
-        if (!value) return std::nullopt;
-        if (!value->is_number_integer()) return refuse(key), std::nullopt;
-        return value->get<qint64>();
-    }
-    int integer(const char *key, int fallback) {
-        const auto value = optionalInteger(key);
-        return value ? static_cast<int>(*value) : fallback;
-    }
+    int integer(const char *key, int fallback) { return optionalInteger<int>(key).value_or(fallback); }
     bool boolean(const char *key, bool fallback) {
-        const Json *value = find(key);
-        if (!value) return fallback;
-        if (!value->is_boolean()) return refuse(key), fallback;
-        return value->get<bool>();
+        return taken(json_field::boolean(find(key)), key).value_or(fallback);
     }
     std::optional<QDateTime> optionalDate(const char *key) {
         const auto text = optionalText(key);
@@ -72,24 +56,23 @@ public:
         return *date;
     }
     QStringList textList(const char *key) {
-        const Json *value = find(key);
+        const Json *list = taken(json_field::array(find(key)), key).value_or(nullptr);
         QStringList values;
-        if (!value) return values;
-        if (!value->is_array()) return refuse(key), values;
-        for (const Json &element : *value) {
+        if (!list) return values;
+        for (const Json &element : *list) {
             if (!element.is_string()) return refuse(key), QStringList();
-            values.append(QString::fromStdString(element.get<std::string>()));
+            values.append(json_field::textOf(element));
         }
         return values;
     }
     QList<int> integerList(const char *key) {
-        const Json *value = find(key);
+        const Json *list = taken(json_field::array(find(key)), key).value_or(nullptr);
         QList<int> values;
-        if (!value) return values;
-        if (!value->is_array()) return refuse(key), values;
-        for (const Json &element : *value) {
-            if (!element.is_number_integer()) return refuse(key), QList<int>();
-            values.append(element.get<int>());
+        if (!list) return values;
+        for (const Json &element : *list) {
+            const auto value = json_field::toInteger<int>(element, json_field::Numbers::integersOnly);
+            if (!value) return refuse(key), QList<int>();
+            values.append(*value);
         }
         return values;
     }
@@ -107,10 +90,11 @@ public:
     }
 
 private:
-    const Json *find(const char *key) const {
-        const auto it = m_object.find(key);
-        if (it == m_object.end() || it->is_null()) return nullptr;
-        return &*it;
+    const Json *find(const char *key) const { return json_field::find(m_object, key); }
+    template <typename T>
+    std::optional<T> taken(const json_field::Read<T> &read, const char *key) {
+        if (!read) return refuse(key), std::nullopt;
+        return *read;
     }
     void refuse(const char *key) {
         if (m_error.isEmpty())
@@ -181,13 +165,10 @@ DbResult<Activity> ActivityTemplateModel::blueprintOf(const QString &payload, co
         .colorValue = in.optionalInteger("colorValue"),
         .relatedActivityIds = in.textList("relatedActivityIds"),
     };
-    const auto repeatCount = in.optionalInteger("repeatCount");
-    const auto weekOfMonth = in.optionalInteger("weekOfMonth");
-    const auto minutesBefore = in.optionalInteger("notificationMinutesBefore");
+    fields.repeatCount = in.optionalInteger<int>("repeatCount");
+    fields.weekOfMonth = in.optionalInteger<int>("weekOfMonth");
+    fields.notificationMinutesBefore = in.optionalInteger<int>("notificationMinutesBefore");
     if (!in.ok()) return dbFail(in.error());
-    if (repeatCount) fields.repeatCount = static_cast<int>(*repeatCount);
-    if (weekOfMonth) fields.weekOfMonth = static_cast<int>(*weekOfMonth);
-    if (minutesBefore) fields.notificationMinutesBefore = static_cast<int>(*minutesBefore);
     return Activity(std::move(fields));
 }
 

@@ -45,6 +45,12 @@ ResultTask<QList<Activity>> ActivitiesRepositoryImpl::getActivities() {
     co_return liveActivities(*records);
 }
 
+ResultTask<QList<Activity>> ActivitiesRepositoryImpl::getActivitiesWithReminders() {
+    auto records = co_await m_dao.getActivitiesWithReminders();
+    if (!records) co_return fail(DatabaseFailure(QStringLiteral("Failed to load activities")));
+    co_return liveActivities(*records);
+}
+
 Stream<QList<Activity>> ActivitiesRepositoryImpl::watchActivities() {
     return mapStream(m_dao.watchAllActivities(),
                      [](const QList<ActivityModel> &records) -> Result<QList<Activity>> {

@@ -13,6 +13,7 @@ public:
     ActivitiesRepositoryImpl(ActivitiesDao &dao, Clock &clock) : m_dao(dao), m_clock(clock) {}
 
     ResultTask<QList<Activity>> getActivities() override;
+    ResultTask<QList<Activity>> getActivitiesWithReminders() override;
     Stream<QList<Activity>> watchActivities() override;
     ResultTask<void> addActivity(Activity activity) override;
     // An activity older than the stored row is dropped and answered as done: the stored row

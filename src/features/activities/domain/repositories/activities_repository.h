@@ -17,6 +17,9 @@ public:
 
     virtual ResultTask<QList<Activity>> getActivities() = 0;
     virtual Stream<QList<Activity>> watchActivities() = 0;
+    // The live activities that have both a due time and a reminder, in list order: all that
+    // reminder planning reads, without building the rest of a large list.
+    virtual ResultTask<QList<Activity>> getActivitiesWithReminders() = 0;
     // Stores the activity with `updatedAt` stamped.
     virtual ResultTask<void> addActivity(Activity activity) = 0;
     // Replaces the stored activity of the same id.

@@ -215,7 +215,11 @@ std::expected<ContentJson, ContentJsonError> parseContentJson(std::string_view t
     const CountingIterator last(text.data() + text.size(), &cursor);
     const bool parsed = Json::sax_parse(first, last, &handler);
     if (!parsed) {
-        return std::unexpected(handler.tooDeep() ? ContentJsonError::tooDeep : ContentJsonError::syntax);
+        // The depth bound stops the read before the text's end, so text that breaks later would
+        // pass for valid: only a document the library accepts whole is too deep, anything else is
+        // not JSON. The library's parser keeps its own stack, so this pass does not recurse either.
+        const bool tooDeep = handler.tooDeep() && Json::accept(text);
+        return std::unexpected(tooDeep ? ContentJsonError::tooDeep : ContentJsonError::syntax);
     }
     return handler.take();
 }

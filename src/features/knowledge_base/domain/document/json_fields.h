@@ -4,10 +4,10 @@
 #include "features/knowledge_base/domain/document/json_text.h"
 
 #include "core/utils/enum_names.h"
+#include "core/utils/json_field.h"
 
 #include <QString>
 
-#include <limits>
 #include <optional>
 
 // Typed reading of content JSON objects. A missing key gives the fallback; a value of the wrong
@@ -24,97 +24,60 @@ public:
     }
     const std::vector<RawBlockSlice> *rawBlocks() const { return m_rawBlocks; }
 
+    // Page content tells a missing member from a null one: null is the wrong type for every
+    // member but "id".
     static const Json *find(const Json &object, std::string_view key) {
-        const auto it = object.find(key);
-        return it == object.end() ? nullptr : &*it;
+        return json_field::find(object, key, json_field::Null::value);
     }
 
     QString text(const Json &object, std::string_view key, const QString &fallback = {}) {
-        const Json *value = find(object, key);
-        if (!value) return fallback;
-        if (!value->is_string()) return wrongType(key), fallback;
-        return json_text::fromUtf8(value->get_ref<const std::string &>());
+        return taken(json_field::text(find(object, key)), key).value_or(fallback);
     }
 
     std::optional<QString> optionalText(const Json &object, std::string_view key) {
-        const Json *value = find(object, key);
-        if (!value) return std::nullopt;
-        if (!value->is_string()) return wrongType(key), std::nullopt;
-        return json_text::fromUtf8(value->get_ref<const std::string &>());
+        return taken(json_field::text(find(object, key)), key);
     }
 
     // A missing or null id; the constructors then draw a new one.
     std::optional<QString> id(const Json &object) {
-        const Json *value = find(object, "id");
-        if (!value || value->is_null()) return std::nullopt;
-        if (!value->is_string()) return wrongType("id"), std::nullopt;
-        return json_text::fromUtf8(value->get_ref<const std::string &>());
+        return taken(json_field::text(json_field::find(object, "id")), "id");
     }
 
     bool boolean(const Json &object, std::string_view key, bool fallback) {
-        const Json *value = find(object, key);
-        if (!value) return fallback;
-        if (!value->is_boolean()) return wrongType(key), fallback;
-        return value->get<bool>();
+        return taken(json_field::boolean(find(object, key)), key).value_or(fallback);
     }
 
     double real(const Json &object, std::string_view key, double fallback) {
-        const Json *value = find(object, key);
-        if (!value) return fallback;
-        if (!value->is_number()) return wrongType(key), fallback;
-        return value->get<double>();
+        return taken(json_field::real(find(object, key)), key).value_or(fallback);
     }
 
     // Any JSON number, truncated toward zero and clamped to the target's range.
     template <typename Int>
     Int integer(const Json &object, std::string_view key, Int fallback) {
-        const Json *value = find(object, key);
-        if (!value) return fallback;
-        if (!value->is_number()) return wrongType(key), fallback;
-        return toInteger<Int>(*value);
+        return optionalInteger<Int>(object, key).value_or(fallback);
     }
 
     template <typename Int>
     std::optional<Int> optionalInteger(const Json &object, std::string_view key) {
-        const Json *value = find(object, key);
-        if (!value) return std::nullopt;
-        if (!value->is_number()) return wrongType(key), std::nullopt;
-        return toInteger<Int>(*value);
+        return taken(json_field::integer<Int>(find(object, key), json_field::Numbers::truncated), key);
     }
 
+    // `number` must be a JSON number.
     template <typename Int>
     static Int toInteger(const Json &number) {
-        constexpr auto low = std::numeric_limits<Int>::min();
-        constexpr auto high = std::numeric_limits<Int>::max();
-        if (number.is_number_unsigned()) {
-            const auto v = number.get<Json::number_unsigned_t>();
-            return v > Json::number_unsigned_t(high) ? high : Int(v);
-        }
-        if (number.is_number_integer()) {
-            const auto v = number.get<Json::number_integer_t>();
-            return v < low ? low : (v > high ? high : Int(v));
-        }
-        const double v = number.get<double>();
-        if (v <= double(low)) return low;
-        if (v >= double(high)) return high;
-        return Int(v); // conversion truncates toward zero
+        return json_field::toInteger<Int>(number, json_field::Numbers::truncated).value_or(Int(0));
     }
 
     // An unknown or missing name gives the fallback.
     template <typename E>
     E enumeration(const Json &object, std::string_view key, E fallback) {
-        const Json *value = find(object, key);
-        if (!value) return fallback;
-        if (!value->is_string()) return wrongType(key), fallback;
-        return enumFromName<E>(json_text::fromUtf8(value->get_ref<const std::string &>())).value_or(fallback);
+        const auto name = optionalText(object, key);
+        return name ? enumFromName<E>(*name).value_or(fallback) : fallback;
     }
 
     // The list under the key, or null when missing; anything but a list fails.
     const Json *list(const Json &object, std::string_view key) {
-        const Json *value = find(object, key);
-        if (!value) return nullptr;
-        if (!value->is_array()) return wrongType(key), nullptr;
-        return value;
+        return taken(json_field::array(find(object, key)), key).value_or(nullptr);
     }
 
     void wrongType(std::string_view key) {
@@ -123,6 +86,12 @@ public:
     }
 
 private:
+    template <typename T>
+    std::optional<T> taken(const json_field::Read<T> &read, std::string_view key) {
+        if (!read) return wrongType(key), std::nullopt;
+        return *read;
+    }
+
     const std::vector<RawBlockSlice> *m_rawBlocks;
     std::optional<QString> m_failure;
 };

@@ -1,6 +1,5 @@
 #include "features/knowledge_base/domain/document/json_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -75,11 +74,11 @@ void appendReal(std::string &out, double value) {
     if (std::isnan(value)) value = 0;
     if (std::isinf(value))
         value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, size_t(result.ptr - buffer));
-    out += text;
-    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+    // The library's own number writer: its dump keeps whole reals as 100000.0 up to 15 digits,
+    // where the shortest form would switch to 1e+05.
+    char buffer[64];
+    const char *end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, size_t(end - buffer));
 }
 
 } // namespace json_text

@@ -67,6 +67,31 @@ TEST_F(ActivitiesRepositoryImplTest, ListsLiveActivitiesUnplacedNewestFirstThenB
     EXPECT_EQ(idsOf(watched.values[0]), QStringList({"C", "B", "A"}));
 }
 
+// Reminder planning reads only these rows: exactly the live activities of the full list that
+// have both a due time and a reminder, in the same order.
+TEST_F(ActivitiesRepositoryImplTest, ActivitiesWithRemindersAreTheFullListsOnesWithBoth) {
+    const auto withReminder = [](const char *id, std::optional<int> minutes, QDateTime created) {
+        Activity::Fields fields = anActivity().id(id).on(kNow.date()).at(QTime(9, 0)).build().fields();
+        fields.notificationMinutesBefore = minutes;
+        fields.createdAt = created;
+        return Activity(fields);
+    };
+    add(withReminder("both", 10, kNow.addDays(-1)));
+    add(withReminder("zero", 0, kNow));
+    add(withReminder("no reminder", std::nullopt, kNow));
+    add(anActivity().id("no time").build().copyWith({.notificationMinutesBefore = 5}));
+    add(withReminder("deleted", 5, kNow));
+    ASSERT_TRUE(await(repository().deleteActivity(QStringLiteral("deleted"))));
+
+    const auto all = await(repository().getActivities());
+    const auto planned = await(repository().getActivitiesWithReminders());
+    ASSERT_TRUE(all && planned);
+    QList<Activity> expected = *all;
+    expected.removeIf([](const Activity &a) { return !a.dueTime() || !a.notificationMinutesBefore(); });
+    EXPECT_EQ(*planned, expected);
+    EXPECT_EQ(idsOf(*planned), QStringList({"zero", "both"}));
+}
+
 TEST_F(ActivitiesRepositoryImplTest, AddingStampsTheUpdateTimeAndAnnouncesIt) {
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
     add(anActivity().id("a1").build().copyWith({.updatedAt = kNow.addDays(-5)}));

@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/canvas/ink_node.h"
 #include "features/knowledge_base/domain/document/content_json_parser.h"
 #include "features/knowledge_base/domain/document/database_block.h"
+#include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 #include "features/knowledge_base/domain/document/table_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
@@ -296,6 +297,43 @@ TEST(BlockSerializerTest, DeepNestingOutsideBlocksIsUnreadable) {
     const QString fits = uR"({"blocks":[],"extra":)"_qs + QString(kMaxOutsideBlockDepth - 1, u'[') +
                          QString(kMaxOutsideBlockDepth - 1, u']') + u"}"_qs;
     EXPECT_TRUE(BlockSerializer::deserialize(fits).has_value());
+}
+
+// Only valid JSON can be too deep: text that breaks after the bound is the older plain form.
+TEST(BlockSerializerTest, InvalidTextThatNestsDeeplyIsTheLegacyForm) {
+    const QString open = QString(kMaxOutsideBlockDepth, u'[');
+    const QString close = QString(kMaxOutsideBlockDepth, u']');
+    const QString cases[] = {
+        uR"({"version":1,"blocks":)"_qs + open,
+        uR"({"version":1,"blocks":)"_qs + open + close,
+        uR"({"blocks":[],"extra":)"_qs + open + close + u"} trailing"_qs,
+        uR"({"blocks":[],"extra":)"_qs + open + u"1,]"_qs + close + u"}"_qs,
+    };
+    for (const QString &text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const auto document = read(text);
+        ASSERT_EQ(document->blocks().size(), 1);
+        EXPECT_EQ(textAt(document, 0).text(), text);
+        EXPECT_TRUE(KnowledgeContentUtils::getContentPreview(text).has_value());
+    }
+
+    const QString valid = uR"({"blocks":[],"extra":)"_qs + open + close + u"}"_qs;
+    const auto preview = KnowledgeContentUtils::getContentPreview(valid);
+    EXPECT_FALSE(preview.has_value());
+    EXPECT_EQ(preview.value_or(QString()), QString());
+}
+
+// Whole reals keep their fraction up to the library's 15 digits and switch to exponent form
+// where it does.
+TEST(BlockSerializerTest, RealsAreWrittenAsTheLibraryWritesThem) {
+    const double cases[] = {1e5, 1e14, 1e15, 1e16, 1e21, 0.0001, 0.00001, 5e-324, -0.0, 160.0, 90.5, -1e5};
+    for (const double value : cases) {
+        SCOPED_TRACE(value);
+        const auto document = EditorDocument::create({TableBlock::create({{u"a"_qs}}, {value})});
+        const std::string written = BlockSerializer::serializeUtf8(*document);
+        const std::string expected = Json(value).dump();
+        EXPECT_NE(written.find("\"columnWidths\":[" + expected + "]"), std::string::npos) << written;
+    }
 }
 
 } // namespace

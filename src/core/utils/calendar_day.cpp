@@ -1,0 +1,34 @@
+#include "core/utils/calendar_day.h"
+
+#include <array>
+#include <limits>
+
+namespace {
+
+QDateTime buildLocalDateTime(QDate day, QTime time) {
+    QDateTime local(day, time);
+    if (local.isValid()) return local;
+    const int offsetBefore = QDateTime(day.addDays(-1), QTime(12, 0)).offsetFromUtc();
+    return QDateTime(day, time, Qt::OffsetFromUTC, offsetBefore).toLocalTime();
+}
+
+} // namespace
+
+QDateTime localDateTime(QDate day, QTime time) {
+    // Each build asks the C library for the zone's offset, which costs more than reading the rest
+    // of a stored row, and stored values repeat (many rows share a due day or a creation time).
+    // So each thread keeps the values it built last. The zone is read once per process, so a
+    // kept value never goes stale.
+    struct Kept {
+        qint64 key = std::numeric_limits<qint64>::min();
+        QDateTime value;
+    };
+    constexpr int kSlotBits = 9;
+    thread_local std::array<Kept, 1 << kSlotBits> kept;
+    if (!day.isValid() || !time.isValid()) return QDateTime(day, time);
+    const qint64 key = day.toJulianDay() * 86'400'000 + time.msecsSinceStartOfDay();
+    const quint64 mixed = quint64(key) * 0x9E3779B97F4A7C15ull;
+    Kept &slot = kept[size_t(mixed >> (64 - kSlotBits))];
+    if (slot.key != key) slot = {key, buildLocalDateTime(day, time)};
+    return slot.value;
+}
