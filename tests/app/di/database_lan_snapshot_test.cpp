@@ -50,17 +50,16 @@ TEST_F(DatabaseLanSnapshotTest, SoftDeletedRowsTravelAndThePeerWritesThem) {
 // A peer in a zone without this change may send a local time that Berlin's spring change skips
 // (02:00-03:00 on 29 March 2026): the snapshot is taken, each time moved past the change.
 TEST_F(DatabaseLanSnapshotTest, LocalTimesThatAClockChangeSkipsAreTakenMovedPastIt) {
-    nlohmann::ordered_json activity = DataTransformer::activityToJson(activity(QStringLiteral("a"), 1, kT1));
-    activity["updated_at"] = "2026-03-29T02:30:00.000";
-    activity["due_time"] = "2026-03-29T02:05:00.000";
-    activity["completed_dates"] = {"2026-03-29T02:59:00"};
+    nlohmann::ordered_json row = DataTransformer::activityToJson(activity(QStringLiteral("a"), 1, kT1));
+    row["updated_at"] = "2026-03-29T02:30:00.000";
+    row["due_time"] = "2026-03-29T02:05:00.000";
+    row["completed_dates"] = {"2026-03-29T02:59:00"};
     const nlohmann::ordered_json exception = {{"id", "x"},
                                               {"series_id", "a"},
                                               {"original_date", "2026-03-29T02:00:00"},
                                               {"updated_at", "2026-03-29T02:00:00.000"}};
     DatabaseLanSnapshot peer(peerDatabase, peerApplier);
-    ASSERT_TRUE(
-        await(peer.applyPeerData({{"activities", {activity}}, {"activity_exceptions", {exception}}})));
+    ASSERT_TRUE(await(peer.applyPeerData({{"activities", {row}}, {"activity_exceptions", {exception}}})));
 
     const QDate day(2026, 3, 29);
     const auto stored = await(peerDatabase.activitiesDao().getActivity(QStringLiteral("a"))).value();
