@@ -37,8 +37,10 @@ void UiScope::setScale(double scale) {
 }
 
 bool UiScope::event(QEvent *event) {
-    // A scope above changed its look, or this one moved under another.
-    if (event->type() == environmentChangeEvent() || event->type() == QEvent::ParentChange)
+    // A scope above changed its look, or this one moved under another: itself, or with a page
+    // built apart and put into the window later, which tells only the page it moved.
+    if (event->type() == environmentChangeEvent() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show)
         applyStandardLook();
     return QWidget::event(event);
 }

@@ -205,6 +205,25 @@ TEST(AppThemeTest, QtsOwnControlsGrowWithTheInterfaceScale) {
     EXPECT_EQ(scaledFont, 18);
 }
 
+TEST(AppThemeTest, AScaledScopeBuiltApartTakesTheLookOfTheWindowItJoins) {
+    UiScope window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.setTheme(AppThemeBuilder::blackTheme());
+    window.resize(400, 300);
+    window.show();
+    // A page builds its own scaled scope before the router puts it into the window.
+    auto *page = new QWidget;
+    auto *scaled = new UiScope(page);
+    scaled->setScale(1.25);
+    auto *button = new QPushButton("Save", scaled);
+    button->move(10, 10);
+    window.setContent(page);
+    scaled->resize(200, 100);
+    button->adjustSize();
+    EXPECT_TRUE(near(pixelOf(button, {8, button->height() / 2}),
+                     AppThemeBuilder::blackTheme().components.elevatedButtonFill));
+}
+
 namespace {
 QStringList g_warnings;
 void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
