@@ -32,8 +32,10 @@ void QtWindowControl::setFrame(QRectF frame) {
     m_window->resize(rect.size());
 }
 
+// The position of the window manager's frame with the size inside it: the same kind of
+// rectangle that move() and resize() take back, so a saved window comes back unchanged.
 QRectF QtWindowControl::frame() const {
-    return m_window ? QRectF(m_window->frameGeometry()) : QRectF();
+    return m_window ? QRectF(m_window->pos(), m_window->size()) : QRectF();
 }
 
 void QtWindowControl::maximize() {

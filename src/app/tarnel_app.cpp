@@ -19,6 +19,8 @@
 #include "core/tags/domain/repositories/tags_repository.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/scope_bindings.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
@@ -39,6 +41,9 @@ TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, 
     m_router->setView(m_view);
     m_splash->setChild(m_view);
     m_scope->setContent(m_splash);
+    // Plates and dialogs float above the screens' own scaled scopes, so they follow the
+    // interface scale themselves.
+    ScopeBindings::bindUiScale(*OverlayHost::of(m_scope), m_providers->settings());
 
     ThemeCubit &theme = locator.get<ThemeCubit>();
     connect(&theme, &StateHolder::stateChanged, this, &TarnelApp::applyTheme);

@@ -1,9 +1,15 @@
 #include "app/tarnel_app.h"
 
 #include "app/app_test_support.h"
+#include "app/bloc_providers.h"
 #include "app/theme/theme_cross_fade.h"
 #include "app/theme/theme_cubit.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/domain/repositories/settings_repository.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/widgets/notification_plate.h"
+#include "shared/widgets/snackbar_utils.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +58,33 @@ TEST(TarnelAppTest, AThemeChangeBlendsTheOldLookOutOver200Ms) {
         EXPECT_FALSE(fade.isRunning());
     }
     AnimationClock::set(nullptr);
+    QLocale::setDefault(defaultLocale);
+}
+
+TEST(TarnelAppTest, PlatesAndDialogsOverTheScreensTakeTheInterfaceScale) {
+    const QLocale defaultLocale;
+    {
+        AppFixture app;
+        app.initLocator();
+        auto &repository = app.locator.get<SettingsRepository>();
+        auto current = AppFixture::run(repository.getSettings());
+        ASSERT_TRUE(current);
+        Settings::Changes changes;
+        changes.uiScale = 1.25;
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+
+        TarnelApp root(app.locator, *app.platform.services());
+        root.setAttribute(Qt::WA_DontShowOnScreen);
+        root.resize(1200, 800);
+        root.show();
+        SettingsBloc &settings = root.providers().settings();
+        ASSERT_TRUE(database_test::pumpUntil(
+            [&] { return std::holds_alternative<SettingsLoaded>(settings.state()); }));
+        EXPECT_DOUBLE_EQ(UiScope::scaleFor(root.scope()), 1.0) << "the window itself is not scaled";
+        NotificationPlate *plate = SnackbarUtils::showInfo(root.view(), QStringLiteral("Saved"));
+        EXPECT_DOUBLE_EQ(plate->scale(), 1.25);
+        EXPECT_EQ(plate->boxRect().width(), 525) << "420 wide, a quarter larger";
+    }
     QLocale::setDefault(defaultLocale);
 }
 

@@ -20,7 +20,9 @@ int main(int argc, char **argv) {
     // The machine's own language must not change what a test sees; tests that need one set it.
     qputenv("LC_ALL", "C.UTF-8");
     qunsetenv("LANGUAGE");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a wrapper gives the tests a real display and window manager.
+    const QByteArray platform = qgetenv("TARNEL_TEST_QPA");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     TestApplication application(argc, argv);
     // Standard folders point into a test area, so no test can touch the user's own data.
     QStandardPaths::setTestModeEnabled(true);

@@ -34,10 +34,19 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <chrono>
 #include <cstdio>
@@ -199,18 +208,153 @@ std::function<void(UiScope &)> pushScene(std::chrono::milliseconds at) {
     };
 }
 
+bool isRussian(const QWidget *widget) {
+    return widget->locale().language() == QLocale::Russian;
+}
+
+// The gallery's sample texts in the scene's language.
+QString sample(const QWidget *context, const char *english, const char *russian) {
+    return isRussian(context) ? QString::fromUtf8(russian) : QString::fromUtf8(english);
+}
+
+// A confirmation on a dialog's surface: a title, a line of text and two of Qt's own buttons.
+class SampleDialog final : public KitWidget {
+public:
+    explicit SampleDialog(QWidget *context) {
+        setLocale(context->locale());
+        m_cancel = new QPushButton(sample(context, "Cancel", "Отмена"), this);
+        m_cancel->setFlat(true);
+        m_delete = new QPushButton(sample(context, "Delete", "Удалить"), this);
+    }
+
+    QSize sizeHint() const override { return QSize(ipx(360), ipx(208)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ComponentTheme &k = theme().components;
+        painter.setFont(fontFor(k.dialogTitle));
+        painter.setPen(k.dialogTitle.color);
+        painter.drawText(QRectF(px(24), px(24), width() - px(48), px(28)), Qt::AlignLeft | Qt::AlignVCenter,
+                         sample(this, "Delete this page?", "Удалить страницу?"));
+        painter.setFont(fontFor(k.dialogContent));
+        painter.setPen(k.dialogContent.color);
+        painter.drawText(QRectF(px(24), px(64), width() - px(48), px(64)), Qt::AlignLeft | Qt::TextWordWrap,
+                         sample(this, "The page and its blocks are removed from every device.",
+                                "Страница и её блоки будут удалены со всех устройств."));
+    }
+    void resizeEvent(QResizeEvent *) override {
+        const QSize remove = m_delete->sizeHint();
+        const QSize cancel = m_cancel->sizeHint();
+        const int bottom = height() - ipx(20);
+        m_delete->setGeometry(width() - ipx(20) - remove.width(), bottom - remove.height(), remove.width(),
+                              remove.height());
+        m_cancel->setGeometry(m_delete->x() - ipx(8) - cancel.width(), bottom - cancel.height(),
+                              cancel.width(), cancel.height());
+    }
+
+private:
+    QPushButton *m_cancel;
+    QPushButton *m_delete;
+};
+
 // A confirmation dialog over its barrier, part way in.
 std::function<void(UiScope &)> dialogScene(std::chrono::milliseconds at) {
     return [at](UiScope &scope) {
         QWidget *page = navigationCanvas(scope);
         scope.setContent(page);
-        auto *dialog = new SamplePage;
-        dialog->setFixedSize(qRound(320 * UiScope::scaleFor(&scope)),
-                             qRound(220 * UiScope::scaleFor(&scope)));
-        auto *entry = NavigatorTransitions::showFadeScaleDialog(page, dialog);
+        auto *entry = NavigatorTransitions::showFadeScaleDialog(page, new SampleDialog(page));
         g_clock.advance(at);
         entry->update();
     };
+}
+
+// Qt's own controls as the theme styles them, with a menu and a tool tip as they pop up.
+class ControlsPage final : public KitWidget {
+public:
+    explicit ControlsPage(QWidget *parent) : KitWidget(parent) {}
+
+    void build() {
+        auto *save = new QPushButton(sample(this, "Save", "Сохранить"), this);
+        auto *cancel = new QPushButton(sample(this, "Cancel", "Отмена"), this);
+        cancel->setFlat(true);
+        auto *export_ = new QPushButton(sample(this, "Export", "Экспорт"), this);
+        export_->setProperty("outlined", true);
+        auto *disabled = new QPushButton(sample(this, "Sync", "Синхронизировать"), this);
+        disabled->setEnabled(false);
+        place({save, cancel, export_, disabled}, 16);
+
+        auto *title = new QLineEdit(this);
+        title->setPlaceholderText(sample(this, "Title", "Название"));
+        auto *email = new QLineEdit(sample(this, "name@example", "имя@пример"), this);
+        email->setProperty("error", true);
+        place({title, email}, 80);
+
+        auto *notes = new QPlainTextEdit(this);
+        QStringList lines;
+        for (int i = 1; i <= 12; ++i)
+            lines << sample(this, "A line of notes", "Строка заметок") + QStringLiteral(" %1").arg(i);
+        notes->setPlainText(lines.join('\n'));
+        notes->setFixedSize(ipx(300), ipx(110));
+        notes->move(ipx(16), ipx(144));
+
+        auto *check = new QCheckBox(sample(this, "Remind me", "Напомнить"), this);
+        check->setChecked(true);
+        auto *radio = new QRadioButton(sample(this, "Every day", "Каждый день"), this);
+        radio->setChecked(true);
+        auto *combo = new QComboBox(this);
+        combo->addItem(sample(this, "Weekly", "Еженедельно"));
+        auto *count = new QSpinBox(this);
+        count->setValue(3);
+        place({check, radio, combo, count}, 268);
+
+        // Made after the page was shown, so shown by hand.
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->show();
+
+        // Pop-ups are windows of their own: picture them where they would open.
+        auto *menu = new QMenu(this);
+        menu->addAction(sample(this, "Cut", "Вырезать"));
+        menu->addAction(sample(this, "Copy", "Копировать"));
+        menu->addAction(sample(this, "Paste", "Вставить"))->setEnabled(false);
+        menu->addSeparator();
+        menu->addAction(sample(this, "Select all", "Выделить всё"));
+        menu->adjustSize();
+        m_menu = menu->grab();
+        QToolTip::showText(mapToGlobal(QPoint(ipx(400), ipx(20))),
+                           sample(this, "Hide panel", "Скрыть панель"), this);
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible()) m_toolTip = window->grab();
+        QToolTip::hideText();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), colors().background);
+        painter.drawPixmap(ipx(400), ipx(16), m_toolTip);
+        painter.drawPixmap(ipx(400), ipx(64), m_menu);
+    }
+
+private:
+    void place(const QList<QWidget *> &row, int top) {
+        int x = ipx(16);
+        for (QWidget *widget : row) {
+            widget->adjustSize();
+            widget->move(x, ipx(top));
+            x += widget->width() + ipx(12);
+        }
+    }
+
+    QPixmap m_menu;
+    QPixmap m_toolTip;
+};
+
+void buildControls(UiScope &scope) {
+    auto *page = new ControlsPage(nullptr);
+    scope.setContent(page);
+    page->build();
 }
 
 QString longMessage(const QLocale &locale) {
@@ -384,23 +528,30 @@ int main(int argc, char **argv) {
     const Scene scenes[] = {
         {"navigation", {560, 476}, buildNavigation},
         {"icons", {900, 660}, buildIcons},
+        {"controls", {640, 320}, buildControls},
         {"snackbar-error",
          {720, 300},
          plateScene([](QWidget *page) { SnackbarUtils::showError(page, longMessage(page->locale())); },
                     400ms)},
         {"snackbar-success",
          {720, 300},
-         plateScene([](QWidget *page) { SnackbarUtils::showSuccess(page, QStringLiteral("Backup saved")); },
-                    400ms)},
+         plateScene(
+             [](QWidget *page) {
+                 SnackbarUtils::showSuccess(page, sample(page, "Backup saved", "Резервная копия сохранена"));
+             },
+             400ms)},
         {"snackbar-info",
          {420, 300},
-         plateScene([](QWidget *page) { SnackbarUtils::showInfo(page, QStringLiteral("Sync is off")); },
-                    400ms)},
+         plateScene(
+             [](QWidget *page) {
+                 SnackbarUtils::showInfo(page, sample(page, "Sync is off", "Синхронизация выключена"));
+             },
+             400ms)},
         {"undo",
          {720, 300},
          plateScene(
              [](QWidget *page) {
-                 SnackbarUtils::showUndoSnackbar(page, QStringLiteral("Morning run"), {},
+                 SnackbarUtils::showUndoSnackbar(page, sample(page, "Morning run", "Утренняя пробежка"), {},
                                                  UiScope::themeFor(page).colors.accentOrange, {});
              },
              2000ms)},
@@ -418,7 +569,8 @@ int main(int argc, char **argv) {
          plateScene(
              [](QWidget *page) {
                  SnackbarUtils::showUndoSnackbar(page,
-                                                 QStringLiteral("Read two chapters of the book on habits"),
+                                                 sample(page, "Read two chapters of the book on habits",
+                                                        "Прочитать две главы книги о привычках"),
                                                  {}, UiScope::themeFor(page).colors.accentOrange, {});
              },
              600ms)},

@@ -24,11 +24,24 @@ QPushButton *PlaceholderPage::addAction(Text text, std::function<void()> onClick
     return m_action;
 }
 
+void PlaceholderPage::showAsDialog(QSizeF logicalSize) {
+    m_dialogSize = logicalSize;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    updateGeometry();
+    update();
+}
+
+QSize PlaceholderPage::sizeHint() const {
+    if (!m_dialogSize) return KitWidget::sizeHint();
+    return QSize(ipx(m_dialogSize->width()), ipx(m_dialogSize->height()));
+}
+
 void PlaceholderPage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), colors().background);
-    painter.setPen(colors().textSecondary);
-    painter.setFont(fontFor(theme().text.titleLarge));
+    if (!m_dialogSize) painter.fillRect(rect(), colors().background);
+    const TextStyle style = m_dialogSize ? theme().components.dialogTitle : theme().text.titleLarge;
+    painter.setPen(m_dialogSize ? style.color : colors().textSecondary);
+    painter.setFont(fontFor(style));
     painter.drawText(rect().adjusted(0, 0, 0, m_action ? -ipx(56) : 0), Qt::AlignCenter, title());
 }
 

@@ -24,6 +24,11 @@ public:
     QString title() const;
     // A button under the title.
     QPushButton *addAction(Text text, std::function<void()> onClick);
+    // Shown on a dialog's surface: no background of its own, a dialog's title and a size in
+    // logical pixels that follows the interface scale.
+    void showAsDialog(QSizeF logicalSize);
+
+    QSize sizeHint() const override;
 
     // What the activities page answers for a new activity's day: none until it is built.
     std::optional<QDateTime> getInitialDueDateForNewActivity(bool /*desktop*/) const { return std::nullopt; }
@@ -41,4 +46,5 @@ private:
     Text m_title;
     Text m_actionText;
     QPushButton *m_action = nullptr;
+    std::optional<QSizeF> m_dialogSize;
 };

@@ -56,7 +56,7 @@ PlaceholderPage *showOverlay(QWidget *context, const QString &name) {
         return page;
     }
     auto *dialog = PlaceholderScreens::page(name);
-    dialog->resize(520, 360);
+    dialog->showAsDialog(QSizeF(520, 360));
     FadeScaleDialog *shown = NavigatorTransitions::showFadeScaleDialog(context, dialog);
     dialog->addAction(std::mem_fn(&AppLocalizations::closeAction),
                       [shown = QPointer<FadeScaleDialog>(shown)] {

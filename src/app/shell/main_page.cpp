@@ -14,6 +14,7 @@
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/floating_nav_bar.h"
+#include "shared/widgets/navigation/nav_bar_shadow_layer.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
 #include "shared/widgets/ui_scope.h"
 
@@ -30,7 +31,9 @@ constexpr AppIcon kActivitiesIcon = AppIcon::symbol(0xE855);
 constexpr AppIcon kKnowledgeIcon = AppIcon::filled(0xE80C);
 constexpr AppIcon kTagsIcon = AppIcon::symbol(0xF500);
 constexpr double kCompactBarWidthLimit = 323;
-constexpr double kSideNavHeight = 460;
+// The side panel keeps this much room to the window's left edge and to the tab area's top and
+// bottom.
+constexpr double kSideNavInset = 8;
 constexpr double kCompactGap = 10;
 
 const Settings *loadedSettings(const SettingsBloc &bloc) {
@@ -166,6 +169,7 @@ void MainPage::rebuild() {
     m_tabBar = nullptr;
     m_tabArea = m_bottomRow = m_bottomNav = m_edgeStrip = nullptr;
     m_sideNav = nullptr;
+    m_barShadows = nullptr;
     if (m_root) m_root->deleteLater();
     m_root = new QWidget;
     m_root->setObjectName(QStringLiteral("mainPageLayout"));
@@ -200,6 +204,7 @@ void MainPage::buildCompact(QWidget *root) {
                       PlaceholderScreens::tagsPage()};
     switcher->setPages(m_compactPages);
     switcher->setIndex(m_currentIndex);
+    m_barShadows = new NavBarShadowLayer(root);
 
     // A scope of its own, so that a bar too narrow for both ends can be drawn smaller as one row.
     auto *bar = new UiScope(root);
@@ -210,8 +215,10 @@ void MainPage::buildCompact(QWidget *root) {
     auto *nav = new FloatingNavBar(row);
     m_floatingNav = nav;
     nav->setOnTap([this](int index) { navigateTo(index); });
-    m_mobilePill = new ActionsPill(
+    auto *pill = new ActionsPill(
         ActionsPill::Size::mobile, [this] { openSearch(); }, [this] { onFabTap(); }, row);
+    m_mobilePill = pill;
+    m_barShadows->setBars({nav, pill});
     retranslate();
 }
 
@@ -239,14 +246,16 @@ void MainPage::buildDesktop(QWidget *root, bool side) {
         m_panelIn = (!m_sideNavHidden || m_sideNavPeek) ? 1 : 0;
         m_contentIn = m_sideNavHidden ? 0 : 1;
     } else {
+        m_barShadows = new NavBarShadowLayer(root);
         m_bottomRow = new QWidget(root);
         m_bottomRow->setObjectName(QStringLiteral("bottomRow"));
         auto *nav = new DesktopBottomNavBar(m_bottomRow);
         m_bottomNav = nav;
         nav->setOnTap([this](int index) { navigateToDesktop(index); });
-        new ActionsPill(
+        auto *pill = new ActionsPill(
             ActionsPill::Size::desktop, [this] { openSearch(); }, [this] { onDesktopAddTap(); }, m_bottomRow);
-        new DesktopSettingsCircle([this] { openSettings(); }, m_bottomRow);
+        auto *settings = new DesktopSettingsCircle([this] { openSettings(); }, m_bottomRow);
+        m_barShadows->setBars({nav, pill, settings});
     }
     retranslate();
 }
@@ -375,6 +384,7 @@ void MainPage::placeCompact() {
     m_mobilePill->setGeometry(pillX, bottom - qRound(pill.height() * f), qRound(pill.width() * f),
                               qRound(pill.height() * f));
     m_compactBar->raise();
+    m_barShadows->sync();
 }
 
 void MainPage::placeDesktop() {
@@ -399,22 +409,17 @@ void MainPage::placeDesktop() {
             child->setGeometry(x, rowHeight - size.height(), size.width(), size.height());
             x += size.width() + sipx(12);
         }
-        // Room around the bars for their shadows, which the row would clip.
-        const int margin = sipx(16);
-        for (QWidget *child : children)
-            child->move(child->x() + margin, child->y() + margin);
         const int rowWidth = x - sipx(12);
-        m_bottomRow->setGeometry((w - rowWidth) / 2 - margin, h - sipx(40) - rowHeight - margin,
-                                 rowWidth + 2 * margin, rowHeight + 2 * margin);
+        m_bottomRow->setGeometry((w - rowWidth) / 2, h - sipx(40) - rowHeight, rowWidth, rowHeight);
         m_bottomRow->raise();
     }
+    if (m_barShadows) m_barShadows->sync();
     if (m_sideNav) {
-        // The panel's own height, inside the area with a margin.
-        const QSize size(m_sideNav->sizeHint().width(),
-                         std::min(sipx(kSideNavHeight), areaHeight - sipx(40)));
+        // The panel takes the area's full height; hidden, its left edge is a width and a gap out.
         const double hiddenX = -spx(sideWidth() + 20);
-        const int x = qRound(hiddenX * (1 - m_panelIn));
-        m_sideNav->setGeometry(x, areaTop + (areaHeight - size.height()) / 2, size.width(), size.height());
+        const int x = qRound(hiddenX * (1 - m_panelIn)) + sipx(kSideNavInset);
+        m_sideNav->setGeometry(x, areaTop + sipx(kSideNavInset), m_sideNav->sizeHint().width(),
+                               std::max(0, areaHeight - 2 * sipx(kSideNavInset)));
         m_sideNav->raise();
         m_edgeStrip->setGeometry(0, areaTop, sipx(10), areaHeight);
         m_edgeStrip->setVisible(m_sideNavHidden && !m_sideNavPeek);

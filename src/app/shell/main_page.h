@@ -15,6 +15,7 @@ class AppRouter;
 class DesktopSessionStore;
 class DesktopTabBar;
 class KnowledgeRepository;
+class NavBarShadowLayer;
 class QVariantAnimation;
 class SettingsBloc;
 class SideNavBar;
@@ -113,6 +114,8 @@ private:
     bool m_sideNavPeek = false;
     bool m_restoreScheduled = false;
 
+    // The floating bars' shadows, beneath them (compact and desktop bottom layouts).
+    NavBarShadowLayer *m_barShadows = nullptr;
     // Compact layout.
     QList<QWidget *> m_compactPages;
     QWidget *m_compactBar = nullptr;

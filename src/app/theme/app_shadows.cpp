@@ -35,14 +35,21 @@ QList<BoxShadow> dragGlow(const QColor &color) {
     return {BoxShadow{glow, {0, 4}, 16, 2}};
 }
 
+QList<BoxShadow> lifted(double t) {
+    QColor color(0, 0, 0);
+    color.setAlphaF(static_cast<float>(0.3 * t));
+    return {BoxShadow{color, {0, 3 * t}, 12 * t, 0}};
+}
+
 QList<BoxShadow> pulseGlow(const QColor &color, double t) {
     QColor glow = color;
     glow.setAlphaF(static_cast<float>(0.15 + 0.15 * t));
     return {BoxShadow{glow, {0, 0}, 8, 2}};
 }
 
+// As far as paint() draws: three sigmas of the blur (sigma = blur / 2) past the moved box.
 double extent(const BoxShadow &shadow) {
-    return shadow.blurRadius + shadow.spreadRadius +
+    return std::ceil(shadow.blurRadius / 2 * 3) + 1 + shadow.spreadRadius +
            std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
 }
 

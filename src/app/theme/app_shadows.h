@@ -23,6 +23,9 @@ QList<BoxShadow> overlayAdaptive(bool isDark);
 QList<BoxShadow> modalAdaptive(bool isDark);
 QList<BoxShadow> selectionGlow(const QColor &color);
 QList<BoxShadow> dragGlow(const QColor &color);
+// A surface lifted off its place while it is dragged, `t` of the way up (0 … 1). Black in every
+// look, as a shadow on the dark bars still has to show.
+QList<BoxShadow> lifted(double t);
 // `t` runs from 0 to 1 over a pulse.
 QList<BoxShadow> pulseGlow(const QColor &color, double t);
 

@@ -22,6 +22,8 @@ struct ComponentTheme {
     double dialogRadius = 24;
     double dialogElevation = 0;
     double dialogBorderWidth = 0;
+    TextStyle dialogTitle;
+    TextStyle dialogContent;
     double sheetRadius = 20;
     double sheetElevation = 0;
     double popupRadius = 16;

@@ -41,8 +41,9 @@ struct AppTextTheme {
 
 namespace AppTypography {
 
-// The family every text is set in; it covers Latin and Cyrillic.
-inline const QString kTextFamily = QStringLiteral("DejaVu Sans");
+// The family every text is set in: made for screens, with Latin and Cyrillic in every weight
+// the styles use (400 to 700), and narrow enough that the destination names fit the side panel.
+inline const QString kTextFamily = QStringLiteral("Inter");
 
 // The theme's title-large style on compact windows; 14 px, weight 600 on wider ones.
 TextStyle titleLarge(const AppTextTheme &theme, WindowSizeClass sizeClass);

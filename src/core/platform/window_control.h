@@ -6,7 +6,8 @@
 
 #include <functional>
 
-// The main window: its frame in logical pixels, its state and its events.
+// The main window: its placement in logical pixels, its state and its events. A placement is
+// the top-left corner of the window manager's frame with the size of the content inside it.
 class WindowControl {
 public:
     enum class Event { moved, resized, maximized, unmaximized, enteredFullScreen, leftFullScreen };

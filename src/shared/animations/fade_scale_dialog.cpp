@@ -1,15 +1,28 @@
 #include "shared/animations/fade_scale_dialog.h"
 
+#include "app/theme/app_shadows.h"
 #include "shared/animations/page_transitions.h"
+#include "shared/utils/hairline.h"
 #include "shared/widgets/overlays/overlay_host.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
+
+namespace {
+// The room a dialog keeps to the window's edges, as a dialog of the look keeps it.
+constexpr double kHorizontalInset = 40;
+constexpr double kVerticalInset = 24;
+} // namespace
 
 FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent)
     : OverlayEntry(parent), m_dialog(dialog), m_done(std::move(done)), m_controller(250ms) {
+    setFocusPolicy(Qt::StrongFocus);
     m_dialog->setParent(this);
     m_dialog->hide();
     connect(&m_controller, &AnimationController::ticked, this, qOverload<>(&QWidget::update));
@@ -19,27 +32,72 @@ FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *pa
 QRect FadeScaleDialog::dialogRect() const {
     if (!m_dialog) return {};
     const QSize hint = m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size();
-    const QSize size = hint.boundedTo(this->size());
+    const QSize room(std::max(0, width() - 2 * ipx(kHorizontalInset)),
+                     std::max(0, height() - 2 * ipx(kVerticalInset)));
+    const QSize size = hint.boundedTo(room);
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+int FadeScaleDialog::shadowExtent() const {
+    const double elevation = px(theme().components.dialogElevation);
+    return int(std::ceil(AppShadows::extent(BoxShadow{{}, {0, elevation}, 2 * elevation, 0})));
+}
+
+void FadeScaleDialog::paintSurface(QPainter &painter, const QRectF &box) const {
+    const ComponentTheme &k = theme().components;
+    const double radius = px(k.dialogRadius);
+    const double elevation = px(k.dialogElevation);
+    if (elevation > 0)
+        AppShadows::paint(painter, box, radius,
+                          AppShadows::elevation(colors().shadow, 2 * elevation, {0, elevation}));
+    // A hairline is one physical pixel; here the widget's pixels already carry the scale.
+    const double border =
+        k.dialogBorderWidth > 0 ? px(k.dialogBorderWidth) : Hairline::width(devicePixelRatioF());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colors().border, border));
+    painter.setBrush(colors().surface);
+    const double inset = border / 2;
+    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.restore();
+}
+
+QPixmap FadeScaleDialog::snapshot() {
+    const QRect box = dialogRect();
+    const int extent = shadowExtent();
+    const double dpr = devicePixelRatioF();
+    QPixmap picture((box.size() + QSize(2 * extent, 2 * extent)) * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const QRect surface(QPoint(extent, extent), box.size());
+    paintSurface(painter, surface);
+    if (m_dialog) {
+        m_dialog->setGeometry(box);
+        // Only what the content draws: its background stays the surface.
+        m_dialog->render(&painter, surface.topLeft(), QRegion(), QWidget::DrawChildren);
+    }
+    return picture;
 }
 
 void FadeScaleDialog::showEvent(QShowEvent *event) {
     OverlayEntry::showEvent(event);
     if (m_started) return;
     m_started = true;
-    m_dialog->setGeometry(dialogRect());
-    m_snapshot = m_dialog->grab();
+    m_focusBefore = QApplication::focusWidget();
+    setFocus(Qt::OtherFocusReason);
+    m_snapshot = snapshot();
     m_controller.forward();
 }
 
 void FadeScaleDialog::close(std::optional<QVariant> result) {
     if (m_closing) return;
     m_closing = true;
-    if (m_dialog) {
-        m_snapshot = m_dialog->grab();
-        m_dialog->hide();
-    }
+    m_snapshot = snapshot();
+    if (m_dialog) m_dialog->hide();
     m_controller.reverse();
+    // The keyboard goes back to where it was before the dialog took it.
+    if (m_focusBefore) m_focusBefore->setFocus(Qt::OtherFocusReason);
     if (m_done) m_done(std::move(result));
 }
 
@@ -49,7 +107,10 @@ void FadeScaleDialog::settle() {
         return;
     }
     m_snapshot = {};
-    if (m_dialog) m_dialog->show();
+    if (m_dialog) {
+        m_dialog->setGeometry(dialogRect());
+        m_dialog->show();
+    }
     update();
 }
 
@@ -57,8 +118,21 @@ void FadeScaleDialog::resizeEvent(QResizeEvent *) {
     if (m_dialog) m_dialog->setGeometry(dialogRect());
 }
 
+void FadeScaleDialog::environmentChanged() {
+    if (m_dialog) m_dialog->setGeometry(dialogRect());
+    OverlayEntry::environmentChanged();
+}
+
 void FadeScaleDialog::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && !dialogRect().contains(event->position().toPoint())) close();
+}
+
+void FadeScaleDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    OverlayEntry::keyPressEvent(event);
 }
 
 void FadeScaleDialog::paintEvent(QPaintEvent *) {
@@ -66,15 +140,19 @@ void FadeScaleDialog::paintEvent(QPaintEvent *) {
     const double t = m_controller.value();
     const double opacity = std::clamp(PageTransitions::dialogOpacity(t), 0.0, 1.0);
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(0x8A * opacity)));
-    if (m_snapshot.isNull()) return;
+    const QRectF box = dialogRect();
+    if (m_snapshot.isNull()) {
+        if (!m_closing) paintSurface(painter, box);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target = dialogRect();
     const double s = PageTransitions::dialogScale(t);
+    const int extent = shadowExtent();
     painter.setOpacity(opacity);
-    painter.translate(target.center());
+    painter.translate(box.center());
     painter.scale(s, s);
-    painter.translate(-target.center());
-    painter.drawPixmap(target, m_snapshot, m_snapshot.rect());
+    painter.translate(-box.center());
+    painter.drawPixmap(box.topLeft() - QPointF(extent, extent), m_snapshot);
 }
 
 namespace NavigatorTransitions {

@@ -24,6 +24,7 @@ void UiScope::setContent(QWidget *content) {
 void UiScope::setTheme(const AppTheme &theme) {
     if (m_theme == theme) return;
     m_theme = theme;
+    applyStandardLook();
     announce();
 }
 
@@ -31,7 +32,33 @@ void UiScope::setScale(double scale) {
     const double sane = UiScale::sanitize(scale);
     if (m_scale == sane) return;
     m_scale = sane;
+    applyStandardLook();
     announce();
+}
+
+bool UiScope::event(QEvent *event) {
+    // A scope above changed its look, or this one moved under another: itself, or with a page
+    // built apart and put into the window later, which tells only the page it moved.
+    if (event->type() == environmentChangeEvent() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show)
+        applyStandardLook();
+    return QWidget::event(event);
+}
+
+void UiScope::applyStandardLook() {
+    // A scope that sets neither look nor scale inherits both from the scope above.
+    if (!m_theme && !m_scale) return;
+    const AppTheme &look = themeFor(this);
+    const double scale = scaleFor(this);
+    const QString sheet = look.styleSheet(scale);
+    // Re-styling repolishes the whole subtree; most announcements change nothing here.
+    if (sheet == styleSheet()) return;
+    // Qt keeps a parsed sheet of an unpolished widget after the sheet changes; polished, the
+    // change clears it and repolishes the subtree.
+    ensurePolished();
+    setPalette(look.palette());
+    setFont(look.text.bodyMedium.font(scale));
+    setStyleSheet(sheet);
 }
 
 void UiScope::announce() {

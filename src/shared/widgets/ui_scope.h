@@ -11,7 +11,9 @@
 
 // Carries the look and the interface scale for every widget below it. Qt cannot scale a
 // subtree, so widgets read the factor here and multiply their own sizes, fonts and painting by
-// it; a change is announced to every descendant, which re-lays out and repaints.
+// it; a change is announced to every descendant, which re-lays out and repaints. Qt's standard
+// controls below (buttons, text fields, menus, tool tips, scroll bars) are styled for the same
+// look and scale.
 class UiScope : public QWidget {
     Q_OBJECT
 public:
@@ -39,11 +41,14 @@ public:
     static double logicalWidthFor(const QWidget *widget);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void announce();
+    // Qt's own controls below take the look and scale through a style sheet and a palette.
+    void applyStandardLook();
 
     std::optional<AppTheme> m_theme;
     std::optional<double> m_scale;

@@ -12,11 +12,13 @@
 #include "core/tags/domain/repositories/tags_repository.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 
 namespace {
@@ -198,6 +200,50 @@ TEST_F(MainPageTest, AHiddenSidePanelPeeksFromTheEdgeAndItsWidthToggleIsStored) 
         auto stored = AppFixture::run(repository.getSettings());
         return stored && stored->desktopLeftNavStyle() == u"wide";
     }));
+}
+
+TEST_F(MainPageTest, TheSidePanelKeepsItsInsetsAndTheAreasFullHeightAtEachScale) {
+    Settings::Changes changes;
+    changes.desktopNavPlacement = QStringLiteral("left");
+    changes.desktopLeftNavStyle = QStringLiteral("narrow");
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        changes.uiScale = scale;
+        storeSettings(changes);
+        MainPage &page = makePage(QSize(1200, 800));
+        ASSERT_TRUE(database_test::pumpUntil(
+            [&] { return page.sideNav() && UiScope::scaleFor(page.sideNav()) == scale; }));
+        const auto px = [scale](double logical) { return qRound(logical * scale); };
+        const int areaTop = page.tabBar()->height();
+        const QRect panel = page.sideNav()->geometry();
+        EXPECT_EQ(panel, QRect(px(8), areaTop + px(8), px(54), 800 - areaTop - 2 * px(8)));
+        EXPECT_EQ(page.tabArea()->x(), px(74));
+        // Settings, add and search stand at the bottom, well apart from the destinations.
+        const QWidget *lastDestination = page.sideNav()->destinationButton(2);
+        EXPECT_GT(panel.height() - lastDestination->geometry().bottom(), px(181 + 50));
+    }
+}
+
+TEST_F(MainPageTest, TheCompactBarCastsItsShadowsWhileClicksBesideItReachThePage) {
+    MainPage &page = makePage(QSize(420, 800));
+    ASSERT_FALSE(page.isDesktopShell());
+    page.scope()->setTheme(AppThemeBuilder::lightTheme());
+    const QImage image = page.grab().toImage();
+    // The floating bar's lower edge, mapped onto the page.
+    QWidget *bar = page.findChild<QWidget *>(QStringLiteral("compactBar"));
+    ASSERT_NE(bar, nullptr);
+    const QRect barArea(bar->mapTo(&page, QPoint()), bar->size());
+    const QColor page_ = image.pixelColor(barArea.center().x(), barArea.top() - 60);
+    const QColor below = image.pixelColor(barArea.left() + 60, barArea.bottom() + 5);
+    EXPECT_LT(below.lightness(), page_.lightness() - 3) << "the shadow reaches past the bar's container";
+    const QColor beside = image.pixelColor(barArea.left() - 4, barArea.center().y() + 10);
+    EXPECT_LT(beside.lightness(), page_.lightness() - 1);
+
+    // What lies under the shadow is still the page.
+    const QPoint shadowPoint(barArea.left() + 60, barArea.bottom() + 5);
+    QWidget *hit = page.childAt(shadowPoint);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == page.compactPage(0) || page.compactPage(0)->isAncestorOf(hit));
 }
 
 } // namespace

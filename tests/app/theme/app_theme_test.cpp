@@ -4,13 +4,20 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/fade_level.h"
 #include "app/theme/theme_state.h"
+#include "shared/widgets/ui_scope.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolTip>
 
 TEST(AppColorsTest, BlackSetIsTheDarkSetWithFourChanges) {
     const AppColors &dark = AppColors::dark();
@@ -118,17 +125,103 @@ TEST(AppGradientsTest, FadesRunToTransparent) {
     EXPECT_EQ(progress[1].second.rgb(), AppColors::light().accentBlue.rgb());
 }
 
-TEST(AppThemeTest, StandardControlsTakeTheLookAtTheScale) {
-    const AppTheme light = AppThemeBuilder::lightTheme();
-    const QString sheet = light.styleSheet(1.5);
-    EXPECT_TRUE(sheet.contains("border-radius: 24px")) << "inputs: 16 at 1.5";
-    EXPECT_TRUE(sheet.contains(QString("3px solid %1").arg(light.primary.name(QColor::HexArgb))))
-        << "focused inputs: 2 units of the brand indigo";
-    EXPECT_TRUE(sheet.contains(QString("background: %1").arg(light.colors.textPrimary.name(QColor::HexArgb))))
-        << "elevated buttons are dark in the light look";
-    const QString dark = AppThemeBuilder::darkTheme().styleSheet();
-    EXPECT_TRUE(
-        dark.contains(QString("QPushButton { background: %1").arg(QColor(0xFF5E5CE6).name(QColor::HexArgb))));
+namespace {
+
+QColor pixelOf(QWidget *widget, QPoint at) {
+    return widget->grab().toImage().pixelColor(at);
+}
+
+// Each channel within `tolerance`.
+::testing::AssertionResult near(QColor actual, QColor expected, int tolerance = 2) {
+    if (std::abs(actual.red() - expected.red()) <= tolerance &&
+        std::abs(actual.green() - expected.green()) <= tolerance &&
+        std::abs(actual.blue() - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << actual.name().toStdString() << " is not " << expected.name().toStdString();
+}
+
+} // namespace
+
+TEST(AppThemeTest, QtsOwnControlsShowTheLookInEveryLook) {
+    const std::pair<const char *, AppTheme> looks[] = {{"light", AppThemeBuilder::lightTheme()},
+                                                       {"dark", AppThemeBuilder::darkTheme()},
+                                                       {"black", AppThemeBuilder::blackTheme()}};
+    for (const auto &[name, look] : looks) {
+        SCOPED_TRACE(name);
+        const AppColors &c = look.colors;
+        UiScope scope;
+        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        scope.setTheme(look);
+        scope.resize(600, 400);
+        auto *button = new QPushButton("Save", &scope);
+        auto *edit = new QLineEdit(&scope);
+        edit->setGeometry(0, 100, 200, edit->sizeHint().height());
+        auto *notes = new QPlainTextEdit(QString("line\n").repeated(40), &scope);
+        notes->setGeometry(300, 0, 200, 120);
+        auto *menu = new QMenu(&scope);
+        menu->addAction("Copy");
+        menu->addAction("Paste");
+        scope.show();
+        button->adjustSize();
+
+        EXPECT_TRUE(near(pixelOf(button, {6, button->height() / 2}), look.components.elevatedButtonFill));
+        EXPECT_TRUE(near(pixelOf(edit, {edit->width() - 6, edit->height() / 2}), c.surface));
+        menu->adjustSize();
+        EXPECT_TRUE(near(pixelOf(menu, {menu->width() / 2, 3}), c.surface));
+
+        // The scroll bar's thumb, half the tertiary text colour over the field.
+        QScrollBar *bar = notes->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const QPoint thumb = bar->mapTo(&scope, QPoint(bar->width() / 2, 8));
+        EXPECT_TRUE(
+            near(scope.grab().toImage().pixelColor(thumb), blendColors(c.surface, c.textTertiary, 0.5)));
+
+        QToolTip::showText(button->mapToGlobal(QPoint(4, 4)), "Hide panel", button);
+        QWidget *tip = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible()) tip = window;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(near(pixelOf(tip, {tip->width() / 2, 2}), c.panelSurface)) << "not the default yellow";
+        EXPECT_EQ(tip->font().family(), AppTypography::kTextFamily);
+        QToolTip::hideText();
+    }
+}
+
+TEST(AppThemeTest, QtsOwnControlsGrowWithTheInterfaceScale) {
+    const auto buttonIn = [](double scale) {
+        UiScope scope;
+        scope.setTheme(AppThemeBuilder::lightTheme());
+        scope.setScale(scale);
+        auto *button = new QPushButton("Save", &scope);
+        button->ensurePolished();
+        return std::pair(button->sizeHint().height(), QFontInfo(button->font()).pixelSize());
+    };
+    const auto [height, font] = buttonIn(1.0);
+    const auto [scaledHeight, scaledFont] = buttonIn(1.25);
+    EXPECT_GE(height, 40) << "padding 12 above and below a 14-pixel label";
+    EXPECT_NEAR(scaledHeight, height * 1.25, 2);
+    EXPECT_EQ(font, 14);
+    EXPECT_EQ(scaledFont, 18);
+}
+
+TEST(AppThemeTest, AScaledScopeBuiltApartTakesTheLookOfTheWindowItJoins) {
+    UiScope window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.setTheme(AppThemeBuilder::blackTheme());
+    window.resize(400, 300);
+    window.show();
+    // A page builds its own scaled scope before the router puts it into the window.
+    auto *page = new QWidget;
+    auto *scaled = new UiScope(page);
+    scaled->setScale(1.25);
+    auto *button = new QPushButton("Save", scaled);
+    button->move(10, 10);
+    window.setContent(page);
+    scaled->resize(200, 100);
+    button->adjustSize();
+    EXPECT_TRUE(near(pixelOf(button, {8, button->height() / 2}),
+                     AppThemeBuilder::blackTheme().components.elevatedButtonFill));
 }
 
 namespace {

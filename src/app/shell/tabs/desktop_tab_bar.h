@@ -3,12 +3,14 @@
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QRectF>
 
 #include <optional>
 
+class KeyedFades;
 class TabsCubit;
 class WindowControl;
 
@@ -25,14 +27,18 @@ public:
     static constexpr double kNewTabSize = 36;
     // Where window buttons would sit inside the bar; on Linux the frame keeps them.
     static constexpr double kWindowButtonsGap = 0;
-    // A dragged tab is lifted onto its see-through surface over this time.
+    // A dragged tab is lifted onto its see-through surface over this time, and the other tabs
+    // slide aside to open its gap over the same time.
     static constexpr std::chrono::milliseconds kDragLiftDuration{200};
+    // Hover fills and the close button's fade.
+    static constexpr std::chrono::milliseconds kHoverFadeDuration{100};
 
     DesktopTabBar(TabsCubit &tabs, WindowControl *window, QWidget *parent = nullptr);
+    ~DesktopTabBar() override;
 
     QSize sizeHint() const override;
 
-    // Geometry, in this widget's pixels (for tests and clicks).
+    // Geometry, in this widget's pixels (for tests and clicks): where each tab rests.
     QRectF backRect() const;
     QRectF forwardRect() const;
     QList<QRectF> tabRects() const;
@@ -41,9 +47,14 @@ public:
     bool isBackEnabled() const;
     bool isForwardEnabled() const;
     QString titleOf(int index) const;
-    bool isDragging() const { return m_dragging; }
+    bool isDragging() const { return m_drag.has_value(); }
     // 0 when a drag starts, 1 once the dragged tab has been lifted.
     double dragLift() const { return m_dragLift.value(); }
+    // Where each tab is drawn now: sliding aside during a drag, and the dragged one under the
+    // pointer.
+    QList<QRectF> shownTabRects() const;
+    // The place, in the order of the tabs, where the dragged tab would land.
+    std::optional<int> dropSlot() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -56,9 +67,28 @@ protected:
     void retranslate() override { update(); }
 
 private:
+    struct Drag {
+        QString tabId;
+        int from = 0;
+        // The pointer's distance from the dragged tab's left edge.
+        double grab = 0;
+        int slot = 0;
+    };
+
     void followTabs();
+    void followPointer();
     double tabWidth(int index) const;
+    double hairline() const;
+    double tabsLeft() const;
+    QList<QRectF> restingRects(std::optional<Drag> drag) const;
+    QRectF liftedRect() const;
     std::optional<int> tabAt(QPointF point) const;
+    std::optional<int> hoveredTab() const;
+    void startDrag(int index);
+    void moveDrag();
+    void drop();
+    void slideFromWhereShown();
+    void paintTab(QPainter &painter, int index, const QRectF &box) const;
 
     TabsCubit &m_tabs;
     WindowControl *m_window;
@@ -66,6 +96,12 @@ private:
     QPointF m_hover{-1, -1};
     std::optional<int> m_pressedTab;
     QPointF m_pressPoint;
-    bool m_dragging = false;
+    std::optional<Drag> m_drag;
     AnimationController m_dragLift;
+    // Tabs glide from where they were shown (by tab id) to where they rest.
+    AnimationController m_slide;
+    QHash<QString, double> m_slideFrom;
+    // The dropped tab settles from under the pointer into its place.
+    std::optional<QString> m_settlingId;
+    KeyedFades *m_fades;
 };

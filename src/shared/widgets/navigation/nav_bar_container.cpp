@@ -1,5 +1,6 @@
 #include "shared/widgets/navigation/nav_bar_container.h"
 
+#include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -11,6 +12,19 @@ NavBarContainer::NavBarContainer(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setGraphicsEffect(m_shadow);
     environmentChanged();
+}
+
+void NavBarContainer::setShadowPaintedByHost(bool byHost) {
+    m_shadowByHost = byHost;
+    environmentChanged();
+}
+
+double NavBarContainer::frameRadius() const {
+    return std::min(px(m_radius), std::min(width(), height()) / 2.0);
+}
+
+QList<BoxShadow> NavBarContainer::frameShadows() const {
+    return AppShadows::elevation(colors().shadow, px(20), QPointF(0, px(8)));
 }
 
 void NavBarContainer::setContent(QWidget *content) {
@@ -77,7 +91,7 @@ void NavBarContainer::resizeEvent(QResizeEvent *) {
 
 void NavBarContainer::environmentChanged() {
     const QColor shadow = colors().shadow;
-    m_shadow->setEnabled(shadow.alpha() > 0);
+    m_shadow->setEnabled(shadow.alpha() > 0 && !m_shadowByHost);
     m_shadow->setColor(shadow);
     m_shadow->setBlurRadius(px(20));
     m_shadow->setOffset(0, px(8));
@@ -91,7 +105,7 @@ void NavBarContainer::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double border = std::max(1.0, px(1));
     const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    const double radius = std::min(px(m_radius), std::min(box.width(), box.height()) / 2);
+    const double radius = std::min(frameRadius(), std::min(box.width(), box.height()) / 2);
     painter.setPen(QPen(colors().glassBorder, border));
     painter.setBrush(faded(colors().glassSurface, FadeLevel::heavy));
     painter.drawRoundedRect(box, radius, radius);

@@ -2,10 +2,12 @@
 
 #include "shared/widgets/kit_widget.h"
 
+#include <QList>
 #include <QMarginsF>
 
 #include <optional>
 
+struct BoxShadow;
 class QGraphicsDropShadowEffect;
 
 // The frame of the floating bars: a translucent fill (in place of a backdrop blur), a 1-pixel
@@ -22,6 +24,13 @@ public:
     void setFrameHeight(std::optional<double> height);
     void setFrameWidth(std::optional<double> width);
     void setPadding(QMarginsF padding);
+
+    // For a bar whose container is only as large as the bar: its host paints the shadow below
+    // it (NavBarShadowLayer), since the container would clip a shadow the bar drew itself.
+    void setShadowPaintedByHost(bool byHost);
+    // The frame's corner radius and its shadow, in this widget's pixels.
+    double frameRadius() const;
+    QList<BoxShadow> frameShadows() const;
 
     QSize sizeHint() const override;
     // Where the content goes, in this widget's pixels.
@@ -44,4 +53,5 @@ private:
     std::optional<double> m_width;
     QMarginsF m_padding;
     QGraphicsDropShadowEffect *m_shadow;
+    bool m_shadowByHost = false;
 };

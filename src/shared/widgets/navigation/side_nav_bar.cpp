@@ -165,17 +165,24 @@ void SideNavBar::layoutContent() {
         item->move(left + (area.width() - item->width()) / 2, y);
         y += item->height() + ipx(kItemGap);
     }
-    // From the bottom up: search, add, the divider, settings.
-    int bottom = area.bottom() + 1 - ipx(kBottomInset);
-    const auto placeUp = [&](QWidget *widget) {
+    // Settings, the divider, add and search close the panel at its bottom; a panel too short
+    // for all of it keeps them below the destinations rather than over them.
+    QWidget *const settings = m_wide ? static_cast<QWidget *>(m_settingsRow) : m_settingsIcon;
+    QWidget *const add = m_wide ? static_cast<QWidget *>(m_addRow) : m_addIcon;
+    QWidget *const search = m_wide ? static_cast<QWidget *>(m_searchRow) : m_searchIcon;
+    for (QWidget *widget : {settings, add, search})
         if (auto *row = qobject_cast<SideNavRow *>(widget)) row->setFixedWidth(area.width());
-        bottom -= widget->height();
-        widget->move(left + (area.width() - widget->width()) / 2, bottom);
+    const int group = settings->height() + ipx(6) + m_divider->height() + ipx(6) + add->height() +
+                      search->height() + ipx(kBottomInset);
+    y = std::max(y, area.bottom() + 1 - group);
+    const auto placeDown = [&](QWidget *widget) {
+        widget->move(left + (area.width() - widget->width()) / 2, y);
+        y += widget->height();
     };
-    placeUp(m_wide ? static_cast<QWidget *>(m_searchRow) : m_searchIcon);
-    placeUp(m_wide ? static_cast<QWidget *>(m_addRow) : m_addIcon);
-    bottom -= ipx(6);
-    placeUp(m_divider);
-    bottom -= ipx(6);
-    placeUp(m_wide ? static_cast<QWidget *>(m_settingsRow) : m_settingsIcon);
+    placeDown(settings);
+    y += ipx(6);
+    placeDown(m_divider);
+    y += ipx(6);
+    placeDown(add);
+    placeDown(search);
 }

@@ -1,7 +1,6 @@
 #include "shared/widgets/overlays/overlay_host.h"
 
 #include "shared/widgets/overlays/overlay_entry.h"
-#include "shared/widgets/ui_scope.h"
 
 #include <QEvent>
 
@@ -9,7 +8,7 @@ void OverlayEntry::place() {
     if (parentWidget()) setGeometry(placement(parentWidget()->size()));
 }
 
-OverlayHost::OverlayHost(QWidget *parent) : QWidget(parent) {
+OverlayHost::OverlayHost(QWidget *parent) : UiScope(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     parent->installEventFilter(this);
     follow();

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "shared/widgets/ui_scope.h"
+
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 class OverlayEntry;
 
 // The one layer of floating entries of a window (plates, dialogs, sheets, menus): a child kept
 // on top of its siblings and sized to its parent. Only where an entry takes input does the
-// layer take it; everywhere else clicks reach the page beneath.
-class OverlayHost final : public QWidget {
+// layer take it; everywhere else clicks reach the page beneath. It sits above any scaled part
+// of the window, so it is a scope of its own: the owner gives it the interface scale.
+class OverlayHost final : public UiScope {
     Q_OBJECT
 public:
     explicit OverlayHost(QWidget *parent);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -31,6 +32,40 @@ protected:
         QMouseEvent event(type, at, m_bar.mapToGlobal(at),
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(&m_bar, &event);
+    }
+
+    // Three tabs, the first active, on a bar wide enough for all.
+    void threeTabs() {
+        m_tabs.addTab(TabDestination::knowledge);
+        m_tabs.addTab(TabDestination::tags);
+        m_tabs.switchTab(m_tabs.state().tabs[0].id());
+        m_bar.resize(1000, 36);
+        m_clock.advance(1s);
+    }
+    QStringList order() const {
+        QStringList ids;
+        for (const AppTab &tab : m_tabs.state().tabs)
+            ids << tab.id();
+        return ids;
+    }
+    QRgb colorAt(QPointF point) { return m_bar.grab().toImage().pixel(point.toPoint()); }
+    static bool closeTo(QRgb pixel, QColor color) {
+        return std::abs(qRed(pixel) - color.red()) <= 1 && std::abs(qGreen(pixel) - color.green()) <= 1 &&
+               std::abs(qBlue(pixel) - color.blue()) <= 1;
+    }
+    // Pixels in a box within `tolerance` of a colour in every channel.
+    int pixelsNear(QRectF box, QColor color, int tolerance = 24) {
+        const QImage image = m_bar.grab().toImage();
+        int count = 0;
+        for (int y = int(box.top()); y < int(box.bottom()); ++y)
+            for (int x = int(box.left()); x < int(box.right()); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - color.red()) <= tolerance &&
+                    std::abs(pixel.green() - color.green()) <= tolerance &&
+                    std::abs(pixel.blue() - color.blue()) <= tolerance)
+                    ++count;
+            }
+        return count;
     }
 
     ManualClock m_clock;
@@ -67,6 +102,98 @@ TEST_F(DesktopTabBarTest, ADraggedTabIsLiftedOver200MsAndDroppedAfterTheNewTabBu
     ASSERT_EQ(m_tabs.state().tabs.size(), 3);
     EXPECT_EQ(m_tabs.state().tabs[2].id(), first);
     EXPECT_EQ(m_tabs.state().activeTabId, first);
+}
+
+TEST_F(DesktopTabBarTest, TheLiftedTabKeepsItsLookWhileTheOthersSlideAsideAndItLandsInTheGap) {
+    threeTabs();
+    const QStringList before = order();
+    const auto resting = m_bar.tabRects();
+    const QRectF plus = m_bar.newTabRect();
+    const AppColors &c = AppColors::light();
+
+    const QPointF start = resting[0].center();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(20, 0), Qt::LeftButton);
+    ASSERT_TRUE(m_bar.isDragging());
+    EXPECT_EQ(m_bar.dropSlot(), 0) << "no neighbour passed yet: the gap is still its own place";
+    m_clock.advance(200ms);
+
+    // Its right edge past the middle of the second tab: the second slides over into its place.
+    const QPointF past(resting[1].center().x() + 4 - resting[0].width() / 2, start.y());
+    send(QEvent::MouseMove, past, Qt::LeftButton);
+    EXPECT_EQ(m_bar.dropSlot(), 1);
+    EXPECT_DOUBLE_EQ(m_bar.shownTabRects()[1].left(), resting[1].left()) << "it starts where it was";
+    m_clock.advance(100ms);
+    const double halfway = m_bar.shownTabRects()[1].left();
+    EXPECT_GT(halfway, resting[0].left() + 1);
+    EXPECT_LT(halfway, resting[1].left() - 1);
+    m_clock.advance(100ms);
+    EXPECT_DOUBLE_EQ(m_bar.shownTabRects()[1].left(), resting[0].left());
+    // The gap is as wide as the lifted tab, so the third tab and the "+" stay where they were.
+    EXPECT_DOUBLE_EQ(m_bar.shownTabRects()[2].left(), resting[2].left());
+    EXPECT_EQ(m_bar.newTabRect(), plus);
+
+    // Lifted, the tab still shows its icon in its accent and its close button.
+    const QRectF lifted = m_bar.shownTabRects()[0];
+    EXPECT_NEAR(lifted.center().x(), past.x() - (start.x() - resting[0].left()) + resting[0].width() / 2, 1);
+    const QRectF icon(lifted.left() + 12, lifted.center().y() - 7, 14, 14);
+    EXPECT_GT(pixelsNear(icon, c.accentOrange), 10) << "the lifted tab lost its icon";
+    const QRectF close(lifted.right() - 30, lifted.center().y() - 9, 18, 18);
+    EXPECT_GT(pixelsNear(close, QColor(0x66, 0x66, 0x66), 60), 4) << "the lifted tab lost its close button";
+
+    send(QEvent::MouseButtonRelease, past, Qt::NoButton);
+    EXPECT_FALSE(m_bar.isDragging());
+    EXPECT_EQ(order(), (QStringList{before[1], before[0], before[2]}));
+    EXPECT_EQ(m_tabs.state().activeTabId, before[0]) << "a drag is not a click";
+    // It settles from under the pointer into the gap.
+    EXPECT_NEAR(m_bar.shownTabRects()[1].left(), lifted.left(), 1);
+    m_clock.advance(200ms);
+    EXPECT_EQ(m_bar.shownTabRects(), m_bar.tabRects());
+    EXPECT_DOUBLE_EQ(m_bar.tabRects()[1].left(), resting[0].left() + resting[1].width());
+}
+
+TEST_F(DesktopTabBarTest, DraggingBackToItsOwnPlaceChangesNothing) {
+    threeTabs();
+    const QStringList before = order();
+    const QPointF start = m_bar.tabRects()[1].center();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(0, start.y()), Qt::LeftButton);
+    EXPECT_EQ(m_bar.dropSlot(), 0);
+    m_clock.advance(100ms);
+    // Back, a little past where it started: the first tab slides back from mid-way.
+    const double firstMidway = m_bar.shownTabRects()[0].left();
+    send(QEvent::MouseMove, start + QPointF(30, 0), Qt::LeftButton);
+    EXPECT_EQ(m_bar.dropSlot(), 1);
+    EXPECT_DOUBLE_EQ(m_bar.shownTabRects()[0].left(), firstMidway);
+    send(QEvent::MouseButtonRelease, start + QPointF(30, 0), Qt::NoButton);
+    EXPECT_EQ(order(), before);
+}
+
+TEST_F(DesktopTabBarTest, HoverFillsAndTheCloseButtonFadeOver100Ms) {
+    threeTabs();
+    const AppColors &c = AppColors::light();
+    const QRectF second = m_bar.tabRects()[1];
+    const QPointF fill(second.left() + 3, 3);
+    EXPECT_EQ(colorAt(fill), c.tabBarBackground.rgb());
+    const QPointF closeMiddle = m_bar.closeRect(1).center();
+    const QRgb closeHidden = colorAt(closeMiddle);
+
+    send(QEvent::MouseMove, second.center(), Qt::NoButton);
+    EXPECT_EQ(colorAt(fill), c.tabBarBackground.rgb()) << "the fade starts where it was";
+    m_clock.advance(50ms);
+    EXPECT_TRUE(closeTo(colorAt(fill), blendColors(c.tabBarBackground, c.tabHover, 0.5)));
+    m_clock.advance(50ms);
+    EXPECT_EQ(colorAt(fill), c.tabHover.rgb());
+    EXPECT_LT(qGray(colorAt(closeMiddle)), qGray(closeHidden) - 40) << "the close button shows";
+
+    // The "+" and the pointer leaving fade the same way.
+    send(QEvent::MouseMove, m_bar.newTabRect().topLeft() + QPointF(2, 2), Qt::NoButton);
+    m_clock.advance(50ms);
+    EXPECT_TRUE(closeTo(colorAt(fill), blendColors(c.tabBarBackground, c.tabHover, 0.5)));
+    m_clock.advance(50ms);
+    EXPECT_EQ(colorAt(fill), c.tabBarBackground.rgb());
+    EXPECT_EQ(colorAt(closeMiddle), closeHidden);
+    EXPECT_NE(colorAt(m_bar.newTabRect().topLeft() + QPointF(2, 2)), c.tabBarBackground.rgb());
 }
 
 } // namespace

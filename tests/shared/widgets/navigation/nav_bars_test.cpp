@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/l10n/app_localizations.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -112,8 +114,6 @@ TEST_F(NavBarsTest, SidePanelSwitchesWidthControlsAndTexts) {
     EXPECT_EQ(panel->widthControl()->toolTip(), "Collapse");
     EXPECT_EQ(panel->hideControl()->toolTip(), "Hide panel");
     EXPECT_TRUE(panel->destinationRow(0)->isVisible());
-    EXPECT_EQ(panel->destinationRow(1)->elidedLabel().endsWith(QChar(0x2026)),
-              panel->destinationRow(1)->elidedLabel() != "Knowledge Base");
 
     QTest::mouseClick(panel->destinationRow(1), Qt::LeftButton);
     QTest::mouseClick(panel->widthControl(), Qt::LeftButton);
@@ -134,4 +134,31 @@ TEST_F(NavBarsTest, SidePanelSwitchesWidthControlsAndTexts) {
 
     scope.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     EXPECT_EQ(panel->hideControl()->toolTip(), QString::fromUtf8("Закрепить панель"));
+}
+
+TEST_F(NavBarsTest, EveryNameInTheWidePanelFitsInBothLanguagesAtBothScales) {
+    scope.show();
+    for (const char16_t *language : {u"en", u"ru"}) {
+        for (const double scale : {1.0, 1.25}) {
+            const auto texts = lookupAppLocalizations(language);
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QStringView(language)).arg(scale).toStdString());
+            scope.setLocale(QLocale(QString::fromUtf16(language)));
+            scope.setScale(scale);
+            auto panel = std::make_unique<SideNavBar>(&scope);
+            panel->setItems({{AppIcons::kDefaultActivity, texts->navActivities(), true},
+                             {AppIcons::kSchool, texts->navKnowledgeBase(), false},
+                             {AppIcons::kStacks, texts->navTags(), true}});
+            panel->setFixedHeight(qRound(600 * scale));
+            panel->show();
+            ASSERT_EQ(panel->width(), qRound(155 * scale));
+            // A selected name is set bolder, so each must fit selected too.
+            for (int selected = 0; selected < 3; ++selected) {
+                panel->setSelectedIndex(selected);
+                const auto rows = panel->findChildren<SideNavRow *>();
+                ASSERT_EQ(rows.size(), 6) << "three destinations, settings, add and search";
+                for (const SideNavRow *row : rows)
+                    EXPECT_EQ(row->elidedLabel(), row->label());
+            }
+        }
+    }
 }

@@ -1,0 +1,109 @@
+#include "shared/animations/fade_scale_dialog.h"
+
+#include "app/theme/app_theme.h"
+#include "core/clock/manual_clock.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+::testing::AssertionResult near(QColor actual, QColor expected, int tolerance) {
+    if (std::abs(actual.red() - expected.red()) <= tolerance &&
+        std::abs(actual.green() - expected.green()) <= tolerance &&
+        std::abs(actual.blue() - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << actual.name().toStdString() << " is not " << expected.name().toStdString();
+}
+
+class FadeScaleDialogLookTest : public ::testing::Test {
+protected:
+    void SetUp() override { AnimationClock::set(&clock); }
+    void TearDown() override { AnimationClock::set(nullptr); }
+
+    // A window of the look with an empty page, and a dialog of 300 by 200 shown over it.
+    FadeScaleDialog *open(const AppTheme &look, QWidget *content = nullptr) {
+        scope.setTheme(look);
+        scope.resize(800, 600);
+        page = new QWidget;
+        scope.setContent(page);
+        scope.show();
+        if (!content) content = new QWidget;
+        content->setFixedSize(300, 200);
+        auto *dialog = NavigatorTransitions::showFadeScaleDialog(
+            page, content, [this](std::optional<QVariant> value) { answer = value; });
+        clock.advance(250ms);
+        return dialog;
+    }
+
+    ManualClock clock;
+    UiScope scope;
+    QWidget *page = nullptr;
+    std::optional<std::optional<QVariant>> answer;
+};
+
+TEST_F(FadeScaleDialogLookTest, TheSurfaceItsBorderAndRoundCornersShowInEveryLook) {
+    const std::pair<const char *, AppTheme> looks[] = {{"light", AppThemeBuilder::lightTheme()},
+                                                       {"dark", AppThemeBuilder::darkTheme()},
+                                                       {"black", AppThemeBuilder::blackTheme()}};
+    for (const auto &[name, look] : looks) {
+        SCOPED_TRACE(name);
+        FadeScaleDialog *dialog = open(look);
+        const QImage image = scope.grab().toImage();
+        const QRect box = dialog->dialogRect().translated(dialog->mapTo(&scope, QPoint()));
+        const QColor barrier = blendColors(look.colors.background, Qt::black, 0x8A / 255.0);
+        EXPECT_TRUE(near(image.pixelColor(box.center()), look.colors.surface, 2)) << "the surface";
+        EXPECT_TRUE(near(image.pixelColor(box.left(), box.center().y()), look.colors.border, 3))
+            << "its border";
+        EXPECT_TRUE(near(image.pixelColor(box.topLeft() + QPoint(2, 2)), barrier, 10)) << "a round corner";
+        EXPECT_TRUE(near(image.pixelColor(box.center().x(), box.top() - 30), barrier, 2));
+        if (!look.isDark) {
+            const QColor below = image.pixelColor(box.center().x(), box.bottom() + 6);
+            EXPECT_LT(below.lightness(), barrier.lightness() - 2) << "lifted by a shadow in the light look";
+        }
+        dialog->close();
+        clock.advance(250ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(FadeScaleDialogLookTest, EscapeClosesWithoutAValueAndGivesTheKeyboardBack) {
+    scope.setTheme(AppThemeBuilder::lightTheme());
+    auto *field = new QLineEdit;
+    scope.setContent(field);
+    scope.resize(800, 600);
+    scope.show();
+    scope.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    auto *content = new QWidget;
+    auto *button = new QPushButton("OK", content);
+    content->setFixedSize(300, 200);
+    QPointer<FadeScaleDialog> dialog = NavigatorTransitions::showFadeScaleDialog(
+        field, content, [this](std::optional<QVariant> value) { answer = value; });
+    clock.advance(250ms);
+    EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dialog)
+        << "the dialog takes the keyboard";
+
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Escape);
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    clock.advance(250ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog);
+}
+
+} // namespace
