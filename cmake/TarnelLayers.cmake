@@ -3,8 +3,13 @@
 
 # A layer with no sources yet is an interface target, so later layers can link it already.
 # PCH_FROM shares another layer's precompiled header: each one is over 100 MB on disk.
+# The layers it links come from TARNEL_LAYER_LINKS_<layer> below, which the include check reads too.
 function(tarnel_add_layer name)
   cmake_parse_arguments(ARG "" "PCH_FROM" "SOURCES;PUBLIC_LINK;PCH" ${ARGN})
+  string(REGEX REPLACE "^tarnel_" "" layer ${name})
+  foreach(linked IN LISTS TARNEL_LAYER_LINKS_${layer})
+    list(PREPEND ARG_PUBLIC_LINK tarnel_${linked})
+  endforeach()
   if(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -15,11 +20,47 @@ function(tarnel_add_layer name)
       target_precompile_headers(${name} PRIVATE ${ARG_PCH})
     endif()
     tarnel_rescan_moc_on_new_sources(${name} ${ARG_SOURCES})
+    tarnel_unity_by_folder(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LINK})
   endif()
+endfunction()
+
+# The layers each layer links directly; its reach is the closure of this.
+set(TARNEL_LAYER_LINKS_platform "")
+set(TARNEL_LAYER_LINKS_domain "")
+set(TARNEL_LAYER_LINKS_data domain)
+set(TARNEL_LAYER_LINKS_services data platform)
+set(TARNEL_LAYER_LINKS_sync data platform)
+set(TARNEL_LAYER_LINKS_presentation domain data services sync platform)
+
+# Headers of outside libraries that only some layers link, by the lowest layer that links them
+# ("none" for libraries no layer of src/ links). A bare <QColor> already fails below the layer that
+# links its Qt module; a <QtGui/QColor> does not, as every Qt module shares one include root.
+set(TARNEL_LAYER_HEADERS
+  "^Qt(Gui|Widgets)/" presentation
+  "^Qt(Network|WebSockets)/" sync
+  "^qcoro/qcoro(network|networkreply|abstractsocket|tcpserver|localsocket|websocket|websockets|websocketserver)[._]" sync
+  "^QCoro(NetworkReply|AbstractSocket|TcpServer|LocalSocket|WebSocket|WebSocketServer|Network|WebSockets)$" sync
+  "^sqlite3" data
+  "^openssl/" sync
+  "^(Qt(DBus|Test|HttpServer)/|qt6keychain/|avahi-|gtest/|gmock/|benchmark/)" none
+  "^qcoro/qcoro(dbus|qml|quick|process|imageprovider)" none)
+
+# The layers a layer's files may include: itself and everything it links, directly or not.
+function(tarnel_layer_reach layer out)
+  set(reach ${layer})
+  set(queue ${TARNEL_LAYER_LINKS_${layer}})
+  while(queue)
+    list(POP_FRONT queue next)
+    if(NOT next IN_LIST reach)
+      list(APPEND reach ${next})
+      list(APPEND queue ${TARNEL_LAYER_LINKS_${next}})
+    endif()
+  endwhile()
+  set(${out} ${reach} PARENT_SCOPE)
 endfunction()
 
 # The layer of a path relative to src/ (or to tests/, which mirrors it):
@@ -55,4 +96,35 @@ function(tarnel_rescan_moc_on_new_sources target)
     file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
     file(WRITE "${list_file}" "${listing}")
   endif()
+endfunction()
+
+# Unity builds pay most where many files parse the same heavy headers. Batching by folder keeps
+# files that share helpers together and files that merely share helper names apart, and a new folder
+# needs no list to be kept. A batch of the folder's sorted files has at most TARNEL_UNITY_BATCH of them.
+function(tarnel_unity_by_folder target)
+  if(NOT TARNEL_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(SORT sources)
+  set(folder_of_previous "")
+  set(position 0)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    get_filename_component(folder ${path} DIRECTORY)
+    if(NOT folder STREQUAL folder_of_previous)
+      set(folder_of_previous ${folder})
+      set(position 0)
+    endif()
+    math(EXPR batch "${position} / ${TARNEL_UNITY_BATCH}")
+    math(EXPR position "${position} + 1")
+    file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${group}_${batch}" group)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A class whose member has a type from an anonymous namespace warns once its file is included
+  # into a unity file; in a .cpp of its own that is harmless.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

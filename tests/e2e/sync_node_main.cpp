@@ -13,7 +13,7 @@
 #include "core/database/daos/sync_queue_dao.h"
 #include "core/lan_sync/lan_sync_controller.h"
 #include "core/platform/connectivity.h"
-#include "core/services/platform_call.h"
+#include "core/platform/platform_call.h"
 #include "platform/keychain_secure_store.h"
 
 #include <QCoreApplication>

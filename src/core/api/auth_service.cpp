@@ -2,8 +2,8 @@
 
 #include "core/api/api_http_client.h"
 #include "core/api/secure_store_read.h"
+#include "core/platform/platform_call.h"
 #include "core/platform/secure_store.h"
-#include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
 
 #include <QUrl>

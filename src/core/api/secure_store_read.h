@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/platform/platform_call.h"
 #include "core/platform/secure_store.h"
-#include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
 
 #include <qcoro/qcorotask.h>

@@ -9,8 +9,8 @@
 #include "core/database/app_database.h"
 #include "core/lan_sync/lan_sync_controller.h"
 #include "core/platform/connectivity.h"
+#include "core/platform/platform_call.h"
 #include "core/platform/secure_store.h"
-#include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "core/lan_sync/lan_identity_service.h"
 
 #include "core/lan_sync/lan_worker.h"
+#include "core/platform/platform_call.h"
 #include "core/platform/secure_store.h"
-#include "core/services/platform_call.h"
 
 namespace {
 const QString kSeedKey = QStringLiteral("lan_static_key_seed");

@@ -2,7 +2,7 @@
 
 #include "core/error/failure.h"
 #include "core/lan_sync/lan_crypto.h"
-#include "core/services/run_waiters.h"
+#include "core/platform/run_waiters.h"
 
 #include <qcoro/qcorotask.h>
 

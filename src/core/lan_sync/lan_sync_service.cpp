@@ -7,7 +7,7 @@
 #include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
-#include "core/services/platform_call.h"
+#include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "core/lan_sync/tcp_transport_service.h"
 
 #include "core/async/worker.h"
-#include "core/services/platform_call.h"
+#include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
 
 #include <QStringDecoder>

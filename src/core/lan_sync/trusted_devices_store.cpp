@@ -1,8 +1,8 @@
 #include "core/lan_sync/trusted_devices_store.h"
 
 #include "core/lan_sync/lan_session.h"
+#include "core/platform/platform_call.h"
 #include "core/platform/secure_store.h"
-#include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "core/lan_sync/tcp_transport_service.h"
-#include "core/services/platform_call.h"
+#include "core/platform/platform_call.h"
 #include "lan_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/database/app_database.h"
 #include "core/platform/file_dialogs.h"
-#include "core/services/platform_call.h"
+#include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
 
 #include <QFile>

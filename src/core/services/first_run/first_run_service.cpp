@@ -1,8 +1,8 @@
 #include "core/services/first_run/first_run_service.h"
 
+#include "core/platform/platform_call.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/secure_store.h"
-#include "core/services/platform_call.h"
 
 QCoro::Task<std::expected<void, QString>> FirstRunService::purgeStaleCredentialsOnFreshInstall() {
     const QString flag = QString::fromLatin1(kHasRunBefore);

@@ -2,9 +2,9 @@
 
 #include "core/clock/clock.h"
 #include "core/platform/method_channel.h"
+#include "core/platform/platform_call.h"
 #include "core/platform/time_zone_source.h"
 #include "core/services/notification/notification_plan.h"
-#include "core/services/platform_call.h"
 #include "core/settings/domain/repositories/settings_repository.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/repositories/activities_repository.h"

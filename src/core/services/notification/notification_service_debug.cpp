@@ -1,8 +1,8 @@
 #include "core/services/notification/notification_service_debug.h"
 
 #include "core/clock/clock.h"
+#include "core/platform/platform_call.h"
 #include "core/services/notification/notification_service.h"
-#include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
 
 namespace {

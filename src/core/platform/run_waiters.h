@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/platform_call.h"
+#include "core/platform/platform_call.h"
 
 #include <QList>
 
