@@ -5,6 +5,7 @@ ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 DEBUG_INFO ?= OFF
+UNITY ?= ON
 GENERATOR := -G Ninja
 
 # Precompiled headers and ccache work together only with these relaxed checks.
@@ -20,7 +21,7 @@ deps:
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTARNEL_WERROR=$(WERROR) \
-	  -DTARNEL_DEBUG_INFO=$(DEBUG_INFO) -DTARNEL_BUILD_BENCH=OFF
+	  -DTARNEL_DEBUG_INFO=$(DEBUG_INFO) -DTARNEL_UNITY_BUILD=$(UNITY) -DTARNEL_BUILD_BENCH=OFF
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

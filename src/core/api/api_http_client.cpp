@@ -16,7 +16,7 @@
 
 namespace {
 
-const Logger &log() {
+const Logger &httpLog() {
     static const Logger logger(QStringLiteral("ApiHttpClient"));
     return logger;
 }
@@ -81,7 +81,7 @@ QCoro::Task<HttpResult> ApiHttpClient::send(QByteArray method, QString path, std
     // Only a second 401 means the account is no longer valid; a passing fault must not sign
     // the user out and wipe the device's pairings.
     if (retried.error().isUnauthorized()) {
-        log().error(QStringLiteral("Token refresh failed"), retried.error().message);
+        httpLog().error(QStringLiteral("Token refresh failed"), retried.error().message);
         co_await m_auth.logout();
         co_return first;
     }
@@ -139,7 +139,7 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
                             : QStringLiteral("Connection error: ") + reply->errorString();
     }
     // Method, path, status and duration only: headers and bodies may hold tokens.
-    log().error(QStringLiteral("ERROR[%1] => %2 %3 (%4)")
+    httpLog().error(QStringLiteral("ERROR[%1] => %2 %3 (%4)")
                     .arg(status ? QString::number(*status) : QStringLiteral("null"),
                          QString::fromLatin1(method), path, duration),
                 error.message);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const Logger &log() {
+const Logger &authLog() {
     static const Logger logger(QStringLiteral("AuthService"));
     return logger;
 }
@@ -43,7 +43,7 @@ AuthService::~AuthService() {
 }
 
 QCoro::Task<std::optional<QString>> AuthService::readKey(QString key) {
-    return readSecureStoreKey(m_store, std::move(key), log());
+    return readSecureStoreKey(m_store, std::move(key), authLog());
 }
 
 QCoro::Task<PlatformResult<void>> AuthService::writeKey(QString key, QString value) {
@@ -88,7 +88,7 @@ QCoro::Task<QString> AuthService::getDeviceId() {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_deviceId = id;
     if (auto written = co_await writeKey(kDeviceId, id); !written)
-        log().warning(QStringLiteral("Failed to store the device id"), written.error());
+        authLog().warning(QStringLiteral("Failed to store the device id"), written.error());
     co_return id;
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<std::expected<AccountAnswer, QString>> AuthService::registerAccount(
 QCoro::Task<std::expected<AccountAnswer, QString>>
 AuthService::signIn(QString path, WireJson body, int expectedStatus, QString failedText, QString errorText) {
     const auto fail = [&](const QString &message) -> std::expected<AccountAnswer, QString> {
-        log().error(errorText, message);
+        authLog().error(errorText, message);
         return std::unexpected(message);
     };
     if (!m_client) co_return fail(kNoClient);
@@ -185,11 +185,11 @@ QCoro::Task<std::optional<QString>> AuthService::refreshAccessToken() {
     const auto refreshToken = co_await getRefreshToken();
     if (alive.expired()) co_return std::nullopt;
     if (!refreshToken) {
-        log().warning(QStringLiteral("No refresh token available"));
+        authLog().warning(QStringLiteral("No refresh token available"));
         co_return std::nullopt;
     }
     if (!m_client) {
-        log().error(kNoClient);
+        authLog().error(kNoClient);
         co_return std::nullopt;
     }
     const quint64 generation = m_generation;
@@ -199,19 +199,19 @@ QCoro::Task<std::optional<QString>> AuthService::refreshAccessToken() {
                                           ApiHttpClient::Retry::never);
     if (alive.expired()) co_return std::nullopt;
     if (!answer) {
-        log().error(QStringLiteral("Failed to refresh token"), answer.error().message);
+        authLog().error(QStringLiteral("Failed to refresh token"), answer.error().message);
         co_return std::nullopt;
     }
     if (answer->status != 200) co_return std::nullopt;
     const auto token = textAt(answer->body, "token");
     if (!token || token->isEmpty()) {
-        log().error(QStringLiteral("Failed to refresh token"), QStringLiteral("answer without a token"));
+        authLog().error(QStringLiteral("Failed to refresh token"), QStringLiteral("answer without a token"));
         co_return std::nullopt;
     }
     // A logout while the call was out wins.
     if (generation != m_generation) co_return std::nullopt;
     if (auto written = co_await writeKey(kAccessToken, *token); !written) {
-        log().error(QStringLiteral("Failed to refresh token"), written.error());
+        authLog().error(QStringLiteral("Failed to refresh token"), written.error());
         co_return std::nullopt;
     }
     m_accessToken = token;
@@ -228,7 +228,7 @@ QCoro::Task<PlatformResult<void>> AuthService::logout() {
         auto answer = co_await m_client->post(QStringLiteral("/auth/logout"), std::move(body),
                                               ApiHttpClient::Retry::never);
         if (alive.expired()) co_return {};
-        if (!answer) log().error(QStringLiteral("Logout error"), answer.error().message);
+        if (!answer) authLog().error(QStringLiteral("Logout error"), answer.error().message);
     }
     ++m_generation;
     m_accessToken.reset();
@@ -245,21 +245,21 @@ QCoro::Task<PlatformResult<void>> AuthService::logout() {
 
 QCoro::Task<std::optional<AccountAnswer>> AuthService::getProfile() {
     if (!m_client) {
-        log().error(kNoClient);
+        authLog().error(kNoClient);
         co_return std::nullopt;
     }
     std::weak_ptr<bool> alive = m_alive;
     auto answer = co_await m_client->get(QStringLiteral("/auth/profile"));
     if (alive.expired()) co_return std::nullopt;
     if (!answer) {
-        log().error(QStringLiteral("Failed to get profile"), answer.error().message);
+        authLog().error(QStringLiteral("Failed to get profile"), answer.error().message);
         co_return std::nullopt;
     }
     if (answer->status != 200 || !answer->body.is_object()) co_return std::nullopt;
     const WireJson user = answer->body.value("user", WireJson());
     if (!user.is_object()) {
         if (!user.is_null())
-            log().error(QStringLiteral("Failed to get profile"), QStringLiteral("\"user\" is not an object"));
+            authLog().error(QStringLiteral("Failed to get profile"), QStringLiteral("\"user\" is not an object"));
         co_return std::nullopt;
     }
     WireJson profile = WireJson::object();

@@ -15,7 +15,7 @@
 
 namespace {
 
-const Logger &log() {
+const Logger &coordinatorLog() {
     static const Logger logger(QStringLiteral("SyncCoordinator"));
     return logger;
 }
@@ -60,7 +60,7 @@ SyncCoordinator::~SyncCoordinator() {
 }
 
 QCoro::Task<std::optional<QString>> SyncCoordinator::readKey(QString key) {
-    return readSecureStoreKey(m_store, std::move(key), log());
+    return readSecureStoreKey(m_store, std::move(key), coordinatorLog());
 }
 
 QCoro::Task<bool> SyncCoordinator::writeKey(QString key, QString value) {
@@ -69,7 +69,7 @@ QCoro::Task<bool> SyncCoordinator::writeKey(QString key, QString value) {
     };
     auto writing = platformCall<void>(std::move(start));
     auto written = co_await writing;
-    if (!written) log().warning(QStringLiteral("Failed to write ") + key, written.error());
+    if (!written) coordinatorLog().warning(QStringLiteral("Failed to write ") + key, written.error());
     co_return written.has_value();
 }
 
@@ -85,7 +85,7 @@ QCoro::Task<> SyncCoordinator::init() {
         if (auto parsed = DataTransformer::parseDate(&text)) {
             m_lastSyncAt = parsed;
         } else {
-            log().warning(QStringLiteral("Failed to parse lastSyncAt: ") +
+            coordinatorLog().warning(QStringLiteral("Failed to parse lastSyncAt: ") +
                           QStringLiteral("invalid date format"));
         }
     }
@@ -163,7 +163,7 @@ void SyncCoordinator::reportError(const QString &message) {
 
 QCoro::Task<> SyncCoordinator::syncAll(bool force) {
     if (m_syncing) {
-        log().warning(QStringLiteral("Sync already in progress"));
+        coordinatorLog().warning(QStringLiteral("Sync already in progress"));
         co_return;
     }
     if (m_mode == SyncMode::lan) co_return;
@@ -186,14 +186,14 @@ QCoro::Task<> SyncCoordinator::syncAll(bool force) {
 QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
     std::weak_ptr<bool> alive = m_alive;
     if (!isOnline()) {
-        log().warning(QStringLiteral("No internet connection"));
+        coordinatorLog().warning(QStringLiteral("No internet connection"));
         reportError(QStringLiteral("No internet connection"));
         co_return false;
     }
     const bool signedIn = co_await m_auth.hasAccount();
     if (alive.expired()) co_return false;
     if (!signedIn) {
-        log().warning(QStringLiteral("No account (guest or signed out); skipping cloud sync"));
+        coordinatorLog().warning(QStringLiteral("No account (guest or signed out); skipping cloud sync"));
         co_return false;
     }
     if (!m_enabled && !force) co_return false;
@@ -204,7 +204,7 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
 
     // The log gets the failure without any answer body; only the user is shown the body.
     const auto fail = [this](const QString &message, std::optional<QString> logged = std::nullopt) {
-        log().error(QStringLiteral("Cloud sync failed"), logged.value_or(message));
+        coordinatorLog().error(QStringLiteral("Cloud sync failed"), logged.value_or(message));
         reportError(message);
     };
     const QString deviceId = co_await m_auth.getDeviceId();
@@ -240,7 +240,7 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
     // Conflicting local changes stay queued and go with the next regular run.
     QStringList keep;
     if (!conflicts->isEmpty()) {
-        log().warning(QStringLiteral("Auto-resolving %1 conflict(s) — local changes stay in queue")
+        coordinatorLog().warning(QStringLiteral("Auto-resolving %1 conflict(s) — local changes stay in queue")
                           .arg(conflicts->size()));
         for (const SyncConflict &conflict : std::as_const(*conflicts))
             keep.append(queueTypeOf(conflict.type) + u':' + conflict.id);
@@ -274,7 +274,7 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
         }
         lastSyncAt = *parsed;
     } else {
-        log().warning(QStringLiteral("serverTime not in response, using client time: ") +
+        coordinatorLog().warning(QStringLiteral("serverTime not in response, using client time: ") +
                       DataTransformer::dateToText(startedAt));
     }
     const bool stored = co_await writeKey(kLastSyncAt, DataTransformer::dateToText(lastSyncAt));
@@ -304,7 +304,7 @@ QCoro::Task<> SyncCoordinator::applyPush(WireJson data, QString failureText) {
     auto applied = co_await m_applier.applyServerData(std::move(data));
     if (alive.expired()) co_return;
     if (!applied) {
-        log().error(failureText, applied.error());
+        coordinatorLog().error(failureText, applied.error());
         co_return;
     }
     m_dataApplied.add({});

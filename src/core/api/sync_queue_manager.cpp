@@ -12,7 +12,7 @@
 #include <QUuid>
 
 namespace {
-const Logger &log() {
+const Logger &queueLog() {
     static const Logger logger(QStringLiteral("SyncQueueManager"));
     return logger;
 }
@@ -82,7 +82,7 @@ QCoro::Task<> SyncQueueManager::storeBatch() {
         }
         if (!stored) {
             // The ids not stored go back to wait for the next batch, so no change is lost.
-            log().error(QStringLiteral("Failed to store queued changes"), stored.error().message);
+            queueLog().error(QStringLiteral("Failed to store queued changes"), stored.error().message);
             for (qsizetype j = batch.size() - 1; j >= i; --j) {
                 const auto &[backType, backId] = batch[j];
                 if (!m_pending.contains(backType)) m_pendingTypes.prepend(backType);

@@ -8,7 +8,7 @@
 #include <QWebSocket>
 
 namespace {
-const Logger &log() {
+const Logger &socketLog() {
     static const Logger logger(QStringLiteral("WebSocketService"));
     return logger;
 }
@@ -32,11 +32,11 @@ std::chrono::milliseconds WebSocketService::reconnectDelay(int attempt) {
 
 QCoro::Task<> WebSocketService::connect() {
     if (m_connected || m_connecting) {
-        log().warning(QStringLiteral("Already connected or connecting"));
+        socketLog().warning(QStringLiteral("Already connected or connecting"));
         co_return;
     }
     if (!ApiHttpClient::isSafeEndpoint(m_endpoint)) {
-        log().error(QStringLiteral("Refused to send credentials over an unencrypted connection"));
+        socketLog().error(QStringLiteral("Refused to send credentials over an unencrypted connection"));
         co_return;
     }
     m_connecting = true;
@@ -44,7 +44,7 @@ QCoro::Task<> WebSocketService::connect() {
     const auto token = co_await m_auth.getAccessToken();
     if (alive.expired()) co_return;
     if (!token) {
-        log().warning(QStringLiteral("No access token, cannot connect to WebSocket"));
+        socketLog().warning(QStringLiteral("No access token, cannot connect to WebSocket"));
         m_connecting = false;
         co_return;
     }
@@ -67,7 +67,7 @@ QCoro::Task<> WebSocketService::connect() {
                      [this](const QString &text) { handleMessage(text); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &m_context,
                      [this, socket](QAbstractSocket::SocketError) {
-                         log().error(QStringLiteral("WebSocket error"), socket->errorString());
+                         socketLog().error(QStringLiteral("WebSocket error"), socket->errorString());
                      });
     QObject::connect(socket, &QWebSocket::disconnected, &m_context, [this] { handleClosed(); });
     socket->open(m_endpoint);
@@ -126,12 +126,12 @@ void WebSocketService::send(const WireJson &message) {
 void WebSocketService::handleMessage(const QString &text) {
     const WireJson message = WireJson::parse(text.toStdString(), nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
-        log().error(QStringLiteral("Error handling WebSocket message"), QStringLiteral("not a JSON object"));
+        socketLog().error(QStringLiteral("Error handling WebSocket message"), QStringLiteral("not a JSON object"));
         return;
     }
     const auto typeAt = message.find("type");
     if (typeAt == message.end() || !typeAt->is_string()) {
-        log().error(QStringLiteral("Error handling WebSocket message"),
+        socketLog().error(QStringLiteral("Error handling WebSocket message"),
                     QStringLiteral("\"type\" must be text"));
         return;
     }
@@ -148,7 +148,7 @@ void WebSocketService::handleMessage(const QString &text) {
                    : QString();
     };
     if (type == "auth_error") {
-        log().error(QStringLiteral("WebSocket authentication failed"), messageText());
+        socketLog().error(QStringLiteral("WebSocket authentication failed"), messageText());
         disconnect();
     } else if (type == "sync_required") {
         if (!fromThisDevice() && onSyncRequired) onSyncRequired();
@@ -157,6 +157,6 @@ void WebSocketService::handleMessage(const QString &text) {
         const auto data = message.find("data");
         if (data != message.end() && data->is_object() && onDataUpdate) onDataUpdate(*data);
     } else if (type == "error") {
-        log().error(QStringLiteral("WebSocket error"), messageText());
+        socketLog().error(QStringLiteral("WebSocket error"), messageText());
     }
 }

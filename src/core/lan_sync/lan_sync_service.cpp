@@ -21,7 +21,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const Logger &logger() {
+const Logger &lanLog() {
     static const Logger instance(QStringLiteral("LanSync"));
     return instance;
 }
@@ -49,7 +49,7 @@ LanSyncService::~LanSyncService() {
 
 QCoro::Task<> LanSyncService::prewarmIdentity() {
     auto pair = co_await m_.identity.keyPair();
-    if (!pair) logger().error(u"Failed to load the LAN identity", pair.error().message());
+    if (!pair) lanLog().error(u"Failed to load the LAN identity", pair.error().message());
 }
 
 QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMode mode) {
@@ -63,14 +63,14 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
     if (!self) co_return;
     if (!pair) {
         m_running = false;
-        logger().error(u"Failed to start LAN sync", pair.error().message());
+        lanLog().error(u"Failed to start LAN sync", pair.error().message());
         co_return;
     }
     m_identity = LanIdentity{.staticKey = *pair, .deviceId = deviceId, .deviceName = deviceName};
     auto port = m_.transport.start();
     if (!port) {
         m_running = false;
-        logger().error(u"Failed to start LAN sync", port.error());
+        lanLog().error(u"Failed to start LAN sync", port.error());
         co_return;
     }
     m_.transport.onMessage = [this](TcpMessage frame, QString id) {
@@ -319,7 +319,7 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
         co_return;
     }
     if (known && !pairingPending) {
-        logger().warning(QStringLiteral("Key mismatch for known device ") + deviceId +
+        lanLog().warning(QStringLiteral("Key mismatch for known device ") + deviceId +
                          QStringLiteral(" — rejecting"));
         co_return rejectConnection(connectionId, QStringLiteral("static key mismatch"));
     }
@@ -359,7 +359,7 @@ void LanSyncService::completePairing(const QString &deviceId, const QString &con
 }
 
 void LanSyncService::rejectConnection(const QString &connectionId, const QString &reason) {
-    logger().warning(QStringLiteral("Dropping connection ") + connectionId + QStringLiteral(": ") + reason);
+    lanLog().warning(QStringLiteral("Dropping connection ") + connectionId + QStringLiteral(": ") + reason);
     onConnectionClosed(connectionId);
     m_.transport.removePeer(connectionId);
 }
@@ -422,7 +422,7 @@ QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString devi
         pending != m_pendingPairings.end() && pending->token == token)
         m_pendingPairings.erase(pending);
     if (!answer) {
-        logger().warning(QStringLiteral("Pairing handshake with ") + deviceId + QStringLiteral(" timed out"));
+        lanLog().warning(QStringLiteral("Pairing handshake with ") + deviceId + QStringLiteral(" timed out"));
         co_return std::nullopt;
     }
     co_return std::optional<LanPairing>(*answer);
@@ -440,7 +440,7 @@ QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
     auto added = co_await adding;
     if (!self) co_return false;
     if (!added) {
-        logger().error(u"Failed to store the paired device", added.error().message());
+        lanLog().error(u"Failed to store the paired device", added.error().message());
         co_return false;
     }
     LanSession *session = sessionAt(pairing.connectionId);
@@ -459,7 +459,7 @@ QCoro::Task<> LanSyncService::revokeDevice(QString deviceId) {
     auto removing = m_.trusted.remove(deviceId);
     auto removed = co_await removing;
     if (!self) co_return;
-    if (!removed) logger().error(u"Failed to remove the trusted device", removed.error().message());
+    if (!removed) lanLog().error(u"Failed to remove the trusted device", removed.error().message());
     m_goodAddresses.remove(deviceId);
     disconnectFromDevice(deviceId);
 }
@@ -541,7 +541,7 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QStrin
     m_connectAttempts.remove(key);
     // A trusted device that moved is found again through discovery.
     m_goodAddresses.remove(peer.deviceId);
-    logger().warning(
+    lanLog().warning(
         QStringLiteral("Gave up connecting to %1 after %2 attempts").arg(peer.text()).arg(attempt - 1));
 }
 
@@ -572,30 +572,30 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
     auto opened = co_await opening;
     if (!self || !(session = current(waiting))) co_return;
     if (!opened.counter || !session->opened(*opened.counter)) {
-        logger().warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
+        lanLog().warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
         co_return;
     }
     Json message = std::move(opened.message);
     if (!message.is_object()) {
-        logger().warning(u"Failed to decode decrypted frame: not a JSON object");
+        lanLog().warning(u"Failed to decode decrypted frame: not a JSON object");
         co_return;
     }
     auto type = message.find("t");
     if (type == message.end() || !type->is_string()) {
-        logger().error(u"Failed to handle decrypted frame", QStringLiteral("no type"));
+        lanLog().error(u"Failed to handle decrypted frame", QStringLiteral("no type"));
         co_return;
     }
     const std::string kind = type->get<std::string>();
     if (kind == "sync_full" || kind == "sync_update") {
         auto data = message.find("d");
         if (data == message.end() || !data->is_object()) {
-            logger().error(u"Failed to handle decrypted frame", QStringLiteral("no snapshot"));
+            lanLog().error(u"Failed to handle decrypted frame", QStringLiteral("no snapshot"));
             co_return;
         }
         if (data->empty()) co_return;
         auto applying = m_.data.applyPeerData(*data);
         auto applied = co_await applying;
-        if (!applied) logger().error(u"Failed to apply peer data", applied.error().message());
+        if (!applied) lanLog().error(u"Failed to apply peer data", applied.error().message());
     } else if (kind == "sync_request") {
         auto sending = sendFullSync(connectionId);
         co_await sending;
@@ -640,7 +640,7 @@ QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString ty
 void LanSyncService::reportError(const QString &message) {
     m_lastError = message;
     if (std::exchange(m_errorLogged, true)) return;
-    logger().error(message);
+    lanLog().error(message);
 }
 
 QCoro::Task<> LanSyncService::sendFullSync(QString connectionId) {

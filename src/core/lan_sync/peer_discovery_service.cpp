@@ -5,7 +5,7 @@
 #include <algorithm>
 
 namespace {
-const Logger &logger() {
+const Logger &discoveryLog() {
     static const Logger instance(QStringLiteral("LanSync.Discovery"));
     return instance;
 }
@@ -25,13 +25,13 @@ void PeerDiscoveryService::startBroadcast() {
                                                    .type = kServiceType,
                                                    .port = m_port,
                                                    .attributes = {{QStringLiteral("did"), m_deviceId}}});
-    if (!advertised) logger().error(u"Failed to start broadcast", advertised.error());
+    if (!advertised) discoveryLog().error(u"Failed to start broadcast", advertised.error());
 }
 
 void PeerDiscoveryService::startDiscovery() {
     auto browsing = m_mdns.browse(kServiceType, [this](const MdnsFacility::Event &event) { onEvent(event); });
     m_browsing = browsing.has_value();
-    if (!browsing) logger().error(u"Failed to start discovery", browsing.error());
+    if (!browsing) discoveryLog().error(u"Failed to start discovery", browsing.error());
 }
 
 void PeerDiscoveryService::onEvent(const MdnsFacility::Event &event) {
@@ -39,14 +39,14 @@ void PeerDiscoveryService::onEvent(const MdnsFacility::Event &event) {
     case MdnsFacility::EventKind::found:
         if (!m_browsing) return;
         if (auto asked = m_mdns.resolve(event.service); !asked)
-            logger().error(QStringLiteral("Failed to resolve service ") + event.service.name, asked.error());
+            discoveryLog().error(QStringLiteral("Failed to resolve service ") + event.service.name, asked.error());
         return;
     case MdnsFacility::EventKind::resolved:
         return onResolved(event.service);
     case MdnsFacility::EventKind::lost:
         return onLost(event.service);
     case MdnsFacility::EventKind::resolveFailed:
-        logger().warning(u"Service resolve failed");
+        discoveryLog().warning(u"Service resolve failed");
         return;
     }
 }
@@ -63,7 +63,7 @@ void PeerDiscoveryService::onResolved(const MdnsService &service) {
     if (did == service.attributes.end() || did->isEmpty() || *did == m_deviceId) return;
     auto host = pickIpv4(service.addresses);
     if (!host) {
-        logger().warning(QStringLiteral("Resolved ") + service.name +
+        discoveryLog().warning(QStringLiteral("Resolved ") + service.name +
                          QStringLiteral(" has no usable address"));
         return;
     }

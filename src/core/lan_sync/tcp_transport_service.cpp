@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 
 namespace {
-const Logger &logger() {
+const Logger &tcpLog() {
     static const Logger instance(QStringLiteral("LanSync.Tcp"));
     return instance;
 }
@@ -29,7 +29,7 @@ std::expected<quint16, QString> TcpTransportService::start() {
                 handleIncomingConnection(m_server->nextPendingConnection());
         });
         QObject::connect(server.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-            logger().error(u"Server socket error", m_server ? m_server->errorString() : QString());
+            tcpLog().error(u"Server socket error", m_server ? m_server->errorString() : QString());
         });
         m_server = std::move(server);
         return m_server->serverPort();
@@ -61,7 +61,7 @@ void TcpTransportService::handleIncomingConnection(QTcpSocket *socket) {
         if (connection->socket && QHostAddress(connId(*connection->socket).section(u':', 0, -2)) == address)
             ++fromAddress;
     if (m_connections.size() >= m_limits.maxConnections || fromAddress >= m_limits.maxConnectionsPerAddress) {
-        logger().warning(QStringLiteral("Connection cap reached, rejecting ") + id);
+        tcpLog().warning(QStringLiteral("Connection cap reached, rejecting ") + id);
         socket->abort();
         socket->deleteLater();
         return;
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString h
     auto connected = co_await connecting;
     if (!self || !socket || !connected) {
         if (self)
-            logger().warning(QStringLiteral("Failed to connect to %1:%2").arg(host).arg(port),
+            tcpLog().warning(QStringLiteral("Failed to connect to %1:%2").arg(host).arg(port),
                              connected ? QString() : connected.error());
         if (socket) socket->deleteLater();
         co_return std::nullopt;
@@ -107,7 +107,7 @@ void TcpTransportService::registerConnection(const QString &id, QTcpSocket *sock
     QObject::connect(socket, &QTcpSocket::errorOccurred, this,
                      [this, id, socket](QAbstractSocket::SocketError error) {
                          if (error == QAbstractSocket::RemoteHostClosedError) return onConnectionClosed(id);
-                         logger().warning(QStringLiteral("Connection ") + id + QStringLiteral(" error"),
+                         tcpLog().warning(QStringLiteral("Connection ") + id + QStringLiteral(" error"),
                                           socket->errorString());
                          onConnectionClosed(id);
                      });
@@ -135,7 +135,7 @@ void TcpTransportService::onData(const QString &id) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString line = decoder.decode(raw);
         if (decoder.hasError()) {
-            logger().warning(u"Failed to decode incoming line", QStringLiteral("invalid UTF-8 from ") + id);
+            tcpLog().warning(u"Failed to decode incoming line", QStringLiteral("invalid UTF-8 from ") + id);
             continue;
         }
         line = line.trimmed();
@@ -148,7 +148,7 @@ void TcpTransportService::onData(const QString &id) {
     // line or as many small frames that wait for their turn.
     if (start < 0 || connection->buffer.size() > connection->frameLimit ||
         connection->pendingBytes > std::max(connection->frameLimit, qsizetype(1024 * 1024))) {
-        logger().warning(QStringLiteral("Frame too large from ") + id + QStringLiteral(", dropping"));
+        tcpLog().warning(QStringLiteral("Frame too large from ") + id + QStringLiteral(", dropping"));
         removePeer(id);
         if (onClosed) onClosed(id);
         return;
@@ -164,7 +164,7 @@ std::expected<TcpMessage, QString> TcpTransportService::decode(const QString &li
 std::optional<TcpMessage> TcpTransportService::parse(std::expected<TcpMessage, QString> message,
                                                      const QString &id) const {
     if (!message) {
-        logger().warning(QStringLiteral("Failed to parse message from ") + id, message.error());
+        tcpLog().warning(QStringLiteral("Failed to parse message from ") + id, message.error());
         return std::nullopt;
     }
     return std::move(*message);
@@ -199,11 +199,11 @@ QCoro::Task<> TcpTransportService::drain(QString id) {
 
 bool TcpTransportService::sendMessage(const QString &connectionId, const TcpMessage &message) {
     if (!m_connections.value(connectionId)) {
-        logger().warning(QStringLiteral("sendMessage: no connection ") + connectionId);
+        tcpLog().warning(QStringLiteral("sendMessage: no connection ") + connectionId);
         return false;
     }
     if (sendEncoded(connectionId, message.encode())) return true;
-    logger().warning(QStringLiteral("Failed to send \"") + message.type + QStringLiteral("\" to ") +
+    tcpLog().warning(QStringLiteral("Failed to send \"") + message.type + QStringLiteral("\" to ") +
                      connectionId);
     return false;
 }
@@ -211,12 +211,12 @@ bool TcpTransportService::sendMessage(const QString &connectionId, const TcpMess
 bool TcpTransportService::sendEncoded(const QString &connectionId, QByteArray frame) {
     auto connection = m_connections.value(connectionId);
     if (!connection || !connection->socket) {
-        logger().warning(QStringLiteral("sendEncoded: no connection ") + connectionId);
+        tcpLog().warning(QStringLiteral("sendEncoded: no connection ") + connectionId);
         return false;
     }
     frame.append('\n');
     if (connection->socket->write(frame) != frame.size()) {
-        logger().error(QStringLiteral("Failed to send a frame to ") + connectionId,
+        tcpLog().error(QStringLiteral("Failed to send a frame to ") + connectionId,
                        connection->socket->errorString());
         return false;
     }

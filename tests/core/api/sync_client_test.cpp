@@ -10,13 +10,13 @@ namespace {
 using database_test::await;
 using database_test::pumpUntil;
 
-const QDateTime kT1(QDate(2026, 3, 1), QTime(10, 0));
+const QDateTime kClientTime(QDate(2026, 3, 1), QTime(10, 0));
 
 ActivityModel activity(const QString &id, int version, const QDateTime &updatedAt, const QString &title) {
     ActivityModel model;
     model.id = id;
     model.title = title;
-    model.createdAt = kT1;
+    model.createdAt = kClientTime;
     model.updatedAt = updatedAt;
     model.version = version;
     return model;
@@ -136,7 +136,7 @@ TEST_F(SyncClientTest, ExpiredTokenIsRefreshedOnceAndTheCallRetried) {
     signInBoth();
     const int syncCallsBefore = server->syncCalls();
     server->expireAccessTokens();
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "Run"))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kClientTime, "Run"))));
     syncAfterEdit(*a);
     EXPECT_TRUE(a->errors.isEmpty()) << a->errors.join("; ").toStdString();
     EXPECT_EQ(server->refreshCalls(), 1);
@@ -165,7 +165,7 @@ TEST_F(SyncClientTest, PassingServerFaultKeepsTheAccountAndReportsTheBody) {
     EXPECT_FALSE(a->store.entries.isEmpty());
 
     server->failNextRequests(1, 500, "database on fire");
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "Run"))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kClientTime, "Run"))));
     a->errors.clear();
     syncAfterEdit(*a, true);
     ASSERT_EQ(a->errors.size(), 1);
@@ -186,7 +186,7 @@ TEST_F(SyncClientTest, OfflineAndGuestRunsSendNothing) {
 TEST_F(SyncClientTest, EditOnOneDeviceReachesTheOtherThroughThePushChannel) {
     signInBoth();
 
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "Run"))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kClientTime, "Run"))));
     syncAfterEdit(*a);
     ASSERT_TRUE(pumpUntil([&] { return stored(*b, "x").has_value(); }));
     EXPECT_EQ(stored(*b, "x")->title, QStringLiteral("Run"));
@@ -198,18 +198,18 @@ TEST_F(SyncClientTest, EditOnOneDeviceReachesTheOtherThroughThePushChannel) {
 
 TEST_F(SyncClientTest, OfflineEditsOnBothSidesConvergeWithoutLosingTheOtherEdits) {
     signInBoth();
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("shared", 1, kT1, "Base"))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("shared", 1, kClientTime, "Base"))));
     syncAfterEdit(*a);
     syncNow(*b, true);
     ASSERT_TRUE(stored(*b, "shared"));
 
     // Both edit the shared row; each also makes a row of its own.
-    ASSERT_TRUE(
-        run(a->database.activitiesDao().putActivity(activity("shared", 2, kT1.addSecs(60), "From A"))));
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("onlyA", 1, kT1, "A's"))));
-    ASSERT_TRUE(
-        run(b->database.activitiesDao().putActivity(activity("shared", 2, kT1.addSecs(120), "From B"))));
-    ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("onlyB", 1, kT1, "B's"))));
+    ASSERT_TRUE(run(
+        a->database.activitiesDao().putActivity(activity("shared", 2, kClientTime.addSecs(60), "From A"))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("onlyA", 1, kClientTime, "A's"))));
+    ASSERT_TRUE(run(
+        b->database.activitiesDao().putActivity(activity("shared", 2, kClientTime.addSecs(120), "From B"))));
+    ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("onlyB", 1, kClientTime, "B's"))));
     // The clock is shared, so either device may reach the server first.
     syncAfterEdit(*a);
     syncAfterEdit(*b);
@@ -226,7 +226,7 @@ TEST_F(SyncClientTest, OfflineEditsOnBothSidesConvergeWithoutLosingTheOtherEdits
 TEST_F(SyncClientTest, EditMadeDuringARunIsSentByTheNextRun) {
     signInBoth();
     ASSERT_TRUE(run(done(a->coordinator.setSyncEnabled(true))));
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kT1, "First"))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kClientTime, "First"))));
     database_test::settle(a->database);
     clock.advance(SyncQueueManager::kBatchDelay);
     pumpUntil([&] { return !a->coordinator.queue().hasPending(); });
@@ -236,7 +236,8 @@ TEST_F(SyncClientTest, EditMadeDuringARunIsSentByTheNextRun) {
     pumpUntil([&] { return !a->coordinator.isSyncing(); });
     auto running = done(a->coordinator.syncAll());
     // Within the same second as the run's start, before the answer arrives.
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 2, kT1.addSecs(1), "Second"))));
+    ASSERT_TRUE(
+        run(a->database.activitiesDao().putActivity(activity("x", 2, kClientTime.addSecs(1), "Second"))));
     database_test::settle(a->database);
     clock.advance(SyncQueueManager::kBatchDelay);
     ASSERT_TRUE(run(std::move(running)));
@@ -281,9 +282,11 @@ TEST_F(SyncClientTest, EveryPushThatArrivesDuringARunIsAppliedAfterIt) {
     auto running = done(a->coordinator.syncAll());
     ASSERT_TRUE(a->coordinator.isSyncing());
     a->coordinator.handleIncomingWsData(
-        {{"activities", WireJson::array({DataTransformer::activityToJson(activity("p1", 1, kT1, "One"))})}});
+        {{"activities",
+          WireJson::array({DataTransformer::activityToJson(activity("p1", 1, kClientTime, "One"))})}});
     a->coordinator.handleIncomingWsData(
-        {{"activities", WireJson::array({DataTransformer::activityToJson(activity("p2", 1, kT1, "Two"))})}});
+        {{"activities",
+          WireJson::array({DataTransformer::activityToJson(activity("p2", 1, kClientTime, "Two"))})}});
     EXPECT_FALSE(stored(*a, "p1").has_value());
     ASSERT_TRUE(run(std::move(running)));
     EXPECT_TRUE(stored(*a, "p1").has_value());
@@ -293,14 +296,15 @@ TEST_F(SyncClientTest, EveryPushThatArrivesDuringARunIsAppliedAfterIt) {
 
 TEST_F(SyncClientTest, ConflictingChangeStaysQueuedWithoutStartingFollowUpRuns) {
     signInBoth();
-    ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("c", 5, kT1, "Server's"))));
+    ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("c", 5, kClientTime, "Server's"))));
     syncAfterEdit(*b);
     // The push of B's row reaches A first; A's edit is then made on an older version.
     for (int i = 0; i < 100 && !stored(*a, "c"); ++i)
         pumpUntil([] { return false; }, 20);
     ASSERT_TRUE(stored(*a, "c"));
     // A's row is older than the server's: the server reports a conflict.
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("c", 3, kT1.addSecs(30), "Mine"))));
+    ASSERT_TRUE(
+        run(a->database.activitiesDao().putActivity(activity("c", 3, kClientTime.addSecs(30), "Mine"))));
     database_test::settle(a->database);
     ASSERT_TRUE(run(done(a->coordinator.flushPendingChanges())));
     const int callsBefore = server->syncCalls();
@@ -347,7 +351,7 @@ TEST_F(SyncClientTest, QueuedChangeGoesToLanInLanModeAndToBothInHybrid) {
     run(done(a->coordinator.setSyncMode(SyncMode::lan)));
     EXPECT_FALSE(a->webSocket.isConnected());
     const int callsBefore = server->syncCalls();
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("l", 1, kT1, "Lan"))));
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("l", 1, kClientTime, "Lan"))));
     database_test::settle(a->database);
     clock.advance(SyncQueueManager::kBatchDelay);
     for (int i = 0; i < 4; ++i)
@@ -358,7 +362,8 @@ TEST_F(SyncClientTest, QueuedChangeGoesToLanInLanModeAndToBothInHybrid) {
     EXPECT_EQ(server->syncCalls(), callsBefore);
 
     run(done(a->coordinator.setSyncMode(SyncMode::hybrid)));
-    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("l", 2, kT1.addSecs(1), "Both"))));
+    ASSERT_TRUE(
+        run(a->database.activitiesDao().putActivity(activity("l", 2, kClientTime.addSecs(1), "Both"))));
     syncAfterEdit(*a);
     EXPECT_EQ(a->lan.localChanges, 2);
     EXPECT_GT(server->syncCalls(), callsBefore);

@@ -5,8 +5,6 @@ namespace {
 using database_test::await;
 using database_test::settle;
 
-const QDateTime kT1(QDate(2026, 3, 1), QTime(10, 0));
-
 class SyncQueueManagerTest : public SyncStoreFixture {};
 
 TEST_F(SyncQueueManagerTest, BurstOfWritesToOneRowStoresOneEntryAfterAQuietPeriod) {

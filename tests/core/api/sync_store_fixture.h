@@ -15,6 +15,9 @@
 
 #include <QTemporaryDir>
 
+// When the fixtures' local records were last written.
+inline const QDateTime kT1(QDate(2026, 3, 1), QTime(10, 0));
+
 // A real database file with the queue and the applier over it, sharing one registry.
 class SyncStoreFixture : public ::testing::Test {
 protected:

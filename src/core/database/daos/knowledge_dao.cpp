@@ -3,7 +3,7 @@
 #include "core/database/app_database.h"
 
 namespace {
-const QString kEntityType = QStringLiteral("knowledge");
+const QString kKnowledgeEntityType = QStringLiteral("knowledge");
 } // namespace
 
 QCoro::Task<DbResult<QList<KnowledgeItemModel>>> KnowledgeDao::getAll() {
@@ -16,7 +16,7 @@ QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> KnowledgeDao::getById(Q
 
 QCoro::Task<DbResult<void>> KnowledgeDao::put(KnowledgeItemModel model) {
     auto written = co_await m_database.upsert(m_database.knowledgeItems(), model);
-    if (written) m_database.writeNotifier().notify(kEntityType, model.id, model.updatedAt);
+    if (written) m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
     co_return written;
 }
 
@@ -24,7 +24,7 @@ QCoro::Task<DbResult<void>> KnowledgeDao::putAll(QList<KnowledgeItemModel> model
     auto written = co_await m_database.upsertAll(m_database.knowledgeItems(), models);
     if (written) {
         for (const KnowledgeItemModel &model : models)
-            m_database.writeNotifier().notify(kEntityType, model.id, model.updatedAt);
+            m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
     }
     co_return written;
 }

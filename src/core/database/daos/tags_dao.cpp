@@ -3,7 +3,7 @@
 #include "core/database/app_database.h"
 
 namespace {
-const QString kEntityType = QStringLiteral("tag");
+const QString kTagEntityType = QStringLiteral("tag");
 } // namespace
 
 QCoro::Task<DbResult<QList<TagModel>>> TagsDao::getAll() {
@@ -16,7 +16,7 @@ QCoro::Task<DbResult<std::optional<TagModel>>> TagsDao::getById(QString id) {
 
 QCoro::Task<DbResult<void>> TagsDao::put(TagModel model) {
     auto written = co_await m_database.upsert(m_database.tags(), model);
-    if (written) m_database.writeNotifier().notify(kEntityType, model.id, model.updatedAt);
+    if (written) m_database.writeNotifier().notify(kTagEntityType, model.id, model.updatedAt);
     co_return written;
 }
 
@@ -24,7 +24,7 @@ QCoro::Task<DbResult<void>> TagsDao::putAll(QList<TagModel> models) {
     auto written = co_await m_database.upsertAll(m_database.tags(), models);
     if (written) {
         for (const TagModel &model : models)
-            m_database.writeNotifier().notify(kEntityType, model.id, model.updatedAt);
+            m_database.writeNotifier().notify(kTagEntityType, model.id, model.updatedAt);
     }
     co_return written;
 }

@@ -6,7 +6,7 @@
 #include "shared/utils/logger.h"
 
 namespace {
-const Logger &log() {
+const Logger &debugLog() {
     static const Logger logger(QStringLiteral("NotificationService"));
     return logger;
 }
@@ -21,7 +21,7 @@ QCoro::Task<QStringList> NotificationServiceDebug::getPendingNotifications() {
         });
     auto pending = co_await listing;
     if (!pending) {
-        log().error(QStringLiteral("Failed to get pending notifications: ") + pending.error());
+        debugLog().error(QStringLiteral("Failed to get pending notifications: ") + pending.error());
         co_return QStringList();
     }
     QStringList lines;
@@ -40,7 +40,7 @@ QCoro::Task<bool> NotificationServiceDebug::ensurePermission() {
 
 QCoro::Task<> NotificationServiceDebug::scheduleTestNotification() {
     if (!co_await ensurePermission()) {
-        log().warning(u"Permissions denied for test notification");
+        debugLog().warning(u"Permissions denied for test notification");
         co_return;
     }
     const QDateTime now = m_service.m_clock.now();
@@ -58,13 +58,13 @@ QCoro::Task<> NotificationServiceDebug::scheduleTestNotification() {
         });
     auto scheduled = co_await scheduling;
     if (!scheduled)
-        log().error(QStringLiteral("Failed to schedule test notification: ") + scheduled.error(),
+        debugLog().error(QStringLiteral("Failed to schedule test notification: ") + scheduled.error(),
                     scheduled.error());
 }
 
 QCoro::Task<> NotificationServiceDebug::showImmediateNotification() {
     if (!co_await ensurePermission()) {
-        log().error(u"Permissions denied, cannot show notification");
+        debugLog().error(u"Permissions denied, cannot show notification");
         co_return;
     }
     NotificationRequest request{
@@ -81,5 +81,5 @@ QCoro::Task<> NotificationServiceDebug::showImmediateNotification() {
         });
     auto shown = co_await showing;
     if (!shown)
-        log().error(QStringLiteral("Failed to show immediate notification: ") + shown.error(), shown.error());
+        debugLog().error(QStringLiteral("Failed to show immediate notification: ") + shown.error(), shown.error());
 }

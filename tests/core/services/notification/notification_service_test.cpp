@@ -17,7 +17,7 @@ using test_support::runTask;
 
 namespace {
 
-const QDate kToday(2026, 3, 4);
+const QDate kServiceToday(2026, 3, 4);
 
 QCoro::Task<bool> finished(QCoro::Task<> task) {
     co_await std::move(task);
@@ -29,7 +29,7 @@ void run(QCoro::Task<> task) {
 }
 
 Activity withReminder(const QString &id, QTime due, int minutes, const QString &description = {}) {
-    return ActivityBuilder().id(id).title("Title " + id).on(kToday).at(due).with([=](auto &f) {
+    return ActivityBuilder().id(id).title("Title " + id).on(kServiceToday).at(due).with([=](auto &f) {
         f.notificationMinutesBefore = minutes;
         f.description = description;
     });
@@ -55,7 +55,7 @@ protected:
                            [&](const QString &line) { return line.contains(text); });
     }
 
-    ManualClock clock{QDateTime(kToday, QTime(7, 0))};
+    ManualClock clock{QDateTime(kServiceToday, QTime(7, 0))};
     FakeActivitiesRepository activities;
     FakeSettingsRepository settings;
     FakeLocalNotifications scheduler;

@@ -9,7 +9,7 @@ using namespace database_test;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+const QDateTime kTemplatesNow(QDate(2026, 3, 10), QTime(12, 0));
 
 ActivityTemplate aTemplate(const QString &id, int sortOrder, const QDateTime &createdAt) {
     return ActivityTemplate({.id = id,
@@ -40,19 +40,19 @@ protected:
     }
     void add(const ActivityTemplate &t) { ASSERT_TRUE(await(repository().addTemplate(t))); }
 
-    ManualClock m_clock{kNow};
+    ManualClock m_clock{kTemplatesNow};
     std::unique_ptr<ActivityTemplatesRepositoryImpl> m_repository;
 };
 
 TEST_F(ActivityTemplatesRepositoryImplTest, ListsByPositionThenOldestFirst) {
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
-    add(aTemplate("one", 1, kNow.addDays(-3)));
-    add(aTemplate("newZero", 0, kNow.addDays(-1)));
-    add(aTemplate("oldZero", 0, kNow.addDays(-2)));
+    add(aTemplate("one", 1, kTemplatesNow.addDays(-3)));
+    add(aTemplate("newZero", 0, kTemplatesNow.addDays(-1)));
+    add(aTemplate("oldZero", 0, kTemplatesNow.addDays(-2)));
     Recorder<QList<ActivityTemplate>> watched(repository().watchTemplates());
     ASSERT_TRUE(watched.waitForValues(1));
     EXPECT_EQ(idsOf(watched.values[0]), QStringList({"oldZero", "newZero", "one"}));
-    EXPECT_EQ(watched.values[0][0].activity().createdAt(), kNow);
+    EXPECT_EQ(watched.values[0][0].activity().createdAt(), kTemplatesNow);
 
     ASSERT_TRUE(await(repository().deleteTemplate(QStringLiteral("newZero"))));
     ASSERT_TRUE(await(repository().deleteTemplate(QStringLiteral("unknown"))));
@@ -63,7 +63,7 @@ TEST_F(ActivityTemplatesRepositoryImplTest, ListsByPositionThenOldestFirst) {
 }
 
 TEST_F(ActivityTemplatesRepositoryImplTest, AddingStoresAsGivenAndUpdatingStampsTheTime) {
-    const ActivityTemplate given = aTemplate("t1", 0, kNow.addDays(-2));
+    const ActivityTemplate given = aTemplate("t1", 0, kTemplatesNow.addDays(-2));
     const auto added = await(repository().addTemplate(given));
     ASSERT_TRUE(added);
     EXPECT_EQ(*added, given);
@@ -72,15 +72,15 @@ TEST_F(ActivityTemplatesRepositoryImplTest, AddingStoresAsGivenAndUpdatingStamps
     const auto updated =
         await(repository().updateTemplate(given.copyWith({.name = QStringLiteral("Renamed")})));
     ASSERT_TRUE(updated);
-    EXPECT_EQ(updated->updatedAt(), kNow.addSecs(60));
+    EXPECT_EQ(updated->updatedAt(), kTemplatesNow.addSecs(60));
     EXPECT_EQ(updated->createdAt(), given.createdAt());
     EXPECT_EQ(RawFile(filePath()).column("SELECT name || '|' || updated_at FROM activity_templates"),
               QStringList({"Renamed|2026-03-10T12:01:00.000"}));
 }
 
 TEST_F(ActivityTemplatesRepositoryImplTest, ReorderingGivesPositionsAndOneTimeInOneTransaction) {
-    add(aTemplate("A", 5, kNow.addDays(-2)));
-    add(aTemplate("B", 6, kNow.addDays(-1)));
+    add(aTemplate("A", 5, kTemplatesNow.addDays(-2)));
+    add(aTemplate("B", 6, kTemplatesNow.addDays(-1)));
     ASSERT_TRUE(await(repository().reorderTemplates({"B", "X", "A"})));
     EXPECT_EQ(RawFile(filePath())
                   .column("SELECT id || '|' || sort_order || '|' || updated_at FROM activity_templates "
@@ -99,12 +99,12 @@ TEST_F(ActivityTemplatesRepositoryImplTest, ReorderingGivesPositionsAndOneTimeIn
 }
 
 TEST_F(ActivityTemplatesRepositoryImplTest, AnUnreadablePayloadIsAnErrorOnTheStream) {
-    add(aTemplate("A", 0, kNow));
+    add(aTemplate("A", 0, kTemplatesNow));
     ASSERT_TRUE(RawFile(filePath()).execute(R"(UPDATE activity_templates SET payload = '{"type":5}')"));
     Recorder<QList<ActivityTemplate>> watched(repository().watchTemplates());
     ASSERT_TRUE(watched.waitForErrors(1));
     EXPECT_TRUE(watched.values.empty());
-    add(aTemplate("A", 0, kNow));
+    add(aTemplate("A", 0, kTemplatesNow));
     ASSERT_TRUE(watched.waitForValues(1));
     EXPECT_EQ(watched.values[0].size(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
+#include "support/local_date_time.h"
 #include "support/reference_day_rules.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 namespace {
 
 const QDate kDay(2026, 3, 29); // the spring clock change in Europe/Berlin
-
-QDateTime at(QDate day, int hour = 0, int minute = 0) {
-    return QDateTime(day, QTime(hour, minute));
-}
 
 Activity activity(const QString &id, ActivityPeriodicity periodicity, Activity::Fields extra = {}) {
     extra.id = id;

@@ -1,16 +1,13 @@
 #include "features/activities/domain/entities/activity_completion.h"
+#include "support/local_date_time.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QDateTime at(QDate day, int hour = 0, int minute = 0) {
-    return QDateTime(day, QTime(hour, minute));
-}
-
 const QDateTime kNow = at(QDate(2026, 10, 26), 12);
 
-Activity activity(ActivityPeriodicity periodicity, Activity::Fields extra = {}) {
+Activity completable(ActivityPeriodicity periodicity, Activity::Fields extra = {}) {
     extra.id = "a1";
     extra.title = "Read";
     extra.periodicity = periodicity;
@@ -33,35 +30,35 @@ TEST(ActivityCompletionTest, SameDayComparesCalendarDays) {
 
 TEST(ActivityCompletionTest, CompletedDatesWinOverLastCompletedOn) {
     const QDate day(2026, 10, 25);
-    const Activity fallback = activity(ActivityPeriodicity::daily, {.lastCompletedOn = at(day, 18)});
+    const Activity fallback = completable(ActivityPeriodicity::daily, {.lastCompletedOn = at(day, 18)});
     EXPECT_TRUE(ActivityCompletion::isCompletedOnDay(fallback, day));
     EXPECT_FALSE(ActivityCompletion::isCompletedOnDay(fallback, day.addDays(1)));
 
-    const Activity listed = activity(ActivityPeriodicity::daily,
-                                     {.lastCompletedOn = at(day), .completedDates = {at(day.addDays(-2))}});
+    const Activity listed = completable(
+        ActivityPeriodicity::daily, {.lastCompletedOn = at(day), .completedDates = {at(day.addDays(-2))}});
     EXPECT_FALSE(ActivityCompletion::isCompletedOnDay(listed, day));
     EXPECT_TRUE(ActivityCompletion::isCompletedOnDay(listed, day.addDays(-2)));
 }
 
 TEST(ActivityCompletionTest, CompletedActivity) {
     const QDate day(2026, 10, 25);
-    const Activity oneOffDoneOnDay = activity(ActivityPeriodicity::none, {.completedDates = {at(day)}});
+    const Activity oneOffDoneOnDay = completable(ActivityPeriodicity::none, {.completedDates = {at(day)}});
     EXPECT_FALSE(ActivityCompletion::isActivityCompleted(oneOffDoneOnDay, day));
     EXPECT_TRUE(ActivityCompletion::isActivityCompleted(
-        activity(ActivityPeriodicity::none, {.status = ActivityStatus::completed}), day));
+        completable(ActivityPeriodicity::none, {.status = ActivityStatus::completed}), day));
 
-    const Activity seriesDoneOnDay = activity(ActivityPeriodicity::daily, {.completedDates = {at(day)}});
+    const Activity seriesDoneOnDay = completable(ActivityPeriodicity::daily, {.completedDates = {at(day)}});
     EXPECT_TRUE(ActivityCompletion::isActivityCompleted(seriesDoneOnDay, day));
     EXPECT_FALSE(ActivityCompletion::isActivityCompleted(seriesDoneOnDay, day.addDays(1)));
     EXPECT_TRUE(ActivityCompletion::isActivityCompleted(
-        activity(ActivityPeriodicity::daily, {.status = ActivityStatus::completed}), day.addDays(1)));
+        completable(ActivityPeriodicity::daily, {.status = ActivityStatus::completed}), day.addDays(1)));
 }
 
 TEST(ActivityCompletionTest, MarkAppendsMidnightOnce) {
     const QDate later(2026, 10, 27);
     const QDate day(2026, 10, 25); // the autumn clock change in Europe/Berlin
-    const Activity a = activity(ActivityPeriodicity::daily,
-                                {.status = ActivityStatus::inProgress, .completedDates = {at(later)}});
+    const Activity a = completable(ActivityPeriodicity::daily,
+                                   {.status = ActivityStatus::inProgress, .completedDates = {at(later)}});
 
     const Activity marked = ActivityCompletion::markCompletedOnDay(a, day, kNow);
     EXPECT_EQ(marked.completedDates(), (QList<QDateTime>{at(later), at(day)}));
@@ -77,9 +74,9 @@ TEST(ActivityCompletionTest, MarkAppendsMidnightOnce) {
 
 TEST(ActivityCompletionTest, UnmarkKeepsTheOtherDaysSortedAndTheLatestAsLast) {
     const QDate day(2026, 10, 25);
-    const Activity a = activity(ActivityPeriodicity::daily,
-                                {.lastCompletedOn = at(day),
-                                 .completedDates = {at(day.addDays(3)), at(day, 9), at(day.addDays(-4))}});
+    const Activity a = completable(ActivityPeriodicity::daily,
+                                   {.lastCompletedOn = at(day),
+                                    .completedDates = {at(day.addDays(3)), at(day, 9), at(day.addDays(-4))}});
 
     const Activity unmarked = ActivityCompletion::unmarkCompletedOnDay(a, day, kNow);
     EXPECT_EQ(unmarked.completedDates(), (QList<QDateTime>{at(day.addDays(-4)), at(day.addDays(3))}));
@@ -87,7 +84,7 @@ TEST(ActivityCompletionTest, UnmarkKeepsTheOtherDaysSortedAndTheLatestAsLast) {
     EXPECT_EQ(unmarked.updatedAt(), kNow);
 
     const Activity only =
-        activity(ActivityPeriodicity::daily, {.lastCompletedOn = at(day), .completedDates = {at(day)}});
+        completable(ActivityPeriodicity::daily, {.lastCompletedOn = at(day), .completedDates = {at(day)}});
     const Activity cleared = ActivityCompletion::unmarkCompletedOnDay(only, day, kNow);
     EXPECT_TRUE(cleared.completedDates().isEmpty());
     EXPECT_FALSE(cleared.lastCompletedOn());

@@ -1,14 +1,11 @@
 #include "features/activities/domain/entities/activity_date_range.h"
+#include "support/local_date_time.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QDateTime at(QDate day, int hour = 0, int minute = 0, int second = 0) {
-    return QDateTime(day, QTime(hour, minute, second));
-}
-
-Activity activity(ActivityPeriodicity periodicity, Activity::Fields extra = {}) {
+Activity trip(ActivityPeriodicity periodicity, Activity::Fields extra = {}) {
     extra.id = "a1";
     extra.title = "Trip";
     extra.periodicity = periodicity;
@@ -24,8 +21,8 @@ TEST(ActivityDateRangeTest, OneOffOverSeveralDays) {
     const QDate first(2026, 6, 3);
     const QDate middle(2026, 6, 4);
     const QDate last(2026, 6, 5);
-    const Activity a = activity(ActivityPeriodicity::none,
-                                {.dueDate = at(first), .endDate = at(last, 23), .dueTime = at(first, 9, 30)});
+    const Activity a = trip(ActivityPeriodicity::none,
+                            {.dueDate = at(first), .endDate = at(last, 23), .dueTime = at(first, 9, 30)});
 
     EXPECT_EQ(ActivityDateRange::startDay(a), first);
     EXPECT_EQ(ActivityDateRange::endDay(a), last);
@@ -46,7 +43,7 @@ TEST(ActivityDateRangeTest, OneOffOverSeveralDays) {
 
 TEST(ActivityDateRangeTest, DaysComeFromTheFirstPresentField) {
     const QDate day(2026, 10, 25);
-    const Activity timeOnly = activity(ActivityPeriodicity::none, {.dueTime = at(day, 22)});
+    const Activity timeOnly = trip(ActivityPeriodicity::none, {.dueTime = at(day, 22)});
     EXPECT_EQ(ActivityDateRange::startDay(timeOnly), day);
     EXPECT_EQ(ActivityDateRange::endDay(timeOnly), day);
     EXPECT_FALSE(ActivityDateRange::isMultiDay(timeOnly));
@@ -54,11 +51,11 @@ TEST(ActivityDateRangeTest, DaysComeFromTheFirstPresentField) {
     EXPECT_EQ(ActivityDateRange::visibleHourRange(timeOnly, day), (Range{22.0, 22.0}));
 
     const Activity endTimeNextDay =
-        activity(ActivityPeriodicity::none, {.dueTime = at(day, 22), .endTime = at(day.addDays(1), 2)});
+        trip(ActivityPeriodicity::none, {.dueTime = at(day, 22), .endTime = at(day.addDays(1), 2)});
     EXPECT_EQ(ActivityDateRange::endDay(endTimeNextDay), day.addDays(1));
     EXPECT_TRUE(ActivityDateRange::isMultiDay(endTimeNextDay));
 
-    const Activity undated = activity(ActivityPeriodicity::none);
+    const Activity undated = trip(ActivityPeriodicity::none);
     EXPECT_FALSE(ActivityDateRange::startDay(undated));
     EXPECT_FALSE(ActivityDateRange::endDay(undated));
     EXPECT_FALSE(ActivityDateRange::spansDay(undated, day));
@@ -66,10 +63,10 @@ TEST(ActivityDateRangeTest, DaysComeFromTheFirstPresentField) {
 
 TEST(ActivityDateRangeTest, RecurringActivitiesUseTheirOccurrencesAndTimes) {
     const QDate start(2026, 3, 2);
-    const Activity a = activity(ActivityPeriodicity::weekly, {.dueDate = at(start),
-                                                              .endDate = at(start.addDays(3)),
-                                                              .dueTime = at(start, 8, 45),
-                                                              .endTime = at(start, 10)});
+    const Activity a = trip(ActivityPeriodicity::weekly, {.dueDate = at(start),
+                                                          .endDate = at(start.addDays(3)),
+                                                          .dueTime = at(start, 8, 45),
+                                                          .endTime = at(start, 10)});
     EXPECT_FALSE(ActivityDateRange::isMultiDay(a));
     EXPECT_FALSE(ActivityDateRange::continuedBefore(a, start.addDays(1)));
     EXPECT_TRUE(ActivityDateRange::spansDay(a, start.addDays(28)));
@@ -87,15 +84,14 @@ TEST(ActivityDateRangeTest, ElapsedFraction) {
     const QDate stored(2026, 3, 10);
     const QDate spring(2026, 3, 29);
     const QDate autumn(2026, 10, 25);
-    const Activity hour =
-        activity(ActivityPeriodicity::daily,
-                 {.dueDate = at(stored), .dueTime = at(stored, 10), .endTime = at(stored, 11)});
+    const Activity hour = trip(ActivityPeriodicity::daily,
+                               {.dueDate = at(stored), .dueTime = at(stored, 10), .endTime = at(stored, 11)});
     const Activity overnight =
-        activity(ActivityPeriodicity::daily,
-                 {.dueDate = at(stored), .dueTime = at(stored, 23), .endTime = at(stored.addDays(1), 1)});
+        trip(ActivityPeriodicity::daily,
+             {.dueDate = at(stored), .dueTime = at(stored, 23), .endTime = at(stored.addDays(1), 1)});
     const Activity inTheGap =
-        activity(ActivityPeriodicity::daily,
-                 {.dueDate = at(stored), .dueTime = at(stored, 2, 30), .endTime = at(stored, 3, 30)});
+        trip(ActivityPeriodicity::daily,
+             {.dueDate = at(stored), .dueTime = at(stored, 2, 30), .endTime = at(stored, 3, 30)});
     struct Case {
         const char *name;
         Activity activity;

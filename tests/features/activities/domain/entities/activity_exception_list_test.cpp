@@ -1,16 +1,13 @@
 #include "features/activities/domain/entities/activity_exception_list.h"
+#include "support/local_date_time.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QDate kDay(2026, 3, 29); // the spring clock change in Europe/Berlin
+const QDate kSpringForwardDay(2026, 3, 29); // the spring clock change in Europe/Berlin
 
-QDateTime at(QDate day, int hour, int minute = 0) {
-    return QDateTime(day, QTime(hour, minute));
-}
-
-Activity activity(ActivityPeriodicity periodicity, ActivityStatus status = ActivityStatus::notStarted) {
+Activity seriesChild(ActivityPeriodicity periodicity, ActivityStatus status = ActivityStatus::notStarted) {
     return Activity({.id = "child",
                      .title = "Swim",
                      .description = "Pool",
@@ -42,42 +39,43 @@ ActivityException exception(const QString &id, QDateTime originalDate, bool isDe
 
 TEST(ActivityExceptionListTest, FindsTheFirstOfTheSeriesOnTheCalendarDay) {
     const QList<ActivityException> exceptions{
-        exception("other-series", at(kDay, 0), false, {.seriesId = "child"}),
-        exception("other-day", at(kDay.addDays(1), 0)),
-        exception("deleted", at(kDay, 0), true),
-        exception("first", at(kDay, 23, 30)),
-        exception("second", at(kDay, 0)),
+        exception("other-series", at(kSpringForwardDay, 0), false, {.seriesId = "child"}),
+        exception("other-day", at(kSpringForwardDay.addDays(1), 0)),
+        exception("deleted", at(kSpringForwardDay, 0), true),
+        exception("first", at(kSpringForwardDay, 23, 30)),
+        exception("second", at(kSpringForwardDay, 0)),
     };
-    const Activity a = activity(ActivityPeriodicity::daily);
+    const Activity a = seriesChild(ActivityPeriodicity::daily);
 
-    const ActivityException *found = ActivityExceptionList::findForActivity(exceptions, a, kDay);
+    const ActivityException *found = ActivityExceptionList::findForActivity(exceptions, a, kSpringForwardDay);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->id(), "first");
     const ActivityException *any =
-        ActivityExceptionList::findForActivityIncludingDeleted(exceptions, a, kDay);
+        ActivityExceptionList::findForActivityIncludingDeleted(exceptions, a, kSpringForwardDay);
     ASSERT_TRUE(any);
     EXPECT_EQ(any->id(), "deleted");
-    EXPECT_FALSE(ActivityExceptionList::findForActivity(exceptions, a, kDay.addDays(-1)));
+    EXPECT_FALSE(ActivityExceptionList::findForActivity(exceptions, a, kSpringForwardDay.addDays(-1)));
 
     // Held in UTC, 23:30 on the 28th is already the 29th here.
-    const QList<ActivityException> utc{exception("utc", QDateTime(kDay.addDays(-1), QTime(23, 30), Qt::UTC))};
-    EXPECT_TRUE(ActivityExceptionList::findForActivity(utc, a, kDay));
+    const QList<ActivityException> utc{
+        exception("utc", QDateTime(kSpringForwardDay.addDays(-1), QTime(23, 30), Qt::UTC))};
+    EXPECT_TRUE(ActivityExceptionList::findForActivity(utc, a, kSpringForwardDay));
 }
 
 TEST(ActivityExceptionListTest, OccurrenceStatusWithoutException) {
-    const Activity series = activity(ActivityPeriodicity::daily, ActivityStatus::inProgress);
-    const Activity shown = ActivityExceptionList::applyExceptionTo({}, series, kDay);
+    const Activity series = seriesChild(ActivityPeriodicity::daily, ActivityStatus::inProgress);
+    const Activity shown = ActivityExceptionList::applyExceptionTo({}, series, kSpringForwardDay);
     EXPECT_EQ(shown, series.copyWith({.status = ActivityStatus::notStarted}));
 
-    const Activity oneOff = activity(ActivityPeriodicity::none, ActivityStatus::inProgress);
-    EXPECT_EQ(ActivityExceptionList::applyExceptionTo({}, oneOff, kDay), oneOff);
+    const Activity oneOff = seriesChild(ActivityPeriodicity::none, ActivityStatus::inProgress);
+    EXPECT_EQ(ActivityExceptionList::applyExceptionTo({}, oneOff, kSpringForwardDay), oneOff);
 }
 
 TEST(ActivityExceptionListTest, AppliesEveryOverrideAndKeepsTheRest) {
-    const Activity series = activity(ActivityPeriodicity::daily, ActivityStatus::completed);
-    const QList<ActivityException> exceptions{exception("e", at(kDay, 0), false,
-                                                        {.overrideDueTime = at(kDay, 9),
-                                                         .overrideEndTime = at(kDay, 10),
+    const Activity series = seriesChild(ActivityPeriodicity::daily, ActivityStatus::completed);
+    const QList<ActivityException> exceptions{exception("e", at(kSpringForwardDay, 0), false,
+                                                        {.overrideDueTime = at(kSpringForwardDay, 9),
+                                                         .overrideEndTime = at(kSpringForwardDay, 10),
                                                          .overrideNotificationMinutesBefore = 5,
                                                          .overrideTitle = "Swim far",
                                                          .overrideIconName = "fish",
@@ -88,14 +86,14 @@ TEST(ActivityExceptionListTest, AppliesEveryOverrideAndKeepsTheRest) {
                                                          .overrideTagIds = QStringList{"t2"},
                                                          .overrideKnowledgeItemIds = QStringList{"k1"}})};
 
-    const Activity shown = ActivityExceptionList::applyExceptionTo(exceptions, series, kDay);
+    const Activity shown = ActivityExceptionList::applyExceptionTo(exceptions, series, kSpringForwardDay);
     EXPECT_EQ(shown, series.copyWith({.title = "Swim far",
                                       .description = "Lake",
                                       .type = ActivityType::event,
                                       .status = ActivityStatus::notStarted,
                                       .priority = ActivityPriority::high,
-                                      .dueTime = at(kDay, 9),
-                                      .endTime = at(kDay, 10),
+                                      .dueTime = at(kSpringForwardDay, 9),
+                                      .endTime = at(kSpringForwardDay, 10),
                                       .iconName = "fish",
                                       .tagIds = QStringList{"t2"},
                                       .knowledgeItemIds = QStringList{"k1"},
@@ -103,31 +101,34 @@ TEST(ActivityExceptionListTest, AppliesEveryOverrideAndKeepsTheRest) {
                                       .notificationMinutesBefore = 5}));
 
     const QList<ActivityException> statusOnly{
-        exception("e", at(kDay, 0), false, {.overrideStatus = ActivityStatus::inProgress})};
-    EXPECT_EQ(ActivityExceptionList::applyExceptionTo(statusOnly, series, kDay),
+        exception("e", at(kSpringForwardDay, 0), false, {.overrideStatus = ActivityStatus::inProgress})};
+    EXPECT_EQ(ActivityExceptionList::applyExceptionTo(statusOnly, series, kSpringForwardDay),
               series.copyWith({.status = ActivityStatus::inProgress}));
 }
 
 TEST(ActivityExceptionListTest, DeletedMarkerGivesNoOverrides) {
-    const Activity series = activity(ActivityPeriodicity::daily);
-    const QList<ActivityException> exceptions{exception("e", at(kDay, 0), true, {.overrideTitle = "Gone"})};
-    EXPECT_EQ(ActivityExceptionList::applyExceptionTo(exceptions, series, kDay), series);
-    EXPECT_EQ(ActivityExceptionList::effectiveTitleFor(exceptions, series, kDay), "Swim");
+    const Activity series = seriesChild(ActivityPeriodicity::daily);
+    const QList<ActivityException> exceptions{
+        exception("e", at(kSpringForwardDay, 0), true, {.overrideTitle = "Gone"})};
+    EXPECT_EQ(ActivityExceptionList::applyExceptionTo(exceptions, series, kSpringForwardDay), series);
+    EXPECT_EQ(ActivityExceptionList::effectiveTitleFor(exceptions, series, kSpringForwardDay), "Swim");
 }
 
 TEST(ActivityExceptionListTest, EffectiveValuesFallBackToTheActivity) {
-    const Activity series = activity(ActivityPeriodicity::daily);
-    const QList<ActivityException> exceptions{exception("e", at(kDay, 0), false,
-                                                        {.overrideDueTime = at(kDay, 9),
+    const Activity series = seriesChild(ActivityPeriodicity::daily);
+    const QList<ActivityException> exceptions{exception("e", at(kSpringForwardDay, 0), false,
+                                                        {.overrideDueTime = at(kSpringForwardDay, 9),
                                                          .overrideNotificationMinutesBefore = 0,
                                                          .overrideTitle = "Swim far"})};
 
-    EXPECT_EQ(ActivityExceptionList::effectiveTitleFor(exceptions, series, kDay), "Swim far");
-    EXPECT_EQ(ActivityExceptionList::effectiveDescriptionFor(exceptions, series, kDay), "Pool");
-    EXPECT_EQ(ActivityExceptionList::effectiveDueTimeFor(exceptions, series, kDay), at(kDay, 9));
-    EXPECT_EQ(ActivityExceptionList::effectiveNotificationMinutesFor(exceptions, series, kDay), 0);
+    EXPECT_EQ(ActivityExceptionList::effectiveTitleFor(exceptions, series, kSpringForwardDay), "Swim far");
+    EXPECT_EQ(ActivityExceptionList::effectiveDescriptionFor(exceptions, series, kSpringForwardDay), "Pool");
+    EXPECT_EQ(ActivityExceptionList::effectiveDueTimeFor(exceptions, series, kSpringForwardDay),
+              at(kSpringForwardDay, 9));
+    EXPECT_EQ(ActivityExceptionList::effectiveNotificationMinutesFor(exceptions, series, kSpringForwardDay),
+              0);
 
-    const QDate otherDay = kDay.addDays(1);
+    const QDate otherDay = kSpringForwardDay.addDays(1);
     EXPECT_EQ(ActivityExceptionList::effectiveTitleFor(exceptions, series, otherDay), "Swim");
     EXPECT_EQ(ActivityExceptionList::effectiveDueTimeFor(exceptions, series, otherDay), series.dueTime());
     EXPECT_EQ(ActivityExceptionList::effectiveNotificationMinutesFor(exceptions, series, otherDay), 10);

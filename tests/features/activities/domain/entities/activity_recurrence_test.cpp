@@ -1,6 +1,7 @@
 #include "features/activities/domain/entities/activity_recurrence.h"
 
 #include "core/utils/calendar_day.h"
+#include "support/local_date_time.h"
 #include "support/reference_day_rules.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,6 @@ static void PrintTo(const QDate &day, std::ostream *out) {
 }
 
 namespace {
-
-QDateTime at(QDate day, int hour = 0, int minute = 0) {
-    return QDateTime(day, QTime(hour, minute));
-}
 
 Activity series(ActivityPeriodicity periodicity, QDate start, Activity::Fields extra = {}) {
     extra.id = "s1";

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 4), QTime(9, 30));
+const QDateTime kTemplateNow(QDate(2026, 3, 4), QTime(9, 30));
 
 Activity recurringActivity() {
     return Activity({.id = "a1",
@@ -66,18 +66,18 @@ TEST(ActivityTemplateTest, BlueprintKeepsTheRuleAndDropsTheInstance) {
 }
 
 TEST(ActivityTemplateTest, FromActivityNamesTheTemplateAfterTheTrimmedTitle) {
-    const ActivityTemplate t = ActivityTemplate::fromActivity(recurringActivity(), kNow);
+    const ActivityTemplate t = ActivityTemplate::fromActivity(recurringActivity(), kTemplateNow);
     EXPECT_EQ(t.id(), "");
     EXPECT_EQ(t.name(), "Morning run");
     EXPECT_EQ(t.sortOrder(), 0);
     EXPECT_EQ(t.activity(), ActivityTemplate::blueprintFromActivity(recurringActivity()));
-    EXPECT_EQ(t.createdAt(), kNow);
-    EXPECT_EQ(t.updatedAt(), kNow);
+    EXPECT_EQ(t.createdAt(), kTemplateNow);
+    EXPECT_EQ(t.updatedAt(), kTemplateNow);
 }
 
 TEST(ActivityTemplateTest, CopyChangesOnlyNamedFields) {
-    const ActivityTemplate t = ActivityTemplate::fromActivity(recurringActivity(), kNow);
-    const QDateTime later = kNow.addSecs(60);
+    const ActivityTemplate t = ActivityTemplate::fromActivity(recurringActivity(), kTemplateNow);
+    const QDateTime later = kTemplateNow.addSecs(60);
     const ActivityTemplate copy =
         t.copyWith({.id = "tpl", .name = "Run", .sortOrder = 5, .updatedAt = later});
     EXPECT_EQ(copy.id(), "tpl");
@@ -85,7 +85,7 @@ TEST(ActivityTemplateTest, CopyChangesOnlyNamedFields) {
     EXPECT_EQ(copy.sortOrder(), 5);
     EXPECT_EQ(copy.updatedAt(), later);
     EXPECT_EQ(copy.activity(), t.activity());
-    EXPECT_EQ(copy.createdAt(), kNow);
+    EXPECT_EQ(copy.createdAt(), kTemplateNow);
     EXPECT_EQ(t.copyWith({}), t);
     EXPECT_EQ(qHash(t.copyWith({})), qHash(t));
     EXPECT_NE(copy, t);

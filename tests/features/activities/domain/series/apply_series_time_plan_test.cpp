@@ -7,7 +7,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 29), QTime(12, 0));
+const QDateTime kApplyNow(QDate(2026, 3, 29), QTime(12, 0));
 const QDateTime kDue(QDate(2026, 3, 29), QTime(9, 0));
 const QDateTime kEnd(QDate(2026, 3, 29), QTime(10, 30));
 
@@ -31,20 +31,20 @@ TEST(ApplySeriesTimePlanTest, RootMembersAndChangedOccurrencesOfTheSeries) {
 
     // Asked from a member: the plan works on the whole series through its root.
     const auto plan = planApplyTimeChangesToSeries(member, {unrelated, otherMember, root, member}, exceptions,
-                                                   kDue, kEnd, kNow);
+                                                   kDue, kEnd, kApplyNow);
 
     EXPECT_EQ(plan.exceptionIdsToDelete, (QStringList{"change1", "change2"}));
-    EXPECT_EQ(plan.updatedRoot, root.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kNow}));
+    EXPECT_EQ(plan.updatedRoot, root.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kApplyNow}));
     ASSERT_EQ(plan.updatedMembers.size(), 2);
     EXPECT_EQ(plan.updatedMembers[0],
-              otherMember.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kNow}));
-    EXPECT_EQ(plan.updatedMembers[1], member.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kNow}));
+              otherMember.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kApplyNow}));
+    EXPECT_EQ(plan.updatedMembers[1], member.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kApplyNow}));
 }
 
 TEST(ApplySeriesTimePlanTest, NoEndTimeClearsEveryEnd) {
     const Activity root = timed("root");
     const Activity member = timed("m1").rootSeriesId("root");
-    const auto plan = planApplyTimeChangesToSeries(root, {root, member}, {}, kDue, std::nullopt, kNow);
+    const auto plan = planApplyTimeChangesToSeries(root, {root, member}, {}, kDue, std::nullopt, kApplyNow);
 
     EXPECT_EQ(plan.updatedRoot.dueTime(), kDue);
     EXPECT_FALSE(plan.updatedRoot.endTime());
@@ -56,9 +56,9 @@ TEST(ApplySeriesTimePlanTest, NoEndTimeClearsEveryEnd) {
 TEST(ApplySeriesTimePlanTest, GivenActivityServesAsRootWhenTheRootIsNotListed) {
     const Activity member = timed("m1").rootSeriesId("gone");
     const Activity sibling = timed("m2").rootSeriesId("gone");
-    const auto plan = planApplyTimeChangesToSeries(member, {sibling}, {}, kDue, kEnd, kNow);
+    const auto plan = planApplyTimeChangesToSeries(member, {sibling}, {}, kDue, kEnd, kApplyNow);
 
-    EXPECT_EQ(plan.updatedRoot, member.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kNow}));
+    EXPECT_EQ(plan.updatedRoot, member.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kApplyNow}));
     ASSERT_EQ(plan.updatedMembers.size(), 1);
     EXPECT_EQ(plan.updatedMembers[0].id(), "m2");
     EXPECT_TRUE(plan.exceptionIdsToDelete.isEmpty());

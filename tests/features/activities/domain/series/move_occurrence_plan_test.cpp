@@ -7,7 +7,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 30), QTime(12, 0));
+const QDateTime kMoveNow(QDate(2026, 3, 30), QTime(12, 0));
 // Mondays and Wednesdays from Monday 2 March; the series of "root", seen from its member "m1".
 const QDate kMonday(2026, 3, 23);
 const QDate kWednesday(2026, 3, 25);
@@ -92,13 +92,13 @@ TEST(MoveOccurrencePlanTest, HidesSourceAndTargetOccurrencesOnce) {
         int calls = 0;
         const auto plan = planMoveThisRecurringOccurrence(
             series(), c.exceptions, c.target, QDateTime(c.target, QTime(18, 0)),
-            QDateTime(c.target, QTime(19, 0)), [&] { return QString("n%1").arg(++calls); }, kNow, c.source);
+            QDateTime(c.target, QTime(19, 0)), [&] { return QString("n%1").arg(++calls); }, kMoveNow, c.source);
 
         QList<Marker> markers;
         for (const ActivityException &e : plan.exceptionsToSave) {
             EXPECT_TRUE(e.isDeleted());
             EXPECT_EQ(e.seriesId(), "root");
-            EXPECT_EQ(e.updatedAt(), kNow);
+            EXPECT_EQ(e.updatedAt(), kMoveNow);
             markers.append({e.id(), e.originalDate().date()});
         }
         EXPECT_EQ(markers, c.expected);
@@ -114,16 +114,16 @@ TEST(MoveOccurrencePlanTest, NewMarkerAndTurnedChangeKeepWhatTheyHad) {
     int calls = 0;
     const auto plan = planMoveThisRecurringOccurrence(
         series(), {change}, kWednesday, QDateTime(kWednesday, QTime(18, 0)), std::nullopt,
-        [&] { return QString("n%1").arg(++calls); }, kNow, kMonday);
+        [&] { return QString("n%1").arg(++calls); }, kMoveNow, kMonday);
 
     ASSERT_EQ(plan.exceptionsToSave.size(), 2);
-    EXPECT_EQ(plan.exceptionsToSave[0], change.copyWith({.updatedAt = kNow, .isDeleted = true}));
+    EXPECT_EQ(plan.exceptionsToSave[0], change.copyWith({.updatedAt = kMoveNow, .isDeleted = true}));
     EXPECT_EQ(plan.exceptionsToSave[1], ActivityException({.id = "n1",
                                                            .seriesId = "root",
                                                            .originalDate = kWednesday.startOfDay(),
                                                            .isDeleted = true,
-                                                           .createdAt = kNow,
-                                                           .updatedAt = kNow}));
+                                                           .createdAt = kMoveNow,
+                                                           .updatedAt = kMoveNow}));
 }
 
 TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {
@@ -134,7 +134,7 @@ TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {
     const auto newId = [&] { return QString("n%1").arg(++calls); };
 
     const Activity moved =
-        planMoveThisRecurringOccurrence(source, {}, kThursday, due, end, newId, kNow, kMonday).movedActivity;
+        planMoveThisRecurringOccurrence(source, {}, kThursday, due, end, newId, kMoveNow, kMonday).movedActivity;
     auto expected = source.fields();
     expected.id = "n2";
     expected.dueDate = kThursday.startOfDay();
@@ -144,13 +144,13 @@ TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {
     expected.rootSeriesId.reset();
     expected.repeatEndDate.reset();
     expected.repeatCount.reset();
-    expected.createdAt = kNow;
-    expected.updatedAt = kNow;
+    expected.createdAt = kMoveNow;
+    expected.updatedAt = kMoveNow;
     EXPECT_EQ(moved, Activity(expected));
 
     calls = 0;
     const Activity keepsEnd =
-        planMoveThisRecurringOccurrence(source, {}, kThursday, due, std::nullopt, newId, kNow, kMonday)
+        planMoveThisRecurringOccurrence(source, {}, kThursday, due, std::nullopt, newId, kMoveNow, kMonday)
             .movedActivity;
     EXPECT_EQ(keepsEnd.endTime(), source.endTime());
 }

@@ -17,7 +17,7 @@ BlockPtr typed(const QString &id, const QString &text, TextBlockType type, bool 
     return TextBlock::create(text, {.id = id, .type = type, .checked = checked, .marks = std::move(marks)});
 }
 
-TextMark bold(int start, int end) {
+TextMark boldMark(int start, int end) {
     return {start, end, TextMarkType::bold, std::nullopt};
 }
 
@@ -116,12 +116,12 @@ TEST(BlockMutationsTest, EnterOnEmptyBlocks) {
 TEST(BlockMutationsTest, PastedLinesBecomeBlocksAndMarksAreCutAtBreaks) {
     // "ab" + break + "cd\nef\ngh", bold over "b\ncd" (1..5)
     const auto doc = document({para(u"p"_qs, u"ab"_qs)});
-    const auto edit = BlockMutations::splitText(doc, BlockPath(0), u"ab"_qs, u"cd\nef\ngh"_qs, {bold(1, 5)});
+    const auto edit = BlockMutations::splitText(doc, BlockPath(0), u"ab"_qs, u"cd\nef\ngh"_qs, {boldMark(1, 5)});
     ASSERT_EQ(edit.document->blocks().size(), 4);
     EXPECT_EQ(shape(edit.document).split(u' ').last(), u"p"_qs);
-    EXPECT_EQ(textAt(edit.document, 0).marks(), (TextMarks{bold(1, 2)}));
+    EXPECT_EQ(textAt(edit.document, 0).marks(), (TextMarks{boldMark(1, 2)}));
     EXPECT_EQ(textAt(edit.document, 1).text(), u"cd"_qs);
-    EXPECT_EQ(textAt(edit.document, 1).marks(), (TextMarks{bold(0, 2)}));
+    EXPECT_EQ(textAt(edit.document, 1).marks(), (TextMarks{boldMark(0, 2)}));
     EXPECT_EQ(textAt(edit.document, 3).text(), u"gh"_qs);
     EXPECT_EQ(edit.caretOffset, 2);
     EXPECT_EQ(edit.focusPath, BlockPath(3));
@@ -143,8 +143,8 @@ TEST(BlockMutationsTest, SplitInsideAToggleKeepsThePathNested) {
 
 TEST(BlockMutationsTest, BackspaceMergesIntoTheTextBlockBefore) {
     const auto doc = document(
-        {typed(u"a"_qs, u"ab"_qs, TextBlockType::checkbox, true, {bold(0, 2)}), para(u"b"_qs, u"cd"_qs)});
-    const auto edit = BlockMutations::mergeWithPrevious(doc, BlockPath(1), {bold(0, 1)});
+        {typed(u"a"_qs, u"ab"_qs, TextBlockType::checkbox, true, {boldMark(0, 2)}), para(u"b"_qs, u"cd"_qs)});
+    const auto edit = BlockMutations::mergeWithPrevious(doc, BlockPath(1), {boldMark(0, 1)});
     ASSERT_TRUE(edit);
     ASSERT_EQ(edit->document->blocks().size(), 1);
     const auto &merged = textAt(edit->document, 0);
@@ -152,7 +152,7 @@ TEST(BlockMutationsTest, BackspaceMergesIntoTheTextBlockBefore) {
     EXPECT_EQ(merged.text(), u"abcd"_qs);
     EXPECT_EQ(merged.type(), TextBlockType::checkbox);
     EXPECT_TRUE(merged.checked());
-    EXPECT_EQ(merged.marks(), (TextMarks{bold(0, 3)}));
+    EXPECT_EQ(merged.marks(), (TextMarks{boldMark(0, 3)}));
     EXPECT_EQ(edit->caretOffset, 2);
     EXPECT_EQ(edit->removedBlockId, u"a"_qs);
     EXPECT_EQ(edit->focusPath, BlockPath(0));
