@@ -140,8 +140,8 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
     }
     // Method, path, status and duration only: headers and bodies may hold tokens.
     httpLog().error(QStringLiteral("ERROR[%1] => %2 %3 (%4)")
-                    .arg(status ? QString::number(*status) : QStringLiteral("null"),
-                         QString::fromLatin1(method), path, duration),
-                error.message);
+                        .arg(status ? QString::number(*status) : QStringLiteral("null"),
+                             QString::fromLatin1(method), path, duration),
+                    error.message);
     co_return std::unexpected(std::move(error));
 }

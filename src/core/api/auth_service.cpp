@@ -259,7 +259,8 @@ QCoro::Task<std::optional<AccountAnswer>> AuthService::getProfile() {
     const WireJson user = answer->body.value("user", WireJson());
     if (!user.is_object()) {
         if (!user.is_null())
-            authLog().error(QStringLiteral("Failed to get profile"), QStringLiteral("\"user\" is not an object"));
+            authLog().error(QStringLiteral("Failed to get profile"),
+                            QStringLiteral("\"user\" is not an object"));
         co_return std::nullopt;
     }
     WireJson profile = WireJson::object();

@@ -86,7 +86,7 @@ QCoro::Task<> SyncCoordinator::init() {
             m_lastSyncAt = parsed;
         } else {
             coordinatorLog().warning(QStringLiteral("Failed to parse lastSyncAt: ") +
-                          QStringLiteral("invalid date format"));
+                                     QStringLiteral("invalid date format"));
         }
     }
     if (mode)
@@ -241,7 +241,7 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
     QStringList keep;
     if (!conflicts->isEmpty()) {
         coordinatorLog().warning(QStringLiteral("Auto-resolving %1 conflict(s) — local changes stay in queue")
-                          .arg(conflicts->size()));
+                                     .arg(conflicts->size()));
         for (const SyncConflict &conflict : std::as_const(*conflicts))
             keep.append(queueTypeOf(conflict.type) + u':' + conflict.id);
     }
@@ -275,7 +275,7 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
         lastSyncAt = *parsed;
     } else {
         coordinatorLog().warning(QStringLiteral("serverTime not in response, using client time: ") +
-                      DataTransformer::dateToText(startedAt));
+                                 DataTransformer::dateToText(startedAt));
     }
     const bool stored = co_await writeKey(kLastSyncAt, DataTransformer::dateToText(lastSyncAt));
     if (alive.expired()) co_return false;

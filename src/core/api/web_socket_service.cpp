@@ -126,13 +126,14 @@ void WebSocketService::send(const WireJson &message) {
 void WebSocketService::handleMessage(const QString &text) {
     const WireJson message = WireJson::parse(text.toStdString(), nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
-        socketLog().error(QStringLiteral("Error handling WebSocket message"), QStringLiteral("not a JSON object"));
+        socketLog().error(QStringLiteral("Error handling WebSocket message"),
+                          QStringLiteral("not a JSON object"));
         return;
     }
     const auto typeAt = message.find("type");
     if (typeAt == message.end() || !typeAt->is_string()) {
         socketLog().error(QStringLiteral("Error handling WebSocket message"),
-                    QStringLiteral("\"type\" must be text"));
+                          QStringLiteral("\"type\" must be text"));
         return;
     }
     const std::string &type = typeAt->get_ref<const std::string &>();

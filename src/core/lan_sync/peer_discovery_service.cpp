@@ -39,7 +39,8 @@ void PeerDiscoveryService::onEvent(const MdnsFacility::Event &event) {
     case MdnsFacility::EventKind::found:
         if (!m_browsing) return;
         if (auto asked = m_mdns.resolve(event.service); !asked)
-            discoveryLog().error(QStringLiteral("Failed to resolve service ") + event.service.name, asked.error());
+            discoveryLog().error(QStringLiteral("Failed to resolve service ") + event.service.name,
+                                 asked.error());
         return;
     case MdnsFacility::EventKind::resolved:
         return onResolved(event.service);
@@ -64,7 +65,7 @@ void PeerDiscoveryService::onResolved(const MdnsService &service) {
     auto host = pickIpv4(service.addresses);
     if (!host) {
         discoveryLog().warning(QStringLiteral("Resolved ") + service.name +
-                         QStringLiteral(" has no usable address"));
+                               QStringLiteral(" has no usable address"));
         return;
     }
     DiscoveredPeer peer{.name = service.name, .deviceId = *did, .host = *host, .port = service.port};

@@ -59,7 +59,7 @@ QCoro::Task<> NotificationServiceDebug::scheduleTestNotification() {
     auto scheduled = co_await scheduling;
     if (!scheduled)
         debugLog().error(QStringLiteral("Failed to schedule test notification: ") + scheduled.error(),
-                    scheduled.error());
+                         scheduled.error());
 }
 
 QCoro::Task<> NotificationServiceDebug::showImmediateNotification() {
@@ -81,5 +81,6 @@ QCoro::Task<> NotificationServiceDebug::showImmediateNotification() {
         });
     auto shown = co_await showing;
     if (!shown)
-        debugLog().error(QStringLiteral("Failed to show immediate notification: ") + shown.error(), shown.error());
+        debugLog().error(QStringLiteral("Failed to show immediate notification: ") + shown.error(),
+                         shown.error());
 }

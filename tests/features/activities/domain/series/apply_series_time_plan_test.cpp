@@ -38,7 +38,8 @@ TEST(ApplySeriesTimePlanTest, RootMembersAndChangedOccurrencesOfTheSeries) {
     ASSERT_EQ(plan.updatedMembers.size(), 2);
     EXPECT_EQ(plan.updatedMembers[0],
               otherMember.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kApplyNow}));
-    EXPECT_EQ(plan.updatedMembers[1], member.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kApplyNow}));
+    EXPECT_EQ(plan.updatedMembers[1],
+              member.copyWith({.dueTime = kDue, .endTime = kEnd, .updatedAt = kApplyNow}));
 }
 
 TEST(ApplySeriesTimePlanTest, NoEndTimeClearsEveryEnd) {

@@ -92,7 +92,8 @@ TEST(MoveOccurrencePlanTest, HidesSourceAndTargetOccurrencesOnce) {
         int calls = 0;
         const auto plan = planMoveThisRecurringOccurrence(
             series(), c.exceptions, c.target, QDateTime(c.target, QTime(18, 0)),
-            QDateTime(c.target, QTime(19, 0)), [&] { return QString("n%1").arg(++calls); }, kMoveNow, c.source);
+            QDateTime(c.target, QTime(19, 0)), [&] { return QString("n%1").arg(++calls); }, kMoveNow,
+            c.source);
 
         QList<Marker> markers;
         for (const ActivityException &e : plan.exceptionsToSave) {
@@ -134,7 +135,8 @@ TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {
     const auto newId = [&] { return QString("n%1").arg(++calls); };
 
     const Activity moved =
-        planMoveThisRecurringOccurrence(source, {}, kThursday, due, end, newId, kMoveNow, kMonday).movedActivity;
+        planMoveThisRecurringOccurrence(source, {}, kThursday, due, end, newId, kMoveNow, kMonday)
+            .movedActivity;
     auto expected = source.fields();
     expected.id = "n2";
     expected.dueDate = kThursday.startOfDay();

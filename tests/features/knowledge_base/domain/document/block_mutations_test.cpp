@@ -116,7 +116,8 @@ TEST(BlockMutationsTest, EnterOnEmptyBlocks) {
 TEST(BlockMutationsTest, PastedLinesBecomeBlocksAndMarksAreCutAtBreaks) {
     // "ab" + break + "cd\nef\ngh", bold over "b\ncd" (1..5)
     const auto doc = document({para(u"p"_qs, u"ab"_qs)});
-    const auto edit = BlockMutations::splitText(doc, BlockPath(0), u"ab"_qs, u"cd\nef\ngh"_qs, {boldMark(1, 5)});
+    const auto edit =
+        BlockMutations::splitText(doc, BlockPath(0), u"ab"_qs, u"cd\nef\ngh"_qs, {boldMark(1, 5)});
     ASSERT_EQ(edit.document->blocks().size(), 4);
     EXPECT_EQ(shape(edit.document).split(u' ').last(), u"p"_qs);
     EXPECT_EQ(textAt(edit.document, 0).marks(), (TextMarks{boldMark(1, 2)}));
