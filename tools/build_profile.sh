@@ -38,6 +38,8 @@ export CCACHE_DIR=$cache
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR=$PWD
 rm -rf "$dir"
+mkdir -p "$dir"
+log=$dir/profile
 
 pinned=(taskset -c "$cpus")
 seconds() { date +%s.%N; }
@@ -45,14 +47,14 @@ elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { s = b - a; printf "%dm%04.1fs", s /
 
 t0=$(seconds)
 "${pinned[@]}" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNEL_WERROR=ON \
-  -DTARNEL_DEBUG_INFO=OFF -DTARNEL_BUILD_BENCH=OFF ${CMAKE_ARGS:-} > "$dir.configure.log"
+  -DTARNEL_DEBUG_INFO=OFF -DTARNEL_BUILD_BENCH=OFF ${CMAKE_ARGS:-} > "$log-configure.log"
 t1=$(seconds)
-"${pinned[@]}" cmake --build "$dir" -j "$cores" > "$dir.build.log"
+"${pinned[@]}" cmake --build "$dir" -j "$cores" > "$log-build.log"
 t2=$(seconds)
 test_time="not run"
 if [ "$run_tests" -eq 1 ]; then
-  "${pinned[@]}" ctest --test-dir "$dir" --output-on-failure -j "$cores" > "$dir.test.log" || {
-    tail -30 "$dir.test.log"; echo "build_profile: tests failed (log: $dir.test.log)" >&2; exit 1; }
+  "${pinned[@]}" ctest --test-dir "$dir" --output-on-failure -j "$cores" > "$log-test.log" || {
+    tail -30 "$log-test.log"; echo "build_profile: tests failed (log: $log-test.log)" >&2; exit 1; }
   test_time=$(elapsed "$t2" "$(seconds)")
 fi
 
@@ -60,9 +62,11 @@ echo "== cold build on $("${pinned[@]}" nproc) core(s) (cpus $cpus), empty compi
 echo "configure $(elapsed "$t0" "$t1")  build $(elapsed "$t1" "$t2")  tests $test_time"
 echo "build steps: $(grep -vc '^#' "$dir/.ninja_log"), object files: $(find "$dir" -name '*.o' | wc -l)"
 echo
+# head closes the pipes early; that is not a failure.
+set +o pipefail
 echo "== the 20 slowest build steps (seconds)"
 # .ninja_log: start and end in milliseconds, then the output's mtime and path.
 awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$dir/.ninja_log" | sort -rn | head -20
 echo
 echo "== the 20 headers most translation units include (units, header)"
-ninja -C "$dir" -t deps | awk '/^    / { print $1 }' | sort | uniq -c | sort -rn | head -20
+ninja -C "$dir" -t deps | awk '/^    / && !/stdc-predef/ { print $1 }' | sort | uniq -c | sort -rn | head -20

@@ -5,6 +5,7 @@
 #include "app/theme/fade_level.h"
 #include "app/theme/theme_state.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/color_near.h"
 
 #include <gtest/gtest.h>
 
@@ -132,15 +133,6 @@ QColor pixelOf(QWidget *widget, QPoint at) {
 }
 
 // Each channel within `tolerance`.
-::testing::AssertionResult near(QColor actual, QColor expected, int tolerance = 2) {
-    if (std::abs(actual.red() - expected.red()) <= tolerance &&
-        std::abs(actual.green() - expected.green()) <= tolerance &&
-        std::abs(actual.blue() - expected.blue()) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << actual.name().toStdString() << " is not " << expected.name().toStdString();
-}
-
 } // namespace
 
 TEST(AppThemeTest, QtsOwnControlsShowTheLookInEveryLook) {

@@ -4,6 +4,7 @@
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/color_near.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-::testing::AssertionResult near(QColor actual, QColor expected, int tolerance) {
-    if (std::abs(actual.red() - expected.red()) <= tolerance &&
-        std::abs(actual.green() - expected.green()) <= tolerance &&
-        std::abs(actual.blue() - expected.blue()) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << actual.name().toStdString() << " is not " << expected.name().toStdString();
-}
 
 class FadeScaleDialogLookTest : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 using namespace database_test;
 
 namespace {
-const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+const QDateTime kSettingsNow(QDate(2026, 3, 10), QTime(12, 0));
 }
 
 class SettingsRepositoryImplTest : public DatabaseTest {
@@ -19,14 +19,14 @@ protected:
     }
     QStringList rows(const char *sql) { return RawFile(filePath()).column(sql); }
 
-    ManualClock m_clock{kNow};
+    ManualClock m_clock{kSettingsNow};
     std::unique_ptr<SettingsRepositoryImpl> m_repository;
 };
 
 TEST_F(SettingsRepositoryImplTest, TheFirstReadStoresTheDefaultRecordAndLaterReadsReturnIt) {
     const auto first = await(repository().getSettings());
     ASSERT_TRUE(first);
-    EXPECT_EQ(*first, Settings::defaultRecord(kNow));
+    EXPECT_EQ(*first, Settings::defaultRecord(kSettingsNow));
     EXPECT_EQ(
         rows("SELECT id || '|' || language || '|' || theme_mode || '|' || dark_variant || '|' || ui_scale || "
              "'|' || desktop_nav_placement || '|' || desktop_left_nav_style || '|' || show_tags_button || "
@@ -39,31 +39,31 @@ TEST_F(SettingsRepositoryImplTest, TheFirstReadStoresTheDefaultRecordAndLaterRea
     m_clock.advance(std::chrono::hours(1));
     const auto second = await(repository().getSettings());
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->createdAt(), kNow);
+    EXPECT_EQ(second->createdAt(), kSettingsNow);
 }
 
 TEST_F(SettingsRepositoryImplTest, WatchingEmitsADefaultWithoutStoringItThenTheStoredRecord) {
     Recorder<Settings> watched(repository().watchSettings());
     ASSERT_TRUE(watched.waitForValues(1));
-    EXPECT_EQ(watched.values[0], Settings::defaultRecord(kNow));
+    EXPECT_EQ(watched.values[0], Settings::defaultRecord(kSettingsNow));
     EXPECT_EQ(rows("SELECT count(*) FROM settings"), QStringList({"0"}));
 
-    const Settings english = Settings::defaultRecord(kNow).copyWith({.language = QStringLiteral("en")});
+    const Settings english = Settings::defaultRecord(kSettingsNow).copyWith({.language = QStringLiteral("en")});
     ASSERT_TRUE(await(repository().updateSettings(english)));
     ASSERT_TRUE(watched.waitForValues(2));
     EXPECT_EQ(watched.values[1].language(), "en");
-    EXPECT_EQ(watched.values[1].updatedAt(), kNow);
+    EXPECT_EQ(watched.values[1].updatedAt(), kSettingsNow);
 }
 
 TEST_F(SettingsRepositoryImplTest, UpdatesReplaceTheOneRowAndStampTheirTime) {
-    const QDateTime created = kNow.addYears(-1);
+    const QDateTime created = kSettingsNow.addYears(-1);
     Settings given = Settings::defaultRecord(created);
     ASSERT_TRUE(await(repository().updateSettings(given)));
     m_clock.advance(std::chrono::minutes(5));
     const auto stored =
         await(repository().updateSettings(given.copyWith({.themeMode = QStringLiteral("dark")})));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->updatedAt(), kNow.addSecs(300));
+    EXPECT_EQ(stored->updatedAt(), kSettingsNow.addSecs(300));
     EXPECT_EQ(stored->createdAt(), created);
     EXPECT_EQ(rows("SELECT count(*) FROM settings"), QStringList({"1"}));
     EXPECT_EQ(rows("SELECT updated_at FROM settings"), QStringList({"2026-03-10T12:05:00.000"}));

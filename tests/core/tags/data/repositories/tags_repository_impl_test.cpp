@@ -8,9 +8,9 @@ using namespace database_test;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+const QDateTime kTagsNow(QDate(2026, 3, 10), QTime(12, 0));
 
-Tag aTag(const QString &id, std::optional<int> sortOrder = std::nullopt, const QDateTime &createdAt = kNow) {
+Tag aTag(const QString &id, std::optional<int> sortOrder = std::nullopt, const QDateTime &createdAt = kTagsNow) {
     return Tag(
         {.id = id, .name = "Tag " + id, .color = 0xFF00FF00, .sortOrder = sortOrder, .createdAt = createdAt});
 }
@@ -38,7 +38,7 @@ protected:
         return row && *row ? **row : TagModel{};
     }
 
-    ManualClock m_clock{kNow};
+    ManualClock m_clock{kTagsNow};
     std::unique_ptr<TagsRepositoryImpl> m_repository;
 };
 
@@ -56,7 +56,7 @@ TEST_F(TagsRepositoryImplTest, ListsLiveTagsByPositionWithNoneAsZeroThenNewestFi
     add(aTag("one", 1));
     add(aTag("none"));
     add(aTag("minusTwo", -2));
-    add(aTag("olderZero", 0, kNow.addDays(-1)));
+    add(aTag("olderZero", 0, kTagsNow.addDays(-1)));
     add(aTag("gone", -9));
     ASSERT_TRUE(await(repository().deleteTag(QStringLiteral("gone"))));
     const auto tags = await(repository().getTags());
@@ -71,27 +71,27 @@ TEST_F(TagsRepositoryImplTest, AddingAnswersAndAnnouncesTheStampedTag) {
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
     const auto added = await(repository().addTag(aTag("t")));
     ASSERT_TRUE(added);
-    EXPECT_EQ(added->updatedAt(), kNow);
-    EXPECT_EQ(stored("t").updatedAt, kNow);
+    EXPECT_EQ(added->updatedAt(), kTagsNow);
+    EXPECT_EQ(stored("t").updatedAt, kTagsNow);
     ASSERT_TRUE(announced.waitForValues(1));
-    EXPECT_EQ(announced.values[0], (DbWriteEvent{"tag", "t", kNow}));
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"tag", "t", kTagsNow}));
 }
 
 TEST_F(TagsRepositoryImplTest, UpdatingTakesNameColourAndIconButKeepsTheRest) {
-    add(aTag("t", 3, kNow.addDays(-5)).copyWith({.iconName = QStringLiteral("star")}));
+    add(aTag("t", 3, kTagsNow.addDays(-5)).copyWith({.iconName = QStringLiteral("star")}));
     ASSERT_TRUE(await(repository().deleteTag(QStringLiteral("t"))));
     m_clock.advance(std::chrono::minutes(1));
     const Tag changed =
-        Tag({.id = "t", .name = "Renamed", .color = 0xFF0000FF, .createdAt = kNow.addYears(1)});
+        Tag({.id = "t", .name = "Renamed", .color = 0xFF0000FF, .createdAt = kTagsNow.addYears(1)});
     const auto updated = await(repository().updateTag(changed));
     ASSERT_TRUE(updated);
-    EXPECT_EQ(updated->updatedAt(), kNow.addSecs(60));
+    EXPECT_EQ(updated->updatedAt(), kTagsNow.addSecs(60));
     const TagModel row = stored("t");
     EXPECT_EQ(row.name, "Renamed");
     EXPECT_EQ(row.color, 0xFF0000FF);
     EXPECT_FALSE(row.iconName);
     EXPECT_EQ(row.sortOrder, 3);
-    EXPECT_EQ(row.createdAt, kNow.addDays(-5));
+    EXPECT_EQ(row.createdAt, kTagsNow.addDays(-5));
     EXPECT_TRUE(row.isDeleted);
 
     const auto missing = await(repository().updateTag(aTag("nowhere")));

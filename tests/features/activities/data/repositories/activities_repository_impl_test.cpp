@@ -9,7 +9,7 @@ using namespace database_test;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+const QDateTime kActivitiesNow(QDate(2026, 3, 10), QTime(12, 0));
 
 QStringList idsOf(const QList<Activity> &activities) {
     QStringList ids;
@@ -23,8 +23,8 @@ ActivityException anException(const QString &id, std::optional<int> version = st
                               .seriesId = "a1",
                               .originalDate = QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
                               .overrideStatus = ActivityStatus::completed,
-                              .createdAt = kNow.addDays(-1),
-                              .updatedAt = kNow.addDays(-1),
+                              .createdAt = kActivitiesNow.addDays(-1),
+                              .updatedAt = kActivitiesNow.addDays(-1),
                               .version = version});
 }
 
@@ -44,7 +44,7 @@ protected:
     }
     void add(const Activity &activity) { ASSERT_TRUE(await(repository().addActivity(activity))); }
 
-    ManualClock m_clock{kNow};
+    ManualClock m_clock{kActivitiesNow};
     std::unique_ptr<ActivitiesRepositoryImpl> m_repository;
 };
 
@@ -52,9 +52,9 @@ TEST_F(ActivitiesRepositoryImplTest, ListsLiveActivitiesUnplacedNewestFirstThenB
     Activity::Fields placed = anActivity().id("A").build().fields();
     placed.sortOrder = 1;
     add(Activity(placed));
-    add(anActivity().id("B").build().copyWith({.createdAt = kNow.addDays(-1)}));
-    add(anActivity().id("C").build().copyWith({.createdAt = kNow}));
-    add(anActivity().id("D").build().copyWith({.createdAt = kNow.addDays(-2)}));
+    add(anActivity().id("B").build().copyWith({.createdAt = kActivitiesNow.addDays(-1)}));
+    add(anActivity().id("C").build().copyWith({.createdAt = kActivitiesNow}));
+    add(anActivity().id("D").build().copyWith({.createdAt = kActivitiesNow.addDays(-2)}));
     ASSERT_TRUE(await(repository().deleteActivity(QStringLiteral("D"))));
 
     const auto listed = await(repository().getActivities());
@@ -71,16 +71,16 @@ TEST_F(ActivitiesRepositoryImplTest, ListsLiveActivitiesUnplacedNewestFirstThenB
 // have both a due time and a reminder, in the same order.
 TEST_F(ActivitiesRepositoryImplTest, ActivitiesWithRemindersAreTheFullListsOnesWithBoth) {
     const auto withReminder = [](const char *id, std::optional<int> minutes, QDateTime created) {
-        Activity::Fields fields = anActivity().id(id).on(kNow.date()).at(QTime(9, 0)).build().fields();
+        Activity::Fields fields = anActivity().id(id).on(kActivitiesNow.date()).at(QTime(9, 0)).build().fields();
         fields.notificationMinutesBefore = minutes;
         fields.createdAt = created;
         return Activity(fields);
     };
-    add(withReminder("both", 10, kNow.addDays(-1)));
-    add(withReminder("zero", 0, kNow));
-    add(withReminder("no reminder", std::nullopt, kNow));
+    add(withReminder("both", 10, kActivitiesNow.addDays(-1)));
+    add(withReminder("zero", 0, kActivitiesNow));
+    add(withReminder("no reminder", std::nullopt, kActivitiesNow));
     add(anActivity().id("no time").build().copyWith({.notificationMinutesBefore = 5}));
-    add(withReminder("deleted", 5, kNow));
+    add(withReminder("deleted", 5, kActivitiesNow));
     ASSERT_TRUE(await(repository().deleteActivity(QStringLiteral("deleted"))));
 
     const auto all = await(repository().getActivities());
@@ -94,10 +94,10 @@ TEST_F(ActivitiesRepositoryImplTest, ActivitiesWithRemindersAreTheFullListsOnesW
 
 TEST_F(ActivitiesRepositoryImplTest, AddingStampsTheUpdateTimeAndAnnouncesIt) {
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
-    add(anActivity().id("a1").build().copyWith({.updatedAt = kNow.addDays(-5)}));
-    EXPECT_EQ(stored("a1").updatedAt, kNow);
+    add(anActivity().id("a1").build().copyWith({.updatedAt = kActivitiesNow.addDays(-5)}));
+    EXPECT_EQ(stored("a1").updatedAt, kActivitiesNow);
     ASSERT_TRUE(announced.waitForValues(1));
-    EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity", "a1", kNow}));
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity", "a1", kActivitiesNow}));
 }
 
 TEST_F(ActivitiesRepositoryImplTest, AStaleUpdateIsDroppedButAnsweredAsDone) {
@@ -108,7 +108,7 @@ TEST_F(ActivitiesRepositoryImplTest, AStaleUpdateIsDroppedButAnsweredAsDone) {
     ASSERT_TRUE(watched.waitForValues(1));
 
     const auto stale =
-        anActivity().id("a1").build().copyWith({.title = "Stale", .updatedAt = kNow.addSecs(-1)});
+        anActivity().id("a1").build().copyWith({.title = "Stale", .updatedAt = kActivitiesNow.addSecs(-1)});
     EXPECT_TRUE(await(repository().updateActivity(stale)));
     settle(database());
     EXPECT_EQ(stored("a1").title, "Activity");
@@ -116,18 +116,18 @@ TEST_F(ActivitiesRepositoryImplTest, AStaleUpdateIsDroppedButAnsweredAsDone) {
     EXPECT_EQ(watched.values.size(), 1u);
 
     m_clock.advance(std::chrono::minutes(1));
-    const auto sameTime = anActivity().id("a1").build().copyWith({.title = "Fresh", .updatedAt = kNow});
+    const auto sameTime = anActivity().id("a1").build().copyWith({.title = "Fresh", .updatedAt = kActivitiesNow});
     EXPECT_TRUE(await(repository().updateActivity(sameTime)));
     EXPECT_EQ(stored("a1").title, "Fresh");
-    EXPECT_EQ(stored("a1").updatedAt, kNow.addSecs(60));
+    EXPECT_EQ(stored("a1").updatedAt, kActivitiesNow.addSecs(60));
 }
 
 TEST_F(ActivitiesRepositoryImplTest, AnUpdateWritesClearedFieldsButKeepsIdentityFields) {
     Activity::Fields original = anActivity().id("a1").build().fields();
     original.notificationMinutesBefore = 15;
-    original.lastCompletedOn = kNow.addDays(-1);
-    original.completedDates = {QDateTime(kNow.addDays(-1).date(), QTime(0, 0))};
-    original.endTime = kNow.addSecs(3600);
+    original.lastCompletedOn = kActivitiesNow.addDays(-1);
+    original.completedDates = {QDateTime(kActivitiesNow.addDays(-1).date(), QTime(0, 0))};
+    original.endTime = kActivitiesNow.addSecs(3600);
     original.version = 3;
     add(Activity(original));
 
@@ -136,10 +136,10 @@ TEST_F(ActivitiesRepositoryImplTest, AnUpdateWritesClearedFieldsButKeepsIdentity
     changed.lastCompletedOn.reset();
     changed.completedDates.clear();
     changed.endTime.reset();
-    changed.createdAt = kNow.addYears(-3);
+    changed.createdAt = kActivitiesNow.addYears(-3);
     changed.version = 99;
     changed.isDeleted = true;
-    changed.updatedAt = kNow;
+    changed.updatedAt = kActivitiesNow;
     ASSERT_TRUE(await(repository().updateActivity(Activity(changed))));
 
     EXPECT_EQ(RawFile(filePath()).column("SELECT notification_minutes_before FROM activities"),
@@ -164,13 +164,13 @@ TEST_F(ActivitiesRepositoryImplTest, UpdatingOrDeletingAnUnknownIdFindsNothingAn
 }
 
 TEST_F(ActivitiesRepositoryImplTest, ReorderingNumbersOnlyUndatedActivitiesInOneBatch) {
-    add(anActivity().id("X").build().copyWith({.dueDate = kNow}));
+    add(anActivity().id("X").build().copyWith({.dueDate = kActivitiesNow}));
     add(anActivity().id("A").build());
     add(anActivity().id("B").build());
     settle(database());
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
 
-    const QList<Activity> order = {anActivity().id("X").build().copyWith({.dueDate = kNow}),
+    const QList<Activity> order = {anActivity().id("X").build().copyWith({.dueDate = kActivitiesNow}),
                                    anActivity().id("A").build(), anActivity().id("B").build()};
     ASSERT_TRUE(await(repository().reorderActivities(order)));
     EXPECT_EQ(stored("A").sortOrder, 0);
@@ -189,7 +189,7 @@ TEST_F(ActivitiesRepositoryImplTest, ReorderingNumbersOnlyUndatedActivitiesInOne
     const auto before = announced.values.size();
     ASSERT_TRUE(await(repository().reorderActivities({})));
     ASSERT_TRUE(
-        await(repository().reorderActivities({anActivity().id("X").build().copyWith({.dueTime = kNow})})));
+        await(repository().reorderActivities({anActivity().id("X").build().copyWith({.dueTime = kActivitiesNow})})));
     settle(database());
     EXPECT_EQ(announced.values.size(), before);
 }
@@ -198,7 +198,7 @@ TEST_F(ActivitiesRepositoryImplTest, SavingAnExceptionCountsItsVersionWhateverTh
     ASSERT_TRUE(await(repository().saveException(anException("e1", 7))));
     auto row = await(dao().getException(QStringLiteral("e1")));
     EXPECT_EQ((*row)->version, 1);
-    EXPECT_EQ((*row)->updatedAt, kNow);
+    EXPECT_EQ((*row)->updatedAt, kActivitiesNow);
     ASSERT_TRUE(await(repository().saveException(anException("e1", 1))));
     row = await(dao().getException(QStringLiteral("e1")));
     EXPECT_EQ((*row)->version, 2);

@@ -17,7 +17,7 @@ QList<QDate> lastDays(int count, int skipFromToday = 0) {
     return days;
 }
 
-struct Case {
+struct StreakCase {
     const char *name;
     Activity activity;
     QList<ActivityException> exceptions;
@@ -30,7 +30,7 @@ struct Case {
 TEST(StreakStatsIndexTest, CurrentAndBestStreaks) {
     const auto daily = [] { return anActivity().id("a1").habit().daily().startingOn({2026, 1, 1}); };
     const auto mondays = [] { return anActivity().id("a1").weekly({1}).startingOn({2026, 1, 5}); };
-    const Case cases[] = {
+    const StreakCase cases[] = {
         {"last_five_days_with_today", daily().completedOn(lastDays(5)), {}, 5, 5},
         {"five_days_before_an_open_today", daily().completedOn(lastDays(5, 1)), {}, 5, 5},
         {"missed_yesterday_and_open_today", daily().completedOn(lastDays(5, 2)), {}, 0, 5},
@@ -87,7 +87,7 @@ TEST(StreakStatsIndexTest, CurrentAndBestStreaks) {
          3,
          3},
     };
-    for (const Case &c : cases) {
+    for (const StreakCase &c : cases) {
         SCOPED_TRACE(c.name);
         const auto result =
             StreakStatsIndex::streaks(ActivityStatsIndex::build({c.activity}, c.exceptions), kToday);

@@ -8,10 +8,10 @@ using namespace database_test;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+const QDateTime kKnowledgeNow(QDate(2026, 3, 10), QTime(12, 0));
 
 KnowledgeItem aPage(const QString &id, std::optional<int> sortOrder = std::nullopt,
-                    const QDateTime &createdAt = kNow.addDays(-1),
+                    const QDateTime &createdAt = kKnowledgeNow.addDays(-1),
                     std::optional<QString> parentId = std::nullopt) {
     return KnowledgeItem({.id = id,
                           .title = "Page " + id,
@@ -44,16 +44,16 @@ protected:
         return row && *row ? **row : KnowledgeItemModel{};
     }
 
-    ManualClock m_clock{kNow};
+    ManualClock m_clock{kKnowledgeNow};
     std::unique_ptr<KnowledgeRepositoryImpl> m_repository;
 };
 
 TEST_F(KnowledgeRepositoryImplTest, ListsLivePagesByPositionWithNoneAsZeroThenNewestFirst) {
     EXPECT_TRUE(await(repository().getItems())->isEmpty());
     add(aPage("two", 2));
-    add(aPage("none", std::nullopt, kNow.addDays(-1)));
+    add(aPage("none", std::nullopt, kKnowledgeNow.addDays(-1)));
     add(aPage("minusOne", -1));
-    add(aPage("zero", 0, kNow.addDays(-3)));
+    add(aPage("zero", 0, kKnowledgeNow.addDays(-3)));
     add(aPage("gone", -5));
     ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("gone"))));
     const auto items = await(repository().getItems());
@@ -73,11 +73,11 @@ TEST_F(KnowledgeRepositoryImplTest, ListsLivePagesByPositionWithNoneAsZeroThenNe
 }
 
 TEST_F(KnowledgeRepositoryImplTest, AddingStampsTheTimeReplacesTheRowAndRevivesIt) {
-    add(aPage("p").copyWith({.updatedAt = kNow.addDays(-9)}));
-    EXPECT_EQ(stored("p").updatedAt, kNow);
+    add(aPage("p").copyWith({.updatedAt = kKnowledgeNow.addDays(-9)}));
+    EXPECT_EQ(stored("p").updatedAt, kKnowledgeNow);
     ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("p"))));
     EXPECT_TRUE(stored("p").isDeleted);
-    add(aPage("p", 3, kNow.addDays(-2), QStringLiteral("parent")));
+    add(aPage("p", 3, kKnowledgeNow.addDays(-2), QStringLiteral("parent")));
     const KnowledgeItemModel row = stored("p");
     EXPECT_FALSE(row.isDeleted);
     EXPECT_EQ(row.parentId, "parent");
@@ -85,7 +85,7 @@ TEST_F(KnowledgeRepositoryImplTest, AddingStampsTheTimeReplacesTheRowAndRevivesI
 }
 
 TEST_F(KnowledgeRepositoryImplTest, UpdatingKeepsTheStoredIdentityAndClearsARemovedIcon) {
-    KnowledgeItem::Fields original = aPage("p", 4, kNow.addDays(-2), QStringLiteral("parent")).fields();
+    KnowledgeItem::Fields original = aPage("p", 4, kKnowledgeNow.addDays(-2), QStringLiteral("parent")).fields();
     original.iconName = "book";
     original.categoryId = "c";
     original.tags = {"legacy"};
@@ -100,7 +100,7 @@ TEST_F(KnowledgeRepositoryImplTest, UpdatingKeepsTheStoredIdentityAndClearsARemo
     changed.parentId.reset();
     changed.categoryId.reset();
     changed.tags.clear();
-    changed.createdAt = kNow;
+    changed.createdAt = kKnowledgeNow;
     changed.version = 1;
     changed.isFavorite = true;
     m_clock.advance(std::chrono::minutes(1));
@@ -116,7 +116,7 @@ TEST_F(KnowledgeRepositoryImplTest, UpdatingKeepsTheStoredIdentityAndClearsARemo
     EXPECT_EQ(row.version, 7);
     EXPECT_TRUE(row.isDeleted);
     EXPECT_TRUE(row.isFavorite);
-    EXPECT_EQ(row.updatedAt, kNow.addSecs(60));
+    EXPECT_EQ(row.updatedAt, kKnowledgeNow.addSecs(60));
 
     const auto missing = await(repository().updateItem(aPage("nowhere")));
     ASSERT_FALSE(missing);
@@ -126,10 +126,10 @@ TEST_F(KnowledgeRepositoryImplTest, UpdatingKeepsTheStoredIdentityAndClearsARemo
 
 TEST_F(KnowledgeRepositoryImplTest, DeletingAPageDeletesItsDescendantsLevelByLevelInOneBatch) {
     add(aPage("root"));
-    add(aPage("child1", std::nullopt, kNow, QStringLiteral("root")));
-    add(aPage("grandchild", std::nullopt, kNow, QStringLiteral("child2")));
-    add(aPage("child2", std::nullopt, kNow, QStringLiteral("root")));
-    add(aPage("deepest", std::nullopt, kNow, QStringLiteral("grandchild")));
+    add(aPage("child1", std::nullopt, kKnowledgeNow, QStringLiteral("root")));
+    add(aPage("grandchild", std::nullopt, kKnowledgeNow, QStringLiteral("child2")));
+    add(aPage("child2", std::nullopt, kKnowledgeNow, QStringLiteral("root")));
+    add(aPage("deepest", std::nullopt, kKnowledgeNow, QStringLiteral("grandchild")));
     add(aPage("unrelated"));
     // child2 alone is deleted already, as a page deleted on another device arrives.
     ASSERT_TRUE(await(dao().put(stored("child2").copyWith({.isDeleted = true}))));
@@ -143,19 +143,19 @@ TEST_F(KnowledgeRepositoryImplTest, DeletingAPageDeletesItsDescendantsLevelByLev
     QStringList ids;
     for (const auto &event : announced.values) {
         ids.append(event.id);
-        EXPECT_EQ(event.updatedAt, kNow.addSecs(60));
+        EXPECT_EQ(event.updatedAt, kKnowledgeNow.addSecs(60));
     }
     // child2 was deleted already: not written again, but its own children are reached through it.
     EXPECT_EQ(ids, QStringList({"root", "child1", "grandchild", "deepest"}));
     EXPECT_FALSE(stored("unrelated").isDeleted);
-    EXPECT_EQ(stored("child2").updatedAt, kNow);
+    EXPECT_EQ(stored("child2").updatedAt, kKnowledgeNow);
 
     ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("nowhere"))));
 }
 
 TEST_F(KnowledgeRepositoryImplTest, AParentCycleEndsTheWalk) {
-    add(aPage("A", std::nullopt, kNow, QStringLiteral("B")));
-    add(aPage("B", std::nullopt, kNow, QStringLiteral("A")));
+    add(aPage("A", std::nullopt, kKnowledgeNow, QStringLiteral("B")));
+    add(aPage("B", std::nullopt, kKnowledgeNow, QStringLiteral("A")));
     settle(database());
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
     ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("A"))));
