@@ -48,7 +48,8 @@ TEST_F(SettingsRepositoryImplTest, WatchingEmitsADefaultWithoutStoringItThenTheS
     EXPECT_EQ(watched.values[0], Settings::defaultRecord(kSettingsNow));
     EXPECT_EQ(rows("SELECT count(*) FROM settings"), QStringList({"0"}));
 
-    const Settings english = Settings::defaultRecord(kSettingsNow).copyWith({.language = QStringLiteral("en")});
+    const Settings english =
+        Settings::defaultRecord(kSettingsNow).copyWith({.language = QStringLiteral("en")});
     ASSERT_TRUE(await(repository().updateSettings(english)));
     ASSERT_TRUE(watched.waitForValues(2));
     EXPECT_EQ(watched.values[1].language(), "en");

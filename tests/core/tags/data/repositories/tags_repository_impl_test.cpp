@@ -10,7 +10,8 @@ namespace {
 
 const QDateTime kTagsNow(QDate(2026, 3, 10), QTime(12, 0));
 
-Tag aTag(const QString &id, std::optional<int> sortOrder = std::nullopt, const QDateTime &createdAt = kTagsNow) {
+Tag aTag(const QString &id, std::optional<int> sortOrder = std::nullopt,
+         const QDateTime &createdAt = kTagsNow) {
     return Tag(
         {.id = id, .name = "Tag " + id, .color = 0xFF00FF00, .sortOrder = sortOrder, .createdAt = createdAt});
 }

@@ -71,7 +71,8 @@ TEST_F(ActivitiesRepositoryImplTest, ListsLiveActivitiesUnplacedNewestFirstThenB
 // have both a due time and a reminder, in the same order.
 TEST_F(ActivitiesRepositoryImplTest, ActivitiesWithRemindersAreTheFullListsOnesWithBoth) {
     const auto withReminder = [](const char *id, std::optional<int> minutes, QDateTime created) {
-        Activity::Fields fields = anActivity().id(id).on(kActivitiesNow.date()).at(QTime(9, 0)).build().fields();
+        Activity::Fields fields =
+            anActivity().id(id).on(kActivitiesNow.date()).at(QTime(9, 0)).build().fields();
         fields.notificationMinutesBefore = minutes;
         fields.createdAt = created;
         return Activity(fields);
@@ -116,7 +117,8 @@ TEST_F(ActivitiesRepositoryImplTest, AStaleUpdateIsDroppedButAnsweredAsDone) {
     EXPECT_EQ(watched.values.size(), 1u);
 
     m_clock.advance(std::chrono::minutes(1));
-    const auto sameTime = anActivity().id("a1").build().copyWith({.title = "Fresh", .updatedAt = kActivitiesNow});
+    const auto sameTime =
+        anActivity().id("a1").build().copyWith({.title = "Fresh", .updatedAt = kActivitiesNow});
     EXPECT_TRUE(await(repository().updateActivity(sameTime)));
     EXPECT_EQ(stored("a1").title, "Fresh");
     EXPECT_EQ(stored("a1").updatedAt, kActivitiesNow.addSecs(60));
@@ -188,8 +190,8 @@ TEST_F(ActivitiesRepositoryImplTest, ReorderingNumbersOnlyUndatedActivitiesInOne
     settle(database());
     const auto before = announced.values.size();
     ASSERT_TRUE(await(repository().reorderActivities({})));
-    ASSERT_TRUE(
-        await(repository().reorderActivities({anActivity().id("X").build().copyWith({.dueTime = kActivitiesNow})})));
+    ASSERT_TRUE(await(repository().reorderActivities(
+        {anActivity().id("X").build().copyWith({.dueTime = kActivitiesNow})})));
     settle(database());
     EXPECT_EQ(announced.values.size(), before);
 }

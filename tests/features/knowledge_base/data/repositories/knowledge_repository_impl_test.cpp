@@ -85,7 +85,8 @@ TEST_F(KnowledgeRepositoryImplTest, AddingStampsTheTimeReplacesTheRowAndRevivesI
 }
 
 TEST_F(KnowledgeRepositoryImplTest, UpdatingKeepsTheStoredIdentityAndClearsARemovedIcon) {
-    KnowledgeItem::Fields original = aPage("p", 4, kKnowledgeNow.addDays(-2), QStringLiteral("parent")).fields();
+    KnowledgeItem::Fields original =
+        aPage("p", 4, kKnowledgeNow.addDays(-2), QStringLiteral("parent")).fields();
     original.iconName = "book";
     original.categoryId = "c";
     original.tags = {"legacy"};
