@@ -98,10 +98,11 @@ function(tarnel_rescan_moc_on_new_sources target)
   endif()
 endfunction()
 
-# Unity builds pay most where many files parse and instantiate the same heavy headers. A unit takes
-# whole folders in path order, so files that share helpers stay together and a new folder needs no
-# list to be kept; a folder with more than TARNEL_UNITY_BATCH files is split into units of its own.
-# Names in anonymous namespaces must differ between the files of one unit.
+# Unity builds pay most where many files parse and instantiate the same heavy headers: one unit of
+# 30 files costs little more than the largest few of them alone. A unit takes whole folders of one
+# area in path order, so a new folder needs no list to be kept; a folder with more than
+# TARNEL_UNITY_BATCH files is split into units of its own. Names in anonymous namespaces must differ
+# between the files of one unit.
 function(tarnel_unity_by_folder target)
   if(NOT TARNEL_UNITY_BUILD)
     return()
@@ -123,14 +124,21 @@ function(tarnel_unity_by_folder target)
 
   set(unit 0)
   set(filled 0)
+  set(unit_area "")
   foreach(folder IN LISTS folders)
     string(MAKE_C_IDENTIFIER "${folder}" key)
     list(LENGTH files_${key} count)
     math(EXPR after "${filled} + ${count}")
-    if(filled GREATER 0 AND (count GREATER_EQUAL TARNEL_UNITY_BATCH OR after GREATER TARNEL_UNITY_BATCH))
+    # The area (e.g. src/core/api, tests/features/activities) bounds a unit too: areas are worked
+    # on apart, and a helper added in one must not clash with another's.
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${folder})
+    string(REGEX MATCH "^[^/]+/[^/]+(/[^/]+)?" area "${relative}")
+    if(filled GREATER 0 AND (NOT area STREQUAL unit_area OR count GREATER_EQUAL TARNEL_UNITY_BATCH
+                             OR after GREATER TARNEL_UNITY_BATCH))
       math(EXPR unit "${unit} + 1")
       set(filled 0)
     endif()
+    set(unit_area "${area}")
     foreach(source IN LISTS files_${key})
       if(filled EQUAL TARNEL_UNITY_BATCH)
         math(EXPR unit "${unit} + 1")

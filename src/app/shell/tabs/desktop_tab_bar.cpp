@@ -23,7 +23,7 @@ namespace {
 constexpr AppIcon kChevronLeft = AppIcon::round(0xE5CB);
 constexpr AppIcon kChevronRight = AppIcon::round(0xE5CC);
 constexpr AppIcon kClose = AppIcon::round(0xE5CD);
-constexpr AppIcon kAdd = AppIcon::round(0xE145);
+constexpr AppIcon kNewTabIcon = AppIcon::round(0xE145);
 
 // Keys of the fades: one per part that fades, and per tab id for the tabs.
 const QString kBackFade = QStringLiteral("back");
@@ -336,7 +336,7 @@ void DesktopTabBar::paintEvent(QPaintEvent *) {
 
     const QRectF plus = newTabRect();
     paintHoverFill(plus, kNewTabFade, c.newTabHoverFill);
-    IconFonts::paint(painter, plus, kAdd, c.newTabIcon, px(16));
+    IconFonts::paint(painter, plus, kNewTabIcon, c.newTabIcon, px(16));
     painter.fillRect(QRectF(0, height() - line, width(), line), c.tabBarDivider);
 
     if (floating) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const Logger &log() {
+const Logger &backupLog() {
     static const Logger logger(QStringLiteral("BackupService"));
     return logger;
 }
@@ -19,7 +19,7 @@ const Logger &log() {
 const QString kExtension = QStringLiteral("json");
 
 BackupResult failed(const QString &logged, const QString &error) {
-    log().error(logged, error);
+    backupLog().error(logged, error);
     return BackupResult{.success = false, .failure = logged + QStringLiteral(": ") + error};
 }
 
@@ -127,7 +127,7 @@ QCoro::Task<BackupResult> BackupService::importBytes(QByteArray bytes) {
     if (!decoded) {
         const BackupCodec::Error &error = decoded.error();
         if (error.kind == BackupCodec::Error::Kind::unsupportedVersion) {
-            log().error(error.message);
+            backupLog().error(error.message);
             co_return BackupResult{.success = false, .failure = error.message};
         }
         co_return failed(QStringLiteral("Import failed"), error.message);

@@ -1,5 +1,7 @@
 #include "core/services/desktop/window_placement.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QLineF>
 
 #include <algorithm>

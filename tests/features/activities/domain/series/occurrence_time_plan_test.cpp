@@ -7,11 +7,11 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 30), QTime(12, 0));
-const QDate kDay(2026, 3, 29); // clocks go forward in Berlin
+const QDateTime kPlanNow(QDate(2026, 3, 30), QTime(12, 0));
+const QDate kClockChangeDay(2026, 3, 29); // clocks go forward in Berlin
 
 QDateTime onDay(QTime time) {
-    return QDateTime(kDay, time);
+    return QDateTime(kClockChangeDay, time);
 }
 
 class OccurrenceTimePlanTest : public ::testing::Test {
@@ -29,44 +29,45 @@ protected:
 
 TEST_F(OccurrenceTimePlanTest, FirstChangeOfADayMakesANewException) {
     const QList<ActivityException> exceptions{
-        anException().id("marker").forSeries("root").on(kDay).deleted(), // a deletion is not a change to
-                                                                         // reuse
-        anException().id("otherDay").forSeries("root").on(kDay.addDays(1)).at(QTime(6, 0)),
+        anException().id("marker").forSeries("root").on(kClockChangeDay).deleted(), // a deletion is not a
+                                                                                    // change to reuse
+        anException().id("otherDay").forSeries("root").on(kClockChangeDay.addDays(1)).at(QTime(6, 0)),
     };
-    const auto saved = planUpdateRecurringOccurrenceTime(m_member, exceptions, kDay, onDay(QTime(9, 0)),
-                                                         onDay(QTime(10, 0)), ids(), kNow);
+    const auto saved = planUpdateRecurringOccurrenceTime(
+        m_member, exceptions, kClockChangeDay, onDay(QTime(9, 0)), onDay(QTime(10, 0)), ids(), kPlanNow);
 
     EXPECT_EQ(m_calls, 1);
     EXPECT_EQ(saved, ActivityException({.id = "new1",
                                         .seriesId = "root",
-                                        .originalDate = kDay.startOfDay(),
+                                        .originalDate = kClockChangeDay.startOfDay(),
                                         .overrideDueTime = onDay(QTime(9, 0)),
                                         .overrideEndTime = onDay(QTime(10, 0)),
                                         .isDeleted = false,
-                                        .createdAt = kNow,
-                                        .updatedAt = kNow}));
+                                        .createdAt = kPlanNow,
+                                        .updatedAt = kPlanNow}));
 }
 
 TEST_F(OccurrenceTimePlanTest, ChangingTheSameDayAgainUpdatesItsException) {
     QList<ActivityException> exceptions;
-    exceptions.append(planUpdateRecurringOccurrenceTime(m_member, exceptions, kDay, onDay(QTime(9, 0)),
-                                                        onDay(QTime(10, 0)), ids(), kNow));
-    const QDateTime later = kNow.addSecs(60);
-    const auto again = planUpdateRecurringOccurrenceTime(m_member, exceptions, kDay, onDay(QTime(11, 0)),
-                                                         std::nullopt, ids(), later);
+    exceptions.append(planUpdateRecurringOccurrenceTime(
+        m_member, exceptions, kClockChangeDay, onDay(QTime(9, 0)), onDay(QTime(10, 0)), ids(), kPlanNow));
+    const QDateTime later = kPlanNow.addSecs(60);
+    const auto again = planUpdateRecurringOccurrenceTime(m_member, exceptions, kClockChangeDay,
+                                                         onDay(QTime(11, 0)), std::nullopt, ids(), later);
 
     EXPECT_EQ(m_calls, 1);
     EXPECT_EQ(again.id(), "new1");
     EXPECT_EQ(again.overrideDueTime(), onDay(QTime(11, 0)));
     EXPECT_EQ(again.overrideEndTime(), onDay(QTime(10, 0))) << "no end time keeps the old end override";
-    EXPECT_EQ(again.createdAt(), kNow);
+    EXPECT_EQ(again.createdAt(), kPlanNow);
     EXPECT_EQ(again.updatedAt(), later);
 }
 
 TEST_F(OccurrenceTimePlanTest, KeepsTheOtherOverridesOfTheDay) {
-    const ActivityException renamed = anException().id("x").forSeries("root").on(kDay).title("Late run");
-    const auto saved = planUpdateRecurringOccurrenceTime(m_member, {renamed}, kDay, onDay(QTime(21, 0)),
-                                                         onDay(QTime(22, 0)), ids(), kNow);
+    const ActivityException renamed =
+        anException().id("x").forSeries("root").on(kClockChangeDay).title("Late run");
+    const auto saved = planUpdateRecurringOccurrenceTime(
+        m_member, {renamed}, kClockChangeDay, onDay(QTime(21, 0)), onDay(QTime(22, 0)), ids(), kPlanNow);
     EXPECT_EQ(saved.id(), "x");
     EXPECT_EQ(saved.overrideTitle(), "Late run");
     EXPECT_EQ(saved.overrideEndTime(), onDay(QTime(22, 0)));

@@ -8,7 +8,7 @@
 
 namespace {
 
-QStringList idsOf(const QList<Activity> &activities) {
+QStringList idsIn(const QList<Activity> &activities) {
     QStringList ids;
     for (const Activity &a : activities)
         ids.append(a.id());
@@ -70,9 +70,9 @@ TEST(ActivityStatsIndexTest, DayStatsPlansOneOffsBySpanAndCompletesThemOnlyBySta
                         day, {});
 
     EXPECT_EQ(stats.date(), day);
-    EXPECT_EQ(idsOf(stats.planned()), (QStringList{"span", "doneTask", "markedOnly"}));
-    EXPECT_EQ(idsOf(stats.completed()), QStringList{"doneTask"});
-    EXPECT_EQ(idsOf(stats.remaining()), (QStringList{"span", "markedOnly"}));
+    EXPECT_EQ(idsIn(stats.planned()), (QStringList{"span", "doneTask", "markedOnly"}));
+    EXPECT_EQ(idsIn(stats.completed()), QStringList{"doneTask"});
+    EXPECT_EQ(idsIn(stats.remaining()), (QStringList{"span", "markedOnly"}));
 }
 
 TEST(ActivityStatsIndexTest, DayStatsPlansLiveOccurrencesOfUnfinishedSeries) {
@@ -90,10 +90,10 @@ TEST(ActivityStatsIndexTest, DayStatsPlansLiveOccurrencesOfUnfinishedSeries) {
 
     const auto stats = ActivityStatsIndex::build(activities, exceptions).dayStats(day);
 
-    EXPECT_EQ(idsOf(stats.planned()), (QStringList{"done", "open"}));
+    EXPECT_EQ(idsIn(stats.planned()), (QStringList{"done", "open"}));
     EXPECT_EQ(stats.planned().first().title(), "Activity") << "the first of a repeated id is counted";
-    EXPECT_EQ(idsOf(stats.completed()), QStringList{"done"});
-    EXPECT_EQ(idsOf(stats.remaining()), QStringList{"open"});
+    EXPECT_EQ(idsIn(stats.completed()), QStringList{"done"});
+    EXPECT_EQ(idsIn(stats.remaining()), QStringList{"open"});
     EXPECT_FALSE(stats.isComplete());
     EXPECT_DOUBLE_EQ(stats.fraction(), 0.5);
 }
