@@ -10,6 +10,10 @@ GENERATOR := -G Ninja
 
 # Precompiled headers and ccache work together only with these relaxed checks.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# On a miss ccache would preprocess each unit once more into a temporary file just to hash it; the
+# dependency file the compiler writes anyway serves instead. On a busy disk that pass cost more
+# than the compile.
+export CCACHE_DEPEND ?= 1
 export CCACHE_MAXSIZE ?= 5G
 # Relative paths in the cache key, so that checkouts in other folders share one cache.
 export CCACHE_BASEDIR ?= $(CURDIR)

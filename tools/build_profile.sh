@@ -36,6 +36,7 @@ cache=$(mktemp -d "${TMPDIR:-/tmp}/tarnel-profile-ccache.XXXXXX")
 export CCACHE_DIR=$cache
 # The same cache settings as the Makefile, so the figures are those of `make test`.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 export CCACHE_BASEDIR=$PWD
 rm -rf "$dir"
 mkdir -p "$dir"
