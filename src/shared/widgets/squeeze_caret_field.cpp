@@ -108,6 +108,11 @@ void SqueezeCaretField::setHintText(const QString &hint) {
     m_hint->update();
 }
 
+void SqueezeCaretField::setHintStyle(std::optional<TextStyle> style) {
+    m_options.hintStyle = std::move(style);
+    m_hint->update();
+}
+
 bool SqueezeCaretField::isHintShown() const {
     return !m_options.hintText.isEmpty() && editorText(m_editor).isEmpty();
 }

@@ -38,6 +38,7 @@ public:
     // Drawn between the hint and the caret; the field owns it.
     void addOverlay(QWidget *overlay);
     void setHintText(const QString &hint);
+    void setHintStyle(std::optional<TextStyle> style);
     bool isHintShown() const;
     // The editor's text, whichever kind it is.
     QString text() const;
