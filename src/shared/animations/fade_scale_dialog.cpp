@@ -18,7 +18,6 @@ namespace {
 // The room a dialog keeps to the window's edges, as a dialog of the look keeps it.
 constexpr double kHorizontalInset = 40;
 constexpr double kVerticalInset = 24;
-constexpr double kOwnSurfaceInset = 24;
 } // namespace
 
 FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent)
@@ -38,8 +37,8 @@ QRect FadeScaleDialog::dialogRect() const {
     if (!m_dialog) return {};
     if (m_options.panel) return rect();
     const QSize hint = m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size();
-    const int horizontal = ipx(m_options.ownSurface ? kOwnSurfaceInset : kHorizontalInset);
-    const int vertical = ipx(m_options.ownSurface ? kOwnSurfaceInset : kVerticalInset);
+    const int horizontal = ipx(m_options.edgeInset.value_or(kHorizontalInset));
+    const int vertical = ipx(m_options.edgeInset.value_or(kVerticalInset));
     const QSize room(std::max(0, width() - 2 * horizontal), std::max(0, height() - 2 * vertical));
     const QSize size = hint.boundedTo(room);
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);

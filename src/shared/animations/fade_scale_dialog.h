@@ -23,8 +23,10 @@ public:
 
     struct Options {
         double barrierOpacity = 0.54;
-        // The content paints its own surface; it keeps 24 px to the window's edges.
+        // The content paints its own surface.
         bool ownSurface = false;
+        // The room kept to the window's edges; none: the look's dialog room.
+        std::optional<double> edgeInset;
         // The content covers the whole window and places its own panel; what it lets through
         // to the dialog is the barrier.
         bool panel = false;

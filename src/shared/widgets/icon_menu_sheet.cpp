@@ -278,6 +278,7 @@ void showIconMenuSheet(QWidget *context, std::optional<AppIcon> current,
         return;
     }
     FadeScaleDialog::Options options{.barrierOpacity = 0.45};
+    options.edgeInset = 24;
     options.surfaceColor = UiScope::themeFor(context).colors.background;
     options.shadows = QList<BoxShadow>{{QColor(0, 0, 0, 0x59), {0, 16}, 48, 0}};
     FadeScaleDialog *entry =

@@ -19,6 +19,7 @@ void showLinkPicker(QWidget *context, LinkPickerScaffold *body, std::function<vo
     };
     if (ResponsiveContext::isDesktopOverlay(context)) {
         FadeScaleDialog::Options options{.barrierOpacity = 0.45};
+        options.edgeInset = 24;
         options.surfaceColor = UiScope::themeFor(context).colors.background;
         FadeScaleDialog *entry =
             NavigatorTransitions::showFadeScaleDialog(context, body, std::move(finish), options);
