@@ -55,7 +55,7 @@ protected:
         QPainter painter(this);
         painter.setFont(fontFor(theme().text.bodyMedium));
         painter.setPen(colors().textPrimary);
-        painter.drawText(QRectF(rect()).adjusted(px(4), 0, -px(4), 0),
+        painter.drawText(QRectF(contentsRect()).adjusted(px(4), 0, -px(4), 0),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_text);
     }
 
