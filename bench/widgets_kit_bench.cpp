@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 using namespace std::chrono_literals;
 
@@ -51,42 +53,86 @@ void LinkPickerFilter(benchmark::State &state) {
 }
 BENCHMARK(LinkPickerFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One frame of a row collapsing in a column of 200: the clock moves, the rows are laid out
-// and the column painted.
+// A list row as screens paint their own: a filled band with a hairline and a line of text.
+class PaintedRow final : public QWidget {
+public:
+    explicit PaintedRow(QString text) : m_text(std::move(text)) { setFixedHeight(44); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0xE5, 0xE5, 0xEA));
+        painter.setPen(Qt::black);
+        painter.drawText(rect().adjusted(20, 0, -20, 0), Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+// One frame of a row collapsing in a column of 200 in a 1920 by 1080 window: the clock moves,
+// the rows are laid out and the window repaints what changed.
 void RemovalColumnFrame(benchmark::State &state) {
     UiScope scope;
-    scope.resize(600, 9000);
+    scope.resize(1920, 1080);
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
     auto *column = new AnimatedRemovalColumn;
-    scope.setContent(column);
+    area->setWidget(column);
+    scope.setContent(area);
     scope.show();
     QList<AnimatedRemovalColumn::Child> children;
     for (int i = 0; i < 200; ++i) {
-        auto *row = new QLineEdit(QStringLiteral("Row %1").arg(i));
-        row->setFixedHeight(44);
-        children.append({QString::number(i), row});
+        children.append({QString::number(i), new PaintedRow(QStringLiteral("Row %1").arg(i))});
     }
     column->setChildren(children);
-    QImage target(600, 9000, QImage::Format_ARGB32_Premultiplied);
-    children.removeAt(3);
-    column->setChildren(children);
+    QApplication::processEvents();
+    const auto collapse = [&] {
+        auto removed = children.takeAt(3);
+        column->setChildren(children);
+        children.insert(3, {removed.key, new PaintedRow(QStringLiteral("Row 3"))});
+    };
+    collapse();
     for (auto _ : state) {
         g_clock.advance(1ms);
         column->relayout();
-        QPainter painter(&target);
-        column->render(&painter);
+        // As the screen does it: the dirty part of the window, through its backing store.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
         if (!column->collapseValue(QStringLiteral("3"))) {
             state.PauseTiming();
-            // Start the next collapse where the last one ended.
-            children.insert(3, {QStringLiteral("3"), new QLineEdit(QStringLiteral("Row 3"))});
+            // The row comes back and leaves again, so every frame measured is mid-collapse.
             column->setChildren(children);
-            children.removeAt(3);
-            column->setChildren(children);
+            collapse();
             state.ResumeTiming();
         }
     }
-    state.SetLabel("200 rows, one collapsing");
+    state.SetLabel("200 rows, one collapsing, 1920 x 1080");
 }
 BENCHMARK(RemovalColumnFrame)->Unit(benchmark::kMillisecond);
+
+// The same window repainted whole with nothing moving: what any frame of it costs here.
+void StillWindowRepaint(benchmark::State &state) {
+    UiScope scope;
+    scope.resize(1920, 1080);
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    auto *column = new AnimatedRemovalColumn;
+    area->setWidget(column);
+    scope.setContent(area);
+    scope.show();
+    QList<AnimatedRemovalColumn::Child> children;
+    for (int i = 0; i < 200; ++i)
+        children.append({QString::number(i), new PaintedRow(QStringLiteral("Row %1").arg(i))});
+    column->setChildren(children);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        scope.repaint();
+    }
+    state.SetLabel("200 rows, 1920 x 1080");
+}
+BENCHMARK(StillWindowRepaint)->Unit(benchmark::kMillisecond);
 
 // The caret measured again after a move in a text of 5,000 characters.
 void CaretUpdate(benchmark::State &state) {
