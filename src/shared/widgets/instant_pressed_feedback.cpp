@@ -44,7 +44,8 @@ InstantPressedFeedback::InstantPressedFeedback(QWidget *surface, Options options
     : QObject(surface), m_options(std::move(options)), m_surface(surface) {
     m_layer = new HighlightLayer(this, surface);
     surface->installEventFilter(this);
-    if (m_options.onTap && surface->focusPolicy() == Qt::NoFocus) surface->setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab for Enter and Space; a click does not leave a focus ring behind.
+    if (m_options.onTap && surface->focusPolicy() == Qt::NoFocus) surface->setFocusPolicy(Qt::TabFocus);
 }
 
 InstantPressedFeedback::InstantPressedFeedback(Options options, QObject *owner)
