@@ -79,6 +79,18 @@ TEST_F(TcpTransportTest, SkipsBadFramesButKeepsTheConnection) {
     EXPECT_EQ(peer->state(), QAbstractSocket::ConnectedState);
 }
 
+TEST_F(TcpTransportTest, ACharacterSplitBetweenReadsArrivesWholeAndACutOneIsRefused) {
+    auto peer = connectFrom("127.0.0.2");
+    // A line that ends inside a character is not UTF-8, however valid the JSON before it.
+    peer->write("{\"type\":\"cut\"}\xC3\n{\"type\":\"caf\xC3");
+    ASSERT_TRUE(waitUntil([&] { return peer->bytesToWrite() == 0; }));
+    peer->write("\xA9\"}\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].first.type, QStringLiteral("caf\u00e9"));
+    EXPECT_TRUE(isOpen(*peer));
+    EXPECT_EQ(received.size(), 2) << "the cut line was skipped, the probe arrived";
+}
+
 TEST_F(TcpTransportTest, HandsOverOneFrameAtATime) {
     std::function<void()> release;
     int started = 0;
