@@ -11,7 +11,8 @@
 
 namespace {
 
-// Answers every request with one fixed answer, announced by length or sent in chunks.
+// Answers every request with one fixed answer, announced by length or sent in chunks, and
+// compressed when asked.
 class FixedAnswerServer {
 public:
     FixedAnswerServer() {
@@ -30,10 +31,13 @@ public:
     }
     QByteArray answer() const {
         QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
-        if (!chunked) return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        // "deflate" is the zlib stream, which is qCompress without its length prefix.
+        const QByteArray sent = compressed ? qCompress(body).mid(4) : body;
+        if (compressed) head += "Content-Encoding: deflate\r\n";
+        if (!chunked) return head + "Content-Length: " + QByteArray::number(sent.size()) + "\r\n\r\n" + sent;
         QByteArray out = head + "Transfer-Encoding: chunked\r\n\r\n";
-        for (qsizetype at = 0; at < body.size(); at += 64) {
-            const QByteArray chunk = body.mid(at, 64);
+        for (qsizetype at = 0; at < sent.size(); at += 64) {
+            const QByteArray chunk = sent.mid(at, 64);
             out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
         }
         return out + "0\r\n\r\n";
@@ -44,6 +48,7 @@ public:
 
     QByteArray body;
     bool chunked = false;
+    bool compressed = false;
 
 private:
     QTcpServer m_server;
@@ -64,17 +69,26 @@ TEST(ApiHttpClientTest, RefusesAnswersOverTheirLimitWithNothingDecoded) {
         qsizetype size;
         bool chunked;
         bool taken;
+        bool compressed = false;
     };
     const Case cases[] = {
-        {"/sync/all", 1000, false, true},    {"/sync/all", 1001, false, false},
-        {"/sync/all", 1000, true, true},     {"/sync/all", 1001, true, false},
-        {"/auth/profile", 100, false, true}, {"/auth/profile", 101, true, false},
+        {"/sync/all", 1000, false, true},
+        {"/sync/all", 1001, false, false},
+        {"/sync/all", 1000, true, true},
+        {"/sync/all", 1001, true, false},
+        {"/auth/profile", 100, false, true},
+        {"/auth/profile", 101, true, false},
         {"/auth/login", 5000, false, false},
+        // Small on the wire, over the limit once inflated.
+        {"/sync/all", 1000, false, true, true},
+        {"/sync/all", 50000, false, false, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.path << " " << c.size << (c.chunked ? " chunked" : ""));
+        SCOPED_TRACE(::testing::Message() << c.path << " " << c.size << (c.chunked ? " chunked" : "")
+                                          << (c.compressed ? " compressed" : ""));
         server.body = jsonOfSize(c.size);
         server.chunked = c.chunked;
+        server.compressed = c.compressed;
         std::optional<HttpResult> result;
         auto waiter = test_support::awaitInto(
             client.post(QString::fromLatin1(c.path), WireJson::object(), ApiHttpClient::Retry::never),
