@@ -2,7 +2,9 @@
 // activity, one frame of a collapsing row among 200, and moving the caret in a long text.
 #include "shared/animations/animated_removal_column.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/widgets/pickers/link_picker.h"
 #include "shared/widgets/pickers/link_picker_scaffold.h"
+#include "shared/widgets/pickers/link_picker_search_field.h"
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/ui_scope.h"
 
@@ -52,6 +54,34 @@ void LinkPickerFilter(benchmark::State &state) {
     state.SetLabel(russian ? "10,000 entries, Russian" : "10,000 entries, English");
 }
 BENCHMARK(LinkPickerFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same search typed into a picker on screen: the rows are filtered, the list takes them and
+// the window repaints.
+void LinkPickerSearch(benchmark::State &state) {
+    const bool russian = state.range(0) == 1;
+    UiScope scope;
+    scope.setLocale(QLocale(russian ? QStringLiteral("ru") : QStringLiteral("en")));
+    scope.resize(1280, 800);
+    LinkPicker::MultiSelect picker;
+    for (const QString &title : entryTitles(russian, 10'000))
+        picker.entries.append({AppIcons::kDefaultActivity, Qt::blue, title, title, {}});
+    auto selection = std::make_shared<QSet<QString>>();
+    LinkPickerScaffold *scaffold = LinkPicker::multiSelectScaffold(picker, selection);
+    scope.setContent(scaffold);
+    scope.show();
+    QApplication::processEvents();
+    QLineEdit *field = scaffold->searchField()->lineEdit();
+    const QString typed = russian ? QStringLiteral(" ГЛАВ ") : QStringLiteral(" CHAPTER ");
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        field->setText(on ? typed : QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        benchmark::DoNotOptimize(scaffold->shownRows().size());
+    }
+    state.SetLabel(russian ? "10,000 entries, Russian" : "10,000 entries, English");
+}
+BENCHMARK(LinkPickerSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A list row as screens paint their own: a filled band with a hairline and a line of text.
 class PaintedRow final : public QWidget {
