@@ -4,6 +4,8 @@
 
 #include "app/theme/app_theme.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/overlays/overlay_entry.h"
+#include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
@@ -96,9 +98,12 @@ public:
         m_scope->setTheme(lookNamed(m_look->currentText()));
         m_scope->setScale(m_scale->currentText().toDouble());
         m_scope->setLocale(QLocale(m_language->currentText()));
+        // Floating pieces of the old section close with it.
+        if (OverlayHost *host = m_scope->findChild<OverlayHost *>())
+            for (OverlayEntry *entry : host->entries())
+                host->remove(entry);
         QWidget *old = m_scope->content();
         m_scope->setContent(nullptr);
-        // Floating pieces of the old section go with it.
         delete old;
         if (row < 0 || row >= int(sections().size())) return;
         auto *page = new QWidget;

@@ -269,25 +269,32 @@ void showIconMenuSheet(QWidget *context, std::optional<AppIcon> current,
     auto finish = [picked, done = std::move(done)](std::optional<QVariant>) {
         if (done) done(*picked);
     };
-    if (ResponsiveContext::sizeClass(context) == WindowSizeClass::compact) {
-        ModalBottomSheet *entry = NavigatorTransitions::showModalBottomSheet(
-            context, sheet, std::move(finish), {.heightFraction = 0.7});
+    const auto pickedBy = [sheet, picked](auto *entry) {
         sheet->setOnPicked([picked, entry = QPointer(entry)](AppIcon icon) {
             *picked = icon;
             if (entry) entry->close();
         });
-        return;
+    };
+    if (ResponsiveContext::sizeClass(context) == WindowSizeClass::compact) {
+        if (ModalBottomSheet *entry =
+                NavigatorTransitions::showModalBottomSheet(context, sheet, finish, {.heightFraction = 0.7})) {
+            pickedBy(entry);
+            return;
+        }
+    } else {
+        FadeScaleDialog::Options options{.barrierOpacity = 0.45};
+        options.edgeInset = 24;
+        options.surfaceColor = UiScope::themeFor(context).colors.background;
+        options.shadows = QList<BoxShadow>{{QColor(0, 0, 0, 0x59), {0, 16}, 48, 0}};
+        if (FadeScaleDialog *entry =
+                NavigatorTransitions::showFadeScaleDialog(context, sheet, finish, options)) {
+            pickedBy(entry);
+            return;
+        }
     }
-    FadeScaleDialog::Options options{.barrierOpacity = 0.45};
-    options.edgeInset = 24;
-    options.surfaceColor = UiScope::themeFor(context).colors.background;
-    options.shadows = QList<BoxShadow>{{QColor(0, 0, 0, 0x59), {0, 16}, 48, 0}};
-    FadeScaleDialog *entry =
-        NavigatorTransitions::showFadeScaleDialog(context, sheet, std::move(finish), options);
-    sheet->setOnPicked([picked, entry = QPointer(entry)](AppIcon icon) {
-        *picked = icon;
-        if (entry) entry->close();
-    });
+    // Nowhere to show it: dismissed at once.
+    delete sheet;
+    finish(std::nullopt);
 }
 
 } // namespace IconPicker

@@ -21,14 +21,19 @@ void showLinkPicker(QWidget *context, LinkPickerScaffold *body, std::function<vo
         FadeScaleDialog::Options options{.barrierOpacity = 0.45};
         options.edgeInset = 24;
         options.surfaceColor = UiScope::themeFor(context).colors.background;
-        FadeScaleDialog *entry =
-            NavigatorTransitions::showFadeScaleDialog(context, body, std::move(finish), options);
+        if (FadeScaleDialog *entry =
+                NavigatorTransitions::showFadeScaleDialog(context, body, finish, options)) {
+            QObject::connect(body, &LinkPickerScaffold::closeRequested, entry, [entry] { entry->close(); });
+            return;
+        }
+    } else if (ModalBottomSheet *entry = NavigatorTransitions::showModalBottomSheet(
+                   context, body, finish, {.heightFraction = 0.75})) {
         QObject::connect(body, &LinkPickerScaffold::closeRequested, entry, [entry] { entry->close(); });
         return;
     }
-    ModalBottomSheet *entry = NavigatorTransitions::showModalBottomSheet(context, body, std::move(finish),
-                                                                         {.heightFraction = 0.75});
-    QObject::connect(body, &LinkPickerScaffold::closeRequested, entry, [entry] { entry->close(); });
+    // Nowhere to show it: the picker closes at once with nothing changed.
+    delete body;
+    finish(std::nullopt);
 }
 
 LinkPickerScaffold *multiSelectScaffold(const MultiSelect &picker, std::shared_ptr<QSet<QString>> selection) {
