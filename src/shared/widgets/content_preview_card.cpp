@@ -13,8 +13,11 @@
 ContentPreviewCard::ContentPreviewCard(Content content, QWidget *tagChip, QWidget *parent)
     : KitWidget(parent), m_content(std::move(content)), m_tagChip(tagChip) {
     if (m_tagChip) m_tagChip->setParent(this);
-    m_feedback = new InstantPressedFeedback(this, {.onTap = m_content.onTap, .borderRadius = radius()});
-    if (m_content.onTap) setCursor(Qt::PointingHandCursor);
+    // Without an action the card takes no taps at all.
+    if (m_content.onTap) {
+        m_feedback = new InstantPressedFeedback(this, {.onTap = m_content.onTap, .borderRadius = radius()});
+        setCursor(Qt::PointingHandCursor);
+    }
 }
 
 double ContentPreviewCard::radius() const {
@@ -62,7 +65,7 @@ void ContentPreviewCard::resizeEvent(QResizeEvent *) {
 }
 
 void ContentPreviewCard::environmentChanged() {
-    m_feedback->setBorderRadius(radius());
+    if (m_feedback) m_feedback->setBorderRadius(radius());
     if (m_tagChip) m_tagChip->setGeometry(layout().chip.toRect());
     KitWidget::environmentChanged();
 }

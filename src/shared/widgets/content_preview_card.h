@@ -42,5 +42,5 @@ private:
 
     Content m_content;
     QWidget *m_tagChip;
-    InstantPressedFeedback *m_feedback;
+    InstantPressedFeedback *m_feedback = nullptr;
 };
