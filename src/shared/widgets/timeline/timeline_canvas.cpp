@@ -158,11 +158,11 @@ void TimelineCanvas::placeHeaders() {
         const bool inView =
             left + kHeaderWidth >= 0 && left <= viewWidth && sy < TimelineMetrics::kHeaderHeight;
         TimelineDayHeader *header = m_headers[i];
+        header->setDay(m_baseDay.addDays(offset), now);
         if (!inView) {
             header->hide();
             continue;
         }
-        header->setDay(m_baseDay.addDays(offset), now);
         header->setGeometry(
             QRectF(left * s, -sy * s, kHeaderWidth * s, TimelineMetrics::kHeaderHeight * s).toRect());
         header->show();
