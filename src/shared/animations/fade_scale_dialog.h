@@ -10,17 +10,27 @@
 #include <functional>
 #include <optional>
 
-// A modal dialog on the window's overlay host over a barrier of black at 54 %: it fades and
-// grows in over 250 ms and back out when closed. A tap on the barrier or Escape closes it
-// without a value. The dialog's surface (fill, border, rounded corners, shadow) is drawn here in
-// the look and at the scale of the host; the content sits on it and paints no background of its
-// own. The content's size hint, in this widget's pixels, gives the dialog's size.
+// A modal dialog on the window's overlay host over a barrier of black (54 % unless told
+// otherwise): it fades and grows in over 250 ms and back out when closed. A tap on the barrier or
+// Escape closes it without a value. By default the dialog's surface (fill, border, rounded
+// corners, shadow) is drawn here in the look and at the scale of the host, and the content sits
+// on it without a background of its own; the content's size hint gives the dialog's size.
 class FadeScaleDialog final : public OverlayEntry {
     Q_OBJECT
 public:
     using DoneCallback = std::function<void(std::optional<QVariant> result)>;
 
+    struct Options {
+        double barrierOpacity = 0.54;
+        // The content paints its own surface; it keeps 24 px to the window's edges.
+        bool ownSurface = false;
+        // The content covers the whole window and places its own panel; what it lets through
+        // to the dialog is the barrier.
+        bool panel = false;
+    };
+
     FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent = nullptr);
+    FadeScaleDialog(QWidget *dialog, DoneCallback done, Options options, QWidget *parent = nullptr);
 
     // Answers once: later calls do nothing.
     void close(std::optional<QVariant> result = std::nullopt);
@@ -46,6 +56,7 @@ private:
 
     QPointer<QWidget> m_dialog;
     DoneCallback m_done;
+    Options m_options;
     AnimationController m_controller;
     QPixmap m_snapshot;
     QPointer<QWidget> m_focusBefore;
@@ -56,5 +67,6 @@ private:
 namespace NavigatorTransitions {
 // Shows `dialog` on the overlay host of `context`'s window; `done` gets the value it closes with.
 FadeScaleDialog *showFadeScaleDialog(QWidget *context, QWidget *dialog,
-                                     FadeScaleDialog::DoneCallback done = {});
+                                     FadeScaleDialog::DoneCallback done = {},
+                                     FadeScaleDialog::Options options = {});
 } // namespace NavigatorTransitions
