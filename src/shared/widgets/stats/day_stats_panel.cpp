@@ -167,7 +167,17 @@ DayStatsPanel::Layout DayStatsPanel::layoutFor(double width) const {
         chipX += chipWidth + px(kChipGap);
         anyChip = true;
     }
-    y = std::max(ring, chipY + chipHeight) + px(kSectionGap);
+    // The summary column is centred beside the ring.
+    const double columnHeight = anyChip ? chipY + chipHeight : summaryHeight;
+    if (const double shift = (ring - columnHeight) / 2; shift > 0) {
+        for (Line &line : layout.lines) {
+            line.rect.translate(0, shift);
+            line.markRect.translate(0, shift);
+        }
+    } else {
+        layout.ring.translate(0, -shift);
+    }
+    y = std::max(ring, columnHeight) + px(kSectionGap);
 
     const TextStyle rowStyle = text.bodySmall.withColor(c.textSecondary);
     const double rowHeight = std::max(px(kRowIcon), rowStyle.lineHeightPx(s));
