@@ -23,7 +23,9 @@ struct Workload {
 
 Workload makeWorkload() {
     std::mt19937 random(20260318);
-    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     Workload w;
     QStringList series;
     for (int k = 0; k < kActivities; ++k) {
@@ -33,7 +35,7 @@ Workload makeWorkload() {
         f.type = static_cast<ActivityType>(pick(0, 2));
         f.createdAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0));
         const int kind = pick(0, 9);
-        f.periodicity = kind < 4 ? ActivityPeriodicity::none
+        f.periodicity = kind < 4   ? ActivityPeriodicity::none
                         : kind < 7 ? ActivityPeriodicity::daily
                                    : ActivityPeriodicity::weekly;
         const bool recurring = f.periodicity != ActivityPeriodicity::none;
@@ -64,14 +66,15 @@ Workload makeWorkload() {
 
 void runPanel(benchmark::State &state, bool withIndex) {
     const Workload w = makeWorkload();
-    const auto index = std::make_shared<const ActivityStatsIndex>(ActivityStatsIndex::build(w.activities, w.exceptions));
+    const auto index =
+        std::make_shared<const ActivityStatsIndex>(ActivityStatsIndex::build(w.activities, w.exceptions));
     DayStatsPanel panel(DayStatsPanel::Options{.maxItems = 8, .showRemaining = true});
     panel.resize(360, 400);
     int step = 0;
     for (auto _ : state) {
         // A new day each time, so every iteration computes.
         const QDate day = kDay.addDays(step++ % 28);
-        panel.setData(day, w.activities, w.exceptions, withIndex ? index : nullptr);
+        panel.setDay(day, w.activities, w.exceptions, withIndex ? index : nullptr);
         benchmark::DoNotOptimize(panel.stats());
     }
 }

@@ -85,7 +85,7 @@ void buildCalendar(QWidget *page) {
     row->addStretch(1);
     auto show = [calendar, panel](QDate day) {
         calendar->setSelectedDate(day);
-        panel->setData(day, sampleDay(day, 0), {});
+        panel->setDay(day, sampleDay(day, 0), {});
         KitLab::report(QStringLiteral("selected %1, showing %2")
                            .arg(day.toString(Qt::ISODate),
                                 calendar->visibleMonth().toString(QStringLiteral("yyyy-MM"))));
@@ -95,7 +95,7 @@ void buildCalendar(QWidget *page) {
                      [show] { show(QDate::currentDate()); });
     QObject::connect(panel, &DayStatsPanel::fullStatisticsRequested, panel,
                      [] { KitLab::report(QStringLiteral("full statistics")); });
-    panel->setData(QDate::currentDate(), sampleDay(QDate::currentDate(), 0), {});
+    panel->setDay(QDate::currentDate(), sampleDay(QDate::currentDate(), 0), {});
     calendar->setFocus();
 }
 

@@ -85,7 +85,7 @@ Gallery::Scene statsScene(const char *name, int planned, int done, DayStatsPanel
                         activity(i, panel, type, i < done, titles[i % 10][0], titles[i % 10][1]));
                 }
                 panel->setAnimate(animate);
-                panel->setData(Gallery::clock().now().date(), activities, {});
+                panel->setDay(Gallery::clock().now().date(), activities, {});
                 Gallery::advance(&scope, 600ms);
             }};
 }

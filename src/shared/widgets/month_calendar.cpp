@@ -42,6 +42,10 @@ QString capitalisedFirst(QString text) {
 MonthCalendar::MonthCalendar(QDate selectedDate, QWidget *parent)
     : MonthCalendar(selectedDate, Options(), parent) {}
 
+MonthCalendar::MonthCalendar(Options options, QWidget *parent)
+    : MonthCalendar((options.now ? *options.now : AnimationClock::instance().now()).date(), options, parent) {
+}
+
 MonthCalendar::MonthCalendar(QDate selectedDate, Options options, QWidget *parent)
     : KitWidget(parent), m_selected(selectedDate), m_visibleMonth(monthOf(selectedDate)),
       m_focusDay(selectedDate), m_options(std::move(options)) {
@@ -67,9 +71,36 @@ void MonthCalendar::setSelectedDate(QDate day) {
 
 void MonthCalendar::setOptions(Options options) {
     m_options = std::move(options);
+    m_coloredMonth = {};
     setSizePolicy(m_options.expand ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateGeometry();
     update();
+}
+
+void MonthCalendar::setNow(std::optional<QDateTime> now) {
+    m_options.now = std::move(now);
+    update();
+}
+
+void MonthCalendar::refreshDayColors() {
+    m_coloredMonth = {};
+    update();
+}
+
+std::optional<QColor> MonthCalendar::dayColor(QDate day) const {
+    if (!m_options.dayColor) {
+        return std::nullopt;
+    }
+    if (m_coloredMonth != m_visibleMonth) {
+        m_dayColors.clear();
+        for (int i = 0; i < m_visibleMonth.daysInMonth(); ++i) {
+            const QDate d = m_visibleMonth.addDays(i);
+            m_dayColors.insert(d, m_options.dayColor(d));
+        }
+        m_coloredMonth = m_visibleMonth;
+        ++m_colorPasses;
+    }
+    return m_dayColors.value(day);
 }
 
 void MonthCalendar::stepMonth(int months) {
@@ -265,8 +296,8 @@ void MonthCalendar::paintEvent(QPaintEvent *) {
         std::optional<QColor> fill;
         if (isSelected) {
             fill = accent;
-        } else if (m_options.dayColor) {
-            fill = m_options.dayColor(day);
+        } else {
+            fill = dayColor(day);
         }
         if (!fill && !disabled && m_hoverDay == day) {
             fill = c.hoverFill;

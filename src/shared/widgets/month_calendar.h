@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 
@@ -34,6 +35,8 @@ public:
 
     explicit MonthCalendar(QDate selectedDate, QWidget *parent = nullptr);
     MonthCalendar(QDate selectedDate, Options options, QWidget *parent = nullptr);
+    // Selects today.
+    explicit MonthCalendar(Options options, QWidget *parent = nullptr);
 
     // Shows the new day's month only when it lies in another month than the previous selection,
     // so a month the user stepped to stays while they pick in it.
@@ -41,6 +44,11 @@ public:
     QDate selectedDate() const { return m_selected; }
     void setOptions(Options options);
     const Options &options() const { return m_options; }
+    void setNow(std::optional<QDateTime> now);
+    // The host's day colours changed (new data): they are asked again for the month shown. They
+    // are otherwise asked once per month shown, not on every paint.
+    void refreshDayColors();
+    int colorPasses() const { return m_colorPasses; }
 
     // The first day of the shown month.
     QDate visibleMonth() const { return m_visibleMonth; }
@@ -53,6 +61,8 @@ public:
 
     // Where the day's cell lies, for tests and hosts that point at a day; empty outside the month.
     QRectF dayRect(QDate day) const;
+    // The selectable or disabled day whose cell lies at `point`; none between and outside cells.
+    std::optional<QDate> dayAt(QPointF point) const;
     QRectF previousMonthRect() const;
     QRectF nextMonthRect() const;
     QRectF todayLinkRect() const;
@@ -91,7 +101,7 @@ private:
     double contentWidth() const;
     QDate today() const;
     bool isDisabled(QDate day) const;
-    std::optional<QDate> dayAt(QPointF point) const;
+    std::optional<QColor> dayColor(QDate day) const;
     void pick(QDate day);
     void showToday();
     void moveFocus(int days);
@@ -102,4 +112,7 @@ private:
     QDate m_focusDay;
     std::optional<QDate> m_hoverDay;
     Options m_options;
+    mutable QHash<QDate, std::optional<QColor>> m_dayColors;
+    mutable QDate m_coloredMonth;
+    mutable int m_colorPasses = 0;
 };

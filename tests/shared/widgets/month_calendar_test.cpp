@@ -226,3 +226,29 @@ TEST_F(MonthCalendarTest, TitleUsesTheStandaloneMonthName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MonthCalendarTest, DayColoursAreAskedOncePerMonthShownUntilRefreshed) {
+    int asked = 0;
+    auto *calendar = make({2026, 6, 10}, {.dayColor = [&](QDate day) -> std::optional<QColor> {
+                              ++asked;
+                              return day.day() == 5 ? std::optional<QColor>(Qt::green) : std::nullopt;
+                          }});
+    render(calendar);
+    render(calendar);
+    EXPECT_EQ(calendar->colorPasses(), 1);
+    EXPECT_EQ(asked, 30);
+    const QImage image = render(calendar);
+    EXPECT_EQ(image.pixelColor(calendar->dayRect({2026, 6, 5}).center().toPoint() + QPoint(-12, -2)),
+              QColor(Qt::green));
+
+    calendar->stepMonth(1);
+    render(calendar);
+    EXPECT_EQ(calendar->colorPasses(), 2);
+    calendar->refreshDayColors();
+    render(calendar);
+    EXPECT_EQ(calendar->colorPasses(), 3);
+}
+
+} // namespace

@@ -44,8 +44,8 @@ DayStatsPanel::DayStatsPanel(Options options, QWidget *parent)
     m_ring->hide();
 }
 
-void DayStatsPanel::setData(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
-                            std::shared_ptr<const ActivityStatsIndex> index) {
+void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
+                           std::shared_ptr<const ActivityStatsIndex> index) {
     const bool same = m_stats && day == m_day && activities.isSharedWith(m_activities) &&
                       exceptions.isSharedWith(m_exceptions) && index == m_index;
     if (same) {
@@ -61,6 +61,17 @@ void DayStatsPanel::setData(QDate day, QList<Activity> activities, QList<Activit
 void DayStatsPanel::setOptions(Options options) {
     m_options = options;
     setFocusPolicy(m_options.showFullStatistics ? Qt::StrongFocus : Qt::NoFocus);
+    relayout();
+}
+
+void DayStatsPanel::setMaxItems(int maxItems) {
+    m_options.maxItems = maxItems;
+    relayout();
+}
+
+void DayStatsPanel::setRingSize(double ringSize) {
+    m_options.ringSize = ringSize;
+    syncRing();
     relayout();
 }
 

@@ -37,9 +37,11 @@ public:
 
     // Lists are taken by identity: hosts pass new lists whenever the data change, so the same
     // shared lists with the same day and index compute nothing.
-    void setData(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
-                 std::shared_ptr<const ActivityStatsIndex> index = {});
+    void setDay(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
+                std::shared_ptr<const ActivityStatsIndex> index = {});
     void setOptions(Options options);
+    void setMaxItems(int maxItems);
+    void setRingSize(double ringSize);
     // False holds the ring at 0; turning true fills it.
     void setAnimate(bool animate);
 

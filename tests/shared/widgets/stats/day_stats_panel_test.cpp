@@ -42,7 +42,7 @@ protected:
     DayStatsPanel *make(DayStatsPanel::Options options, QList<Activity> activities) {
         auto *panel = new DayStatsPanel(options);
         panel->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        panel->setData(kDay, std::move(activities), {});
+        panel->setDay(kDay, std::move(activities), {});
         scope.setContent(panel);
         scope.resize(360, panel->heightForWidth(360));
         return panel;
@@ -123,20 +123,20 @@ TEST_F(DayStatsPanelTest, ComputesOnlyWhenItsInputsChange) {
     auto *panel = make({}, activities);
     const int first = panel->computations();
 
-    panel->setData(kDay, activities, exceptions);
+    panel->setDay(kDay, activities, exceptions);
     panel->resize(500, 400);
     EXPECT_EQ(panel->computations(), first);
 
-    panel->setData(kDay.addDays(1), activities, exceptions);
+    panel->setDay(kDay.addDays(1), activities, exceptions);
     EXPECT_EQ(panel->computations(), first + 1);
-    panel->setData(kDay, plannedActivities(4, 3), exceptions);
+    panel->setDay(kDay, plannedActivities(4, 3), exceptions);
     EXPECT_EQ(panel->computations(), first + 2);
     EXPECT_EQ(panel->stats()->completed().size(), 3);
 
     // A given index answers for the data it was built from.
     const auto index =
         std::make_shared<const ActivityStatsIndex>(ActivityStatsIndex::build(activities, exceptions));
-    panel->setData(kDay, activities, exceptions, index);
+    panel->setDay(kDay, activities, exceptions, index);
     EXPECT_EQ(*panel->stats(), computeDayStats(activities, kDay, exceptions));
 }
 
@@ -155,7 +155,7 @@ TEST_F(DayStatsPanelTest, RingWaitsForAnimateAndFillsFromWhatItShows) {
     EXPECT_DOUBLE_EQ(panel->ring()->shownProgress(), 0.5);
 
     // New data runs from the value shown, not from 0.
-    panel->setData(kDay, plannedActivities(4, 4), {});
+    panel->setDay(kDay, plannedActivities(4, 4), {});
     clock.advance(16ms);
     EXPECT_GT(panel->ring()->shownProgress(), 0.5);
 }
