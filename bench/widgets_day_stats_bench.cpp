@@ -64,7 +64,9 @@ Workload makeWorkload() {
     return w;
 }
 
-void runPanel(benchmark::State &state, bool withIndex) {
+enum class Source { givenIndex, sameLists, newLists };
+
+void runPanel(benchmark::State &state, Source source) {
     const Workload w = makeWorkload();
     const auto index =
         std::make_shared<const ActivityStatsIndex>(ActivityStatsIndex::build(w.activities, w.exceptions));
@@ -74,21 +76,45 @@ void runPanel(benchmark::State &state, bool withIndex) {
     for (auto _ : state) {
         // A new day each time, so every iteration computes.
         const QDate day = kDay.addDays(step++ % 28);
-        panel.setDay(day, w.activities, w.exceptions, withIndex ? index : nullptr);
+        switch (source) {
+        case Source::givenIndex:
+            panel.setDay(day, w.activities, w.exceptions, index);
+            break;
+        case Source::sameLists:
+            panel.setDay(day, w.activities, w.exceptions);
+            break;
+        case Source::newLists: {
+            // Copies that share nothing with the last ones: the data changed.
+            state.PauseTiming();
+            QList<Activity> activities(w.activities.begin(), w.activities.end());
+            QList<ActivityException> exceptions(w.exceptions.begin(), w.exceptions.end());
+            state.ResumeTiming();
+            panel.setDay(day, std::move(activities), std::move(exceptions));
+            break;
+        }
+        }
         benchmark::DoNotOptimize(panel.stats());
     }
 }
 
-void BM_DayStatsPanelFromLists(benchmark::State &state) {
-    runPanel(state, false);
+// The host passes the index it holds.
+void BM_DayStatsPanelGivenIndex(benchmark::State &state) {
+    runPanel(state, Source::givenIndex);
 }
 
-void BM_DayStatsPanelFromIndex(benchmark::State &state) {
-    runPanel(state, true);
+// No index given, the lists unchanged while the day moves (stepping through a calendar).
+void BM_DayStatsPanelSameLists(benchmark::State &state) {
+    runPanel(state, Source::sameLists);
 }
 
-BENCHMARK(BM_DayStatsPanelFromLists)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DayStatsPanelFromIndex)->Unit(benchmark::kMillisecond);
+// No index given and new lists every time: the panel indexes the data once per change.
+void BM_DayStatsPanelNewLists(benchmark::State &state) {
+    runPanel(state, Source::newLists);
+}
+
+BENCHMARK(BM_DayStatsPanelGivenIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayStatsPanelSameLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayStatsPanelNewLists)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -32,7 +32,9 @@ struct Item {
 // the view finds every visible one.
 std::vector<Item> makeItems() {
     std::mt19937 random(20260610);
-    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     std::vector<Item> items;
     const double width = TimelineMetrics::contentWidth(kDaysBefore, kDaysAfter);
     for (int i = 0; i < kItems; ++i) {
@@ -44,26 +46,31 @@ std::vector<Item> makeItems() {
                               .color = QColor::fromHsv(pick(0, 359), 180, 220),
                               .flipped = left > width - 400,
                               .isCompleted = pick(0, 3) == 0,
-                              .progress = pick(0, 2) == 0 ? std::optional<double>(pick(0, 100) / 100.0) : std::nullopt,
+                              .progress = pick(0, 2) == 0 ? std::optional<double>(pick(0, 100) / 100.0)
+                                                          : std::nullopt,
                               .isHovered = pick(0, 20) == 0,
                               .isSelected = pick(0, 30) == 0};
         items.push_back({QRectF(left, TimelineMetrics::kBandBottom + 8 + row * kRowHeight, span, 36), card});
     }
-    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.box.left() < b.box.left(); });
+    std::sort(items.begin(), items.end(),
+              [](const Item &a, const Item &b) { return a.box.left() < b.box.left(); });
     return items;
 }
 
 void BM_TimelineScrollStep(benchmark::State &state) {
-    const auto items = makeItems();
+    const auto items = state.range(0) ? makeItems() : std::vector<Item>();
     const AppColors &colors = AppColors::light();
     TimelineCanvas canvas;
     canvas.setAttribute(Qt::WA_DontShowOnScreen);
     canvas.setDays(QDate(2026, 6, 10), kDaysBefore, kDaysAfter);
     canvas.setContentHeight(TimelineMetrics::kBandBottom + 24 * kRowHeight);
-    canvas.setNow(QDateTime(QDate(2026, 6, 10), QTime(10, 30)));
+    if (state.range(2)) {
+        canvas.setNow(QDateTime(QDate(2026, 6, 10), QTime(10, 30)));
+    }
     canvas.setItemPainter([&](QPainter &painter, const QRectF &visible) {
-        const auto first = std::lower_bound(items.begin(), items.end(), visible.left() - TimelineMetrics::kDayWidth,
-                                            [](const Item &item, double x) { return item.box.left() < x; });
+        const auto first =
+            std::lower_bound(items.begin(), items.end(), visible.left() - TimelineMetrics::kDayWidth,
+                             [](const Item &item, double x) { return item.box.left() < x; });
         for (auto it = first; it != items.end() && it->box.left() <= visible.right() + 400; ++it) {
             if (it->box.adjusted(-400, 0, 400, 0).intersects(visible)) {
                 it->card.paint(painter, it->box, colors);
@@ -73,13 +80,11 @@ void BM_TimelineScrollStep(benchmark::State &state) {
     canvas.resize(kViewport);
     canvas.show();
     QImage frame(canvas.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    double scrollX = 8400 - 600;
+    // Steps back and forth around 10:30 of the base day, so the current time stays in view.
+    int step = 0;
     for (auto _ : state) {
-        scrollX += 37;
-        if (scrollX > 12000) {
-            scrollX = 6000;
-        }
-        canvas.setScroll(scrollX, 30);
+        const double scrollX = 8000 + (step++ % 20) * 37;
+        canvas.setScroll(scrollX, double(state.range(1)));
         canvas.viewport()->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
@@ -95,7 +100,29 @@ void BM_BareFillPass(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_TimelineScrollStep)->Unit(benchmark::kMillisecond);
+// 1: with the items; 0: the layers alone.
+// Items (1) or the layers alone (0), at a vertical scroll of 0, 45 (the sticky band fading in)
+// and 90, with the current-time line (1) or without (0).
+BENCHMARK(BM_TimelineScrollStep)->ArgsProduct({{1, 0}, {0, 45, 90}, {1, 0}})->Unit(benchmark::kMillisecond);
+// Sixty pills of every state, as many as a scroll step shows, painted on their own.
+void BM_SixtyPills(benchmark::State &state) {
+    const auto items = makeItems();
+    const AppColors &colors = AppColors::light();
+    QImage frame(kViewport, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        for (int i = 0; i < 60; ++i) {
+            const Item &item = items[size_t(i)];
+            item.card.paint(painter, QRectF(20 + (i % 6) * 300, item.box.top(), item.box.width(), 36),
+                            colors);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+BENCHMARK(BM_SixtyPills)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFillPass)->Unit(benchmark::kMillisecond);
 
 } // namespace

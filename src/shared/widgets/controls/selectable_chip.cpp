@@ -41,7 +41,8 @@ void SelectableChip::paintEvent(QPaintEvent *) {
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(Qt::white), px(1.5)));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(px(1), px(1), -px(1), -px(1)), radius - px(1), radius - px(1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(px(1), px(1), -px(1), -px(1)), radius - px(1),
+                                radius - px(1));
     }
     painter.setFont(labelFont());
     painter.setPen(Qt::white);

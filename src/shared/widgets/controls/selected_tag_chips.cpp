@@ -23,13 +23,14 @@ void SelectedTagChips::setTags(QList<Tag> tags) {
     for (const Tag &tag : m_tags) {
         const QString id = tag.id();
         QPointer<SelectedTagChips> self(this);
-        auto *chip = new SelectionChip(tag.name(), colorFromArgb(tag.color()), [] {},
-                                       [self, id] {
-                                           if (self && self->m_onRemove) {
-                                               self->m_onRemove(id);
-                                           }
-                                       },
-                                       this);
+        auto *chip = new SelectionChip(
+            tag.name(), colorFromArgb(tag.color()), [] {},
+            [self, id] {
+                if (self && self->m_onRemove) {
+                    self->m_onRemove(id);
+                }
+            },
+            this);
         chip->show();
         m_chips.append(chip);
     }

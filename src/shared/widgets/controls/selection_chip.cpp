@@ -17,7 +17,8 @@ constexpr AppIcon kCloseRounded = AppIcon::round(0xE5CD);
 class RemoveButton final : public KitWidget {
 public:
     RemoveButton(std::function<void()> onRemove, QWidget *parent)
-        : KitWidget(parent), m_feedback(new InstantPressedFeedback(this, {.onTap = std::move(onRemove), .borderRadius = 999})) {
+        : KitWidget(parent),
+          m_feedback(new InstantPressedFeedback(this, {.onTap = std::move(onRemove), .borderRadius = 999})) {
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -60,7 +61,8 @@ void SelectionChip::place() {
     const QSize remove = m_remove->sizeHint();
     const int height = std::max(chip.height(), remove.height());
     m_chip->setGeometry(0, (height - chip.height()) / 2, chip.width(), chip.height());
-    m_remove->setGeometry(chip.width() + ipx(kGap), (height - remove.height()) / 2, remove.width(), remove.height());
+    m_remove->setGeometry(chip.width() + ipx(kGap), (height - remove.height()) / 2, remove.width(),
+                          remove.height());
 }
 
 void SelectionChip::resizeEvent(QResizeEvent *) {

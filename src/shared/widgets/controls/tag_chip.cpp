@@ -71,6 +71,7 @@ void TagChip::paintEvent(QPaintEvent *) {
     painter.setFont(labelFont());
     painter.setPen(textColor());
     const QRectF inner = QRectF(rect()).adjusted(px(kHorizontalPadding), 0, -px(kHorizontalPadding), 0);
-    painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine,
-                     QFontMetricsF(labelFont()).elidedText(m_tag.name(), Qt::ElideRight, inner.width() + 0.5));
+    painter.drawText(
+        inner, Qt::AlignCenter | Qt::TextSingleLine,
+        QFontMetricsF(labelFont()).elidedText(m_tag.name(), Qt::ElideRight, inner.width() + 0.5));
 }

@@ -1,6 +1,5 @@
 #include "shared/widgets/stats/day_stats_panel.h"
 
-#include "features/activities/domain/statistics/activity_stats.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/stats/completion_ring.h"
 
@@ -51,6 +50,9 @@ void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<Activity
     if (same) {
         return;
     }
+    if (!activities.isSharedWith(m_activities) || !exceptions.isSharedWith(m_exceptions)) {
+        m_ownIndex.reset();
+    }
     m_day = day;
     m_activities = std::move(activities);
     m_exceptions = std::move(exceptions);
@@ -84,7 +86,12 @@ void DayStatsPanel::setAnimate(bool animate) {
 
 void DayStatsPanel::recompute() {
     ++m_computations;
-    m_stats = m_index ? m_index->dayStats(m_day) : computeDayStats(m_activities, m_day, m_exceptions);
+    if (!m_index && !m_ownIndex) {
+        // Kept while the lists stay the same, so stepping through days does not index again.
+        m_ownIndex =
+            std::make_shared<const ActivityStatsIndex>(ActivityStatsIndex::build(m_activities, m_exceptions));
+    }
+    m_stats = (m_index ? m_index : m_ownIndex)->dayStats(m_day);
     syncRing();
     relayout();
 }

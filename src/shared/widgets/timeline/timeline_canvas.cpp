@@ -28,6 +28,31 @@ constexpr double kHeaderWidth = 120;
 constexpr double kDayLineAlpha = 0.8;
 constexpr double kHourLineAlpha = 0.6;
 
+// The sticky band's shadow runs the whole width, so one column of it, made once per pixel
+// ratio, is stretched across instead of blurring the full band on every scroll step.
+void paintBandShadow(QPainter &painter, double width, double ratio) {
+    static QImage column;
+    static double columnRatio = 0;
+    const BoxShadow shadow{QColor(0, 0, 0, 0x1F), {0, 2}, 6, 0};
+    const double reach = std::ceil(AppShadows::extent(shadow));
+    const double sample = 4 * reach + 4;
+    if (column.isNull() || columnRatio != ratio) {
+        QImage image((QSizeF(sample, TimelineMetrics::kBandHeight + 2 * reach) * ratio).toSize(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter shadowPainter(&image);
+        AppShadows::paint(shadowPainter, QRectF(-sample, reach, 3 * sample, TimelineMetrics::kBandHeight), 0,
+                          {shadow});
+        shadowPainter.end();
+        column = image.copy(image.width() / 2, 0, 1, image.height());
+        column.setDevicePixelRatio(ratio);
+        columnRatio = ratio;
+    }
+    painter.drawImage(QRectF(0, -reach, width, TimelineMetrics::kBandHeight + 2 * reach), column,
+                      QRectF(0, 0, 1, column.height()));
+}
+
 } // namespace
 
 TimelineCanvas::TimelineCanvas(QWidget *parent)
@@ -281,7 +306,7 @@ void TimelineCanvas::paintEvent(QPaintEvent *) {
         painter.save();
         painter.setOpacity(opacity);
         const QRectF band(0, 0, frame.width(), kBandHeight);
-        AppShadows::paint(painter, band, 0, {BoxShadow{QColor(0, 0, 0, 0x1F), {0, 2}, 6, 0}});
+        paintBandShadow(painter, band.width(), r);
         painter.fillRect(band, c.background);
         PinnedTimeAxisPainter{sx,
                               m_daysBefore,

@@ -40,7 +40,10 @@ TEST_F(TimelineCanvasTest, DoubleClickBelowTheBandAsksToCreateAtThatQuarter) {
     const Case cases[] = {
         {"base_day_morning", 1, {8400 + 9 * 50 + 20, 200}, QDateTime(kBase, QTime(9, 30))},
         {"late_in_the_hour_carries", 1, {8400 + 13 * 50 + 48, 120}, QDateTime(kBase, QTime(14, 0))},
-        {"scaled_view_maps_back_to_content", 1.25, {8400 + 12 * 50 + 20, 300}, QDateTime(kBase, QTime(12, 30))},
+        {"scaled_view_maps_back_to_content",
+         1.25,
+         {8400 + 12 * 50 + 20, 300},
+         QDateTime(kBase, QTime(12, 30))},
         {"in_the_band_nothing", 1, {8400 + 100, 40}, std::nullopt},
     };
     for (const auto &k : cases) {

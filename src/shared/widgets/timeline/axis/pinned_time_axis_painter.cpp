@@ -4,8 +4,10 @@
 #include "shared/utils/hairline.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
+#include <QStaticText>
+
+#include <array>
 
 #include <algorithm>
 #include <cmath>
@@ -15,14 +17,39 @@ double PinnedTimeAxisPainter::opacityAt(double scrollY) {
     return std::clamp((scrollY - kBandTop) / kBandHeight, 0.0, 1.0);
 }
 
+namespace {
+
+struct HourLabels {
+    QFont majorFont;
+    QFont minorFont;
+    std::array<QStaticText, 24> labels;
+};
+
+// "00:00" to "23:00" never change, so they are laid out once for the process.
+const HourLabels &hourLabels() {
+    static const HourLabels labels = [] {
+        HourLabels made;
+        made.majorFont = TextStyle{.size = TimelineMetrics::kLabelFontSize, .weight = 600}.font();
+        made.minorFont = TextStyle{.size = TimelineMetrics::kLabelFontSize, .weight = 400}.font();
+        for (int hour = 0; hour < 24; ++hour) {
+            QStaticText label(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')));
+            label.setTextFormat(Qt::PlainText);
+            label.setPerformanceHint(QStaticText::AggressiveCaching);
+            label.prepare(QTransform(), hour % 3 == 0 ? made.majorFont : made.minorFont);
+            made.labels[size_t(hour)] = label;
+        }
+        return made;
+    }();
+    return labels;
+}
+
+} // namespace
+
 void PinnedTimeAxisPainter::paint(QPainter &painter, const QSizeF &size) const {
     using namespace TimelineMetrics;
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), size));
-    const QFont majorFont = TextStyle{.size = kLabelFontSize, .weight = 600}.font();
-    const QFont minorFont = TextStyle{.size = kLabelFontSize, .weight = 400}.font();
-    const QFontMetricsF majorMetrics(majorFont);
-    const QFontMetricsF minorMetrics(minorFont);
+    const HourLabels &labels = hourLabels();
     const int hours = (daysBefore + daysAfter + 1) * 24;
     const int first = std::max(0, int(std::floor((scrollX - kHourWidth) / kHourWidth)));
     const int last = std::min(hours - 1, int(std::ceil((scrollX + size.width() + kHourWidth) / kHourWidth)));
@@ -33,14 +60,11 @@ void PinnedTimeAxisPainter::paint(QPainter &painter, const QSizeF &size) const {
         }
         const int hour = index % 24;
         const bool major = hour % 3 == 0;
-        const QString label = QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
-        const QFontMetricsF &metrics = major ? majorMetrics : minorMetrics;
-        const double labelWidth = metrics.horizontalAdvance(label);
-        painter.setFont(major ? majorFont : minorFont);
+        const QStaticText &label = labels.labels[size_t(hour)];
+        painter.setFont(major ? labels.majorFont : labels.minorFont);
         painter.setPen(major ? majorLabelColor : minorLabelColor);
-        painter.drawText(QRectF(x - labelWidth / 2, (kBandHeight - metrics.height()) / 2, labelWidth + 1,
-                                metrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop, label);
+        painter.drawStaticText(
+            QPointF(x - label.size().width() / 2, (kBandHeight - label.size().height()) / 2), label);
     }
     const double r = devicePixelRatio * uiScale;
     const double w = 1 / r;

@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -37,6 +39,116 @@ QColor mix(const QColor &from, const QColor &to, double t) {
 const QFont &titleFont() {
     static const QFont font = TextStyle{.size = kTitleSize, .weight = 600}.font();
     return font;
+}
+
+// Titles laid out once: a scroll step only moves them. Paint runs on the UI thread alone.
+struct LaidOutTitle {
+    QStaticText text;
+    double width = 0;
+};
+
+const LaidOutTitle &laidOutTitle(const QString &title, bool struckOut) {
+    static QHash<std::pair<QString, bool>, LaidOutTitle> cache;
+    const auto key = std::pair(title, struckOut);
+    if (const auto it = cache.constFind(key); it != cache.cend()) {
+        return *it;
+    }
+    if (cache.size() > 4096) {
+        cache.clear();
+    }
+    QFont font = titleFont();
+    font.setStrikeOut(struckOut);
+    const QFontMetricsF metrics(font);
+    // Titles come from the user: plain text on one line.
+    const QString shown = metrics.elidedText(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                             Qt::ElideRight, TimelinePillCard::kMaxTitleWidth);
+    LaidOutTitle laid;
+    laid.text = QStaticText(shown);
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.text.prepare(QTransform(), font);
+    laid.width = std::min(TimelinePillCard::kMaxTitleWidth, metrics.horizontalAdvance(shown));
+    return *cache.insert(key, std::move(laid));
+}
+
+// The item's icon drawn once per colour, fill and pixel ratio.
+void paintIcon(QPainter &painter, const QRectF &box, AppIcon icon, const QColor &color, double fill) {
+    static QHash<QString, QPixmap> cache;
+    const double ratio =
+        painter.device() ? painter.device()->devicePixelRatioF() * painter.transform().m11() : 1.0;
+    const QString key = QStringLiteral("%1:%2:%3:%4:%5")
+                            .arg(int(icon.family))
+                            .arg(uint(icon.codePoint))
+                            .arg(color.rgba())
+                            .arg(fill)
+                            .arg(ratio);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 512) {
+            cache.clear();
+        }
+        QPixmap pixmap((QSizeF(kIconBox, kIconBox) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter iconPainter(&pixmap);
+        IconFonts::paint(iconPainter, QRectF(0, 0, kIconBox, kIconBox), icon, color, kIconSize, fill);
+        iconPainter.end();
+        it = cache.insert(key, pixmap);
+    }
+    painter.drawPixmap(box.topLeft(), *it);
+}
+
+// The pill's shape, border and elapsed-time fill, drawn once per size and look and then blitted:
+// rasterising an anti-aliased rounded shape costs far more than copying it, and a scroll step
+// redraws every visible pill.
+void paintBackground(QPainter &painter, const QRectF &pill, double radius, const TimelinePillCard::Look &look,
+                     std::optional<QColor> tint, double progress) {
+    static QHash<QString, QPixmap> cache;
+    const double ratio =
+        (painter.device() ? painter.device()->devicePixelRatioF() : 1.0) * painter.transform().m11();
+    const QSize pixels(qMax(1, qRound(pill.width() * ratio)), qMax(1, qRound(pill.height() * ratio)));
+    const int progressPixels = tint ? qRound(std::clamp(progress, 0.0, 1.0) * pixels.width()) : -1;
+    const QString key = QStringLiteral("%1x%2:%3:%4:%5:%6:%7:%8")
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(radius)
+                            .arg(look.border.rgba())
+                            .arg(look.background.rgba())
+                            .arg(tint ? tint->rgba() : 0)
+                            .arg(progressPixels)
+                            .arg(ratio);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 2048) {
+            cache.clear();
+        }
+        QPixmap pixmap(pixels);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter shapePainter(&pixmap);
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(0, 0, pixels.width() / ratio, pixels.height() / ratio);
+        // The 1 px border is the outer shape showing around the opaque inner one.
+        QPainterPath outer;
+        outer.addRoundedRect(box, radius, radius);
+        shapePainter.fillPath(outer, look.border);
+        const QRectF inside = box.adjusted(1, 1, -1, -1);
+        if (!inside.isEmpty()) {
+            QPainterPath inner;
+            inner.addRoundedRect(inside, std::max(0.0, radius - 1), std::max(0.0, radius - 1));
+            shapePainter.setCompositionMode(QPainter::CompositionMode_Source);
+            shapePainter.fillPath(inner, look.background);
+            shapePainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (tint) {
+                shapePainter.setClipRect(
+                    QRectF(inside.left(), inside.top(), progressPixels / ratio - 1, inside.height()));
+                shapePainter.fillPath(inner, *tint);
+            }
+        }
+        shapePainter.end();
+        it = cache.insert(key, pixmap);
+    }
+    painter.drawPixmap(pill.topLeft(), *it);
 }
 
 } // namespace
@@ -81,38 +193,23 @@ void TimelinePillCard::paint(QPainter &painter, const QRectF &item, const AppCol
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = item.adjusted(0, kVerticalMargin, 0, -kVerticalMargin);
     const double radius = std::min({kRadius, pill.height() / 2, pill.width() / 2});
-    QPainterPath shape;
-    shape.addRoundedRect(pill, radius, radius);
-    painter.fillPath(shape, look.background);
-    if (!plain && progress) {
-        painter.save();
-        painter.setClipPath(shape);
-        painter.fillRect(
-            QRectF(pill.left(), pill.top(), pill.width() * std::clamp(*progress, 0.0, 1.0), pill.height()),
-            faded(color, FadeLevel::tint));
-        painter.restore();
-    }
-    painter.setPen(QPen(look.border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, radius - 0.5),
-                            std::max(0.0, radius - 0.5));
+    const std::optional<double> shownProgress = plain ? std::nullopt : progress;
+    paintBackground(painter, pill, radius, look,
+                    shownProgress ? std::optional(faded(color, FadeLevel::tint)) : std::nullopt,
+                    shownProgress.value_or(0));
 
     // Icon and title, free to run past the pill's ends.
-    QFont font = titleFont();
-    font.setStrikeOut(isCompleted);
-    const QFontMetricsF metrics(font);
-    // Titles come from the user: plain text on one line.
-    const QString shown = metrics.elidedText(title, Qt::ElideRight, kMaxTitleWidth, Qt::TextSingleLine);
-    const double titleWidth = std::min(kMaxTitleWidth, metrics.horizontalAdvance(shown));
-    const QRectF row = rowRect(pill, titleWidth);
+    const LaidOutTitle &laid = laidOutTitle(title, isCompleted);
+    const QRectF row = rowRect(pill, laid.width);
     const double iconLeft = flipped && !plain ? row.left() + kFlippedLead : row.left();
     const QRectF iconBox(iconLeft, row.center().y() - kIconBox / 2, kIconBox, kIconBox);
-    IconFonts::paint(painter, iconBox, icon, color, kIconSize, iconFill);
-    const QRectF titleRect(iconBox.right() + kIconGap, row.top(), std::min(titleWidth + 1, kMaxTitleWidth),
-                           row.height());
+    paintIcon(painter, iconBox, icon, color, iconFill);
+    QFont font = titleFont();
+    font.setStrikeOut(isCompleted);
     painter.setFont(font);
     painter.setPen(isCompleted ? colors.textTertiary : colors.textPrimary);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.drawStaticText(
+        QPointF(iconBox.right() + kIconGap, row.center().y() - laid.text.size().height() / 2), laid.text);
 
     if (!plain && look.checkboxOpacity > 0) {
         const QRectF slot = checkboxSlot(item, flipped);
