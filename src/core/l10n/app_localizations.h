@@ -38,6 +38,13 @@ public:
     virtual QString undoAction() const = 0;
     virtual QString selectIconTitle() const = 0;
 
+    // The link and tag pickers.
+    virtual QString linkPickerDone() const = 0;
+    virtual QString tagsTitle() const = 0;
+    virtual QString tagPickerSearchHint() const = 0;
+    virtual QString tagPickerNoResults() const = 0;
+    virtual QString tagPickerEmpty() const = 0;
+
     // The title of a page that has none.
     virtual QString untitled() const = 0;
     virtual QString closeAction() const = 0;

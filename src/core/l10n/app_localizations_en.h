@@ -28,6 +28,11 @@ public:
     QString statusCompleted() const override { return QStringLiteral("Completed"); }
     QString undoAction() const override { return QStringLiteral("UNDO"); }
     QString selectIconTitle() const override { return QStringLiteral("Select icon"); }
+    QString linkPickerDone() const override { return QStringLiteral("Done"); }
+    QString tagsTitle() const override { return QStringLiteral("Tags"); }
+    QString tagPickerSearchHint() const override { return QStringLiteral("Search tags..."); }
+    QString tagPickerNoResults() const override { return QStringLiteral("No tags found"); }
+    QString tagPickerEmpty() const override { return QStringLiteral("No tags"); }
 
     QString untitled() const override { return QStringLiteral("Untitled"); }
     QString closeAction() const override { return QStringLiteral("Close"); }

@@ -28,6 +28,11 @@ public:
     QString statusCompleted() const override { return QStringLiteral("Завершено"); }
     QString undoAction() const override { return QStringLiteral("ОТМЕНИТЬ"); }
     QString selectIconTitle() const override { return QStringLiteral("Выбрать иконку"); }
+    QString linkPickerDone() const override { return QStringLiteral("Готово"); }
+    QString tagsTitle() const override { return QStringLiteral("Теги"); }
+    QString tagPickerSearchHint() const override { return QStringLiteral("Поиск тегов..."); }
+    QString tagPickerNoResults() const override { return QStringLiteral("Тегов не найдено"); }
+    QString tagPickerEmpty() const override { return QStringLiteral("Нет тегов"); }
 
     QString untitled() const override { return QStringLiteral("Без названия"); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }

@@ -18,7 +18,6 @@ namespace {
 // The room a dialog keeps to the window's edges, as a dialog of the look keeps it.
 constexpr double kHorizontalInset = 40;
 constexpr double kVerticalInset = 24;
-constexpr double kOwnSurfaceInset = 24;
 } // namespace
 
 FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent)
@@ -38,8 +37,8 @@ QRect FadeScaleDialog::dialogRect() const {
     if (!m_dialog) return {};
     if (m_options.panel) return rect();
     const QSize hint = m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size();
-    const int horizontal = ipx(m_options.ownSurface ? kOwnSurfaceInset : kHorizontalInset);
-    const int vertical = ipx(m_options.ownSurface ? kOwnSurfaceInset : kVerticalInset);
+    const int horizontal = ipx(m_options.edgeInset.value_or(kHorizontalInset));
+    const int vertical = ipx(m_options.edgeInset.value_or(kVerticalInset));
     const QSize room(std::max(0, width() - 2 * horizontal), std::max(0, height() - 2 * vertical));
     const QSize size = hint.boundedTo(room);
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
@@ -47,25 +46,40 @@ QRect FadeScaleDialog::dialogRect() const {
 
 int FadeScaleDialog::shadowExtent() const {
     if (m_options.ownSurface || m_options.panel) return 0;
+    double extent = 0;
+    for (const BoxShadow &shadow : shadows())
+        extent = std::max(extent, AppShadows::extent(shadow));
+    return int(std::ceil(extent));
+}
+
+QList<BoxShadow> FadeScaleDialog::shadows() const {
+    if (m_options.shadows) {
+        QList<BoxShadow> scaled = *m_options.shadows;
+        for (BoxShadow &shadow : scaled) {
+            shadow.offset *= scale();
+            shadow.blurRadius *= scale();
+            shadow.spreadRadius *= scale();
+        }
+        return scaled;
+    }
     const double elevation = px(theme().components.dialogElevation);
-    return int(std::ceil(AppShadows::extent(BoxShadow{{}, {0, elevation}, 2 * elevation, 0})));
+    if (elevation <= 0) return {};
+    return AppShadows::elevation(colors().shadow, 2 * elevation, {0, elevation});
 }
 
 void FadeScaleDialog::paintSurface(QPainter &painter, const QRectF &box) const {
     if (m_options.ownSurface || m_options.panel) return;
     const ComponentTheme &k = theme().components;
     const double radius = px(k.dialogRadius);
-    const double elevation = px(k.dialogElevation);
-    if (elevation > 0)
-        AppShadows::paint(painter, box, radius,
-                          AppShadows::elevation(colors().shadow, 2 * elevation, {0, elevation}));
+    if (const QList<BoxShadow> lifted = shadows(); !lifted.isEmpty())
+        AppShadows::paint(painter, box, radius, lifted);
     // A hairline is one physical pixel; here the widget's pixels already carry the scale.
     const double border =
         k.dialogBorderWidth > 0 ? px(k.dialogBorderWidth) : Hairline::width(devicePixelRatioF());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colors().border, border));
-    painter.setBrush(colors().surface);
+    painter.setBrush(m_options.surfaceColor.value_or(colors().surface));
     const double inset = border / 2;
     painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
     painter.restore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/theme/app_shadows.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
@@ -22,11 +23,16 @@ public:
 
     struct Options {
         double barrierOpacity = 0.54;
-        // The content paints its own surface; it keeps 24 px to the window's edges.
+        // The content paints its own surface.
         bool ownSurface = false;
+        // The room kept to the window's edges; none: the look's dialog room.
+        std::optional<double> edgeInset;
         // The content covers the whole window and places its own panel; what it lets through
         // to the dialog is the barrier.
         bool panel = false;
+        // The surface drawn here, when not the look's dialog surface and elevation.
+        std::optional<QColor> surfaceColor;
+        std::optional<QList<BoxShadow>> shadows;
     };
 
     FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent = nullptr);
@@ -53,6 +59,7 @@ private:
     // Surface and content as one picture, for the frames of the transition.
     QPixmap snapshot();
     int shadowExtent() const;
+    QList<BoxShadow> shadows() const;
 
     QPointer<QWidget> m_dialog;
     DoneCallback m_done;

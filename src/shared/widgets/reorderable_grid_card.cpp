@@ -96,12 +96,11 @@ void ReorderableGridCard::resizeEvent(QResizeEvent *) {
 }
 
 bool ReorderableGridCard::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == qApp) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            endDrag(false);
-            return true;
-        }
-        return false;
+    // While dragging this card filters the whole application for Escape.
+    if (m_dragging && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        endDrag(false);
+        return true;
     }
     if (watched != m_child || m_dragging) return false;
     switch (event->type()) {

@@ -56,7 +56,9 @@ void ModalBottomSheet::showEvent(QShowEvent *event) {
     if (m_started) return;
     m_started = true;
     m_focusBefore = QApplication::focusWidget();
-    setFocus(Qt::OtherFocusReason);
+    // The content may have taken the keyboard already as it was shown (a search field).
+    if (m_focusBefore && isAncestorOf(m_focusBefore)) m_focusBefore = nullptr;
+    if (!isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
     layoutSheet();
     m_sheet->show();
     m_controller.forward();
