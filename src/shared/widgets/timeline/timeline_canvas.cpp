@@ -271,14 +271,19 @@ void TimelineCanvas::paintEvent(QPaintEvent *) {
     painter.scale(s, s);
 
     // Beneath the content: the hour and day lines and the line under the last row.
+    // The lines lie on the opaque page alone, so they are filled with the colour they blend to
+    // there: solid fills take the rasteriser's fast path, translucent ones do not.
+    const auto overPage = [&c](const QColor &line) {
+        return blendColors(c.background, QColor(line.red(), line.green(), line.blue()), line.alphaF());
+    };
     const auto lines = TimelineGridLinesGeometry::at(sy, m_contentHeight, frame.width(), frame.height(), r);
     painter.save();
     painter.translate(0, lines.lines.top());
     VerticalLinesOverlayPainter{sx,
                                 m_daysBefore,
                                 m_daysAfter,
-                                withAlpha(c.border, kDayLineAlpha),
-                                withAlpha(c.border, kHourLineAlpha),
+                                overPage(withAlpha(c.border, kDayLineAlpha)),
+                                overPage(withAlpha(c.border, kHourLineAlpha)),
                                 dpr,
                                 s}
         .paint(painter, lines.lines.size());

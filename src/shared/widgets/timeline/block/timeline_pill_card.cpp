@@ -11,6 +11,7 @@
 #include <QStaticText>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -71,17 +72,30 @@ const LaidOutTitle &laidOutTitle(const QString &title, bool struckOut) {
     return *cache.insert(key, std::move(laid));
 }
 
+// Keys of the drawn pieces; fractions are kept in thousandths.
+struct PieceKey {
+    std::array<qint64, 8> fields{};
+    bool operator==(const PieceKey &) const = default;
+};
+
+size_t qHash(const PieceKey &key, size_t seed = 0) {
+    return qHashRange(key.fields.begin(), key.fields.end(), seed);
+}
+
+qint64 thousandths(double value) {
+    return qRound64(value * 1000);
+}
+
+double pixelRatio(const QPainter &painter) {
+    return (painter.device() ? painter.device()->devicePixelRatioF() : 1.0) * painter.transform().m11();
+}
+
 // The item's icon drawn once per colour, fill and pixel ratio.
 void paintIcon(QPainter &painter, const QRectF &box, AppIcon icon, const QColor &color, double fill) {
-    static QHash<QString, QPixmap> cache;
-    const double ratio =
-        painter.device() ? painter.device()->devicePixelRatioF() * painter.transform().m11() : 1.0;
-    const QString key = QStringLiteral("%1:%2:%3:%4:%5")
-                            .arg(int(icon.family))
-                            .arg(uint(icon.codePoint))
-                            .arg(color.rgba())
-                            .arg(fill)
-                            .arg(ratio);
+    static QHash<PieceKey, QPixmap> cache;
+    const double ratio = pixelRatio(painter);
+    const PieceKey key{{qint64(icon.family), qint64(icon.codePoint), qint64(color.rgba()), thousandths(fill),
+                        thousandths(ratio)}};
     auto it = cache.find(key);
     if (it == cache.end()) {
         if (cache.size() > 512) {
@@ -103,20 +117,13 @@ void paintIcon(QPainter &painter, const QRectF &box, AppIcon icon, const QColor 
 // redraws every visible pill.
 void paintBackground(QPainter &painter, const QRectF &pill, double radius, const TimelinePillCard::Look &look,
                      std::optional<QColor> tint, double progress) {
-    static QHash<QString, QPixmap> cache;
-    const double ratio =
-        (painter.device() ? painter.device()->devicePixelRatioF() : 1.0) * painter.transform().m11();
+    static QHash<PieceKey, QPixmap> cache;
+    const double ratio = pixelRatio(painter);
     const QSize pixels(qMax(1, qRound(pill.width() * ratio)), qMax(1, qRound(pill.height() * ratio)));
     const int progressPixels = tint ? qRound(std::clamp(progress, 0.0, 1.0) * pixels.width()) : -1;
-    const QString key = QStringLiteral("%1x%2:%3:%4:%5:%6:%7:%8")
-                            .arg(pixels.width())
-                            .arg(pixels.height())
-                            .arg(radius)
-                            .arg(look.border.rgba())
-                            .arg(look.background.rgba())
-                            .arg(tint ? tint->rgba() : 0)
-                            .arg(progressPixels)
-                            .arg(ratio);
+    const PieceKey key{{pixels.width(), pixels.height(), thousandths(radius), qint64(look.border.rgba()),
+                        qint64(look.background.rgba()), qint64(tint ? tint->rgba() : 0), progressPixels,
+                        thousandths(ratio)}};
     auto it = cache.find(key);
     if (it == cache.end()) {
         if (cache.size() > 2048) {
@@ -149,6 +156,40 @@ void paintBackground(QPainter &painter, const QRectF &pill, double radius, const
         it = cache.insert(key, pixmap);
     }
     painter.drawPixmap(pill.topLeft(), *it);
+}
+
+// The checkbox in its look, drawn once and blitted like the pill.
+void paintCheckbox(QPainter &painter, const QRectF &box, const TimelinePillCard::Look &look,
+                   const QColor &color) {
+    static QHash<PieceKey, QPixmap> cache;
+    const double ratio = pixelRatio(painter);
+    const PieceKey key{{qint64(look.checkboxFill.rgba()), qint64(look.checkboxBorder.rgba()),
+                        thousandths(look.checkOpacity), qint64(color.rgba()), thousandths(ratio)}};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 512) {
+            cache.clear();
+        }
+        QPixmap pixmap((QSizeF(kCheckbox, kCheckbox) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter boxPainter(&pixmap);
+        boxPainter.setRenderHint(QPainter::Antialiasing);
+        const double half = kCheckboxBorder / 2;
+        boxPainter.setBrush(look.checkboxFill);
+        boxPainter.setPen(QPen(look.checkboxBorder, kCheckboxBorder));
+        boxPainter.drawRoundedRect(
+            QRectF(half, half, kCheckbox - kCheckboxBorder, kCheckbox - kCheckboxBorder),
+            kCheckboxRadius - half, kCheckboxRadius - half);
+        if (look.checkOpacity > 0) {
+            boxPainter.setOpacity(look.checkOpacity);
+            IconFonts::paint(boxPainter, QRectF(0, 0, kCheckbox, kCheckbox), AppIcons::kCheckRounded, color,
+                             kCheckMark);
+        }
+        boxPainter.end();
+        it = cache.insert(key, pixmap);
+    }
+    painter.drawPixmap(box.topLeft(), *it);
 }
 
 } // namespace
@@ -216,15 +257,7 @@ void TimelinePillCard::paint(QPainter &painter, const QRectF &item, const AppCol
         const QRectF box(slot.center().x() - kCheckbox / 2, slot.center().y() - kCheckbox / 2, kCheckbox,
                          kCheckbox);
         painter.setOpacity(painter.opacity() * look.checkboxOpacity);
-        const double half = kCheckboxBorder / 2;
-        painter.setBrush(look.checkboxFill);
-        painter.setPen(QPen(look.checkboxBorder, kCheckboxBorder));
-        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), kCheckboxRadius - half,
-                                kCheckboxRadius - half);
-        if (look.checkOpacity > 0) {
-            painter.setOpacity(painter.opacity() * look.checkOpacity);
-            IconFonts::paint(painter, box, AppIcons::kCheckRounded, color, kCheckMark);
-        }
+        paintCheckbox(painter, box, look, color);
     }
     painter.restore();
 }
