@@ -159,3 +159,39 @@ TEST(TimelinePillAnimationTest, RunsFromTheShownLookAndSettles) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether some row of the title's area is inked all the way along, as a struck-through line is.
+bool hasLineAcrossTitle(const QImage &image, int left, int right) {
+    for (int y = 0; y < image.height(); ++y) {
+        bool full = true;
+        for (int x = left; x <= right && full; ++x) {
+            full = image.pixel(x, y) != qRgb(255, 255, 255);
+        }
+        if (full) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(TimelinePillCardTest, ACompletedTitleIsStruckThrough) {
+    const AppColors &c = AppColors::light();
+    for (const bool completed : {false, true}) {
+        SCOPED_TRACE(completed ? "completed" : "open");
+        QImage image(600, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        // A pill narrower than its icon, so only the title's own ink lies right of it.
+        pill([&](auto &p) {
+            p.title = QStringLiteral("Standup meeting");
+            p.isCompleted = completed;
+        }).paint(painter, QRectF(100, 0, 12.5, 40), c);
+        painter.end();
+        // The title starts 32 px into the row and is longer than 60 px.
+        EXPECT_EQ(hasLineAcrossTitle(image, 100 + 34, 100 + 90), completed);
+    }
+}
+
+} // namespace

@@ -46,6 +46,9 @@ const QFont &titleFont() {
 struct LaidOutTitle {
     QStaticText text;
     double width = 0;
+    // Laid-out text draws no decorations, so the strike-through line is drawn by hand.
+    double strikeOutY = 0;
+    double lineWidth = 1;
 };
 
 const LaidOutTitle &laidOutTitle(const QString &title, bool struckOut) {
@@ -69,6 +72,8 @@ const LaidOutTitle &laidOutTitle(const QString &title, bool struckOut) {
     laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.text.prepare(QTransform(), font);
     laid.width = std::min(TimelinePillCard::kMaxTitleWidth, metrics.horizontalAdvance(shown));
+    laid.strikeOutY = metrics.ascent() - metrics.strikeOutPos();
+    laid.lineWidth = std::max(1.0, metrics.lineWidth());
     return *cache.insert(key, std::move(laid));
 }
 
@@ -249,8 +254,13 @@ void TimelinePillCard::paint(QPainter &painter, const QRectF &item, const AppCol
     font.setStrikeOut(isCompleted);
     painter.setFont(font);
     painter.setPen(isCompleted ? colors.textTertiary : colors.textPrimary);
-    painter.drawStaticText(
-        QPointF(iconBox.right() + kIconGap, row.center().y() - laid.text.size().height() / 2), laid.text);
+    const QPointF titleAt(iconBox.right() + kIconGap, row.center().y() - laid.text.size().height() / 2);
+    painter.drawStaticText(titleAt, laid.text);
+    if (isCompleted) {
+        painter.fillRect(QRectF(titleAt.x(), titleAt.y() + laid.strikeOutY - laid.lineWidth / 2, laid.width,
+                                laid.lineWidth),
+                         colors.textTertiary);
+    }
 
     if (!plain && look.checkboxOpacity > 0) {
         const QRectF slot = checkboxSlot(item, flipped);
