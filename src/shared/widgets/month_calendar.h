@@ -18,6 +18,10 @@ class MonthCalendar final : public KitWidget {
     Q_OBJECT
 public:
     struct Options {
+        // The fill of a day's circle when the day is not selected; none for no circle.
+        std::function<std::optional<QColor>(QDate)> dayColor;
+        // Shows the "Today" link under the grid.
+        bool showToday = false;
         // Height of every day slot, and width of every column unless `expand`.
         double cellExtent = 40;
         double circleDiameter = 30;
@@ -25,10 +29,6 @@ public:
         bool expand = false;
         // Days before this date cannot be picked.
         std::optional<QDate> firstDate;
-        // Shows the "Today" link under the grid.
-        bool showToday = false;
-        // The fill of a day's circle when the day is not selected; none for no circle.
-        std::function<std::optional<QColor>(QDate)> dayColor;
         // The current time; the animation clock is read when absent.
         std::optional<QDateTime> now;
     };

@@ -205,7 +205,7 @@ TEST_F(MonthCalendarTest, KeyboardMovesPicksAndStepsMonths) {
 }
 
 TEST_F(MonthCalendarTest, SizesFollowCellsExpandAndFooter) {
-    auto *withFooter = make({2026, 6, 10}, {.cellExtent = 40, .showToday = true});
+    auto *withFooter = make({2026, 6, 10}, {.showToday = true, .cellExtent = 40});
     const QSize footed = withFooter->sizeHint();
     auto *plain = make({2026, 6, 10}, {.cellExtent = 40});
     EXPECT_EQ(plain->sizeHint().width(), 280);

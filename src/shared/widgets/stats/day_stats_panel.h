@@ -46,6 +46,8 @@ public:
     void setAnimate(bool animate);
 
     const std::optional<DayStats> &stats() const { return m_stats; }
+    int completedCount() const { return m_stats ? int(m_stats->completed().size()) : 0; }
+    int plannedCount() const { return m_stats ? int(m_stats->planned().size()) : 0; }
     int computations() const { return m_computations; }
     CompletionRing *ring() const { return m_ring; }
     // The texts shown, top to bottom and left to right.

@@ -14,6 +14,7 @@
 #include "shared/widgets/timeline/timeline_metrics.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -59,6 +60,7 @@ TimelineCanvas::TimelineCanvas(QWidget *parent)
     : QAbstractScrollArea(parent), m_baseDay(QDate::currentDate()),
       m_labels(hourLabels(TimeFormat::h24, u"en_US")), m_pulse(2000ms) {
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     // The overlays follow every scroll step, so the whole viewport is drawn each time.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -254,6 +256,15 @@ void TimelineCanvas::mouseDoubleClickEvent(QMouseEvent *event) {
     if (content.y() >= TimelineMetrics::kBandBottom && content.y() <= m_contentHeight) {
         emit createRequested(TimelineMetrics::dateTimeAt(m_baseDay, m_daysBefore, content.x()));
     }
+}
+
+void TimelineCanvas::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const QPointF middle = contentAt(QPointF(viewport()->rect().center()));
+        emit createRequested(TimelineMetrics::dateTimeAt(m_baseDay, m_daysBefore, middle.x()));
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void TimelineCanvas::paintEvent(QPaintEvent *) {

@@ -20,7 +20,7 @@ class TimelineDayHeader;
 // hour band, the day headers and the host's items), then the line under the band, the sticky
 // band, and the current-time line in its scrolling or pinned form. All lengths are content pixels
 // at interface scale 1; the canvas scales them. A double click below the band asks the host to
-// create something at that moment.
+// create something at that moment; Enter does so at the middle of the view.
 class TimelineCanvas final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -65,6 +65,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

@@ -64,6 +64,19 @@ TEST_F(TimelineCanvasTest, DoubleClickBelowTheBandAsksToCreateAtThatQuarter) {
     }
 }
 
+TEST_F(TimelineCanvasTest, EnterCreatesAtTheMiddleOfTheView) {
+    TimelineCanvas *canvas = make();
+    QSignalSpy created(canvas, &TimelineCanvas::createRequested);
+    // The view is 1200 wide: its middle lies 600 px right of the scroll position, at 12:00.
+    canvas->setScroll(8400, 0);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Return);
+    ASSERT_EQ(created.count(), 1);
+    const QDateTime at = created.at(0).at(0).toDateTime();
+    EXPECT_EQ(at.date(), kBase);
+    EXPECT_NEAR(at.time().hour() * 60 + at.time().minute(), 12 * 60, 15);
+}
+
 TEST_F(TimelineCanvasTest, HeadersAreNamedByOffsetAndOnlyTodaySaysSo) {
     TimelineCanvas *canvas = make();
     canvas->setScroll(8400 - 400, 0);
