@@ -48,14 +48,13 @@ double DesktopPageOverlay::contentScale() const {
 }
 
 QRect DesktopPageOverlay::panelRect() const {
-    // Window pixels: the limit holds on screen whatever the content's scale.
-    const double sideInset = px(kSideInset), verticalInset = px(kVerticalInset);
-    const QRectF room = QRectF(rect()).adjusted(sideInset, verticalInset, -sideInset, -verticalInset);
-    const double w = std::max(0.0, std::min(px(m_options.maxWidth), room.width()));
+    // Window pixels: the limits hold on screen whatever the content's scale.
+    const QRectF room = QRectF(rect()).adjusted(kSideInset, kVerticalInset, -kSideInset, -kVerticalInset);
+    const double w = std::max(0.0, std::min(m_options.maxWidth, room.width()));
     const double maxH = std::min(height() * m_options.maxHeightFraction, room.height());
-    const QSize hint = m_child->sizeHint();
-    const double h =
-        std::max(0.0, hint.isValid() && hint.height() > 0 ? std::min<double>(hint.height(), maxH) : maxH);
+    const int wanted = std::max(
+        {m_child->sizeHint().height(), m_child->minimumSizeHint().height(), m_child->minimumHeight()});
+    const double h = std::max(0.0, wanted > 0 ? std::min<double>(wanted, maxH) : maxH);
     const double x = room.left() + (room.width() - w) * (1 + m_options.alignment.x()) / 2;
     const double y = room.top() + (room.height() - h) * (1 + m_options.alignment.y()) / 2;
     return QRectF(x, y, w, h).toRect();

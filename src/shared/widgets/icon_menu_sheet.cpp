@@ -88,7 +88,8 @@ protected:
             if (hasFocus() && i == m_focused && m_keyboardUsed) {
                 painter.setPen(QPen(faded(primary, FadeLevel::half), px(2)));
                 painter.setBrush(Qt::NoBrush);
-                painter.drawRoundedRect(cell.adjusted(-px(2), -px(2), px(2), px(2)), px(14), px(14));
+                // Inside the cell: the grid clips what lies past its edge.
+                painter.drawRoundedRect(cell.adjusted(px(1), px(1), -px(1), -px(1)), px(11), px(11));
             }
         }
     }
