@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -72,6 +73,18 @@ public:
     virtual QString notificationStartingNow() const = 0;
     virtual QString notificationStartsInMinutes(int minutes) const = 0;
     virtual QString notificationStartsInHours(int hours) const = 0;
+
+    virtual QString today() const = 0;
+    // Monday first.
+    virtual QStringList weekdayShortNames() const = 0;
+    virtual QString nothingPlanned() const = 0;
+    virtual QString nothingCompletedYet() const = 0;
+    virtual QString remaining() const = 0;
+    virtual QString fullStatistics() const = 0;
+    virtual QString typeHabits() const = 0;
+    virtual QString typeTasks() const = 0;
+    virtual QString typeEvents() const = 0;
+    virtual QString doneOfTotal(int done, int total) const = 0;
 };
 
 // The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.

@@ -66,4 +66,20 @@ public:
     QString notificationStartsInHours(int hours) const override {
         return QStringLiteral("Starts in %1 h").arg(hours);
     }
+
+    QString today() const override { return QStringLiteral("Today"); }
+    QStringList weekdayShortNames() const override {
+        return {QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"), QStringLiteral("Th"),
+                QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};
+    }
+    QString nothingPlanned() const override { return QStringLiteral("Nothing planned"); }
+    QString nothingCompletedYet() const override { return QStringLiteral("Nothing completed yet"); }
+    QString remaining() const override { return QStringLiteral("Remaining"); }
+    QString fullStatistics() const override { return QStringLiteral("Full statistics"); }
+    QString typeHabits() const override { return QStringLiteral("Habits"); }
+    QString typeTasks() const override { return QStringLiteral("Tasks"); }
+    QString typeEvents() const override { return QStringLiteral("Events"); }
+    QString doneOfTotal(int done, int total) const override {
+        return QStringLiteral("%1 of %2 done").arg(done).arg(total);
+    }
 };

@@ -66,4 +66,20 @@ public:
     QString notificationStartsInHours(int hours) const override {
         return QStringLiteral("Начинается через %1 ч").arg(hours);
     }
+
+    QString today() const override { return QStringLiteral("Сегодня"); }
+    QStringList weekdayShortNames() const override {
+        return {QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"), QStringLiteral("Чт"),
+                QStringLiteral("Пт"), QStringLiteral("Сб"), QStringLiteral("Вс")};
+    }
+    QString nothingPlanned() const override { return QStringLiteral("Ничего не запланировано"); }
+    QString nothingCompletedYet() const override { return QStringLiteral("Пока ничего не выполнено"); }
+    QString remaining() const override { return QStringLiteral("Осталось"); }
+    QString fullStatistics() const override { return QStringLiteral("Полная статистика"); }
+    QString typeHabits() const override { return QStringLiteral("Привычки"); }
+    QString typeTasks() const override { return QStringLiteral("Задачи"); }
+    QString typeEvents() const override { return QStringLiteral("События"); }
+    QString doneOfTotal(int done, int total) const override {
+        return QStringLiteral("%1 из %2 выполнено").arg(done).arg(total);
+    }
 };
