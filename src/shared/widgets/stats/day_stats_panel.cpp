@@ -50,9 +50,6 @@ void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<Activity
     if (same) {
         return;
     }
-    if (!activities.isSharedWith(m_activities) || !exceptions.isSharedWith(m_exceptions)) {
-        m_ownIndex.reset();
-    }
     m_day = day;
     m_activities = std::move(activities);
     m_exceptions = std::move(exceptions);
@@ -86,12 +83,10 @@ void DayStatsPanel::setAnimate(bool animate) {
 
 void DayStatsPanel::recompute() {
     ++m_computations;
-    if (!m_index && !m_ownIndex) {
-        // Kept while the lists stay the same, so stepping through days does not index again.
-        m_ownIndex =
-            std::make_shared<const ActivityStatsIndex>(ActivityStatsIndex::build(m_activities, m_exceptions));
-    }
-    m_stats = (m_index ? m_index : m_ownIndex)->dayStats(m_day);
+    // Without the caller's index one day is asked directly: indexing every completion costs
+    // several times more than answering for the one day shown.
+    m_stats = m_index ? m_index->dayStats(m_day)
+                      : ActivityStatsIndex::dayStatsOf(m_activities, m_exceptions, m_day);
     syncRing();
     relayout();
 }

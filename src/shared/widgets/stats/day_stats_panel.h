@@ -101,7 +101,6 @@ private:
     QList<Activity> m_activities;
     QList<ActivityException> m_exceptions;
     std::shared_ptr<const ActivityStatsIndex> m_index;
-    std::shared_ptr<const ActivityStatsIndex> m_ownIndex;
     std::optional<DayStats> m_stats;
     int m_computations = 0;
     bool m_animate = true;
