@@ -102,6 +102,9 @@ private:
     QList<ActivityException> m_exceptions;
     std::shared_ptr<const ActivityStatsIndex> m_index;
     std::optional<DayStats> m_stats;
+    // Built once the same lists are asked about a second day.
+    std::shared_ptr<const ActivityStatsIndex> m_ownIndex;
+    bool m_listsAsked = false;
     int m_computations = 0;
     bool m_animate = true;
     bool m_buttonPressed = false;
