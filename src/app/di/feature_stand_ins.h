@@ -4,6 +4,7 @@
 // templates, knowledge pages, the account): built from the same use cases and started by the
 // same events, they hold the watched lists and nothing more.
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/activities/domain/entities/activity.h"
@@ -157,10 +158,12 @@ struct AuthState {
 class AuthBloc final : public Cubit<AuthState> {
 public:
     AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket);
+    ~AuthBloc() override;
     QCoro::Task<> continueAsGuest();
 
 private:
     AuthService &m_auth;
     [[maybe_unused]] SyncCoordinator &m_coordinator;
     [[maybe_unused]] WebSocketService &m_webSocket;
+    Lifetime m_lifetime;
 };

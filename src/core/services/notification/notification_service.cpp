@@ -45,7 +45,7 @@ NotificationService::NotificationService(ActivitiesRepository &activities, Setti
 }
 
 NotificationService::~NotificationService() {
-    *m_alive = false;
+    m_lifetime.end();
 }
 
 QCoro::Task<> NotificationService::ensureInitialized() {
@@ -56,9 +56,9 @@ QCoro::Task<> NotificationService::ensureInitialized() {
         co_return;
     }
     m_initializing = true;
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     co_await initialize();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     m_initializing = false;
     m_initWaiters.release();
 }
@@ -83,9 +83,9 @@ QCoro::Task<> NotificationService::initialize() {
 
     auto start = [this](PlatformCallback<void> done) { m_platform.scheduler.initialize(std::move(done)); };
     auto initializing = platformCall<void>(std::move(start));
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     auto initialized = co_await initializing;
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!initialized) {
         log().error(QStringLiteral("Failed to initialize NotificationService: ") + initialized.error());
         co_return;
@@ -157,9 +157,9 @@ QCoro::Task<> NotificationService::reconcile(bool rescheduleAll) {
         co_return;
     }
     m_running = true;
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     co_await runReconcile(rescheduleAll);
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     m_running = false;
     if (m_rerunRequested) {
         m_rerunRequested = false;
@@ -175,15 +175,15 @@ void NotificationService::refreshLanguage(const QString &language) {
 
 QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
     // A run that the watches started may outlive the service; it stops at its next step.
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     co_await ensureInitialized();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     auto settings = co_await m_settings.getSettings();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (settings) refreshLanguage(settings->language());
 
     const bool granted = co_await checkPermissions();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!granted) {
         log().warning(u"Skipping reconcile: notification permissions denied");
         co_return;
@@ -191,14 +191,14 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
     // A failed read ends the run: planning with nothing would cancel every reminder, and
     // planning without the exceptions would bring deleted occurrences back.
     auto activities = co_await m_activities.getActivitiesWithReminders();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!activities) {
         log().warning(QStringLiteral("Failed to get activities for reconcile: ") +
                       activities.error().message());
         co_return;
     }
     auto exceptions = co_await m_activities.getExceptions();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!exceptions) {
         log().warning(QStringLiteral("Failed to get exceptions for reconcile: ") +
                       exceptions.error().message());
@@ -209,7 +209,7 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
 }
 
 QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, bool rebuild) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     QList<ScheduledNotification> kept =
         NotificationPlan::build(activities, m_exceptions, m_languageCode, m_clock.now());
     std::stable_sort(kept.begin(), kept.end(),
@@ -232,7 +232,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
             m_platform.scheduler.pending(std::move(done));
         });
     auto pending = co_await listing;
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!pending) {
         log().warning(u"Failed to reconcile notifications", pending.error());
         co_return;
@@ -247,7 +247,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
                 m_platform.scheduler.cancel(id, std::move(done));
             });
             auto cancelled = co_await cancelling;
-            if (alive.expired()) co_return;
+            if (!self) co_return;
             if (!cancelled) log().warning(u"Failed to reconcile notifications", cancelled.error());
         } else {
             stillScheduled.insert(notification.id);
@@ -259,7 +259,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
         const Activity *activity = byId.value(reminder.activityId);
         if (activity == nullptr) continue;
         co_await scheduleOne(reminder, *activity, int(i) + 1);
-        if (alive.expired()) co_return;
+        if (!self) co_return;
     }
 }
 
