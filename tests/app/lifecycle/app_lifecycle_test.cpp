@@ -142,20 +142,28 @@ TEST(AppLifecycleTest, TheHooksReachSyncAndNotifications) {
     database_test::settle(app.locator.get<AppDatabase>());
     EXPECT_EQ(app.platform.channel.calls.count(QStringLiteral("clearBadge")), badgeClears + 1);
 
-    ActivityModel model;
-    model.id = QStringLiteral("x");
-    model.title = QStringLiteral("Last edit");
-    model.createdAt = app.clock.now();
-    model.updatedAt = app.clock.now();
-    ASSERT_TRUE(AppFixture::run(app.locator.get<AppDatabase>().activitiesDao().putActivity(model)));
-    database_test::settle(app.locator.get<AppDatabase>());
+    AppDatabase &database = app.locator.get<AppDatabase>();
+    const auto edit = [&](const char *id) {
+        ActivityModel model;
+        model.id = QString::fromLatin1(id);
+        model.title = QStringLiteral("Last edit");
+        model.createdAt = app.clock.now();
+        model.updatedAt = app.clock.now();
+        EXPECT_TRUE(AppFixture::run(database.activitiesDao().putActivity(model)));
+        database_test::settle(database);
+    };
+    const auto queued = [&] { return AppFixture::run(database.syncQueueDao().getAll()).value().size(); };
+    edit("paused");
+    hooks.paused();
+    database_test::settle(database);
+    EXPECT_EQ(queued(), 1) << "a pause stores what waits in the queue batch";
+
+    edit("quit");
     ASSERT_TRUE(AppFixture::run([&]() -> QCoro::Task<bool> {
         co_await hooks.quitting();
         co_return true;
     }()));
-    auto queued = AppFixture::run(app.locator.get<AppDatabase>().syncQueueDao().getAll());
-    ASSERT_TRUE(queued);
-    EXPECT_EQ(queued->size(), 1);
+    EXPECT_EQ(queued(), 2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/services/notification/notification_service.h"
 
+#include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "core/platform/method_channel.h"
 #include "core/platform/time_zone_source.h"
@@ -11,6 +12,7 @@
 #include "shared/utils/logger.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -91,7 +93,7 @@ QCoro::Task<> NotificationService::initialize() {
         co_return;
     }
     m_initialized = true;
-    clearBadge();
+    startDetached(clearBadge(), log());
 }
 
 QCoro::Task<> NotificationService::init() {
@@ -145,7 +147,7 @@ QCoro::Task<bool> NotificationService::checkPermissions() {
 }
 
 void NotificationService::reconcile() {
-    reconcile(false);
+    startDetached(reconcile(false), log());
 }
 
 QCoro::Task<> NotificationService::reconcile(bool rescheduleAll) {
@@ -158,12 +160,20 @@ QCoro::Task<> NotificationService::reconcile(bool rescheduleAll) {
     }
     m_running = true;
     const auto self = m_lifetime.watch();
-    co_await runReconcile(rescheduleAll);
+    // A run that throws must not leave every later re-plan waiting behind it.
+    auto ending = qScopeGuard([this, self] {
+        if (!self) return;
+        m_running = false;
+        m_runWaiters.release();
+    });
+    auto running = runReconcile(rescheduleAll);
+    co_await running;
     if (!self) co_return;
+    ending.dismiss();
     m_running = false;
     if (m_rerunRequested) {
         m_rerunRequested = false;
-        reconcile(std::exchange(m_pendingRebuild, false));
+        startDetached(reconcile(std::exchange(m_pendingRebuild, false)), log());
     }
     m_runWaiters.release();
 }
@@ -323,6 +333,6 @@ QCoro::Task<> NotificationService::clearBadge() {
 
 void NotificationService::didChangeAppLifecycleState(AppLifecycleState state) {
     if (state != AppLifecycleState::resumed) return;
-    clearBadge();
-    reconcile(true);
+    startDetached(clearBadge(), log());
+    startDetached(reconcile(true), log());
 }
