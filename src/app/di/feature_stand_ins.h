@@ -78,6 +78,7 @@ public:
     };
     // `getExceptions` is the one the reload reads through.
     ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions);
+    ~ActivitiesBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override;
@@ -92,6 +93,7 @@ private:
     GetActivityExceptions &m_getExceptions;
     Subscription m_watch;
     Subscription m_watchExceptions;
+    Lifetime m_lifetime;
 };
 
 struct WatchActivityTemplatesEvent {};
@@ -135,6 +137,7 @@ public:
         WatchKnowledgeItems &watch;
     };
     explicit KnowledgeBloc(UseCases useCases);
+    ~KnowledgeBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override { m_watch = {}; }
@@ -146,6 +149,7 @@ private:
 
     UseCases m_useCases;
     Subscription m_watch;
+    Lifetime m_lifetime;
 };
 
 // Login, registration and guest mode. A new one for each screen that asks, owned by it.
