@@ -41,7 +41,8 @@ QCoro::Task<> runThenSignal(std::function<QCoro::Task<>()> work, std::shared_ptr
 } // namespace
 
 AppLifecycle::AppLifecycle(Hooks hooks, std::chrono::milliseconds quitGrace, QObject *parent)
-    : QObject(parent), m_hooks(std::move(hooks)), m_quitGrace(quitGrace) {
+    : QObject(parent), m_hooks(std::move(hooks)), m_quitGrace(quitGrace),
+      m_seenActive(QGuiApplication::applicationState() == Qt::ApplicationActive) {
     // Connected before anything that tears the services down on quit, so they still live here.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppLifecycle::onAboutToQuit);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &AppLifecycle::evaluate);
@@ -58,6 +59,9 @@ bool AppLifecycle::eventFilter(QObject *watched, QEvent *event) {
 
 void AppLifecycle::evaluate() {
     if (m_quitting) return;
+    // Until the window is first in front, start-up's own showing and placing are no pause.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) m_seenActive = true;
+    if (!m_seenActive) return;
     const bool paused = QGuiApplication::applicationState() != Qt::ApplicationActive || allWindowsMinimised();
     if (paused == m_paused) return;
     m_paused = paused;

@@ -39,4 +39,5 @@ private:
     // A program starts in front, as far as its services know; only changes are reported.
     bool m_paused = false;
     bool m_quitting = false;
+    bool m_seenActive = false;
 };
