@@ -282,6 +282,7 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
         reportError(message);
     };
     const QString deviceId = co_await m_auth.getDeviceId();
+    if (!self) co_return false;
     auto gathered = co_await m_queue.prepareLocalChanges();
     if (!self) co_return false;
     if (!gathered) {
