@@ -73,6 +73,11 @@ TEST(SyncCoordinatorTest, AnEditJustBeforeQuitIsStoredAndGoesOutWithTheFirstSync
         clock.advance(SyncCoordinator::kQuitGrace);
         ASSERT_TRUE(pumpUntil([&] { return quit.has_value(); }))
             << "the dead server holds the quit no longer";
+        // The request fails in the end; what it carried stays queued for the next start.
+        delete silent.server.nextPendingConnection();
+        silent.server.close();
+        ASSERT_TRUE(pumpUntil([&] { return !quitting.coordinator.isSyncing(); }));
+        EXPECT_EQ(await(quitting.database.syncQueueDao().getAll()).value().size(), 1);
     }
 
     QTemporaryDir serverFolder;
