@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -164,6 +165,37 @@ TEST_F(PushServerTest, ReconnectsTwoSecondsAfterTheServerClosesWithOnePingTimer)
     ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
     settle();
     EXPECT_EQ(received, QStringList{"{\"type\":\"ping\"}"});
+}
+
+} // namespace
+
+namespace {
+
+// An attempt that never opens is a connection failure (not an error of an open stream), and
+// it is tried again on the back-off.
+TEST(WebSocketServiceTest, AnAttemptThatNeverOpensIsLoggedAsAConnectionErrorAndRetried) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    FakeSecureStore store;
+    store.entries.insert("access_token", "token-1");
+    AuthService auth{store};
+    ManualClock clock;
+    WebSocketService service{auth, QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)), clock};
+    QStringList logged;
+    auto previous = Logger::installSink([&](const QString &line) { logged.append(line); });
+    test_support::runTask([&]() -> QCoro::Task<bool> {
+        co_await service.connect();
+        co_return true;
+    }());
+    ASSERT_TRUE(waitUntil([&] { return service.reconnectAttempts() == 1; }));
+    Logger::installSink(std::move(previous));
+    EXPECT_TRUE(logged.contains(QStringLiteral("❌ [WebSocketService] WebSocket connection error")))
+        << logged.join(u'\n').toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("❌ [WebSocketService] WebSocket error")));
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(service.isConnecting());
 }
 
 } // namespace
