@@ -4,6 +4,7 @@
 // templates, knowledge pages, the account): built from the same use cases and started by the
 // same events, they hold the watched lists and nothing more.
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/activities/domain/entities/activity.h"
@@ -77,6 +78,7 @@ public:
     };
     // `getExceptions` is the one the reload reads through.
     ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions);
+    ~ActivitiesBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override;
@@ -91,6 +93,7 @@ private:
     GetActivityExceptions &m_getExceptions;
     Subscription m_watch;
     Subscription m_watchExceptions;
+    Lifetime m_lifetime;
 };
 
 struct WatchActivityTemplatesEvent {};
@@ -134,6 +137,7 @@ public:
         WatchKnowledgeItems &watch;
     };
     explicit KnowledgeBloc(UseCases useCases);
+    ~KnowledgeBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override { m_watch = {}; }
@@ -145,6 +149,7 @@ private:
 
     UseCases m_useCases;
     Subscription m_watch;
+    Lifetime m_lifetime;
 };
 
 // Login, registration and guest mode. A new one for each screen that asks, owned by it.
@@ -157,10 +162,12 @@ struct AuthState {
 class AuthBloc final : public Cubit<AuthState> {
 public:
     AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket);
+    ~AuthBloc() override;
     QCoro::Task<> continueAsGuest();
 
 private:
     AuthService &m_auth;
     [[maybe_unused]] SyncCoordinator &m_coordinator;
     [[maybe_unused]] WebSocketService &m_webSocket;
+    Lifetime m_lifetime;
 };

@@ -2,6 +2,7 @@
 
 #include "core/api/api_http_client.h"
 #include "core/api/auth_service.h"
+#include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "shared/utils/logger.h"
 
@@ -18,7 +19,7 @@ WebSocketService::WebSocketService(AuthService &auth, QUrl endpoint, Clock &cloc
     : m_auth(auth), m_endpoint(std::move(endpoint)), m_clock(clock) {}
 
 WebSocketService::~WebSocketService() {
-    *m_alive = false;
+    m_lifetime.end();
     if (m_socket) {
         m_socket->disconnect(&m_context);
         m_socket->abort();
@@ -40,21 +41,26 @@ QCoro::Task<> WebSocketService::connect() {
         co_return;
     }
     m_connecting = true;
-    std::weak_ptr<bool> alive = m_alive;
-    const auto token = co_await m_auth.getAccessToken();
-    if (alive.expired()) co_return;
+    const auto self = m_lifetime.watch();
+    auto asking = m_auth.getAccessToken();
+    const auto token = co_await asking;
+    if (!self) co_return;
     if (!token) {
         socketLog().warning(QStringLiteral("No access token, cannot connect to WebSocket"));
         m_connecting = false;
         co_return;
     }
-    m_deviceId = co_await m_auth.getDeviceId();
-    if (alive.expired() || !m_connecting) co_return;
+    auto identifying = m_auth.getDeviceId();
+    const QString deviceId = co_await identifying;
+    if (!self || !m_connecting) co_return;
+    m_deviceId = deviceId;
     m_token = *token;
 
     dropSocket();
     m_socket = std::make_unique<QWebSocket>();
     QWebSocket *socket = m_socket.get();
+    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
+    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
     QObject::connect(socket, &QWebSocket::connected, &m_context, [this] {
         m_connected = true;
         m_connecting = false;
@@ -67,13 +73,18 @@ QCoro::Task<> WebSocketService::connect() {
                      [this](const QString &text) { handleMessage(text); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &m_context,
                      [this, socket](QAbstractSocket::SocketError) {
-                         socketLog().error(QStringLiteral("WebSocket error"), socket->errorString());
+                         // An attempt that never opened is reported once, as it closes.
+                         if (!m_connecting)
+                             socketLog().error(QStringLiteral("WebSocket error"), socket->errorString());
                      });
     QObject::connect(socket, &QWebSocket::disconnected, &m_context, [this] { handleClosed(); });
     socket->open(m_endpoint);
 }
 
 void WebSocketService::handleClosed() {
+    if (m_connecting)
+        socketLog().error(QStringLiteral("WebSocket connection error"),
+                          m_socket ? m_socket->errorString() : QStringLiteral("closed before it opened"));
     m_connected = false;
     m_connecting = false;
     // The socket is gone; it is released on the event loop, outside its own signal.
@@ -107,7 +118,12 @@ void WebSocketService::scheduleReconnect() {
     m_reconnectPending = true;
     m_reconnectTimer = m_clock.singleShot(reconnectDelay(m_attempts), &m_context, [this] {
         m_reconnectPending = false;
-        if (!m_connected) connect();
+        if (!m_connected)
+            startDetached(connect(), socketLog(), [this, self = m_lifetime.watch()] {
+                if (!self) return;
+                m_connecting = false;
+                scheduleReconnect();
+            });
     });
 }
 
@@ -120,7 +136,9 @@ void WebSocketService::schedulePing() {
 
 void WebSocketService::send(const WireJson &message) {
     if (!m_socket || !m_connected) return;
-    m_socket->sendTextMessage(QString::fromStdString(message.dump()));
+    const QByteArray text = QByteArray::fromStdString(message.dump());
+    if (m_socket->sendTextMessage(QString::fromUtf8(text)) != text.size())
+        socketLog().error(QStringLiteral("Error sending WebSocket message"), m_socket->errorString());
 }
 
 void WebSocketService::handleMessage(const QString &text) {

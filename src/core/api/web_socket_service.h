@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/data_transformer.h"
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 
 #include <qcoro/qcorotask.h>
@@ -24,6 +25,8 @@ class WebSocketService {
 public:
     static constexpr std::chrono::milliseconds kPingInterval{30'000};
     static constexpr std::chrono::milliseconds kFirstReconnectDelay{2'000};
+    // Pushes are small notices; anything larger closes the connection before it is held whole.
+    static constexpr qint64 kMaxIncomingMessage = 1024 * 1024;
 
     WebSocketService(AuthService &auth, QUrl endpoint, Clock &clock);
     ~WebSocketService();
@@ -63,5 +66,5 @@ private:
     Subscription m_reconnectTimer;
     bool m_reconnectPending = false;
     Subscription m_pingTimer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };

@@ -21,7 +21,12 @@ public:
                                     const QList<ActivityException> &exceptions);
 
     // year × 10000 + month × 100 + day, such as 20240307.
-    static int dayKey(QDate day) { return day.year() * 10000 + day.month() * 100 + day.day(); }
+    static int dayKey(QDate day) {
+        // One calendar conversion instead of three.
+        int year = 0, month = 0, dayOfMonth = 0;
+        day.getDate(&year, &month, &dayOfMonth);
+        return year * 10000 + month * 100 + dayOfMonth;
+    }
 
     const QList<Activity> &activities() const { return m_activities; }
     // Series id to the days of its deleted occurrences.
@@ -32,12 +37,18 @@ public:
     bool isDeletedOccurrence(const QString &seriesId, QDate day) const;
     bool isCompletedOn(const QString &activityId, QDate day) const;
     DayStats dayStats(QDate day) const;
+    // The same answer as build(...).dayStats(day) without the index: cheaper when the data changes
+    // for every question, as for a panel that shows one day of live data.
+    static DayStats dayStatsOf(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
+                               QDate day);
 
 private:
     ActivityStatsIndex(QList<Activity> activities, QHash<QString, DayKeys> deletedDaysBySeries,
-                       QHash<QString, DayKeys> completedDaysByActivity);
+                       QHash<QString, DayKeys> completedDaysByActivity, QList<bool> countedSeries);
 
     QList<Activity> m_activities;
     QHash<QString, DayKeys> m_deletedDaysBySeries;
     QHash<QString, DayKeys> m_completedDaysByActivity;
+    // Per activity: a series that is the first of its id, the one a day counts.
+    QList<bool> m_countedSeries;
 };
