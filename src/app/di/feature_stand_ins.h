@@ -1,42 +1,24 @@
 #pragma once
 
-// The smallest forms of the app-wide state holders of screens not built yet (activities,
-// templates, knowledge pages, the account): built from the same use cases and started by the
-// same events, they hold the watched lists and nothing more.
+// The smallest forms of the app-wide state holders of screens not built yet (knowledge pages,
+// the account): built from the same use cases and started by the same events, they hold the
+// watched lists and nothing more.
 
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
-#include "features/activities/domain/entities/activity.h"
-#include "features/activities/domain/entities/activity_exception.h"
-#include "features/activities/domain/entities/activity_template.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <variant>
 
-class AddActivity;
-class AddActivityTemplate;
 class AddKnowledgeItem;
 class AuthService;
-class DeleteActivity;
-class DeleteActivityException;
-class DeleteActivityTemplate;
 class DeleteKnowledgeItem;
-class GetActivities;
-class GetActivityExceptions;
 class GetKnowledgeItems;
-class ReorderActivities;
-class ReorderActivityTemplates;
 class ReorderKnowledgeItems;
-class SaveActivityException;
 class SyncCoordinator;
-class UpdateActivity;
-class UpdateActivityTemplate;
 class UpdateKnowledgeItem;
-class WatchActivities;
-class WatchActivityExceptions;
-class WatchActivityTemplates;
 class WatchKnowledgeItems;
 class WebSocketService;
 
@@ -47,76 +29,6 @@ struct ListState {
     QList<Item> items;
     int reloads = 0;
     bool operator==(const ListState &) const = default;
-};
-
-struct WatchActivitiesEvent {};
-struct WatchActivityExceptionsEvent {};
-struct ActivitiesSyncDataAppliedEvent {};
-using ActivitiesEvent =
-    std::variant<WatchActivitiesEvent, WatchActivityExceptionsEvent, ActivitiesSyncDataAppliedEvent>;
-
-struct ActivitiesState {
-    ListState<Activity> activities;
-    QList<ActivityException> exceptions;
-    bool watchingExceptions = false;
-    bool operator==(const ActivitiesState &) const = default;
-};
-
-class ActivitiesBloc final : public Bloc<ActivitiesBloc, ActivitiesEvent, ActivitiesState> {
-public:
-    struct UseCases {
-        AddActivity &add;
-        DeleteActivity &remove;
-        DeleteActivityException &deleteException;
-        GetActivities &get;
-        ReorderActivities &reorder;
-        SaveActivityException &saveException;
-        UpdateActivity &update;
-        WatchActivities &watch;
-        WatchActivityExceptions &watchExceptions;
-    };
-    // `getExceptions` is the one the reload reads through.
-    ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions);
-
-protected:
-    void onClose() override;
-
-private:
-    friend class Bloc<ActivitiesBloc, ActivitiesEvent, ActivitiesState>;
-    QCoro::Task<> on(WatchActivitiesEvent event);
-    QCoro::Task<> on(WatchActivityExceptionsEvent event);
-    QCoro::Task<> on(ActivitiesSyncDataAppliedEvent event);
-
-    UseCases m_useCases;
-    GetActivityExceptions &m_getExceptions;
-    Subscription m_watch;
-    Subscription m_watchExceptions;
-};
-
-struct WatchActivityTemplatesEvent {};
-using ActivityTemplatesEvent = std::variant<WatchActivityTemplatesEvent>;
-
-class ActivityTemplatesBloc final
-    : public Bloc<ActivityTemplatesBloc, ActivityTemplatesEvent, ListState<ActivityTemplate>> {
-public:
-    struct UseCases {
-        AddActivityTemplate &add;
-        DeleteActivityTemplate &remove;
-        ReorderActivityTemplates &reorder;
-        UpdateActivityTemplate &update;
-        WatchActivityTemplates &watch;
-    };
-    explicit ActivityTemplatesBloc(UseCases useCases);
-
-protected:
-    void onClose() override { m_watch = {}; }
-
-private:
-    friend class Bloc<ActivityTemplatesBloc, ActivityTemplatesEvent, ListState<ActivityTemplate>>;
-    QCoro::Task<> on(WatchActivityTemplatesEvent event);
-
-    UseCases m_useCases;
-    Subscription m_watch;
 };
 
 struct WatchKnowledgeItemsEvent {};
