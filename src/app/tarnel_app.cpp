@@ -17,6 +17,7 @@
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
+#include "features/activities/presentation/pages/activities_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/overlays/overlay_host.h"
@@ -129,6 +130,15 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
             .tags = m_locator.get<TagsRepository>(),
             .router = *m_router,
             .window = m_platform.window,
+            .makeActivitiesPage =
+                [this](std::function<void()> onOpenSettings) {
+                    return new ActivitiesPage(
+                        ActivitiesPage::Dependencies{.activities = m_providers->activities(),
+                                                     .settings = m_providers->settings(),
+                                                     .tags = m_providers->tags(),
+                                                     .knowledge = m_providers->knowledge()},
+                        std::move(onOpenSettings));
+                },
         });
     if (name == u"login") return PlaceholderScreens::loginPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));

@@ -1,7 +1,9 @@
 #include "app/di/feature_stand_ins.h"
 
 #include "core/api/auth_service.h"
+#include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 
 KnowledgeBloc::KnowledgeBloc(UseCases useCases) : Bloc(ListState<KnowledgeItem>{}), m_useCases(useCases) {}
@@ -33,4 +35,14 @@ QCoro::Task<> AuthBloc::continueAsGuest() {
     auto writing = m_auth.setGuestMode();
     auto written = co_await writing;
     emitState(AuthState{.guestEntered = bool(written), .error = written ? QString() : written.error()});
+}
+
+QCoro::Task<> KnowledgeBloc::on(UpdateKnowledgeItemEvent event) {
+    auto writing = m_useCases.update.call(UpdateKnowledgeItemParams{std::move(event.item)});
+    co_await std::move(writing);
+}
+
+QCoro::Task<> KnowledgeBloc::on(DeleteKnowledgeItemEvent event) {
+    auto writing = m_useCases.remove.call(DeleteKnowledgeItemParams{std::move(event.id)});
+    co_await std::move(writing);
 }

@@ -33,7 +33,15 @@ struct ListState {
 
 struct WatchKnowledgeItemsEvent {};
 struct KnowledgeSyncDataAppliedEvent {};
-using KnowledgeEvent = std::variant<WatchKnowledgeItemsEvent, KnowledgeSyncDataAppliedEvent>;
+// The activities page passes on what its shells change in a linked page.
+struct UpdateKnowledgeItemEvent {
+    KnowledgeItem item;
+};
+struct DeleteKnowledgeItemEvent {
+    QString id;
+};
+using KnowledgeEvent = std::variant<WatchKnowledgeItemsEvent, KnowledgeSyncDataAppliedEvent,
+                                    UpdateKnowledgeItemEvent, DeleteKnowledgeItemEvent>;
 
 class KnowledgeBloc final : public Bloc<KnowledgeBloc, KnowledgeEvent, ListState<KnowledgeItem>> {
 public:
@@ -54,6 +62,8 @@ private:
     friend class Bloc<KnowledgeBloc, KnowledgeEvent, ListState<KnowledgeItem>>;
     QCoro::Task<> on(WatchKnowledgeItemsEvent event);
     QCoro::Task<> on(KnowledgeSyncDataAppliedEvent event);
+    QCoro::Task<> on(UpdateKnowledgeItemEvent event);
+    QCoro::Task<> on(DeleteKnowledgeItemEvent event);
 
     UseCases m_useCases;
     Subscription m_watch;

@@ -22,7 +22,6 @@ Text titleOf(const QString &name) {
         QString (AppLocalizations::*text)() const;
     };
     static constexpr Entry kEntries[] = {
-        {u"ActivitiesPage", &AppLocalizations::navActivities},
         {u"KnowledgeBasePage", &AppLocalizations::navKnowledgeBase},
         {u"TagsPage", &AppLocalizations::navTags},
         {u"LoginPage", &AppLocalizations::loginPageName},
@@ -66,10 +65,6 @@ PlaceholderPage *showOverlay(QWidget *context, const QString &name) {
 }
 
 } // namespace
-
-PlaceholderPage *PlaceholderScreens::activitiesPage() {
-    return page(QStringLiteral("ActivitiesPage"));
-}
 
 PlaceholderPage *PlaceholderScreens::knowledgeBasePage() {
     return page(QStringLiteral("KnowledgeBasePage"));

@@ -35,7 +35,6 @@ TEST(PlaceholderScreensTest, EachScreenShowsItsNameInTheInterfaceLanguage) {
         const char *russian;
     };
     const Case kCases[] = {
-        {"ActivitiesPage", "Activities", "Активности"},
         {"KnowledgeBasePage", "Knowledge Base", "База знаний"},
         {"TagsPage", "Tags", "Теги"},
         {"SettingsPage", "Settings", "Настройки"},
