@@ -277,6 +277,8 @@ QCoro::Task<> initDependencies(ServiceLocator &locator, DependencyEnvironment en
 
     // The building operations keep references to the platform's objects and the clock, which
     // outlive the locator's objects.
+    // The clock outlives the locator; the screens that read "now" take it from here.
+    locator.registerSingleton<Clock>(std::shared_ptr<Clock>(environment.clock, [](Clock *) {}));
     registerServices(locator, environment);
     registerRepositories(locator, *environment.clock);
     registerUseCases(locator, *environment.clock);

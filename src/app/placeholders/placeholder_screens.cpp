@@ -27,7 +27,6 @@ Text titleOf(const QString &name) {
         {u"LoginPage", &AppLocalizations::loginPageName},
         {u"RegisterPage", &AppLocalizations::registerPageName},
         {u"SyncSettingsPage", &AppLocalizations::syncSettingsPageName},
-        {u"StatisticsPage", &AppLocalizations::statisticsPageName},
         {u"SettingsPage", &AppLocalizations::navSettings},
         {u"SettingsDesktopDialog", &AppLocalizations::navSettings},
         {u"ActivityDetailPage", &AppLocalizations::activityDetailPageName},

@@ -40,7 +40,6 @@ TEST(PlaceholderScreensTest, EachScreenShowsItsNameInTheInterfaceLanguage) {
         {"SettingsPage", "Settings", "Настройки"},
         {"RegisterPage", "Registration", "Регистрация"},
         {"SyncSettingsPage", "Sync settings", "Настройки синхронизации"},
-        {"StatisticsPage", "Statistics", "Статистика"},
         {"ActivityDetailPage", "Activity", "Активность"},
         {"KnowledgeEditorPage", "Knowledge page", "Страница знаний"},
         {"TagDetailPage", "Tag", "Тег"},
