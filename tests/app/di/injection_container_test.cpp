@@ -7,6 +7,7 @@
 #include "core/api/server_data_applier.h"
 #include "core/api/sync_coordinator.h"
 #include "core/api/web_socket_service.h"
+#include "core/clock/clock.h"
 #include "core/lan_sync/lan_crypto.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_sync_service.h"
@@ -69,8 +70,8 @@ TEST(InjectionContainerTest, RegistersEverythingInOrderWithTheTwoSingletonsFirst
     app.initLocator();
 
     std::vector<std::type_index> expected =
-        types<AppDatabase, DesktopSessionStore, DesktopWindowService, SecureStore, AuthService, ApiHttpClient,
-              NotificationService, SyncCoordinator, WebSocketService, PeerDiscoveryService,
+        types<AppDatabase, DesktopSessionStore, Clock, DesktopWindowService, SecureStore, AuthService,
+              ApiHttpClient, NotificationService, SyncCoordinator, WebSocketService, PeerDiscoveryService,
               TcpTransportService, LanCrypto, LanIdentityService, TrustedDevicesStore, DataTransformer,
               ServerDataApplier, LanSyncService, BackupService, TagsRepository, ActivitiesRepository,
               ActivityTemplatesRepository, KnowledgeRepository, SettingsRepository, GetSettings,
