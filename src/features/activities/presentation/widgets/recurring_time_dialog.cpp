@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 
+#include "features/activities/presentation/widgets/prompt_reply.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/utils/app_localizations_x.h"
 
@@ -43,16 +44,11 @@ QWidget *promptContent(const AppLocalizations &texts) {
 QCoro::Task<std::optional<ActivitySeriesEditChoice>> showRecurringTimeDialog(QWidget *context) {
     const auto texts = AppLocalizationsX::l10n(context->locale());
     QWidget *content = promptContent(*texts);
-    auto answer = std::make_shared<std::optional<ActivitySeriesEditChoice>>();
-    // Destroyed when the dialog answers or goes away unanswered; that is what the prompt awaits.
-    auto *pending = new QObject;
-    QPointer<QObject> guard(pending);
+    auto reply = std::make_shared<PromptReply>();
     FadeScaleDialog *dialog = NavigatorTransitions::showFadeScaleDialog(
-        context, content, [answer, guard](std::optional<QVariant> value) {
-            if (value) *answer = static_cast<ActivitySeriesEditChoice>(value->toInt());
-            if (guard) guard->deleteLater();
-        });
-    pending->setParent(dialog);
+        context, content, [reply](std::optional<QVariant> value) { reply->answer(std::move(value)); });
+    QObject::connect(dialog, &QObject::destroyed, reply.get(),
+                     [reply = reply.get()] { reply->answer(std::nullopt); });
 
     auto *row =
         static_cast<QHBoxLayout *>(content->layout()->itemAt(content->layout()->count() - 1)->layout());
@@ -68,6 +64,7 @@ QCoro::Task<std::optional<ActivitySeriesEditChoice>> showRecurringTimeDialog(QWi
     addButton(texts->onlyThis(), ActivitySeriesEditChoice::thisOnly);
     addButton(texts->thisAndFollowing(), ActivitySeriesEditChoice::thisAndFuture);
 
-    co_await qCoro(pending, &QObject::destroyed);
-    co_return *answer;
+    if (!reply->isAnswered()) co_await qCoro(reply.get(), &PromptReply::answered);
+    if (!reply->value()) co_return std::nullopt;
+    co_return static_cast<ActivitySeriesEditChoice>(reply->value()->toInt());
 }
