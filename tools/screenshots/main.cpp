@@ -1,4 +1,5 @@
 // Renders the shared widgets offscreen in each look, language and scale, one PNG per scene.
+#include "activities_scenes.h"
 #include "app/router/app_router.h"
 #include "app/shell/main_page.h"
 #include "app/shell/tabs/tabs_cubit.h"
@@ -575,8 +576,11 @@ int main(int argc, char **argv) {
              },
              600ms)},
     };
+    std::vector<Scene> all(std::begin(scenes), std::end(scenes));
+    for (ActivitiesScene &scene : activitiesScenes(g_clock))
+        all.push_back(Scene{scene.name, scene.logicalSize, std::move(scene.build)});
     int written = 0;
-    for (const auto &scene : scenes) {
+    for (const auto &scene : all) {
         for (const auto &look : looks) {
             for (const char *language : {"en", "ru"}) {
                 for (const double scale : {1.0, 1.25}) {

@@ -219,7 +219,7 @@ void MonthCalendar::paintEvent(QPaintEvent *) {
     painter.setFont(title);
     painter.drawText(
         QRectF(0, 0, 7 * cw, px(kHeaderHeight)), Qt::AlignCenter,
-        capitalised(DateFormatHelper::format(m_visibleMonth.startOfDay(), u"MMMM yyyy", localeNameOf(this))));
+        capitalised(DateFormatHelper::format(m_visibleMonth.startOfDay(), u"LLLL yyyy", localeNameOf(this))));
 
     const auto texts = l10n();
     const QStringList names = texts->weekdayShortNames();

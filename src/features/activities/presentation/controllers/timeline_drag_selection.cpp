@@ -58,6 +58,11 @@ DragAutoScroller &TimelineDragSelection::autoScroller() {
     return *m_autoScroller;
 }
 
+void TimelineDragSelection::setLanesByDay(QHash<int, QList<Activity>> lanes) {
+    m_lanesByDay = std::move(lanes);
+    m_placedFor.reset();
+}
+
 void TimelineDragSelection::clearBlockSelection() {
     if (m_selected.isEmpty() || !m_host.isTimelineShown()) return;
     m_selected.clear();
@@ -73,7 +78,11 @@ void TimelineDragSelection::onMarqueeUpdate(QPointF point) {
     if (!m_marqueeOrigin) return;
     const QRectF rect = QRectF(*m_marqueeOrigin, point).normalized();
     m_marqueeRect.setValue(rect);
-    QSet<QString> keys = TimelineBlockGeometry::keysInRect(m_lanesByDay, m_host.daysBefore(), rect);
+    if (m_placedFor != m_host.daysBefore()) {
+        m_placed = TimelineBlockGeometry::placeBlocks(m_lanesByDay, m_host.daysBefore());
+        m_placedFor = m_host.daysBefore();
+    }
+    QSet<QString> keys = TimelineBlockGeometry::keysInRect(m_placed, rect);
     if (keys == m_selected) return;
     m_selected = std::move(keys);
     m_host.selectionChanged();
@@ -226,6 +235,11 @@ void TimelineDragSelection::commitGroupMove(const TimeShift &shift, const QSet<Q
     QSet<QString> movedIds;
     for (const Block &block : blocks)
         movedIds.insert(block.activity.id());
+    // One pass for every block, instead of a scan of all activities per block.
+    QSet<QString> parents;
+    for (const Activity &a : loadedActivities(m_bloc.state()))
+        if (a.parentActivityId() && movedIds.contains(*a.parentActivityId()))
+            parents.insert(*a.parentActivityId());
 
     const QDateTime now = m_clock.now();
     QList<Activity> oneOffs;
@@ -248,7 +262,8 @@ void TimelineDragSelection::commitGroupMove(const TimeShift &shift, const QSet<Q
         } else {
             m_mutations.moveThisRecurringOccurrence(activity, occurrenceDay, newStart, newEnd, newDate);
         }
-        m_mutations.shiftActivityChildren(activity.id(), shift, movedIds);
+        if (parents.contains(activity.id()))
+            m_mutations.shiftActivityChildren(activity.id(), shift, movedIds);
     }
     if (!oneOffs.isEmpty()) m_bloc.add(BatchUpdateActivitiesEvent{std::move(oneOffs)});
     m_selected = std::move(newKeys);

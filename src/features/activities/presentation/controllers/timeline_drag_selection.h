@@ -4,6 +4,7 @@
 #include "features/activities/presentation/controllers/drag_auto_scroller.h"
 #include "features/activities/presentation/controllers/drag_values.h"
 #include "features/activities/presentation/controllers/timeline_mutation_controller.h"
+#include "features/activities/presentation/utils/timeline_block_geometry.h"
 
 #include <QHash>
 #include <QPointF>
@@ -40,7 +41,7 @@ public:
     ~TimelineDragSelection() override;
 
     // The blocks per day offset in lane order, as the timeline grouped them.
-    void setLanesByDay(QHash<int, QList<Activity>> lanes) { m_lanesByDay = std::move(lanes); }
+    void setLanesByDay(QHash<int, QList<Activity>> lanes);
     const QSet<QString> &selectedBlockKeys() const { return m_selected; }
     void clearBlockSelection();
 
@@ -81,6 +82,9 @@ private:
     const Clock &m_clock;
 
     QHash<int, QList<Activity>> m_lanesByDay;
+    // The blocks placed for the marquee, with the `daysBefore` they were placed for.
+    QList<TimelineBlockGeometry::PlacedBlock> m_placed;
+    std::optional<int> m_placedFor;
     QSet<QString> m_selected;
     std::optional<QPointF> m_marqueeOrigin;
     std::optional<Activity> m_dragActivity;

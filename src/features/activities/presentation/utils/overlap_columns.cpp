@@ -31,21 +31,42 @@ QList<OverlapSlot> resolveOverlapColumns(const QList<Activity> &activities,
     for (const Activity &activity : activities)
         spans.append(spanOf(resolve ? resolve(activity) : activity));
 
-    // Greedy: each item joins the first column whose last member has ended by its start.
-    QList<QList<qsizetype>> columns;
+    // Greedy: each item joins the first column whose last member has ended by its start. A
+    // column's members never overlap each other, and in start order their starts rise too.
+    struct Column {
+        QList<int> starts;
+        QList<int> ends;
+        QList<qsizetype> members;
+        bool startsRise = true;
+    };
+    QList<Column> columns;
     QList<int> columnOf(count, 0);
     for (qsizetype i = 0; i < count; ++i) {
-        auto column = std::find_if(columns.begin(), columns.end(), [&](const QList<qsizetype> &c) {
-            return spans[c.last()].end <= spans[i].start;
-        });
+        auto column = std::find_if(columns.begin(), columns.end(),
+                                   [&](const Column &c) { return c.ends.last() <= spans[i].start; });
         if (column == columns.end()) {
-            columns.append(QList<qsizetype>{i});
-            columnOf[i] = int(columns.size() - 1);
-        } else {
-            column->append(i);
-            columnOf[i] = int(column - columns.begin());
+            columns.append(Column{});
+            column = columns.end() - 1;
         }
+        if (!column->starts.isEmpty() && column->starts.last() > spans[i].start) column->startsRise = false;
+        column->starts.append(spans[i].start);
+        column->ends.append(spans[i].end);
+        column->members.append(i);
+        columnOf[i] = int(column - columns.begin());
     }
+
+    const auto overlapsColumn = [&](const Span &item, const Column &column) {
+        if (!column.startsRise) {
+            for (qsizetype m = 0; m < column.starts.size(); ++m)
+                if (item.start < column.ends[m] && column.starts[m] < item.end) return true;
+            return false;
+        }
+        // Disjoint and in order: only the last member starting before the item's end can reach it.
+        const auto after = std::lower_bound(column.starts.begin(), column.starts.end(), item.end);
+        if (after == column.starts.begin()) return false;
+        const qsizetype candidate = (after - column.starts.begin()) - 1;
+        return column.ends[candidate] > item.start;
+    };
 
     // A block narrows only for the columns whose members really overlap it.
     QList<OverlapSlot> placed(count);
@@ -53,11 +74,7 @@ QList<OverlapSlot> resolveOverlapColumns(const QList<Activity> &activities,
         int before = 0;
         int shared = 1;
         for (qsizetype j = 0; j < columns.size(); ++j) {
-            if (j == columnOf[i]) continue;
-            const bool overlaps = std::any_of(columns[j].begin(), columns[j].end(), [&](qsizetype c) {
-                return spans[i].start < spans[c].end && spans[c].start < spans[i].end;
-            });
-            if (!overlaps) continue;
+            if (j == columnOf[i] || !overlapsColumn(spans[i], columns[j])) continue;
             ++shared;
             if (j < columnOf[i]) ++before;
         }

@@ -19,22 +19,34 @@ double widthFor(const Activity &activity) {
     return std::max(minutes / 60.0 * kHourWidth, kMinimumWidth);
 }
 
-QSet<QString> keysInRect(const QHash<int, QList<Activity>> &lanesByDay, int daysBefore, const QRectF &rect) {
-    QSet<QString> keys;
+QList<PlacedBlock> placeBlocks(const QHash<int, QList<Activity>> &lanesByDay, int daysBefore) {
+    QList<PlacedBlock> placed;
     for (auto day = lanesByDay.cbegin(); day != lanesByDay.cend(); ++day) {
         const QList<Activity> &lanes = day.value();
         for (qsizetype lane = 0; lane < lanes.size(); ++lane) {
             const Activity &activity = lanes[lane];
             if (!activity.dueTime()) continue;
             const double left = leftFor(activity, day.key(), daysBefore);
-            const double right = left + widthFor(activity);
-            const double top = double(lane) * kLaneHeight;
-            const double bottom = top + kLaneHeight;
-            if (rect.right() > left && rect.left() < right && rect.bottom() > top && rect.top() < bottom)
-                keys.insert(blockKey(activity.id(), day.key()));
+            placed.append({QRectF(left, double(lane) * kLaneHeight, widthFor(activity), kLaneHeight),
+                           blockKey(activity.id(), day.key())});
         }
     }
+    return placed;
+}
+
+QSet<QString> keysInRect(const QList<PlacedBlock> &blocks, const QRectF &rect) {
+    QSet<QString> keys;
+    for (const PlacedBlock &block : blocks) {
+        const QRectF &b = block.rect;
+        if (rect.right() > b.left() && rect.left() < b.right() && rect.bottom() > b.top() &&
+            rect.top() < b.bottom())
+            keys.insert(block.key);
+    }
     return keys;
+}
+
+QSet<QString> keysInRect(const QHash<int, QList<Activity>> &lanesByDay, int daysBefore, const QRectF &rect) {
+    return keysInRect(placeBlocks(lanesByDay, daysBefore), rect);
 }
 
 } // namespace TimelineBlockGeometry

@@ -22,7 +22,16 @@ inline constexpr double kUntimedEndWidth = 120.0;
 QString blockKey(const QString &activityId, int dayOffset);
 double leftFor(const Activity &activity, int dayOffset, int daysBefore);
 double widthFor(const Activity &activity);
+// A timed block where it is drawn, with its key.
+struct PlacedBlock {
+    QRectF rect;
+    QString key;
+};
+// Every timed block of the lanes, placed once so that each marquee step only compares rectangles.
+QList<PlacedBlock> placeBlocks(const QHash<int, QList<Activity>> &lanesByDay, int daysBefore);
+
 // The keys of the blocks that `rect` overlaps; a rectangle that only touches an edge hits nothing.
+QSet<QString> keysInRect(const QList<PlacedBlock> &blocks, const QRectF &rect);
 QSet<QString> keysInRect(const QHash<int, QList<Activity>> &lanesByDay, int daysBefore, const QRectF &rect);
 
 } // namespace TimelineBlockGeometry

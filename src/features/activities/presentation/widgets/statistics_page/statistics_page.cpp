@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
 
 #include "app/theme/fade_level.h"
+#include "core/async/worker.h"
 #include "core/clock/clock.h"
 #include "features/activities/domain/statistics/range_stats_index.h"
 #include "features/activities/domain/statistics/streak_stats_index.h"
@@ -51,7 +52,11 @@ StatisticsPage::StatisticsPage(ActivitiesBloc &bloc, const Clock &clock, std::op
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // The page's own background shows through the scrolled column.
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("statisticsContent"));
+    m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_content->setAutoFillBackground(false);
     m_scroll->setWidget(m_content);
 
@@ -115,20 +120,61 @@ void StatisticsPage::onActivities() {
     update();
 }
 
-void StatisticsPage::recompute() {
+namespace {
+
+struct Computed {
+    ActivityStatsIndex index;
+    RangeStats year;
+    QList<StreakStats> streaks;
+};
+
+} // namespace
+
+// The index, the year and the streaks take far longer than a frame with a planner's worth of
+// activities, so they are worked out on a worker from the (shared, immutable) lists.
+QCoro::Task<> StatisticsPage::recompute() {
     m_recomputeQueued = false;
-    if (isLoading()) return;
-    ++m_recomputes;
+    if (isLoading()) co_return;
+    const int generation = ++m_generation;
     const QDate today = m_clock.now().date();
-    m_index = ActivityStatsIndex::build(m_activities, m_exceptions);
+    QPointer self(this);
+    // Started apart from the await: temporaries inside an awaited expression are not safe here.
+    auto working = runInWorker([activities = m_activities, exceptions = m_exceptions, today]() -> Computed {
+        ActivityStatsIndex index = ActivityStatsIndex::build(activities, exceptions);
+        RangeStats year = RangeStatsIndex::rangeStats(index, StatisticsRanges::yearLength(today),
+                                                      StatisticsRanges::yearStart(today));
+        QList<StreakStats> streaks = StreakStatsIndex::streaks(index, today);
+        return Computed{std::move(index), std::move(year), std::move(streaks)};
+    });
+    Computed computed = co_await std::move(working);
+    if (!self || generation != m_generation) co_return;
+    ++m_recomputes;
+    m_index = std::move(computed.index);
     m_yearStart = StatisticsRanges::yearStart(today);
-    m_year = RangeStatsIndex::rangeStats(*m_index, StatisticsRanges::yearLength(today), m_yearStart);
-    m_streaks = StreakStatsIndex::streaks(*m_index, today);
+    m_year = std::move(computed.year);
+    m_streaks = std::move(computed.streaks);
+    m_countedMonth = {};
     m_heatmap->setDays(m_year.days());
     m_streaksList->setStreaks(m_streaks);
     m_month->refreshDayColors();
     arrange();
     showSelection();
+}
+
+std::optional<QColor> StatisticsPage::dayColor(QDate day) {
+    if (!m_index) return std::nullopt;
+    const QDate month(day.year(), day.month(), 1);
+    if (month != m_countedMonth) {
+        m_monthCounts.clear();
+        const RangeStats days = RangeStatsIndex::rangeStats(*m_index, month.daysInMonth(), month);
+        for (const DayStats &stats : days.days())
+            m_monthCounts.insert(stats.date(), {int(stats.completed().size()), int(stats.planned().size())});
+        m_countedMonth = month;
+    }
+    const auto [done, planned] = m_monthCounts.value(day);
+    auto color = colors().completionColor(done, planned);
+    if (color) color->setAlphaF(alphaOf(FadeLevel::tint));
+    return color;
 }
 
 void StatisticsPage::showSelection() {
@@ -152,13 +198,7 @@ void StatisticsPage::arrange() {
     m_twoColumns = size == WindowSizeClass::expanded && withStreaks;
 
     m_month->setOptions(MonthCalendar::Options{
-        .dayColor = [this](QDate day) -> std::optional<QColor> {
-            if (!m_index) return std::nullopt;
-            const DayStats stats = m_index->dayStats(day);
-            auto color = colors().completionColor(int(stats.completed().size()), int(stats.planned().size()));
-            if (color) color->setAlphaF(alphaOf(FadeLevel::tint));
-            return color;
-        },
+        .dayColor = [this](QDate day) { return dayColor(day); },
         .showToday = true,
         .cellExtent = compact ? 40.0 : 52.0,
         .circleDiameter = compact ? 30.0 : 40.0,

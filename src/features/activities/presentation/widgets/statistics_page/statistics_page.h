@@ -6,7 +6,10 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QDate>
+#include <QHash>
 #include <QTimer>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -62,7 +65,8 @@ protected:
 
 private:
     void onActivities();
-    void recompute();
+    QCoro::Task<> recompute();
+    std::optional<QColor> dayColor(QDate day);
     void showSelection();
     void arrange();
     void placeChrome();
@@ -106,4 +110,9 @@ private:
     std::optional<WindowSizeClass> m_arrangedFor;
     bool m_arrangedWithStreaks = false;
     int m_recomputes = 0;
+    // Raised by every recompute; an older result that arrives late is dropped.
+    int m_generation = 0;
+    // (completed, planned) of the month the calendar shows, worked out once per month.
+    QDate m_countedMonth;
+    QHash<QDate, std::pair<int, int>> m_monthCounts;
 };

@@ -10,7 +10,7 @@ constexpr double kRowHeight = 40;
 constexpr double kRowGap = 20;
 constexpr double kMetricWidth = 56;
 constexpr AppIcon kFlame = AppIcon::round(0xE80E);
-constexpr AppIcon kTrophy = AppIcon::round(0xEA65);
+constexpr AppIcon kTrophy = AppIcon::round(0xEA23);
 // Fixed by design: a zero streak is grey, a best streak amber, whatever the theme.
 const QColor kZeroGrey = QColor::fromRgba(0xFF9E9E9E);
 const QColor kTrophyAmber = QColor::fromRgba(0xFFFFC107);

@@ -55,6 +55,8 @@ protected:
         page->resize(size);
         page->show();
         processPendingEvents();
+        // The year and the streaks are worked out on a worker after the first paint.
+        if (start) test_support::processEventsUntil([&] { return page->recomputeCount() > 0; });
         return *page;
     }
 
@@ -103,9 +105,8 @@ TEST_F(StatisticsPageTest, WhileLoadingOnlyTheIndicatorShows) {
     EXPECT_FALSE(loading.scrollArea()->isVisible());
     EXPECT_EQ(loading.recomputeCount(), 0);
     rig->start();
-    processPendingEvents();
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return loading.recomputeCount() == 1; }));
     EXPECT_TRUE(loading.scrollArea()->isVisible());
-    EXPECT_EQ(loading.recomputeCount(), 1);
 }
 
 // Picking a day changes the day card, the bars and the calendar; the year waits for new data.
@@ -128,8 +129,7 @@ TEST_F(StatisticsPageTest, PickingADayMovesEverythingButTheYear) {
 
     rig->bloc.add(AddActivityEvent{anActivity().id("new").title("New").on(kToday)});
     rig->settle();
-    processPendingEvents();
-    EXPECT_EQ(stats.recomputeCount(), 2);
+    EXPECT_TRUE(test_support::processEventsUntil([&] { return stats.recomputeCount() == 2; }));
 }
 
 TEST_F(StatisticsPageTest, StreaksGetTheirOwnColumnOnlyOnExpandedWindows) {
@@ -176,6 +176,7 @@ TEST_F(StatisticsPageTest, TheBackButtonAndEscapePopOnlyWhenAPageLiesBelow) {
     auto *pushed = new StatisticsPage(rig->bloc, rig->clock, std::nullopt);
     navigator->push(pushed);
     processPendingEvents();
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return pushed->recomputeCount() == 1; }));
     EXPECT_EQ(pushed->backButton()->diameter(), 36);
     EXPECT_EQ(pushed->backButton()->iconSize(), 22);
     // The bars wait for the page to finish coming in.
