@@ -135,7 +135,8 @@ void statisticsStreaks(benchmark::State &state) {
     }
 }
 
-// Picking a day: the seven bars, the day's panel and the colours of its month.
+// Picking a day as the statistics page does it: the seven bars and the month's colours from the
+// page's index, and the day's panel, which works its day out from the lists.
 void rebuildAfterPickingADay(benchmark::State &state) {
     const Workload w = statisticsWorkload();
     const auto index = ActivityStatsIndex::build(w.activities, w.exceptions);
@@ -143,16 +144,29 @@ void rebuildAfterPickingADay(benchmark::State &state) {
     for (auto _ : state) {
         selected = selected.addDays(-1);
         const auto week = RangeStatsIndex::rangeStats(index, 7, StatisticsRanges::weekStart(selected));
-        const auto day = index.dayStats(selected);
         const QDate month(selected.year(), selected.month(), 1);
-        int coloured = 0;
-        for (int d = 0; d < month.daysInMonth(); ++d)
-            coloured += index.dayStats(month.addDays(d)).planned().isEmpty() ? 0 : 1;
+        const auto colours = RangeStatsIndex::rangeStats(index, month.daysInMonth(), month);
+        const auto panel = ActivityStatsIndex::build(w.activities, w.exceptions).dayStats(selected);
         benchmark::DoNotOptimize(week.days().constData());
-        benchmark::DoNotOptimize(day.planned().constData());
-        benchmark::DoNotOptimize(coloured);
+        benchmark::DoNotOptimize(colours.days().constData());
+        benchmark::DoNotOptimize(panel.planned().constData());
     }
-    state.SetLabel("week, day and month colours; budget 8 ms");
+    state.SetLabel("week, month colours and the day panel; budget 8 ms");
+}
+
+// The same without the panel: what the page itself adds.
+void rebuildWeekAndMonth(benchmark::State &state) {
+    const Workload w = statisticsWorkload();
+    const auto index = ActivityStatsIndex::build(w.activities, w.exceptions);
+    QDate selected = kToday;
+    for (auto _ : state) {
+        selected = selected.addDays(-1);
+        const auto week = RangeStatsIndex::rangeStats(index, 7, StatisticsRanges::weekStart(selected));
+        const QDate month(selected.year(), selected.month(), 1);
+        const auto colours = RangeStatsIndex::rangeStats(index, month.daysInMonth(), month);
+        benchmark::DoNotOptimize(week.days().constData());
+        benchmark::DoNotOptimize(colours.days().constData());
+    }
 }
 
 // Seven days of a grid with one crowded day of 150 timed items, and their overlap columns.
@@ -286,6 +300,7 @@ BENCHMARK(statisticsIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(statisticsYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(statisticsStreaks)->Unit(benchmark::kMillisecond);
 BENCHMARK(rebuildAfterPickingADay)->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuildWeekAndMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(crowdedWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(marqueeStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(groupCommit)->Unit(benchmark::kMillisecond);
