@@ -1,9 +1,11 @@
-// What one LAN connection costs: the handshake, sealing and opening a snapshot, and the time from
-// a local change (after its 500 ms wait) to the peer having applied it, over loopback.
+// What one LAN connection costs: the handshake, sealing and opening a snapshot, finding the end of
+// a large frame as its reads arrive, and the time from a local change (after its 500 ms wait) to
+// the peer having applied it, over loopback.
 #include "core/clock/manual_clock.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_snapshot_source.h"
 #include "core/lan_sync/lan_sync_service.h"
+#include "core/lan_sync/line_framer.h"
 #include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QMap>
 
+#include <cstring>
 #include <deque>
 
 namespace {
@@ -123,6 +126,45 @@ void BM_SealAndOpenSnapshot(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
 BENCHMARK(BM_SealAndOpenSnapshot)->Arg(100)->Arg(10000);
+
+// A 32 MiB snapshot line arriving in 64 KiB reads, as the transport's framing sees it...
+constexpr qsizetype kSnapshotBytes = 32 * 1024 * 1024;
+constexpr qsizetype kReadBytes = 64 * 1024;
+
+QByteArray snapshotLine() {
+    QByteArray line(kSnapshotBytes, 'x');
+    line.back() = '\n';
+    return line;
+}
+
+void BM_FrameArrival(benchmark::State &state) {
+    const QByteArray line = snapshotLine();
+    std::vector<QByteArray> reads;
+    for (qsizetype at = 0; at < line.size(); at += kReadBytes)
+        reads.push_back(line.mid(at, kReadBytes));
+    for (auto _ : state) {
+        LineFramer framer;
+        std::vector<LineFramer::Line> lines;
+        for (const QByteArray &read : reads)
+            framer.append(read, lines);
+        if (lines.size() != 1 || lines.front().size() != kSnapshotBytes - 1)
+            state.SkipWithError("the frame was not found");
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * kSnapshotBytes);
+}
+BENCHMARK(BM_FrameArrival)->Unit(benchmark::kMillisecond);
+
+// ...against one memchr pass over the same bytes, the least any framing can do.
+void BM_FrameArrivalFloor(benchmark::State &state) {
+    const QByteArray line = snapshotLine();
+    for (auto _ : state) {
+        const void *feed = std::memchr(line.constData(), '\n', size_t(line.size()));
+        benchmark::DoNotOptimize(feed);
+    }
+    state.SetBytesProcessed(state.iterations() * kSnapshotBytes);
+}
+BENCHMARK(BM_FrameArrivalFloor)->Unit(benchmark::kMillisecond);
 
 // From the broadcast (the 500 ms wait is over) to the peer having applied the snapshot.
 void BM_ChangeToPeer(benchmark::State &state) {

@@ -9,9 +9,25 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
+
+// The processes answer in real time, and a loaded machine may need seconds for what takes
+// milliseconds alone: the bound only keeps a fault from hanging the run.
+constexpr int kPollLimitMs = 120'000;
+
+// Asks `done` again, with short growing pauses, until it holds or the bound passes.
+bool pollUntil(const std::function<bool()> &done, int limitMs = kPollLimitMs) {
+    QDeadlineTimer deadline(limitMs);
+    for (unsigned long pause = 1;; pause = std::min(pause * 2, 50UL)) {
+        if (done()) return true;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(pause);
+    }
+}
 
 // A child process that answers one line per command line.
 class Child {
@@ -32,7 +48,7 @@ public:
         }
     }
 
-    QString readLine(int timeoutMs = 30'000) {
+    QString readLine(int timeoutMs = kPollLimitMs) {
         QDeadlineTimer deadline(timeoutMs);
         while (!m_process.canReadLine()) {
             if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
@@ -60,7 +76,7 @@ public:
         : m_child(QStringLiteral(TARNEL_PRIVATE_BUS),
                   QStringList{"keyring", QStringLiteral(TARNEL_SYNC_NODE), database, api, push} +
                       (ca.isEmpty() ? QStringList() : QStringList{ca})) {
-        EXPECT_EQ(m_child.readLine(60'000), QStringLiteral("ready"));
+        EXPECT_EQ(m_child.readLine(), QStringLiteral("ready"));
     }
     QString ask(const QString &command) { return m_child.ask(command); }
     void ok(const QString &command) {
@@ -72,37 +88,23 @@ public:
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
     // Polls until `name` reaches `value`; the cores' own timers are on their manual clocks.
-    bool waitFor(const QString &name, int value, int timeoutMs = 15'000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (stateValue(name) == value) return true;
-            QThread::msleep(20);
-        }
-        return false;
+    bool waitFor(const QString &name, int value) {
+        return pollUntil([&] { return stateValue(name) == value; });
     }
-    bool waitForTitle(const QString &id, const QString &title, int timeoutMs = 15'000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (ask(QStringLiteral("get ") + id) == QStringLiteral("ok ") + title) return true;
-            QThread::msleep(20);
-        }
-        return false;
+    bool waitForTitle(const QString &id, const QString &title) {
+        return pollUntil([&] { return ask(QStringLiteral("get ") + id) == QStringLiteral("ok ") + title; });
     }
     // Lets the queue batch and the debounce pass, then waits for a finished run.
     void syncAfterEdit() {
         const int before = stateValue(QStringLiteral("completed"));
         ok(QStringLiteral("advance 300"));
-        QDeadlineTimer deadline(15'000);
-        while (!deadline.hasExpired()) {
+        const bool sent = pollUntil([&] {
             ok(QStringLiteral("advance 500"));
-            if (stateValue(QStringLiteral("completed")) > before &&
-                stateValue(QStringLiteral("syncing")) == 0 &&
-                ask(QStringLiteral("queue")) == QStringLiteral("ok 0")) {
-                return;
-            }
-            QThread::msleep(20);
-        }
-        ADD_FAILURE() << "no run sent the queue";
+            return stateValue(QStringLiteral("completed")) > before &&
+                   stateValue(QStringLiteral("syncing")) == 0 &&
+                   ask(QStringLiteral("queue")) == QStringLiteral("ok 0");
+        });
+        if (!sent) ADD_FAILURE() << "no run sent the queue";
     }
 
 private:
@@ -118,8 +120,8 @@ protected:
         const QStringList ports = m_server->readLine().split(u' ');
         ASSERT_EQ(ports.size(), 2);
         const QString http = tls.isEmpty() ? "http" : "https", ws = tls.isEmpty() ? "ws" : "wss";
-        m_api = QStringLiteral("%1://localhost:%2/api/v1").arg(http, ports[0]);
-        m_push = QStringLiteral("%1://localhost:%2").arg(ws, ports[1]);
+        m_api = QStringLiteral("%1://127.0.0.1:%2/api/v1").arg(http, ports[0]);
+        m_push = QStringLiteral("%1://127.0.0.1:%2").arg(ws, ports[1]);
     }
     void startNodes(const QString &ca = {}) {
         a = std::make_unique<Node>(m_dir.filePath("a.sqlite"), m_api, m_push, ca);
@@ -211,9 +213,7 @@ TEST_F(SyncEndToEnd, EditDuringARunIsSentByTheNextRun) {
     ASSERT_TRUE(a->waitFor("syncing", 0));
     server("delay 0");
     EXPECT_TRUE(a->waitFor("syncing", 0));
-    QDeadlineTimer deadline(15'000);
-    while (serverCount("syncCalls") < calls + 2 && !deadline.hasExpired())
-        QThread::msleep(20);
+    ASSERT_TRUE(pollUntil([&] { return serverCount("syncCalls") >= calls + 2; }));
     ASSERT_TRUE(a->waitFor("syncing", 0));
     EXPECT_EQ(a->ask("queue"), QStringLiteral("ok 0"));
     b->ok("sync force");

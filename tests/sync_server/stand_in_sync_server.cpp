@@ -167,12 +167,12 @@ bool StandInSyncServer::start() {
 
 QString StandInSyncServer::apiBase() const {
     const bool tls = !m_options.certificate.isNull();
-    return QStringLiteral("%1://localhost:%2/api/v1").arg(tls ? "https" : "http").arg(m_httpPort);
+    return QStringLiteral("%1://127.0.0.1:%2/api/v1").arg(tls ? "https" : "http").arg(m_httpPort);
 }
 
 QString StandInSyncServer::pushEndpoint() const {
     const bool tls = !m_options.certificate.isNull();
-    return QStringLiteral("%1://localhost:%2").arg(tls ? "wss" : "ws").arg(m_wsPort);
+    return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "wss" : "ws").arg(m_wsPort);
 }
 
 qint64 StandInSyncServer::nextStamp() {

@@ -46,12 +46,39 @@ QCoro::Task<WireJson> decodeAnswer(QByteArray bytes) {
     co_return co_await future;
 }
 
+// The reply is deleted once the event loop is back, never inside its own signal.
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// Watches a reply's announced and received size; one over `limit` is aborted and marked.
+void boundAnswer(QNetworkReply *reply, qsizetype limit, std::shared_ptr<bool> refused) {
+    // Qt stops reading from the socket while this much waits, so memory stays bounded however
+    // fast the server sends.
+    reply->setReadBufferSize(limit + 1);
+    const auto check = [reply, limit, refused] {
+        if (*refused) return;
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((announced.isValid() && announced.toLongLong() > limit) || reply->bytesAvailable() > limit) {
+            *refused = true;
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QIODevice::readyRead, reply, check);
+}
+
 } // namespace
 
-ApiHttpClient::ApiHttpClient(AuthService &auth, QUrl apiBase) : m_auth(auth), m_apiBase(std::move(apiBase)) {}
+ApiHttpClient::ApiHttpClient(AuthService &auth, QUrl apiBase, AnswerLimits limits)
+    : m_auth(auth), m_apiBase(std::move(apiBase)), m_limits(limits) {}
 
 ApiHttpClient::~ApiHttpClient() {
     *m_alive = false;
+}
+
+qsizetype ApiHttpClient::answerLimit(const QString &path) const {
+    return path.startsWith(u"/auth/") ? m_limits.auth : m_limits.sync;
 }
 
 bool ApiHttpClient::isSafeEndpoint(const QUrl &url) {
@@ -113,10 +140,20 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
     QElapsedTimer elapsed;
     elapsed.start();
     const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
-    std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, method, payload));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.sendCustomRequest(request, method, payload));
+    const qsizetype limit = answerLimit(path);
+    auto refused = std::make_shared<bool>(false);
+    boundAnswer(reply.get(), limit, refused);
     co_await reply.get();
     if (alive.expired())
         co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
+    if (*refused || reply->bytesAvailable() > limit) {
+        HttpError error{std::nullopt, {}, QStringLiteral("Response too large (over %1 bytes)").arg(limit)};
+        log().error(QStringLiteral("ERROR[null] => %1 %2 (%3 ms)")
+                        .arg(QString::fromLatin1(method), path, QString::number(elapsed.elapsed())),
+                    error.message);
+        co_return std::unexpected(std::move(error));
+    }
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<int> status =

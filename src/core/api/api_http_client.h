@@ -12,10 +12,18 @@
 
 class AuthService;
 
+// The largest answer body taken, after any transfer compression is undone.
+struct HttpAnswerLimits {
+    qsizetype sync = 16 * 1024 * 1024;
+    // Answers under "/auth/": tokens and a profile.
+    qsizetype auth = 64 * 1024;
+};
+
 // The one request pipeline to the sync server's API: JSON in and out, the bearer token and the
 // device id on every request, 30 s time-outs, one refresh and retry on a 401 answer, and a log
 // line per failed request that names only method, path, status and duration. Credentials go
-// only over HTTPS, or plain HTTP to this machine. UI thread only.
+// only over HTTPS, or plain HTTP to this machine. Answers are bounded: one larger than its limit
+// is refused before it is read whole. UI thread only.
 class ApiHttpClient {
 public:
     static constexpr int kTimeoutMs = 30'000;
@@ -24,8 +32,10 @@ public:
 
     enum class Retry { allowed, never };
 
+    using AnswerLimits = HttpAnswerLimits;
+
     // `apiBase` such as https://sync.example/api/v1.
-    ApiHttpClient(AuthService &auth, QUrl apiBase);
+    ApiHttpClient(AuthService &auth, QUrl apiBase, AnswerLimits limits = AnswerLimits());
     ~ApiHttpClient();
 
     QCoro::Task<HttpResult> post(QString path, WireJson body, Retry retry = Retry::allowed);
@@ -42,8 +52,11 @@ private:
     QCoro::Task<HttpResult> sendOnce(QByteArray method, QString path, std::optional<WireJson> body,
                                      std::optional<QString> token);
 
+    qsizetype answerLimit(const QString &path) const;
+
     AuthService &m_auth;
     QUrl m_apiBase;
+    AnswerLimits m_limits;
     QNetworkAccessManager m_network;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

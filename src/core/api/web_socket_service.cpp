@@ -55,6 +55,8 @@ QCoro::Task<> WebSocketService::connect() {
     dropSocket();
     m_socket = std::make_unique<QWebSocket>();
     QWebSocket *socket = m_socket.get();
+    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
+    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
     QObject::connect(socket, &QWebSocket::connected, &m_context, [this] {
         m_connected = true;
         m_connecting = false;

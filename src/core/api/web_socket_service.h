@@ -24,6 +24,8 @@ class WebSocketService {
 public:
     static constexpr std::chrono::milliseconds kPingInterval{30'000};
     static constexpr std::chrono::milliseconds kFirstReconnectDelay{2'000};
+    // Pushes are small notices; anything larger closes the connection before it is held whole.
+    static constexpr qint64 kMaxIncomingMessage = 1024 * 1024;
 
     WebSocketService(AuthService &auth, QUrl endpoint, Clock &clock);
     ~WebSocketService();

@@ -328,7 +328,25 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
     if (!holder || !holder->isTrusted()) m_deviceConnections.insert(deviceId, connectionId);
     armDeadline(connectionId, kUntrustedLifetime, QStringLiteral("pairing window closed"));
     completePairing(deviceId, connectionId);
+    limitUntrustedSessions();
     if (onPeersChanged) onPeersChanged();
+}
+
+void LanSyncService::limitUntrustedSessions() {
+    // Strangers may wait to be paired, but only a few at once: the oldest gives way, unless the
+    // user is pairing with it right now.
+    std::vector<std::pair<quint64, QString>> waiting;
+    for (const auto &[connectionId, entry] : m_sessions) {
+        const LanSession *session = entry.session.get();
+        if (!session || !session->isEstablished() || session->isTrusted()) continue;
+        auto pending = m_pendingPairings.find(session->deviceId().value_or(QString()));
+        if (pending != m_pendingPairings.end() && pending->connectionId == connectionId) continue;
+        waiting.emplace_back(entry.serial, connectionId);
+    }
+    if (waiting.size() <= size_t(kMaxUntrustedSessions)) return;
+    std::ranges::sort(waiting);
+    for (size_t i = 0; i < waiting.size() - size_t(kMaxUntrustedSessions); ++i)
+        rejectConnection(waiting[i].second, QStringLiteral("too many sessions waiting to be paired"));
 }
 
 void LanSyncService::trustSession(const QString &connectionId) {
@@ -341,7 +359,7 @@ void LanSyncService::trustSession(const QString &connectionId) {
     m_deviceConnections.insert(deviceId, connectionId);
     session->setTrusted(true);
     m_sessions[connectionId].deadline.cancel();
-    m_.transport.setFrameLimit(connectionId, TcpTransportService::kLargeFrameLimit);
+    m_.transport.admit(connectionId);
     if (auto dialed = m_dialed.find(connectionId); dialed != m_dialed.end())
         m_goodAddresses.insert(deviceId, GoodAddress{dialed->first, dialed->second, m_.clock.now()});
     setConnectedPeer(deviceId,
@@ -628,7 +646,7 @@ QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString ty
     // A session closed meanwhile takes its queue with it; the result is dropped.
     if (!self || !(session = current(waiting))) co_return false;
     // The peer drops a frame over the limit, and would be sent it again at every connection.
-    const bool fits = frame && frame->size() + 1 <= TcpTransportService::kLargeFrameLimit;
+    const bool fits = frame && frame->size() + 1 <= m_.transport.largeFrameLimit();
     if (frame && !fits) reportError(QStringLiteral("The local data is too large to send to paired devices"));
     auto due = session->sealed(counter, fits ? std::move(frame) : std::nullopt);
     bool sent = fits;

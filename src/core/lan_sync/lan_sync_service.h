@@ -64,6 +64,8 @@ public:
     static constexpr std::chrono::milliseconds kHandshakeDeadline{10000};
     // How long an untrusted session waits for the other device's user to start pairing.
     static constexpr std::chrono::milliseconds kUntrustedLifetime{5 * 60 * 1000};
+    // Untrusted sessions held open at once for pairing; the oldest closes for a newer one.
+    static constexpr int kMaxUntrustedSessions = 2;
     // An address that carried a trusted session this recently is not replaced by an advertisement.
     static constexpr std::chrono::minutes kGoodAddressMemory{10};
 
@@ -134,6 +136,7 @@ private:
     void armDeadline(const QString &connectionId, std::chrono::milliseconds delay, QString reason);
     QCoro::Task<> onSessionEstablished(QString connectionId);
     void trustSession(const QString &connectionId);
+    void limitUntrustedSessions();
     void rejectConnection(const QString &connectionId, const QString &reason);
     void onConnectionClosed(const QString &connectionId);
     void dropQuietly(const QString &connectionId);

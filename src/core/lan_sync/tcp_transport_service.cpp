@@ -56,17 +56,45 @@ void TcpTransportService::handleIncomingConnection(QTcpSocket *socket) {
     if (!socket) return;
     const QString id = connId(*socket);
     const QHostAddress address(id.section(u':', 0, -2));
-    int fromAddress = 0;
-    for (const auto &connection : std::as_const(m_connections))
-        if (connection->socket && QHostAddress(connId(*connection->socket).section(u':', 0, -2)) == address)
-            ++fromAddress;
-    if (m_connections.size() >= m_limits.maxConnections || fromAddress >= m_limits.maxConnectionsPerAddress) {
+    const auto fromAddress = std::ranges::count_if(
+        m_connections, [&](const auto &connection) { return connection->address == address; });
+    std::optional<QString> evicted;
+    if (fromAddress < m_limits.maxConnectionsPerAddress && m_connections.size() >= m_limits.maxConnections)
+        evicted = evictionCandidate();
+    if (fromAddress >= m_limits.maxConnectionsPerAddress ||
+        (m_connections.size() >= m_limits.maxConnections && !evicted)) {
         logger().warning(QStringLiteral("Connection cap reached, rejecting ") + id);
         socket->abort();
         socket->deleteLater();
         return;
     }
+    if (evicted) {
+        logger().warning(QStringLiteral("Connection cap reached, closing ") + *evicted +
+                         QStringLiteral(" for ") + id);
+        removePeer(*evicted);
+        if (onClosed) onClosed(*evicted);
+    }
     registerConnection(id, socket, false);
+}
+
+std::optional<QString> TcpTransportService::evictionCandidate() const {
+    // The address that holds the most slots gives one up, its oldest: a device that holds one
+    // slot while it proves its key is never the one to go while someone else holds more.
+    QHash<QHostAddress, int> held;
+    for (const auto &connection : m_connections)
+        ++held[connection->address];
+    std::optional<QString> candidate;
+    int most = 0;
+    for (const QString &id : m_order) {
+        const auto &connection = m_connections.value(id);
+        if (!connection || connection->outgoing || connection->admitted) continue;
+        const int count = held.value(connection->address);
+        if (count > most) {
+            most = count;
+            candidate = id;
+        }
+    }
+    return candidate;
 }
 
 QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString host, quint16 port) {
@@ -99,6 +127,8 @@ void TcpTransportService::registerConnection(const QString &id, QTcpSocket *sock
     auto connection = std::make_shared<Connection>();
     connection->socket = socket;
     connection->frameLimit = m_limits.initialFrameLimit;
+    connection->address = QHostAddress(id.section(u':', 0, -2));
+    connection->outgoing = outgoing;
     socket->setParent(this);
     m_connections.insert(id, connection);
     m_order.append(id);
@@ -120,33 +150,31 @@ void TcpTransportService::setFrameLimit(const QString &connectionId, qsizetype b
     if (auto connection = m_connections.value(connectionId)) connection->frameLimit = bytes;
 }
 
+void TcpTransportService::admit(const QString &connectionId) {
+    if (auto connection = m_connections.value(connectionId)) {
+        connection->frameLimit = m_limits.largeFrameLimit;
+        connection->admitted = true;
+    }
+}
+
 void TcpTransportService::onData(const QString &id) {
     auto connection = m_connections.value(id);
     if (!connection || !connection->socket) return;
-    connection->buffer.append(connection->socket->readAll());
-    qsizetype start = 0;
-    for (qsizetype end = connection->buffer.indexOf('\n'); end >= 0;
-         start = end + 1, end = connection->buffer.indexOf('\n', start)) {
-        QByteArrayView raw = QByteArrayView(connection->buffer).sliced(start, end - start);
-        if (raw.size() > connection->frameLimit) {
-            start = -1;
+    std::vector<LineFramer::Line> lines;
+    connection->framer.append(connection->socket->readAll(), lines);
+    bool tooLarge = false;
+    for (auto &line : lines) {
+        if (line.size() > connection->frameLimit) {
+            tooLarge = true;
             break;
         }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString line = decoder.decode(raw);
-        if (decoder.hasError()) {
-            logger().warning(u"Failed to decode incoming line", QStringLiteral("invalid UTF-8 from ") + id);
-            continue;
-        }
-        line = line.trimmed();
-        if (line.isEmpty()) continue;
-        connection->pendingBytes += raw.size();
-        connection->pending.emplace_back(std::move(line), raw.size());
+        if (line.size() == 0) continue;
+        connection->pendingBytes += line.size();
+        connection->pending.push_back(std::move(line));
     }
-    if (start > 0) connection->buffer.remove(0, start);
     // A peer may not make this side hold more than one frame's worth, whether as one unfinished
     // line or as many small frames that wait for their turn.
-    if (start < 0 || connection->buffer.size() > connection->frameLimit ||
+    if (tooLarge || connection->framer.unfinishedSize() > connection->frameLimit ||
         connection->pendingBytes > std::max(connection->frameLimit, qsizetype(1024 * 1024))) {
         logger().warning(QStringLiteral("Frame too large from ") + id + QStringLiteral(", dropping"));
         removePeer(id);
@@ -156,18 +184,43 @@ void TcpTransportService::onData(const QString &id) {
     if (!connection->dispatching && !connection->pending.empty()) drain(id);
 }
 
-std::expected<TcpMessage, QString> TcpTransportService::decode(const QString &line) {
-    auto json = nlohmann::ordered_json::parse(line.toStdString(), nullptr, false);
-    return json.is_discarded() ? std::unexpected(QStringLiteral("not JSON")) : TcpMessage::fromJson(json);
+TcpTransportService::Decoded TcpTransportService::decode(const LineFramer::Line &line) {
+    // The slices go straight into one text: a large line is never joined as bytes first.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text(decoder.requiredSpace(line.size() + 1), Qt::Uninitialized);
+    QChar *end = text.data();
+    line.forEachPiece([&](QByteArrayView piece) { end = decoder.appendToBuffer(end, piece); });
+    // The line feed that ended the line goes in too: a sequence cut short by it is an error,
+    // and the trimming below takes it off again.
+    end = decoder.appendToBuffer(end, QByteArrayView("\n", 1));
+    Decoded decoded;
+    if (decoder.hasError()) {
+        decoded.utf8 = false;
+        return decoded;
+    }
+    text.truncate(end - text.constData());
+    text = std::move(text).trimmed();
+    if (text.isEmpty()) {
+        decoded.blank = true;
+        return decoded;
+    }
+    auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    decoded.message =
+        json.is_discarded() ? std::unexpected(QStringLiteral("not JSON")) : TcpMessage::fromJson(json);
+    return decoded;
 }
 
-std::optional<TcpMessage> TcpTransportService::parse(std::expected<TcpMessage, QString> message,
-                                                     const QString &id) const {
-    if (!message) {
-        logger().warning(QStringLiteral("Failed to parse message from ") + id, message.error());
+std::optional<TcpMessage> TcpTransportService::parse(Decoded decoded, const QString &id) const {
+    if (!decoded.utf8) {
+        logger().warning(u"Failed to decode incoming line", QStringLiteral("invalid UTF-8 from ") + id);
         return std::nullopt;
     }
-    return std::move(*message);
+    if (decoded.blank) return std::nullopt;
+    if (!decoded.message) {
+        logger().warning(QStringLiteral("Failed to parse message from ") + id, decoded.message.error());
+        return std::nullopt;
+    }
+    return std::move(*decoded.message);
 }
 
 QCoro::Task<> TcpTransportService::drain(QString id) {
@@ -175,15 +228,15 @@ QCoro::Task<> TcpTransportService::drain(QString id) {
     auto connection = m_connections.value(id);
     connection->dispatching = true;
     while (!connection->pending.empty()) {
-        auto [line, size] = std::move(connection->pending.front());
+        LineFramer::Line line = std::move(connection->pending.front());
         connection->pending.pop_front();
-        connection->pendingBytes -= size;
-        std::expected<TcpMessage, QString> decoded;
+        connection->pendingBytes -= line.size();
+        Decoded decoded;
         if (line.size() < kOffThreadDecodeSize) {
             decoded = decode(line);
         } else {
             // A snapshot takes a while to decode: off this thread, one frame at a time as ever.
-            auto decoding = runInWorker([text = std::move(line)] { return decode(text); });
+            auto decoding = runInWorker([line = std::move(line)] { return decode(line); });
             decoded = co_await decoding;
             if (!self || m_connections.value(id) != connection) co_return;
         }

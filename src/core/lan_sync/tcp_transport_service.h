@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lan_sync/line_framer.h"
 #include "core/lan_sync/tcp_message.h"
 
 #include <QHash>
@@ -24,19 +25,21 @@ struct TcpTransportLimits {
     QHostAddress listenAddress = QHostAddress(QHostAddress::AnyIPv4);
     int maxConnections = 16;
     int maxConnectionsPerAddress = 4;
-    // Until raised by `setFrameLimit`: a handshake frame is small.
+    // Until raised by `admit`: a handshake frame is small.
     qsizetype initialFrameLimit = 64 * 1024;
+    // An admitted connection's frames, such as a full snapshot, up to and including this size.
+    qsizetype largeFrameLimit = 32 * 1024 * 1024;
 };
 
 // Carries the LAN protocol: newline-delimited JSON frames over TCP, on the first free port of a
 // fixed range. Knows nothing of keys or trust, but bounds what one peer can make it hold: the
 // number of connections (in all and per remote address) and the bytes of a frame, small until
-// the sync service raises the limit for a trusted session.
+// the sync service admits the connection. When every slot is taken, a new incoming connection
+// closes the oldest one that was never admitted (from the address holding the most slots) rather
+// than being refused, so strangers can never lock an admitted device out.
 class TcpTransportService final : public QObject {
 public:
     using Limits = TcpTransportLimits;
-    static constexpr qsizetype kLargeFrameLimit = 32 * 1024 * 1024;
-
     explicit TcpTransportService(Limits limits = Limits());
     ~TcpTransportService() override;
 
@@ -54,6 +57,9 @@ public:
     void stop();
 
     void setFrameLimit(const QString &connectionId, qsizetype bytes);
+    // Raises the connection's frame limit to the large one and keeps its slot when all are taken.
+    void admit(const QString &connectionId);
+    qsizetype largeFrameLimit() const { return m_limits.largeFrameLimit; }
     bool hasConnection(const QString &connectionId) const { return m_connections.contains(connectionId); }
     QStringList connectionIds() const { return m_order; }
     std::optional<quint16> port() const;
@@ -69,22 +75,33 @@ public:
 private:
     struct Connection {
         QPointer<QTcpSocket> socket;
-        QByteArray buffer;
-        // Lines waiting for their turn, with their size on the wire.
-        std::deque<std::pair<QString, qsizetype>> pending;
+        LineFramer framer;
+        // Lines waiting for their turn.
+        std::deque<LineFramer::Line> pending;
         qsizetype pendingBytes = 0;
         qsizetype frameLimit = 0;
+        QHostAddress address;
+        bool outgoing = false;
+        bool admitted = false;
         bool dispatching = false;
     };
 
     void handleIncomingConnection(QTcpSocket *socket);
+    // The connection to close for a newcomer when every slot is taken, or none.
+    std::optional<QString> evictionCandidate() const;
     void registerConnection(const QString &id, QTcpSocket *socket, bool outgoing);
     void onData(const QString &id);
     void onConnectionClosed(const QString &id);
     QCoro::Task<> drain(QString id);
     static constexpr qsizetype kOffThreadDecodeSize = 64 * 1024;
-    static std::expected<TcpMessage, QString> decode(const QString &line);
-    std::optional<TcpMessage> parse(std::expected<TcpMessage, QString> message, const QString &id) const;
+    // A blank line gives none; text that is not UTF-8 or not a frame gives why.
+    struct Decoded {
+        bool blank = false;
+        bool utf8 = true;
+        std::expected<TcpMessage, QString> message = std::unexpected(QString());
+    };
+    static Decoded decode(const LineFramer::Line &line);
+    std::optional<TcpMessage> parse(Decoded decoded, const QString &id) const;
     void dispose(std::shared_ptr<Connection> connection);
     static QString connId(const QTcpSocket &socket);
 

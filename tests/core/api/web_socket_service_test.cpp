@@ -122,6 +122,20 @@ TEST_F(PushServerTest, DispatchesMessagesOfOtherDevicesOnly) {
     EXPECT_TRUE(service.isConnected());
 }
 
+TEST_F(PushServerTest, AMessageOverTheLimitClosesTheConnectionUnread) {
+    connectService();
+    const auto update = [](qsizetype size) {
+        const QString head = QStringLiteral(R"({"type":"data_update","deviceId":"other","data":{"pad":")");
+        const QString tail = QStringLiteral(R"("}})");
+        return head + QString(size - head.size() - tail.size(), u'x') + tail;
+    };
+    send(update(WebSocketService::kMaxIncomingMessage - 1024));
+    ASSERT_TRUE(waitUntil([&] { return updates.size() == 1; }));
+    peer->sendTextMessage(update(WebSocketService::kMaxIncomingMessage + 1));
+    ASSERT_TRUE(waitUntil([&] { return !service.isConnected(); }));
+    EXPECT_EQ(updates.size(), 1);
+}
+
 TEST_F(PushServerTest, AuthErrorDisconnectsForGood) {
     connectService();
     send(R"({"type":"auth_error","message":"bad token"})");

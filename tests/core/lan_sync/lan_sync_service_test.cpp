@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numeric>
 
 #include <QTcpServer>
@@ -20,7 +21,6 @@
 #include <QThreadPool>
 
 using namespace std::chrono_literals;
-using lan_test::settle;
 using lan_test::waitUntil;
 
 namespace {
@@ -56,16 +56,34 @@ inline void run(QCoro::Task<> task) {
     if (!waitUntil([&] { return finished; })) ADD_FAILURE() << "task did not finish";
 }
 
+TcpTransportLimits loopbackLimits() {
+    return TcpTransportLimits{
+        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)};
+}
+
 // One device: its own secure store, discovery table, transport and data.
 struct Device {
-    Device(QString id, QString name, ManualClock &clock)
-        : id(std::move(id)), name(std::move(name)), clock(clock) {}
+    Device(QString id, QString name, ManualClock &clock, TcpTransportLimits limits = loopbackLimits())
+        : id(std::move(id)), name(std::move(name)), clock(clock), transport(std::move(limits)) {}
 
     void start() {
         run(service.start(id, name, SyncMode::lan));
         ASSERT_TRUE(service.isRunning());
+        // Counts sealed frames once the service has handled them, so that a test can tell that
+        // something was ignored rather than not yet read.
+        transport.onMessage = [this, handle = transport.onMessage](TcpMessage frame, QString connection) {
+            return counted(handle, std::move(frame), std::move(connection), m_sealedHandled);
+        };
         clock.advance(LanSyncService::kBrowseDelay);
     }
+    static QCoro::Task<> counted(std::function<QCoro::Task<>(TcpMessage, QString)> handle, TcpMessage frame,
+                                 QString connection, std::shared_ptr<int> count) {
+        const bool sealed = frame.type == u"enc";
+        auto handling = handle(std::move(frame), std::move(connection));
+        co_await handling;
+        if (sealed) ++*count;
+    }
+    int sealedHandled() const { return *m_sealedHandled; }
     quint16 port() const { return *transport.port(); }
     // A fixed discovery table: the other device as the network would announce it.
     void sees(const Device &other, const QString &host = QStringLiteral("127.0.0.1")) {
@@ -83,10 +101,12 @@ struct Device {
     TrustedDevicesStore trusted{store};
     FakeMdnsFacility mdns;
     PeerDiscoveryService discovery{mdns};
-    TcpTransportService transport{TcpTransportLimits{
-        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
+    TcpTransportService transport;
     FakeSnapshotSource data;
     LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
+
+private:
+    std::shared_ptr<int> m_sealedHandled = std::make_shared<int>(0);
 };
 
 class LanSyncServiceTest : public ::testing::Test {
@@ -130,7 +150,8 @@ TEST_F(LanSyncServiceTest, PairsByCodeOnBothSidesThenKeepsInStep) {
     EXPECT_EQ(a.service.peerCount(), 0) << "nothing is trusted before the users confirm";
 
     ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    settle();
+    // A's snapshot and request, both handled by B before B's user confirms.
+    ASSERT_TRUE(waitUntil([&] { return b.sealedHandled() == 2; }));
     EXPECT_TRUE(b.data.applied.empty()) << "B has not confirmed: it ignores A's data";
     EXPECT_TRUE(a.data.applied.empty()) << "A gets nothing from an untrusted session";
 
@@ -267,7 +288,6 @@ TEST_F(LanSyncServiceTest, AnUntrustedSessionWaitsForPairingThenCloses) {
     auto [onA, onB] = pairUp();
     ASSERT_EQ(a.transport.connectionIds().size(), 1);
     clock.advance(LanSyncService::kHandshakeDeadline);
-    settle(50ms);
     EXPECT_EQ(a.transport.connectionIds().size(), 1)
         << "an established session outlives the handshake deadline";
     clock.advance(LanSyncService::kUntrustedLifetime);
@@ -343,7 +363,11 @@ TEST_F(LanSyncServiceTest, IdleConnectionsAndFloodsAreDroppedWithoutLockingOutTh
     std::vector<std::unique_ptr<HostilePeer>> flood;
     for (int i = 0; i < 6; ++i)
         flood.push_back(std::make_unique<HostilePeer>("127.0.0.9", QStringLiteral("x"), a.port()));
-    settle();
+    // Four are let in from one address; the rest are closed at once.
+    ASSERT_TRUE(waitUntil([&] {
+        return a.transport.connectionIds().size() == 4 &&
+               std::ranges::count_if(flood, [](auto &peer) { return peer->closed(); }) == 2;
+    }));
     clock.advance(LanSyncService::kHandshakeDeadline);
     ASSERT_TRUE(
         waitUntil([&] { return std::ranges::all_of(flood, [](auto &peer) { return peer->closed(); }); }));
@@ -357,22 +381,98 @@ TEST_F(LanSyncServiceTest, IdleConnectionsAndFloodsAreDroppedWithoutLockingOutTh
     EXPECT_TRUE(waitUntil([&] { return big.closed(); }));
 }
 
-TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
-    a.data.snapshot = {
-        {"tags", Json::array({{{"id", std::string(TcpTransportService::kLargeFrameLimit, 'x')}}})}};
-    auto [onA, onB] = pairUp();
-    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
-    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    ASSERT_TRUE(waitUntil([&] { return a.data.collected >= 2; }));
-    for (int sweep = 0; sweep < 3; ++sweep) {
-        clock.advance(LanSyncService::kSweepInterval);
-        settle(50ms);
+TEST_F(LanSyncServiceTest, StrangersHoldingEverySlotDoNotLockOutATrustedDevice) {
+    // Their own clocks, so that the dialer's sweep does not expire the strangers' handshakes.
+    ManualClock dialerClock, targetClock;
+    Device dialer{QStringLiteral("c"), QStringLiteral("Tablet"), dialerClock};
+    Device target{QStringLiteral("d"), QStringLiteral("Phone"), targetClock};
+    dialer.start();
+    target.start();
+    dialer.sees(target);
+    target.sees(dialer);
+    auto onTarget = run(target.service.startPairing(dialer.id));
+    auto onDialer = run(dialer.service.startPairing(target.id));
+    ASSERT_TRUE(onTarget && onDialer);
+    ASSERT_TRUE(run(dialer.service.confirmPairing(*onDialer)));
+    ASSERT_TRUE(run(target.service.confirmPairing(*onTarget)));
+    ASSERT_TRUE(waitUntil([&] { return target.service.peerCount() == 1; }));
+    dialer.service.disconnectFromDevice(target.id);
+    ASSERT_TRUE(waitUntil([&] { return target.transport.connectionIds().isEmpty(); }));
+
+    // Four addresses each finish a handshake as strangers: only the two newest sessions stay.
+    const std::array<const char *, 4> addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    std::vector<std::unique_ptr<HostilePeer>> strangers;
+    for (const char *address : addresses) {
+        strangers.push_back(
+            std::make_unique<HostilePeer>(address, QStringLiteral("stranger-") + address, target.port()));
+        strangers.back()->handshake();
+        ASSERT_TRUE(waitUntil([&] { return strangers.back()->established(); }));
     }
+    ASSERT_TRUE(waitUntil([&] { return strangers[0]->closed() && strangers[1]->closed(); }));
+    EXPECT_FALSE(strangers[2]->closed() || strangers[3]->closed());
+    EXPECT_EQ(logsContaining(QStringLiteral("too many sessions waiting to be paired")), 2);
+
+    // Then they fill every other slot with connections that never speak.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (const char *address : addresses) {
+        const int open = address == addresses[2] || address == addresses[3] ? 1 : 0;
+        for (int i = open; i < 4; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->bind(QHostAddress(QString::fromLatin1(address)));
+            idle.back()->connectToHost(QHostAddress::LocalHost, target.port());
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return target.transport.connectionIds().size() == 16; }));
+
+    // The trusted device dials on its sweep, takes a stranger's slot, and the two sync.
+    target.data.snapshot = {{"tags", Json::array({{{"id", "from target"}}})}};
+    dialerClock.advance(LanSyncService::kSweepInterval);
+    ASSERT_TRUE(waitUntil([&] { return !dialer.data.applied.empty(); }));
+    EXPECT_EQ(dialer.data.applied.back(), target.data.snapshot);
+    EXPECT_EQ(target.service.peerCount(), 1);
+    EXPECT_EQ(dialer.service.peerCount(), 1);
+    EXPECT_EQ(target.transport.connectionIds().size(), 16);
+    EXPECT_EQ(logsContaining(QStringLiteral("Connection cap reached, closing")), 1);
+}
+
+TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
+    // A small limit stands for the real 32 MiB, so that the test does not depend on how fast
+    // this machine seals a snapshot of that size.
+    TcpTransportLimits small = loopbackLimits();
+    small.largeFrameLimit = 256 * 1024;
+    Device sender{QStringLiteral("c"), QStringLiteral("Tablet"), clock, small};
+    Device receiver{QStringLiteral("d"), QStringLiteral("Phone"), clock};
+    sender.start();
+    receiver.start();
+    sender.sees(receiver);
+    receiver.sees(sender);
+    sender.data.snapshot = {
+        {"tags", Json::array({{{"id", std::string(size_t(small.largeFrameLimit), 'x')}}})}};
+    auto fromReceiver = run(receiver.service.startPairing(sender.id));
+    auto fromSender = run(sender.service.startPairing(receiver.id));
+    ASSERT_TRUE(fromReceiver && fromSender);
+    ASSERT_TRUE(run(sender.service.confirmPairing(*fromSender)));
+    ASSERT_TRUE(run(receiver.service.confirmPairing(*fromReceiver)));
+    // The snapshot was built after the sender's confirmation and again for the receiver's request.
+    ASSERT_TRUE(waitUntil([&] { return sender.sealedHandled() == 1; }));
+    EXPECT_EQ(sender.data.collected, 2);
+    for (int sweep = 0; sweep < 3; ++sweep)
+        clock.advance(LanSyncService::kSweepInterval);
     EXPECT_EQ(logsContaining(QStringLiteral("too large to send")), 1);
-    EXPECT_TRUE(a.service.lastError());
-    EXPECT_EQ(a.service.peerCount(), 1) << "the connection stays; nothing oversized went on the wire";
-    EXPECT_EQ(b.service.peerCount(), 1);
+    EXPECT_TRUE(sender.service.lastError());
+
+    // A change that fits goes out on the same connection, after anything sent before it.
+    sender.data.snapshot = {{"tags", Json::array({{{"id", "small"}}})}};
+    sender.service.onLocalChangeQueued();
+    clock.advance(LanSyncService::kBroadcastDelay);
+    ASSERT_TRUE(waitUntil([&] { return !receiver.data.applied.empty(); }));
+    EXPECT_EQ(receiver.data.applied, std::vector<Json>{sender.data.snapshot})
+        << "nothing oversized went on the wire";
+    EXPECT_EQ(sender.service.peerCount(), 1);
+    EXPECT_EQ(receiver.service.peerCount(), 1);
+    EXPECT_EQ(logsContaining(QStringLiteral("too large to send")), 1);
     EXPECT_EQ(logsContaining(QStringLiteral("Frame too large")), 0);
+    EXPECT_EQ(logsContaining(QStringLiteral("Dropping connection")), 0);
 }
 
 TEST_F(LanSyncServiceTest, AWipedIdentityIsNoticedByThePairedDevice) {
@@ -410,7 +510,6 @@ TEST_F(LanSyncServiceTest, StoppingWhileWaitingToRedialEndsTheWaitAndLeavesNoTim
     run(a.service.stop());
     EXPECT_EQ(clock.pendingTimers(), 0) << "the redial wait outlived the stop";
     clock.advance(3 * LanSyncService::kRetryPause);
-    settle(50ms);
     EXPECT_EQ(logsContaining(QStringLiteral("Gave up connecting")), 0);
     EXPECT_EQ(logsContaining(QStringLiteral("Failed to connect")), 1);
 }
@@ -443,8 +542,8 @@ TEST_F(LanSyncServiceTest, ManyFramesSealedAtOnceArriveInTheOrderTheyWereSent) {
     auto [onA, onB] = pairUp();
     ASSERT_TRUE(run(a.service.confirmPairing(onA)));
     ASSERT_TRUE(run(b.service.confirmPairing(onB)));
-    ASSERT_TRUE(waitUntil([&] { return b.data.applied.size() >= 1; }));
-    settle(100ms);
+    // A's snapshot and request after its confirmation, and its answer to B's request.
+    ASSERT_TRUE(waitUntil([&] { return b.sealedHandled() == 3; }));
     const size_t before = b.data.applied.size();
     // All broadcasts are handed to workers before any finishes; the earliest are the largest, so
     // their seals tend to finish last.
@@ -481,7 +580,8 @@ TEST_F(LanSyncServiceTest, ASessionClosedWhileASealIsInFlightDropsItsResult) {
         ASSERT_TRUE(run(sender.service.confirmPairing(*fromSender)));
         ASSERT_TRUE(run(receiver.service.confirmPairing(*fromReceiver)));
         ASSERT_TRUE(waitUntil([&] { return sender.service.peerCount() == 1; }));
-        settle(100ms);
+        // Each side's request, handled by the other (neither has data to send).
+        ASSERT_TRUE(waitUntil([&] { return sender.sealedHandled() == 1 && receiver.sealedHandled() == 1; }));
         const size_t before = receiver.data.applied.size();
 
         sender.data.snapshot = {{"pad", std::string(8 * 1024 * 1024, 'x')}};
@@ -493,8 +593,10 @@ TEST_F(LanSyncServiceTest, ASessionClosedWhileASealIsInFlightDropsItsResult) {
         else
             run(sender.service.stop());
         ASSERT_TRUE(waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-        settle(200ms);
+        // The seal's result is delivered to this thread as a posted event.
+        test_support::processPendingEvents();
         EXPECT_EQ(receiver.data.applied.size(), before) << "nothing sealed for the closed session is sent";
+        EXPECT_EQ(logsContaining(QStringLiteral("no connection")), 0);
         EXPECT_EQ(sender.service.peerCount(), 0);
         run(sender.service.stop());
         run(receiver.service.stop());

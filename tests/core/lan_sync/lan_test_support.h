@@ -24,9 +24,4 @@ inline bool waitUntil(const std::function<bool()> &done,
     return true;
 }
 
-// Serves the event loop for a while, to show that something does not happen.
-inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200)) {
-    waitUntil([] { return false; }, time);
-}
-
 } // namespace lan_test

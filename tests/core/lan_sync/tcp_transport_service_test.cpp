@@ -1,12 +1,12 @@
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/services/platform_call.h"
 #include "lan_test_support.h"
+#include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
 
-using lan_test::settle;
 using lan_test::waitUntil;
 
 namespace {
@@ -40,9 +40,16 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
         return socket;
     }
+    // Whether the connection outlived all it was sent: a frame sent after it still arrives.
     bool isOpen(QTcpSocket &socket) {
-        settle();
-        return socket.state() == QAbstractSocket::ConnectedState;
+        socket.write("{\"type\":\"probe\"}\n");
+        const auto probes = [&] {
+            return std::ranges::count_if(received, [](auto &frame) { return frame.first.type == u"probe"; });
+        };
+        const auto before = probes();
+        return waitUntil(
+                   [&] { return probes() > before || socket.state() != QAbstractSocket::ConnectedState; }) &&
+               socket.state() == QAbstractSocket::ConnectedState;
     }
 
     std::unique_ptr<TcpTransportService> transport;
@@ -69,7 +76,19 @@ TEST_F(TcpTransportTest, SkipsBadFramesButKeepsTheConnection) {
     peer->write("{\"type\":\"ok\"}\n");
     ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received[0].first.type, QStringLiteral("ok"));
+    EXPECT_EQ(peer->state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(TcpTransportTest, ACharacterSplitBetweenReadsArrivesWholeAndACutOneIsRefused) {
+    auto peer = connectFrom("127.0.0.2");
+    // A line that ends inside a character is not UTF-8, however valid the JSON before it.
+    peer->write("{\"type\":\"cut\"}\xC3\n{\"type\":\"caf\xC3");
+    ASSERT_TRUE(waitUntil([&] { return peer->bytesToWrite() == 0; }));
+    peer->write("\xA9\"}\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].first.type, QStringLiteral("caf\u00e9"));
     EXPECT_TRUE(isOpen(*peer));
+    EXPECT_EQ(received.size(), 2) << "the cut line was skipped, the probe arrived";
 }
 
 TEST_F(TcpTransportTest, HandsOverOneFrameAtATime) {
@@ -87,7 +106,8 @@ TEST_F(TcpTransportTest, HandsOverOneFrameAtATime) {
     auto peer = connectFrom("127.0.0.2");
     peer->write("{\"type\":\"first\"}\n{\"type\":\"second\"}\n");
     ASSERT_TRUE(waitUntil([&] { return started == 1; }));
-    settle();
+    // Both frames came in one read; whatever the event loop does, the second waits.
+    test_support::processPendingEvents();
     EXPECT_EQ(started, 1);
     release();
     ASSERT_TRUE(waitUntil([&] { return started == 2; }));
@@ -97,22 +117,28 @@ TEST_F(TcpTransportTest, HandsOverOneFrameAtATime) {
 TEST_F(TcpTransportTest, DropsAConnectionThatExceedsItsFrameLimit) {
     auto exact = connectFrom("127.0.0.2");
     exact->write(QByteArray(1024, 'x'));
-    EXPECT_TRUE(isOpen(*exact)) << "an unfinished line of exactly the limit is kept";
-    exact->write("y");
+    ASSERT_TRUE(waitUntil([&] { return exact->bytesToWrite() == 0; }));
+    exact->write("\n");
+    EXPECT_TRUE(isOpen(*exact)) << "a line of exactly the limit is kept";
+    auto over = connectFrom("127.0.0.5");
+    over->write(QByteArray(1025, 'x'));
     ASSERT_TRUE(waitUntil([&] { return closed.size() == 1; }));
 
     // A complete line over the limit is refused too, not only an unfinished one.
     auto whole = connectFrom("127.0.0.3");
     whole->write(QByteArray(2000, ' ') + "{\"type\":\"big\"}\n");
     ASSERT_TRUE(waitUntil([&] { return closed.size() == 2; }));
-    EXPECT_TRUE(received.empty());
+    const auto bigFrames = [&] {
+        return std::ranges::count_if(received, [](auto &frame) { return frame.first.type == u"big"; });
+    };
+    EXPECT_EQ(bigFrames(), 0);
 
-    // A raised limit lets a trusted session carry large frames.
+    // Once admitted, a connection carries large frames.
     auto trusted = connectFrom("127.0.0.4");
-    ASSERT_TRUE(waitUntil([&] { return transport->connectionIds().size() == 1; }));
-    transport->setFrameLimit(transport->connectionIds().front(), TcpTransportService::kLargeFrameLimit);
+    ASSERT_TRUE(waitUntil([&] { return transport->connectionIds().size() == 2; }));
+    transport->admit(transport->connectionIds().back());
     trusted->write("{\"type\":\"big\",\"payload\":{\"d\":\"" + QByteArray(100000, 'd') + "\"}}\n");
-    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return bigFrames() == 1; }));
     EXPECT_EQ(closed.size(), 2);
 }
 
@@ -120,13 +146,43 @@ TEST_F(TcpTransportTest, AFloodFromOneAddressDoesNotLockOutAnother) {
     std::vector<std::unique_ptr<QTcpSocket>> flood;
     for (int i = 0; i < 5; ++i)
         flood.push_back(connectFrom("127.0.0.9"));
-    ASSERT_TRUE(waitUntil([&] { return transport->connectionIds().size() == 3; }));
-    settle();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::count_if(flood, [](auto &socket) {
+                   return socket->state() == QAbstractSocket::UnconnectedState;
+               }) == 2;
+    }));
     EXPECT_EQ(transport->connectionIds().size(), 3);
     auto real = connectFrom("127.0.0.2");
     real->write("{\"type\":\"hello\"}\n");
     ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
     EXPECT_TRUE(closed.isEmpty()) << "refused connections were never registered";
+}
+
+TEST_F(TcpTransportTest, AFullTableMakesRoomFromTheBusiestAddressButNeverFromAnAdmittedConnection) {
+    // Six slots, three per address: .2 holds three (its first admitted), .3 two, .4 one.
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    for (const char *address :
+         {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3", "127.0.0.4"}) {
+        peers.push_back(connectFrom(address));
+        ASSERT_TRUE(waitUntil([&] { return transport->connectionIds().size() == qsizetype(peers.size()); }));
+    }
+    const QStringList ids = transport->connectionIds();
+    transport->admit(ids[0]);
+
+    auto newcomer = connectFrom("127.0.0.5");
+    ASSERT_TRUE(waitUntil([&] { return closed.size() == 1; }));
+    EXPECT_EQ(closed.front(), ids[1]) << "the oldest of the busiest address that was not admitted";
+    ASSERT_TRUE(waitUntil([&] { return peers[1]->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(isOpen(*newcomer));
+    EXPECT_TRUE(isOpen(*peers[0]));
+
+    // With every slot admitted, a newcomer is refused and nobody is closed for it.
+    for (const QString &id : transport->connectionIds())
+        transport->admit(id);
+    auto refused = connectFrom("127.0.0.6");
+    ASSERT_TRUE(waitUntil([&] { return refused->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(transport->connectionIds().size(), 6);
 }
 
 TEST_F(TcpTransportTest, ReportsAClosedConnectionOnceAndRemovalNever) {
@@ -138,7 +194,7 @@ TEST_F(TcpTransportTest, ReportsAClosedConnectionOnceAndRemovalNever) {
     ASSERT_TRUE(waitUntil([&] { return closed.size() == 1; }));
     transport->removePeer(otherId);
     ASSERT_TRUE(waitUntil([&] { return other->state() == QAbstractSocket::UnconnectedState; }));
-    settle();
+    test_support::processPendingEvents();
     EXPECT_EQ(closed.size(), 1);
 }
 

@@ -1,0 +1,109 @@
+#include "core/api/api_http_client.h"
+#include "core/api/auth_service.h"
+#include "support/fake_secure_store.h"
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// Answers every request with one fixed answer, announced by length or sent in chunks, and
+// compressed when asked.
+class FixedAnswerServer {
+public:
+    FixedAnswerServer() {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            auto request = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                request->append(socket->readAll());
+                if (!request->contains("\r\n\r\n") || request->isEmpty()) return;
+                request->clear();
+                socket->write(answer());
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QByteArray answer() const {
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+        // "deflate" is the zlib stream, which is qCompress without its length prefix.
+        const QByteArray sent = compressed ? qCompress(body).mid(4) : body;
+        if (compressed) head += "Content-Encoding: deflate\r\n";
+        if (!chunked) return head + "Content-Length: " + QByteArray::number(sent.size()) + "\r\n\r\n" + sent;
+        QByteArray out = head + "Transfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < sent.size(); at += 64) {
+            const QByteArray chunk = sent.mid(at, 64);
+            out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        return out + "0\r\n\r\n";
+    }
+    QUrl apiBase() const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(m_server.serverPort()));
+    }
+
+    QByteArray body;
+    bool chunked = false;
+    bool compressed = false;
+
+private:
+    QTcpServer m_server;
+};
+
+// A JSON object of exactly `size` bytes.
+QByteArray jsonOfSize(qsizetype size) {
+    return "{\"p\":\"" + QByteArray(size - 8, 'x') + "\"}";
+}
+
+TEST(ApiHttpClientTest, RefusesAnswersOverTheirLimitWithNothingDecoded) {
+    FakeSecureStore store;
+    AuthService auth{store};
+    FixedAnswerServer server;
+    ApiHttpClient client(auth, server.apiBase(), ApiHttpClient::AnswerLimits{.sync = 1000, .auth = 100});
+    struct Case {
+        const char *path;
+        qsizetype size;
+        bool chunked;
+        bool taken;
+        bool compressed = false;
+    };
+    const Case cases[] = {
+        {"/sync/all", 1000, false, true},
+        {"/sync/all", 1001, false, false},
+        {"/sync/all", 1000, true, true},
+        {"/sync/all", 1001, true, false},
+        {"/auth/profile", 100, false, true},
+        {"/auth/profile", 101, true, false},
+        {"/auth/login", 5000, false, false},
+        // Small on the wire, over the limit once inflated.
+        {"/sync/all", 1000, false, true, true},
+        {"/sync/all", 50000, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.path << " " << c.size << (c.chunked ? " chunked" : "")
+                                          << (c.compressed ? " compressed" : ""));
+        server.body = jsonOfSize(c.size);
+        server.chunked = c.chunked;
+        server.compressed = c.compressed;
+        std::optional<HttpResult> result;
+        auto waiter = test_support::awaitInto(
+            client.post(QString::fromLatin1(c.path), WireJson::object(), ApiHttpClient::Retry::never),
+            result);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 60'000));
+        if (c.taken) {
+            ASSERT_TRUE(*result) << result->error().message.toStdString();
+            EXPECT_EQ((*result)->body["p"].get<std::string>().size(), size_t(c.size - 8));
+        } else {
+            ASSERT_FALSE(*result);
+            EXPECT_TRUE(result->error().message.startsWith(u"Response too large"))
+                << result->error().message.toStdString();
+            EXPECT_TRUE(result->error().body.isEmpty());
+        }
+    }
+}
+
+} // namespace

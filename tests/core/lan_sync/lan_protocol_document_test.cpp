@@ -1,0 +1,104 @@
+// The protocol document is what another implementation is written from, so its test vectors are
+// read from it here and checked against this one: the document cannot drift from the code.
+#include "core/lan_sync/lan_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <deque>
+#include <map>
+
+namespace {
+
+using Vectors = std::map<QString, QString>;
+
+// The first code block after the "Test vectors" heading, one `name = value` per line.
+Vectors vectorsFromDocument() {
+    QFile file(QStringLiteral(TARNEL_LAN_PROTOCOL_DOC));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    Vectors vectors;
+    bool underHeading = false, inBlock = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(u"## ")) underHeading = line == u"## Test vectors";
+        if (!underHeading) continue;
+        if (line.startsWith(u"```")) {
+            if (inBlock) break;
+            inBlock = true;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QStringLiteral(" = "));
+        if (inBlock && equals > 0) vectors.emplace(line.left(equals).trimmed(), line.mid(equals + 3));
+    }
+    return vectors;
+}
+
+QByteArray hex(const QString &text) {
+    return QByteArray::fromHex(text.toLatin1());
+}
+QString hexOf(const QByteArray &bytes) {
+    return QString::fromLatin1(bytes.toHex());
+}
+
+TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
+    Vectors v = vectorsFromDocument();
+    ASSERT_FALSE(v.empty()) << "no vectors in " << TARNEL_LAN_PROTOCOL_DOC;
+    const auto key = [&](const QString &name) {
+        auto pair = LanCrypto::keyPairFromPrivateKey(hex(v[name + QStringLiteral("_private")]));
+        EXPECT_TRUE(pair) << name.toStdString();
+        if (!pair) return X25519KeyPair();
+        EXPECT_EQ(hexOf(pair->publicKey), v[name + QStringLiteral("_public")]) << name.toStdString();
+        return *pair;
+    };
+    const X25519KeyPair sI = key(QStringLiteral("initiator.static"));
+    const X25519KeyPair eI = key(QStringLiteral("initiator.ephemeral"));
+    const X25519KeyPair sR = key(QStringLiteral("responder.static"));
+    const X25519KeyPair eR = key(QStringLiteral("responder.ephemeral"));
+
+    EXPECT_EQ(QString::fromLatin1(LanSession::commitment(eI.publicKey).toBase64()), v["commitment"]);
+    const LanTranscript transcript{.initiatorStatic = sI.publicKey,
+                                   .initiatorEphemeral = eI.publicKey,
+                                   .responderStatic = sR.publicKey,
+                                   .responderEphemeral = eR.publicKey,
+                                   .initiatorDeviceId = v["initiator.device_id"],
+                                   .initiatorDeviceName = v["initiator.device_name"],
+                                   .responderDeviceId = v["responder.device_id"],
+                                   .responderDeviceName = v["responder.device_name"]};
+    EXPECT_EQ(hexOf(transcript.bytes()), v["transcript"]);
+    EXPECT_EQ(hexOf(LanCrypto::sha256(transcript.bytes())), v["salt"]);
+    auto keys = LanSession::deriveKeys(LanRole::initiator, sI, eI, transcript);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(hexOf(keys->sessionKey), v["session_key"]);
+    EXPECT_EQ(hexOf(keys->initiatorToResponder), v["key_initiator_to_responder"]);
+    EXPECT_EQ(hexOf(keys->responderToInitiator), v["key_responder_to_initiator"]);
+    EXPECT_EQ(keys->sas, v["code"]);
+
+    // The handshake on the wire, line by line, and the first sealed frame after it.
+    LanSession initiator(QStringLiteral("i"), LanRole::initiator,
+                         {sI, v["initiator.device_id"], v["initiator.device_name"]}, eI);
+    LanSession responder(QStringLiteral("r"), LanRole::responder,
+                         {sR, v["responder.device_id"], v["responder.device_name"]}, eR);
+    std::deque<std::pair<bool, TcpMessage>> queue{{true, initiator.hello()}};
+    QStringList wire;
+    while (!queue.empty()) {
+        auto [toResponder, frame] = std::move(queue.front());
+        queue.pop_front();
+        wire.append(QString::fromUtf8(frame.encode()));
+        for (auto &reply : (toResponder ? responder : initiator).handle(frame).send)
+            queue.emplace_back(!toResponder, std::move(reply));
+    }
+    ASSERT_TRUE(initiator.isEstablished() && responder.isEstablished());
+    const QStringList documented{v["wire.1"], v["wire.2"], v["wire.3"], v["wire.4"], v["wire.5"]};
+    EXPECT_EQ(wire, documented);
+    const QString plaintext = v["enc.plaintext"];
+    auto sealed = initiator.seal(plaintext);
+    ASSERT_TRUE(sealed);
+    const QString frame =
+        QString::fromUtf8(TcpMessage{.type = QStringLiteral("enc"), .payload = *sealed}.encode());
+    EXPECT_EQ(frame, v["enc.wire"]);
+    EXPECT_EQ(responder.open(nlohmann::ordered_json::parse(v["enc.wire"].toStdString())["payload"]),
+              plaintext);
+}
+
+} // namespace
