@@ -42,7 +42,21 @@ ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity> &activities,
             completed[a.id()].insert(dayKey(calendarDay(*a.lastCompletedOn())));
         }
     }
-    return ActivityStatsIndex(activities, std::move(deleted), std::move(completed));
+    ActivityStatsIndex index(activities, std::move(deleted), std::move(completed));
+    QSet<QString> seenRecurring;
+    for (const Activity &a : activities) {
+        if (!a.isRecurring()) {
+            if (auto span = ActivityDateRange::oneOffSpan(a))
+                index.m_rangeSources.append({a, span, std::nullopt});
+            continue;
+        }
+        if (seenRecurring.contains(a.id())) continue;
+        seenRecurring.insert(a.id());
+        if (a.status() == ActivityStatus::completed) continue;
+        ActivityRecurrence::SeriesFacts series(a);
+        if (series.start) index.m_rangeSources.append({a, std::nullopt, std::move(series)});
+    }
+    return index;
 }
 
 bool ActivityStatsIndex::isDeletedOccurrence(const QString &seriesId, QDate day) const {

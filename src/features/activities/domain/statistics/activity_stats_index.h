@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/activities/domain/entities/activity_recurrence.h"
+
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
 #include "features/activities/domain/statistics/day_stats.h"
@@ -33,6 +35,15 @@ public:
     bool isCompletedOn(const QString &activityId, QDate day) const;
     DayStats dayStats(QDate day) const;
 
+    // The activities as a range of days reads them, worked out once: a one-off with its days, a
+    // live series with its facts. Repeated series ids and finished series are left out.
+    struct RangeSource {
+        Activity activity;
+        std::optional<std::pair<QDate, QDate>> span;
+        std::optional<ActivityRecurrence::SeriesFacts> series;
+    };
+    const QList<RangeSource> &rangeSources() const { return m_rangeSources; }
+
 private:
     ActivityStatsIndex(QList<Activity> activities, QHash<QString, DayKeys> deletedDaysBySeries,
                        QHash<QString, DayKeys> completedDaysByActivity);
@@ -40,4 +51,5 @@ private:
     QList<Activity> m_activities;
     QHash<QString, DayKeys> m_deletedDaysBySeries;
     QHash<QString, DayKeys> m_completedDaysByActivity;
+    QList<RangeSource> m_rangeSources;
 };

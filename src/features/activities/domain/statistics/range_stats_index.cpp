@@ -1,6 +1,5 @@
 #include "features/activities/domain/statistics/range_stats_index.h"
 
-#include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 
 #include <algorithm>
@@ -8,8 +7,8 @@
 
 namespace RangeStatsIndex {
 
-// Each series is read once and asked about every day of the range with integer arithmetic,
-// instead of reading every series again for each day: a year of days costs little more than one.
+// Each series was read once when the index was built and is asked about every day of the range
+// with integer arithmetic, instead of reading every series again for each day.
 RangeStats rangeStats(const ActivityStatsIndex &index, int count, QDate start) {
     if (count <= 0) return RangeStats({});
     const QDate last = start.addDays(count - 1);
@@ -20,26 +19,21 @@ RangeStats rangeStats(const ActivityStatsIndex &index, int count, QDate start) {
     std::vector<QList<Activity>> planned(static_cast<size_t>(count));
     std::vector<QList<Activity>> completed(static_cast<size_t>(count));
 
-    QSet<QString> seenRecurringIds;
-    for (const Activity &a : index.activities()) {
-        if (!a.isRecurring()) {
-            const auto span = ActivityDateRange::oneOffSpan(a);
-            if (!span || span->second < start || span->first > last) continue;
-            const qint64 from = start.daysTo(std::max(span->first, start));
-            const qint64 to = start.daysTo(std::min(span->second, last));
+    for (const ActivityStatsIndex::RangeSource &source : index.rangeSources()) {
+        const Activity &a = source.activity;
+        if (source.span) {
+            const auto &span = *source.span;
+            if (span.second < start || span.first > last) continue;
+            const qint64 from = start.daysTo(std::max(span.first, start));
+            const qint64 to = start.daysTo(std::min(span.second, last));
             for (qint64 k = from; k <= to; ++k) {
                 planned[size_t(k)].append(a);
                 if (a.status() == ActivityStatus::completed) completed[size_t(k)].append(a);
             }
             continue;
         }
-        if (seenRecurringIds.contains(a.id())) continue;
-        seenRecurringIds.insert(a.id());
-        // A finished series plans nothing.
-        if (a.status() == ActivityStatus::completed) continue;
-        const ActivityRecurrence::SeriesFacts series(a);
-        if (!series.start || *series.start > last) continue;
-        if (series.lastDay && *series.lastDay < start) continue;
+        const ActivityRecurrence::SeriesFacts &series = *source.series;
+        if (*series.start > last || (series.lastDay && *series.lastDay < start)) continue;
         const qint64 from = std::max<qint64>(0, start.daysTo(*series.start));
         const qint64 to =
             series.lastDay ? std::min<qint64>(count - 1, start.daysTo(*series.lastDay)) : count - 1;
