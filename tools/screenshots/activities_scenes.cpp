@@ -15,6 +15,7 @@
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
+#include "shared/animations/page_navigator.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
@@ -163,6 +164,15 @@ std::function<void(UiScope &)> timePromptScene(Clock &animations) {
 }
 
 } // namespace
+
+QWidget *buildStatisticsLab(bool russian) {
+    static std::unique_ptr<StatisticsWorld> world;
+    world = std::make_unique<StatisticsWorld>(sample(true, russian), true);
+    auto *navigator = new PageNavigator;
+    navigator->setRoot(new QWidget);
+    navigator->push(new StatisticsPage(world->bloc, world->clock, std::nullopt));
+    return navigator;
+}
 
 std::vector<ActivitiesScene> activitiesScenes(Clock &animations) {
     return {

@@ -16,3 +16,8 @@ struct ActivitiesScene {
     std::function<void(UiScope &)> build;
 };
 std::vector<ActivitiesScene> activitiesScenes(Clock &animations);
+
+class QWidget;
+// A navigator with a page below and the statistics page of the gallery's sample planner pushed
+// over it, for trying the page by hand. The sample data lives as long as the program.
+QWidget *buildStatisticsLab(bool russian);

@@ -51,12 +51,10 @@ StatisticsPage::StatisticsPage(ActivitiesBloc &bloc, const Clock &clock, std::op
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    // The page's own background shows through the scrolled column.
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The scrolled column is filled with the page's background (set with the look).
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("statisticsContent"));
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_content->setAutoFillBackground(false);
     m_scroll->setWidget(m_content);
 
@@ -86,6 +84,7 @@ StatisticsPage::StatisticsPage(ActivitiesBloc &bloc, const Clock &clock, std::op
     connect(m_cubit, &StateHolder::stateChanged, this, &StatisticsPage::showSelection);
     connect(&m_bloc, &StateHolder::stateChanged, this, &StatisticsPage::onActivities);
 
+    fillBackground();
     m_spinner.setInterval(16);
     connect(&m_spinner, &QTimer::timeout, this, [this] {
         m_spin += 6;
@@ -250,6 +249,13 @@ QStringList StatisticsPage::sectionOrder() const {
     return titles;
 }
 
+void StatisticsPage::fillBackground() {
+    // A style sheet, because the scope's own sheet would win over a palette.
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#statisticsContent,"
+                                           " QScrollArea > QWidget { background: %1; border: none; }")
+                                .arg(colors().background.name(QColor::HexArgb)));
+}
+
 void StatisticsPage::placeChrome() {
     const bool compact = sizeClass() == WindowSizeClass::compact;
     m_back->setSizes(compact ? 44 : 36, compact ? 24 : 22);
@@ -264,6 +270,7 @@ void StatisticsPage::resizeEvent(QResizeEvent *) {
 }
 
 void StatisticsPage::environmentChanged() {
+    fillBackground();
     m_arrangedFor.reset();
     if (m_index) arrange();
     placeChrome();

@@ -70,6 +70,7 @@ private:
     void showSelection();
     void arrange();
     void placeChrome();
+    void fillBackground();
     void waitForEntrance();
     void startPlay();
     void maybePop();
