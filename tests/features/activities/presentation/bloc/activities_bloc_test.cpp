@@ -212,3 +212,26 @@ TEST(ActivitiesBlocTest, DeletingAnExceptionThatIsNotStoredSucceedsQuietly) {
     processPendingEvents();
     EXPECT_FALSE(loaded(rig.bloc.state()).writeFailure);
 }
+
+TEST(ActivitiesBlocTest, AOneShotLoadAndASecondWatchPassThroughLoading) {
+    ActivitiesBlocRig rig({titled("a")});
+    StateRecorder recorder(rig.bloc);
+    rig.bloc.add(LoadActivitiesEvent{});
+    ASSERT_TRUE(
+        processEventsUntil([&] { return std::holds_alternative<ActivitiesLoaded>(rig.bloc.state()); }));
+    EXPECT_EQ(recorder.states().front(), ActivitiesState(ActivitiesLoading{}));
+    EXPECT_EQ(loaded(rig.bloc.state()).activities, QList<Activity>{titled("a")});
+
+    rig.start();
+    recorder.clear();
+    rig.bloc.add(WatchActivitiesEvent{});
+    EXPECT_EQ(rig.bloc.state(), ActivitiesState(ActivitiesLoading{}));
+    rig.settle();
+    EXPECT_TRUE(std::holds_alternative<ActivitiesLoaded>(rig.bloc.state()));
+
+    rig.repository.failNext(DatabaseFailure("Failed to read"), "getActivities");
+    rig.bloc.add(LoadActivitiesEvent{});
+    ASSERT_TRUE(
+        processEventsUntil([&] { return std::holds_alternative<ActivitiesError>(rig.bloc.state()); }));
+    EXPECT_EQ(std::get<ActivitiesError>(rig.bloc.state()).message, "Failed to read");
+}
