@@ -31,13 +31,10 @@ QList<OverlapSlot> resolveOverlapColumns(const QList<Activity> &activities,
     for (const Activity &activity : activities)
         spans.append(spanOf(resolve ? resolve(activity) : activity));
 
-    // Greedy: each item joins the first column whose last member has ended by its start. A
-    // column's members never overlap each other, and in start order their starts rise too.
+    // Greedy: each item joins the first column whose last member has ended by its start.
     struct Column {
         QList<int> starts;
         QList<int> ends;
-        QList<qsizetype> members;
-        bool startsRise = true;
     };
     QList<Column> columns;
     QList<int> columnOf(count, 0);
@@ -48,33 +45,54 @@ QList<OverlapSlot> resolveOverlapColumns(const QList<Activity> &activities,
             columns.append(Column{});
             column = columns.end() - 1;
         }
-        if (!column->starts.isEmpty() && column->starts.last() > spans[i].start) column->startsRise = false;
         column->starts.append(spans[i].start);
         column->ends.append(spans[i].end);
-        column->members.append(i);
         columnOf[i] = int(column - columns.begin());
     }
 
-    const auto overlapsColumn = [&](const Span &item, const Column &column) {
-        if (!column.startsRise) {
-            for (qsizetype m = 0; m < column.starts.size(); ++m)
-                if (item.start < column.ends[m] && column.starts[m] < item.end) return true;
-            return false;
-        }
-        // Disjoint and in order: only the last member starting before the item's end can reach it.
-        const auto after = std::lower_bound(column.starts.begin(), column.starts.end(), item.end);
-        if (after == column.starts.begin()) return false;
-        const qsizetype candidate = (after - column.starts.begin()) - 1;
-        return column.ends[candidate] > item.start;
-    };
-
-    // A block narrows only for the columns whose members really overlap it.
     QList<OverlapSlot> placed(count);
+    const bool inStartOrder = std::is_sorted(spans.begin(), spans.end(),
+                                             [](const Span &a, const Span &b) { return a.start < b.start; });
+    if (inStartOrder) {
+        // A sweep in start order visits each overlapping pair twice, instead of every column
+        // for every item: an item's overlaps are the earlier items still running at its start
+        // and the later ones starting before its end.
+        QList<qsizetype> running;
+        QList<qsizetype> seenBy(columns.size(), -1);
+        for (qsizetype i = 0; i < count; ++i) {
+            running.removeIf([&](qsizetype j) { return spans[j].end <= spans[i].start; });
+            const int own = columnOf[i];
+            int before = 0;
+            int shared = 1;
+            seenBy[own] = i;
+            const auto count = [&](qsizetype j) {
+                const int column = columnOf[j];
+                if (seenBy[column] == i) return;
+                seenBy[column] = i;
+                ++shared;
+                if (column < own) ++before;
+            };
+            for (qsizetype j : std::as_const(running))
+                count(j);
+            for (qsizetype j = i + 1; j < spans.size() && spans[j].start < spans[i].end; ++j)
+                count(j);
+            placed[i] = {before, shared};
+            running.append(i);
+        }
+        return placed;
+    }
+
+    // Out of start order (an exception moved an occurrence): every column is looked at.
     for (qsizetype i = 0; i < count; ++i) {
         int before = 0;
         int shared = 1;
         for (qsizetype j = 0; j < columns.size(); ++j) {
-            if (j == columnOf[i] || !overlapsColumn(spans[i], columns[j])) continue;
+            if (j == columnOf[i]) continue;
+            const Column &column = columns[j];
+            bool overlaps = false;
+            for (qsizetype m = 0; m < column.starts.size() && !overlaps; ++m)
+                overlaps = spans[i].start < column.ends[m] && column.starts[m] < spans[i].end;
+            if (!overlaps) continue;
             ++shared;
             if (j < columnOf[i]) ++before;
         }

@@ -42,6 +42,10 @@ TEST(OverlapColumnsTest, BlocksNarrowOnlyForColumnsThatReallyOverlapThem) {
         // An end at or before the start counts as 30 minutes instead of overlapping nothing.
         {"zero length", {{h9, h9}, {QTime(9, 10), h10}}, {{0, 2}, {1, 2}}},
         {"past midnight", {{QTime(23, 0), QTime(1, 0)}, {QTime(23, 15), QTime(23, 45)}}, {{0, 2}, {1, 2}}},
+        {"out of start order", {{h10, h11}, {h9, h930}, {QTime(9, 15), h1030}}, {{0, 2}, {0, 2}, {2, 3}}},
+        {"a long one spans two columns",
+         {{h9, h12}, {h9, h10}, {h9, h10}, {h10, h11}},
+         {{0, 3}, {1, 3}, {2, 3}, {1, 2}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
