@@ -216,6 +216,26 @@ QCoro::Task<std::optional<ActivitySeriesEditChoice>> neverAsked() {
     co_return std::nullopt;
 }
 
+// The overlap columns of the crowded day's 150 timed items alone.
+void crowdedDayOverlap(benchmark::State &state) {
+    QList<Activity> crowd;
+    for (int i = 0; i < 150; ++i) {
+        Activity::Fields f;
+        f.id = QStringLiteral("crowd-%1").arg(i);
+        f.title = f.id;
+        f.createdAt = at(kToday, 7);
+        f.dueDate = at(kToday, 0);
+        f.dueTime = at(kToday, 7 + i / 11, (i % 4) * 15);
+        f.endTime = f.dueTime->addSecs(45 * 60);
+        crowd.append(Activity(std::move(f)));
+    }
+    for (auto _ : state) {
+        const auto placed = resolveOverlapColumns(crowd, {});
+        benchmark::DoNotOptimize(placed.constData());
+    }
+    state.SetLabel("150 timed items of one day");
+}
+
 // One pointer move of a marquee over a week of loaded blocks.
 void marqueeStep(benchmark::State &state) {
     BlocRig rig;
@@ -302,6 +322,7 @@ BENCHMARK(statisticsStreaks)->Unit(benchmark::kMillisecond);
 BENCHMARK(rebuildAfterPickingADay)->Unit(benchmark::kMillisecond);
 BENCHMARK(rebuildWeekAndMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(crowdedWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(crowdedDayOverlap)->Unit(benchmark::kMillisecond);
 BENCHMARK(marqueeStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(groupCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(oneChangeReachesTheState)->Unit(benchmark::kMillisecond);

@@ -65,7 +65,7 @@ QList<OverlapSlot> resolveOverlapColumns(const QList<Activity> &activities,
             int before = 0;
             int shared = 1;
             seenBy[own] = i;
-            const auto count = [&](qsizetype j) {
+            const auto meet = [&](qsizetype j) {
                 const int column = columnOf[j];
                 if (seenBy[column] == i) return;
                 seenBy[column] = i;
@@ -73,9 +73,9 @@ QList<OverlapSlot> resolveOverlapColumns(const QList<Activity> &activities,
                 if (column < own) ++before;
             };
             for (qsizetype j : std::as_const(running))
-                count(j);
+                meet(j);
             for (qsizetype j = i + 1; j < spans.size() && spans[j].start < spans[i].end; ++j)
-                count(j);
+                meet(j);
             placed[i] = {before, shared};
             running.append(i);
         }
