@@ -1,192 +1,63 @@
-#include "activities_scenes.h"
+// Gallery scenes of the activities screens: the statistics page in its layouts and moments, and
+// the time prompt of the time views.
+#include "gallery.h"
+#include "statistics_sample.h"
 
-#include "core/async/stream_controller.h"
 #include "core/clock/manual_clock.h"
-#include "features/activities/domain/usecases/add_activity.h"
-#include "features/activities/domain/usecases/delete_activity.h"
-#include "features/activities/domain/usecases/delete_activity_exception.h"
-#include "features/activities/domain/usecases/get_activities.h"
-#include "features/activities/domain/usecases/get_activity_exceptions.h"
-#include "features/activities/domain/usecases/reorder_activities.h"
-#include "features/activities/domain/usecases/save_activity_exception.h"
-#include "features/activities/domain/usecases/update_activity.h"
-#include "features/activities/domain/usecases/watch_activities.h"
-#include "features/activities/domain/usecases/watch_activity_exceptions.h"
-#include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
-#include "shared/animations/page_navigator.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
 #include <QThreadPool>
 
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const QDate kToday(2026, 3, 4);
-
-// A store that holds what it is given and answers at once.
-class GalleryRepository final : public ActivitiesRepository {
-public:
-    explicit GalleryRepository(QList<Activity> activities) { m_activities.add(std::move(activities)); }
-    ResultTask<QList<Activity>> getActivities() override { co_return QList<Activity>{}; }
-    Stream<QList<Activity>> watchActivities() override { return m_activities.stream(); }
-    ResultTask<QList<Activity>> getActivitiesWithReminders() override { co_return QList<Activity>{}; }
-    ResultTask<void> addActivity(Activity) override { co_return {}; }
-    ResultTask<void> updateActivity(Activity) override { co_return {}; }
-    ResultTask<void> deleteActivity(QString) override { co_return {}; }
-    ResultTask<void> reorderActivities(QList<Activity>) override { co_return {}; }
-    ResultTask<QList<ActivityException>> getExceptions() override { co_return QList<ActivityException>{}; }
-    Stream<QList<ActivityException>> watchExceptions() override { return m_exceptions.stream(); }
-    ResultTask<void> saveException(ActivityException) override { co_return {}; }
-    ResultTask<void> deleteException(QString) override { co_return {}; }
-
-private:
-    StreamController<QList<Activity>> m_activities{StreamController<QList<Activity>>::Replay::latest};
-    StreamController<QList<ActivityException>> m_exceptions{
-        StreamController<QList<ActivityException>>::Replay::latest};
-};
-
-Activity habit(const QString &id, const QString &title, ActivityType type, int everyNth,
-               std::optional<qint64> color) {
-    Activity::Fields f;
-    f.id = id;
-    f.title = title;
-    f.type = type;
-    f.periodicity = ActivityPeriodicity::daily;
-    f.createdAt = QDateTime(kToday.addDays(-400), QTime(8, 0));
-    f.dueDate = kToday.addDays(-400).startOfDay();
-    f.colorValue = color;
-    for (int d = 400; d >= 1; --d)
-        if (d % everyNth != 0) f.completedDates.append(kToday.addDays(-d).startOfDay());
-    return Activity(std::move(f));
-}
-
-Activity task(const QString &id, const QString &title, QDate day, bool done) {
-    Activity::Fields f;
-    f.id = id;
-    f.title = title;
-    f.createdAt = QDateTime(day, QTime(7, 0));
-    f.dueDate = day.startOfDay();
-    f.status = done ? ActivityStatus::completed : ActivityStatus::notStarted;
-    return Activity(std::move(f));
-}
-
-QList<Activity> sample(bool withStreaks, bool russian) {
-    const auto t = [russian](const char *en, const char *ru) {
-        return russian ? QString::fromUtf8(ru) : QString::fromUtf8(en);
-    };
-    QList<Activity> list;
-    if (withStreaks) {
-        list.append(
-            habit("run", t("Morning run", "Утренняя пробежка"), ActivityType::habit, 5, std::nullopt));
-        list.append(
-            habit("read", t("Read 20 pages", "Читать 20 страниц"), ActivityType::habit, 3, 0xFF5E5CE6));
-        list.append(
-            habit("water", t("Water the plants", "Полить цветы"), ActivityType::task, 9, std::nullopt));
-    }
-    for (int d = 0; d < 40; ++d) {
-        const QDate day = kToday.addDays(-d);
-        list.append(
-            task(QStringLiteral("t%1").arg(d), t("Answer letters", "Ответить на письма"), day, d % 3 != 0));
-        if (d % 2 == 0)
-            list.append(
-                task(QStringLiteral("u%1").arg(d), t("Plan the week", "Спланировать неделю"), day, d > 0));
-    }
-    return list;
-}
-
-// The activities holder over a gallery store, started as the app starts it.
-struct StatisticsWorld {
-    explicit StatisticsWorld(QList<Activity> activities, bool start) : repository(std::move(activities)) {
-        if (start) {
-            bloc.add(WatchActivitiesEvent{});
-            bloc.add(WatchActivityExceptionsEvent{});
-            for (int i = 0; i < 10; ++i)
+Gallery::Scene statisticsScene(const char *name, QSize size, bool withStreaks, bool loaded, bool empty,
+                               std::chrono::milliseconds after) {
+    return {QString::fromLatin1(name), size, [withStreaks, loaded, empty, after](UiScope &scope) {
+                // Each scene keeps its sample until the next one is built.
+                static std::unique_ptr<StatisticsSample> sample;
+                sample = std::make_unique<StatisticsSample>(withStreaks, Gallery::isRussian(&scope), empty,
+                                                            loaded);
+                auto *page = new StatisticsPage(sample->bloc(), sample->clock(), std::nullopt);
+                scope.setContent(page);
                 QApplication::processEvents();
-        }
-    }
-    ManualClock clock{QDateTime(kToday, QTime(9, 30))};
-    GalleryRepository repository;
-    AddActivity add{repository};
-    DeleteActivity remove{repository};
-    DeleteActivityException deleteException{repository};
-    GetActivities get{repository};
-    GetActivityExceptions getExceptions{repository};
-    ReorderActivities reorder{repository};
-    SaveActivityException saveException{repository};
-    UpdateActivity update{repository, clock};
-    WatchActivities watch{repository};
-    WatchActivityExceptions watchExceptions{repository};
-    ActivitiesBloc bloc{
-        {add, remove, deleteException, get, reorder, saveException, update, watch, watchExceptions},
-        getExceptions,
-        clock};
-};
-
-std::function<void(UiScope &)> statisticsScene(Clock &animations, bool withStreaks, bool loaded, bool empty,
-                                               std::chrono::milliseconds after) {
-    return [&animations, withStreaks, loaded, empty, after](UiScope &scope) {
-        const bool russian = scope.locale().language() == QLocale::Russian;
-        // Each scene keeps its world until the next one of its kind is built.
-        static std::unique_ptr<StatisticsWorld> world;
-        world = std::make_unique<StatisticsWorld>(empty ? QList<Activity>{} : sample(withStreaks, russian),
-                                                  loaded);
-        auto *page = new StatisticsPage(world->bloc, world->clock, std::nullopt);
-        scope.setContent(page);
-        for (int i = 0; i < 10; ++i)
-            QApplication::processEvents();
-        page->grab();
-        // The statistics are worked out on a worker.
-        for (int i = 0; i < 10; ++i) {
-            QThreadPool::globalInstance()->waitForDone();
-            QApplication::processEvents();
-        }
-        static_cast<ManualClock &>(animations).advance(after);
-        for (QWidget *child : page->findChildren<QWidget *>())
-            child->update();
-    };
+                page->grab();
+                // The statistics are worked out on a worker.
+                for (int i = 0; i < 10; ++i) {
+                    QThreadPool::globalInstance()->waitForDone();
+                    QApplication::processEvents();
+                }
+                Gallery::advance(&scope, after);
+            }};
 }
 
-std::function<void(UiScope &)> timePromptScene(Clock &animations) {
-    return [&animations](UiScope &scope) {
-        auto *page = new QWidget;
-        scope.setContent(page);
-        QApplication::processEvents();
-        static std::optional<QCoro::Task<std::optional<ActivitySeriesEditChoice>>> asking;
-        asking.emplace(showRecurringTimeDialog(page));
-        static_cast<ManualClock &>(animations).advance(300ms);
-    };
+Gallery::Scene timePromptScene() {
+    return {QStringLiteral("time-prompt"), {560, 360}, [](UiScope &scope) {
+                auto *page = new QWidget;
+                scope.setContent(page);
+                QApplication::processEvents();
+                static std::optional<QCoro::Task<std::optional<ActivitySeriesEditChoice>>> asking;
+                asking.emplace(showRecurringTimeDialog(page));
+                Gallery::advance(&scope, 300ms);
+            }};
 }
+
+const bool kRegistered = Gallery::addScenes({
+    statisticsScene("statistics-compact", {400, 1500}, true, true, false, 600ms),
+    statisticsScene("statistics-medium", {700, 1500}, true, true, false, 600ms),
+    statisticsScene("statistics-expanded-one-column", {1000, 1250}, false, true, false, 600ms),
+    statisticsScene("statistics-expanded-two-columns", {1100, 1250}, true, true, false, 600ms),
+    statisticsScene("statistics-loading", {400, 500}, true, false, false, 0ms),
+    statisticsScene("statistics-empty", {400, 1100}, false, true, true, 600ms),
+    statisticsScene("statistics-growing", {400, 900}, true, true, false, 200ms),
+    timePromptScene(),
+});
 
 } // namespace
-
-QWidget *buildStatisticsLab(bool russian) {
-    static std::unique_ptr<StatisticsWorld> world;
-    world = std::make_unique<StatisticsWorld>(sample(true, russian), true);
-    auto *navigator = new PageNavigator;
-    navigator->setRoot(new QWidget);
-    navigator->push(new StatisticsPage(world->bloc, world->clock, std::nullopt));
-    return navigator;
-}
-
-std::vector<ActivitiesScene> activitiesScenes(Clock &animations) {
-    return {
-        {"statistics-compact", {400, 1500}, statisticsScene(animations, true, true, false, 600ms)},
-        {"statistics-expanded-one-column",
-         {1000, 1250},
-         statisticsScene(animations, false, true, false, 600ms)},
-        {"statistics-expanded-two-columns",
-         {1100, 1250},
-         statisticsScene(animations, true, true, false, 600ms)},
-        {"statistics-medium", {700, 1500}, statisticsScene(animations, true, true, false, 600ms)},
-        {"statistics-loading", {400, 500}, statisticsScene(animations, true, false, false, 0ms)},
-        {"statistics-empty", {400, 1100}, statisticsScene(animations, false, true, true, 600ms)},
-        {"statistics-growing", {400, 900}, statisticsScene(animations, true, true, false, 200ms)},
-        {"time-prompt", {560, 360}, timePromptScene(animations)},
-    };
-}

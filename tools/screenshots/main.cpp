@@ -1,5 +1,6 @@
 // Renders the shared widgets offscreen in each look, language and scale, one PNG per scene.
-#include "activities_scenes.h"
+#include "gallery.h"
+
 #include "app/router/app_router.h"
 #include "app/shell/main_page.h"
 #include "app/shell/tabs/tabs_cubit.h"
@@ -52,6 +53,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -60,12 +62,6 @@ namespace {
 struct Look {
     const char *name;
     AppTheme theme;
-};
-
-struct Scene {
-    const char *name;
-    QSize logicalSize;
-    std::function<void(UiScope &)> build;
 };
 
 QList<SideNavItem> sideItems(const AppLocalizations &l10n) {
@@ -145,8 +141,6 @@ void buildIcons(UiScope &scope) {
     scope.setContent(new IconSheet);
 }
 
-ManualClock g_clock;
-
 // A page with a plate over it; the clock is moved so the plate has finished sliding in.
 std::function<void(UiScope &)> plateScene(std::function<void(QWidget *)> show,
                                           std::chrono::milliseconds after) {
@@ -154,7 +148,7 @@ std::function<void(UiScope &)> plateScene(std::function<void(QWidget *)> show,
         auto *page = new QWidget;
         scope.setContent(page);
         show(page);
-        g_clock.advance(after);
+        Gallery::clock().advance(after);
     };
 }
 
@@ -164,7 +158,7 @@ std::function<void(UiScope &)> splashScene(std::chrono::milliseconds at) {
         auto *splash = new AnimatedAppSplash;
         scope.setContent(splash);
         splash->setChild(navigationCanvas(scope));
-        g_clock.advance(at);
+        Gallery::clock().advance(at);
         // Frames are driven by the real clock; draw this moment now.
         splash->update();
         for (QWidget *child : splash->findChildren<QWidget *>())
@@ -202,21 +196,14 @@ std::function<void(UiScope &)> pushScene(std::chrono::milliseconds at) {
         navigator->setRoot(navigationCanvas(scope));
         NavigatorTransitions::pushFadeScale(navigator->currentPage(), new SamplePage,
                                             {"knowledgeEditor", "1"});
-        g_clock.advance(at);
+        Gallery::clock().advance(at);
         navigator->update();
         for (QWidget *child : navigator->findChildren<QWidget *>())
             child->update();
     };
 }
 
-bool isRussian(const QWidget *widget) {
-    return widget->locale().language() == QLocale::Russian;
-}
-
-// The gallery's sample texts in the scene's language.
-QString sample(const QWidget *context, const char *english, const char *russian) {
-    return isRussian(context) ? QString::fromUtf8(russian) : QString::fromUtf8(english);
-}
+using Gallery::sample;
 
 // A confirmation on a dialog's surface: a title, a line of text and two of Qt's own buttons.
 class SampleDialog final : public KitWidget {
@@ -266,7 +253,7 @@ std::function<void(UiScope &)> dialogScene(std::chrono::milliseconds at) {
         QWidget *page = navigationCanvas(scope);
         scope.setContent(page);
         auto *entry = NavigatorTransitions::showFadeScaleDialog(page, new SampleDialog(page));
-        g_clock.advance(at);
+        Gallery::clock().advance(at);
         entry->update();
     };
 }
@@ -495,7 +482,7 @@ int renderMainPages(const QString &outDir) {
                     } else {
                         page->navigateTo(1);
                     }
-                    g_clock.advance(1000ms);
+                    Gallery::clock().advance(1000ms);
                     QApplication::processEvents();
                     const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                              .arg(outDir, QLatin1String(layout.name), QLatin1String(lookName),
@@ -518,7 +505,7 @@ int renderMainPages(const QString &outDir) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    AnimationClock::set(&g_clock);
+    AnimationClock::set(&Gallery::clock());
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
     QDir().mkpath(outDir);
     if (!IconFonts::ensureLoaded()) std::fprintf(stderr, "icon fonts did not load\n");
@@ -526,7 +513,7 @@ int main(int argc, char **argv) {
     const Look looks[] = {{"light", AppThemeBuilder::lightTheme()},
                           {"dark", AppThemeBuilder::darkTheme()},
                           {"black", AppThemeBuilder::blackTheme()}};
-    const Scene scenes[] = {
+    std::vector<Gallery::Scene> scenes = {
         {"navigation", {560, 476}, buildNavigation},
         {"icons", {900, 660}, buildIcons},
         {"controls", {640, 320}, buildControls},
@@ -576,11 +563,10 @@ int main(int argc, char **argv) {
              },
              600ms)},
     };
-    std::vector<Scene> all(std::begin(scenes), std::end(scenes));
-    for (ActivitiesScene &scene : activitiesScenes(g_clock))
-        all.push_back(Scene{scene.name, scene.logicalSize, std::move(scene.build)});
+    const auto &registered = Gallery::registeredScenes();
+    scenes.insert(scenes.end(), registered.begin(), registered.end());
     int written = 0;
-    for (const auto &scene : all) {
+    for (const auto &scene : scenes) {
         for (const auto &look : looks) {
             for (const char *language : {"en", "ru"}) {
                 for (const double scale : {1.0, 1.25}) {
@@ -594,7 +580,7 @@ int main(int argc, char **argv) {
                     scene.build(scope);
                     QApplication::processEvents();
                     const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
-                                             .arg(outDir, QLatin1String(scene.name), QLatin1String(look.name),
+                                             .arg(outDir, scene.name, QLatin1String(look.name),
                                                   QLatin1String(language), scale == 1.0 ? "1x" : "1.25x");
                     if (!scope.grab().save(file)) {
                         std::fprintf(stderr, "could not write %s\n", qPrintable(file));

@@ -38,6 +38,13 @@ public:
     virtual QString undoAction() const = 0;
     virtual QString selectIconTitle() const = 0;
 
+    // The link and tag pickers.
+    virtual QString linkPickerDone() const = 0;
+    virtual QString tagsTitle() const = 0;
+    virtual QString tagPickerSearchHint() const = 0;
+    virtual QString tagPickerNoResults() const = 0;
+    virtual QString tagPickerEmpty() const = 0;
+
     // The title of a page that has none.
     virtual QString untitled() const = 0;
     virtual QString closeAction() const = 0;
@@ -67,8 +74,18 @@ public:
     virtual QString notificationStartsInMinutes(int minutes) const = 0;
     virtual QString notificationStartsInHours(int hours) const = 0;
 
-    // The activities screens: labels of the activity fields, the time prompt and the statistics.
     virtual QString today() const = 0;
+    // Monday first.
+    virtual QStringList weekdayShortNames() const = 0;
+    virtual QString nothingPlanned() const = 0;
+    virtual QString nothingCompletedYet() const = 0;
+    virtual QString remaining() const = 0;
+    virtual QString fullStatistics() const = 0;
+    virtual QString typeHabits() const = 0;
+    virtual QString typeTasks() const = 0;
+    virtual QString typeEvents() const = 0;
+    virtual QString doneOfTotal(int done, int total) const = 0;
+    // The activities screens: labels of the activity fields, the time prompt and the statistics.
     virtual QString priorityBasic() const = 0;
     virtual QString priorityMedium() const = 0;
     virtual QString priorityHigh() const = 0;
@@ -100,8 +117,6 @@ public:
     virtual QString statsSectionStreaks() const = 0;
     virtual QString streakCurrent() const = 0;
     virtual QString streakBest() const = 0;
-    // Monday first.
-    virtual QStringList weekdayShortNames() const = 0;
 };
 
 // The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.

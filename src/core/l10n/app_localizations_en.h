@@ -28,6 +28,11 @@ public:
     QString statusCompleted() const override { return QStringLiteral("Completed"); }
     QString undoAction() const override { return QStringLiteral("UNDO"); }
     QString selectIconTitle() const override { return QStringLiteral("Select icon"); }
+    QString linkPickerDone() const override { return QStringLiteral("Done"); }
+    QString tagsTitle() const override { return QStringLiteral("Tags"); }
+    QString tagPickerSearchHint() const override { return QStringLiteral("Search tags..."); }
+    QString tagPickerNoResults() const override { return QStringLiteral("No tags found"); }
+    QString tagPickerEmpty() const override { return QStringLiteral("No tags"); }
 
     QString untitled() const override { return QStringLiteral("Untitled"); }
     QString closeAction() const override { return QStringLiteral("Close"); }
@@ -99,5 +104,15 @@ public:
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"), QStringLiteral("Th"),
                 QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};
+    }
+    QString nothingPlanned() const override { return QStringLiteral("Nothing planned"); }
+    QString nothingCompletedYet() const override { return QStringLiteral("Nothing completed yet"); }
+    QString remaining() const override { return QStringLiteral("Remaining"); }
+    QString fullStatistics() const override { return QStringLiteral("Full statistics"); }
+    QString typeHabits() const override { return QStringLiteral("Habits"); }
+    QString typeTasks() const override { return QStringLiteral("Tasks"); }
+    QString typeEvents() const override { return QStringLiteral("Events"); }
+    QString doneOfTotal(int done, int total) const override {
+        return QStringLiteral("%1 of %2 done").arg(done).arg(total);
     }
 };

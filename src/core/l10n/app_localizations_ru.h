@@ -28,6 +28,11 @@ public:
     QString statusCompleted() const override { return QStringLiteral("Завершено"); }
     QString undoAction() const override { return QStringLiteral("ОТМЕНИТЬ"); }
     QString selectIconTitle() const override { return QStringLiteral("Выбрать иконку"); }
+    QString linkPickerDone() const override { return QStringLiteral("Готово"); }
+    QString tagsTitle() const override { return QStringLiteral("Теги"); }
+    QString tagPickerSearchHint() const override { return QStringLiteral("Поиск тегов..."); }
+    QString tagPickerNoResults() const override { return QStringLiteral("Тегов не найдено"); }
+    QString tagPickerEmpty() const override { return QStringLiteral("Нет тегов"); }
 
     QString untitled() const override { return QStringLiteral("Без названия"); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
@@ -99,5 +104,15 @@ public:
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"), QStringLiteral("Чт"),
                 QStringLiteral("Пт"), QStringLiteral("Сб"), QStringLiteral("Вс")};
+    }
+    QString nothingPlanned() const override { return QStringLiteral("Ничего не запланировано"); }
+    QString nothingCompletedYet() const override { return QStringLiteral("Пока ничего не выполнено"); }
+    QString remaining() const override { return QStringLiteral("Осталось"); }
+    QString fullStatistics() const override { return QStringLiteral("Полная статистика"); }
+    QString typeHabits() const override { return QStringLiteral("Привычки"); }
+    QString typeTasks() const override { return QStringLiteral("Задачи"); }
+    QString typeEvents() const override { return QStringLiteral("События"); }
+    QString doneOfTotal(int done, int total) const override {
+        return QStringLiteral("%1 из %2 выполнено").arg(done).arg(total);
     }
 };

@@ -21,7 +21,11 @@ constexpr double kVerticalInset = 24;
 } // namespace
 
 FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent)
-    : OverlayEntry(parent), m_dialog(dialog), m_done(std::move(done)), m_controller(250ms) {
+    : FadeScaleDialog(dialog, std::move(done), Options{}, parent) {}
+
+FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, Options options, QWidget *parent)
+    : OverlayEntry(parent), m_dialog(dialog), m_done(std::move(done)), m_options(options),
+      m_controller(250ms) {
     setFocusPolicy(Qt::StrongFocus);
     m_dialog->setParent(this);
     m_dialog->hide();
@@ -31,32 +35,51 @@ FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *pa
 
 QRect FadeScaleDialog::dialogRect() const {
     if (!m_dialog) return {};
+    if (m_options.panel) return rect();
     const QSize hint = m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size();
-    const QSize room(std::max(0, width() - 2 * ipx(kHorizontalInset)),
-                     std::max(0, height() - 2 * ipx(kVerticalInset)));
+    const int horizontal = ipx(m_options.edgeInset.value_or(kHorizontalInset));
+    const int vertical = ipx(m_options.edgeInset.value_or(kVerticalInset));
+    const QSize room(std::max(0, width() - 2 * horizontal), std::max(0, height() - 2 * vertical));
     const QSize size = hint.boundedTo(room);
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
 int FadeScaleDialog::shadowExtent() const {
+    if (m_options.ownSurface || m_options.panel) return 0;
+    double extent = 0;
+    for (const BoxShadow &shadow : shadows())
+        extent = std::max(extent, AppShadows::extent(shadow));
+    return int(std::ceil(extent));
+}
+
+QList<BoxShadow> FadeScaleDialog::shadows() const {
+    if (m_options.shadows) {
+        QList<BoxShadow> scaled = *m_options.shadows;
+        for (BoxShadow &shadow : scaled) {
+            shadow.offset *= scale();
+            shadow.blurRadius *= scale();
+            shadow.spreadRadius *= scale();
+        }
+        return scaled;
+    }
     const double elevation = px(theme().components.dialogElevation);
-    return int(std::ceil(AppShadows::extent(BoxShadow{{}, {0, elevation}, 2 * elevation, 0})));
+    if (elevation <= 0) return {};
+    return AppShadows::elevation(colors().shadow, 2 * elevation, {0, elevation});
 }
 
 void FadeScaleDialog::paintSurface(QPainter &painter, const QRectF &box) const {
+    if (m_options.ownSurface || m_options.panel) return;
     const ComponentTheme &k = theme().components;
     const double radius = px(k.dialogRadius);
-    const double elevation = px(k.dialogElevation);
-    if (elevation > 0)
-        AppShadows::paint(painter, box, radius,
-                          AppShadows::elevation(colors().shadow, 2 * elevation, {0, elevation}));
+    if (const QList<BoxShadow> lifted = shadows(); !lifted.isEmpty())
+        AppShadows::paint(painter, box, radius, lifted);
     // A hairline is one physical pixel; here the widget's pixels already carry the scale.
     const double border =
         k.dialogBorderWidth > 0 ? px(k.dialogBorderWidth) : Hairline::width(devicePixelRatioF());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colors().border, border));
-    painter.setBrush(colors().surface);
+    painter.setBrush(m_options.surfaceColor.value_or(colors().surface));
     const double inset = border / 2;
     painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
     painter.restore();
@@ -124,7 +147,9 @@ void FadeScaleDialog::environmentChanged() {
 }
 
 void FadeScaleDialog::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && !dialogRect().contains(event->position().toPoint())) close();
+    if (event->button() != Qt::LeftButton) return;
+    // A panel lets through only what falls beside it.
+    if (m_options.panel || !dialogRect().contains(event->position().toPoint())) close();
 }
 
 void FadeScaleDialog::keyPressEvent(QKeyEvent *event) {
@@ -139,7 +164,7 @@ void FadeScaleDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const double t = m_controller.value();
     const double opacity = std::clamp(PageTransitions::dialogOpacity(t), 0.0, 1.0);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(0x8A * opacity)));
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * m_options.barrierOpacity * opacity)));
     const QRectF box = dialogRect();
     if (m_snapshot.isNull()) {
         if (!m_closing) paintSurface(painter, box);
@@ -157,10 +182,11 @@ void FadeScaleDialog::paintEvent(QPaintEvent *) {
 
 namespace NavigatorTransitions {
 
-FadeScaleDialog *showFadeScaleDialog(QWidget *context, QWidget *dialog, FadeScaleDialog::DoneCallback done) {
+FadeScaleDialog *showFadeScaleDialog(QWidget *context, QWidget *dialog, FadeScaleDialog::DoneCallback done,
+                                     FadeScaleDialog::Options options) {
     OverlayHost *host = OverlayHost::of(context);
     if (!host) return nullptr;
-    auto *entry = new FadeScaleDialog(dialog, std::move(done));
+    auto *entry = new FadeScaleDialog(dialog, std::move(done), options);
     host->insert(entry);
     return entry;
 }

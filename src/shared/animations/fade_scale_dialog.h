@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/theme/app_shadows.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
@@ -10,17 +11,32 @@
 #include <functional>
 #include <optional>
 
-// A modal dialog on the window's overlay host over a barrier of black at 54 %: it fades and
-// grows in over 250 ms and back out when closed. A tap on the barrier or Escape closes it
-// without a value. The dialog's surface (fill, border, rounded corners, shadow) is drawn here in
-// the look and at the scale of the host; the content sits on it and paints no background of its
-// own. The content's size hint, in this widget's pixels, gives the dialog's size.
+// A modal dialog on the window's overlay host over a barrier of black (54 % unless told
+// otherwise): it fades and grows in over 250 ms and back out when closed. A tap on the barrier or
+// Escape closes it without a value. By default the dialog's surface (fill, border, rounded
+// corners, shadow) is drawn here in the look and at the scale of the host, and the content sits
+// on it without a background of its own; the content's size hint gives the dialog's size.
 class FadeScaleDialog final : public OverlayEntry {
     Q_OBJECT
 public:
     using DoneCallback = std::function<void(std::optional<QVariant> result)>;
 
+    struct Options {
+        double barrierOpacity = 0.54;
+        // The content paints its own surface.
+        bool ownSurface = false;
+        // The room kept to the window's edges; none: the look's dialog room.
+        std::optional<double> edgeInset;
+        // The content covers the whole window and places its own panel; what it lets through
+        // to the dialog is the barrier.
+        bool panel = false;
+        // The surface drawn here, when not the look's dialog surface and elevation.
+        std::optional<QColor> surfaceColor;
+        std::optional<QList<BoxShadow>> shadows;
+    };
+
     FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent = nullptr);
+    FadeScaleDialog(QWidget *dialog, DoneCallback done, Options options, QWidget *parent = nullptr);
 
     // Answers once: later calls do nothing.
     void close(std::optional<QVariant> result = std::nullopt);
@@ -43,9 +59,11 @@ private:
     // Surface and content as one picture, for the frames of the transition.
     QPixmap snapshot();
     int shadowExtent() const;
+    QList<BoxShadow> shadows() const;
 
     QPointer<QWidget> m_dialog;
     DoneCallback m_done;
+    Options m_options;
     AnimationController m_controller;
     QPixmap m_snapshot;
     QPointer<QWidget> m_focusBefore;
@@ -56,5 +74,6 @@ private:
 namespace NavigatorTransitions {
 // Shows `dialog` on the overlay host of `context`'s window; `done` gets the value it closes with.
 FadeScaleDialog *showFadeScaleDialog(QWidget *context, QWidget *dialog,
-                                     FadeScaleDialog::DoneCallback done = {});
+                                     FadeScaleDialog::DoneCallback done = {},
+                                     FadeScaleDialog::Options options = {});
 } // namespace NavigatorTransitions

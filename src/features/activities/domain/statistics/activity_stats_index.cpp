@@ -16,9 +16,11 @@ bool containsDay(const QHash<QString, ActivityStatsIndex::DayKeys> &daysByKey, c
 
 ActivityStatsIndex::ActivityStatsIndex(QList<Activity> activities,
                                        QHash<QString, DayKeys> deletedDaysBySeries,
-                                       QHash<QString, DayKeys> completedDaysByActivity)
+                                       QHash<QString, DayKeys> completedDaysByActivity,
+                                       QList<bool> countedSeries)
     : m_activities(std::move(activities)), m_deletedDaysBySeries(std::move(deletedDaysBySeries)),
-      m_completedDaysByActivity(std::move(completedDaysByActivity)) {}
+      m_completedDaysByActivity(std::move(completedDaysByActivity)),
+      m_countedSeries(std::move(countedSeries)) {}
 
 ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity> &activities,
                                              const QList<ActivityException> &exceptions) {
@@ -28,12 +30,21 @@ ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity> &activities,
     }
 
     // Only the first activity of an id counts, as in dayStats, so that a repeated id cannot lend
-    // its completions to the activity that is actually counted.
+    // its completions to the activity that is actually counted; of several series with one id
+    // only the first is counted. Both are found here once, with one lookup per activity.
+    enum Seen : int { kAny = 1, kSeries = 2 };
+    QHash<QString, int> seen;
+    seen.reserve(activities.size());
     QHash<QString, DayKeys> completed;
-    QSet<QString> seen;
-    for (const Activity &a : activities) {
-        if (seen.contains(a.id())) continue;
-        seen.insert(a.id());
+    completed.reserve(activities.size());
+    QList<bool> countedSeries(activities.size(), false);
+    for (qsizetype i = 0; i < activities.size(); ++i) {
+        const Activity &a = activities[i];
+        int &flags = seen[a.id()];
+        if (a.isRecurring() && !(flags & kSeries)) countedSeries[i] = true;
+        if (a.isRecurring()) flags |= kSeries;
+        if (flags & kAny) continue;
+        flags |= kAny;
         if (!a.completedDates().isEmpty()) {
             DayKeys &keys = completed[a.id()];
             for (const QDateTime &date : a.completedDates())
@@ -42,17 +53,15 @@ ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity> &activities,
             completed[a.id()].insert(dayKey(calendarDay(*a.lastCompletedOn())));
         }
     }
-    ActivityStatsIndex index(activities, std::move(deleted), std::move(completed));
-    QSet<QString> seenRecurring;
-    for (const Activity &a : activities) {
+    ActivityStatsIndex index(activities, std::move(deleted), std::move(completed), std::move(countedSeries));
+    for (qsizetype i = 0; i < activities.size(); ++i) {
+        const Activity &a = activities[i];
         if (!a.isRecurring()) {
             if (auto span = ActivityDateRange::oneOffSpan(a))
                 index.m_rangeSources.append({a, span, std::nullopt});
             continue;
         }
-        if (seenRecurring.contains(a.id())) continue;
-        seenRecurring.insert(a.id());
-        if (a.status() == ActivityStatus::completed) continue;
+        if (!index.m_countedSeries[i] || a.status() == ActivityStatus::completed) continue;
         ActivityRecurrence::SeriesFacts series(a);
         if (series.start) index.m_rangeSources.append({a, std::nullopt, std::move(series)});
     }
@@ -70,16 +79,15 @@ bool ActivityStatsIndex::isCompletedOn(const QString &activityId, QDate day) con
 DayStats ActivityStatsIndex::dayStats(QDate day) const {
     QList<Activity> planned;
     QList<Activity> completed;
-    QSet<QString> seenRecurringIds;
-    for (const Activity &a : m_activities) {
+    for (qsizetype i = 0; i < m_activities.size(); ++i) {
+        const Activity &a = m_activities[i];
         if (!a.isRecurring()) {
             if (!ActivityDateRange::spansDay(a, day)) continue;
             planned.append(a);
             if (a.status() == ActivityStatus::completed) completed.append(a);
             continue;
         }
-        if (seenRecurringIds.contains(a.id())) continue;
-        seenRecurringIds.insert(a.id());
+        if (!m_countedSeries[i]) continue;
         // A finished series plans nothing.
         if (a.status() == ActivityStatus::completed) continue;
         if (!ActivityRecurrence::occursOnDay(a, day) || isDeletedOccurrence(a.seriesId(), day)) continue;

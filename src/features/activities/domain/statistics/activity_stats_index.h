@@ -23,7 +23,12 @@ public:
                                     const QList<ActivityException> &exceptions);
 
     // year × 10000 + month × 100 + day, such as 20240307.
-    static int dayKey(QDate day) { return day.year() * 10000 + day.month() * 100 + day.day(); }
+    static int dayKey(QDate day) {
+        // One calendar conversion instead of three.
+        int year = 0, month = 0, dayOfMonth = 0;
+        day.getDate(&year, &month, &dayOfMonth);
+        return year * 10000 + month * 100 + dayOfMonth;
+    }
 
     const QList<Activity> &activities() const { return m_activities; }
     // Series id to the days of its deleted occurrences.
@@ -46,10 +51,12 @@ public:
 
 private:
     ActivityStatsIndex(QList<Activity> activities, QHash<QString, DayKeys> deletedDaysBySeries,
-                       QHash<QString, DayKeys> completedDaysByActivity);
+                       QHash<QString, DayKeys> completedDaysByActivity, QList<bool> countedSeries);
 
     QList<Activity> m_activities;
     QHash<QString, DayKeys> m_deletedDaysBySeries;
     QHash<QString, DayKeys> m_completedDaysByActivity;
+    // Per activity: a series that is the first of its id, the one a day counts.
+    QList<bool> m_countedSeries;
     QList<RangeSource> m_rangeSources;
 };

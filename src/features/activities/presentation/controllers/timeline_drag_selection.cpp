@@ -4,7 +4,7 @@
 #include "features/activities/domain/series/time_anchor.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
-#include "shared/widgets/shared_widget_stand_ins.h"
+#include "shared/widgets/timeline/timeline_metrics.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "core/settings/date_format_helper.h"
 #include "shared/widgets/icon_fonts.h"
-#include "shared/widgets/shared_widget_stand_ins.h"
+#include "shared/widgets/stats/day_stats_panel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,10 +24,11 @@ DaySummaryCard::DaySummaryCard(QWidget *parent) : KitWidget(parent), m_panel(new
 }
 
 void DaySummaryCard::setDay(QDate day, QDate today, const QList<Activity> &activities,
-                            const QList<ActivityException> &exceptions) {
+                            const QList<ActivityException> &exceptions,
+                            std::shared_ptr<const ActivityStatsIndex> index) {
     m_day = day;
     m_today = today;
-    m_panel->setDay(day, activities, exceptions);
+    m_panel->setDay(day, activities, exceptions, std::move(index));
     placePanel();
     updateGeometry();
     update();
@@ -61,12 +62,13 @@ QRectF DaySummaryCard::todayRect() const {
 
 QSize DaySummaryCard::sizeHint() const {
     const double below = px(kDividerGap) + 1 + px(kPanelGap);
-    return QSize(ipx(240), int(headerHeight() + below + m_panel->sizeHint().height()));
+    return QSize(ipx(240),
+                 int(headerHeight() + below + m_panel->heightForWidth(std::max(width(), ipx(240)))));
 }
 
 void DaySummaryCard::placePanel() {
     const int top = int(headerHeight() + px(kDividerGap) + 1 + px(kPanelGap));
-    m_panel->setGeometry(0, top, width(), m_panel->sizeHint().height());
+    m_panel->setGeometry(0, top, width(), m_panel->heightForWidth(width()));
 }
 
 void DaySummaryCard::resizeEvent(QResizeEvent *) {

@@ -6,6 +6,9 @@
 
 #include <QDate>
 
+#include <memory>
+
+class ActivityStatsIndex;
 class DayStatsPanel;
 
 // The selected day's name between arrows to the day before and after, a "Today" link when
@@ -14,8 +17,10 @@ class DaySummaryCard final : public KitWidget {
     Q_OBJECT
 public:
     explicit DaySummaryCard(QWidget *parent = nullptr);
+    // `index`, when given, is one the host built of the same lists; it saves the panel a build.
     void setDay(QDate day, QDate today, const QList<Activity> &activities,
-                const QList<ActivityException> &exceptions);
+                const QList<ActivityException> &exceptions,
+                std::shared_ptr<const ActivityStatsIndex> index = {});
     void setPlay(bool play);
     QString title() const;
     bool showsTodayLink() const { return m_day != m_today; }

@@ -15,8 +15,9 @@
 #include "features/activities/presentation/widgets/statistics_page/weekly_bar_chart.h"
 #include "features/activities/presentation/widgets/statistics_page/year_heatmap.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/month_calendar.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
-#include "shared/widgets/shared_widget_stand_ins.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,7 +44,7 @@ StatisticsPage::StatisticsPage(ActivitiesBloc &bloc, const Clock &clock, std::op
     setObjectName(QStringLiteral("StatisticsPage"));
     setFocusPolicy(Qt::StrongFocus);
 
-    m_back = new CircleIconButton(AppIcons::kChevronLeft, 44, 24, this);
+    m_back = new CircleIconButton(AppIcons::kChevronLeft, this);
     m_back->setObjectName(QStringLiteral("statisticsBack"));
     connect(m_back, &CircleIconButton::tapped, this, &StatisticsPage::maybePop);
 
@@ -148,7 +149,7 @@ QCoro::Task<> StatisticsPage::recompute() {
     Computed computed = co_await std::move(working);
     if (!self || generation != m_generation) co_return;
     ++m_recomputes;
-    m_index = std::move(computed.index);
+    m_index = std::make_shared<const ActivityStatsIndex>(std::move(computed.index));
     m_yearStart = StatisticsRanges::yearStart(today);
     m_year = std::move(computed.year);
     m_streaks = std::move(computed.streaks);
@@ -180,10 +181,10 @@ void StatisticsPage::showSelection() {
     if (!m_index) return;
     const QDate selected = m_cubit->state().selectedDay;
     const QDate today = m_clock.now().date();
-    m_dayCard->setDay(selected, today, m_activities, m_exceptions);
+    m_dayCard->setDay(selected, today, m_activities, m_exceptions, m_index);
     m_week->setWeek(RangeStatsIndex::rangeStats(*m_index, 7, StatisticsRanges::weekStart(selected)),
                     selected);
-    m_month->setNow(today);
+    m_month->setNow(m_clock.now());
     m_month->setSelectedDate(selected);
 }
 
@@ -258,7 +259,8 @@ void StatisticsPage::fillBackground() {
 
 void StatisticsPage::placeChrome() {
     const bool compact = sizeClass() == WindowSizeClass::compact;
-    m_back->setSizes(compact ? 44 : 36, compact ? 24 : 22);
+    m_back->setSize(compact ? 44 : 36);
+    m_back->setIconSize(compact ? 24 : 22);
     const double top = (px(kTopBar) - m_back->height()) / 2;
     m_back->move(ipx(compact ? 20 : 12), int(top));
     m_scroll->setGeometry(0, ipx(kTopBar), width(), std::max(0, height() - ipx(kTopBar)));

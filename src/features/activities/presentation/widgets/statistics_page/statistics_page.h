@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class ActivitiesBloc;
@@ -39,7 +40,7 @@ public:
 
     StatisticsCubit &cubit() const { return *m_cubit; }
     bool isPlaying() const { return m_play; }
-    bool hasStatistics() const { return m_index.has_value(); }
+    bool hasStatistics() const { return m_index != nullptr; }
     int recomputeCount() const { return m_recomputes; }
     bool isTwoColumns() const { return m_twoColumns; }
     bool isLoading() const;
@@ -100,7 +101,7 @@ private:
 
     QList<Activity> m_activities;
     QList<ActivityException> m_exceptions;
-    std::optional<ActivityStatsIndex> m_index;
+    std::shared_ptr<const ActivityStatsIndex> m_index;
     RangeStats m_year{{}};
     QDate m_yearStart;
     QList<StreakStats> m_streaks;

@@ -8,7 +8,8 @@
 #include "features/activities/presentation/widgets/statistics_page/year_heatmap.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
-#include "shared/widgets/shared_widget_stand_ins.h"
+#include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/month_calendar.h"
 #include "support/activity_builder.h"
 
 #include <QLabel>
@@ -162,7 +163,7 @@ TEST_F(StatisticsPageTest, StreaksGetTheirOwnColumnOnlyOnExpandedWindows) {
 TEST_F(StatisticsPageTest, TheBackButtonAndEscapePopOnlyWhenAPageLiesBelow) {
     StatisticsPage &alone = open(withHabit(), QSize(400, 900));
     EXPECT_EQ(alone.backButton()->diameter(), 44);
-    EXPECT_EQ(alone.backButton()->iconSize(), 24);
+    EXPECT_EQ(alone.backButton()->x(), 20);
     QTest::keyClick(&alone, Qt::Key_Escape);
     emit alone.backButton()->tapped();
 
@@ -178,7 +179,7 @@ TEST_F(StatisticsPageTest, TheBackButtonAndEscapePopOnlyWhenAPageLiesBelow) {
     processPendingEvents();
     ASSERT_TRUE(test_support::processEventsUntil([&] { return pushed->recomputeCount() == 1; }));
     EXPECT_EQ(pushed->backButton()->diameter(), 36);
-    EXPECT_EQ(pushed->backButton()->iconSize(), 22);
+    EXPECT_EQ(pushed->backButton()->x(), 12);
     // The bars wait for the page to finish coming in.
     EXPECT_FALSE(pushed->isPlaying());
     animations.advance(400ms);

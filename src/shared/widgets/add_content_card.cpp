@@ -1,0 +1,27 @@
+#include "shared/widgets/add_content_card.h"
+
+#include "shared/utils/app_icon.h"
+#include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/instant_pressed_feedback.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+AddContentCard::AddContentCard(std::function<void()> onTap, QWidget *parent) : KitWidget(parent) {
+    m_feedback = new InstantPressedFeedback(this, {.onTap = std::move(onTap), .borderRadius = 16});
+    setCursor(Qt::PointingHandCursor);
+}
+
+void AddContentCard::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), px(16), px(16));
+    painter.fillPath(path, colors().chipFill);
+    IconFonts::paint(painter, rect(), AppIcons::kAddRounded, colors().textTertiary, px(20));
+    if (hasFocus()) {
+        painter.setPen(QPen(theme().primary, px(1.5)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(px(1), px(1), -px(1), -px(1)), px(15), px(15));
+    }
+}

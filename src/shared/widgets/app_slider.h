@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shared/widgets/kit_widget.h"
+
+#include <functional>
+#include <optional>
+
+// The application's slider: a thin track with a round thumb in the given colour over the
+// neutral fill, and a halo around the thumb while it is held. `onChanged` follows the value
+// while dragging; `onChangeEnd` comes on release and after each key step.
+class AppSlider final : public KitWidget {
+    Q_OBJECT
+public:
+    struct Geometry {
+        double trackHeight;
+        double thumbRadius;
+        double haloRadius;
+    };
+    static Geometry geometryFor(bool compact);
+
+    explicit AppSlider(QWidget *parent = nullptr);
+
+    void setRange(double min, double max);
+    void setValue(double value);
+    double value() const { return m_value; }
+    // None: continuous.
+    void setDivisions(std::optional<int> divisions);
+    void setColor(const QColor &color);
+    void setCompact(bool compact);
+    void setOnChanged(std::function<void(double)> onChanged) { m_onChanged = std::move(onChanged); }
+    void setOnChangeEnd(std::function<void(double)> onChangeEnd) { m_onChangeEnd = std::move(onChangeEnd); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    double snapped(double value) const;
+    double valueAt(double x) const;
+    QRectF trackRect() const;
+    void moveTo(double value);
+
+    double m_min = 0;
+    double m_max = 1;
+    double m_value = 0;
+    std::optional<int> m_divisions;
+    QColor m_color;
+    bool m_compact = false;
+    bool m_dragging = false;
+    std::function<void(double)> m_onChanged;
+    std::function<void(double)> m_onChangeEnd;
+};

@@ -1,0 +1,100 @@
+#include "shared/widgets/desktop_page_overlay.h"
+
+#include "app/theme/fade_level.h"
+#include "shared/widgets/painted_layer.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr double kSideInset = 24;
+constexpr double kVerticalInset = 20;
+constexpr double kRadius = 16;
+} // namespace
+
+DesktopPageOverlay::DesktopPageOverlay(QWidget *child, Options options, QWidget *parent)
+    : KitWidget(parent), m_child(child), m_options(options) {
+    if (m_options.scaleWithUi) {
+        auto *scope = new UiScope(this);
+        scope->setScale(m_options.uiScale);
+        scope->setContent(child);
+        m_frame = scope;
+    } else {
+        m_frame = new QWidget(this);
+        auto *layout = new QVBoxLayout(m_frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(child);
+    }
+    m_border = new PaintedLayer(
+        [this](QPainter &painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double line = 1;
+            const double r = kRadius * contentScale();
+            painter.setPen(QPen(faded(colors().border, FadeLevel::soft), line));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(
+                QRectF(m_border->rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), r, r);
+        },
+        this);
+    m_border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layoutPanel();
+}
+
+double DesktopPageOverlay::contentScale() const {
+    return m_options.scaleWithUi ? m_options.uiScale : scale();
+}
+
+QRect DesktopPageOverlay::panelRect() const {
+    // Window pixels: the limits hold on screen whatever the content's scale.
+    const QRectF room = QRectF(rect()).adjusted(kSideInset, kVerticalInset, -kSideInset, -kVerticalInset);
+    const double w = std::max(0.0, std::min(m_options.maxWidth, room.width()));
+    const double maxH = std::min(height() * m_options.maxHeightFraction, room.height());
+    const int wanted = std::max(
+        {m_child->sizeHint().height(), m_child->minimumSizeHint().height(), m_child->minimumHeight()});
+    const double h = std::max(0.0, wanted > 0 ? std::min<double>(wanted, maxH) : maxH);
+    const double x = room.left() + (room.width() - w) * (1 + m_options.alignment.x()) / 2;
+    const double y = room.top() + (room.height() - h) * (1 + m_options.alignment.y()) / 2;
+    return QRectF(x, y, w, h).toRect();
+}
+
+void DesktopPageOverlay::layoutPanel() {
+    const QRect panel = panelRect();
+    m_frame->setGeometry(panel);
+    const double r = kRadius * contentScale();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(panel.size())), r, r);
+    m_frame->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    m_border->setGeometry(panel);
+    m_border->raise();
+    update();
+}
+
+void DesktopPageOverlay::resizeEvent(QResizeEvent *) {
+    layoutPanel();
+}
+
+void DesktopPageOverlay::environmentChanged() {
+    layoutPanel();
+    KitWidget::environmentChanged();
+}
+
+void DesktopPageOverlay::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double r = kRadius * contentScale();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(panelRect()), r, r);
+    painter.fillPath(path, colors().background);
+}
+
+// Inside the panel every click stays here; beside it, it reaches the barrier beneath.
+void DesktopPageOverlay::mousePressEvent(QMouseEvent *event) {
+    event->setAccepted(panelRect().contains(event->position().toPoint()));
+}
+
+void DesktopPageOverlay::mouseReleaseEvent(QMouseEvent *event) {
+    event->setAccepted(panelRect().contains(event->position().toPoint()));
+}

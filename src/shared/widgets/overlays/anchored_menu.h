@@ -1,0 +1,125 @@
+#pragma once
+
+#include "shared/animations/animation_controller.h"
+#include "shared/utils/app_icon.h"
+#include "shared/widgets/overlays/overlay_entry.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+template <typename T>
+struct AnchoredMenuOption {
+    T value;
+    QString label;
+    std::optional<AppIcon> leading;
+    bool selected = false;
+    bool destructive = false;
+};
+
+template <typename T>
+struct AnchoredMenuDivider {};
+
+template <typename T>
+using AnchoredMenuEntry = std::variant<AnchoredMenuOption<T>, AnchoredMenuDivider<T>>;
+
+// The small pop-up menu that opens at a point, usually where the button went down. It opens to
+// the right of and below the point, to its left when the right has no room, and moves up when
+// the bottom has none, keeping 8 px from the window's edges. Entries taller than the window
+// scroll. A click outside closes it with no answer; Up, Down, Enter and Escape work as well.
+class AnchoredMenu final : public OverlayEntry {
+    Q_OBJECT
+public:
+    struct Row {
+        QString label;
+        std::optional<AppIcon> leading;
+        bool selected = false;
+        bool destructive = false;
+        bool divider = false;
+    };
+    // The index of the chosen row, or none when dismissed.
+    using Done = std::function<void(std::optional<int> index)>;
+
+    static constexpr double kMargin = 8;
+    static constexpr double kMaxWidth = 250;
+
+    // The panel's top-left corner in a window of `window` size, for a panel of `panel` size.
+    static QPointF position(QPointF anchor, QSizeF panel, QSizeF window);
+
+    // On the overlay host of `context`'s window; `done` runs once, and only while `context` lives.
+    static AnchoredMenu *show(QWidget *context, QPoint globalPosition, QList<Row> rows, Done done);
+
+    QRectF panelRect() const { return m_panel; }
+    // The row's rectangle in this widget, scrolled; empty for an index out of range.
+    QRectF rowRect(int index) const;
+    bool isClosing() const { return m_closing; }
+    double opacity() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void environmentChanged() override;
+
+private:
+    AnchoredMenu(QWidget *context, QPointF anchor, QList<Row> rows, Done done);
+
+    void relayout();
+    double contentHeight() const;
+    std::optional<int> rowAt(QPointF point) const;
+    void setHighlighted(std::optional<int> index);
+    void moveHighlight(int step);
+    void ensureVisible(int index);
+    void finish(std::optional<int> index);
+
+    QPointer<QWidget> m_context;
+    QPointF m_anchor;
+    QList<Row> m_rows;
+    QList<double> m_rowTops;
+    Done m_done;
+    QRectF m_panel;
+    double m_scroll = 0;
+    std::optional<int> m_highlighted;
+    AnimationController m_fade;
+    AnimationController m_hover;
+    QPointer<QWidget> m_focusBefore;
+    bool m_pressedInside = false;
+    bool m_closing = false;
+    bool m_started = false;
+};
+
+// Opens the menu at `globalPosition`; `done` gets the chosen option's value, or none when the
+// menu is dismissed. It runs once, and only while `context` lives.
+template <typename T>
+AnchoredMenu *showAnchoredMenu(QWidget *context, QPoint globalPosition, QList<AnchoredMenuEntry<T>> entries,
+                               std::function<void(std::optional<T>)> done) {
+    QList<AnchoredMenu::Row> rows;
+    QList<std::optional<T>> values;
+    for (const auto &entry : entries) {
+        if (const auto *option = std::get_if<AnchoredMenuOption<T>>(&entry)) {
+            rows.append(AnchoredMenu::Row{option->label, option->leading, option->selected,
+                                          option->destructive, false});
+            values.append(option->value);
+        } else {
+            rows.append(AnchoredMenu::Row{.divider = true});
+            values.append(std::nullopt);
+        }
+    }
+    return AnchoredMenu::show(context, globalPosition, std::move(rows),
+                              [values = std::move(values), done = std::move(done)](std::optional<int> index) {
+                                  if (done) {
+                                      done(index ? values.value(*index) : std::nullopt);
+                                  }
+                              });
+}

@@ -1,0 +1,239 @@
+#include "shared/widgets/reorderable_grid_card.h"
+
+#include "app/theme/fade_level.h"
+#include "core/clock/clock.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/overlays/overlay_entry.h"
+#include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/painted_layer.h"
+#include "shared/widgets/scroll/edge_auto_scroller.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kHold = 500ms;
+constexpr double kAutoScrollVelocity = 50;
+constexpr double kLeftBehindOpacity = 0.35;
+constexpr double kDraggedOpacity = 0.95;
+
+QList<QPointer<ReorderableGridCard>> &liveCards() {
+    static QList<QPointer<ReorderableGridCard>> cards;
+    return cards;
+}
+
+// The picture of the dragged card; the pointer is held by the card, so it never takes input.
+class DragImage final : public OverlayEntry {
+public:
+    explicit DragImage(QPixmap picture) : m_picture(std::move(picture)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void moveTo(QPoint topLeft) {
+        m_topLeft = topLeft;
+        place();
+    }
+    QRect placement(QSize) const override {
+        return QRect(m_topLeft, m_picture.deviceIndependentSize().toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setOpacity(kDraggedOpacity);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    QPoint m_topLeft;
+};
+
+} // namespace
+
+ReorderableGridCard::ReorderableGridCard(QString id, QWidget *child, Options options, QWidget *parent)
+    : KitWidget(parent), m_id(std::move(id)), m_child(child), m_options(std::move(options)), m_border(120ms) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+    // After the child's own filters, so this one sees the press first and lets it through.
+    child->installEventFilter(this);
+    m_borderLayer = new PaintedLayer(
+        [this](QPainter &painter) {
+            const double opacity = m_border.value();
+            if (opacity <= 0) return;
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QColor accent = m_options.accentColor.value_or(colors().success);
+            const double w = px(2);
+            painter.setOpacity(opacity);
+            painter.setPen(QPen(faded(accent, FadeLevel::medium), w));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(m_borderLayer->rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2),
+                                    px(12), px(12));
+        },
+        this);
+    m_borderLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(&m_border, &AnimationController::ticked, m_borderLayer, qOverload<>(&QWidget::update));
+    connect(&m_border, &AnimationController::finished, m_borderLayer, qOverload<>(&QWidget::update));
+    liveCards().append(this);
+}
+
+ReorderableGridCard::~ReorderableGridCard() {
+    if (m_dragging) endDrag(false);
+    liveCards().removeAll(this);
+    liveCards().removeAll(nullptr);
+}
+
+void ReorderableGridCard::resizeEvent(QResizeEvent *) {
+    m_borderLayer->setGeometry(rect());
+    m_borderLayer->raise();
+}
+
+bool ReorderableGridCard::eventFilter(QObject *watched, QEvent *event) {
+    // While dragging this card filters the whole application for Escape.
+    if (m_dragging && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        endDrag(false);
+        return true;
+    }
+    if (watched != m_child || m_dragging) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) pressed(mouse->globalPosition());
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pointer = mouse->globalPosition();
+        if (m_pressAt && (m_pointer - *m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            m_hold.cancel();
+            m_pressAt.reset();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::Hide:
+        m_hold.cancel();
+        m_pressAt.reset();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ReorderableGridCard::pressed(QPointF globalPosition) {
+    m_pressAt = globalPosition;
+    m_pointer = globalPosition;
+    m_hold = AnimationClock::instance().singleShot(kHold, this, [this] { startDrag(); });
+}
+
+void ReorderableGridCard::startDrag() {
+    if (!m_pressAt || !isVisible()) return;
+    OverlayHost *host = OverlayHost::of(this);
+    if (!host) return;
+    m_pressAt.reset();
+    m_snapshot = m_child->grab();
+    m_grabOffset = mapFromGlobal(m_pointer);
+    m_dragging = true;
+    // The press is the drag's now: the card's own reaction to it ends.
+    m_child->hide();
+    auto *image = new DragImage(m_snapshot);
+    host->insert(image);
+    m_image = image;
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != this) grabber->releaseMouse();
+    grabMouse();
+    qApp->installEventFilter(this);
+    update();
+    dragTo(m_pointer);
+    if (m_options.onDragStarted) m_options.onDragStarted();
+}
+
+ReorderableGridCard *ReorderableGridCard::cardAt(QPointF globalPosition) const {
+    for (const auto &card : liveCards()) {
+        if (!card || card->m_id == m_id || !card->isVisible() || card->window() != window()) continue;
+        if (card->rect().contains(card->mapFromGlobal(globalPosition).toPoint())) return card;
+    }
+    return nullptr;
+}
+
+void ReorderableGridCard::dragTo(QPointF globalPosition) {
+    m_pointer = globalPosition;
+    if (auto *image = static_cast<DragImage *>(m_image.data()))
+        image->moveTo(image->parentWidget()->mapFromGlobal(globalPosition - m_grabOffset).toPoint());
+
+    ReorderableGridCard *target = cardAt(globalPosition);
+    if (target != m_target) {
+        if (m_target) m_target->setTargeted(false);
+        m_target = target;
+        if (m_target) m_target->setTargeted(true);
+    }
+
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *w = parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(w);
+    if (!area) {
+        m_scroller.reset();
+        return;
+    }
+    if (!m_scroller || m_scroller->area() != area) {
+        if (m_scroller) m_scroller->stop();
+        m_scroller = std::make_unique<EdgeAutoScroller>(area, kAutoScrollVelocity);
+    }
+    const QSizeF size = this->size();
+    m_scroller->startAutoScrollIfNecessary(
+        QRectF(globalPosition - QPointF(size.width() / 2, size.height() / 2), size));
+}
+
+void ReorderableGridCard::endDrag(bool drop) {
+    if (!m_dragging) return;
+    m_dragging = false;
+    qApp->removeEventFilter(this);
+    releaseMouse();
+    if (m_scroller) m_scroller->stop();
+    m_scroller.reset();
+    if (m_image) {
+        if (auto *host = qobject_cast<OverlayHost *>(m_image->parentWidget()))
+            host->remove(m_image);
+        else
+            delete m_image;
+    }
+    m_snapshot = {};
+    m_child->show();
+    update();
+    QPointer<ReorderableGridCard> target = m_target;
+    m_target = nullptr;
+    if (target) target->setTargeted(false);
+    if (drop && target && m_options.onReorder) m_options.onReorder(m_id, target->m_id);
+}
+
+void ReorderableGridCard::setTargeted(bool targeted) {
+    if (m_targeted == targeted) return;
+    m_targeted = targeted;
+    targeted ? m_border.forward(false) : m_border.reverse();
+    m_borderLayer->raise();
+    m_borderLayer->update();
+}
+
+void ReorderableGridCard::mouseMoveEvent(QMouseEvent *event) {
+    if (m_dragging) dragTo(event->globalPosition());
+}
+
+void ReorderableGridCard::mouseReleaseEvent(QMouseEvent *event) {
+    if (m_dragging && event->button() == Qt::LeftButton) endDrag(true);
+}
+
+void ReorderableGridCard::paintEvent(QPaintEvent *) {
+    if (!m_dragging || m_snapshot.isNull()) return;
+    QPainter painter(this);
+    painter.setOpacity(kLeftBehindOpacity);
+    painter.drawPixmap(0, 0, m_snapshot);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/domain/statistics/activity_stats_index.h"
+#include "features/activities/domain/statistics/day_stats.h"
+#include "shared/utils/app_icon.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QDate>
+#include <QList>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+
+class CompletionRing;
+
+// How one day is going: a completion ring with the counts, a line of done over planned, a chip
+// per activity type, the completed activities and, if asked, the remaining ones. The day's
+// statistics are worked out only when the day or the data change; a host that already holds an
+// index of the same data passes it and saves the build.
+class DayStatsPanel final : public KitWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        // Rows per list before the "+N" line.
+        int maxItems = 8;
+        bool showRemaining = true;
+        double ringSize = 60;
+        // Shows the "Full statistics" button, which emits `fullStatisticsRequested`.
+        bool showFullStatistics = false;
+    };
+
+    explicit DayStatsPanel(QWidget *parent = nullptr);
+    explicit DayStatsPanel(Options options, QWidget *parent = nullptr);
+
+    // Lists are taken by identity: hosts pass new lists whenever the data change, so the same
+    // shared lists with the same day and index compute nothing.
+    void setDay(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
+                std::shared_ptr<const ActivityStatsIndex> index = {});
+    void setOptions(Options options);
+    void setMaxItems(int maxItems);
+    void setRingSize(double ringSize);
+    // False holds the ring at 0; turning true fills it.
+    void setAnimate(bool animate);
+
+    const std::optional<DayStats> &stats() const { return m_stats; }
+    int completedCount() const { return m_stats ? int(m_stats->completed().size()) : 0; }
+    int plannedCount() const { return m_stats ? int(m_stats->planned().size()) : 0; }
+    int computations() const { return m_computations; }
+    CompletionRing *ring() const { return m_ring; }
+    // The texts shown, top to bottom and left to right.
+    QStringList texts() const;
+    // Empty while the button is not shown.
+    QRectF fullStatisticsRect() const { return m_layout.button; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+signals:
+    void fullStatisticsRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void environmentChanged() override;
+    void retranslate() override;
+
+private:
+    // One painted piece: a text with an optional mark before it (an icon or a dot).
+    struct Line {
+        QRectF rect;
+        QString text;
+        TextStyle style;
+        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+        std::optional<AppIcon> icon;
+        QRectF markRect;
+        QColor markColor;
+        bool dot = false;
+    };
+    struct Layout {
+        QList<Line> lines;
+        QRectF ring;
+        QRectF button;
+        double height = 0;
+    };
+
+    void recompute();
+    Layout layoutFor(double width) const;
+    void relayout();
+    void syncRing();
+
+    Options m_options;
+    QDate m_day;
+    QList<Activity> m_activities;
+    QList<ActivityException> m_exceptions;
+    std::shared_ptr<const ActivityStatsIndex> m_index;
+    std::shared_ptr<const ActivityStatsIndex> m_ownIndex;
+    std::optional<DayStats> m_stats;
+    int m_computations = 0;
+    bool m_animate = true;
+    bool m_buttonPressed = false;
+    CompletionRing *m_ring;
+    Layout m_layout;
+};

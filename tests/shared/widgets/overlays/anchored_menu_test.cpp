@@ -1,0 +1,168 @@
+#include "shared/widgets/overlays/anchored_menu.h"
+
+#include "core/clock/manual_clock.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct PlacementCase {
+    const char *name;
+    QPointF anchor;
+    QSizeF panel;
+    QSizeF window;
+    QPointF expected;
+};
+
+const PlacementCase kPlacementCases[] = {
+    {"right_and_below_when_there_is_room", {300, 200}, {250, 200}, {1200, 800}, {300, 200}},
+    {"left_of_the_anchor_near_the_right_edge", {1100, 100}, {250, 200}, {1200, 800}, {850, 100}},
+    {"moved_up_near_the_bottom", {100, 750}, {250, 200}, {1200, 800}, {100, 592}},
+    {"bottom_right_corner", {1190, 790}, {250, 200}, {1200, 800}, {940, 592}},
+    {"corner_anchor_keeps_the_margin", {2, 2}, {250, 200}, {1200, 800}, {8, 8}},
+    {"taller_than_the_window_starts_at_the_top", {100, 300}, {250, 784}, {1200, 800}, {100, 8}},
+    {"narrow_window_keeps_the_left_margin", {50, 50}, {184, 100}, {200, 400}, {8, 50}},
+    {"exact_fit_on_the_right_stays_right", {942, 100}, {250, 200}, {1200, 800}, {942, 100}},
+};
+
+class AnchoredMenuPlacementTest : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(AnchoredMenuPlacementTest, KeepsThePanelInsideTheWindow) {
+    const auto &c = GetParam();
+    EXPECT_EQ(AnchoredMenu::position(c.anchor, c.panel, c.window), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnchoredMenuPlacementTest, testing::ValuesIn(kPlacementCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+enum class Choice { edit, duplicate, remove };
+
+class AnchoredMenuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&clock);
+        scope.resize(1200, 800);
+        page = new QWidget;
+        beneath = new QPushButton(QStringLiteral("beneath"), page);
+        beneath->setGeometry(20, 700, 200, 60);
+        scope.setContent(page);
+        scope.show();
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+
+    AnchoredMenu *open(QList<AnchoredMenuEntry<Choice>> entries, QPoint at = {300, 200}) {
+        auto *menu =
+            showAnchoredMenu<Choice>(page, page->mapToGlobal(at), std::move(entries),
+                                     [this](std::optional<Choice> choice) { answers.append(choice); });
+        clock.advance(120ms);
+        return menu;
+    }
+
+    QList<AnchoredMenuEntry<Choice>> standardEntries() {
+        return {
+            AnchoredMenuOption<Choice>{Choice::edit, QStringLiteral("Edit")},
+            AnchoredMenuDivider<Choice>{},
+            AnchoredMenuOption<Choice>{Choice::duplicate, QStringLiteral("Duplicate"), {}, true},
+            AnchoredMenuOption<Choice>{Choice::remove, QStringLiteral("Delete"), {}, false, true},
+        };
+    }
+
+    ManualClock clock;
+    UiScope scope;
+    QWidget *page = nullptr;
+    QPushButton *beneath = nullptr;
+    QList<std::optional<Choice>> answers;
+};
+
+TEST_F(AnchoredMenuTest, ClickingARowAnswersItsValueOnce) {
+    AnchoredMenu *menu = open(standardEntries());
+    EXPECT_DOUBLE_EQ(menu->panelRect().width(), 250);
+    EXPECT_EQ(menu->panelRect().topLeft(), QPointF(300, 200));
+    const QPoint row = menu->rowRect(2).center().toPoint();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, row);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, row);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0], Choice::duplicate);
+}
+
+TEST_F(AnchoredMenuTest, TheBarrierSwallowsTheOutsideClickAndAnswersNone) {
+    QSignalSpy clicked(beneath, &QPushButton::clicked);
+    AnchoredMenu *menu = open(standardEntries());
+    // A click on a divider or on the panel's padding is no answer either.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(1).center().toPoint());
+    EXPECT_TRUE(answers.isEmpty());
+
+    // The click goes to whatever the window finds on top at that point, masks included.
+    const QPoint onButton = scope.mapFromGlobal(beneath->mapToGlobal(QPoint(100, 30)));
+    auto clickOnButton = [&] {
+        QWidget *target = scope.childAt(onButton);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&scope, onButton));
+    };
+    clickOnButton();
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_FALSE(answers[0]);
+    EXPECT_EQ(clicked.count(), 0);
+    clock.advance(120ms);
+    // Once faded out the menu is gone and the page takes clicks again.
+    clickOnButton();
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(AnchoredMenuTest, KeysMoveOverDividersChooseAndDismiss) {
+    AnchoredMenu *menu = open(standardEntries());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down); // past the divider
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0], Choice::duplicate);
+
+    menu = open(standardEntries());
+    QTest::keyClick(menu, Qt::Key_Up); // wraps to the last option
+    QTest::keyClick(menu, Qt::Key_Enter);
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[1], Choice::remove);
+
+    menu = open(standardEntries());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_FALSE(answers[2]);
+}
+
+TEST_F(AnchoredMenuTest, NoAnswerReachesAContextThatIsGone) {
+    auto *context = new QWidget(page);
+    bool answered = false;
+    auto *menu = showAnchoredMenu<Choice>(context, page->mapToGlobal(QPoint(300, 200)), standardEntries(),
+                                          [&](std::optional<Choice>) { answered = true; });
+    clock.advance(120ms);
+    delete context;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(AnchoredMenuTest, EmptyAndOverlongListsKeepToTheWindow) {
+    AnchoredMenu *empty = open({});
+    EXPECT_DOUBLE_EQ(empty->panelRect().height(), 12);
+    QTest::keyClick(empty, Qt::Key_Escape);
+
+    QList<AnchoredMenuEntry<Choice>> many;
+    for (int i = 0; i < 60; ++i) {
+        many.append(AnchoredMenuOption<Choice>{Choice::edit, QStringLiteral("Option %1").arg(i)});
+    }
+    AnchoredMenu *tall = open(many, {1150, 400});
+    EXPECT_EQ(tall->panelRect(), QRectF(900, 8, 250, 784));
+    // The last option scrolls into view from the keyboard.
+    QTest::keyClick(tall, Qt::Key_Up);
+    EXPECT_LE(tall->rowRect(59).bottom(), tall->panelRect().bottom());
+    EXPECT_GE(tall->rowRect(59).top(), tall->panelRect().top());
+}
+
+} // namespace
