@@ -19,8 +19,10 @@ QCoro::Task<> KnowledgeBloc::on(WatchKnowledgeItemsEvent) {
 }
 
 QCoro::Task<> KnowledgeBloc::on(KnowledgeSyncDataAppliedEvent) {
-    auto items = co_await m_useCases.get.call(NoParams{});
-    if (!items) co_return;
+    const auto self = m_lifetime.watch();
+    auto reading = m_useCases.get.call(NoParams{});
+    auto items = co_await reading;
+    if (!self || !items) co_return;
     ListState<KnowledgeItem> next = state();
     next.loaded = true;
     next.items = *items;
@@ -31,9 +33,16 @@ QCoro::Task<> KnowledgeBloc::on(KnowledgeSyncDataAppliedEvent) {
 AuthBloc::AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket)
     : Cubit(AuthState{}), m_auth(auth), m_coordinator(coordinator), m_webSocket(webSocket) {}
 
+AuthBloc::~AuthBloc() {
+    m_lifetime.end();
+}
+
 QCoro::Task<> AuthBloc::continueAsGuest() {
+    const auto self = m_lifetime.watch();
     auto writing = m_auth.setGuestMode();
     auto written = co_await writing;
+    // The login screen that owns this may have closed while the store answered.
+    if (!self) co_return;
     emitState(AuthState{.guestEntered = bool(written), .error = written ? QString() : written.error()});
 }
 

@@ -4,6 +4,7 @@
 // the account): built from the same use cases and started by the same events, they hold the
 // watched lists and nothing more.
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
@@ -54,6 +55,7 @@ public:
         WatchKnowledgeItems &watch;
     };
     explicit KnowledgeBloc(UseCases useCases);
+    ~KnowledgeBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override { m_watch = {}; }
@@ -67,6 +69,7 @@ private:
 
     UseCases m_useCases;
     Subscription m_watch;
+    Lifetime m_lifetime;
 };
 
 // Login, registration and guest mode. A new one for each screen that asks, owned by it.
@@ -79,10 +82,12 @@ struct AuthState {
 class AuthBloc final : public Cubit<AuthState> {
 public:
     AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket);
+    ~AuthBloc() override;
     QCoro::Task<> continueAsGuest();
 
 private:
     AuthService &m_auth;
     [[maybe_unused]] SyncCoordinator &m_coordinator;
     [[maybe_unused]] WebSocketService &m_webSocket;
+    Lifetime m_lifetime;
 };

@@ -39,6 +39,10 @@ public:
     bool isDeletedOccurrence(const QString &seriesId, QDate day) const;
     bool isCompletedOn(const QString &activityId, QDate day) const;
     DayStats dayStats(QDate day) const;
+    // The same answer as build(...).dayStats(day) without the index: cheaper when the data changes
+    // for every question, as for a panel that shows one day of live data.
+    static DayStats dayStatsOf(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
+                               QDate day);
 
     // The activities as a range of days reads them, worked out once: a one-off with its days, a
     // live series with its facts. Repeated series ids and finished series are left out.

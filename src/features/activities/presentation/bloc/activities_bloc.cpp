@@ -13,7 +13,6 @@
 #include "features/activities/domain/usecases/watch_activity_exceptions.h"
 
 #include <QHash>
-#include <QPointer>
 
 ActivitiesBloc::ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions, const Clock &clock,
                                QObject *parent)
@@ -40,7 +39,7 @@ ActivitiesLoaded ActivitiesBloc::freshLoaded(QList<Activity> activities) const {
 }
 
 QCoro::Task<> ActivitiesBloc::on(LoadActivitiesEvent) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     emitState(ActivitiesLoading{});
     auto reading = m_useCases.get.call(NoParams{});
     auto activities = co_await std::move(reading);
@@ -104,35 +103,35 @@ QCoro::Task<> ActivitiesBloc::on(ActivityExceptionsUpdatedEvent event) {
 }
 
 QCoro::Task<> ActivitiesBloc::on(AddActivityEvent event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto writing = m_useCases.add.call(AddActivityParams{std::move(event.activity)});
     auto done = co_await std::move(writing);
     if (self && !done) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(UpdateActivityEvent event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto writing = m_useCases.update.call(UpdateActivityParams{std::move(event.activity)});
     auto done = co_await std::move(writing);
     if (self && !done) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(DeleteActivityEvent event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto writing = m_useCases.remove.call(DeleteActivityParams{std::move(event.activityId)});
     auto done = co_await std::move(writing);
     if (self && !done) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(SaveActivityExceptionEvent event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto writing = m_useCases.saveException.call(SaveActivityExceptionParams{std::move(event.exception)});
     auto done = co_await std::move(writing);
     if (self && !done) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(DeleteActivityExceptionEvent event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto writing =
         m_useCases.deleteException.call(DeleteActivityExceptionParams{std::move(event.exceptionId)});
     auto done = co_await std::move(writing);
@@ -141,7 +140,7 @@ QCoro::Task<> ActivitiesBloc::on(DeleteActivityExceptionEvent event) {
 
 QCoro::Task<> ActivitiesBloc::on(ReorderActivitiesEvent event) {
     if (!std::holds_alternative<ActivitiesLoaded>(state())) co_return;
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto writing = m_useCases.reorder.call(std::move(event.activities));
     auto done = co_await std::move(writing);
     if (self && !done) reportWriteFailure(done.error());
@@ -149,7 +148,7 @@ QCoro::Task<> ActivitiesBloc::on(ReorderActivitiesEvent event) {
 
 QCoro::Task<> ActivitiesBloc::on(BatchUpdateActivitiesEvent event) {
     if (!std::holds_alternative<ActivitiesLoaded>(state())) co_return;
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     for (Activity &activity : event.activities) {
         auto writing = m_useCases.update.call(UpdateActivityParams{std::move(activity)});
         auto done = co_await std::move(writing);
@@ -162,7 +161,7 @@ QCoro::Task<> ActivitiesBloc::on(BatchUpdateActivitiesEvent event) {
 }
 
 QCoro::Task<> ActivitiesBloc::on(ActivitiesSyncDataAppliedEvent) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     // Both reads are started before either answer is looked at.
     auto readingActivities = m_useCases.get.call(NoParams{});
     auto readingExceptions = m_getExceptions.call(NoParams{});
@@ -190,7 +189,7 @@ QCoro::Task<> ActivitiesBloc::on(SyncBidirectionalLinksEvent event) {
     for (const Activity &activity : loaded->activities)
         byId.insert(activity.id(), activity);
 
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     for (const QString &relatedId : std::as_const(event.relatedActivityIds)) {
         // A link to itself would write the stale loaded copy over the save that sent this event.
         if (relatedId == event.activityId) continue;

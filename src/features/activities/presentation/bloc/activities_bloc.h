@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/lifetime.h"
+
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/activities/presentation/bloc/activities_event.h"
@@ -38,6 +40,7 @@ public:
     };
     ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions, const Clock &clock,
                    QObject *parent = nullptr);
+    ~ActivitiesBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override;
@@ -72,4 +75,5 @@ private:
     // error is shown, is not lost.
     QList<ActivityException> m_exceptions;
     int m_failureSequence = 0;
+    Lifetime m_lifetime;
 };

@@ -11,8 +11,6 @@
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "shared/utils/validators.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 ActivityDetailFormCubit::ActivityDetailFormCubit(ActivitiesBloc &activitiesBloc, const Clock &clock,
@@ -301,7 +299,7 @@ ActivityDetailFormCubit::trySaveActivity(SeriesPrompt askSeries, QString title, 
         state(), activity, description, times, existing ? &*existing : nullptr, title);
 
     if (changes.anyFieldChanged) {
-        QPointer self(this);
+        const auto self = m_lifetime.watch();
         const std::optional<ActivitySeriesEditChoice> choice = co_await askSeries();
         if (!self || !choice) co_return SaveCancelled{};
         // The form may have changed while the prompt was open.
@@ -363,7 +361,7 @@ QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeleteProm
                                                              SimpleDeletePrompt askSimple) {
     if (!m_activity) co_return false;
     const Activity activity = *m_activity;
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     if (!activity.isRecurring()) {
         const std::optional<bool> confirmed = co_await askSimple();
         if (!self || confirmed != true) co_return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/lifetime.h"
+
 #include "core/bloc/cubit.h"
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/presentation/bloc/activity_detail_form_state.h"
@@ -32,6 +34,7 @@ public:
                             std::optional<QDateTime> initialDueDate, std::optional<ActivityType> initialType,
                             std::optional<Activity> activity, std::optional<Activity> seed,
                             IdGenerator newId = randomUuid, QObject *parent = nullptr);
+    ~ActivityDetailFormCubit() override { m_lifetime.end(); }
 
     // The day whose occurrence the form edits; the current moment for a new activity. Worked
     // out once, then kept for the form's life.
@@ -96,4 +99,5 @@ private:
     std::optional<Activity> m_activity;
     IdGenerator m_newId;
     std::optional<QDateTime> m_occurrenceDate;
+    Lifetime m_lifetime;
 };

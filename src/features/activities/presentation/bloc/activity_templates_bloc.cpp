@@ -6,7 +6,6 @@
 #include "features/activities/domain/usecases/update_activity_template.h"
 #include "features/activities/domain/usecases/watch_activity_templates.h"
 
-#include <QPointer>
 #include <QUuid>
 
 ActivityTemplatesBloc::ActivityTemplatesBloc(UseCases useCases, std::function<QString()> newId,
@@ -38,25 +37,25 @@ QCoro::Task<> ActivityTemplatesBloc::on(ActivityTemplateAdded event) {
         .id = event.activityTemplate.id().isEmpty() ? std::optional(m_newId()) : std::nullopt,
         .sortOrder = int(state().templates.size()),
     });
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto done = co_await m_useCases.add.call(std::move(added));
     if (self && !done) fail(done.error());
 }
 
 QCoro::Task<> ActivityTemplatesBloc::on(ActivityTemplateUpdated event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto done = co_await m_useCases.update.call(std::move(event.activityTemplate));
     if (self && !done) fail(done.error());
 }
 
 QCoro::Task<> ActivityTemplatesBloc::on(ActivityTemplateDeleted event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto done = co_await m_useCases.remove.call(std::move(event.templateId));
     if (self && !done) fail(done.error());
 }
 
 QCoro::Task<> ActivityTemplatesBloc::on(ActivityTemplatesReordered event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto done = co_await m_useCases.reorder.call(std::move(event.orderedIds));
     if (self && !done) fail(done.error());
 }

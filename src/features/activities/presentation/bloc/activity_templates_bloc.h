@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/lifetime.h"
+
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/activities/presentation/bloc/activity_templates_event.h"
@@ -31,6 +33,7 @@ public:
     // `newId` names templates added without an id; a random UUID without braces by default.
     explicit ActivityTemplatesBloc(UseCases useCases, std::function<QString()> newId = {},
                                    QObject *parent = nullptr);
+    ~ActivityTemplatesBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override { m_watch.cancel(); }
@@ -48,4 +51,5 @@ private:
     UseCases m_useCases;
     std::function<QString()> m_newId;
     Subscription m_watch;
+    Lifetime m_lifetime;
 };

@@ -7,8 +7,6 @@
 #include "features/activities/domain/series/time_anchor.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 
-#include <QPointer>
-
 namespace {
 
 int minuteOfDay(const QDateTime &moment) {
@@ -87,7 +85,7 @@ QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, 
     }
     if (!isShown()) co_return;
 
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     const std::optional<ActivitySeriesEditChoice> choice = co_await m_askScope();
     if (!self || !isShown() || !choice) co_return;
 

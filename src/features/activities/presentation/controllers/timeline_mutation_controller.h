@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/lifetime.h"
+
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/presentation/utils/id_generator.h"
 
@@ -47,6 +49,7 @@ public:
     TimelineMutationController(TimelineMutationHost &host, ActivitiesBloc &bloc, const Clock &clock,
                                ScopePrompt askScope, IdGenerator newId = randomUuid,
                                QObject *parent = nullptr);
+    ~TimelineMutationController() override { m_lifetime.end(); }
 
     QCoro::Task<> changeActivityTime(Activity activity, QDateTime newDue, std::optional<QDateTime> newEnd,
                                      QDate occurrenceDay);
@@ -74,4 +77,5 @@ private:
     const Clock &m_clock;
     ScopePrompt m_askScope;
     IdGenerator m_newId;
+    Lifetime m_lifetime;
 };

@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -95,6 +94,7 @@ StatisticsPage::StatisticsPage(ActivitiesBloc &bloc, const Clock &clock, std::op
 }
 
 StatisticsPage::~StatisticsPage() {
+    m_lifetime.end();
     m_cubit->close();
 }
 
@@ -137,7 +137,7 @@ QCoro::Task<> StatisticsPage::recompute() {
     if (isLoading()) co_return;
     const int generation = ++m_generation;
     const QDate today = m_clock.now().date();
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     // Started apart from the await: temporaries inside an awaited expression are not safe here.
     auto working = runInWorker([activities = m_activities, exceptions = m_exceptions, today]() -> Computed {
         ActivityStatsIndex index = ActivityStatsIndex::build(activities, exceptions);
@@ -350,8 +350,6 @@ void StatisticsPage::paintEvent(QPaintEvent *) {
     // The statistics are worked out after the first paint, so the page appears at once.
     if (!m_index && !m_recomputeQueued) {
         m_recomputeQueued = true;
-        QTimer::singleShot(0, this, [self = QPointer(this)] {
-            if (self) self->recompute();
-        });
+        QTimer::singleShot(0, this, [this] { recompute(); });
     }
 }

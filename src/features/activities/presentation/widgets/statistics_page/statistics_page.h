@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/lifetime.h"
+
 #include "features/activities/domain/statistics/activity_stats_index.h"
 #include "features/activities/domain/statistics/range_stats.h"
 #include "features/activities/domain/statistics/streak_stats.h"
@@ -112,6 +114,7 @@ private:
     std::optional<WindowSizeClass> m_arrangedFor;
     bool m_arrangedWithStreaks = false;
     int m_recomputes = 0;
+    Lifetime m_lifetime;
     // Raised by every recompute; an older result that arrives late is dropped.
     int m_generation = 0;
     // (completed, planned) of the month the calendar shows, worked out once per month.
