@@ -17,6 +17,9 @@
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/auth/presentation/pages/login_page.h"
+#include "features/auth/presentation/pages/register_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/overlays/overlay_host.h"
@@ -130,13 +133,13 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
             .router = *m_router,
             .window = m_platform.window,
         });
-    if (name == u"login") return PlaceholderScreens::loginPage(m_locator.create<AuthBloc>(), *m_router);
+    if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));
     if (name == u"tag-detail") return PlaceholderScreens::page(QStringLiteral("/tags/:id"));
     if (name == u"knowledge-editor") return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
     if (name == u"settings") return PlaceholderScreens::page(QStringLiteral("SettingsPage"));
     if (name == u"statistics") return PlaceholderScreens::page(QStringLiteral("StatisticsPage"));
-    if (name == u"register") return PlaceholderScreens::page(QStringLiteral("RegisterPage"));
+    if (name == u"register") return new RegisterPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"sync-settings") return PlaceholderScreens::page(QStringLiteral("SyncSettingsPage"));
     return nullptr;
 }

@@ -1,6 +1,5 @@
 #include "app/di/feature_stand_ins.h"
 
-#include "core/api/auth_service.h"
 #include "features/activities/domain/usecases/get_activities.h"
 #include "features/activities/domain/usecases/get_activity_exceptions.h"
 #include "features/activities/domain/usecases/watch_activities.h"
@@ -85,13 +84,4 @@ QCoro::Task<> KnowledgeBloc::on(KnowledgeSyncDataAppliedEvent) {
     next.items = *items;
     ++next.reloads;
     emitState(std::move(next));
-}
-
-AuthBloc::AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket)
-    : Cubit(AuthState{}), m_auth(auth), m_coordinator(coordinator), m_webSocket(webSocket) {}
-
-QCoro::Task<> AuthBloc::continueAsGuest() {
-    auto writing = m_auth.setGuestMode();
-    auto written = co_await writing;
-    emitState(AuthState{.guestEntered = bool(written), .error = written ? QString() : written.error()});
 }

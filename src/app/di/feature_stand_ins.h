@@ -1,7 +1,7 @@
 #pragma once
 
 // The smallest forms of the app-wide state holders of screens not built yet (activities,
-// templates, knowledge pages, the account): built from the same use cases and started by the
+// templates, knowledge pages): built from the same use cases and started by the
 // same events, they hold the watched lists and nothing more.
 
 #include "core/async/subscription.h"
@@ -18,7 +18,6 @@
 class AddActivity;
 class AddActivityTemplate;
 class AddKnowledgeItem;
-class AuthService;
 class DeleteActivity;
 class DeleteActivityException;
 class DeleteActivityTemplate;
@@ -30,7 +29,6 @@ class ReorderActivities;
 class ReorderActivityTemplates;
 class ReorderKnowledgeItems;
 class SaveActivityException;
-class SyncCoordinator;
 class UpdateActivity;
 class UpdateActivityTemplate;
 class UpdateKnowledgeItem;
@@ -38,7 +36,6 @@ class WatchActivities;
 class WatchActivityExceptions;
 class WatchActivityTemplates;
 class WatchKnowledgeItems;
-class WebSocketService;
 
 // Counts of the start and reload events each holder has handled, so the shell's wiring shows.
 template <typename Item>
@@ -145,22 +142,4 @@ private:
 
     UseCases m_useCases;
     Subscription m_watch;
-};
-
-// Login, registration and guest mode. A new one for each screen that asks, owned by it.
-struct AuthState {
-    bool guestEntered = false;
-    QString error;
-    bool operator==(const AuthState &) const = default;
-};
-
-class AuthBloc final : public Cubit<AuthState> {
-public:
-    AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket);
-    QCoro::Task<> continueAsGuest();
-
-private:
-    AuthService &m_auth;
-    [[maybe_unused]] SyncCoordinator &m_coordinator;
-    [[maybe_unused]] WebSocketService &m_webSocket;
 };

@@ -58,6 +58,7 @@
 #include "features/activities/domain/usecases/watch_activities.h"
 #include "features/activities/domain/usecases/watch_activity_exceptions.h"
 #include "features/activities/domain/usecases/watch_activity_templates.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/knowledge_base/data/repositories/knowledge_repository_impl.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"

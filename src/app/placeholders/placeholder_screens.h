@@ -4,8 +4,6 @@
 
 #include <functional>
 
-class AppRouter;
-class AuthBloc;
 class PlaceholderPage;
 class QWidget;
 
@@ -17,9 +15,6 @@ PlaceholderPage *activitiesPage();
 PlaceholderPage *knowledgeBasePage();
 PlaceholderPage *tagsPage();
 PlaceholderPage *page(const QString &name);
-
-// "/login": "Continue as guest" turns guest mode on and goes to the main page.
-PlaceholderPage *loginPage(std::unique_ptr<AuthBloc> auth, AppRouter &router);
 
 // The activity form over the page (a dialog on desktop widths, a page otherwise), the tag
 // editor, the search overlay and the settings.

@@ -43,6 +43,7 @@
 #include "features/activities/domain/usecases/watch_activities.h"
 #include "features/activities/domain/usecases/watch_activity_exceptions.h"
 #include "features/activities/domain/usecases/watch_activity_templates.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
