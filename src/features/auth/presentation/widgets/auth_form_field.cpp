@@ -2,6 +2,7 @@
 
 #include "shared/widgets/icon_fonts.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +55,6 @@ AuthFormField::AuthFormField(AppIcon icon, bool secret, QWidget *parent)
             applyLook();
             retranslate();
         });
-        row->addWidget(m_toggle);
     }
     column->addLayout(row);
 
@@ -90,6 +90,19 @@ void AuthFormField::setBusy(bool busy) {
     m_editor->setEnabled(!busy);
 }
 
+void AuthFormField::resizeEvent(QResizeEvent *) {
+    placeToggle();
+}
+
+void AuthFormField::placeToggle() {
+    if (!m_toggle) return;
+    // Over the field's right end, yet not the field's child: it works while the field is disabled.
+    const QRect field = m_editor->geometry();
+    const int side = field.height();
+    m_toggle->setGeometry(field.right() - side + 1, field.top(), side, side);
+    m_toggle->raise();
+}
+
 void AuthFormField::environmentChanged() {
     applyLook();
     KitWidget::environmentChanged();
@@ -108,15 +121,19 @@ void AuthFormField::applyLook() {
     m_label->setFont(fontFor(theme().text.bodyMedium));
     m_editor->setFont(fontFor(theme().text.bodyLarge));
     m_editor->setMinimumHeight(ipx(44));
-    const auto actions = m_editor->actions();
-    for (QAction *action : actions)
-        m_editor->removeAction(action);
-    m_editor->addAction(iconOf(m_icon, colors().textSecondary, iconSize, ratio), QLineEdit::LeadingPosition);
+    // One action for the field's life: replacing it would delete a child while the scope walks them.
+    const QIcon leading = iconOf(m_icon, colors().textSecondary, iconSize, ratio);
+    if (m_leading)
+        m_leading->setIcon(leading);
+    else
+        m_leading = m_editor->addAction(leading, QLineEdit::LeadingPosition);
     if (m_toggle) {
         // An open eye while the text is hidden: pressing it shows the text.
         m_toggle->setIcon(
             iconOf(m_hidden ? kVisibility : kVisibilityOff, colors().textSecondary, iconSize, ratio));
         m_toggle->setIconSize(QSize(iconSize, iconSize));
+        m_editor->setTextMargins(0, 0, ipx(36), 0);
+        placeToggle();
     }
     QPalette errorPalette = m_error->palette();
     errorPalette.setColor(QPalette::WindowText, colors().error);

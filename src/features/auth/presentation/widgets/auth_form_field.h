@@ -3,6 +3,7 @@
 #include "shared/utils/app_icon.h"
 #include "shared/widgets/kit_widget.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -27,14 +28,17 @@ public:
 
 protected:
     void environmentChanged() override;
+    void resizeEvent(QResizeEvent *event) override;
     void retranslate() override;
 
 private:
     void applyLook();
+    void placeToggle();
 
     AppIcon m_icon;
     QLabel *m_label = nullptr;
     QLineEdit *m_editor = nullptr;
+    QAction *m_leading = nullptr;
     QToolButton *m_toggle = nullptr;
     QLabel *m_error = nullptr;
     bool m_hidden = false;
