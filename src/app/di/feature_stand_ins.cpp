@@ -40,9 +40,13 @@ QCoro::Task<> ActivitiesBloc::on(WatchActivityExceptionsEvent) {
 }
 
 QCoro::Task<> ActivitiesBloc::on(ActivitiesSyncDataAppliedEvent) {
-    auto activities = co_await m_useCases.get.call(NoParams{});
-    auto exceptions = co_await m_getExceptions.call(NoParams{});
-    if (!activities) co_return;
+    const auto self = m_lifetime.watch();
+    auto reading = m_useCases.get.call(NoParams{});
+    auto activities = co_await reading;
+    if (!self) co_return;
+    auto readingExceptions = m_getExceptions.call(NoParams{});
+    auto exceptions = co_await readingExceptions;
+    if (!self || !activities) co_return;
     ActivitiesState next = state();
     next.activities.loaded = true;
     next.activities.items = *activities;
@@ -77,8 +81,10 @@ QCoro::Task<> KnowledgeBloc::on(WatchKnowledgeItemsEvent) {
 }
 
 QCoro::Task<> KnowledgeBloc::on(KnowledgeSyncDataAppliedEvent) {
-    auto items = co_await m_useCases.get.call(NoParams{});
-    if (!items) co_return;
+    const auto self = m_lifetime.watch();
+    auto reading = m_useCases.get.call(NoParams{});
+    auto items = co_await reading;
+    if (!self || !items) co_return;
     ListState<KnowledgeItem> next = state();
     next.loaded = true;
     next.items = *items;

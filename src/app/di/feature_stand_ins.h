@@ -4,6 +4,7 @@
 // templates, knowledge pages): built from the same use cases and started by the
 // same events, they hold the watched lists and nothing more.
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/activities/domain/entities/activity.h"
@@ -74,6 +75,7 @@ public:
     };
     // `getExceptions` is the one the reload reads through.
     ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions);
+    ~ActivitiesBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override;
@@ -88,6 +90,7 @@ private:
     GetActivityExceptions &m_getExceptions;
     Subscription m_watch;
     Subscription m_watchExceptions;
+    Lifetime m_lifetime;
 };
 
 struct WatchActivityTemplatesEvent {};
@@ -131,6 +134,7 @@ public:
         WatchKnowledgeItems &watch;
     };
     explicit KnowledgeBloc(UseCases useCases);
+    ~KnowledgeBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override { m_watch = {}; }
@@ -142,4 +146,5 @@ private:
 
     UseCases m_useCases;
     Subscription m_watch;
+    Lifetime m_lifetime;
 };

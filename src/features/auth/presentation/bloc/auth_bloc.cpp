@@ -6,8 +6,6 @@
 #include "core/l10n/app_localizations.h"
 #include "shared/utils/logger.h"
 
-#include <QPointer>
-
 namespace {
 
 const Logger &log() {
@@ -28,6 +26,10 @@ QCoro::Task<> postAuthSetup(SyncCoordinator &coordinator, WebSocketService &webS
 AuthBloc::AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket)
     : Bloc(AuthInitial{}), m_auth(auth), m_coordinator(coordinator), m_webSocket(webSocket) {}
 
+AuthBloc::~AuthBloc() {
+    m_lifetime.end();
+}
+
 QString AuthBloc::mapErrorToMessage(const QString &error, bool isLogin) {
     if (error.contains(u"401"))
         return isLogin ? QStringLiteral("wrongCredentials") : QStringLiteral("authorizationError");
@@ -42,49 +44,49 @@ QString AuthBloc::mapErrorToMessage(const QString &error, bool isLogin) {
 }
 
 QCoro::Task<> AuthBloc::on(LoginRequested event) {
-    QPointer<AuthBloc> self(this);
+    const auto self = m_lifetime.watch();
     SyncCoordinator &coordinator = m_coordinator;
     WebSocketService &webSocket = m_webSocket;
     emitState(AuthLoading{});
     const auto signedIn = co_await m_auth.login(event.email, event.password);
     if (!signedIn) {
         log().error(QStringLiteral("Login failed"), signedIn.error());
-        if (self) self->emitState(AuthFailure{mapErrorToMessage(signedIn.error(), true)});
+        if (self) emitState(AuthFailure{mapErrorToMessage(signedIn.error(), true)});
         co_return;
     }
-    if (self) self->emitState(AuthSyncing{});
+    if (self) emitState(AuthSyncing{});
     // The set-up reports its own failures and sync retries by itself: the user is signed in.
     co_await postAuthSetup(coordinator, webSocket);
-    if (self) self->emitState(AuthSuccess{});
+    if (self) emitState(AuthSuccess{});
 }
 
 QCoro::Task<> AuthBloc::on(RegisterRequested event) {
-    QPointer<AuthBloc> self(this);
+    const auto self = m_lifetime.watch();
     SyncCoordinator &coordinator = m_coordinator;
     WebSocketService &webSocket = m_webSocket;
     emitState(AuthLoading{});
     const auto registered = co_await m_auth.registerAccount(event.email, event.name, event.password);
     if (!registered) {
         log().error(QStringLiteral("Registration failed"), registered.error());
-        if (self) self->emitState(AuthFailure{mapErrorToMessage(registered.error(), false)});
+        if (self) emitState(AuthFailure{mapErrorToMessage(registered.error(), false)});
         co_return;
     }
-    if (self) self->emitState(AuthSyncing{});
+    if (self) emitState(AuthSyncing{});
     co_await postAuthSetup(coordinator, webSocket);
-    if (self) self->emitState(AuthSuccess{});
+    if (self) emitState(AuthSuccess{});
 }
 
 QCoro::Task<> AuthBloc::on(GuestModeRequested) {
-    QPointer<AuthBloc> self(this);
+    const auto self = m_lifetime.watch();
     emitState(AuthLoading{});
     const auto entered = co_await m_auth.setGuestMode();
     if (!self) co_return;
     if (!entered) {
         log().error(QStringLiteral("Guest mode failed"), entered.error());
-        self->emitState(AuthFailure{QStringLiteral("guestModeError")});
+        emitState(AuthFailure{QStringLiteral("guestModeError")});
         co_return;
     }
-    self->emitState(AuthSuccess{});
+    emitState(AuthSuccess{});
 }
 
 QString AuthFailure::localizedMessage(const AppLocalizations &l10n) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/bloc/bloc.h"
 #include "features/auth/presentation/bloc/auth_event.h"
 #include "features/auth/presentation/bloc/auth_state.h"
@@ -17,6 +18,7 @@ class WebSocketService;
 class AuthBloc final : public Bloc<AuthBloc, AuthEvent, AuthState> {
 public:
     AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket);
+    ~AuthBloc() override;
 
     // The message code for a failed request's error text. Case-sensitive, first match wins.
     static QString mapErrorToMessage(const QString &error, bool isLogin);
@@ -30,4 +32,5 @@ private:
     AuthService &m_auth;
     SyncCoordinator &m_coordinator;
     WebSocketService &m_webSocket;
+    Lifetime m_lifetime;
 };

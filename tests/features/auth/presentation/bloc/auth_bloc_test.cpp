@@ -1,5 +1,6 @@
 #include "features/auth/presentation/bloc/auth_bloc.h"
 
+#include "app/app_test_support.h"
 #include "core/api/sync_node.h"
 #include "core/database/daos/activities_dao.h"
 #include "core/l10n/app_localizations.h"
@@ -240,6 +241,24 @@ TEST_F(AuthBlocTest, ALoginStillRunningWhenTheScreenGoesAwayFinishesWithoutIt) {
         pumpUntil([&] { return node->store.entries.value(QStringLiteral("sync_enabled")) == u"true"; }));
     EXPECT_TRUE(node->store.entries.contains(QStringLiteral("access_token")));
     EXPECT_TRUE(pumpUntil([&] { return server->syncCalls() >= 1 && !node->coordinator.isSyncing(); }));
+}
+
+// The login screen owns its account state holder and may close while the keyring still
+// answers; the answer must then find nothing to touch (AddressSanitizer shows the fault).
+TEST(AuthBlocLifetimeTest, GuestModeAnsweredAfterTheScreenClosedTouchesNothing) {
+    AppFixture app;
+    app.initLocator();
+    auto bloc = app.locator.create<AuthBloc>();
+    app.platform.secureStore.holdingWrites = true;
+    bloc->add(GuestModeRequested{});
+    ASSERT_TRUE(std::holds_alternative<AuthLoading>(bloc->state()));
+    bloc.reset();
+    app.platform.secureStore.releaseHeld();
+    EXPECT_EQ(app.platform.secureStore.entries.value(QStringLiteral("guest_mode")), QStringLiteral("true"));
+
+    auto open = app.locator.create<AuthBloc>();
+    open->add(GuestModeRequested{});
+    EXPECT_TRUE(pumpUntil([&] { return std::holds_alternative<AuthSuccess>(open->state()); }));
 }
 
 } // namespace
