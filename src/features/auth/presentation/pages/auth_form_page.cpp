@@ -50,6 +50,10 @@ AuthFormPage::AuthFormPage(std::unique_ptr<AuthBloc> bloc, AppRouter &router, Ap
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("authScroll"));
+    // The page paints the background below.
+    scroll->setStyleSheet(
+        QStringLiteral("#authScroll, #authScroll > QWidget, #authCanvas { background: transparent; }"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -57,6 +61,7 @@ AuthFormPage::AuthFormPage(std::unique_ptr<AuthBloc> bloc, AppRouter &router, Ap
     outer->addWidget(scroll);
 
     auto *canvas = new QWidget;
+    canvas->setObjectName(QStringLiteral("authCanvas"));
     canvas->setAutoFillBackground(false);
     auto *centring = new QHBoxLayout(canvas);
     centring->setContentsMargins(24, 24, 24, 24);
@@ -80,6 +85,7 @@ AuthFormPage::AuthFormPage(std::unique_ptr<AuthBloc> bloc, AppRouter &router, Ap
     m_title = new QLabel(m_form);
     m_title->setAlignment(Qt::AlignCenter);
     m_subtitle = new QLabel(m_form);
+    m_subtitle->setObjectName(QStringLiteral("subtitle"));
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
     m_column->addWidget(m_icon);
@@ -149,18 +155,22 @@ void AuthFormPage::environmentChanged() {
 }
 
 void AuthFormPage::applyLook() {
+    // Under a style sheet the labels take the application palette, not this page's: each gets
+    // its colour here.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QString role = label->objectName();
+        if (role == u"error") continue;
+        const bool small = role == u"syncingNote" || role == u"note";
+        const bool faded = small || role == u"subtitle";
+        label->setFont(fontFor(small ? theme().text.bodySmall : theme().text.bodyMedium));
+        QPalette look = label->palette();
+        look.setColor(QPalette::WindowText, faded ? colors().textSecondary : colors().textPrimary);
+        label->setPalette(look);
+    }
     m_icon->setPixmap(headerPixmap(m_headerIcon, theme().primary, ipx(80), devicePixelRatioF()));
     QFont title = fontFor(theme().text.headlineSmall);
     title.setBold(true);
     m_title->setFont(title);
-    m_subtitle->setFont(fontFor(theme().text.bodyMedium));
-    QPalette faded = m_subtitle->palette();
-    faded.setColor(QPalette::WindowText, colors().textSecondary);
-    m_subtitle->setPalette(faded);
-    if (m_syncingNote) {
-        m_syncingNote->setPalette(faded);
-        m_syncingNote->setFont(fontFor(theme().text.bodySmall));
-    }
     if (m_mainButton) m_mainButton->setMinimumHeight(ipx(48));
 }
 

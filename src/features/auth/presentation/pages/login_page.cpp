@@ -61,9 +61,11 @@ LoginPage::LoginPage(std::unique_ptr<AuthBloc> bloc, AppRouter &router, QWidget 
 
     m_guest = new QPushButton(this);
     m_guest->setObjectName(QStringLiteral("guestButton"));
+    m_guest->setProperty("outlined", true);
     m_guest->setCursor(Qt::PointingHandCursor);
     column()->addWidget(m_guest);
     m_localOnly = new QLabel(this);
+    m_localOnly->setObjectName(QStringLiteral("note"));
     m_localOnly->setAlignment(Qt::AlignCenter);
     m_localOnly->setWordWrap(true);
     column()->addWidget(m_localOnly);

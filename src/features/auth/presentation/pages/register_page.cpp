@@ -112,7 +112,15 @@ void RegisterPage::retranslate() {
     m_login->setText(texts->loginButton());
     m_back->setToolTip(texts->backAction());
     m_back->setAccessibleName(texts->backAction());
-    IconFonts::ensureLoaded();
+    paintBackArrow();
+}
+
+void RegisterPage::environmentChanged() {
+    AuthFormPage::environmentChanged();
+    if (m_back) paintBackArrow();
+}
+
+void RegisterPage::paintBackArrow() {
     QPixmap arrow(QSize(24, 24) * devicePixelRatioF());
     arrow.setDevicePixelRatio(devicePixelRatioF());
     arrow.fill(Qt::transparent);

@@ -23,8 +23,11 @@ protected:
     void submit() override;
     QString successText() const override;
     void retranslate() override;
+    void environmentChanged() override;
 
 private:
+    void paintBackArrow();
+
     QToolButton *m_back = nullptr;
     AuthFormField *m_name = nullptr;
     AuthFormField *m_email = nullptr;
