@@ -1,41 +1,23 @@
 #pragma once
 
-// The smallest forms of the app-wide state holders of screens not built yet (activities,
-// templates, knowledge pages): built from the same use cases and started by the
-// same events, they hold the watched lists and nothing more.
+// The smallest forms of the app-wide state holders of screens not built yet (knowledge pages):
+// built from the same use cases and started by the same events, they hold the watched lists and
+// nothing more.
 
 #include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
-#include "features/activities/domain/entities/activity.h"
-#include "features/activities/domain/entities/activity_exception.h"
-#include "features/activities/domain/entities/activity_template.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <variant>
 
-class AddActivity;
-class AddActivityTemplate;
 class AddKnowledgeItem;
-class DeleteActivity;
-class DeleteActivityException;
-class DeleteActivityTemplate;
 class DeleteKnowledgeItem;
-class GetActivities;
-class GetActivityExceptions;
 class GetKnowledgeItems;
-class ReorderActivities;
-class ReorderActivityTemplates;
 class ReorderKnowledgeItems;
-class SaveActivityException;
-class UpdateActivity;
-class UpdateActivityTemplate;
 class UpdateKnowledgeItem;
-class WatchActivities;
-class WatchActivityExceptions;
-class WatchActivityTemplates;
 class WatchKnowledgeItems;
 
 // Counts of the start and reload events each holder has handled, so the shell's wiring shows.
@@ -47,81 +29,17 @@ struct ListState {
     bool operator==(const ListState &) const = default;
 };
 
-struct WatchActivitiesEvent {};
-struct WatchActivityExceptionsEvent {};
-struct ActivitiesSyncDataAppliedEvent {};
-using ActivitiesEvent =
-    std::variant<WatchActivitiesEvent, WatchActivityExceptionsEvent, ActivitiesSyncDataAppliedEvent>;
-
-struct ActivitiesState {
-    ListState<Activity> activities;
-    QList<ActivityException> exceptions;
-    bool watchingExceptions = false;
-    bool operator==(const ActivitiesState &) const = default;
-};
-
-class ActivitiesBloc final : public Bloc<ActivitiesBloc, ActivitiesEvent, ActivitiesState> {
-public:
-    struct UseCases {
-        AddActivity &add;
-        DeleteActivity &remove;
-        DeleteActivityException &deleteException;
-        GetActivities &get;
-        ReorderActivities &reorder;
-        SaveActivityException &saveException;
-        UpdateActivity &update;
-        WatchActivities &watch;
-        WatchActivityExceptions &watchExceptions;
-    };
-    // `getExceptions` is the one the reload reads through.
-    ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions);
-    ~ActivitiesBloc() override { m_lifetime.end(); }
-
-protected:
-    void onClose() override;
-
-private:
-    friend class Bloc<ActivitiesBloc, ActivitiesEvent, ActivitiesState>;
-    QCoro::Task<> on(WatchActivitiesEvent event);
-    QCoro::Task<> on(WatchActivityExceptionsEvent event);
-    QCoro::Task<> on(ActivitiesSyncDataAppliedEvent event);
-
-    UseCases m_useCases;
-    GetActivityExceptions &m_getExceptions;
-    Subscription m_watch;
-    Subscription m_watchExceptions;
-    Lifetime m_lifetime;
-};
-
-struct WatchActivityTemplatesEvent {};
-using ActivityTemplatesEvent = std::variant<WatchActivityTemplatesEvent>;
-
-class ActivityTemplatesBloc final
-    : public Bloc<ActivityTemplatesBloc, ActivityTemplatesEvent, ListState<ActivityTemplate>> {
-public:
-    struct UseCases {
-        AddActivityTemplate &add;
-        DeleteActivityTemplate &remove;
-        ReorderActivityTemplates &reorder;
-        UpdateActivityTemplate &update;
-        WatchActivityTemplates &watch;
-    };
-    explicit ActivityTemplatesBloc(UseCases useCases);
-
-protected:
-    void onClose() override { m_watch = {}; }
-
-private:
-    friend class Bloc<ActivityTemplatesBloc, ActivityTemplatesEvent, ListState<ActivityTemplate>>;
-    QCoro::Task<> on(WatchActivityTemplatesEvent event);
-
-    UseCases m_useCases;
-    Subscription m_watch;
-};
-
 struct WatchKnowledgeItemsEvent {};
 struct KnowledgeSyncDataAppliedEvent {};
-using KnowledgeEvent = std::variant<WatchKnowledgeItemsEvent, KnowledgeSyncDataAppliedEvent>;
+// The activities page passes on what its shells change in a linked page.
+struct UpdateKnowledgeItemEvent {
+    KnowledgeItem item;
+};
+struct DeleteKnowledgeItemEvent {
+    QString id;
+};
+using KnowledgeEvent = std::variant<WatchKnowledgeItemsEvent, KnowledgeSyncDataAppliedEvent,
+                                    UpdateKnowledgeItemEvent, DeleteKnowledgeItemEvent>;
 
 class KnowledgeBloc final : public Bloc<KnowledgeBloc, KnowledgeEvent, ListState<KnowledgeItem>> {
 public:
@@ -143,6 +61,8 @@ private:
     friend class Bloc<KnowledgeBloc, KnowledgeEvent, ListState<KnowledgeItem>>;
     QCoro::Task<> on(WatchKnowledgeItemsEvent event);
     QCoro::Task<> on(KnowledgeSyncDataAppliedEvent event);
+    QCoro::Task<> on(UpdateKnowledgeItemEvent event);
+    QCoro::Task<> on(DeleteKnowledgeItemEvent event);
 
     UseCases m_useCases;
     Subscription m_watch;
