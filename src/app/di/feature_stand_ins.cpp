@@ -6,8 +6,6 @@
 #include "features/activities/domain/usecases/watch_activities.h"
 #include "features/activities/domain/usecases/watch_activity_exceptions.h"
 #include "features/activities/domain/usecases/watch_activity_templates.h"
-#include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
-#include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 
 ActivitiesBloc::ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions)
     : Bloc(ActivitiesState{}), m_useCases(useCases), m_getExceptions(getExceptions) {}
@@ -63,28 +61,6 @@ QCoro::Task<> ActivityTemplatesBloc::on(WatchActivityTemplatesEvent) {
         emitState(std::move(next));
     });
     co_return;
-}
-
-KnowledgeBloc::KnowledgeBloc(UseCases useCases) : Bloc(ListState<KnowledgeItem>{}), m_useCases(useCases) {}
-
-QCoro::Task<> KnowledgeBloc::on(WatchKnowledgeItemsEvent) {
-    m_watch = m_useCases.watch.call().listen(this, [this](const QList<KnowledgeItem> &items) {
-        ListState<KnowledgeItem> next = state();
-        next.loaded = true;
-        next.items = items;
-        emitState(std::move(next));
-    });
-    co_return;
-}
-
-QCoro::Task<> KnowledgeBloc::on(KnowledgeSyncDataAppliedEvent) {
-    auto items = co_await m_useCases.get.call(NoParams{});
-    if (!items) co_return;
-    ListState<KnowledgeItem> next = state();
-    next.loaded = true;
-    next.items = *items;
-    ++next.reloads;
-    emitState(std::move(next));
 }
 
 AuthBloc::AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket)

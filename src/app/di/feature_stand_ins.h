@@ -1,7 +1,7 @@
 #pragma once
 
 // The smallest forms of the app-wide state holders of screens not built yet (activities,
-// templates, knowledge pages, the account): built from the same use cases and started by the
+// templates, the account): built from the same use cases and started by the
 // same events, they hold the watched lists and nothing more.
 
 #include "core/async/subscription.h"
@@ -9,7 +9,6 @@
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
 #include "features/activities/domain/entities/activity_template.h"
-#include "features/knowledge_base/domain/entities/knowledge_item.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -17,27 +16,21 @@
 
 class AddActivity;
 class AddActivityTemplate;
-class AddKnowledgeItem;
 class AuthService;
 class DeleteActivity;
 class DeleteActivityException;
 class DeleteActivityTemplate;
-class DeleteKnowledgeItem;
 class GetActivities;
 class GetActivityExceptions;
-class GetKnowledgeItems;
 class ReorderActivities;
 class ReorderActivityTemplates;
-class ReorderKnowledgeItems;
 class SaveActivityException;
 class SyncCoordinator;
 class UpdateActivity;
 class UpdateActivityTemplate;
-class UpdateKnowledgeItem;
 class WatchActivities;
 class WatchActivityExceptions;
 class WatchActivityTemplates;
-class WatchKnowledgeItems;
 class WebSocketService;
 
 // Counts of the start and reload events each holder has handled, so the shell's wiring shows.
@@ -114,34 +107,6 @@ protected:
 private:
     friend class Bloc<ActivityTemplatesBloc, ActivityTemplatesEvent, ListState<ActivityTemplate>>;
     QCoro::Task<> on(WatchActivityTemplatesEvent event);
-
-    UseCases m_useCases;
-    Subscription m_watch;
-};
-
-struct WatchKnowledgeItemsEvent {};
-struct KnowledgeSyncDataAppliedEvent {};
-using KnowledgeEvent = std::variant<WatchKnowledgeItemsEvent, KnowledgeSyncDataAppliedEvent>;
-
-class KnowledgeBloc final : public Bloc<KnowledgeBloc, KnowledgeEvent, ListState<KnowledgeItem>> {
-public:
-    struct UseCases {
-        AddKnowledgeItem &add;
-        DeleteKnowledgeItem &remove;
-        GetKnowledgeItems &get;
-        ReorderKnowledgeItems &reorder;
-        UpdateKnowledgeItem &update;
-        WatchKnowledgeItems &watch;
-    };
-    explicit KnowledgeBloc(UseCases useCases);
-
-protected:
-    void onClose() override { m_watch = {}; }
-
-private:
-    friend class Bloc<KnowledgeBloc, KnowledgeEvent, ListState<KnowledgeItem>>;
-    QCoro::Task<> on(WatchKnowledgeItemsEvent event);
-    QCoro::Task<> on(KnowledgeSyncDataAppliedEvent event);
 
     UseCases m_useCases;
     Subscription m_watch;

@@ -50,6 +50,7 @@
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 
 #include <gtest/gtest.h>
 
