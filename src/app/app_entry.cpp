@@ -1,5 +1,6 @@
 #include "app/bootstrap/app_bootstrap.h"
 #include "app/di/service_locator.h"
+#include "app/lifecycle/lifecycle_hooks.h"
 #include "app/tarnel_app.h"
 #include "core/clock/system_clock.h"
 #include "core/database/app_database.h"
@@ -45,6 +46,8 @@ extern "C" __attribute__((visibility("default"))) int tarnelAppMain(QMainWindow 
     if (window == nullptr || platform == nullptr || platform->version != PlatformServices::kVersion) {
         return 1;
     }
+    // Made first, so that on quit the services it tells still live.
+    new AppLifecycle(lifecycleHooks(sl), AppLifecycle::kQuitGrace, qApp);
     // The root widget goes before the objects it uses.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [window = QPointer<QMainWindow>(window)] {
         if (window) delete window->takeCentralWidget();

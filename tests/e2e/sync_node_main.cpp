@@ -38,7 +38,7 @@ public:
     bool isRunning() const override { return false; }
     QCoro::Task<> start(QString, QString, SyncMode) override { co_return; }
     QCoro::Task<> stop() override { co_return; }
-    QCoro::Task<> prewarmIdentity() override { co_return; }
+    QCoro::Task<Result<void>> prewarmIdentity() override { co_return Result<void>(); }
     void onLocalChangeQueued() override {}
     void forgetCachedSecrets() override {}
 };

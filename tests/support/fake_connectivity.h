@@ -2,10 +2,15 @@
 
 #include "core/platform/connectivity.h"
 
+#include <stdexcept>
+
 // Connectivity that answers what the test sets.
 class FakeConnectivity final : public Connectivity {
 public:
-    bool isOnline() const override { return online; }
+    bool isOnline() const override {
+        if (throwing) throw std::runtime_error("connectivity service gone");
+        return online;
+    }
     void setOnChanged(std::function<void(bool)> onChanged) override { m_onChanged = std::move(onChanged); }
     void set(bool value) {
         online = value;
@@ -13,6 +18,7 @@ public:
     }
 
     bool online = true;
+    bool throwing = false;
 
 private:
     std::function<void(bool)> m_onChanged;

@@ -2,6 +2,8 @@
 
 #include "core/lan_sync/lan_sync_controller.h"
 
+#include <optional>
+
 // LAN sync that only counts what it is asked to do.
 class FakeLanSyncController final : public LanSyncController {
 public:
@@ -19,9 +21,10 @@ public:
         ++stops;
         co_return;
     }
-    QCoro::Task<> prewarmIdentity() override {
+    QCoro::Task<Result<void>> prewarmIdentity() override {
         ++prewarms;
-        co_return;
+        if (prewarmFailure) co_return fail(CacheFailure(*prewarmFailure));
+        co_return Result<void>();
     }
     void onLocalChangeQueued() override { ++localChanges; }
     void forgetCachedSecrets() override { ++forgets; }
@@ -30,6 +33,7 @@ public:
     int starts = 0;
     int stops = 0;
     int prewarms = 0;
+    std::optional<QString> prewarmFailure;
     int localChanges = 0;
     int forgets = 0;
     QString lastDeviceId;

@@ -2,16 +2,31 @@
 
 #include "core/platform/secure_store.h"
 
+#include <QList>
 #include <QMap>
 
-// Secure store in memory that answers at once; `failing` makes every operation fail.
+#include <functional>
+#include <utility>
+
+// Secure store in memory that answers at once; `failing` makes every operation fail, and
+// `holdingReads` and `holdingWrites` keep those waiting (as on a keyring unlock prompt) until
+// `releaseHeld()`.
 class FakeSecureStore final : public SecureStore {
 public:
     void read(const QString &key, PlatformCallback<std::optional<QString>> done) override {
+        if (holdingReads) {
+            held.append([this, key, done = std::move(done)]() mutable { read(key, std::move(done)); });
+            return;
+        }
         if (failing) return done(std::unexpected(QStringLiteral("store unavailable")));
         done(entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt);
     }
     void write(const QString &key, const QString &value, PlatformCallback<void> done) override {
+        if (holdingWrites) {
+            held.append(
+                [this, key, value, done = std::move(done)]() mutable { write(key, value, std::move(done)); });
+            return;
+        }
         if (failing) return done(std::unexpected(QStringLiteral("store unavailable")));
         entries.insert(key, value);
         done({});
@@ -23,7 +38,18 @@ public:
         done({});
     }
 
+    // Answers every held call, in order, from the entries as they are now.
+    void releaseHeld() {
+        holdingReads = false;
+        holdingWrites = false;
+        for (auto &answer : std::exchange(held, {}))
+            answer();
+    }
+
     QMap<QString, QString> entries;
     bool failing = false;
+    bool holdingReads = false;
+    bool holdingWrites = false;
+    QList<std::function<void()>> held;
     int deleteAllCalls = 0;
 };

@@ -39,9 +39,13 @@ QCoro::Task<> ActivitiesBloc::on(WatchActivityExceptionsEvent) {
 }
 
 QCoro::Task<> ActivitiesBloc::on(ActivitiesSyncDataAppliedEvent) {
-    auto activities = co_await m_useCases.get.call(NoParams{});
-    auto exceptions = co_await m_getExceptions.call(NoParams{});
-    if (!activities) co_return;
+    const auto self = m_lifetime.watch();
+    auto reading = m_useCases.get.call(NoParams{});
+    auto activities = co_await reading;
+    if (!self) co_return;
+    auto readingExceptions = m_getExceptions.call(NoParams{});
+    auto exceptions = co_await readingExceptions;
+    if (!self || !activities) co_return;
     ActivitiesState next = state();
     next.activities.loaded = true;
     next.activities.items = *activities;
@@ -66,8 +70,15 @@ QCoro::Task<> ActivityTemplatesBloc::on(WatchActivityTemplatesEvent) {
 AuthBloc::AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket)
     : Cubit(AuthState{}), m_auth(auth), m_coordinator(coordinator), m_webSocket(webSocket) {}
 
+AuthBloc::~AuthBloc() {
+    m_lifetime.end();
+}
+
 QCoro::Task<> AuthBloc::continueAsGuest() {
+    const auto self = m_lifetime.watch();
     auto writing = m_auth.setGuestMode();
     auto written = co_await writing;
+    // The login screen that owns this may have closed while the store answered.
+    if (!self) co_return;
     emitState(AuthState{.guestEntered = bool(written), .error = written ? QString() : written.error()});
 }

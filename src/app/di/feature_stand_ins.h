@@ -4,6 +4,7 @@
 // templates, the account): built from the same use cases and started by the
 // same events, they hold the watched lists and nothing more.
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/activities/domain/entities/activity.h"
@@ -70,6 +71,7 @@ public:
     };
     // `getExceptions` is the one the reload reads through.
     ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions);
+    ~ActivitiesBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override;
@@ -84,6 +86,7 @@ private:
     GetActivityExceptions &m_getExceptions;
     Subscription m_watch;
     Subscription m_watchExceptions;
+    Lifetime m_lifetime;
 };
 
 struct WatchActivityTemplatesEvent {};
@@ -122,10 +125,12 @@ struct AuthState {
 class AuthBloc final : public Cubit<AuthState> {
 public:
     AuthBloc(AuthService &auth, SyncCoordinator &coordinator, WebSocketService &webSocket);
+    ~AuthBloc() override;
     QCoro::Task<> continueAsGuest();
 
 private:
     AuthService &m_auth;
     [[maybe_unused]] SyncCoordinator &m_coordinator;
     [[maybe_unused]] WebSocketService &m_webSocket;
+    Lifetime m_lifetime;
 };

@@ -1,6 +1,8 @@
 #include "app/di/lan_sync_service_controller.h"
 
+#include "core/async/detached.h"
 #include "core/lan_sync/lan_sync_service.h"
+#include "shared/utils/logger.h"
 
 bool LanSyncServiceController::isRunning() const {
     return m_service.isRunning();
@@ -16,9 +18,9 @@ QCoro::Task<> LanSyncServiceController::stop() {
     co_await stopped;
 }
 
-QCoro::Task<> LanSyncServiceController::prewarmIdentity() {
-    auto warmed = m_service.prewarmIdentity();
-    co_await warmed;
+QCoro::Task<Result<void>> LanSyncServiceController::prewarmIdentity() {
+    auto warming = m_service.prewarmIdentity();
+    co_return co_await warming;
 }
 
 void LanSyncServiceController::onLocalChangeQueued() {
@@ -28,5 +30,5 @@ void LanSyncServiceController::onLocalChangeQueued() {
 // The service drops its cached identity and trusted devices before its first wait, so the wipe
 // takes effect at once; the rest runs on its own.
 void LanSyncServiceController::forgetCachedSecrets() {
-    m_service.forgetIdentity();
+    startDetached(m_service.forgetIdentity(), Logger(QStringLiteral("LanSync")));
 }

@@ -12,7 +12,7 @@ public:
     bool isRunning() const override;
     QCoro::Task<> start(QString deviceId, QString deviceName, SyncMode mode) override;
     QCoro::Task<> stop() override;
-    QCoro::Task<> prewarmIdentity() override;
+    QCoro::Task<Result<void>> prewarmIdentity() override;
     void onLocalChangeQueued() override;
     void forgetCachedSecrets() override;
 

@@ -3,6 +3,7 @@
 #include "app/di/feature_stand_ins.h"
 #include "app/placeholders/placeholder_page.h"
 #include "app/router/app_router.h"
+#include "core/async/detached.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/ui_scope.h"
@@ -92,7 +93,7 @@ PlaceholderPage *PlaceholderScreens::loginPage(std::unique_ptr<AuthBloc> auth, A
         if (bloc->state().guestEntered) router.go(QStringLiteral("/"));
     });
     screen->addAction(std::mem_fn(&AppLocalizations::loginContinueAsGuest),
-                      [bloc] { bloc->continueAsGuest(); });
+                      [bloc] { startDetached(bloc->continueAsGuest(), Logger(QStringLiteral("AuthBloc"))); });
     return screen;
 }
 

@@ -2,8 +2,6 @@
 
 #include "core/settings/domain/repositories/settings_repository.h"
 
-#include <QPointer>
-
 AppTheme ThemeState::resolve(bool systemIsDark) const {
     const bool dark = themeMode == AppThemeMode::dark || (themeMode == AppThemeMode::system && systemIsDark);
     return dark ? AppThemeBuilder::darkThemeFor(darkVariant) : AppThemeBuilder::lightTheme();
@@ -15,7 +13,7 @@ ThemeCubit::ThemeCubit(SettingsRepository &settings, QObject *parent)
 }
 
 QCoro::Task<> ThemeCubit::loadTheme() {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto settings = co_await m_settings.getSettings();
     if (!self || !settings) co_return;
     apply(AppThemeModeX::fromSettingsString(settings->themeMode()), settings->darkVariant());
@@ -42,7 +40,7 @@ QCoro::Task<> ThemeCubit::setDarkVariant(QString variant) {
 }
 
 QCoro::Task<> ThemeCubit::store(Settings::Changes changes) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto settings = co_await m_settings.getSettings();
     if (!self || !settings) co_return;
     auto updated = settings->copyWith(changes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/theme/theme_state.h"
+#include "core/async/lifetime.h"
 #include "core/bloc/cubit.h"
 #include "core/settings/domain/entities/settings.h"
 
@@ -13,6 +14,7 @@ class SettingsRepository;
 class ThemeCubit final : public Cubit<ThemeState> {
 public:
     explicit ThemeCubit(SettingsRepository &settings, QObject *parent = nullptr);
+    ~ThemeCubit() override { m_lifetime.end(); }
 
     QCoro::Task<> setTheme(AppThemeMode mode);
     QCoro::Task<> setDarkVariant(QString variant);
@@ -24,4 +26,5 @@ private:
     QCoro::Task<> store(Settings::Changes changes);
 
     SettingsRepository &m_settings;
+    Lifetime m_lifetime;
 };

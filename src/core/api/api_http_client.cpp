@@ -74,7 +74,7 @@ ApiHttpClient::ApiHttpClient(AuthService &auth, QUrl apiBase, AnswerLimits limit
     : m_auth(auth), m_apiBase(std::move(apiBase)), m_limits(limits) {}
 
 ApiHttpClient::~ApiHttpClient() {
-    *m_alive = false;
+    m_lifetime.end();
 }
 
 qsizetype ApiHttpClient::answerLimit(const QString &path) const {
@@ -97,14 +97,14 @@ QCoro::Task<HttpResult> ApiHttpClient::get(QString path, Retry retry) {
 
 QCoro::Task<HttpResult> ApiHttpClient::send(QByteArray method, QString path, std::optional<WireJson> body,
                                             Retry retry) {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     auto first = co_await sendOnce(method, path, body, std::nullopt);
-    if (alive.expired() || first || !first.error().isUnauthorized() || retry == Retry::never) co_return first;
+    if (!self || first || !first.error().isUnauthorized() || retry == Retry::never) co_return first;
 
     auto token = co_await m_auth.refreshAccessToken();
-    if (alive.expired() || !token) co_return first;
+    if (!self || !token) co_return first;
     auto retried = co_await sendOnce(method, path, body, token);
-    if (alive.expired() || retried) co_return retried;
+    if (!self || retried) co_return retried;
     // Only a second 401 means the account is no longer valid; a passing fault must not sign
     // the user out and wipe the device's pairings.
     if (retried.error().isUnauthorized()) {
@@ -117,7 +117,7 @@ QCoro::Task<HttpResult> ApiHttpClient::send(QByteArray method, QString path, std
 
 QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path, std::optional<WireJson> body,
                                                 std::optional<QString> token) {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     QUrl url = m_apiBase;
     url.setPath(m_apiBase.path() + path);
     if (!isSafeEndpoint(url)) {
@@ -126,8 +126,7 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
     }
     if (!token) token = co_await m_auth.getAccessToken();
     const QString deviceId = co_await m_auth.getDeviceId();
-    if (alive.expired())
-        co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
+    if (!self) co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -145,8 +144,7 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
     auto refused = std::make_shared<bool>(false);
     boundAnswer(reply.get(), limit, refused);
     co_await reply.get();
-    if (alive.expired())
-        co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
+    if (!self) co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
     if (*refused || reply->bytesAvailable() > limit) {
         HttpError error{std::nullopt, {}, QStringLiteral("Response too large (over %1 bytes)").arg(limit)};
         log().error(QStringLiteral("ERROR[null] => %1 %2 (%3 ms)")

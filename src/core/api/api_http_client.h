@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/http_types.h"
+#include "core/async/lifetime.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -58,5 +59,5 @@ private:
     QUrl m_apiBase;
     AnswerLimits m_limits;
     QNetworkAccessManager m_network;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };

@@ -39,7 +39,7 @@ T copyOf(const T &value) {
 } // namespace
 
 AuthService::~AuthService() {
-    *m_alive = false;
+    m_lifetime.end();
 }
 
 QCoro::Task<std::optional<QString>> AuthService::readKey(QString key) {
@@ -57,9 +57,9 @@ QCoro::Task<PlatformResult<void>> AuthService::writeKey(QString key, QString val
 QCoro::Task<std::optional<QString>> AuthService::getAccessToken() {
     if (m_accessToken) co_return copyOf(m_accessToken);
     const quint64 generation = m_generation;
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     auto value = co_await readKey(kAccessToken);
-    if (alive.expired()) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
     if (value && generation == m_generation && !m_accessToken) m_accessToken = value;
     co_return m_accessToken ? copyOf(m_accessToken) : (generation == m_generation ? value : std::nullopt);
 }
@@ -67,18 +67,18 @@ QCoro::Task<std::optional<QString>> AuthService::getAccessToken() {
 QCoro::Task<std::optional<QString>> AuthService::getRefreshToken() {
     if (m_refreshToken) co_return copyOf(m_refreshToken);
     const quint64 generation = m_generation;
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     auto value = co_await readKey(kRefreshToken);
-    if (alive.expired()) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
     if (value && generation == m_generation && !m_refreshToken) m_refreshToken = value;
     co_return m_refreshToken ? copyOf(m_refreshToken) : (generation == m_generation ? value : std::nullopt);
 }
 
 QCoro::Task<QString> AuthService::getDeviceId() {
     if (m_deviceId) co_return copyOf(*m_deviceId);
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     auto stored = co_await readKey(kDeviceId);
-    if (alive.expired()) co_return stored.value_or(QString());
+    if (!self) co_return stored.value_or(QString());
     // Another caller may have settled the id while this one waited.
     if (m_deviceId) co_return copyOf(*m_deviceId);
     if (stored && !stored->isEmpty()) {
@@ -162,10 +162,10 @@ AuthService::signIn(QString path, WireJson body, int expectedStatus, QString fai
         return std::unexpected(message);
     };
     if (!m_client) co_return fail(kNoClient);
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     // Wrong credentials answer 401; that is no reason to refresh anything.
     auto answer = co_await m_client->post(path, std::move(body), ApiHttpClient::Retry::never);
-    if (alive.expired()) co_return std::unexpected(failedText);
+    if (!self) co_return std::unexpected(failedText);
     if (!answer) co_return fail(answer.error().message);
     if (answer->status != expectedStatus) co_return fail(failedText);
     // Checked whole first: a half-understood answer leaves nothing behind.
@@ -181,9 +181,9 @@ AuthService::signIn(QString path, WireJson body, int expectedStatus, QString fai
 }
 
 QCoro::Task<std::optional<QString>> AuthService::refreshAccessToken() {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     const auto refreshToken = co_await getRefreshToken();
-    if (alive.expired()) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
     if (!refreshToken) {
         log().warning(QStringLiteral("No refresh token available"));
         co_return std::nullopt;
@@ -197,7 +197,7 @@ QCoro::Task<std::optional<QString>> AuthService::refreshAccessToken() {
     body["refreshToken"] = refreshToken->toStdString();
     auto answer = co_await m_client->post(QStringLiteral("/auth/refresh"), std::move(body),
                                           ApiHttpClient::Retry::never);
-    if (alive.expired()) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
     if (!answer) {
         log().error(QStringLiteral("Failed to refresh token"), answer.error().message);
         co_return std::nullopt;
@@ -219,15 +219,15 @@ QCoro::Task<std::optional<QString>> AuthService::refreshAccessToken() {
 }
 
 QCoro::Task<PlatformResult<void>> AuthService::logout() {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     const auto refreshToken = co_await getRefreshToken();
-    if (alive.expired()) co_return {};
+    if (!self) co_return {};
     if (refreshToken && m_client) {
         WireJson body = WireJson::object();
         body["refreshToken"] = refreshToken->toStdString();
         auto answer = co_await m_client->post(QStringLiteral("/auth/logout"), std::move(body),
                                               ApiHttpClient::Retry::never);
-        if (alive.expired()) co_return {};
+        if (!self) co_return {};
         if (!answer) log().error(QStringLiteral("Logout error"), answer.error().message);
     }
     ++m_generation;
@@ -237,7 +237,7 @@ QCoro::Task<PlatformResult<void>> AuthService::logout() {
     auto start = [this](PlatformCallback<void> done) { m_store.deleteAll(std::move(done)); };
     auto wiping = platformCall<void>(std::move(start));
     auto wiped = co_await wiping;
-    if (alive.expired()) co_return wiped;
+    if (!self) co_return wiped;
     for (const auto &listener : std::as_const(m_loggedOutListeners))
         listener();
     co_return wiped;
@@ -248,9 +248,9 @@ QCoro::Task<std::optional<AccountAnswer>> AuthService::getProfile() {
         log().error(kNoClient);
         co_return std::nullopt;
     }
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     auto answer = co_await m_client->get(QStringLiteral("/auth/profile"));
-    if (alive.expired()) co_return std::nullopt;
+    if (!self) co_return std::nullopt;
     if (!answer) {
         log().error(QStringLiteral("Failed to get profile"), answer.error().message);
         co_return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/http_types.h"
+#include "core/async/lifetime.h"
 #include "core/platform/platform_result.h"
 
 #include <qcoro/qcorotask.h>
@@ -71,5 +72,5 @@ private:
     // Bumped by logout, so that a read that began before it does not bring an old token back.
     quint64 m_generation = 0;
     QList<std::function<void()>> m_loggedOutListeners;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };

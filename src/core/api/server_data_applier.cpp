@@ -199,9 +199,9 @@ QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(const WireJson &list)
         }
         return outcome;
     };
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     auto outcome = co_await m_database.run(std::move(job));
-    if (alive.expired()) co_return std::unexpected(QStringLiteral("applier closed"));
+    if (!self) co_return std::unexpected(QStringLiteral("applier closed"));
     if (!outcome) {
         for (const QString &signature : std::as_const(signatures))
             if (!signature.isEmpty()) m_registry.forget(signature);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/data_transformer.h"
+#include "core/async/lifetime.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,7 +19,7 @@ class ServerDataApplier {
 public:
     ServerDataApplier(AppDatabase &database, ServerWriteRegistry &registry, const Clock &clock)
         : m_database(database), m_registry(registry), m_clock(clock) {}
-    ~ServerDataApplier() { *m_alive = false; }
+    ~ServerDataApplier() { m_lifetime.end(); }
 
     // Kinds in the order tags, activities, knowledge, exceptions; stops at the first error,
     // keeping the kinds already written and writing nothing of the failed one.
@@ -32,5 +33,5 @@ private:
     ServerWriteRegistry &m_registry;
     const Clock &m_clock;
     // An apply can outlive its owner: the database answers on the event loop.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };

@@ -5,6 +5,7 @@
 #include "core/api/conflict_resolver.h"
 #include "core/api/secure_store_read.h"
 #include "core/api/web_socket_service.h"
+#include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "core/database/app_database.h"
 #include "core/lan_sync/lan_sync_controller.h"
@@ -12,6 +13,8 @@
 #include "core/platform/secure_store.h"
 #include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -44,19 +47,18 @@ SyncCoordinator::SyncCoordinator(AuthService &auth, AppDatabase &database, ApiHt
               database.writeNotifier(), registry, clock),
       m_applier(database, registry, clock) {
     // A logout wipes the store; nothing may keep using what it held.
-    std::weak_ptr<bool> alive = m_alive;
-    m_auth.whenLoggedOut([this, alive] {
-        if (alive.expired()) return;
+    m_auth.whenLoggedOut([this, self = m_lifetime.watch()] {
+        if (!self) return;
         m_webSocket.disconnect();
         m_debounce.cancel();
         m_lastSyncAt.reset();
-        m_lan.stop();
+        startDetached(stopLan(), log());
         m_lan.forgetCachedSecrets();
     });
 }
 
 SyncCoordinator::~SyncCoordinator() {
-    *m_alive = false;
+    m_lifetime.end();
 }
 
 QCoro::Task<std::optional<QString>> SyncCoordinator::readKey(QString key) {
@@ -74,12 +76,14 @@ QCoro::Task<bool> SyncCoordinator::writeKey(QString key, QString value) {
 }
 
 QCoro::Task<> SyncCoordinator::init() {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     m_queue.onQueueItemAdded = [this] { onQueueItemAdded(); };
     const auto lastSyncAt = co_await readKey(kLastSyncAt);
+    if (!self) co_return;
     const auto mode = co_await readKey(kSyncMode);
+    if (!self) co_return;
     const auto enabled = co_await readKey(kSyncEnabled);
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (lastSyncAt) {
         const WireJson text = lastSyncAt->toStdString();
         if (auto parsed = DataTransformer::parseDate(&text)) {
@@ -93,25 +97,28 @@ QCoro::Task<> SyncCoordinator::init() {
         m_mode = *mode == u"lan" ? SyncMode::lan : *mode == u"hybrid" ? SyncMode::hybrid : SyncMode::cloud;
     m_enabled = enabled != QStringLiteral("false");
 
-    if (m_mode != SyncMode::cloud) {
-        auto prewarm = [](SyncCoordinator *self, std::weak_ptr<bool> alive) -> QCoro::Task<> {
-            co_await self->m_auth.getDeviceId();
-            if (alive.expired()) co_return;
-            co_await self->m_lan.prewarmIdentity();
-        };
-        prewarm(this, alive);
-    }
+    if (m_mode != SyncMode::cloud) startDetached(prewarmLan(), log());
     const bool signedIn = co_await m_auth.hasAccount();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (signedIn && m_enabled && m_mode != SyncMode::lan) {
         wirePushChannel();
-        m_webSocket.connect();
-        syncAll();
+        startDetached(m_webSocket.connect(), log());
+        startDetached(syncAll(), log());
     }
     m_lanStartTimer = m_clock.singleShot(kLanStartDelay, &m_context, [this] {
         // LAN sync runs only while sync is switched on.
-        if (m_mode != SyncMode::cloud && m_enabled && !m_lan.isRunning()) startLan();
+        if (m_mode != SyncMode::cloud && m_enabled && !m_lan.isRunning()) startDetached(startLan(), log());
     });
+}
+
+QCoro::Task<> SyncCoordinator::prewarmLan() {
+    const auto self = m_lifetime.watch();
+    auto identifying = m_auth.getDeviceId();
+    co_await identifying;
+    if (!self) co_return;
+    auto warming = m_lan.prewarmIdentity();
+    auto warmed = co_await warming;
+    if (!warmed) log().warning(QStringLiteral("LAN pre-warm failed: ") + warmed.error().message());
 }
 
 void SyncCoordinator::wirePushChannel() {
@@ -121,11 +128,28 @@ void SyncCoordinator::wirePushChannel() {
 }
 
 QCoro::Task<> SyncCoordinator::startLan() {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
+    const quint64 run = ++m_lanRun;
     const QString deviceId = co_await m_auth.getDeviceId();
-    const auto name = co_await readKey(kLanDeviceName);
-    if (alive.expired()) co_return;
-    co_await m_lan.start(deviceId, name.value_or(QStringLiteral("Tarnel-") + deviceId.left(6)), m_mode);
+    if (!self || run != m_lanRun) co_return;
+    auto reading =
+        platformCall<std::optional<QString>>([this](PlatformCallback<std::optional<QString>> done) {
+            m_store.read(kLanDeviceName, std::move(done));
+        });
+    const auto name = co_await reading;
+    // Switched off, set to cloud or logged out while the keyring answered: this start is stale.
+    if (!self || run != m_lanRun) co_return;
+    if (!name) log().error(QStringLiteral("Failed to start LAN sync"), name.error());
+    const QString fallback = QStringLiteral("Tarnel-") + deviceId.left(6);
+    const QString deviceName = name && *name ? **name : fallback;
+    auto starting = m_lan.start(deviceId, deviceName, m_mode);
+    co_await starting;
+}
+
+QCoro::Task<> SyncCoordinator::stopLan() {
+    ++m_lanRun;
+    auto stopping = m_lan.stop();
+    co_await stopping;
 }
 
 void SyncCoordinator::onQueueItemAdded() {
@@ -135,22 +159,62 @@ void SyncCoordinator::onQueueItemAdded() {
 
 void SyncCoordinator::scheduleAutoSync() {
     if (!m_enabled || m_syncing) return;
-    m_debounce = m_clock.singleShot(kDebounce, &m_context, [this] { syncAll(); });
+    m_debounce = m_clock.singleShot(kDebounce, &m_context, [this] { startDetached(syncAll(), log()); });
 }
 
 void SyncCoordinator::flushSync() {
     if (!m_enabled) return;
     m_debounce.cancel();
-    auto flush = [](SyncCoordinator *self, std::weak_ptr<bool> alive) -> QCoro::Task<> {
-        co_await self->m_queue.flushPending();
-        if (alive.expired() || self->m_syncing) co_return;
-        co_await self->syncAll();
-    };
-    flush(this, m_alive);
+    startDetached(flushThenSync(), log());
+}
+
+QCoro::Task<> SyncCoordinator::flushThenSync() {
+    const auto self = m_lifetime.watch();
+    auto flushing = m_queue.flushPending();
+    co_await flushing;
+    if (!self || m_syncing || !m_enabled) co_return;
+    auto syncing = syncAll();
+    co_await syncing;
 }
 
 QCoro::Task<> SyncCoordinator::flushPendingChanges() {
-    co_await m_queue.flushPending();
+    auto flushing = m_queue.flushPending();
+    co_await flushing;
+}
+
+void SyncCoordinator::endRun() {
+    m_syncing = false;
+    for (auto &tell : std::exchange(m_runEnded, {}))
+        tell();
+}
+
+QCoro::Task<> SyncCoordinator::prepareForQuit(std::chrono::milliseconds grace) {
+    const auto self = m_lifetime.watch();
+    m_debounce.cancel();
+    Subscription deadline;
+    auto waiting = platformCall<void>([&](PlatformCallback<void> done) {
+        deadline = m_clock.singleShot(grace, &m_context, [done] { done({}); });
+        startDetached(quitWork([done] { done({}); }), log());
+    });
+    co_await waiting;
+    if (!self) co_return;
+}
+
+QCoro::Task<> SyncCoordinator::quitWork(std::function<void()> finished) {
+    const auto self = m_lifetime.watch();
+    auto flushing = m_queue.flushPending();
+    co_await flushing;
+    if (!self) co_return finished();
+    if (m_syncing) {
+        m_runEnded.push_back(std::move(finished));
+        co_return;
+    }
+    if (m_enabled && m_mode != SyncMode::lan) {
+        auto syncing = syncAll();
+        co_await syncing;
+    }
+    // Also when the coordinator went meanwhile: the waiter checks that itself.
+    finished();
 }
 
 bool SyncCoordinator::isOnline() const {
@@ -169,29 +233,39 @@ QCoro::Task<> SyncCoordinator::syncAll(bool force) {
     if (m_mode == SyncMode::lan) co_return;
     // Taken before the first wait, so a second call can never start a second run.
     m_syncing = true;
-    std::weak_ptr<bool> alive = m_alive;
-    const bool followUp = co_await runSync(force);
-    if (alive.expired()) co_return;
+    const auto self = m_lifetime.watch();
+    // Cleared on every way out, a throw included: a flag left set would end cloud sync for good.
+    auto running = qScopeGuard([this, self] {
+        if (self) endRun();
+    });
+    auto syncing = runSync(force);
+    const bool followUp = co_await syncing;
+    if (!self) co_return;
 
     m_debounce.cancel();
-    m_syncing = false;
+    running.dismiss();
+    endRun();
     const QList<WireJson> held = std::exchange(m_heldPushes, {});
     for (const WireJson &data : held) {
-        co_await applyPush(data, QStringLiteral("Failed to apply buffered WS data after sync"));
-        if (alive.expired()) co_return;
+        auto applying = applyPush(data, QStringLiteral("Failed to apply buffered WS data after sync"));
+        co_await applying;
+        if (!self) co_return;
     }
-    if (followUp && !m_syncing) co_await syncAll();
+    if (followUp && !m_syncing) {
+        auto following = syncAll();
+        co_await following;
+    }
 }
 
 QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     if (!isOnline()) {
         log().warning(QStringLiteral("No internet connection"));
         reportError(QStringLiteral("No internet connection"));
         co_return false;
     }
     const bool signedIn = co_await m_auth.hasAccount();
-    if (alive.expired()) co_return false;
+    if (!self) co_return false;
     if (!signedIn) {
         log().warning(QStringLiteral("No account (guest or signed out); skipping cloud sync"));
         co_return false;
@@ -208,8 +282,9 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
         reportError(message);
     };
     const QString deviceId = co_await m_auth.getDeviceId();
+    if (!self) co_return false;
     auto gathered = co_await m_queue.prepareLocalChanges();
-    if (alive.expired()) co_return false;
+    if (!self) co_return false;
     if (!gathered) {
         fail(QStringLiteral("Sync error: ") + gathered.error().message);
         co_return false;
@@ -220,7 +295,7 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
     body["deviceId"] = deviceId.toStdString();
     body["changes"] = gathered->changes;
     auto answer = co_await m_http.post(QStringLiteral("/sync/all"), std::move(body));
-    if (alive.expired()) co_return false;
+    if (!self) co_return false;
     if (!answer) {
         const HttpError &error = answer.error();
         fail(error.status && !error.body.isEmpty()
@@ -252,14 +327,14 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
         co_return false;
     }
     auto applied = co_await m_applier.applyServerData(data);
-    if (alive.expired()) co_return false;
+    if (!self) co_return false;
     if (!applied) {
         fail(QStringLiteral("Sync error: ") + applied.error());
         co_return false;
     }
     auto cleared =
         co_await m_queue.clearProcessedEntries(gathered->processedQueueIds, gathered->readAt, keep);
-    if (alive.expired()) co_return false;
+    if (!self) co_return false;
     if (!cleared) {
         fail(QStringLiteral("Sync error: ") + cleared.error().message);
         co_return false;
@@ -278,7 +353,7 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
                       DataTransformer::dateToText(startedAt));
     }
     const bool stored = co_await writeKey(kLastSyncAt, DataTransformer::dateToText(lastSyncAt));
-    if (alive.expired()) co_return false;
+    if (!self) co_return false;
     if (!stored) {
         fail(QStringLiteral("Sync error: cannot store the last sync time"));
         co_return false;
@@ -296,13 +371,14 @@ void SyncCoordinator::handleIncomingWsData(const WireJson &data) {
         m_heldPushes.append(data);
         return;
     }
-    applyPush(data, QStringLiteral("Failed to apply WS data_update"));
+    startDetached(applyPush(data, QStringLiteral("Failed to apply WS data_update")), log());
 }
 
 QCoro::Task<> SyncCoordinator::applyPush(WireJson data, QString failureText) {
-    std::weak_ptr<bool> alive = m_alive;
-    auto applied = co_await m_applier.applyServerData(std::move(data));
-    if (alive.expired()) co_return;
+    const auto self = m_lifetime.watch();
+    auto applying = m_applier.applyServerData(std::move(data));
+    auto applied = co_await applying;
+    if (!self) co_return;
     if (!applied) {
         log().error(failureText, applied.error());
         co_return;
@@ -311,31 +387,41 @@ QCoro::Task<> SyncCoordinator::applyPush(WireJson data, QString failureText) {
 }
 
 QCoro::Task<> SyncCoordinator::setSyncMode(SyncMode mode) {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     m_mode = mode;
-    co_await writeKey(kSyncMode, enumName(mode));
-    if (alive.expired()) co_return;
+    // A LAN start still waiting for the keyring must not outlive a switch to cloud.
+    if (mode == SyncMode::cloud) ++m_lanRun;
+    auto writing = writeKey(kSyncMode, enumName(mode));
+    co_await writing;
+    if (!self) co_return;
     if (mode != SyncMode::cloud && m_enabled && !m_lan.isRunning()) {
-        co_await startLan();
+        auto starting = startLan();
+        co_await starting;
     } else if (mode == SyncMode::cloud) {
-        co_await m_lan.stop();
+        auto stopping = stopLan();
+        co_await stopping;
     }
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (mode == SyncMode::lan) {
         m_webSocket.disconnect();
-    } else if (co_await m_auth.hasAccount()) {
-        if (alive.expired()) co_return;
-        wirePushChannel();
-        m_webSocket.connect();
+        co_return;
     }
+    auto asking = m_auth.hasAccount();
+    const bool signedIn = co_await asking;
+    if (!self || !signedIn) co_return;
+    wirePushChannel();
+    startDetached(m_webSocket.connect(), log());
 }
 
 QCoro::Task<> SyncCoordinator::setSyncEnabled(bool on) {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     m_enabled = on;
-    co_await writeKey(kSyncEnabled, on ? QStringLiteral("true") : QStringLiteral("false"));
-    if (alive.expired() || on) co_return;
-    co_await m_lan.stop();
-    if (alive.expired()) co_return;
+    if (!on) ++m_lanRun;
+    auto writing = writeKey(kSyncEnabled, on ? QStringLiteral("true") : QStringLiteral("false"));
+    co_await writing;
+    if (!self || on) co_return;
+    auto stopping = stopLan();
+    co_await stopping;
+    if (!self) co_return;
     m_webSocket.disconnect();
 }

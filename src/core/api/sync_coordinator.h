@@ -2,6 +2,7 @@
 
 #include "core/api/server_data_applier.h"
 #include "core/api/sync_queue_manager.h"
+#include "core/async/lifetime.h"
 #include "core/async/stream_controller.h"
 #include "core/lan_sync/sync_mode.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ApiHttpClient;
 class AppDatabase;
@@ -38,6 +40,7 @@ class SyncCoordinator {
 public:
     static constexpr std::chrono::milliseconds kDebounce{500};
     static constexpr std::chrono::milliseconds kLanStartDelay{2'500};
+    static constexpr std::chrono::milliseconds kQuitGrace{2'000};
 
     SyncCoordinator(AuthService &auth, AppDatabase &database, ApiHttpClient &http, LanSyncController &lan,
                     SecureStore &store, WebSocketService &webSocket, ServerWriteRegistry &registry,
@@ -60,8 +63,12 @@ public:
     // Application lifecycle, from the shell.
     void applicationPaused() { flushSync(); }
     void applicationResumed() { scheduleAutoSync(); }
-    // Stores the changes still waiting for their queue batch; called on quit.
+    // Stores the changes still waiting for their queue batch.
     QCoro::Task<> flushPendingChanges();
+    // On quit: stores the changes still in their queue batch, then lets the last run (the one
+    // under way, or a new one when sync is on) go out. Ends when that is done or after `grace`,
+    // so a dead server never holds the quit; what did not go out stays queued for next time.
+    QCoro::Task<> prepareForQuit(std::chrono::milliseconds grace = kQuitGrace);
 
     const std::optional<QDateTime> &lastSyncAt() const { return m_lastSyncAt; }
     SyncMode syncMode() const { return m_mode; }
@@ -77,10 +84,15 @@ private:
     // Whether a follow-up run is due.
     QCoro::Task<bool> runSync(bool force);
     QCoro::Task<> applyPush(WireJson data, QString failureText);
+    QCoro::Task<> flushThenSync();
+    QCoro::Task<> prewarmLan();
     QCoro::Task<> startLan();
+    QCoro::Task<> stopLan();
     QCoro::Task<std::optional<QString>> readKey(QString key);
     QCoro::Task<bool> writeKey(QString key, QString value);
     void reportError(const QString &message);
+    void endRun();
+    QCoro::Task<> quitWork(std::function<void()> finished);
 
     AuthService &m_auth;
     ApiHttpClient &m_http;
@@ -99,8 +111,12 @@ private:
     Subscription m_lanStartTimer;
     // Every push received during a run, in order of arrival.
     QList<WireJson> m_heldPushes;
+    // Told once when the run under way ends.
+    std::vector<std::function<void()>> m_runEnded;
     SyncMode m_mode = SyncMode::cloud;
     bool m_enabled = true;
     StreamController<SyncDataApplied> m_dataApplied;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Counts LAN starts and stops, so that a start resuming after a stop knows it is stale.
+    quint64 m_lanRun = 0;
+    Lifetime m_lifetime;
 };

@@ -30,7 +30,7 @@ SyncQueueManager::SyncQueueManager(ActivitiesDao &activities, KnowledgeDao &know
 }
 
 SyncQueueManager::~SyncQueueManager() {
-    *m_alive = false;
+    m_lifetime.end();
 }
 
 void SyncQueueManager::enqueueIfLocalEdit(const DbWriteEvent &event) {
@@ -62,12 +62,12 @@ QCoro::Task<> SyncQueueManager::storeBatch() {
     m_pending.clear();
     if (batch.isEmpty()) co_return;
 
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     for (qsizetype i = 0; i < batch.size(); ++i) {
         const auto &[type, id] = batch[i];
         const QString key = type + u':' + id;
         auto existing = co_await m_queue.get(key);
-        if (alive.expired()) co_return;
+        if (!self) co_return;
         DbResult<void> stored = existing ? DbResult<void>() : std::unexpected(existing.error());
         if (stored) {
             const SyncQueueEntry entry{
@@ -78,7 +78,7 @@ QCoro::Task<> SyncQueueManager::storeBatch() {
             };
             m_storedAt.insert(key, ++m_generation);
             stored = co_await m_queue.put(key, entry);
-            if (alive.expired()) co_return;
+            if (!self) co_return;
         }
         if (!stored) {
             // The ids not stored go back to wait for the next batch, so no change is lost.
@@ -99,10 +99,10 @@ QCoro::Task<> SyncQueueManager::storeBatch() {
 QCoro::Task<DbResult<ChangeGathering>> SyncQueueManager::prepareLocalChanges() {
     ChangeGathering gathering;
     gathering.readAt = m_generation;
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     const auto closed = [] { return dbFail(QStringLiteral("sync queue closed")); };
     auto entries = co_await m_queue.getAll();
-    if (alive.expired()) co_return closed();
+    if (!self) co_return closed();
     if (!entries) co_return std::unexpected(entries.error());
 
     QStringList tagIds, activityIds, knowledgeIds, exceptionIds;
@@ -126,7 +126,7 @@ QCoro::Task<DbResult<ChangeGathering>> SyncQueueManager::prepareLocalChanges() {
                             WireJson &out) -> QCoro::Task<DbResult<void>> {
         if (ids.size() > kBulkReadThreshold) {
             auto rows = co_await getAll();
-            if (alive.expired()) co_return closed();
+            if (!self) co_return closed();
             if (!rows) co_return std::unexpected(rows.error());
             QHash<QString, qsizetype> byId;
             byId.reserve(rows->size());
@@ -140,7 +140,7 @@ QCoro::Task<DbResult<ChangeGathering>> SyncQueueManager::prepareLocalChanges() {
         }
         for (const QString &id : ids) {
             auto row = co_await getOne(id);
-            if (alive.expired()) co_return closed();
+            if (!self) co_return closed();
             if (!row) co_return std::unexpected(row.error());
             if (*row) out.push_back(toJson(**row));
         }
@@ -175,12 +175,12 @@ QCoro::Task<DbResult<ChangeGathering>> SyncQueueManager::prepareLocalChanges() {
 
 QCoro::Task<DbResult<void>> SyncQueueManager::clearProcessedEntries(QStringList keys, quint64 readAt,
                                                                     QStringList keep) {
-    std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     for (const QString &key : keys) {
         if (keep.contains(key) || m_storedAt.value(key, 0) > readAt) continue;
         auto removed = co_await m_queue.deleteByKey(key);
         if (!removed) co_return removed;
-        if (alive.expired()) co_return {};
+        if (!self) co_return {};
         // A store that began meanwhile wrote the entry again after this removal: keep its mark.
         if (m_storedAt.value(key, 0) <= readAt) m_storedAt.remove(key);
     }

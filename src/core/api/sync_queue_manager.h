@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/data_transformer.h"
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/database/db_write_event.h"
 #include "core/database/sql/db_error.h"
@@ -76,5 +77,5 @@ private:
     // Every store takes the next generation; a key remembers the last one it took.
     quint64 m_generation = 0;
     QHash<QString, quint64> m_storedAt;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };

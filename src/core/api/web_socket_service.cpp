@@ -2,6 +2,7 @@
 
 #include "core/api/api_http_client.h"
 #include "core/api/auth_service.h"
+#include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "shared/utils/logger.h"
 
@@ -18,7 +19,7 @@ WebSocketService::WebSocketService(AuthService &auth, QUrl endpoint, Clock &cloc
     : m_auth(auth), m_endpoint(std::move(endpoint)), m_clock(clock) {}
 
 WebSocketService::~WebSocketService() {
-    *m_alive = false;
+    m_lifetime.end();
     if (m_socket) {
         m_socket->disconnect(&m_context);
         m_socket->abort();
@@ -40,16 +41,19 @@ QCoro::Task<> WebSocketService::connect() {
         co_return;
     }
     m_connecting = true;
-    std::weak_ptr<bool> alive = m_alive;
-    const auto token = co_await m_auth.getAccessToken();
-    if (alive.expired()) co_return;
+    const auto self = m_lifetime.watch();
+    auto asking = m_auth.getAccessToken();
+    const auto token = co_await asking;
+    if (!self) co_return;
     if (!token) {
         log().warning(QStringLiteral("No access token, cannot connect to WebSocket"));
         m_connecting = false;
         co_return;
     }
-    m_deviceId = co_await m_auth.getDeviceId();
-    if (alive.expired() || !m_connecting) co_return;
+    auto identifying = m_auth.getDeviceId();
+    const QString deviceId = co_await identifying;
+    if (!self || !m_connecting) co_return;
+    m_deviceId = deviceId;
     m_token = *token;
 
     dropSocket();
@@ -69,13 +73,18 @@ QCoro::Task<> WebSocketService::connect() {
                      [this](const QString &text) { handleMessage(text); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &m_context,
                      [this, socket](QAbstractSocket::SocketError) {
-                         log().error(QStringLiteral("WebSocket error"), socket->errorString());
+                         // An attempt that never opened is reported once, as it closes.
+                         if (!m_connecting)
+                             log().error(QStringLiteral("WebSocket error"), socket->errorString());
                      });
     QObject::connect(socket, &QWebSocket::disconnected, &m_context, [this] { handleClosed(); });
     socket->open(m_endpoint);
 }
 
 void WebSocketService::handleClosed() {
+    if (m_connecting)
+        log().error(QStringLiteral("WebSocket connection error"),
+                    m_socket ? m_socket->errorString() : QStringLiteral("closed before it opened"));
     m_connected = false;
     m_connecting = false;
     // The socket is gone; it is released on the event loop, outside its own signal.
@@ -109,7 +118,12 @@ void WebSocketService::scheduleReconnect() {
     m_reconnectPending = true;
     m_reconnectTimer = m_clock.singleShot(reconnectDelay(m_attempts), &m_context, [this] {
         m_reconnectPending = false;
-        if (!m_connected) connect();
+        if (!m_connected)
+            startDetached(connect(), log(), [this, self = m_lifetime.watch()] {
+                if (!self) return;
+                m_connecting = false;
+                scheduleReconnect();
+            });
     });
 }
 
@@ -122,7 +136,9 @@ void WebSocketService::schedulePing() {
 
 void WebSocketService::send(const WireJson &message) {
     if (!m_socket || !m_connected) return;
-    m_socket->sendTextMessage(QString::fromStdString(message.dump()));
+    const QByteArray text = QByteArray::fromStdString(message.dump());
+    if (m_socket->sendTextMessage(QString::fromUtf8(text)) != text.size())
+        log().error(QStringLiteral("Error sending WebSocket message"), m_socket->errorString());
 }
 
 void WebSocketService::handleMessage(const QString &text) {

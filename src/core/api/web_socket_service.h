@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/data_transformer.h"
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 
 #include <qcoro/qcorotask.h>
@@ -65,5 +66,5 @@ private:
     Subscription m_reconnectTimer;
     bool m_reconnectPending = false;
     Subscription m_pingTimer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/detached.h"
 #include "core/bloc/cubit.h"
 
 #include <variant>
@@ -15,7 +16,11 @@ public:
 
     void add(Event event) {
         if (this->isClosed()) return;
-        std::visit([this](auto &&alternative) { static_cast<Derived *>(this)->on(std::move(alternative)); },
-                   std::move(event));
+        std::visit(
+            [this](auto &&alternative) {
+                startDetached(static_cast<Derived *>(this)->on(std::move(alternative)),
+                              Logger(QStringLiteral("Bloc")));
+            },
+            std::move(event));
     }
 };

@@ -1,5 +1,6 @@
 #include "core/lan_sync/lan_sync_service.h"
 
+#include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_snapshot_source.h"
@@ -9,8 +10,6 @@
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
-
-#include <QPointer>
 
 #include <algorithm>
 
@@ -35,6 +34,7 @@ QString base64(const QByteArray &bytes) {
 LanSyncService::LanSyncService(Collaborators collaborators) : m_(collaborators) {}
 
 LanSyncService::~LanSyncService() {
+    m_lifetime.end();
     // Waiters end now rather than hang on timers that die with this object.
     cancelDelays();
     for (auto &pending : std::exchange(m_pendingPairings, {}))
@@ -47,20 +47,24 @@ LanSyncService::~LanSyncService() {
     m_.discovery.onPeerLost = nullptr;
 }
 
-QCoro::Task<> LanSyncService::prewarmIdentity() {
-    auto pair = co_await m_.identity.keyPair();
-    if (!pair) logger().error(u"Failed to load the LAN identity", pair.error().message());
+QCoro::Task<Result<void>> LanSyncService::prewarmIdentity() {
+    auto loading = m_.identity.keyPair();
+    auto pair = co_await loading;
+    if (!pair) co_return std::unexpected(pair.error());
+    co_return Result<void>();
 }
 
 QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMode mode) {
     if (m_running) co_return;
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     m_running = true;
+    const quint64 run = ++m_run;
     m_mode = mode;
     m_deviceId = deviceId;
     m_deviceName = deviceName;
     auto pair = co_await m_.identity.keyPair();
-    if (!self) co_return;
+    // A stop (sync switched off, logout) while the keyring was asked ends this start here.
+    if (!self || run != m_run) co_return;
     if (!pair) {
         m_running = false;
         logger().error(u"Failed to start LAN sync", pair.error().message());
@@ -79,7 +83,9 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
     m_.transport.onConnected = [this](const QString &) { notifyPeerCount(); };
     m_.transport.onAccepted = [this](const QString &id) { onAccepted(id); };
     m_.transport.onClosed = [this](const QString &id) { onConnectionClosed(id); };
-    m_.discovery.onPeerFound = [this](const DiscoveredPeer &peer) { onPeerDiscovered(peer); };
+    m_.discovery.onPeerFound = [this](const DiscoveredPeer &peer) {
+        startDetached(onPeerDiscovered(peer), logger());
+    };
     m_.discovery.onPeerLost = [this](const DiscoveredPeer &) {
         if (onPeersChanged) onPeersChanged();
     };
@@ -88,7 +94,7 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
         if (m_running) m_.discovery.startDiscovery();
     }));
     m_startTimers.push_back(m_.clock.singleShot(kFirstSweepDelay, this, [this] {
-        if (m_running) syncWithTrustedPeers();
+        if (m_running) startDetached(syncWithTrustedPeers(), logger());
     }));
     scheduleSweep();
 }
@@ -97,12 +103,13 @@ void LanSyncService::scheduleSweep() {
     m_sweepTimer = m_.clock.singleShot(kSweepInterval, this, [this] {
         if (!m_running) return;
         scheduleSweep();
-        syncWithTrustedPeers();
+        startDetached(syncWithTrustedPeers(), logger());
     });
 }
 
 QCoro::Task<> LanSyncService::stop() {
     m_running = false;
+    ++m_run;
     m_broadcastTimer.cancel();
     m_sweepTimer.cancel();
     m_connectivityTimer.cancel();
@@ -127,15 +134,18 @@ QCoro::Task<> LanSyncService::forgetIdentity() {
     if (!m_running) co_return;
     const QString deviceId = m_deviceId, deviceName = m_deviceName;
     const SyncMode mode = m_mode;
+    const auto self = m_lifetime.watch();
     auto stopping = stop();
     co_await stopping;
+    if (!self) co_return;
     auto starting = start(deviceId, deviceName, mode);
     co_await starting;
 }
 
 void LanSyncService::onLocalChangeQueued() {
     if (!m_running || m_mode == SyncMode::cloud) return;
-    m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this, [this] { broadcastLocalChanges(); });
+    m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this,
+                                           [this] { startDetached(broadcastLocalChanges(), logger()); });
 }
 
 void LanSyncService::onConnectivityChanged(bool online) {
@@ -144,7 +154,7 @@ void LanSyncService::onConnectivityChanged(bool online) {
         if (!m_running) return;
         m_.discovery.restart();
         m_connectivityTimer = m_.clock.singleShot(kConnectivitySettle, this, [this] {
-            if (m_running) syncWithTrustedPeers();
+            if (m_running) startDetached(syncWithTrustedPeers(), logger());
         });
     });
 }
@@ -152,8 +162,8 @@ void LanSyncService::onConnectivityChanged(bool online) {
 QCoro::Task<bool> LanSyncService::delay(std::chrono::milliseconds duration) {
     const quint64 id = m_nextDelay++;
     auto wait = platformCall<bool>([&](PlatformCallback<bool> done) {
-        m_delays.emplace(id, PendingDelay{.wake = std::move(done), .timer = {}});
-        m_delays.at(id).timer = m_.clock.singleShot(duration, this, [this, id] { endDelay(id, true); });
+        auto pending = m_delays.emplace(id, PendingDelay{.wake = std::move(done), .timer = {}}).first;
+        pending->second.timer = m_.clock.singleShot(duration, this, [this, id] { endDelay(id, true); });
     });
     auto woke = co_await wait;
     const bool elapsed = woke && *woke;
@@ -226,8 +236,11 @@ void LanSyncService::onAccepted(const QString &connectionId) {
 }
 
 QCoro::Task<std::optional<X25519KeyPair>> LanSyncService::ephemeralKeyFor(QString connectionId) {
-    QPointer self(this);
-    const quint64 serial = m_sessions.at(connectionId).serial;
+    const auto self = m_lifetime.watch();
+    // The connection may already be gone (closed by the peer before this step ran).
+    auto opened = m_sessions.find(connectionId);
+    if (opened == m_sessions.end()) co_return std::nullopt;
+    const quint64 serial = opened->second.serial;
     auto generating = runLanWork([] { return LanCrypto::generateKeyPair(); });
     auto ephemeral = co_await generating;
     if (!self || !m_running) co_return std::nullopt;
@@ -278,7 +291,7 @@ QCoro::Task<> LanSyncService::handleMessage(TcpMessage frame, QString connection
 }
 
 QCoro::Task<> LanSyncService::runHandshakeStep(std::shared_ptr<LanSession> session, TcpMessage frame) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     const QString connectionId = session->connectionId();
     auto step = session->receive(frame);
     if (step.derivation) {
@@ -299,13 +312,14 @@ QCoro::Task<> LanSyncService::runHandshakeStep(std::shared_ptr<LanSession> sessi
 }
 
 QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     LanSession *session = sessionAt(connectionId);
     if (!session || !session->deviceId()) co_return;
     const QString deviceId = *session->deviceId();
     const QString key = base64(*session->peerStaticPublicKey());
     auto asking = m_.trusted.isTrusted(deviceId, key);
     const bool trusted = co_await asking;
+    if (!self) co_return;
     auto knowing = m_.trusted.isKnownDevice(deviceId);
     const bool known = co_await knowing;
     if (!self || !m_running || !(session = sessionAt(connectionId))) co_return;
@@ -420,7 +434,7 @@ QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString devi
     auto peer = std::ranges::find(peers, deviceId, &DiscoveredPeer::deviceId);
     if (peer == peers.end()) co_return std::nullopt;
 
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     const quint64 token = ++m_nextToken;
     if (auto earlier = m_pendingPairings.take(deviceId); earlier.complete) earlier.complete(std::nullopt);
     m_pendingPairings.insert(deviceId, PendingPairing{.token = token});
@@ -433,7 +447,8 @@ QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString devi
             timeout = m_.clock.singleShot(kPairingWait, this,
                                           [done] { done(std::unexpected(QStringLiteral("timed out"))); });
         });
-    connectToPeerWithRetry(*peer, peer->host + u':' + QString::number(peer->port), token);
+    startDetached(connectToPeerWithRetry(*peer, peer->host + u':' + QString::number(peer->port), token),
+                  logger());
     auto answer = co_await wait;
     if (!self) co_return std::nullopt;
     if (auto pending = m_pendingPairings.find(deviceId);
@@ -447,7 +462,7 @@ QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString devi
 }
 
 QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto current = pairingOf(pairing.connectionId);
     if (!current || current->deviceId != pairing.deviceId ||
         current->peerStaticPublicKey != pairing.peerStaticPublicKey)
@@ -473,7 +488,7 @@ QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
 }
 
 QCoro::Task<> LanSyncService::revokeDevice(QString deviceId) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto removing = m_.trusted.remove(deviceId);
     auto removed = co_await removing;
     if (!self) co_return;
@@ -501,7 +516,7 @@ QCoro::Task<> LanSyncService::onPeerDiscovered(DiscoveredPeer peer) {
 
 QCoro::Task<> LanSyncService::syncWithTrustedPeers() {
     for (const DiscoveredPeer &peer : m_.discovery.peers()) {
-        QPointer self(this);
+        const auto self = m_lifetime.watch();
         auto connecting = connectIfTrusted(peer);
         co_await connecting;
         if (!self || !m_running) co_return;
@@ -510,7 +525,7 @@ QCoro::Task<> LanSyncService::syncWithTrustedPeers() {
 
 QCoro::Task<> LanSyncService::connectIfTrusted(DiscoveredPeer peer) {
     if (!shouldInitiate(peer.deviceId) || m_deviceConnections.contains(peer.deviceId)) co_return;
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto knowing = m_.trusted.isKnownDevice(peer.deviceId);
     const bool known = co_await knowing;
     if (!self || !m_running || !known || m_deviceConnections.contains(peer.deviceId)) co_return;
@@ -525,12 +540,12 @@ QCoro::Task<> LanSyncService::connectIfTrusted(DiscoveredPeer peer) {
     }
     const QString key = peer.host + u':' + QString::number(peer.port);
     if (m_connectAttempts.contains(key)) co_return;
-    connectToPeerWithRetry(peer, key, std::nullopt);
+    startDetached(connectToPeerWithRetry(peer, key, std::nullopt), logger());
 }
 
 QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QString key,
                                                      std::optional<quint64> pairingToken) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     int attempt = 1;
     for (; attempt <= 3 && m_running; ++attempt) {
         m_connectAttempts.insert(key, attempt);
@@ -545,7 +560,7 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QStrin
                 if (pending != m_pendingPairings.end() && pending->token == *pairingToken)
                     pending->connectionId = *connected;
             }
-            initiateHandshake(*connected);
+            startDetached(initiateHandshake(*connected), logger());
             m_connectAttempts.remove(key);
             co_return;
         }
@@ -566,7 +581,7 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QStrin
 // --- Sealed data ------------------------------------------------------------------------------
 
 QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end() || !entry->second.session) co_return;
     LanSession *session = entry->second.session.get();
@@ -622,7 +637,7 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
 
 QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString type,
                                                 std::optional<Json> data) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end() || !entry->second.session) co_return false;
     LanSession *session = entry->second.session.get();
@@ -662,11 +677,12 @@ void LanSyncService::reportError(const QString &message) {
 }
 
 QCoro::Task<> LanSyncService::sendFullSync(QString connectionId) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto snapshot = co_await m_.data.collectAllLocalData();
     if (!self || snapshot.empty()) co_return;
     auto sending = sendEncrypted(connectionId, QStringLiteral("sync_full"), std::move(snapshot));
-    if (co_await sending) {
+    const bool sent = co_await sending;
+    if (self && sent) {
         m_errorLogged = false;
         m_lastError.reset();
     }
@@ -674,7 +690,7 @@ QCoro::Task<> LanSyncService::sendFullSync(QString connectionId) {
 
 QCoro::Task<> LanSyncService::broadcastLocalChanges() {
     if (m_connectedPeers.isEmpty()) co_return;
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto snapshot = co_await m_.data.collectAllLocalData();
     if (!self || snapshot.empty()) co_return;
     const auto connections = m_deviceConnections.values();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
+#include "core/error/failure.h"
 #include "core/lan_sync/discovered_peer.h"
 #include "core/lan_sync/lan_session.h"
 #include "core/lan_sync/sync_mode.h"
@@ -74,7 +76,8 @@ public:
 
     QCoro::Task<> start(QString deviceId, QString deviceName, SyncMode mode);
     QCoro::Task<> stop();
-    QCoro::Task<> prewarmIdentity();
+    // Loads or makes the identity key ahead of the first start; the caller logs a failure.
+    QCoro::Task<Result<void>> prewarmIdentity();
     void onLocalChangeQueued();
     // The machine's network changed. Whoever watches connectivity forwards each answer here;
     // one that reports a network restarts discovery 2 s after the last such change, then sweeps.
@@ -169,6 +172,8 @@ private:
 
     Collaborators m_;
     bool m_running = false;
+    // Counts starts and stops, so that a start resuming after a stop knows it is stale.
+    quint64 m_run = 0;
     SyncMode m_mode = SyncMode::cloud;
     QString m_deviceId;
     QString m_deviceName;
@@ -189,4 +194,5 @@ private:
     quint64 m_nextToken = 0;
     std::optional<QString> m_lastError;
     bool m_errorLogged = false;
+    Lifetime m_lifetime;
 };

@@ -1,5 +1,6 @@
 #include "core/lan_sync/tcp_transport_service.h"
 
+#include "core/async/detached.h"
 #include "core/async/worker.h"
 #include "core/services/platform_call.h"
 #include "shared/utils/logger.h"
@@ -16,6 +17,7 @@ const Logger &logger() {
 TcpTransportService::TcpTransportService(Limits limits) : m_limits(std::move(limits)) {}
 
 TcpTransportService::~TcpTransportService() {
+    m_lifetime.end();
     stop();
 }
 
@@ -98,7 +100,7 @@ std::optional<QString> TcpTransportService::evictionCandidate() const {
 }
 
 QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString host, quint16 port) {
-    QPointer<TcpTransportService> self(this);
+    const auto self = m_lifetime.watch();
     QPointer<QTcpSocket> socket = new QTcpSocket();
     auto connecting = platformCall<void>([socket, host, port](PlatformCallback<void> done) {
         QObject::connect(socket, &QTcpSocket::connected, socket, [done] { done({}); });
@@ -181,7 +183,18 @@ void TcpTransportService::onData(const QString &id) {
         if (onClosed) onClosed(id);
         return;
     }
-    if (!connection->dispatching && !connection->pending.empty()) drain(id);
+    startDraining(id);
+}
+
+void TcpTransportService::startDraining(const QString &id) {
+    auto connection = m_connections.value(id);
+    if (!connection || connection->dispatching || connection->pending.empty()) return;
+    // A frame whose handling throws is logged and skipped; the frames after it still come.
+    startDetached(drain(id), logger(), [this, self = m_lifetime.watch(), id, connection] {
+        if (!self || m_connections.value(id) != connection) return;
+        connection->dispatching = false;
+        startDraining(id);
+    });
 }
 
 TcpTransportService::Decoded TcpTransportService::decode(const LineFramer::Line &line) {
@@ -224,7 +237,7 @@ std::optional<TcpMessage> TcpTransportService::parse(Decoded decoded, const QStr
 }
 
 QCoro::Task<> TcpTransportService::drain(QString id) {
-    QPointer<TcpTransportService> self(this);
+    const auto self = m_lifetime.watch();
     auto connection = m_connections.value(id);
     connection->dispatching = true;
     while (!connection->pending.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/lan_sync/line_framer.h"
 #include "core/lan_sync/tcp_message.h"
 
@@ -92,6 +93,7 @@ private:
     void registerConnection(const QString &id, QTcpSocket *socket, bool outgoing);
     void onData(const QString &id);
     void onConnectionClosed(const QString &id);
+    void startDraining(const QString &id);
     QCoro::Task<> drain(QString id);
     static constexpr qsizetype kOffThreadDecodeSize = 64 * 1024;
     // A blank line gives none; text that is not UTF-8 or not a frame gives why.
@@ -109,4 +111,5 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     QHash<QString, std::shared_ptr<Connection>> m_connections;
     QStringList m_order;
+    Lifetime m_lifetime;
 };

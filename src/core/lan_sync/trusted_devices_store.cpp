@@ -9,7 +9,8 @@
 
 namespace {
 const QString kTrustedKey = QStringLiteral("lan_trusted_devices");
-}
+const QString kForgottenMeanwhile = QStringLiteral("Trusted devices were wiped while this change waited");
+} // namespace
 
 // QCoro moves from an lvalue given to co_return when it needs a conversion, so members are
 // copied into a value of the task's own type first.
@@ -70,9 +71,12 @@ QCoro::Task<QList<TrustedDevice>> TrustedDevicesStore::all() {
 }
 
 QCoro::Task<Result<void>> TrustedDevicesStore::add(TrustedDevice device) {
+    const quint64 generation = m_generation;
     // Writing over a table that could not be read would lose every other device.
     auto loaded = co_await load();
     if (!loaded) co_return fail(CacheFailure(QStringLiteral("Could not read trusted devices")));
+    // A logout wiped the store meanwhile: a pairing begun before it must not outlive it.
+    if (generation != m_generation) co_return fail(CacheFailure(kForgottenMeanwhile));
     if (!m_cached) m_cached.emplace();
     device.name = device.name.left(LanProtocol::kMaxDeviceNameLength);
     auto existing = std::ranges::find(*m_cached, device.deviceId, &TrustedDevice::deviceId);
@@ -85,8 +89,11 @@ QCoro::Task<Result<void>> TrustedDevicesStore::add(TrustedDevice device) {
 }
 
 QCoro::Task<Result<void>> TrustedDevicesStore::remove(QString deviceId) {
+    const quint64 generation = m_generation;
     auto loaded = co_await load();
     if (!loaded) co_return fail(CacheFailure(QStringLiteral("Could not read trusted devices")));
+    // Writing the rest of the old table back would undo the wipe.
+    if (generation != m_generation) co_return fail(CacheFailure(kForgottenMeanwhile));
     if (!m_cached) m_cached.emplace();
     m_cached->removeIf([&](const TrustedDevice &device) { return device.deviceId == deviceId; });
     auto persisting = persist();

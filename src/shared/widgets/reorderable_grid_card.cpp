@@ -8,6 +8,8 @@
 #include "shared/widgets/painted_layer.h"
 #include "shared/widgets/scroll/edge_auto_scroller.h"
 
+#include <cmath>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBoxLayout>
@@ -118,6 +120,15 @@ bool ReorderableGridCard::eventFilter(QObject *watched, QEvent *event) {
         }
         break;
     }
+    case QEvent::KeyPress: {
+        // The keyboard's way to drop a card onto its neighbour: Alt+Shift and an arrow.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != (Qt::AltModifier | Qt::ShiftModifier)) break;
+        ReorderableGridCard *target = neighbourToward(key->key());
+        if (!target) break;
+        if (m_options.onReorder) m_options.onReorder(m_id, target->id());
+        return true;
+    }
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
     case QEvent::Hide:
@@ -128,6 +139,44 @@ bool ReorderableGridCard::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     return false;
+}
+
+ReorderableGridCard *ReorderableGridCard::neighbourToward(int key) const {
+    QPointF direction;
+    switch (key) {
+    case Qt::Key_Left:
+        direction = {-1, 0};
+        break;
+    case Qt::Key_Right:
+        direction = {1, 0};
+        break;
+    case Qt::Key_Up:
+        direction = {0, -1};
+        break;
+    case Qt::Key_Down:
+        direction = {0, 1};
+        break;
+    default:
+        return nullptr;
+    }
+    // The nearest visible card of the window whose centre lies that way, sideways distance
+    // weighing more, so Down in a grid picks the card below rather than one diagonally nearer.
+    const QPointF from = mapToGlobal(QRectF(rect()).center());
+    ReorderableGridCard *best = nullptr;
+    double bestScore = 0;
+    for (ReorderableGridCard *card : window()->findChildren<ReorderableGridCard *>()) {
+        if (card == this || !card->isVisible()) continue;
+        const QPointF offset = card->mapToGlobal(QRectF(card->rect()).center()) - from;
+        const double along = QPointF::dotProduct(offset, direction);
+        if (along < 1) continue;
+        const double across = std::abs(offset.x() * direction.y() - offset.y() * direction.x());
+        const double score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = card;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 void ReorderableGridCard::pressed(QPointF globalPosition) {

@@ -17,7 +17,8 @@ class OverlayEntry;
 // A card that a 500 ms hold picks up and a release drops onto another card: the picture of the
 // card follows the pointer on the window's overlay while the card stays behind faded; the card
 // under the pointer, if its id differs, shows a border and takes the drop. The nearest scroll
-// area scrolls while the card is held at its edge. Escape puts the card back.
+// area scrolls while the card is held at its edge. Escape puts the card back. From the keyboard,
+// Alt+Shift and an arrow drop the focused card onto its neighbour that way.
 class ReorderableGridCard final : public KitWidget {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ private:
     void endDrag(bool drop);
     void setTargeted(bool targeted);
     ReorderableGridCard *cardAt(QPointF globalPosition) const;
+    ReorderableGridCard *neighbourToward(int key) const;
 
     QString m_id;
     QWidget *m_child;

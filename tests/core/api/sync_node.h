@@ -15,10 +15,12 @@
 #include <QTemporaryDir>
 
 // One device: its own database file and secure store, with the whole sync client over them.
+// Given a folder, the database lives there instead, so a later node can start over the same file.
 struct SyncNode {
-    SyncNode(const QString &apiBase, const QString &pushEndpoint, ManualClock &clock)
-        : database(dir.filePath(QStringLiteral("tarnel.sqlite"))), registry(clock), http(auth, QUrl(apiBase)),
-          webSocket(auth, QUrl(pushEndpoint), clock),
+    SyncNode(const QString &apiBase, const QString &pushEndpoint, ManualClock &clock,
+             const QString &folder = {})
+        : database((folder.isEmpty() ? dir.path() : folder) + QStringLiteral("/tarnel.sqlite")),
+          registry(clock), http(auth, QUrl(apiBase)), webSocket(auth, QUrl(pushEndpoint), clock),
           coordinator(auth, database, http, lan, store, webSocket, registry, connectivity, clock) {
         auth.setHttpClient(&http);
         coordinator.onSyncError = [this](const QString &message) { errors.append(message); };

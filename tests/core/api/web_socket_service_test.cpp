@@ -8,17 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 namespace {
 
+// A guard against hangs, not a timing check.
 bool waitUntil(const std::function<bool()> &done) {
-    return database_test::pumpUntil(done, 5000);
-}
-// Lets whatever is on its way arrive.
-void settle() {
-    database_test::pumpUntil([] { return false; }, 100);
+    return database_test::pumpUntil(done, 60'000);
 }
 
 // A raw push server that records what it receives and sends what the test says.
@@ -38,7 +36,13 @@ protected:
         store.entries.insert("device_id", "me");
         previousSink = Logger::installSink([this](const QString &line) { logged.append(line); });
         service.onSyncRequired = [this] { ++syncRequired; };
-        service.onDataUpdate = [this](const WireJson &data) { updates.append(data); };
+        service.onDataUpdate = [this](const WireJson &data) {
+            if (data.contains("probe")) {
+                ++probesSeen;
+            } else {
+                updates.append(data);
+            }
+        };
         service.onConnected = [this] { ++connected; };
     }
     ~PushServerTest() override {
@@ -53,9 +57,17 @@ protected:
         }());
         ASSERT_TRUE(waitUntil([&] { return service.isConnected() && peer && received.size() >= 1; }));
     }
+    // Sends a message and waits until the service has handled it: messages on one connection are
+    // handled in order, so a probe sent after it arriving proves the message was handled.
     void send(const QString &text) {
         peer->sendTextMessage(text);
-        settle();
+        ASSERT_TRUE(roundTrip());
+    }
+    [[nodiscard]] bool roundTrip() {
+        const int probe = ++probesSent;
+        peer->sendTextMessage(
+            QStringLiteral(R"({"type":"data_update","deviceId":"server","data":{"probe":%1}})").arg(probe));
+        return waitUntil([&] { return probesSeen >= probe; });
     }
     bool loggedContains(const QString &text) const {
         return std::any_of(logged.begin(), logged.end(),
@@ -74,6 +86,8 @@ protected:
     QStringList logged;
     QList<WireJson> updates;
     int syncRequired = 0;
+    int probesSent = 0;
+    int probesSeen = 0;
     int connected = 0;
     int connections = 0;
     Logger::Sink previousSink;
@@ -138,10 +152,12 @@ TEST_F(PushServerTest, AMessageOverTheLimitClosesTheConnectionUnread) {
 
 TEST_F(PushServerTest, AuthErrorDisconnectsForGood) {
     connectService();
-    send(R"({"type":"auth_error","message":"bad token"})");
-    EXPECT_FALSE(service.isConnected());
+    peer->sendTextMessage(R"({"type":"auth_error","message":"bad token"})");
+    ASSERT_TRUE(waitUntil([&] { return !service.isConnected(); }));
     clock.advance(std::chrono::minutes(10));
-    settle();
+    // A reconnect would have begun inside the clock step.
+    EXPECT_FALSE(service.isConnecting());
+    EXPECT_EQ(clock.pendingTimers(), 0);
     EXPECT_EQ(connections, 1);
 }
 
@@ -151,8 +167,7 @@ TEST_F(PushServerTest, ReconnectsTwoSecondsAfterTheServerClosesWithOnePingTimer)
     ASSERT_TRUE(waitUntil([&] { return !service.isConnected(); }));
     EXPECT_EQ(service.reconnectAttempts(), 1);
     clock.advance(std::chrono::milliseconds(1999));
-    settle();
-    EXPECT_EQ(connections, 1);
+    EXPECT_FALSE(service.isConnecting()) << "too early";
     clock.advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(waitUntil([&] { return service.isConnected() && connections == 2; }));
     EXPECT_EQ(service.reconnectAttempts(), 0);
@@ -160,10 +175,42 @@ TEST_F(PushServerTest, ReconnectsTwoSecondsAfterTheServerClosesWithOnePingTimer)
     received.clear();
     waitUntil([&] { return !received.isEmpty(); });
     received.clear();
+    EXPECT_EQ(clock.pendingTimers(), 1) << "only the ping timer";
     clock.advance(WebSocketService::kPingInterval);
     ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
-    settle();
     EXPECT_EQ(received, QStringList{"{\"type\":\"ping\"}"});
+    EXPECT_EQ(clock.pendingTimers(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// An attempt that never opens is a connection failure (not an error of an open stream), and
+// it is tried again on the back-off.
+TEST(WebSocketServiceTest, AnAttemptThatNeverOpensIsLoggedAsAConnectionErrorAndRetried) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    FakeSecureStore store;
+    store.entries.insert("access_token", "token-1");
+    AuthService auth{store};
+    ManualClock clock;
+    WebSocketService service{auth, QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)), clock};
+    QStringList logged;
+    auto previous = Logger::installSink([&](const QString &line) { logged.append(line); });
+    test_support::runTask([&]() -> QCoro::Task<bool> {
+        co_await service.connect();
+        co_return true;
+    }());
+    ASSERT_TRUE(waitUntil([&] { return service.reconnectAttempts() == 1; }));
+    Logger::installSink(std::move(previous));
+    EXPECT_TRUE(logged.contains(QStringLiteral("❌ [WebSocketService] WebSocket connection error")))
+        << logged.join(u'\n').toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("❌ [WebSocketService] WebSocket error")));
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(service.isConnecting());
 }
 
 } // namespace

@@ -602,3 +602,30 @@ TEST_F(LanSyncServiceTest, ASessionClosedWhileASealIsInFlightDropsItsResult) {
         run(receiver.service.stop());
     }
 }
+
+namespace {
+
+// Sync switched off (or a logout) while the start waits for the keyring to hand out the
+// identity: that start must not open a port or announce the device afterwards.
+TEST(LanSyncServiceStartTest, AStartThatStraddlesAStopOpensNoPortAndAdvertisesNothing) {
+    ManualClock clock;
+    Device device(QStringLiteral("a"), QStringLiteral("Laptop"), clock);
+    device.store.holdingReads = true;
+    bool started = false;
+    auto starting =
+        test_support::awaitInto(device.service.start(device.id, device.name, SyncMode::lan), started);
+    ASSERT_FALSE(device.store.held.isEmpty());
+    run(device.service.stop());
+    device.store.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    EXPECT_FALSE(device.service.isRunning());
+    EXPECT_FALSE(device.transport.port().has_value());
+    EXPECT_FALSE(device.mdns.advertised.has_value());
+
+    device.start();
+    EXPECT_TRUE(device.transport.port().has_value());
+    EXPECT_TRUE(device.mdns.advertised.has_value());
+    run(device.service.stop());
+}
+
+} // namespace

@@ -1,11 +1,14 @@
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/services/platform_call.h"
 #include "lan_test_support.h"
+#include "shared/utils/logger.h"
 #include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
+
+#include <stdexcept>
 
 using lan_test::waitUntil;
 
@@ -112,6 +115,25 @@ TEST_F(TcpTransportTest, HandsOverOneFrameAtATime) {
     release();
     ASSERT_TRUE(waitUntil([&] { return started == 2; }));
     EXPECT_EQ(received[1].first.type, QStringLiteral("second"));
+}
+
+// A handler that throws must not leave the connection waiting for a frame that never ends.
+TEST_F(TcpTransportTest, AFrameWhoseHandlerThrowsIsLoggedAndTheNextOnesStillArrive) {
+    QStringList logged;
+    auto previous = Logger::installSink([&](const QString &line) { logged.append(line); });
+    transport->onMessage = [this](TcpMessage message, QString id) -> QCoro::Task<> {
+        if (message.type == u"bad") throw std::runtime_error("handler failed");
+        received.emplace_back(std::move(message), std::move(id));
+        co_return;
+    };
+    auto peer = connectFrom("127.0.0.2");
+    peer->write("{\"type\":\"bad\"}\n{\"type\":\"after\"}\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].first.type, QStringLiteral("after"));
+    EXPECT_TRUE(isOpen(*peer));
+    Logger::installSink(std::move(previous));
+    EXPECT_TRUE(logged.contains(QStringLiteral("❌ [LanSync.Tcp] Background task failed")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("Error: handler failed")));
 }
 
 TEST_F(TcpTransportTest, DropsAConnectionThatExceedsItsFrameLimit) {

@@ -75,3 +75,38 @@ TEST(TrustedDevicesStoreTest, CapsNamesAndForgetsAWipedTable) {
 }
 
 } // namespace
+
+namespace {
+
+// Logout wipes the store and forgets the cache while a pairing's write waits for the first read
+// (a keyring prompt). The change that straddles the wipe must not write the old world back.
+TEST(TrustedDevicesStoreTest, AChangeThatStraddlesAWipeWritesNothing) {
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<Result<void>>(TrustedDevicesStore &)> change;
+    };
+    const QList<Case> cases{
+        {"add", [](TrustedDevicesStore &trusted) { return trusted.add(device("new")); }},
+        {"remove", [](TrustedDevicesStore &trusted) { return trusted.remove(QStringLiteral("new")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSecureStore store;
+        store.entries.insert(kKey, QStringLiteral(R"({"old":{"device_id":"old","public_key":"k"}})"));
+        TrustedDevicesStore trusted(store);
+        store.holdingReads = true;
+        std::optional<Result<void>> result;
+        auto waiter = test_support::awaitInto(c.change(trusted), result);
+        ASSERT_FALSE(result.has_value());
+
+        store.entries.clear();
+        trusted.forget();
+        store.releaseHeld();
+        ASSERT_TRUE(result.has_value());
+        EXPECT_FALSE(*result);
+        EXPECT_FALSE(store.entries.contains(kKey));
+        EXPECT_TRUE(runTask(trusted.all()).isEmpty());
+    }
+}
+
+} // namespace

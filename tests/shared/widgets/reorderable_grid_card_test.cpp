@@ -91,6 +91,20 @@ TEST_F(ReorderableGridCardTest, AHeldCardDroppedOnAnotherReordersOnceAndTapsNoth
     EXPECT_EQ(taps, 0);
 }
 
+TEST_F(ReorderableGridCardTest, AltShiftAndAnArrowDropAFocusedCardOntoItsNeighbour) {
+    QWidget *middle = cards[1]->child();
+    middle->setFocusPolicy(Qt::StrongFocus);
+    QTest::keyClick(middle, Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(middle, Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(middle, Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier); // nothing that way
+    QTest::keyClick(middle, Qt::Key_Down, Qt::AltModifier);                     // not the chord
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0].target, QStringLiteral("c"));
+    EXPECT_EQ(drops[1].target, QStringLiteral("a"));
+    EXPECT_EQ(drops[1].dragged, QStringLiteral("b"));
+    EXPECT_EQ(starts, 0) << "no drag is shown";
+}
+
 TEST_F(ReorderableGridCardTest, ACardIsNeverItsOwnTargetAndEscapePutsItBack) {
     hold(0);
     moveOver(0, inScope(0));

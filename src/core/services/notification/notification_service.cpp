@@ -1,5 +1,6 @@
 #include "core/services/notification/notification_service.h"
 
+#include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "core/platform/method_channel.h"
 #include "core/platform/time_zone_source.h"
@@ -11,6 +12,7 @@
 #include "shared/utils/logger.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -45,7 +47,7 @@ NotificationService::NotificationService(ActivitiesRepository &activities, Setti
 }
 
 NotificationService::~NotificationService() {
-    *m_alive = false;
+    m_lifetime.end();
 }
 
 QCoro::Task<> NotificationService::ensureInitialized() {
@@ -56,9 +58,9 @@ QCoro::Task<> NotificationService::ensureInitialized() {
         co_return;
     }
     m_initializing = true;
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     co_await initialize();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     m_initializing = false;
     m_initWaiters.release();
 }
@@ -83,15 +85,15 @@ QCoro::Task<> NotificationService::initialize() {
 
     auto start = [this](PlatformCallback<void> done) { m_platform.scheduler.initialize(std::move(done)); };
     auto initializing = platformCall<void>(std::move(start));
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     auto initialized = co_await initializing;
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!initialized) {
         log().error(QStringLiteral("Failed to initialize NotificationService: ") + initialized.error());
         co_return;
     }
     m_initialized = true;
-    clearBadge();
+    startDetached(clearBadge(), log());
 }
 
 QCoro::Task<> NotificationService::init() {
@@ -145,7 +147,7 @@ QCoro::Task<bool> NotificationService::checkPermissions() {
 }
 
 void NotificationService::reconcile() {
-    reconcile(false);
+    startDetached(reconcile(false), log());
 }
 
 QCoro::Task<> NotificationService::reconcile(bool rescheduleAll) {
@@ -157,13 +159,21 @@ QCoro::Task<> NotificationService::reconcile(bool rescheduleAll) {
         co_return;
     }
     m_running = true;
-    std::weak_ptr<bool> alive = m_alive;
-    co_await runReconcile(rescheduleAll);
-    if (alive.expired()) co_return;
+    const auto self = m_lifetime.watch();
+    // A run that throws must not leave every later re-plan waiting behind it.
+    auto ending = qScopeGuard([this, self] {
+        if (!self) return;
+        m_running = false;
+        m_runWaiters.release();
+    });
+    auto running = runReconcile(rescheduleAll);
+    co_await running;
+    if (!self) co_return;
+    ending.dismiss();
     m_running = false;
     if (m_rerunRequested) {
         m_rerunRequested = false;
-        reconcile(std::exchange(m_pendingRebuild, false));
+        startDetached(reconcile(std::exchange(m_pendingRebuild, false)), log());
     }
     m_runWaiters.release();
 }
@@ -175,15 +185,15 @@ void NotificationService::refreshLanguage(const QString &language) {
 
 QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
     // A run that the watches started may outlive the service; it stops at its next step.
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     co_await ensureInitialized();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     auto settings = co_await m_settings.getSettings();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (settings) refreshLanguage(settings->language());
 
     const bool granted = co_await checkPermissions();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!granted) {
         log().warning(u"Skipping reconcile: notification permissions denied");
         co_return;
@@ -191,14 +201,14 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
     // A failed read ends the run: planning with nothing would cancel every reminder, and
     // planning without the exceptions would bring deleted occurrences back.
     auto activities = co_await m_activities.getActivitiesWithReminders();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!activities) {
         log().warning(QStringLiteral("Failed to get activities for reconcile: ") +
                       activities.error().message());
         co_return;
     }
     auto exceptions = co_await m_activities.getExceptions();
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!exceptions) {
         log().warning(QStringLiteral("Failed to get exceptions for reconcile: ") +
                       exceptions.error().message());
@@ -209,7 +219,7 @@ QCoro::Task<> NotificationService::runReconcile(bool rebuild) {
 }
 
 QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, bool rebuild) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto self = m_lifetime.watch();
     QList<ScheduledNotification> kept =
         NotificationPlan::build(activities, m_exceptions, m_languageCode, m_clock.now());
     std::stable_sort(kept.begin(), kept.end(),
@@ -232,7 +242,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
             m_platform.scheduler.pending(std::move(done));
         });
     auto pending = co_await listing;
-    if (alive.expired()) co_return;
+    if (!self) co_return;
     if (!pending) {
         log().warning(u"Failed to reconcile notifications", pending.error());
         co_return;
@@ -247,7 +257,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
                 m_platform.scheduler.cancel(id, std::move(done));
             });
             auto cancelled = co_await cancelling;
-            if (alive.expired()) co_return;
+            if (!self) co_return;
             if (!cancelled) log().warning(u"Failed to reconcile notifications", cancelled.error());
         } else {
             stillScheduled.insert(notification.id);
@@ -259,7 +269,7 @@ QCoro::Task<> NotificationService::applyPlan(const QList<Activity> &activities, 
         const Activity *activity = byId.value(reminder.activityId);
         if (activity == nullptr) continue;
         co_await scheduleOne(reminder, *activity, int(i) + 1);
-        if (alive.expired()) co_return;
+        if (!self) co_return;
     }
 }
 
@@ -323,6 +333,6 @@ QCoro::Task<> NotificationService::clearBadge() {
 
 void NotificationService::didChangeAppLifecycleState(AppLifecycleState state) {
     if (state != AppLifecycleState::resumed) return;
-    clearBadge();
-    reconcile(true);
+    startDetached(clearBadge(), log());
+    startDetached(reconcile(true), log());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/local_notifications.h"
@@ -95,5 +96,5 @@ private:
     bool m_rerunRequested = false;
     bool m_pendingRebuild = false;
     RunWaiters m_runWaiters;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };

@@ -6,7 +6,6 @@
 #include "core/settings/domain/usecases/watch_settings.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 SettingsBloc::SettingsBloc(GetSettings &getSettings, WatchSettings &watchSettings,
                            UpdateSettings &updateSettings, ReminderReconciler &reminders, QObject *parent)
@@ -23,7 +22,7 @@ SettingsError SettingsBloc::errorFor(const Failure &failure) {
 }
 
 QCoro::Task<> SettingsBloc::on(LoadSettings) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     emitState(SettingsLoading{});
     auto loaded = co_await m_getSettings.call(NoParams{});
     if (!self) co_return;
@@ -35,7 +34,7 @@ QCoro::Task<> SettingsBloc::on(LoadSettings) {
 }
 
 QCoro::Task<> SettingsBloc::on(WatchSettingsStarted) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto loaded = co_await m_getSettings.call(NoParams{});
     if (!self || isClosed()) co_return;
     if (loaded) {
@@ -53,7 +52,7 @@ QCoro::Task<> SettingsBloc::on(UpdateSettingsEvent event) {
     if (!loaded) co_return;
     const QString previousLanguage = loaded->settings.language();
 
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto stored = co_await m_updateSettings.call(std::move(event.settings));
     if (!self) co_return;
     if (!stored) {

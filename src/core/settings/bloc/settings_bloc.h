@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "core/settings/bloc/settings_event.h"
@@ -19,6 +20,7 @@ class SettingsBloc final : public Bloc<SettingsBloc, SettingsEvent, SettingsStat
 public:
     SettingsBloc(GetSettings &getSettings, WatchSettings &watchSettings, UpdateSettings &updateSettings,
                  ReminderReconciler &reminders, QObject *parent = nullptr);
+    ~SettingsBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override;
@@ -37,4 +39,5 @@ private:
     UpdateSettings &m_updateSettings;
     ReminderReconciler &m_reminders;
     Subscription m_watch;
+    Lifetime m_lifetime;
 };

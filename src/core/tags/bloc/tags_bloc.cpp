@@ -7,7 +7,6 @@
 #include "core/tags/domain/usecases/update_tag.h"
 #include "core/tags/domain/usecases/watch_tags.h"
 
-#include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
@@ -41,7 +40,7 @@ TagsState TagsBloc::failed(const Failure &failure) const {
 QCoro::Task<> TagsBloc::on(LoadTagsEvent) {
     // A reload keeps showing the current list instead of flashing a loading state.
     if (state().tags().isEmpty()) emitState(state().copyWith({.status = TagsStatus::loading}));
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto loaded = co_await m_getTags.call();
     if (!self) co_return;
     if (!loaded) {
@@ -71,7 +70,7 @@ QCoro::Task<> TagsBloc::on(TagAdded event) {
         .id = given.id().isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : given.id(),
         .sortOrder = given.sortOrder() ? *given.sortOrder() : sortOrderBelow(state().tags()),
     });
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto added = co_await m_addTag.call(tag);
     if (!self) co_return;
     if (!added) {
@@ -85,7 +84,7 @@ QCoro::Task<> TagsBloc::on(TagAdded event) {
 }
 
 QCoro::Task<> TagsBloc::on(TagUpdated event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto updated = co_await m_updateTag.call(event.tag);
     if (!self) co_return;
     if (!updated) {
@@ -99,7 +98,7 @@ QCoro::Task<> TagsBloc::on(TagUpdated event) {
 }
 
 QCoro::Task<> TagsBloc::on(TagDeleted event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto deleted = co_await m_deleteTag.call(event.id);
     if (!self) co_return;
     if (!deleted) {
@@ -112,7 +111,7 @@ QCoro::Task<> TagsBloc::on(TagDeleted event) {
 }
 
 QCoro::Task<> TagsBloc::on(TagsReordered event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto reordered = co_await m_reorderTags.call(std::move(event.ids));
     if (!self) co_return;
     // On success the list keeps its order until the next load.

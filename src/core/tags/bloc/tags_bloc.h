@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "core/tags/bloc/tags_event.h"
@@ -21,6 +22,7 @@ class TagsBloc final : public Bloc<TagsBloc, TagsEvent, TagsState> {
 public:
     TagsBloc(GetTags &getTags, WatchTags &watchTags, AddTag &addTag, UpdateTag &updateTag,
              DeleteTag &deleteTag, ReorderTags &reorderTags, QObject *parent = nullptr);
+    ~TagsBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override;
@@ -45,4 +47,5 @@ private:
     DeleteTag &m_deleteTag;
     ReorderTags &m_reorderTags;
     Subscription m_watch;
+    Lifetime m_lifetime;
 };

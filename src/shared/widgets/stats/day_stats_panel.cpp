@@ -52,6 +52,7 @@ void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<Activity
     }
     if (!activities.isSharedWith(m_activities) || !exceptions.isSharedWith(m_exceptions)) {
         m_ownIndex.reset();
+        m_listsAsked = false;
     }
     m_day = day;
     m_activities = std::move(activities);
@@ -86,12 +87,20 @@ void DayStatsPanel::setAnimate(bool animate) {
 
 void DayStatsPanel::recompute() {
     ++m_computations;
-    if (!m_index && !m_ownIndex) {
-        // Kept while the lists stay the same, so stepping through days does not index again.
-        m_ownIndex =
-            std::make_shared<const ActivityStatsIndex>(ActivityStatsIndex::build(m_activities, m_exceptions));
+    if (m_index) {
+        m_stats = m_index->dayStats(m_day);
+    } else if (!m_listsAsked) {
+        // New data is asked about one day directly: indexing every completion costs about twice
+        // as much, and only pays once the user steps to another day of the same data.
+        m_stats = ActivityStatsIndex::dayStatsOf(m_activities, m_exceptions, m_day);
+        m_listsAsked = true;
+    } else {
+        if (!m_ownIndex) {
+            m_ownIndex = std::make_shared<const ActivityStatsIndex>(
+                ActivityStatsIndex::build(m_activities, m_exceptions));
+        }
+        m_stats = m_ownIndex->dayStats(m_day);
     }
-    m_stats = (m_index ? m_index : m_ownIndex)->dayStats(m_day);
     syncRing();
     relayout();
 }

@@ -101,8 +101,10 @@ private:
     QList<Activity> m_activities;
     QList<ActivityException> m_exceptions;
     std::shared_ptr<const ActivityStatsIndex> m_index;
-    std::shared_ptr<const ActivityStatsIndex> m_ownIndex;
     std::optional<DayStats> m_stats;
+    // Built once the same lists are asked about a second day.
+    std::shared_ptr<const ActivityStatsIndex> m_ownIndex;
+    bool m_listsAsked = false;
     int m_computations = 0;
     bool m_animate = true;
     bool m_buttonPressed = false;

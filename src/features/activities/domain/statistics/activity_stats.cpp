@@ -5,7 +5,7 @@
 
 DayStats computeDayStats(const QList<Activity> &activities, QDate day,
                          const QList<ActivityException> &exceptions) {
-    return ActivityStatsIndex::build(activities, exceptions).dayStats(day);
+    return ActivityStatsIndex::dayStatsOf(activities, exceptions, day);
 }
 
 RangeStats computeRangeStats(const QList<Activity> &activities, int count,

@@ -4,12 +4,72 @@
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 
+#include <algorithm>
+
 namespace {
 
 bool containsDay(const QHash<QString, ActivityStatsIndex::DayKeys> &daysByKey, const QString &key,
                  QDate day) {
     const auto it = daysByKey.constFind(key);
     return it != daysByKey.cend() && it->contains(ActivityStatsIndex::dayKey(day));
+}
+
+// Only the first activity of an id counts, as in dayStats, so that a repeated id cannot lend
+// its completions to the activity that is actually counted; of several series with one id
+// only the first is counted. Both are found in one pass, with one lookup per activity.
+struct Firsts {
+    struct Entry {
+        qsizetype index = 0;
+        bool seriesSeen = false;
+    };
+    QHash<QString, Entry> firstOfId;
+    QList<bool> countedSeries;
+};
+
+Firsts findFirsts(const QList<Activity> &activities) {
+    Firsts firsts;
+    firsts.firstOfId.reserve(activities.size());
+    firsts.countedSeries.resize(activities.size(), false);
+    for (qsizetype i = 0; i < activities.size(); ++i) {
+        const Activity &a = activities[i];
+        auto it = firsts.firstOfId.find(a.id());
+        if (it == firsts.firstOfId.end()) it = firsts.firstOfId.insert(a.id(), {.index = i});
+        if (a.isRecurring() && !it->seriesSeen) {
+            firsts.countedSeries[i] = true;
+            it->seriesSeen = true;
+        }
+    }
+    return firsts;
+}
+
+// `lastCompletedOn` stands in when `completedDates` is empty, as in the index.
+bool completedOnDay(const Activity &a, QDate day) {
+    if (a.completedDates().isEmpty()) return a.lastCompletedOn() && calendarDay(*a.lastCompletedOn()) == day;
+    return std::ranges::any_of(a.completedDates(),
+                               [&](const QDateTime &date) { return calendarDay(date) == day; });
+}
+
+template <typename Deleted, typename Completed>
+DayStats dayStatsWith(const QList<Activity> &activities, const QList<bool> &countedSeries, QDate day,
+                      Deleted isDeleted, Completed isCompleted) {
+    QList<Activity> planned;
+    QList<Activity> completed;
+    for (qsizetype i = 0; i < activities.size(); ++i) {
+        const Activity &a = activities[i];
+        if (!a.isRecurring()) {
+            if (!ActivityDateRange::spansDay(a, day)) continue;
+            planned.append(a);
+            if (a.status() == ActivityStatus::completed) completed.append(a);
+            continue;
+        }
+        if (!countedSeries[i]) continue;
+        // A finished series plans nothing.
+        if (a.status() == ActivityStatus::completed) continue;
+        if (!ActivityRecurrence::occursOnDay(a, day) || isDeleted(a)) continue;
+        planned.append(a);
+        if (isCompleted(a)) completed.append(a);
+    }
+    return DayStats(day, std::move(planned), std::move(completed));
 }
 
 } // namespace
@@ -28,23 +88,11 @@ ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity> &activities,
     for (const ActivityException &e : exceptions) {
         if (e.isDeleted()) deleted[e.seriesId()].insert(dayKey(calendarDay(e.originalDate())));
     }
-
-    // Only the first activity of an id counts, as in dayStats, so that a repeated id cannot lend
-    // its completions to the activity that is actually counted; of several series with one id
-    // only the first is counted. Both are found here once, with one lookup per activity.
-    enum Seen : int { kAny = 1, kSeries = 2 };
-    QHash<QString, int> seen;
-    seen.reserve(activities.size());
+    Firsts firsts = findFirsts(activities);
     QHash<QString, DayKeys> completed;
-    completed.reserve(activities.size());
-    QList<bool> countedSeries(activities.size(), false);
-    for (qsizetype i = 0; i < activities.size(); ++i) {
-        const Activity &a = activities[i];
-        int &flags = seen[a.id()];
-        if (a.isRecurring() && !(flags & kSeries)) countedSeries[i] = true;
-        if (a.isRecurring()) flags |= kSeries;
-        if (flags & kAny) continue;
-        flags |= kAny;
+    completed.reserve(firsts.firstOfId.size());
+    for (auto it = firsts.firstOfId.cbegin(); it != firsts.firstOfId.cend(); ++it) {
+        const Activity &a = activities[it->index];
         if (!a.completedDates().isEmpty()) {
             DayKeys &keys = completed[a.id()];
             for (const QDateTime &date : a.completedDates())
@@ -53,7 +101,8 @@ ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity> &activities,
             completed[a.id()].insert(dayKey(calendarDay(*a.lastCompletedOn())));
         }
     }
-    return ActivityStatsIndex(activities, std::move(deleted), std::move(completed), std::move(countedSeries));
+    return ActivityStatsIndex(activities, std::move(deleted), std::move(completed),
+                              std::move(firsts.countedSeries));
 }
 
 bool ActivityStatsIndex::isDeletedOccurrence(const QString &seriesId, QDate day) const {
@@ -65,22 +114,23 @@ bool ActivityStatsIndex::isCompletedOn(const QString &activityId, QDate day) con
 }
 
 DayStats ActivityStatsIndex::dayStats(QDate day) const {
-    QList<Activity> planned;
-    QList<Activity> completed;
-    for (qsizetype i = 0; i < m_activities.size(); ++i) {
-        const Activity &a = m_activities[i];
-        if (!a.isRecurring()) {
-            if (!ActivityDateRange::spansDay(a, day)) continue;
-            planned.append(a);
-            if (a.status() == ActivityStatus::completed) completed.append(a);
-            continue;
-        }
-        if (!m_countedSeries[i]) continue;
-        // A finished series plans nothing.
-        if (a.status() == ActivityStatus::completed) continue;
-        if (!ActivityRecurrence::occursOnDay(a, day) || isDeletedOccurrence(a.seriesId(), day)) continue;
-        planned.append(a);
-        if (isCompletedOn(a.id(), day)) completed.append(a);
+    return dayStatsWith(
+        m_activities, m_countedSeries, day,
+        [&](const Activity &a) { return isDeletedOccurrence(a.seriesId(), day); },
+        [&](const Activity &a) { return isCompletedOn(a.id(), day); });
+}
+
+DayStats ActivityStatsIndex::dayStatsOf(const QList<Activity> &activities,
+                                        const QList<ActivityException> &exceptions, QDate day) {
+    QSet<QString> deletedOnDay;
+    for (const ActivityException &e : exceptions) {
+        if (e.isDeleted() && calendarDay(e.originalDate()) == day) deletedOnDay.insert(e.seriesId());
     }
-    return DayStats(day, std::move(planned), std::move(completed));
+    const Firsts firsts = findFirsts(activities);
+    return dayStatsWith(
+        activities, firsts.countedSeries, day,
+        [&](const Activity &a) { return deletedOnDay.contains(a.seriesId()); },
+        [&](const Activity &a) {
+            return completedOnDay(activities[firsts.firstOfId.value(a.id()).index], day);
+        });
 }

@@ -37,6 +37,10 @@ public:
     bool isDeletedOccurrence(const QString &seriesId, QDate day) const;
     bool isCompletedOn(const QString &activityId, QDate day) const;
     DayStats dayStats(QDate day) const;
+    // The same answer as build(...).dayStats(day) without the index: cheaper when the data changes
+    // for every question, as for a panel that shows one day of live data.
+    static DayStats dayStatsOf(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
+                               QDate day);
 
 private:
     ActivityStatsIndex(QList<Activity> activities, QHash<QString, DayKeys> deletedDaysBySeries,

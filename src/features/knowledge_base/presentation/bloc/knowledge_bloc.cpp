@@ -8,8 +8,6 @@
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <limits>
 
@@ -57,7 +55,7 @@ QCoro::Task<> KnowledgeBloc::on(AddKnowledgeItemEvent event) {
     // The order is taken from the state as it is now: two new pages added before the watch
     // delivers share it, and the store puts the newer one first.
     KnowledgeItem item = withFrontOrder(event.item);
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto adding = m_useCases.add.call(AddKnowledgeItemParams{std::move(item)});
     auto added = co_await adding;
     if (!self) co_return;
@@ -65,7 +63,7 @@ QCoro::Task<> KnowledgeBloc::on(AddKnowledgeItemEvent event) {
 }
 
 QCoro::Task<> KnowledgeBloc::on(UpdateKnowledgeItemEvent event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto updating = m_useCases.update.call(UpdateKnowledgeItemParams{std::move(event.item)});
     auto updated = co_await updating;
     if (!self) co_return;
@@ -73,7 +71,7 @@ QCoro::Task<> KnowledgeBloc::on(UpdateKnowledgeItemEvent event) {
 }
 
 QCoro::Task<> KnowledgeBloc::on(DeleteKnowledgeItemEvent event) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto deleting = m_useCases.remove.call(DeleteKnowledgeItemParams{std::move(event.id)});
     auto deleted = co_await deleting;
     if (!self) co_return;
@@ -83,7 +81,7 @@ QCoro::Task<> KnowledgeBloc::on(DeleteKnowledgeItemEvent event) {
 QCoro::Task<> KnowledgeBloc::on(ReorderKnowledgeItemsEvent event) {
     // A list built from anything but loaded pages would give positions to pages it lacks.
     if (!std::holds_alternative<KnowledgeLoaded>(state())) co_return;
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto reordering = m_useCases.reorder.call(std::move(event.items));
     auto reordered = co_await reordering;
     if (!self) co_return;
@@ -92,7 +90,7 @@ QCoro::Task<> KnowledgeBloc::on(ReorderKnowledgeItemsEvent event) {
 }
 
 QCoro::Task<> KnowledgeBloc::on(KnowledgeSyncDataAppliedEvent) {
-    QPointer self(this);
+    const auto self = m_lifetime.watch();
     auto getting = m_useCases.get.call(NoParams{});
     auto items = co_await getting;
     if (!self || !items) co_return;

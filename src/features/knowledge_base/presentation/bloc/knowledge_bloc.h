@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_event.h"
@@ -29,6 +30,7 @@ public:
         WatchKnowledgeItems &watch;
     };
     explicit KnowledgeBloc(UseCases useCases, QObject *parent = nullptr);
+    ~KnowledgeBloc() override { m_lifetime.end(); }
 
 protected:
     void onClose() override;
@@ -52,4 +54,5 @@ private:
 
     UseCases m_useCases;
     Subscription m_watch;
+    Lifetime m_lifetime;
 };

@@ -123,3 +123,49 @@ TEST(ActivityStatsIndexTest, CompletenessOfADay) {
     EXPECT_TRUE(all.isComplete());
     EXPECT_DOUBLE_EQ(all.fraction(), 1.0);
 }
+
+// The one-day answer without an index must be the index's answer, including the rules for
+// repeated ids, deleted occurrences, the completion fallback and the spring clock change.
+TEST(ActivityStatsIndexTest, OneDayWithoutAnIndexAnswersAsTheIndex) {
+    const QDate start(2026, 3, 20);
+    QList<Activity> activities;
+    QList<ActivityException> exceptions;
+    for (int i = 0; i < 60; ++i) {
+        const QString id = QStringLiteral("a%1").arg(i % 45); // every fourth id repeats
+        const QDate first = start.addDays(i % 7);
+        ActivityBuilder b = anActivity().id(id);
+        switch (i % 5) {
+        case 0:
+            b.daily().startingOn(first).completedOn({first.addDays(2), QDate(2026, 3, 29)});
+            break;
+        case 1:
+            b.weekly({1, 3, 7}).startingOn(first).lastCompletedOn(first.addDays(7));
+            break;
+        case 2:
+            b.on(first).endingOn(first.addDays(3)).status(ActivityStatus::completed);
+            break;
+        case 3:
+            b.daily(2)
+                .startingOn(first)
+                .repeatEndDate(first.addDays(9))
+                .status(i % 2 ? ActivityStatus::completed : ActivityStatus::notStarted);
+            break;
+        default:
+            b.on(first).at(QTime(2, 30));
+            break;
+        }
+        activities.append(b.build());
+        if (i % 3 == 0)
+            exceptions.append(anException()
+                                  .id(QStringLiteral("x%1").arg(i))
+                                  .forSeries(id)
+                                  .on(first.addDays(i % 4))
+                                  .deleted(i % 2 == 0)
+                                  .build());
+    }
+    const auto index = ActivityStatsIndex::build(activities, exceptions);
+    for (QDate day = start.addDays(-1); day <= start.addDays(16); day = day.addDays(1)) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(ActivityStatsIndex::dayStatsOf(activities, exceptions, day), index.dayStats(day));
+    }
+}

@@ -319,3 +319,15 @@ TEST(KnowledgeErrorTextTest, FailureKeysReadInTheCatalogueLanguageAndOtherMessag
     }
     EXPECT_EQ(KnowledgeLoaded::of({aPage("a")}).localizedErrorMessage(*english), std::nullopt);
 }
+
+TEST_F(KnowledgeBlocTest, HolderGoneBeforeAWriteAnswersTakesNoAnswer) {
+    startWith({aPage("a", 0)});
+    repository.hold("updateItem");
+    bloc->add(UpdateKnowledgeItemEvent{aPage("gone")});
+    processPendingEvents();
+    recorder.reset();
+    bloc.reset();
+    repository.release("updateItem");
+    processPendingEvents();
+    EXPECT_EQ(repository.callCount("updateItem"), 1);
+}

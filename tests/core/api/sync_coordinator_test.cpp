@@ -1,0 +1,176 @@
+#include "core/api/sync_node.h"
+#include "core/database/daos/activities_dao.h"
+#include "core/database/daos/sync_queue_dao.h"
+#include "shared/utils/logger.h"
+#include "stand_in_sync_server.h"
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+namespace {
+
+using database_test::await;
+using database_test::pumpUntil;
+
+const QDateTime kT1(QDate(2026, 3, 1), QTime(10, 0));
+// Nobody listens here: the push channel's attempts fail at once.
+const QString kNoPush = QStringLiteral("ws://127.0.0.1:9");
+
+ActivityModel activity(const QString &id, const QString &title) {
+    ActivityModel model;
+    model.id = id;
+    model.title = title;
+    model.createdAt = kT1;
+    model.updatedAt = kT1;
+    model.version = 1;
+    return model;
+}
+
+QCoro::Task<bool> done(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return true;
+}
+
+// Takes every line that loggers write while it lives.
+struct LogCapture {
+    LogCapture() {
+        previous = Logger::installSink([this](const QString &line) { lines.append(line); });
+    }
+    ~LogCapture() { Logger::installSink(std::move(previous)); }
+    QStringList lines;
+    Logger::Sink previous;
+};
+
+// A server that takes the connection and never answers, as one that died mid-request.
+struct SilentServer {
+    SilentServer() { EXPECT_TRUE(server.listen(QHostAddress::LocalHost)); }
+    QString apiBase() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(server.serverPort()); }
+    QTcpServer server;
+};
+
+TEST(SyncCoordinatorTest, AnEditJustBeforeQuitIsStoredAndGoesOutWithTheFirstSyncOfTheNextStart) {
+    QTemporaryDir folder;
+    ManualClock clock;
+    SilentServer silent;
+    {
+        SyncNode quitting(silent.apiBase(), kNoPush, clock, folder.path());
+        quitting.store.entries.insert("access_token", "token");
+        ASSERT_TRUE(
+            await(quitting.database.activitiesDao().putActivity(activity("x", "Written at the end"))));
+        database_test::settle(quitting.database);
+        clock.advance(std::chrono::milliseconds(100));
+        ASSERT_TRUE(await(quitting.database.syncQueueDao().getAll()).value().isEmpty())
+            << "the edit is still in its queue batch";
+
+        std::optional<bool> quit;
+        auto waiter = test_support::awaitInto(done(quitting.coordinator.prepareForQuit()), quit);
+        ASSERT_TRUE(pumpUntil([&] { return silent.server.hasPendingConnections(); }))
+            << "the last sync went out";
+        EXPECT_EQ(await(quitting.database.syncQueueDao().getAll()).value().size(), 1);
+        EXPECT_FALSE(quit.has_value()) << "quit waits for the last sync";
+        clock.advance(SyncCoordinator::kQuitGrace);
+        ASSERT_TRUE(pumpUntil([&] { return quit.has_value(); }))
+            << "the dead server holds the quit no longer";
+        // The request fails in the end; what it carried stays queued for the next start.
+        delete silent.server.nextPendingConnection();
+        silent.server.close();
+        ASSERT_TRUE(pumpUntil([&] { return !quitting.coordinator.isSyncing(); }));
+        EXPECT_EQ(await(quitting.database.syncQueueDao().getAll()).value().size(), 1);
+    }
+
+    QTemporaryDir serverFolder;
+    StandInSyncServer::Options options;
+    options.databasePath = serverFolder.filePath(QStringLiteral("server.sqlite"));
+    StandInSyncServer server(options);
+    ASSERT_TRUE(server.start());
+    SyncNode next(server.apiBase(), server.pushEndpoint(), clock, folder.path());
+    ASSERT_TRUE(await(next.auth.registerAccount("ada@example.org", "Ada", "correct horse")));
+    await(done(next.coordinator.init()));
+    ASSERT_TRUE(pumpUntil([&] { return server.syncCalls() == 1 && !next.coordinator.isSyncing(); }));
+    EXPECT_TRUE(await(next.database.syncQueueDao().getAll()).value().isEmpty());
+
+    SyncNode other(server.apiBase(), server.pushEndpoint(), clock);
+    ASSERT_TRUE(await(other.auth.login("ada@example.org", "correct horse")));
+    await(done(other.coordinator.syncAll(true)));
+    const auto received = await(other.database.activitiesDao().getActivity("x")).value();
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->title, QStringLiteral("Written at the end"));
+    next.webSocket.disconnect();
+    other.webSocket.disconnect();
+}
+
+// A stop that comes while the delayed LAN start waits for the keyring (the device name) wins.
+TEST(SyncCoordinatorTest, ADelayedLanStartThatStraddlesAStopStartsNothing) {
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<>(SyncCoordinator &)> stop;
+    };
+    const QList<Case> cases{
+        {"switched off", [](SyncCoordinator &sync) { return sync.setSyncEnabled(false); }},
+        {"set to cloud", [](SyncCoordinator &sync) { return sync.setSyncMode(SyncMode::cloud); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        SilentServer silent;
+        SyncNode node(silent.apiBase(), kNoPush, clock);
+        node.store.entries.insert("sync_mode", "hybrid");
+        await(done(node.coordinator.init()));
+        node.store.holdingReads = true;
+        clock.advance(SyncCoordinator::kLanStartDelay);
+        ASSERT_FALSE(node.store.held.isEmpty()) << "the start waits for the keyring";
+        std::optional<bool> stopped;
+        auto waiter = test_support::awaitInto(done(c.stop(node.coordinator)), stopped);
+        node.store.releaseHeld();
+        ASSERT_TRUE(pumpUntil([&] { return stopped.has_value(); }));
+        database_test::settle(node.database);
+        EXPECT_EQ(node.lan.starts, 0);
+        EXPECT_FALSE(node.lan.isRunning());
+    }
+}
+
+TEST(SyncCoordinatorTest, LanStartProblemsAreLoggedAndAnUnreadableNameFallsBackToTheDefault) {
+    ManualClock clock;
+    SilentServer silent;
+    LogCapture log;
+    SyncNode node(silent.apiBase(), kNoPush, clock);
+    node.store.entries.insert("sync_mode", "lan");
+    node.store.entries.insert("device_id", "0123456789");
+    node.lan.prewarmFailure = QStringLiteral("keyring locked");
+    await(done(node.coordinator.init()));
+    database_test::settle(node.database);
+    EXPECT_TRUE(
+        log.lines.contains(QStringLiteral("⚠️ [SyncCoordinator] LAN pre-warm failed: keyring locked")));
+
+    node.store.failing = true;
+    clock.advance(SyncCoordinator::kLanStartDelay);
+    ASSERT_TRUE(pumpUntil([&] { return node.lan.starts == 1; }));
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("❌ [SyncCoordinator] Failed to start LAN sync")));
+    EXPECT_EQ(node.lan.lastName, QStringLiteral("Tarnel-012345"));
+}
+
+// A run that throws after it took the syncing flag must not end cloud sync for the session.
+TEST(SyncCoordinatorTest, ARunThatThrowsIsLoggedAndLeavesSyncUsable) {
+    ManualClock clock;
+    SilentServer silent;
+    LogCapture log;
+    SyncNode node(silent.apiBase(), kNoPush, clock);
+    node.connectivity.throwing = true;
+    node.coordinator.scheduleAutoSync();
+    clock.advance(SyncCoordinator::kDebounce);
+    ASSERT_TRUE(
+        pumpUntil([&] { return log.lines.contains(QStringLiteral("Error: connectivity service gone")); }));
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("❌ [SyncCoordinator] Background task failed")));
+    EXPECT_FALSE(node.coordinator.isSyncing());
+
+    node.connectivity.throwing = false;
+    node.connectivity.online = false;
+    node.coordinator.scheduleAutoSync();
+    clock.advance(SyncCoordinator::kDebounce);
+    ASSERT_TRUE(pumpUntil([&] { return !node.errors.isEmpty(); })) << "the next run still happens";
+    EXPECT_EQ(node.errors, QStringList{QStringLiteral("No internet connection")});
+}
+
+} // namespace
