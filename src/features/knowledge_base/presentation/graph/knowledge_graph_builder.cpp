@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -28,9 +29,10 @@ KnowledgeGraph buildKnowledgeGraph(const QList<KnowledgeItem> &pages, const Know
         if (page.parentId() && !page.parentId()->isEmpty()) parents.insert(*page.parentId());
     }
     // Two nodes on one point push each other nowhere, so a new node never lands on a kept one.
-    QList<QPointF> keptPositions;
+    QSet<std::pair<qreal, qreal>> keptPositions;
     for (const KnowledgeItem &page : pages) {
-        if (auto it = kept.constFind(page.id()); it != kept.constEnd()) keptPositions.append(*it);
+        if (auto it = kept.constFind(page.id()); it != kept.constEnd())
+            keptPositions.insert({it->x(), it->y()});
     }
 
     KnowledgeGraph graph;
@@ -44,7 +46,7 @@ KnowledgeGraph buildKnowledgeGraph(const QList<KnowledgeItem> &pages, const Know
         } else {
             do {
                 node.position = spiralPosition(spiral++);
-            } while (keptPositions.contains(node.position));
+            } while (keptPositions.contains({node.position.x(), node.position.y()}));
         }
         indexById.insert(page.id(), int(graph.nodes.size()));
         graph.nodes.append(std::move(node));
