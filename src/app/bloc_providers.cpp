@@ -5,6 +5,8 @@
 #include "core/api/sync_coordinator.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/bloc/tags_bloc.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/activities/presentation/bloc/activity_templates_bloc.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 
 BlocProviders::BlocProviders(ServiceLocator &locator, QObject *parent) : QObject(parent), m_locator(locator) {

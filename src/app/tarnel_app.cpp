@@ -12,11 +12,14 @@
 #include "app/theme/theme_cubit.h"
 #include "core/api/auth_service.h"
 #include "core/api/sync_coordinator.h"
+#include "core/clock/clock.h"
 #include "core/l10n/app_locales.h"
 #include "core/platform/platform_services.h"
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
+#include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/overlays/overlay_host.h"
@@ -120,7 +123,6 @@ void TarnelApp::changeEvent(QEvent *event) {
 }
 
 QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
-    Q_UNUSED(extra);
     if (name == u"main")
         return new MainPage(MainPage::Dependencies{
             .settings = m_providers->settings(),
@@ -129,13 +131,27 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
             .tags = m_locator.get<TagsRepository>(),
             .router = *m_router,
             .window = m_platform.window,
+            .makeActivitiesPage =
+                [this](std::function<void()> onOpenSettings) {
+                    return new ActivitiesPage(
+                        ActivitiesPage::Dependencies{.activities = m_providers->activities(),
+                                                     .settings = m_providers->settings(),
+                                                     .tags = m_providers->tags(),
+                                                     .knowledge = m_providers->knowledge()},
+                        std::move(onOpenSettings));
+                },
         });
     if (name == u"login") return PlaceholderScreens::loginPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));
     if (name == u"tag-detail") return PlaceholderScreens::page(QStringLiteral("/tags/:id"));
     if (name == u"knowledge-editor") return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
     if (name == u"settings") return PlaceholderScreens::page(QStringLiteral("SettingsPage"));
-    if (name == u"statistics") return PlaceholderScreens::page(QStringLiteral("StatisticsPage"));
+    if (name == u"statistics") {
+        // The route's extra value is the day to open on.
+        std::optional<QDate> day;
+        if (extra.canConvert<QDate>() && extra.toDate().isValid()) day = extra.toDate();
+        return new StatisticsPage(m_providers->activities(), m_locator.get<Clock>(), day);
+    }
     if (name == u"register") return PlaceholderScreens::page(QStringLiteral("RegisterPage"));
     if (name == u"sync-settings") return PlaceholderScreens::page(QStringLiteral("SyncSettingsPage"));
     return nullptr;

@@ -27,6 +27,7 @@ public:
     const QList<Activity> &storedActivities() const { return m_activities; }
     const QList<ActivityException> &storedExceptions() const { return m_exceptions; }
     void emitActivitiesWatchError(Failure failure) { m_activitiesWatch.addError(std::move(failure)); }
+    void emitExceptionsWatchError(Failure failure) { m_exceptionsWatch.addError(std::move(failure)); }
 
 private:
     QList<Activity> liveActivities() const;

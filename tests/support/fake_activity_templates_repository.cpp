@@ -24,6 +24,8 @@ ResultTask<ActivityTemplate> FakeActivityTemplatesRepository::addTemplate(Activi
     auto failure = beginCall("addTemplate");
     co_await waitIfHeld("addTemplate");
     if (failure) co_return fail(*failure);
+    // As the store does: a template with the same id is replaced.
+    m_templates.removeIf([&](const ActivityTemplate &t) { return t.id() == activityTemplate.id(); });
     m_templates.append(activityTemplate);
     publish();
     co_return activityTemplate;

@@ -16,6 +16,7 @@ public:
     ResultTask<void> reorderTemplates(QStringList ids) override;
 
     QList<ActivityTemplate> templates() const;
+    void emitWatchError(Failure failure) { m_watch.addError(std::move(failure)); }
 
 private:
     void publish() { m_watch.add(templates()); }

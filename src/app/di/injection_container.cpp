@@ -58,6 +58,8 @@
 #include "features/activities/domain/usecases/watch_activities.h"
 #include "features/activities/domain/usecases/watch_activity_exceptions.h"
 #include "features/activities/domain/usecases/watch_activity_templates.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/activities/presentation/bloc/activity_templates_bloc.h"
 #include "features/knowledge_base/data/repositories/knowledge_repository_impl.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
@@ -226,7 +228,7 @@ void registerUseCases(ServiceLocator &l, Clock &clock) {
     registerUseCase<ReorderKnowledgeItems, KnowledgeRepository>(l);
 }
 
-void registerStateHolders(ServiceLocator &l) {
+void registerStateHolders(ServiceLocator &l, Clock &clock) {
     l.registerFactory<AuthBloc>([&l] {
         return std::make_unique<AuthBloc>(l.get<AuthService>(), l.get<SyncCoordinator>(),
                                           l.get<WebSocketService>());
@@ -237,13 +239,13 @@ void registerStateHolders(ServiceLocator &l) {
         return std::make_shared<TagsBloc>(l.get<GetTags>(), l.get<WatchTags>(), l.get<AddTag>(),
                                           l.get<UpdateTag>(), l.get<DeleteTag>(), l.get<ReorderTags>());
     });
-    l.registerLazySingleton<ActivitiesBloc>([&l] {
+    l.registerLazySingleton<ActivitiesBloc>([&l, &clock] {
         return std::make_shared<ActivitiesBloc>(
             ActivitiesBloc::UseCases{
                 l.get<AddActivity>(), l.get<DeleteActivity>(), l.get<DeleteActivityException>(),
                 l.get<GetActivities>(), l.get<ReorderActivities>(), l.get<SaveActivityException>(),
                 l.get<UpdateActivity>(), l.get<WatchActivities>(), l.get<WatchActivityExceptions>()},
-            l.get<GetActivityExceptions>());
+            l.get<GetActivityExceptions>(), clock);
     });
     l.registerLazySingleton<ActivityTemplatesBloc>([&l] {
         return std::make_shared<ActivityTemplatesBloc>(ActivityTemplatesBloc::UseCases{
@@ -276,8 +278,10 @@ QCoro::Task<> initDependencies(ServiceLocator &locator, DependencyEnvironment en
 
     // The building operations keep references to the platform's objects and the clock, which
     // outlive the locator's objects.
+    // The clock outlives the locator; the screens that read "now" take it from here.
+    locator.registerSingleton<Clock>(std::shared_ptr<Clock>(environment.clock, [](Clock *) {}));
     registerServices(locator, environment);
     registerRepositories(locator, *environment.clock);
     registerUseCases(locator, *environment.clock);
-    registerStateHolders(locator);
+    registerStateHolders(locator, *environment.clock);
 }

@@ -23,13 +23,11 @@ Text titleOf(const QString &name) {
         QString (AppLocalizations::*text)() const;
     };
     static constexpr Entry kEntries[] = {
-        {u"ActivitiesPage", &AppLocalizations::navActivities},
         {u"KnowledgeBasePage", &AppLocalizations::navKnowledgeBase},
         {u"TagsPage", &AppLocalizations::navTags},
         {u"LoginPage", &AppLocalizations::loginPageName},
         {u"RegisterPage", &AppLocalizations::registerPageName},
         {u"SyncSettingsPage", &AppLocalizations::syncSettingsPageName},
-        {u"StatisticsPage", &AppLocalizations::statisticsPageName},
         {u"SettingsPage", &AppLocalizations::navSettings},
         {u"SettingsDesktopDialog", &AppLocalizations::navSettings},
         {u"ActivityDetailPage", &AppLocalizations::activityDetailPageName},
@@ -67,10 +65,6 @@ PlaceholderPage *showOverlay(QWidget *context, const QString &name) {
 }
 
 } // namespace
-
-PlaceholderPage *PlaceholderScreens::activitiesPage() {
-    return page(QStringLiteral("ActivitiesPage"));
-}
 
 PlaceholderPage *PlaceholderScreens::knowledgeBasePage() {
     return page(QStringLiteral("KnowledgeBasePage"));

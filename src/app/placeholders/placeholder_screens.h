@@ -13,7 +13,6 @@ class QWidget;
 // where the finished screens will open.
 namespace PlaceholderScreens {
 
-PlaceholderPage *activitiesPage();
 PlaceholderPage *knowledgeBasePage();
 PlaceholderPage *tagsPage();
 PlaceholderPage *page(const QString &name);

@@ -10,6 +10,7 @@
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
+#include "features/activities/presentation/pages/activities_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
@@ -69,10 +70,13 @@ MainPage::MainPage(Dependencies dependencies, QWidget *parent)
       m_scope(new UiScope(this)), m_panelAnimation(new QVariantAnimation(this)),
       m_contentAnimation(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("MainPage"));
-    m_tabPages.destination = [](TabDestination destination, const AppTab &) -> QWidget * {
+    m_tabPages.destination = [this](TabDestination destination, const AppTab &tab) -> QWidget * {
         switch (destination) {
-        case TabDestination::activities:
-            return PlaceholderScreens::activitiesPage();
+        case TabDestination::activities: {
+            QWidget *page = makeActivitiesPage();
+            tab.handles().activitiesPage = page;
+            return page;
+        }
         case TabDestination::knowledge:
             return PlaceholderScreens::knowledgeBasePage();
         case TabDestination::tags:
@@ -106,6 +110,14 @@ MainPage::MainPage(Dependencies dependencies, QWidget *parent)
 
 MainPage::~MainPage() {
     m_tabs->close();
+}
+
+QWidget *MainPage::makeActivitiesPage() {
+    if (m_deps.makeActivitiesPage) return m_deps.makeActivitiesPage([this] { openSettings(); });
+    // A page built without the activities state holders (a gallery scene of the shell alone).
+    auto *empty = new QWidget;
+    empty->setObjectName(QStringLiteral("ActivitiesPage"));
+    return empty;
 }
 
 QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
@@ -200,7 +212,7 @@ void MainPage::rebuild() {
 void MainPage::buildCompact(QWidget *root) {
     auto *switcher = new ScaledPageSwitcher(root);
     switcher->setObjectName(QStringLiteral("pageSwitcher"));
-    m_compactPages = {PlaceholderScreens::activitiesPage(), PlaceholderScreens::knowledgeBasePage(),
+    m_compactPages = {makeActivitiesPage(), PlaceholderScreens::knowledgeBasePage(),
                       PlaceholderScreens::tagsPage()};
     switcher->setPages(m_compactPages);
     switcher->setIndex(m_currentIndex);
@@ -463,7 +475,7 @@ void MainPage::onFabTap() {
     switch (m_currentIndex) {
     case 0: {
         QVariantMap extra;
-        auto *page = qobject_cast<PlaceholderPage *>(m_compactPages.value(0));
+        auto *page = qobject_cast<ActivitiesPage *>(m_compactPages.value(0));
         if (const auto day = page ? page->getInitialDueDateForNewActivity(false) : std::nullopt)
             extra.insert(QStringLiteral("initialDueDate"), *day);
         else
@@ -483,9 +495,15 @@ void MainPage::onFabTap() {
 void MainPage::onDesktopAddTap() {
     const AppTab &tab = m_tabs->state().activeTab();
     switch (tab.destination()) {
-    case TabDestination::activities:
+    case TabDestination::activities: {
+        // The start the page suggests; the detail overlay takes it once the form is built.
+        auto *page = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data());
+        const std::optional<QDateTime> start =
+            page ? page->getInitialDueDateForNewActivity(true) : std::nullopt;
+        Q_UNUSED(start);
         PlaceholderScreens::showActivityDetailOverlay(this);
         break;
+    }
     case TabDestination::knowledge:
         if (DesktopTabNavigator *navigator = m_navigators.value(tab.id()))
             navigator->pushNamed(QStringLiteral("/tab/knowledge-editor"));

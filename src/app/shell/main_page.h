@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class ActivitiesPage;
 class AppRouter;
 class DesktopSessionStore;
 class DesktopTabBar;
@@ -37,6 +38,9 @@ public:
         TagsRepository &tags;
         AppRouter &router;
         WindowControl *window = nullptr;
+        // Builds the activities destination, once for the compact layout and once per tab; the
+        // argument opens the settings.
+        std::function<ActivitiesPage *(std::function<void()>)> makeActivitiesPage = {};
     };
     static constexpr double kDesktopMinWidth = 600;
 
@@ -95,6 +99,7 @@ private:
     QCoro::Task<> restoreOpenRecords();
     QCoro::Task<QWidget *> buildRecordPage(OpenRecord record);
     QWidget *pageFor(const QString &name, const QVariant &arguments);
+    QWidget *makeActivitiesPage();
 
     // Lengths at the settings' scale: the page itself sits outside the scope it scales.
     double spx(double logical) const { return logical * m_scale; }

@@ -85,6 +85,38 @@ public:
     virtual QString typeTasks() const = 0;
     virtual QString typeEvents() const = 0;
     virtual QString doneOfTotal(int done, int total) const = 0;
+    // The activities screens: labels of the activity fields, the time prompt and the statistics.
+    virtual QString priorityBasic() const = 0;
+    virtual QString priorityMedium() const = 0;
+    virtual QString priorityHigh() const = 0;
+    virtual QString priorityCritical() const = 0;
+    virtual QString statusNotStarted() const = 0;
+    virtual QString statusInProgress() const = 0;
+    virtual QString statusCancelled() const = 0;
+    virtual QString typeHabit() const = 0;
+    virtual QString typeTask() const = 0;
+    virtual QString typeEvent() const = 0;
+    virtual QString periodicityNone() const = 0;
+    virtual QString periodicityDaily() const = 0;
+    virtual QString periodicityWeekdays() const = 0;
+    virtual QString periodicityWeekends() const = 0;
+    virtual QString periodicityWeekly() const = 0;
+    virtual QString periodicityMonthly() const = 0;
+    virtual QString periodicityYearly() const = 0;
+    virtual QString periodicityCustom() const = 0;
+    virtual QString changeTimeTitle() const = 0;
+    virtual QString changeTimeScopePrompt() const = 0;
+    virtual QString cancel() const = 0;
+    virtual QString onlyThis() const = 0;
+    virtual QString thisAndFollowing() const = 0;
+    virtual QString statisticsTitle() const = 0;
+    virtual QString statsSectionDay() const = 0;
+    virtual QString statsSectionLast7Days() const = 0;
+    virtual QString statsSectionThisMonth() const = 0;
+    virtual QString statsSectionThisYear() const = 0;
+    virtual QString statsSectionStreaks() const = 0;
+    virtual QString streakCurrent() const = 0;
+    virtual QString streakBest() const = 0;
 };
 
 // The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.

@@ -68,6 +68,39 @@ public:
     }
 
     QString today() const override { return QStringLiteral("Today"); }
+    QString priorityBasic() const override { return QStringLiteral("Basic"); }
+    QString priorityMedium() const override { return QStringLiteral("Medium"); }
+    QString priorityHigh() const override { return QStringLiteral("High"); }
+    QString priorityCritical() const override { return QStringLiteral("Critical"); }
+    QString statusNotStarted() const override { return QStringLiteral("Not started"); }
+    QString statusInProgress() const override { return QStringLiteral("In progress"); }
+    QString statusCancelled() const override { return QStringLiteral("Cancelled"); }
+    QString typeHabit() const override { return QStringLiteral("Habit"); }
+    QString typeTask() const override { return QStringLiteral("Task"); }
+    QString typeEvent() const override { return QStringLiteral("Event"); }
+    QString periodicityNone() const override { return QStringLiteral("No recurrence"); }
+    QString periodicityDaily() const override { return QStringLiteral("Daily"); }
+    QString periodicityWeekdays() const override { return QStringLiteral("Weekdays"); }
+    QString periodicityWeekends() const override { return QStringLiteral("Weekends"); }
+    QString periodicityWeekly() const override { return QStringLiteral("Weekly"); }
+    QString periodicityMonthly() const override { return QStringLiteral("Monthly"); }
+    QString periodicityYearly() const override { return QStringLiteral("Yearly"); }
+    QString periodicityCustom() const override { return QStringLiteral("Custom"); }
+    QString changeTimeTitle() const override { return QStringLiteral("Change time?"); }
+    QString changeTimeScopePrompt() const override {
+        return QStringLiteral("Change time for this event only, or for this and all following?");
+    }
+    QString cancel() const override { return QStringLiteral("Cancel"); }
+    QString onlyThis() const override { return QStringLiteral("Only this"); }
+    QString thisAndFollowing() const override { return QStringLiteral("This and following"); }
+    QString statisticsTitle() const override { return QStringLiteral("Statistics"); }
+    QString statsSectionDay() const override { return QStringLiteral("Day"); }
+    QString statsSectionLast7Days() const override { return QStringLiteral("Last 7 days"); }
+    QString statsSectionThisMonth() const override { return QStringLiteral("This month"); }
+    QString statsSectionThisYear() const override { return QStringLiteral("This year"); }
+    QString statsSectionStreaks() const override { return QStringLiteral("Streaks"); }
+    QString streakCurrent() const override { return QStringLiteral("Current"); }
+    QString streakBest() const override { return QStringLiteral("Best"); }
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"), QStringLiteral("Th"),
                 QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};

@@ -68,6 +68,39 @@ public:
     }
 
     QString today() const override { return QStringLiteral("Сегодня"); }
+    QString priorityBasic() const override { return QStringLiteral("Базовые"); }
+    QString priorityMedium() const override { return QStringLiteral("Средний"); }
+    QString priorityHigh() const override { return QStringLiteral("Высокий"); }
+    QString priorityCritical() const override { return QStringLiteral("Критический"); }
+    QString statusNotStarted() const override { return QStringLiteral("Не начато"); }
+    QString statusInProgress() const override { return QStringLiteral("В процессе"); }
+    QString statusCancelled() const override { return QStringLiteral("Отменено"); }
+    QString typeHabit() const override { return QStringLiteral("Привычка"); }
+    QString typeTask() const override { return QStringLiteral("Задача"); }
+    QString typeEvent() const override { return QStringLiteral("Событие"); }
+    QString periodicityNone() const override { return QStringLiteral("Без повторения"); }
+    QString periodicityDaily() const override { return QStringLiteral("Ежедневно"); }
+    QString periodicityWeekdays() const override { return QStringLiteral("Будние дни"); }
+    QString periodicityWeekends() const override { return QStringLiteral("Выходные"); }
+    QString periodicityWeekly() const override { return QStringLiteral("Еженедельно"); }
+    QString periodicityMonthly() const override { return QStringLiteral("Ежемесячно"); }
+    QString periodicityYearly() const override { return QStringLiteral("Ежегодно"); }
+    QString periodicityCustom() const override { return QStringLiteral("Особое"); }
+    QString changeTimeTitle() const override { return QStringLiteral("Изменить время?"); }
+    QString changeTimeScopePrompt() const override {
+        return QStringLiteral("Изменить время только для этого события или для этого и всех последующих?");
+    }
+    QString cancel() const override { return QStringLiteral("Отмена"); }
+    QString onlyThis() const override { return QStringLiteral("Только это"); }
+    QString thisAndFollowing() const override { return QStringLiteral("Это и последующие"); }
+    QString statisticsTitle() const override { return QStringLiteral("Статистика"); }
+    QString statsSectionDay() const override { return QStringLiteral("День"); }
+    QString statsSectionLast7Days() const override { return QStringLiteral("Последние 7 дней"); }
+    QString statsSectionThisMonth() const override { return QStringLiteral("Этот месяц"); }
+    QString statsSectionThisYear() const override { return QStringLiteral("Этот год"); }
+    QString statsSectionStreaks() const override { return QStringLiteral("Серии"); }
+    QString streakCurrent() const override { return QStringLiteral("Текущая"); }
+    QString streakBest() const override { return QStringLiteral("Лучшая"); }
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"), QStringLiteral("Чт"),
                 QStringLiteral("Пт"), QStringLiteral("Сб"), QStringLiteral("Вс")};

@@ -107,6 +107,7 @@ void PageNavigator::finishTransition() {
         m_leaving->deleteLater();
         m_leaving = nullptr;
     }
+    emit transitionFinished(page, m_entering);
 }
 
 void PageNavigator::resizeEvent(QResizeEvent *) {

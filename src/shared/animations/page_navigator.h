@@ -47,6 +47,8 @@ public:
     // The transition's value while one runs (for tests and the gallery).
     double transitionValue() const { return m_controller.value(); }
     bool isTransitioning() const { return m_transitionPage != nullptr; }
+    // Whether `page` is still playing its entrance.
+    bool isEntering(const QWidget *page) const { return page && m_transitionPage == page && m_entering; }
 
     // The nearest navigator enclosing `context`.
     static PageNavigator *of(QWidget *context);
@@ -54,6 +56,8 @@ public:
 signals:
     void pushed(const RouteSettings &settings);
     void popped(const RouteSettings &settings);
+    // A push or pop has finished playing; `page` is the one that came in or left.
+    void transitionFinished(QWidget *page, bool entering);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -7,6 +7,7 @@
 #include "core/api/server_data_applier.h"
 #include "core/api/sync_coordinator.h"
 #include "core/api/web_socket_service.h"
+#include "core/clock/clock.h"
 #include "core/lan_sync/lan_crypto.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_sync_service.h"
@@ -43,6 +44,8 @@
 #include "features/activities/domain/usecases/watch_activities.h"
 #include "features/activities/domain/usecases/watch_activity_exceptions.h"
 #include "features/activities/domain/usecases/watch_activity_templates.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/activities/presentation/bloc/activity_templates_bloc.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
@@ -68,8 +71,8 @@ TEST(InjectionContainerTest, RegistersEverythingInOrderWithTheTwoSingletonsFirst
     app.initLocator();
 
     std::vector<std::type_index> expected =
-        types<AppDatabase, DesktopSessionStore, DesktopWindowService, SecureStore, AuthService, ApiHttpClient,
-              NotificationService, SyncCoordinator, WebSocketService, PeerDiscoveryService,
+        types<AppDatabase, DesktopSessionStore, Clock, DesktopWindowService, SecureStore, AuthService,
+              ApiHttpClient, NotificationService, SyncCoordinator, WebSocketService, PeerDiscoveryService,
               TcpTransportService, LanCrypto, LanIdentityService, TrustedDevicesStore, DataTransformer,
               ServerDataApplier, LanSyncService, BackupService, TagsRepository, ActivitiesRepository,
               ActivityTemplatesRepository, KnowledgeRepository, SettingsRepository, GetSettings,

@@ -35,13 +35,11 @@ TEST(PlaceholderScreensTest, EachScreenShowsItsNameInTheInterfaceLanguage) {
         const char *russian;
     };
     const Case kCases[] = {
-        {"ActivitiesPage", "Activities", "Активности"},
         {"KnowledgeBasePage", "Knowledge Base", "База знаний"},
         {"TagsPage", "Tags", "Теги"},
         {"SettingsPage", "Settings", "Настройки"},
         {"RegisterPage", "Registration", "Регистрация"},
         {"SyncSettingsPage", "Sync settings", "Настройки синхронизации"},
-        {"StatisticsPage", "Statistics", "Статистика"},
         {"ActivityDetailPage", "Activity", "Активность"},
         {"KnowledgeEditorPage", "Knowledge page", "Страница знаний"},
         {"TagDetailPage", "Tag", "Тег"},

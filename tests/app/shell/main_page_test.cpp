@@ -9,8 +9,12 @@
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/repositories/settings_repository.h"
+#include "core/tags/bloc/tags_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/activities/presentation/pages/activities_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
@@ -49,6 +53,15 @@ protected:
             .tags = m_app.locator.get<TagsRepository>(),
             .router = *m_router,
             .window = &m_app.platform.window,
+            .makeActivitiesPage =
+                [this, &settings](std::function<void()> onOpenSettings) {
+                    return new ActivitiesPage(
+                        ActivitiesPage::Dependencies{.activities = m_app.locator.get<ActivitiesBloc>(),
+                                                     .settings = settings,
+                                                     .tags = m_app.locator.get<TagsBloc>(),
+                                                     .knowledge = m_app.locator.get<KnowledgeBloc>()},
+                        std::move(onOpenSettings));
+                },
         });
         m_page->setAttribute(Qt::WA_DontShowOnScreen);
         m_page->resize(size);
@@ -247,3 +260,15 @@ TEST_F(MainPageTest, TheCompactBarCastsItsShadowsWhileClicksBesideItReachThePage
 }
 
 } // namespace
+
+TEST_F(MainPageTest, TheActivitiesDestinationIsTheActivitiesPageInBothLayouts) {
+    MainPage &compact = makePage(QSize(400, 800));
+    EXPECT_NE(qobject_cast<ActivitiesPage *>(compact.compactPage(0)), nullptr);
+
+    MainPage &desktop = makePage(QSize(1200, 800));
+    const AppTab &tab = desktop.tabs().state().activeTab();
+    ASSERT_EQ(tab.destination(), TabDestination::activities);
+    auto *page = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data());
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->desktopShell(), nullptr);
+}

@@ -101,8 +101,20 @@ ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity> &activities,
             completed[a.id()].insert(dayKey(calendarDay(*a.lastCompletedOn())));
         }
     }
-    return ActivityStatsIndex(activities, std::move(deleted), std::move(completed),
-                              std::move(firsts.countedSeries));
+    ActivityStatsIndex index(activities, std::move(deleted), std::move(completed),
+                             std::move(firsts.countedSeries));
+    for (qsizetype i = 0; i < activities.size(); ++i) {
+        const Activity &a = activities[i];
+        if (!a.isRecurring()) {
+            if (auto span = ActivityDateRange::oneOffSpan(a))
+                index.m_rangeSources.append({a, span, std::nullopt});
+            continue;
+        }
+        if (!index.m_countedSeries[i] || a.status() == ActivityStatus::completed) continue;
+        ActivityRecurrence::SeriesFacts series(a);
+        if (series.start) index.m_rangeSources.append({a, std::nullopt, std::move(series)});
+    }
+    return index;
 }
 
 bool ActivityStatsIndex::isDeletedOccurrence(const QString &seriesId, QDate day) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/activities/domain/entities/activity_recurrence.h"
+
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
 #include "features/activities/domain/statistics/day_stats.h"
@@ -42,6 +44,15 @@ public:
     static DayStats dayStatsOf(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
                                QDate day);
 
+    // The activities as a range of days reads them, worked out once: a one-off with its days, a
+    // live series with its facts. Repeated series ids and finished series are left out.
+    struct RangeSource {
+        Activity activity;
+        std::optional<std::pair<QDate, QDate>> span;
+        std::optional<ActivityRecurrence::SeriesFacts> series;
+    };
+    const QList<RangeSource> &rangeSources() const { return m_rangeSources; }
+
 private:
     ActivityStatsIndex(QList<Activity> activities, QHash<QString, DayKeys> deletedDaysBySeries,
                        QHash<QString, DayKeys> completedDaysByActivity, QList<bool> countedSeries);
@@ -51,4 +62,5 @@ private:
     QHash<QString, DayKeys> m_completedDaysByActivity;
     // Per activity: a series that is the first of its id, the one a day counts.
     QList<bool> m_countedSeries;
+    QList<RangeSource> m_rangeSources;
 };

@@ -1,6 +1,7 @@
 #include "features/activities/domain/statistics/range_stats_index.h"
 
 #include "features/activities/domain/statistics/activity_stats.h"
+#include "features/activities/domain/statistics/activity_stats_index.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
 
@@ -42,4 +43,47 @@ TEST(RangeStatsIndexTest, CountsSumOverTheDays) {
     EXPECT_EQ(range.days()[3].planned().size(), 1); // only the task: the habit's day is deleted
     EXPECT_EQ(range.plannedCount(), 3);
     EXPECT_EQ(range.completedCount(), 2);
+}
+
+// The range is worked out series by series; each day must still read as the day asked alone.
+TEST(RangeStatsIndexTest, ARangeAgreesWithEachDayAskedAlone) {
+    const QDate start(2025, 10, 20);
+    const QList<Activity> activities{
+        anActivity().id("trip").on(QDate(2025, 10, 18)).endingOn(QDate(2025, 10, 22)),
+        anActivity().id("done").on(QDate(2026, 3, 29)).status(ActivityStatus::completed),
+        anActivity().id("daily").daily(3).startingOn(QDate(2025, 9, 1)).completedOn({QDate(2025, 10, 21)}),
+        anActivity().id("daily").daily().startingOn(QDate(2025, 1, 1)),
+        anActivity().id("weekly").weekly({1, 5}, 2).startingOn(QDate(2025, 10, 27)).repeatCount(9),
+        anActivity()
+            .id("monthly")
+            .periodicity(ActivityPeriodicity::monthly)
+            .startingOn(QDate(2025, 1, 31))
+            .with([](auto &f) {
+                f.monthlyPattern = MonthlyPattern::weekOfMonth;
+                f.weekOfMonth = -1;
+            }),
+        anActivity().id("yearly").periodicity(ActivityPeriodicity::yearly).startingOn(QDate(2024, 2, 29)),
+        anActivity().id("ended").daily().startingOn(QDate(2025, 10, 1)).repeatEndDate(QDate(2025, 11, 2)),
+        anActivity().id("finished").daily().startingOn(QDate(2025, 10, 1)).status(ActivityStatus::completed),
+        anActivity().id("member").daily().startingOn(QDate(2025, 12, 1)).rootSeriesId("daily"),
+        anActivity()
+            .id("custom")
+            .periodicity(ActivityPeriodicity::custom, 2)
+            .repeatDays({3})
+            .startingOn(QDate(2025, 10, 22)),
+        anActivity().id("later").weekly().startingOn(QDate(2027, 1, 1)),
+    };
+    const QList<ActivityException> exceptions{
+        anException().id("x1").forSeries("daily").on(QDate(2025, 10, 23)).deleted(),
+        anException().id("x2").forSeries("weekly").on(QDate(2025, 11, 10)).deleted(),
+        anException().id("x3").forSeries("daily").on(QDate(2025, 10, 26)).title("changed"),
+    };
+    const auto index = ActivityStatsIndex::build(activities, exceptions);
+    const RangeStats range = RangeStatsIndex::rangeStats(index, 400, start);
+    ASSERT_EQ(range.days().size(), 400);
+    for (int k = 0; k < 400; ++k) {
+        SCOPED_TRACE(start.addDays(k).toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(range.days()[k], index.dayStats(start.addDays(k)));
+    }
+    EXPECT_TRUE(RangeStatsIndex::rangeStats(index, 0, start).days().isEmpty());
 }

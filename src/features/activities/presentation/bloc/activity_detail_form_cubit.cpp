@@ -1,0 +1,395 @@
+#include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
+
+#include "core/clock/clock.h"
+#include "features/activities/domain/entities/activity_completion.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/domain/entities/activity_recurrence.h"
+#include "features/activities/domain/validators/activity_validators.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/activities/presentation/bloc/activity_detail_form_initial_state.h"
+#include "features/activities/presentation/utils/activity_form_mapper.h"
+#include "features/activities/presentation/utils/activity_mutations.h"
+#include "shared/utils/validators.h"
+
+#include <algorithm>
+
+ActivityDetailFormCubit::ActivityDetailFormCubit(ActivitiesBloc &activitiesBloc, const Clock &clock,
+                                                 std::optional<QDateTime> initialDueDate,
+                                                 std::optional<ActivityType> initialType,
+                                                 std::optional<Activity> activity,
+                                                 std::optional<Activity> seed, IdGenerator newId,
+                                                 QObject *parent)
+    : Cubit(ActivityDetailFormInitialState::build(loadedExceptions(activitiesBloc.state()),
+                                                  clock.now().date(), initialDueDate, initialType, activity,
+                                                  seed),
+            parent),
+      m_bloc(activitiesBloc), m_clock(clock), m_initialDueDate(std::move(initialDueDate)),
+      m_activity(std::move(activity)), m_newId(std::move(newId)) {}
+
+QDateTime ActivityDetailFormCubit::getOccurrenceDate() {
+    if (!m_occurrenceDate) {
+        m_occurrenceDate = m_activity ? ActivityDetailFormInitialState::resolveOccurrenceDate(
+                                            *m_activity, m_initialDueDate, m_clock.now().date())
+                                            .startOfDay()
+                                      : m_clock.now();
+    }
+    return *m_occurrenceDate;
+}
+
+// Setters -------------------------------------------------------------------------------------
+
+void ActivityDetailFormCubit::selectType(ActivityType type) {
+    emitState(state().copyWith({.selectedType = type}));
+}
+void ActivityDetailFormCubit::selectStatus(ActivityStatus status) {
+    emitState(state().copyWith({.selectedStatus = status}));
+}
+void ActivityDetailFormCubit::selectPriority(ActivityPriority priority) {
+    emitState(state().copyWith({.selectedPriority = priority}));
+}
+
+void ActivityDetailFormCubit::selectPeriodicity(ActivityPeriodicity periodicity) {
+    if (periodicity == ActivityPeriodicity::none) {
+        emitState(state().copyWith({.selectedPeriodicity = periodicity,
+                                    .repeatDays = QList<int>{},
+                                    .repeatInterval = 1,
+                                    .repeatEndDate = std::optional<QDate>{},
+                                    .repeatCount = std::optional<int>{},
+                                    .monthlyPattern = std::optional<MonthlyPattern>{},
+                                    .weekOfMonth = std::optional<int>{}}));
+        return;
+    }
+    const ActivityDetailCustomUnit unit =
+        periodicity == ActivityPeriodicity::daily     ? ActivityDetailCustomUnit::days
+        : periodicity == ActivityPeriodicity::monthly ? ActivityDetailCustomUnit::months
+                                                      : ActivityDetailCustomUnit::weeks;
+    emitState(state().copyWith({.selectedPeriodicity = periodicity,
+                                .repeatDays = QList<int>{},
+                                .customUnit = unit,
+                                .selectedDueDate = state().selectedDueDate.value_or(m_clock.now().date())}));
+}
+
+void ActivityDetailFormCubit::setRepeatInterval(int interval) {
+    emitState(state().copyWith({.repeatInterval = interval}));
+}
+void ActivityDetailFormCubit::setCustomUnit(ActivityDetailCustomUnit unit) {
+    emitState(state().copyWith({.repeatDays = QList<int>{}, .customUnit = unit}));
+}
+
+void ActivityDetailFormCubit::toggleRepeatDay(int day) {
+    QList<int> days = state().repeatDays;
+    if (days.contains(day)) {
+        days.removeAll(day);
+    } else {
+        days.append(day);
+    }
+    std::sort(days.begin(), days.end());
+    emitState(state().copyWith({.repeatDays = days}));
+}
+
+void ActivityDetailFormCubit::setMonthlyPattern(MonthlyPattern pattern) {
+    const bool byDay = pattern == MonthlyPattern::dayOfMonth;
+    const bool byWeek = pattern == MonthlyPattern::weekOfMonth;
+    emitState(state().copyWith({
+        .repeatDays = byDay ? state().repeatDays : QList<int>{},
+        .monthlyPattern = std::optional(pattern),
+        .weekOfMonth = byWeek ? std::optional(state().weekOfMonth.value_or(1)) : std::optional<int>{},
+    }));
+}
+
+void ActivityDetailFormCubit::setWeekOfMonth(int week) {
+    emitState(state().copyWith({.weekOfMonth = std::optional(week)}));
+}
+
+void ActivityDetailFormCubit::setEndMode(ActivityDetailEndMode mode) {
+    switch (mode) {
+    case ActivityDetailEndMode::never:
+        emitState(state().copyWith(
+            {.repeatEndDate = std::optional<QDate>{}, .repeatCount = std::optional<int>{}, .endMode = mode}));
+        return;
+    case ActivityDetailEndMode::byDate:
+        emitState(state().copyWith({.repeatCount = std::optional<int>{}, .endMode = mode}));
+        return;
+    case ActivityDetailEndMode::afterCount:
+        emitState(state().copyWith({.repeatEndDate = std::optional<QDate>{},
+                                    .repeatCount = std::optional(state().repeatCount.value_or(10)),
+                                    .endMode = mode}));
+        return;
+    }
+}
+
+void ActivityDetailFormCubit::setRepeatEndDate(std::optional<QDate> day) {
+    emitState(state().copyWith({.repeatEndDate = day}));
+}
+void ActivityDetailFormCubit::clearRepeatEndDate() {
+    emitState(state().copyWith({.repeatEndDate = std::optional<QDate>{}}));
+}
+void ActivityDetailFormCubit::setRepeatCount(std::optional<int> count) {
+    emitState(state().copyWith({.repeatCount = count}));
+}
+void ActivityDetailFormCubit::selectDueDate(std::optional<QDate> day) {
+    emitState(state().copyWith({.selectedDueDate = day}));
+}
+void ActivityDetailFormCubit::selectDueTime(std::optional<QTime> time) {
+    emitState(state().copyWith({.selectedDueTime = time}));
+}
+void ActivityDetailFormCubit::selectEndDate(std::optional<QDate> day) {
+    emitState(state().copyWith({.selectedEndDate = day}));
+}
+void ActivityDetailFormCubit::selectEndTime(std::optional<QTime> time) {
+    emitState(state().copyWith({.selectedEndTime = time}));
+}
+void ActivityDetailFormCubit::clearDateTime() {
+    emitState(state().copyWith({.selectedDueDate = std::optional<QDate>{},
+                                .selectedEndDate = std::optional<QDate>{},
+                                .selectedDueTime = std::optional<QTime>{},
+                                .selectedEndTime = std::optional<QTime>{}}));
+}
+void ActivityDetailFormCubit::setNotificationMinutes(std::optional<int> minutes) {
+    emitState(state().copyWith({.notificationMinutesBefore = minutes}));
+}
+void ActivityDetailFormCubit::selectIcon(std::optional<AppIcon> icon) {
+    emitState(state().copyWith({.selectedIcon = icon}));
+}
+void ActivityDetailFormCubit::selectColor(std::optional<qint64> argb) {
+    emitState(state().copyWith({.selectedColorValue = argb}));
+}
+void ActivityDetailFormCubit::setSelectedTagIds(const QStringList &ids) {
+    emitState(state().copyWith({.selectedTagIds = ids}));
+}
+void ActivityDetailFormCubit::removeTag(const QString &id) {
+    QStringList ids = state().selectedTagIds;
+    ids.removeAll(id);
+    emitState(state().copyWith({.selectedTagIds = ids}));
+}
+void ActivityDetailFormCubit::setSelectedKnowledgeItemIds(const QStringList &ids) {
+    emitState(state().copyWith({.selectedKnowledgeItemIds = ids}));
+}
+void ActivityDetailFormCubit::removeKnowledgeItem(const QString &id) {
+    QStringList ids = state().selectedKnowledgeItemIds;
+    ids.removeAll(id);
+    emitState(state().copyWith({.selectedKnowledgeItemIds = ids}));
+}
+void ActivityDetailFormCubit::addRelatedActivity(const QString &id) {
+    emitState(state().copyWith({.relatedActivityIds = state().relatedActivityIds + QStringList{id}}));
+}
+void ActivityDetailFormCubit::removeRelatedActivity(const QString &id) {
+    QStringList ids = state().relatedActivityIds;
+    ids.removeAll(id);
+    emitState(state().copyWith({.relatedActivityIds = ids}));
+}
+void ActivityDetailFormCubit::setParentActivity(std::optional<QString> id) {
+    emitState(state().copyWith({.parentActivityId = std::move(id)}));
+}
+void ActivityDetailFormCubit::setShowOnTimeline(bool show) {
+    emitState(state().copyWith({.showOnTimeline = show}));
+}
+void ActivityDetailFormCubit::setShowInList(bool show) {
+    emitState(state().copyWith({.showInList = show}));
+}
+void ActivityDetailFormCubit::setShowInCategories(bool show) {
+    emitState(state().copyWith({.showInCategories = show}));
+}
+
+// Save and delete -----------------------------------------------------------------------------
+
+std::optional<QString> ActivityDetailFormCubit::validate(const QString &title,
+                                                         const QString &description) const {
+    if (auto refused = Validators::validateTitle(title)) return refused;
+    if (auto refused = Validators::validateDescription(description)) return refused;
+    return ActivityValidators::validatePeriodic(buildCurrentActivity(title, description));
+}
+
+Activity ActivityDetailFormCubit::loadedCopy(const Activity &activity) const {
+    const QList<Activity> &loaded = loadedActivities(m_bloc.state());
+    const auto found = std::find_if(loaded.begin(), loaded.end(),
+                                    [&](const Activity &a) { return a.id() == activity.id(); });
+    return found != loaded.end() ? *found : activity;
+}
+
+Activity ActivityDetailFormCubit::buildCurrentActivity(const QString &title,
+                                                       const QString &description) const {
+    const QDateTime now = m_clock.now();
+    return ActivityFormMapper::buildNewActivity(state(), description,
+                                                ActivityFormMapper::resolveTimes(state(), now),
+                                                m_activity ? m_activity->id() : QString(), title, now);
+}
+
+Activity ActivityDetailFormCubit::seriesFieldsUpdate(const Activity &base, const QString &title,
+                                                     const QString &description, const ResolvedTimes &times,
+                                                     const QDateTime &now) const {
+    const Activity built =
+        ActivityFormMapper::buildUpdatedActivity(state(), base, description, times, true, title, now);
+    if (!built.isRecurring()) return built;
+    return built.copyWith({.status = ActivityStatus::notStarted});
+}
+
+void ActivityDetailFormCubit::sendUpdateWithLinks(const Activity &activity) {
+    m_bloc.add(UpdateActivityEvent{activity});
+    m_bloc.add(SyncBidirectionalLinksEvent{activity.id(), state().relatedActivityIds});
+}
+
+void ActivityDetailFormCubit::applyToSeries(const Activity &completedBase, bool completionPending,
+                                            const QString &title, const QString &description,
+                                            const ResolvedTimes &times, const QDateTime &now) {
+    const QList<Activity> &activities = loadedActivities(m_bloc.state());
+    const QString seriesId = completedBase.seriesId();
+    const auto rootIt = std::find_if(activities.begin(), activities.end(),
+                                     [&](const Activity &a) { return a.id() == seriesId; });
+    Activity root = rootIt != activities.end() ? *rootIt : completedBase;
+    if (root.id() == completedBase.id()) {
+        root = completedBase;
+    } else if (completionPending) {
+        m_bloc.add(UpdateActivityEvent{completedBase});
+    }
+    Activity updated =
+        ActivityFormMapper::buildUpdatedActivity(state(), root, description, times, false, title, now);
+    if (updated.isRecurring()) updated = updated.copyWith({.status = ActivityStatus::notStarted});
+
+    // Hidden occurrences stay hidden: only the changes of single occurrences give way.
+    for (const ActivityException &exception : loadedExceptions(m_bloc.state())) {
+        if (exception.seriesId() == seriesId && !exception.isDeleted())
+            m_bloc.add(DeleteActivityExceptionEvent{exception.id()});
+    }
+    sendUpdateWithLinks(updated);
+}
+
+QCoro::Task<ActivityDetailSaveResult>
+ActivityDetailFormCubit::trySaveActivity(SeriesPrompt askSeries, QString title, QString description) {
+    title = title.trimmed();
+    description = description.trimmed();
+    if (auto refused = validate(title, description)) co_return SaveValidationFailed{*refused};
+
+    QDateTime now = m_clock.now();
+    ResolvedTimes times = ActivityFormMapper::resolveTimes(state(), now);
+
+    if (!m_activity) {
+        const Activity created =
+            ActivityFormMapper::buildNewActivity(state(), description, times, m_newId(), title, now);
+        m_bloc.add(AddActivityEvent{created});
+        m_bloc.add(SyncBidirectionalLinksEvent{created.id(), state().relatedActivityIds});
+        co_return SaveSucceeded{};
+    }
+
+    const Activity activity = *m_activity;
+    if (!activity.rootSeriesId() && !activity.isRecurring()) {
+        sendUpdateWithLinks(ActivityFormMapper::buildUpdatedActivity(state(), activity, description, times,
+                                                                     false, title, now));
+        co_return SaveSucceeded{};
+    }
+
+    const QDate day = getOccurrenceDate().date();
+    Activity base = loadedCopy(activity);
+    // A completion is one more change, never the only one written: it is applied to the base
+    // that the other changes are built on, and only when it changes the day.
+    bool completionPending = false;
+    if (activity.isRecurring()) {
+        const bool wantsCompleted = state().selectedStatus == ActivityStatus::completed;
+        if (wantsCompleted != ActivityCompletion::isCompletedOnDay(base, day)) {
+            base = wantsCompleted ? ActivityCompletion::markCompletedOnDay(base, day, now)
+                                  : ActivityCompletion::unmarkCompletedOnDay(base, day, now);
+            completionPending = true;
+        }
+    }
+
+    QList<ActivityException> exceptions = loadedExceptions(m_bloc.state());
+    const ActivityException *found = ActivityExceptionList::findForActivity(exceptions, activity, day);
+    std::optional<ActivityException> existing = found ? std::optional(*found) : std::nullopt;
+    const SeriesChanges changes = ActivityFormMapper::detectSeriesChanges(
+        state(), activity, description, times, existing ? &*existing : nullptr, title);
+
+    if (changes.anyFieldChanged) {
+        const auto self = m_lifetime.watch();
+        const std::optional<ActivitySeriesEditChoice> choice = co_await askSeries();
+        if (!self || !choice) co_return SaveCancelled{};
+        // The form may have changed while the prompt was open.
+        now = m_clock.now();
+        times = ActivityFormMapper::resolveTimes(state(), now);
+        const SeriesChanges chosen = ActivityFormMapper::detectSeriesChanges(
+            state(), activity, description, times, existing ? &*existing : nullptr, title);
+        if (*choice == ActivitySeriesEditChoice::thisOnly) {
+            if (completionPending) m_bloc.add(UpdateActivityEvent{base});
+            m_bloc.add(SaveActivityExceptionEvent{ActivityFormMapper::buildSeriesException(
+                state(), chosen, day, description, times, existing ? &*existing : nullptr,
+                activity.seriesId(), title, now, m_newId())});
+            co_return SaveSucceeded{};
+        }
+        applyToSeries(base, completionPending, title, description, times, now);
+        if (chosen.statusChanged) {
+            // The occurrence's old exception is being deleted, so the status goes on a new one.
+            m_bloc.add(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
+                activity, day, nullptr, state().selectedStatus, now, m_newId)});
+        }
+        co_return SaveSucceeded{};
+    }
+
+    const Activity seriesUpdate = seriesFieldsUpdate(base, title, description, times, now);
+    if (changes.statusChanged) {
+        m_bloc.add(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
+            activity, day, existing ? &*existing : nullptr, state().selectedStatus, now, m_newId)});
+        const bool seriesChanged = seriesUpdate.copyWith({.updatedAt = base.updatedAt().value_or(now)}) !=
+                                   base.copyWith({.updatedAt = base.updatedAt().value_or(now)});
+        if (completionPending || seriesChanged) sendUpdateWithLinks(seriesUpdate);
+        co_return SaveSucceeded{};
+    }
+    sendUpdateWithLinks(seriesUpdate);
+    co_return SaveSucceeded{};
+}
+
+QCoro::Task<> ActivityDetailFormCubit::autoSave(SeriesPrompt askSeries, QString title, QString description) {
+    if (validate(title.trimmed(), description.trimmed())) co_return;
+    co_await trySaveActivity(std::move(askSeries), std::move(title), std::move(description));
+}
+
+void ActivityDetailFormCubit::endSeriesBefore(const Activity &activity, QDate day) {
+    const Activity series = loadedCopy(activity);
+    const QDate lastKept = day.addDays(-1);
+    const bool occursBefore =
+        series.dueDate() && series.dueDate()->date() <= lastKept &&
+        !ActivityRecurrence::getOccurrencesInRange(series, series.dueDate()->date(), lastKept).isEmpty();
+    if (!occursBefore) {
+        m_bloc.add(DeleteActivityEvent{activity.id()});
+        return;
+    }
+    QDate end = lastKept;
+    if (series.repeatEndDate() && series.repeatEndDate()->date() < end) end = series.repeatEndDate()->date();
+    m_bloc.add(UpdateActivityEvent{
+        series.copyWith({.updatedAt = m_clock.now(), .repeatEndDate = end.startOfDay()})});
+}
+
+QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeletePrompt askRecurring,
+                                                             SimpleDeletePrompt askSimple) {
+    if (!m_activity) co_return false;
+    const Activity activity = *m_activity;
+    const auto self = m_lifetime.watch();
+    if (!activity.isRecurring()) {
+        const std::optional<bool> confirmed = co_await askSimple();
+        if (!self || confirmed != true) co_return false;
+        m_bloc.add(DeleteActivityEvent{activity.id()});
+        co_return true;
+    }
+
+    const std::optional<ActivityRecurringDeleteChoice> choice = co_await askRecurring();
+    if (!self || !choice) co_return false;
+    const QDate day = getOccurrenceDate().date();
+    if (*choice == ActivityRecurringDeleteChoice::thisAndFuture) {
+        // Earlier occurrences, their completions and their history stay.
+        endSeriesBefore(activity, day);
+        co_return true;
+    }
+
+    const QDateTime now = m_clock.now();
+    const ActivityException *existing = ActivityExceptionList::findForActivityIncludingDeleted(
+        loadedExceptions(m_bloc.state()), activity, day);
+    if (!existing) {
+        m_bloc.add(SaveActivityExceptionEvent{ActivityException({.id = m_newId(),
+                                                                 .seriesId = activity.seriesId(),
+                                                                 .originalDate = day.startOfDay(),
+                                                                 .isDeleted = true,
+                                                                 .createdAt = now,
+                                                                 .updatedAt = now})});
+    } else if (!existing->isDeleted()) {
+        m_bloc.add(SaveActivityExceptionEvent{existing->copyWith({.updatedAt = now, .isDeleted = true})});
+    }
+    co_return true;
+}

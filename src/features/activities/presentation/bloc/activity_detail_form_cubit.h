@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/async/lifetime.h"
+
+#include "core/bloc/cubit.h"
+#include "features/activities/domain/entities/activity.h"
+#include "features/activities/presentation/bloc/activity_detail_form_state.h"
+#include "features/activities/presentation/bloc/activity_detail_save_result.h"
+#include "features/activities/presentation/utils/id_generator.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class ActivitiesBloc;
+class Clock;
+struct ResolvedTimes;
+
+// The state behind one open detail form, and its save and delete. Saving and deleting only send
+// events to the activities state holder and answer at once; they never wait for storage. The
+// holder and the clock must outlive the cubit.
+class ActivityDetailFormCubit final : public Cubit<ActivityDetailFormState> {
+public:
+    // Prompts answer none when dismissed. They are given per call, so a dialog fulfils them from
+    // its own callbacks.
+    using SeriesPrompt = std::function<QCoro::Task<std::optional<ActivitySeriesEditChoice>>()>;
+    using RecurringDeletePrompt = std::function<QCoro::Task<std::optional<ActivityRecurringDeleteChoice>>()>;
+    using SimpleDeletePrompt = std::function<QCoro::Task<std::optional<bool>>()>;
+
+    // `activity` is the one being edited (none for a new one); `seed` a template's blueprint for
+    // a new one.
+    ActivityDetailFormCubit(ActivitiesBloc &activitiesBloc, const Clock &clock,
+                            std::optional<QDateTime> initialDueDate, std::optional<ActivityType> initialType,
+                            std::optional<Activity> activity, std::optional<Activity> seed,
+                            IdGenerator newId = randomUuid, QObject *parent = nullptr);
+    ~ActivityDetailFormCubit() override { m_lifetime.end(); }
+
+    // The day whose occurrence the form edits; the current moment for a new activity. Worked
+    // out once, then kept for the form's life.
+    QDateTime getOccurrenceDate();
+
+    void selectType(ActivityType type);
+    void selectStatus(ActivityStatus status);
+    void selectPriority(ActivityPriority priority);
+    void selectPeriodicity(ActivityPeriodicity periodicity);
+    void setRepeatInterval(int interval);
+    void setCustomUnit(ActivityDetailCustomUnit unit);
+    void toggleRepeatDay(int day);
+    void setMonthlyPattern(MonthlyPattern pattern);
+    void setWeekOfMonth(int week);
+    void setEndMode(ActivityDetailEndMode mode);
+    void setRepeatEndDate(std::optional<QDate> day);
+    void clearRepeatEndDate();
+    void setRepeatCount(std::optional<int> count);
+    void selectDueDate(std::optional<QDate> day);
+    void selectDueTime(std::optional<QTime> time);
+    void selectEndDate(std::optional<QDate> day);
+    void selectEndTime(std::optional<QTime> time);
+    void clearDateTime();
+    void setNotificationMinutes(std::optional<int> minutes);
+    void selectIcon(std::optional<AppIcon> icon);
+    void selectColor(std::optional<qint64> argb);
+    void setSelectedTagIds(const QStringList &ids);
+    void removeTag(const QString &id);
+    void setSelectedKnowledgeItemIds(const QStringList &ids);
+    void removeKnowledgeItem(const QString &id);
+    void addRelatedActivity(const QString &id);
+    void removeRelatedActivity(const QString &id);
+    void setParentActivity(std::optional<QString> id);
+    void setShowOnTimeline(bool show);
+    void setShowInList(bool show);
+    void setShowInCategories(bool show);
+
+    // `title` and `description` as typed; they are trimmed here.
+    QCoro::Task<ActivityDetailSaveResult> trySaveActivity(SeriesPrompt askSeries, QString title,
+                                                          QString description);
+    // What closing the form without an explicit save does: saves only what would pass the checks.
+    QCoro::Task<> autoSave(SeriesPrompt askSeries, QString title, QString description);
+    // The activity the form describes now, with the edited activity's id (empty for a new one).
+    Activity buildCurrentActivity(const QString &title, const QString &description) const;
+    // True when something was sent and the form closes.
+    QCoro::Task<bool> tryDeleteActivity(RecurringDeletePrompt askRecurring, SimpleDeletePrompt askSimple);
+
+private:
+    // Nothing when the texts and the rule pass; otherwise the first refusal.
+    std::optional<QString> validate(const QString &title, const QString &description) const;
+    Activity loadedCopy(const Activity &activity) const;
+    Activity seriesFieldsUpdate(const Activity &base, const QString &title, const QString &description,
+                                const ResolvedTimes &times, const QDateTime &now) const;
+    void sendUpdateWithLinks(const Activity &activity);
+    void applyToSeries(const Activity &completedBase, bool completionPending, const QString &title,
+                       const QString &description, const ResolvedTimes &times, const QDateTime &now);
+    void endSeriesBefore(const Activity &activity, QDate day);
+
+    ActivitiesBloc &m_bloc;
+    const Clock &m_clock;
+    std::optional<QDateTime> m_initialDueDate;
+    std::optional<Activity> m_activity;
+    IdGenerator m_newId;
+    std::optional<QDateTime> m_occurrenceDate;
+    Lifetime m_lifetime;
+};

@@ -1,0 +1,155 @@
+#include "features/activities/presentation/controllers/timeline_mutation_controller.h"
+
+#include "core/clock/clock.h"
+#include "features/activities/domain/series/apply_series_time_plan.h"
+#include "features/activities/domain/series/move_occurrence_plan.h"
+#include "features/activities/domain/series/occurrence_time_plan.h"
+#include "features/activities/domain/series/time_anchor.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
+
+namespace {
+
+int minuteOfDay(const QDateTime &moment) {
+    return moment.time().hour() * 60 + moment.time().minute();
+}
+
+int floorDiv(int a, int b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+QDate startDayOf(const Activity &activity) {
+    if (activity.dueDate()) return activity.dueDate()->date();
+    return activity.dueTime() ? activity.dueTime()->date() : QDate();
+}
+
+} // namespace
+
+TimeShift TimeShift::between(const QDateTime &from, const QDateTime &to) {
+    return {int(from.date().daysTo(to.date())), minuteOfDay(to) - minuteOfDay(from)};
+}
+
+QDateTime TimeShift::applyTo(const QDateTime &moment) const {
+    const int total = minuteOfDay(moment) + minutes;
+    const int carry = floorDiv(total, 24 * 60);
+    const int inDay = total - carry * 24 * 60;
+    return QDateTime(moment.date().addDays(days + carry),
+                     QTime(inDay / 60, inDay % 60, moment.time().second()));
+}
+
+TimelineMutationController::TimelineMutationController(TimelineMutationHost &host, ActivitiesBloc &bloc,
+                                                       const Clock &clock, ScopePrompt askScope,
+                                                       IdGenerator newId, QObject *parent)
+    : QObject(parent), m_host(host), m_bloc(bloc), m_clock(clock), m_askScope(std::move(askScope)),
+      m_newId(std::move(newId)) {}
+
+Activity TimelineMutationController::movedOneOff(const Activity &activity, const QDateTime &newDue,
+                                                 const std::optional<QDateTime> &newEnd,
+                                                 const QDateTime &now) {
+    Activity::Fields f = activity.fields();
+    // A span of several days moves whole, or a start past its end day would hide it everywhere.
+    if (f.endDate) {
+        const QDate oldStart = startDayOf(activity);
+        if (oldStart.isValid()) {
+            const qint64 days = oldStart.daysTo(newDue.date());
+            f.endDate = QDateTime(f.endDate->date().addDays(days), f.endDate->time());
+        }
+    }
+    f.dueTime = newDue;
+    f.dueDate = newDue.date().startOfDay();
+    f.endTime = newEnd;
+    f.updatedAt = now;
+    return Activity(std::move(f));
+}
+
+QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, QDateTime newDue,
+                                                             std::optional<QDateTime> newEnd,
+                                                             QDate occurrenceDay) {
+    const QDate newDate = newDue.date();
+    const bool movedToOtherDay = newDate != occurrenceDay;
+    const TimeShift shift =
+        activity.dueTime()
+            ? TimeShift::between(TimeAnchor::anchorToDate(activity.dueTime()->time(), occurrenceDay), newDue)
+            : TimeShift{};
+
+    if (isPlainOneOff(activity)) {
+        if (!isShown()) co_return;
+        m_bloc.add(UpdateActivityEvent{movedOneOff(activity, newDue, newEnd, m_clock.now())});
+        shiftActivityChildren(activity.id(), shift);
+        m_host.onTimelineRefresh();
+        co_return;
+    }
+    if (movedToOtherDay) {
+        // A move to another day is always this occurrence alone; its children stay.
+        moveThisRecurringOccurrence(activity, occurrenceDay, newDue, newEnd, newDate);
+        co_return;
+    }
+    if (!isShown()) co_return;
+
+    const auto self = m_lifetime.watch();
+    const std::optional<ActivitySeriesEditChoice> choice = co_await m_askScope();
+    if (!self || !isShown() || !choice) co_return;
+
+    if (*choice == ActivitySeriesEditChoice::thisOnly) {
+        updateRecurringOccurrenceTime(activity, occurrenceDay, newDue, newEnd);
+        if (isShown()) shiftActivityChildren(activity.id(), shift);
+        co_return;
+    }
+    for (const ActivityException &exception : loadedExceptions(m_bloc.state())) {
+        if (!exception.isDeleted() && exception.seriesId() == activity.seriesId() &&
+            exception.originalDate().date() == occurrenceDay) {
+            m_bloc.add(DeleteActivityExceptionEvent{exception.id()});
+            break;
+        }
+    }
+    applyTimeChangesToSeries(activity, newDue, newEnd);
+    if (isShown()) shiftActivityChildren(activity.id(), shift);
+    m_host.onTimelineRefresh();
+}
+
+void TimelineMutationController::applyTimeChangesToSeries(const Activity &activity, const QDateTime &newDue,
+                                                          const std::optional<QDateTime> &newEnd) {
+    const ApplySeriesTimePlan plan =
+        planApplyTimeChangesToSeries(activity, loadedActivities(m_bloc.state()),
+                                     loadedExceptions(m_bloc.state()), newDue, newEnd, m_clock.now());
+    for (const QString &id : plan.exceptionIdsToDelete)
+        m_bloc.add(DeleteActivityExceptionEvent{id});
+    m_bloc.add(UpdateActivityEvent{plan.updatedRoot});
+    if (!plan.updatedMembers.isEmpty()) m_bloc.add(BatchUpdateActivitiesEvent{plan.updatedMembers});
+}
+
+void TimelineMutationController::updateRecurringOccurrenceTime(const Activity &activity, QDate day,
+                                                               const QDateTime &newDue,
+                                                               const std::optional<QDateTime> &newEnd) {
+    ActivityException exception = planUpdateRecurringOccurrenceTime(
+        activity, loadedExceptions(m_bloc.state()), day, newDue, newEnd, m_newId, m_clock.now());
+    if (isShown()) m_bloc.add(SaveActivityExceptionEvent{std::move(exception)});
+}
+
+void TimelineMutationController::moveThisRecurringOccurrence(const Activity &activity, QDate fromDay,
+                                                             const QDateTime &newDue,
+                                                             const std::optional<QDateTime> &newEnd,
+                                                             QDate newDay) {
+    const MoveOccurrencePlan plan = planMoveThisRecurringOccurrence(
+        activity, loadedExceptions(m_bloc.state()), newDay, newDue, newEnd, m_newId, m_clock.now(), fromDay);
+    for (const ActivityException &exception : plan.exceptionsToSave)
+        m_bloc.add(SaveActivityExceptionEvent{exception});
+    if (!isShown()) return;
+    m_bloc.add(AddActivityEvent{plan.movedActivity});
+    m_host.onTimelineRefresh();
+}
+
+void TimelineMutationController::shiftActivityChildren(const QString &parentId, const TimeShift &shift,
+                                                       const QSet<QString> &excludeIds) {
+    if (shift.isZero() || !std::holds_alternative<ActivitiesLoaded>(m_bloc.state())) return;
+    const QDateTime now = m_clock.now();
+    QList<Activity> moved;
+    for (const Activity &child : loadedActivities(m_bloc.state())) {
+        if (child.parentActivityId() != parentId || excludeIds.contains(child.id()) ||
+            !isPlainOneOff(child) || !child.dueTime())
+            continue;
+        const std::optional<QDateTime> end =
+            child.endTime() ? std::optional(shift.applyTo(*child.endTime())) : std::nullopt;
+        moved.append(movedOneOff(child, shift.applyTo(*child.dueTime()), end, now));
+    }
+    if (!moved.isEmpty()) m_bloc.add(BatchUpdateActivitiesEvent{std::move(moved)});
+}

@@ -1,0 +1,51 @@
+#include "features/activities/presentation/utils/activity_mutations.h"
+
+#include "features/activities/domain/entities/activity_completion.h"
+#include "features/activities/domain/statistics/activity_stats_index.h"
+#include "features/activities/domain/statistics/range_stats_index.h"
+
+namespace ActivityMutations {
+
+Activity toggleActivityCompletion(const QList<Activity> &activities, bool completed, QDate day,
+                                  const Activity &activity, const QDateTime &now) {
+    const auto loaded = std::find_if(activities.begin(), activities.end(),
+                                     [&](const Activity &a) { return a.id() == activity.id(); });
+    const Activity &base = loaded != activities.end() ? *loaded : activity;
+    if (base.isRecurring()) {
+        return completed ? ActivityCompletion::markCompletedOnDay(base, day, now)
+                         : ActivityCompletion::unmarkCompletedOnDay(base, day, now);
+    }
+    if (completed) {
+        return base.copyWith(
+            {.status = ActivityStatus::completed, .updatedAt = now, .lastCompletedOn = day.startOfDay()});
+    }
+    return base.copyWith(
+        {.status = ActivityStatus::notStarted, .updatedAt = now, .resetLastCompletedOn = true});
+}
+
+ActivityException occurrenceStatusException(const Activity &activity, QDate day,
+                                            const ActivityException *existing, ActivityStatus status,
+                                            const QDateTime &now, const IdGenerator &newId) {
+    const ActivityException base = existing ? *existing
+                                            : ActivityException({.id = newId(),
+                                                                 .seriesId = activity.seriesId(),
+                                                                 .originalDate = day.startOfDay(),
+                                                                 .createdAt = now,
+                                                                 .updatedAt = now});
+    return base.copyWith({.updatedAt = now, .overrideStatus = status});
+}
+
+std::pair<int, int> dayRangeCompletion(const QList<Activity> &activities, int count,
+                                       const QList<ActivityException> &exceptions, QDate start) {
+    const auto index = ActivityStatsIndex::build(activities, exceptions);
+    const RangeStats range = RangeStatsIndex::rangeStats(index, count, start);
+    return {range.completedCount(), range.plannedCount()};
+}
+
+double dayRangeCompletionFraction(const QList<Activity> &activities, int count,
+                                  const QList<ActivityException> &exceptions, QDate start) {
+    const auto [completed, planned] = dayRangeCompletion(activities, count, exceptions, start);
+    return planned == 0 ? 0.0 : double(completed) / double(planned);
+}
+
+} // namespace ActivityMutations

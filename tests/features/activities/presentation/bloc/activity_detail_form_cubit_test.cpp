@@ -1,0 +1,433 @@
+#include "features/activities/presentation/activities_bloc_fixture.h"
+#include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
+#include "support/activity_builder.h"
+#include "support/activity_exception_builder.h"
+
+#include <gtest/gtest.h>
+
+using test_support::ActivitiesBlocRig;
+using test_support::processPendingEvents;
+using test_support::runTask;
+
+namespace {
+
+using Choice = ActivitySeriesEditChoice;
+using DeleteChoice = ActivityRecurringDeleteChoice;
+
+// Wednesday 4 March 2026, 09:00 is the rig's "now".
+const QDate kMonday(2026, 3, 2);
+const QDate kToday(2026, 3, 4);
+
+template <typename T>
+struct ScriptedPrompt {
+    std::optional<T> answer;
+    int asked = 0;
+    std::function<QCoro::Task<std::optional<T>>()> fn() {
+        return [this]() -> QCoro::Task<std::optional<T>> { return respond(this); };
+    }
+    static QCoro::Task<std::optional<T>> respond(ScriptedPrompt *prompt) {
+        ++prompt->asked;
+        co_return prompt->answer;
+    }
+};
+
+Activity dailyRun() {
+    return anActivity()
+        .id("run")
+        .title("Run")
+        .daily()
+        .startingOn(kMonday)
+        .at(QTime(7, 0))
+        .until(QTime(7, 30));
+}
+
+class DetailFormTest : public ::testing::Test {
+protected:
+    void load(QList<Activity> activities, QList<ActivityException> exceptions = {}) {
+        rig = std::make_unique<ActivitiesBlocRig>(std::move(activities), std::move(exceptions));
+        rig->start();
+    }
+    std::unique_ptr<ActivityDetailFormCubit> form(std::optional<Activity> activity,
+                                                  std::optional<QDateTime> initialDueDate = std::nullopt,
+                                                  std::optional<Activity> seed = std::nullopt,
+                                                  std::optional<ActivityType> type = std::nullopt) {
+        return std::make_unique<ActivityDetailFormCubit>(
+            rig->bloc, rig->clock, initialDueDate, type, activity, seed,
+            [this] { return QStringLiteral("new-%1").arg(++ids); });
+    }
+    ActivityDetailSaveResult save(ActivityDetailFormCubit &cubit, const QString &title,
+                                  const QString &description = {}) {
+        auto result = runTask(cubit.trySaveActivity(series.fn(), title, description));
+        rig->settle();
+        processPendingEvents();
+        return result;
+    }
+    bool remove(ActivityDetailFormCubit &cubit) {
+        const bool sent = runTask(cubit.tryDeleteActivity(recurring.fn(), simple.fn()));
+        rig->settle();
+        processPendingEvents();
+        return sent;
+    }
+    QList<ActivityException> storedExceptions() const { return rig->repository.storedExceptions(); }
+
+    int ids = 0;
+    std::unique_ptr<ActivitiesBlocRig> rig = std::make_unique<ActivitiesBlocRig>();
+    ScriptedPrompt<Choice> series;
+    ScriptedPrompt<DeleteChoice> recurring;
+    ScriptedPrompt<bool> simple;
+};
+
+} // namespace
+
+// Initial state -------------------------------------------------------------------------------
+
+TEST_F(DetailFormTest, ANewFormTakesTheClickedTimeOverTheTemplatesAndTheRestFromTheTemplate) {
+    const Activity seed = anActivity().id("").habit().at(QTime(9, 0)).daily(2).with([](auto &f) {
+        f.priority = ActivityPriority::high;
+        f.repeatCount = 5;
+        f.status = ActivityStatus::completed;
+    });
+    const QDateTime clicked(QDate(2026, 5, 12), QTime(14, 35));
+    struct Case {
+        const char *name;
+        std::optional<QDateTime> initial;
+        std::optional<Activity> seed;
+        std::optional<ActivityType> type;
+        std::optional<QDate> due;
+        std::optional<QTime> time;
+        ActivityType expectedType;
+    };
+    const Case cases[] = {
+        {"clicked, no template", clicked, std::nullopt, std::nullopt, QDate(2026, 5, 12), QTime(14, 35),
+         ActivityType::task},
+        {"clicked, template", clicked, seed, std::nullopt, QDate(2026, 5, 12), QTime(14, 35),
+         ActivityType::habit},
+        {"list mode, template", std::nullopt, seed, std::nullopt, std::nullopt, QTime(9, 0),
+         ActivityType::habit},
+        {"type given beats template", clicked, seed, ActivityType::event, QDate(2026, 5, 12), QTime(14, 35),
+         ActivityType::event},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cubit = form(std::nullopt, c.initial, c.seed, c.type);
+        EXPECT_EQ(cubit->state().selectedDueDate, c.due);
+        EXPECT_EQ(cubit->state().selectedDueTime, c.time);
+        EXPECT_EQ(cubit->state().selectedType, c.expectedType);
+        EXPECT_EQ(cubit->state().selectedStatus, ActivityStatus::notStarted);
+        if (c.seed) {
+            EXPECT_EQ(cubit->state().selectedPriority, ActivityPriority::high);
+            EXPECT_EQ(cubit->state().repeatInterval, 2);
+            EXPECT_EQ(cubit->state().endMode, ActivityDetailEndMode::afterCount);
+        }
+    }
+}
+
+TEST_F(DetailFormTest, EditingAnOccurrenceShowsItsExceptionAndACompletionWins) {
+    const ActivityException change =
+        anException()
+            .id("x")
+            .forSeries("run")
+            .on(kToday)
+            .at(QTime(10, 0))
+            .until(QTime(11, 0))
+            .with([](auto &f) { f.overrideStatus = ActivityStatus::inProgress; });
+    load({dailyRun()}, {change});
+    auto cubit = form(dailyRun(), kToday.startOfDay());
+    EXPECT_EQ(cubit->state().selectedDueTime, QTime(10, 0));
+    EXPECT_EQ(cubit->state().selectedEndTime, QTime(11, 0));
+    EXPECT_EQ(cubit->state().selectedStatus, ActivityStatus::inProgress);
+    EXPECT_EQ(cubit->state().selectedDueDate, kMonday);
+
+    const Activity completed =
+        anActivity().id("run").daily().startingOn(kMonday).at(QTime(7, 0)).completedOn({kToday});
+    cubit = form(completed, kToday.startOfDay());
+    EXPECT_EQ(cubit->state().selectedStatus, ActivityStatus::completed);
+}
+
+TEST_F(DetailFormTest, TheOccurrenceDateIsTheNextOccurrenceAndIsKept) {
+    const Activity in20Days =
+        anActivity().id("m").periodicity(ActivityPeriodicity::monthly).startingOn(kToday.addDays(20));
+    const Activity never = anActivity().id("n").daily().startingOn(QDate(2030, 1, 1));
+    EXPECT_EQ(form(in20Days)->getOccurrenceDate(), kToday.addDays(20).startOfDay());
+    EXPECT_EQ(form(never)->getOccurrenceDate(), kToday.startOfDay());
+
+    auto cubit = form(dailyRun());
+    const QDateTime first = cubit->getOccurrenceDate();
+    rig->clock.setNow(QDateTime(kToday.addDays(3), QTime(9, 0)));
+    EXPECT_EQ(cubit->getOccurrenceDate(), first);
+}
+
+// Setters -------------------------------------------------------------------------------------
+
+TEST_F(DetailFormTest, RepeatDaysToggleSortedAndEveryCopyLeaves) {
+    auto cubit = form(std::nullopt);
+    cubit->selectPeriodicity(ActivityPeriodicity::weekly);
+    for (int day : {5, 1, 5, 5})
+        cubit->toggleRepeatDay(day);
+    EXPECT_EQ(cubit->state().repeatDays, (QList<int>{1, 5}));
+    cubit->toggleRepeatDay(3);
+    EXPECT_EQ(cubit->state().repeatDays, (QList<int>{1, 3, 5}));
+    cubit->toggleRepeatDay(3);
+    EXPECT_EQ(cubit->state().repeatDays, (QList<int>{1, 5}));
+
+    cubit->addRelatedActivity("a");
+    cubit->addRelatedActivity("a");
+    EXPECT_EQ(cubit->state().relatedActivityIds, (QStringList{"a", "a"}));
+    cubit->removeRelatedActivity("a");
+    EXPECT_TRUE(cubit->state().relatedActivityIds.isEmpty());
+}
+
+TEST_F(DetailFormTest, EndModesKeepOrDropTheCountAndNoneKeepsTheEndMode) {
+    auto cubit = form(std::nullopt);
+    cubit->selectPeriodicity(ActivityPeriodicity::daily);
+    EXPECT_EQ(cubit->state().selectedDueDate, kToday);
+    EXPECT_EQ(cubit->state().customUnit, ActivityDetailCustomUnit::days);
+    cubit->setEndMode(ActivityDetailEndMode::afterCount);
+    EXPECT_EQ(cubit->state().repeatCount, 10);
+    cubit->setRepeatCount(4);
+    cubit->setEndMode(ActivityDetailEndMode::afterCount);
+    EXPECT_EQ(cubit->state().repeatCount, 4);
+    cubit->setEndMode(ActivityDetailEndMode::never);
+    cubit->setEndMode(ActivityDetailEndMode::afterCount);
+    EXPECT_EQ(cubit->state().repeatCount, 10);
+
+    cubit->setRepeatInterval(3);
+    cubit->selectPeriodicity(ActivityPeriodicity::none);
+    EXPECT_EQ(cubit->state().repeatInterval, 1);
+    EXPECT_EQ(cubit->state().repeatCount, std::nullopt);
+    EXPECT_EQ(cubit->state().endMode, ActivityDetailEndMode::afterCount);
+}
+
+TEST_F(DetailFormTest, CopyWithTellsALeftOutFieldFromOneSetToNone) {
+    ActivityDetailFormState state;
+    state.selectedDueDate = kToday;
+    state.selectedColorValue = 0xFF00FF00;
+    const auto kept = state.copyWith({.selectedType = ActivityType::event});
+    EXPECT_EQ(kept.selectedDueDate, kToday);
+    EXPECT_EQ(kept.selectedColorValue, 0xFF00FF00);
+    const auto cleared = state.copyWith({.selectedDueDate = std::optional<QDate>{}});
+    EXPECT_EQ(cleared.selectedDueDate, std::nullopt);
+    EXPECT_EQ(cleared.selectedColorValue, 0xFF00FF00);
+}
+
+// Save ----------------------------------------------------------------------------------------
+
+TEST_F(DetailFormTest, SaveChecksTextsAndRuleBeforeSendingAnything) {
+    load({});
+    struct Case {
+        const char *name;
+        QString title;
+        QString description;
+        bool weekdayChosen;
+        std::optional<QString> refusal;
+    };
+    const Case cases[] = {
+        {"empty title", "   ", "", true, QStringLiteral("Title cannot be empty")},
+        {"long description", "Walk", QString(5001, 'x'), true,
+         QStringLiteral("Description must contain at most 5000 characters")},
+        {"weekly without start or day", "Walk", "", false,
+         QStringLiteral("For recurring activity, either start date or repeat days must be specified")},
+        {"weekly with one day", "Walk", "", true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cubit = form(std::nullopt);
+        cubit->selectPeriodicity(ActivityPeriodicity::weekly);
+        cubit->selectDueDate(std::nullopt);
+        if (c.weekdayChosen) cubit->toggleRepeatDay(1);
+        const int before = rig->repository.callCount("addActivity");
+        const auto result = save(*cubit, c.title, c.description);
+        if (c.refusal) {
+            EXPECT_EQ(result, ActivityDetailSaveResult(SaveValidationFailed{*c.refusal}));
+            EXPECT_EQ(rig->repository.callCount("addActivity"), before);
+        } else {
+            EXPECT_EQ(result, ActivityDetailSaveResult(SaveSucceeded{}));
+            EXPECT_EQ(rig->repository.callCount("addActivity"), before + 1);
+        }
+    }
+
+    auto invalid = form(std::nullopt);
+    bool finished = false;
+    auto saving = test_support::awaitInto(invalid->autoSave(series.fn(), "", "x"), finished);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return finished; }));
+    processPendingEvents();
+    EXPECT_TRUE(std::holds_alternative<ActivitiesLoaded>(rig->bloc.state()));
+    EXPECT_FALSE(std::get<ActivitiesLoaded>(rig->bloc.state()).writeFailure);
+}
+
+TEST_F(DetailFormTest, ANewActivityIsAddedAndItsRelatedActivitiesLinkBack) {
+    load({anActivity().id("A"), anActivity().id("B")});
+    auto cubit = form(std::nullopt, QDateTime(kToday, QTime(14, 35)));
+    cubit->addRelatedActivity("A");
+    cubit->addRelatedActivity("B");
+    EXPECT_EQ(save(*cubit, "  Read  "), ActivityDetailSaveResult(SaveSucceeded{}));
+    const Activity added = *rig->stored("new-1");
+    EXPECT_EQ(added.title(), "Read");
+    EXPECT_EQ(added.dueTime(), QDateTime(kToday, QTime(14, 35)));
+    EXPECT_EQ(rig->stored("A")->relatedActivityIds(), QStringList{"new-1"});
+    EXPECT_EQ(rig->stored("B")->relatedActivityIds(), QStringList{"new-1"});
+    EXPECT_TRUE(form(std::nullopt)->buildCurrentActivity("x", "").id().isEmpty());
+}
+
+// A completion is saved together with the other edits instead of replacing them.
+TEST_F(DetailFormTest, CompletingAnOccurrenceKeepsTheOtherEdits) {
+    load({dailyRun()});
+    auto cubit = form(dailyRun(), kToday.startOfDay());
+    cubit->selectStatus(ActivityStatus::completed);
+    cubit->setRepeatInterval(2);
+    series.answer = Choice::thisOnly;
+    EXPECT_EQ(save(*cubit, "Run"), ActivityDetailSaveResult(SaveSucceeded{}));
+    EXPECT_EQ(series.asked, 0);
+    const Activity stored = *rig->stored("run");
+    EXPECT_EQ(stored.completedDates(), QList<QDateTime>{kToday.startOfDay()});
+    EXPECT_EQ(stored.repeatInterval(), 2);
+    EXPECT_EQ(stored.title(), "Run");
+    EXPECT_EQ(rig->repository.callCount("updateActivity"), 1);
+
+    cubit = form(stored, kToday.startOfDay());
+    cubit->selectStatus(ActivityStatus::completed);
+    EXPECT_EQ(save(*cubit, "Sprint"), ActivityDetailSaveResult(SaveSucceeded{}));
+    EXPECT_EQ(series.asked, 1);
+    EXPECT_EQ(rig->stored("run")->title(), "Run");
+    ASSERT_EQ(storedExceptions().size(), 1);
+    EXPECT_EQ(storedExceptions()[0].overrideTitle(), "Sprint");
+}
+
+TEST_F(DetailFormTest, UncompletingAnOccurrenceRemovesOnlyThatDay) {
+    const Activity done = anActivity().id("run").daily().startingOn(kMonday).completedOn({kMonday, kToday});
+    load({done});
+    auto cubit = form(done, kToday.startOfDay());
+    cubit->selectStatus(ActivityStatus::notStarted);
+    EXPECT_EQ(save(*cubit, "Activity"), ActivityDetailSaveResult(SaveSucceeded{}));
+    EXPECT_EQ(rig->stored("run")->completedDates(), QList<QDateTime>{kMonday.startOfDay()});
+}
+
+TEST_F(DetailFormTest, OnlyThisStoresTheChangeBesideTheExistingOverrides) {
+    const ActivityException earlier = anException().id("x").forSeries("run").on(kToday).with(
+        [](auto &f) { f.overridePriority = ActivityPriority::high; });
+    load({dailyRun()}, {earlier});
+    auto cubit = form(dailyRun(), kToday.startOfDay());
+    series.answer = Choice::thisOnly;
+    EXPECT_EQ(save(*cubit, "Long run"), ActivityDetailSaveResult(SaveSucceeded{}));
+    ASSERT_EQ(storedExceptions().size(), 1);
+    EXPECT_EQ(storedExceptions()[0].id(), "x");
+    EXPECT_EQ(storedExceptions()[0].overrideTitle(), "Long run");
+    EXPECT_EQ(storedExceptions()[0].overridePriority(), ActivityPriority::high);
+    EXPECT_EQ(rig->stored("run")->title(), "Run");
+
+    series.answer = std::nullopt;
+    auto again = form(dailyRun(), kToday.addDays(1).startOfDay());
+    EXPECT_EQ(save(*again, "Other"), ActivityDetailSaveResult(SaveCancelled{}));
+    EXPECT_EQ(storedExceptions().size(), 1);
+}
+
+// Hidden occurrences stay hidden, and the status goes on a new exception that no delete can race.
+TEST_F(DetailFormTest, ThisAndFollowingChangesTheSeriesAndDropsOnlyLiveChanges) {
+    const ActivityException hidden = anException().id("hidden").forSeries("run").on(kMonday).deleted();
+    const ActivityException moved = anException().id("moved").forSeries("run").on(kToday).at(QTime(8, 0));
+    load({dailyRun()}, {hidden, moved});
+    auto cubit = form(dailyRun(), kToday.startOfDay());
+    cubit->selectDueTime(QTime(6, 0));
+    cubit->selectStatus(ActivityStatus::inProgress);
+    series.answer = Choice::thisAndFuture;
+    EXPECT_EQ(save(*cubit, "Run"), ActivityDetailSaveResult(SaveSucceeded{}));
+
+    EXPECT_EQ(rig->stored("run")->dueTime()->time(), QTime(6, 0));
+    EXPECT_EQ(rig->stored("run")->status(), ActivityStatus::notStarted);
+    QStringList ids;
+    for (const ActivityException &e : storedExceptions())
+        ids.append(e.id());
+    EXPECT_EQ(ids, (QStringList{"hidden", "new-1"}));
+    EXPECT_EQ(storedExceptions()[1].overrideStatus(), ActivityStatus::inProgress);
+    EXPECT_EQ(storedExceptions()[1].originalDate().date(), kToday);
+}
+
+TEST_F(DetailFormTest, AStatusOrARuleChangeAloneIsSavedWithoutAsking) {
+    load({dailyRun()});
+    auto cubit = form(dailyRun(), kToday.startOfDay());
+    cubit->selectStatus(ActivityStatus::inProgress);
+    EXPECT_EQ(save(*cubit, "Run"), ActivityDetailSaveResult(SaveSucceeded{}));
+    ASSERT_EQ(storedExceptions().size(), 1);
+    EXPECT_EQ(storedExceptions()[0].overrideStatus(), ActivityStatus::inProgress);
+    EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+
+    cubit = form(dailyRun(), kToday.startOfDay());
+    cubit->selectPeriodicity(ActivityPeriodicity::weekly);
+    cubit->toggleRepeatDay(1);
+    EXPECT_EQ(save(*cubit, "Run"), ActivityDetailSaveResult(SaveSucceeded{}));
+    EXPECT_EQ(series.asked, 0);
+    EXPECT_EQ(rig->stored("run")->periodicity(), ActivityPeriodicity::weekly);
+    EXPECT_EQ(rig->stored("run")->title(), "Run");
+    EXPECT_EQ(rig->stored("run")->dueTime(), dailyRun().dueTime());
+}
+
+// A custom rule shown in days or months has no weekdays; it is stored as the rule it stands for.
+TEST_F(DetailFormTest, CustomRulesInDaysOrMonthsAreStoredSoTheyOccur) {
+    load({});
+    struct Case {
+        ActivityDetailCustomUnit unit;
+        ActivityPeriodicity stored;
+        QList<int> days;
+    };
+    const Case cases[] = {
+        {ActivityDetailCustomUnit::days, ActivityPeriodicity::daily, {}},
+        {ActivityDetailCustomUnit::months, ActivityPeriodicity::monthly, {4}},
+        {ActivityDetailCustomUnit::weeks, ActivityPeriodicity::custom, {2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(enumText(c.unit).toStdString());
+        auto cubit = form(std::nullopt, kToday.startOfDay());
+        cubit->selectPeriodicity(ActivityPeriodicity::custom);
+        cubit->setCustomUnit(c.unit);
+        cubit->setRepeatInterval(3);
+        if (c.unit == ActivityDetailCustomUnit::weeks) cubit->toggleRepeatDay(2);
+        const Activity built = cubit->buildCurrentActivity("x", "");
+        EXPECT_EQ(built.periodicity(), c.stored);
+        EXPECT_EQ(built.repeatDays(), c.days);
+        EXPECT_EQ(built.repeatInterval(), 3);
+    }
+}
+
+// Delete --------------------------------------------------------------------------------------
+
+TEST_F(DetailFormTest, DeletingOnlyThisOccurrenceHidesThatDayAlone) {
+    load({dailyRun()});
+    recurring.answer = DeleteChoice::thisOnly;
+    EXPECT_TRUE(remove(*form(dailyRun(), QDate(2026, 3, 3).startOfDay())));
+    ASSERT_EQ(storedExceptions().size(), 1);
+    EXPECT_TRUE(storedExceptions()[0].isDeleted());
+    EXPECT_EQ(storedExceptions()[0].originalDate().date(), QDate(2026, 3, 3));
+    EXPECT_TRUE(remove(*form(dailyRun(), QDate(2026, 3, 3).startOfDay())));
+    EXPECT_EQ(rig->repository.callCount("saveException"), 1);
+}
+
+// Ending the series keeps its past; only a series with nothing before the day is removed.
+TEST_F(DetailFormTest, DeletingThisAndFollowingEndsTheSeriesTheDayBefore) {
+    const Activity run = anActivity().id("run").daily().startingOn(kMonday).completedOn({kMonday});
+    load({run});
+    recurring.answer = DeleteChoice::thisAndFuture;
+    EXPECT_TRUE(remove(*form(run, kToday.startOfDay())));
+    const Activity ended = *rig->stored("run");
+    EXPECT_FALSE(ended.isDeleted());
+    EXPECT_EQ(ended.repeatEndDate(), QDate(2026, 3, 3).startOfDay());
+    EXPECT_EQ(ended.completedDates(), QList<QDateTime>{kMonday.startOfDay()});
+
+    EXPECT_TRUE(remove(*form(ended, kMonday.startOfDay())));
+    EXPECT_TRUE(rig->stored("run")->isDeleted());
+}
+
+TEST_F(DetailFormTest, DismissedDeletePromptsSendNothing) {
+    load({anActivity().id("one"), dailyRun()});
+    simple.answer = false;
+    EXPECT_FALSE(remove(*form(*rig->stored("one"))));
+    recurring.answer = std::nullopt;
+    EXPECT_FALSE(remove(*form(dailyRun())));
+    EXPECT_FALSE(remove(*form(std::nullopt)));
+    EXPECT_EQ(rig->repository.totalCalls() - rig->repository.callCount("watchActivities") -
+                  rig->repository.callCount("watchExceptions"),
+              0);
+
+    simple.answer = true;
+    EXPECT_TRUE(remove(*form(*rig->stored("one"))));
+    EXPECT_TRUE(rig->stored("one")->isDeleted());
+}

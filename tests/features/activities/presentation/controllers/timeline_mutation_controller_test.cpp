@@ -1,0 +1,182 @@
+#include "features/activities/presentation/activities_bloc_fixture.h"
+#include "features/activities/presentation/controllers/timeline_mutation_controller.h"
+#include "support/activity_builder.h"
+#include "support/activity_exception_builder.h"
+
+#include <gtest/gtest.h>
+
+using test_support::ActivitiesBlocRig;
+using test_support::processEventsUntil;
+using test_support::processPendingEvents;
+
+namespace {
+
+const QDate kDay(2026, 3, 4);
+
+struct Host : TimelineMutationHost {
+    bool shown = true;
+    int refreshes = 0;
+    bool isTimelineShown() const override { return shown; }
+    void onTimelineRefresh() override { ++refreshes; }
+};
+
+class TimelineMutationTest : public ::testing::Test {
+protected:
+    void load(QList<Activity> activities, QList<ActivityException> exceptions = {}) {
+        rig = std::make_unique<ActivitiesBlocRig>(std::move(activities), std::move(exceptions));
+        rig->start();
+        controller = std::make_unique<TimelineMutationController>(
+            host, rig->bloc, rig->clock, [this] { return ask(this); },
+            [this] { return QStringLiteral("new-%1").arg(++ids); });
+    }
+    static QCoro::Task<std::optional<ActivitySeriesEditChoice>> ask(TimelineMutationTest *test) {
+        ++test->asked;
+        if (test->closeWhileAsking) test->host.shown = false;
+        co_return test->answer;
+    }
+    void change(const Activity &activity, QDateTime due, std::optional<QDateTime> end, QDate day) {
+        bool finished = false;
+        auto running =
+            test_support::awaitInto(controller->changeActivityTime(activity, due, end, day), finished);
+        ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+        processPendingEvents();
+        rig->settle();
+    }
+    QStringList exceptionSummary() const {
+        QStringList out;
+        for (const ActivityException &e : rig->repository.storedExceptions())
+            out.append(e.originalDate().date().toString(Qt::ISODate) +
+                       (e.isDeleted() ? " hidden" : " changed"));
+        return out;
+    }
+
+    Host host;
+    int ids = 0;
+    int asked = 0;
+    bool closeWhileAsking = false;
+    std::optional<ActivitySeriesEditChoice> answer;
+    std::unique_ptr<ActivitiesBlocRig> rig;
+    std::unique_ptr<TimelineMutationController> controller;
+};
+
+Activity daily() {
+    return anActivity()
+        .id("s")
+        .title("Stretch")
+        .daily()
+        .startingOn(kDay.addDays(-7))
+        .at(QTime(8, 0))
+        .until(QTime(8, 30));
+}
+
+} // namespace
+
+TEST_F(TimelineMutationTest, AOneOffMovesWithItsTimedOneOffChildren) {
+    const Activity parent = anActivity().id("p").on(kDay).at(QTime(10, 0)).until(QTime(11, 0));
+    const auto child = [](const QString &id) {
+        return anActivity().id(id).on(kDay).with([](auto &f) { f.parentActivityId = "p"; });
+    };
+    load({parent, child("timed").at(QTime(11, 0)).until(QTime(11, 30)), child("untimed"),
+          child("recurring").daily().at(QTime(12, 0))});
+
+    change(parent, QDateTime(kDay, QTime(14, 0)), QDateTime(kDay, QTime(15, 0)), kDay);
+    EXPECT_EQ(rig->stored("p")->dueTime(), QDateTime(kDay, QTime(14, 0)));
+    EXPECT_EQ(rig->stored("p")->endTime(), QDateTime(kDay, QTime(15, 0)));
+    EXPECT_EQ(rig->stored("timed")->dueTime(), QDateTime(kDay, QTime(15, 0)));
+    EXPECT_EQ(rig->stored("timed")->endTime(), QDateTime(kDay, QTime(15, 30)));
+    EXPECT_FALSE(rig->stored("untimed")->dueTime());
+    EXPECT_EQ(rig->stored("recurring")->dueTime()->time(), QTime(12, 0));
+    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_EQ(asked, 0);
+
+    change(*rig->stored("p"), QDateTime(kDay, QTime(16, 0)), std::nullopt, kDay);
+    EXPECT_FALSE(rig->stored("p")->endTime());
+}
+
+// A one-off spanning days keeps its length; otherwise a start past its end day hides it.
+TEST_F(TimelineMutationTest, AMultiDayOneOffTakesItsEndDayAlong) {
+    const Activity trip = anActivity().id("trip").on(kDay).endingOn(kDay.addDays(2)).at(QTime(9, 0));
+    load({trip});
+    change(trip, QDateTime(kDay.addDays(5), QTime(9, 0)), std::nullopt, kDay);
+    EXPECT_EQ(rig->stored("trip")->dueDate(), kDay.addDays(5).startOfDay());
+    EXPECT_EQ(rig->stored("trip")->endDate(), kDay.addDays(7).startOfDay());
+}
+
+TEST_F(TimelineMutationTest, AnOccurrenceMovedToAnotherDayBecomesAOneOffWithoutAsking) {
+    const Activity child =
+        anActivity().id("c").on(kDay).at(QTime(9, 0)).with([](auto &f) { f.parentActivityId = "s"; });
+    load({daily(), child});
+    change(daily(), QDateTime(kDay.addDays(1), QTime(18, 0)), QDateTime(kDay.addDays(1), QTime(18, 30)),
+           kDay);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(exceptionSummary(), (QStringList{"2026-03-04 hidden", "2026-03-05 hidden"}));
+    const auto moved =
+        std::find_if(rig->repository.storedActivities().begin(), rig->repository.storedActivities().end(),
+                     [](const Activity &a) { return a.id().startsWith("new-"); });
+    ASSERT_NE(moved, rig->repository.storedActivities().end());
+    EXPECT_EQ(moved->periodicity(), ActivityPeriodicity::none);
+    EXPECT_EQ(moved->dueTime(), QDateTime(kDay.addDays(1), QTime(18, 0)));
+    EXPECT_EQ(rig->stored("c")->dueTime()->time(), QTime(9, 0));
+}
+
+TEST_F(TimelineMutationTest, WithinItsDayAnOccurrenceAsksAndFollowsTheAnswer) {
+    const ActivityException hidden = anException().id("gone").forSeries("s").on(kDay.addDays(-2)).deleted();
+    const ActivityException earlier =
+        anException().id("old").forSeries("s").on(kDay.addDays(-1)).title("Yoga");
+    const QDateTime due(kDay, QTime(9, 0));
+    const QDateTime end(kDay, QTime(9, 45));
+
+    load({daily()}, {hidden, earlier});
+    answer = std::nullopt;
+    change(daily(), due, end, kDay);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(exceptionSummary(), (QStringList{"2026-03-02 hidden", "2026-03-03 changed"}));
+
+    answer = ActivitySeriesEditChoice::thisOnly;
+    change(daily(), due, end, kDay);
+    EXPECT_EQ(exceptionSummary(),
+              (QStringList{"2026-03-02 hidden", "2026-03-03 changed", "2026-03-04 changed"}));
+    EXPECT_EQ(rig->repository.storedExceptions().last().overrideDueTime(), due);
+    EXPECT_EQ(host.refreshes, 0);
+
+    answer = ActivitySeriesEditChoice::thisAndFuture;
+    change(daily(), due, end, kDay);
+    EXPECT_EQ(exceptionSummary(), QStringList{"2026-03-02 hidden"});
+    EXPECT_EQ(rig->stored("s")->dueTime()->time(), QTime(9, 0));
+    EXPECT_EQ(rig->stored("s")->endTime()->time(), QTime(9, 45));
+    EXPECT_EQ(host.refreshes, 1);
+}
+
+TEST_F(TimelineMutationTest, ASplitOffMemberAsksAndAClosedViewSendsNothing) {
+    const Activity member = anActivity().id("m").rootSeriesId("s").on(kDay).at(QTime(8, 0));
+    load({daily(), member});
+    answer = ActivitySeriesEditChoice::thisOnly;
+    closeWhileAsking = true;
+    change(member, QDateTime(kDay, QTime(12, 0)), std::nullopt, kDay);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(rig->repository.storedExceptions().isEmpty());
+    EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+}
+
+// Children move by calendar days and wall-clock minutes, so the clock change of 29 March in
+// Berlin does not shift them by an hour.
+TEST(TimeShiftTest, ShiftsKeepTheTimeOfDayAcrossClockChanges) {
+    struct Case {
+        const char *name;
+        QDateTime from, to, moment, expected;
+    };
+    const QDate sat(2026, 3, 28), sun(2026, 3, 29);
+    const Case cases[] = {
+        {"over the change", QDateTime(sat, QTime(10, 0)), QDateTime(sun, QTime(10, 0)),
+         QDateTime(sat, QTime(12, 0)), QDateTime(sun, QTime(12, 0))},
+        {"into the next day", QDateTime(sat, QTime(20, 0)), QDateTime(sat, QTime(23, 0)),
+         QDateTime(sat, QTime(22, 30)), QDateTime(sun, QTime(1, 30))},
+        {"back a day", QDateTime(sun, QTime(1, 0)), QDateTime(sat, QTime(23, 0)),
+         QDateTime(sun, QTime(0, 30)), QDateTime(sat, QTime(22, 30))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TimeShift::between(c.from, c.to).applyTo(c.moment), c.expected);
+    }
+    EXPECT_TRUE(TimeShift::between(QDateTime(sat, QTime(9, 0)), QDateTime(sat, QTime(9, 0))).isZero());
+}
