@@ -21,25 +21,29 @@ using test_support::processEventsUntil;
 using test_support::processPendingEvents;
 using test_support::StateRecorder;
 
-inline void PrintTo(const KnowledgeState &state, std::ostream *os) {
-    if (std::holds_alternative<KnowledgeInitial>(state)) *os << "KnowledgeInitial";
-    if (std::holds_alternative<KnowledgeLoading>(state)) *os << "KnowledgeLoading";
-    if (const auto *loaded = std::get_if<KnowledgeLoaded>(&state)) {
-        *os << "KnowledgeLoaded([";
-        for (const KnowledgeItem &item : loaded->items) {
-            *os << item.id().toStdString() << ":";
-            if (item.sortOrder()) {
-                *os << *item.sortOrder();
-            } else {
-                *os << "none";
-            }
-            *os << (item.isFavorite() ? "*" : "") << " ";
-        }
-        *os << "], visible " << loaded->visibleItems.size() << ", error "
-            << loaded->errorMessage.value_or("none").toStdString() << ")";
+// The printer of std::variant prints each alternative, so these make a failed comparison readable.
+inline void PrintTo(const KnowledgeItem &item, std::ostream *os) {
+    *os << item.id().toStdString() << ":";
+    if (item.sortOrder()) {
+        *os << *item.sortOrder();
+    } else {
+        *os << "none";
     }
-    if (const auto *error = std::get_if<KnowledgeError>(&state))
-        *os << "KnowledgeError(" << error->message.toStdString() << ")";
+    *os << (item.isFavorite() ? "*" : "") << " '" << item.title().toStdString() << "'";
+}
+
+inline void PrintTo(const KnowledgeLoaded &loaded, std::ostream *os) {
+    *os << "KnowledgeLoaded([";
+    for (const KnowledgeItem &item : loaded.items) {
+        PrintTo(item, os);
+        *os << " ";
+    }
+    *os << "], visible " << loaded.visibleItems.size() << ", error "
+        << loaded.errorMessage.value_or("none").toStdString() << ")";
+}
+
+inline void PrintTo(const KnowledgeError &error, std::ostream *os) {
+    *os << "KnowledgeError(" << error.message.toStdString() << ")";
 }
 
 namespace {
