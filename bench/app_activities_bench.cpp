@@ -135,38 +135,45 @@ void statisticsStreaks(benchmark::State &state) {
     }
 }
 
-// Picking a day as the statistics page does it: the seven bars and the month's colours from the
-// page's index, and the day's panel, which works its day out from the lists.
+// Picking a day as the statistics page does it: the seven bars and the day's panel from the
+// page's index; the month's colours are counted only when the pick moves to another month.
 void rebuildAfterPickingADay(benchmark::State &state) {
     const Workload w = statisticsWorkload();
     const auto index = ActivityStatsIndex::build(w.activities, w.exceptions);
     QDate selected = kToday;
+    QDate countedMonth;
     for (auto _ : state) {
         selected = selected.addDays(-1);
         const auto week = RangeStatsIndex::rangeStats(index, 7, StatisticsRanges::weekStart(selected));
         const QDate month(selected.year(), selected.month(), 1);
-        const auto colours = RangeStatsIndex::rangeStats(index, month.daysInMonth(), month);
-        const auto panel = ActivityStatsIndex::build(w.activities, w.exceptions).dayStats(selected);
+        if (month != countedMonth) {
+            const auto colours = RangeStatsIndex::rangeStats(index, month.daysInMonth(), month);
+            benchmark::DoNotOptimize(colours.days().constData());
+            countedMonth = month;
+        }
+        const auto panel = index.dayStats(selected);
         benchmark::DoNotOptimize(week.days().constData());
-        benchmark::DoNotOptimize(colours.days().constData());
         benchmark::DoNotOptimize(panel.planned().constData());
     }
-    state.SetLabel("week, month colours and the day panel; budget 8 ms");
+    state.SetLabel("week bars and the day panel, month colours on a month change; budget 8 ms");
 }
 
-// The same without the panel: what the page itself adds.
-void rebuildWeekAndMonth(benchmark::State &state) {
+// Stepping to another month: the seven bars, the day's panel and the month's colours.
+void rebuildAfterPickingAMonth(benchmark::State &state) {
     const Workload w = statisticsWorkload();
     const auto index = ActivityStatsIndex::build(w.activities, w.exceptions);
     QDate selected = kToday;
     for (auto _ : state) {
-        selected = selected.addDays(-1);
+        selected = selected.addMonths(-1);
         const auto week = RangeStatsIndex::rangeStats(index, 7, StatisticsRanges::weekStart(selected));
         const QDate month(selected.year(), selected.month(), 1);
         const auto colours = RangeStatsIndex::rangeStats(index, month.daysInMonth(), month);
+        const auto panel = index.dayStats(selected);
         benchmark::DoNotOptimize(week.days().constData());
         benchmark::DoNotOptimize(colours.days().constData());
+        benchmark::DoNotOptimize(panel.planned().constData());
     }
+    state.SetLabel("budget 8 ms");
 }
 
 // Seven days of a grid with one crowded day of 150 timed items, and their overlap columns.
@@ -320,7 +327,7 @@ BENCHMARK(statisticsIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(statisticsYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(statisticsStreaks)->Unit(benchmark::kMillisecond);
 BENCHMARK(rebuildAfterPickingADay)->Unit(benchmark::kMillisecond);
-BENCHMARK(rebuildWeekAndMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuildAfterPickingAMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(crowdedWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(crowdedDayOverlap)->Unit(benchmark::kMillisecond);
 BENCHMARK(marqueeStep)->Unit(benchmark::kMillisecond);
