@@ -1,7 +1,6 @@
 #include "app/tarnel_app.h"
 
 #include "app/bloc_providers.h"
-#include "app/di/feature_stand_ins.h"
 #include "app/di/service_locator.h"
 #include "app/placeholders/placeholder_page.h"
 #include "app/placeholders/placeholder_screens.h"

@@ -1,7 +1,6 @@
 #include "app/di/injection_container.h"
 
 #include "app/di/database_lan_snapshot.h"
-#include "app/di/feature_stand_ins.h"
 #include "app/di/lan_sync_service_controller.h"
 #include "app/di/service_locator.h"
 #include "app/theme/theme_cubit.h"
@@ -69,6 +68,7 @@
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 
 #include <stdexcept>
 

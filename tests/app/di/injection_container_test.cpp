@@ -1,5 +1,4 @@
 #include "app/app_test_support.h"
-#include "app/di/feature_stand_ins.h"
 #include "app/theme/theme_cubit.h"
 #include "core/api/api_http_client.h"
 #include "core/api/auth_service.h"
@@ -54,6 +53,7 @@
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 
 #include <gtest/gtest.h>
 
