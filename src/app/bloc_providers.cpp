@@ -1,12 +1,12 @@
 #include "app/bloc_providers.h"
 
-#include "app/di/feature_stand_ins.h"
 #include "app/di/service_locator.h"
 #include "core/api/sync_coordinator.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/bloc/tags_bloc.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/bloc/activity_templates_bloc.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 
 BlocProviders::BlocProviders(ServiceLocator &locator, QObject *parent) : QObject(parent), m_locator(locator) {
     m_dataApplied = m_locator.get<SyncCoordinator>().dataApplied().listen(

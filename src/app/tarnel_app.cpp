@@ -1,7 +1,6 @@
 #include "app/tarnel_app.h"
 
 #include "app/bloc_providers.h"
-#include "app/di/feature_stand_ins.h"
 #include "app/di/service_locator.h"
 #include "app/placeholders/placeholder_page.h"
 #include "app/placeholders/placeholder_screens.h"
@@ -20,6 +19,9 @@
 #include "core/tags/domain/repositories/tags_repository.h"
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/auth/presentation/pages/login_page.h"
+#include "features/auth/presentation/pages/register_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/overlays/overlay_host.h"
@@ -141,7 +143,7 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                         std::move(onOpenSettings));
                 },
         });
-    if (name == u"login") return PlaceholderScreens::loginPage(m_locator.create<AuthBloc>(), *m_router);
+    if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));
     if (name == u"tag-detail") return PlaceholderScreens::page(QStringLiteral("/tags/:id"));
     if (name == u"knowledge-editor") return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
@@ -152,7 +154,7 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
         if (extra.canConvert<QDate>() && extra.toDate().isValid()) day = extra.toDate();
         return new StatisticsPage(m_providers->activities(), m_locator.get<Clock>(), day);
     }
-    if (name == u"register") return PlaceholderScreens::page(QStringLiteral("RegisterPage"));
+    if (name == u"register") return new RegisterPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"sync-settings") return PlaceholderScreens::page(QStringLiteral("SyncSettingsPage"));
     return nullptr;
 }

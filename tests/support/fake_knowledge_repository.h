@@ -18,6 +18,14 @@ public:
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
 
     const QList<KnowledgeItem> &items() const { return m_items; }
+    // Another writer's change: the watch delivers it like any other.
+    void replaceAll(QList<KnowledgeItem> items) {
+        m_items = std::move(items);
+        publish();
+    }
+    // The watch reports `failure` to its listeners and stays open.
+    void emitWatchError(Failure failure) { m_watch.addError(std::move(failure)); }
+    int watchListenerCount() const { return m_watch.listenerCount(); }
 
 private:
     void publish() { m_watch.add(m_items); }

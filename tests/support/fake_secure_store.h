@@ -8,9 +8,9 @@
 #include <functional>
 #include <utility>
 
-// Secure store in memory that answers at once; `failing` makes every operation fail, and
-// `holdingReads` and `holdingWrites` keep those waiting (as on a keyring unlock prompt) until
-// `releaseHeld()`.
+// Secure store in memory that answers at once; `failing` makes every operation fail with
+// `failureText`, and `holdingReads` and `holdingWrites` keep those waiting (as on a keyring
+// unlock prompt) until `releaseHeld()`.
 class FakeSecureStore final : public SecureStore {
 public:
     void read(const QString &key, PlatformCallback<std::optional<QString>> done) override {
@@ -18,7 +18,7 @@ public:
             held.append([this, key, done = std::move(done)]() mutable { read(key, std::move(done)); });
             return;
         }
-        if (failing) return done(std::unexpected(QStringLiteral("store unavailable")));
+        if (failing) return done(std::unexpected(failureText));
         done(entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt);
     }
     void write(const QString &key, const QString &value, PlatformCallback<void> done) override {
@@ -27,13 +27,13 @@ public:
                 [this, key, value, done = std::move(done)]() mutable { write(key, value, std::move(done)); });
             return;
         }
-        if (failing) return done(std::unexpected(QStringLiteral("store unavailable")));
+        if (failing) return done(std::unexpected(failureText));
         entries.insert(key, value);
         done({});
     }
     void deleteAll(PlatformCallback<void> done) override {
         ++deleteAllCalls;
-        if (failing) return done(std::unexpected(QStringLiteral("store unavailable")));
+        if (failing) return done(std::unexpected(failureText));
         entries.clear();
         done({});
     }
@@ -48,6 +48,7 @@ public:
 
     QMap<QString, QString> entries;
     bool failing = false;
+    QString failureText = QStringLiteral("store unavailable");
     bool holdingReads = false;
     bool holdingWrites = false;
     QList<std::function<void()>> held;

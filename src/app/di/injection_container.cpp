@@ -1,7 +1,6 @@
 #include "app/di/injection_container.h"
 
 #include "app/di/database_lan_snapshot.h"
-#include "app/di/feature_stand_ins.h"
 #include "app/di/lan_sync_service_controller.h"
 #include "app/di/service_locator.h"
 #include "app/theme/theme_cubit.h"
@@ -60,6 +59,7 @@
 #include "features/activities/domain/usecases/watch_activity_templates.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/bloc/activity_templates_bloc.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/knowledge_base/data/repositories/knowledge_repository_impl.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
@@ -68,6 +68,7 @@
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,6 @@
 #include "app/placeholders/placeholder_screens.h"
 
-#include "app/di/feature_stand_ins.h"
 #include "app/placeholders/placeholder_page.h"
-#include "app/router/app_router.h"
-#include "core/async/detached.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/ui_scope.h"
@@ -25,8 +22,6 @@ Text titleOf(const QString &name) {
     static constexpr Entry kEntries[] = {
         {u"KnowledgeBasePage", &AppLocalizations::navKnowledgeBase},
         {u"TagsPage", &AppLocalizations::navTags},
-        {u"LoginPage", &AppLocalizations::loginPageName},
-        {u"RegisterPage", &AppLocalizations::registerPageName},
         {u"SyncSettingsPage", &AppLocalizations::syncSettingsPageName},
         {u"SettingsPage", &AppLocalizations::navSettings},
         {u"SettingsDesktopDialog", &AppLocalizations::navSettings},
@@ -76,19 +71,6 @@ PlaceholderPage *PlaceholderScreens::tagsPage() {
 
 PlaceholderPage *PlaceholderScreens::page(const QString &name) {
     return new PlaceholderPage(name, titleOf(name));
-}
-
-PlaceholderPage *PlaceholderScreens::loginPage(std::unique_ptr<AuthBloc> auth, AppRouter &router) {
-    PlaceholderPage *screen = page(QStringLiteral("LoginPage"));
-    // The screen owns its account state holder.
-    auth->setParent(screen);
-    AuthBloc *bloc = auth.release();
-    QObject::connect(bloc, &StateHolder::stateChanged, screen, [bloc, &router] {
-        if (bloc->state().guestEntered) router.go(QStringLiteral("/"));
-    });
-    screen->addAction(std::mem_fn(&AppLocalizations::loginContinueAsGuest),
-                      [bloc] { startDetached(bloc->continueAsGuest(), Logger(QStringLiteral("AuthBloc"))); });
-    return screen;
 }
 
 void PlaceholderScreens::showActivityDetailOverlay(QWidget *context) {

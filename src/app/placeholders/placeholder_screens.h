@@ -4,8 +4,6 @@
 
 #include <functional>
 
-class AppRouter;
-class AuthBloc;
 class PlaceholderPage;
 class QWidget;
 
@@ -16,9 +14,6 @@ namespace PlaceholderScreens {
 PlaceholderPage *knowledgeBasePage();
 PlaceholderPage *tagsPage();
 PlaceholderPage *page(const QString &name);
-
-// "/login": "Continue as guest" turns guest mode on and goes to the main page.
-PlaceholderPage *loginPage(std::unique_ptr<AuthBloc> auth, AppRouter &router);
 
 // The activity form over the page (a dialog on desktop widths, a page otherwise), the tag
 // editor, the search overlay and the settings.

@@ -53,10 +53,47 @@ public:
     virtual QString pageNotFound() const = 0;
     virtual QString pageNotFoundHome() const = 0;
 
+    // The login and registration screens and their messages.
+    virtual QString authGuestModeError() const = 0;
+    virtual QString authWrongCredentials() const = 0;
+    virtual QString authAuthorizationError() const = 0;
+    virtual QString authAccountAlreadyExists() const = 0;
+    virtual QString authNoInternetConnection() const = 0;
+    virtual QString authLoginError() const = 0;
+    virtual QString authRegistrationError() const = 0;
+    virtual QString authSecureStorageError() const = 0;
+    virtual QString loginWelcome() const = 0;
+    virtual QString loginSubtitle() const = 0;
+    virtual QString authEmailLabel() const = 0;
+    virtual QString authEmailHint() const = 0;
+    virtual QString authPasswordLabel() const = 0;
+    virtual QString loginButton() const = 0;
+    virtual QString authRestoringData() const = 0;
+    virtual QString loginNoAccount() const = 0;
+    virtual QString registerButton() const = 0;
+    virtual QString loginOr() const = 0;
+    virtual QString loginContinueWithoutAccount() const = 0;
+    virtual QString loginLocalOnlyNote() const = 0;
+    virtual QString registerTitle() const = 0;
+    virtual QString registerSubtitle() const = 0;
+    virtual QString registerNameLabel() const = 0;
+    virtual QString registerNameHint() const = 0;
+    virtual QString registerConfirmLabel() const = 0;
+    virtual QString registerHaveAccount() const = 0;
+    virtual QString loginSuccessful() const = 0;
+    virtual QString registrationSuccessful() const = 0;
+    virtual QString validationEnterEmail() const = 0;
+    virtual QString validationValidEmail() const = 0;
+    virtual QString validationEnterPassword() const = 0;
+    virtual QString validationEnterName() const = 0;
+    virtual QString validationPasswordLength() const = 0;
+    virtual QString validationConfirmPassword() const = 0;
+    virtual QString validationPasswordsMismatch() const = 0;
+    virtual QString authShowPassword() const = 0;
+    virtual QString authHidePassword() const = 0;
+    virtual QString backAction() const = 0;
+
     // The screens that are not built yet show these names.
-    virtual QString loginPageName() const = 0;
-    virtual QString loginContinueAsGuest() const = 0;
-    virtual QString registerPageName() const = 0;
     virtual QString syncSettingsPageName() const = 0;
     virtual QString statisticsPageName() const = 0;
     virtual QString activityDetailPageName() const = 0;

@@ -38,9 +38,54 @@ public:
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }
-    QString loginPageName() const override { return QStringLiteral("Sign in"); }
-    QString loginContinueAsGuest() const override { return QStringLiteral("Continue as guest"); }
-    QString registerPageName() const override { return QStringLiteral("Registration"); }
+    QString authGuestModeError() const override { return QStringLiteral("Failed to enable guest mode"); }
+    QString authWrongCredentials() const override { return QStringLiteral("Wrong email or password"); }
+    QString authAuthorizationError() const override { return QStringLiteral("Authorization error"); }
+    QString authAccountAlreadyExists() const override {
+        return QStringLiteral("An account with this email already exists");
+    }
+    QString authNoInternetConnection() const override { return QStringLiteral("No internet connection"); }
+    QString authLoginError() const override { return QStringLiteral("Login error"); }
+    QString authRegistrationError() const override { return QStringLiteral("Registration error"); }
+    QString authSecureStorageError() const override {
+        return QStringLiteral("The system keyring did not store the sign-in. Unlock it and try again");
+    }
+    QString loginWelcome() const override { return QStringLiteral("Welcome"); }
+    QString loginSubtitle() const override { return QStringLiteral("Log in to your account"); }
+    QString authEmailLabel() const override { return QStringLiteral("Email"); }
+    QString authEmailHint() const override { return QStringLiteral("Enter email"); }
+    QString authPasswordLabel() const override { return QStringLiteral("Password"); }
+    QString loginButton() const override { return QStringLiteral("Log in"); }
+    QString authRestoringData() const override { return QStringLiteral("Restoring your data…"); }
+    QString loginNoAccount() const override { return QStringLiteral("Don't have an account?"); }
+    QString registerButton() const override { return QStringLiteral("Register"); }
+    QString loginOr() const override { return QStringLiteral("or"); }
+    QString loginContinueWithoutAccount() const override {
+        return QStringLiteral("Continue without an account");
+    }
+    QString loginLocalOnlyNote() const override {
+        return QStringLiteral("Data will be stored on this device only");
+    }
+    QString registerTitle() const override { return QStringLiteral("Create account"); }
+    QString registerSubtitle() const override { return QStringLiteral("Fill in your registration details"); }
+    QString registerNameLabel() const override { return QStringLiteral("Name"); }
+    QString registerNameHint() const override { return QStringLiteral("Your name"); }
+    QString registerConfirmLabel() const override { return QStringLiteral("Confirm password"); }
+    QString registerHaveAccount() const override { return QStringLiteral("Already have an account? "); }
+    QString loginSuccessful() const override { return QStringLiteral("Login successful"); }
+    QString registrationSuccessful() const override { return QStringLiteral("Registration successful"); }
+    QString validationEnterEmail() const override { return QStringLiteral("Enter email"); }
+    QString validationValidEmail() const override { return QStringLiteral("Enter a valid email"); }
+    QString validationEnterPassword() const override { return QStringLiteral("Enter password"); }
+    QString validationEnterName() const override { return QStringLiteral("Enter name"); }
+    QString validationPasswordLength() const override {
+        return QStringLiteral("Password must be at least 8 characters");
+    }
+    QString validationConfirmPassword() const override { return QStringLiteral("Confirm password"); }
+    QString validationPasswordsMismatch() const override { return QStringLiteral("Passwords do not match"); }
+    QString authShowPassword() const override { return QStringLiteral("Show password"); }
+    QString authHidePassword() const override { return QStringLiteral("Hide password"); }
+    QString backAction() const override { return QStringLiteral("Back"); }
     QString syncSettingsPageName() const override { return QStringLiteral("Sync settings"); }
     QString statisticsPageName() const override { return QStringLiteral("Statistics"); }
     QString activityDetailPageName() const override { return QStringLiteral("Activity"); }

@@ -38,9 +38,55 @@ public:
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
-    QString loginPageName() const override { return QStringLiteral("Вход"); }
-    QString loginContinueAsGuest() const override { return QStringLiteral("Продолжить как гость"); }
-    QString registerPageName() const override { return QStringLiteral("Регистрация"); }
+    QString authGuestModeError() const override { return QStringLiteral("Не удалось включить режим гостя"); }
+    QString authWrongCredentials() const override { return QStringLiteral("Неверный email или пароль"); }
+    QString authAuthorizationError() const override { return QStringLiteral("Ошибка авторизации"); }
+    QString authAccountAlreadyExists() const override {
+        return QStringLiteral("Пользователь с таким email уже существует");
+    }
+    QString authNoInternetConnection() const override {
+        return QStringLiteral("Нет подключения к интернету");
+    }
+    QString authLoginError() const override { return QStringLiteral("Ошибка входа"); }
+    QString authRegistrationError() const override { return QStringLiteral("Ошибка регистрации"); }
+    QString authSecureStorageError() const override {
+        return QStringLiteral(
+            "Системное хранилище паролей не сохранило вход. Разблокируйте его и попробуйте снова");
+    }
+    QString loginWelcome() const override { return QStringLiteral("Добро пожаловать"); }
+    QString loginSubtitle() const override { return QStringLiteral("Войдите в свой аккаунт"); }
+    QString authEmailLabel() const override { return QStringLiteral("Email"); }
+    QString authEmailHint() const override { return QStringLiteral("Введите email"); }
+    QString authPasswordLabel() const override { return QStringLiteral("Пароль"); }
+    QString loginButton() const override { return QStringLiteral("Войти"); }
+    QString authRestoringData() const override { return QStringLiteral("Восстанавливаем ваши данные…"); }
+    QString loginNoAccount() const override { return QStringLiteral("Нет аккаунта?"); }
+    QString registerButton() const override { return QStringLiteral("Зарегистрироваться"); }
+    QString loginOr() const override { return QStringLiteral("или"); }
+    QString loginContinueWithoutAccount() const override { return QStringLiteral("Продолжить без аккаунта"); }
+    QString loginLocalOnlyNote() const override {
+        return QStringLiteral("Данные будут храниться только на этом устройстве");
+    }
+    QString registerTitle() const override { return QStringLiteral("Создать аккаунт"); }
+    QString registerSubtitle() const override { return QStringLiteral("Заполните данные для регистрации"); }
+    QString registerNameLabel() const override { return QStringLiteral("Имя"); }
+    QString registerNameHint() const override { return QStringLiteral("Ваше имя"); }
+    QString registerConfirmLabel() const override { return QStringLiteral("Подтвердите пароль"); }
+    QString registerHaveAccount() const override { return QStringLiteral("Уже есть аккаунт? "); }
+    QString loginSuccessful() const override { return QStringLiteral("Вход выполнен успешно"); }
+    QString registrationSuccessful() const override { return QStringLiteral("Регистрация успешна"); }
+    QString validationEnterEmail() const override { return QStringLiteral("Введите email"); }
+    QString validationValidEmail() const override { return QStringLiteral("Введите корректный email"); }
+    QString validationEnterPassword() const override { return QStringLiteral("Введите пароль"); }
+    QString validationEnterName() const override { return QStringLiteral("Введите имя"); }
+    QString validationPasswordLength() const override {
+        return QStringLiteral("Пароль должен быть минимум 8 символов");
+    }
+    QString validationConfirmPassword() const override { return QStringLiteral("Подтвердите пароль"); }
+    QString validationPasswordsMismatch() const override { return QStringLiteral("Пароли не совпадают"); }
+    QString authShowPassword() const override { return QStringLiteral("Показать пароль"); }
+    QString authHidePassword() const override { return QStringLiteral("Скрыть пароль"); }
+    QString backAction() const override { return QStringLiteral("Назад"); }
     QString syncSettingsPageName() const override { return QStringLiteral("Настройки синхронизации"); }
     QString statisticsPageName() const override { return QStringLiteral("Статистика"); }
     QString activityDetailPageName() const override { return QStringLiteral("Активность"); }

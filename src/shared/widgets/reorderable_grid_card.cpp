@@ -87,7 +87,7 @@ ReorderableGridCard::ReorderableGridCard(QString id, QWidget *child, Options opt
 }
 
 ReorderableGridCard::~ReorderableGridCard() {
-    if (m_dragging) endDrag(false);
+    if (m_dragging) endDrag(false, false);
     liveCards().removeAll(this);
     liveCards().removeAll(nullptr);
 }
@@ -242,7 +242,7 @@ void ReorderableGridCard::dragTo(QPointF globalPosition) {
         QRectF(globalPosition - QPointF(size.width() / 2, size.height() / 2), size));
 }
 
-void ReorderableGridCard::endDrag(bool drop) {
+void ReorderableGridCard::endDrag(bool drop, bool report) {
     if (!m_dragging) return;
     m_dragging = false;
     qApp->removeEventFilter(this);
@@ -261,7 +261,11 @@ void ReorderableGridCard::endDrag(bool drop) {
     QPointer<ReorderableGridCard> target = m_target;
     m_target = nullptr;
     if (target) target->setTargeted(false);
-    if (drop && target && m_options.onReorder) m_options.onReorder(m_id, target->m_id);
+    const DragEnd end = !drop ? DragEnd::cancelled : target ? DragEnd::dropped : DragEnd::released;
+    // The reorder may rebuild the grid and take this card with it.
+    QPointer<ReorderableGridCard> self(this);
+    if (end == DragEnd::dropped && m_options.onReorder) m_options.onReorder(m_id, target->m_id);
+    if (self && report && m_options.onDragEnded) m_options.onDragEnded(end);
 }
 
 void ReorderableGridCard::setTargeted(bool targeted) {

@@ -22,9 +22,14 @@ class OverlayEntry;
 class ReorderableGridCard final : public KitWidget {
     Q_OBJECT
 public:
+    // How a drag ended: on another card, released anywhere else, or put back (Escape).
+    enum class DragEnd { dropped, released, cancelled };
+
     struct Options {
         std::function<void(const QString &draggedId, const QString &targetId)> onReorder;
         std::function<void()> onDragStarted;
+        // After the drag's reorder, if any; not when the card goes away mid-drag.
+        std::function<void(DragEnd)> onDragEnded;
         // None: the look's success green.
         std::optional<QColor> accentColor;
     };
@@ -50,7 +55,7 @@ private:
     void pressed(QPointF globalPosition);
     void startDrag();
     void dragTo(QPointF globalPosition);
-    void endDrag(bool drop);
+    void endDrag(bool drop, bool report = true);
     void setTargeted(bool targeted);
     ReorderableGridCard *cardAt(QPointF globalPosition) const;
     ReorderableGridCard *neighbourToward(int key) const;

@@ -1,5 +1,4 @@
 #include "app/app_test_support.h"
-#include "app/di/feature_stand_ins.h"
 #include "app/theme/theme_cubit.h"
 #include "core/api/api_http_client.h"
 #include "core/api/auth_service.h"
@@ -46,6 +45,7 @@
 #include "features/activities/domain/usecases/watch_activity_templates.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/bloc/activity_templates_bloc.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
@@ -53,6 +53,7 @@
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 
 #include <gtest/gtest.h>
 

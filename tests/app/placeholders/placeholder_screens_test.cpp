@@ -1,7 +1,6 @@
 #include "app/placeholders/placeholder_screens.h"
 
 #include "app/app_test_support.h"
-#include "app/di/feature_stand_ins.h"
 #include "app/placeholders/placeholder_page.h"
 #include "app/router/app_router.h"
 #include "core/api/auth_service.h"
@@ -38,7 +37,6 @@ TEST(PlaceholderScreensTest, EachScreenShowsItsNameInTheInterfaceLanguage) {
         {"KnowledgeBasePage", "Knowledge Base", "База знаний"},
         {"TagsPage", "Tags", "Теги"},
         {"SettingsPage", "Settings", "Настройки"},
-        {"RegisterPage", "Registration", "Регистрация"},
         {"SyncSettingsPage", "Sync settings", "Настройки синхронизации"},
         {"ActivityDetailPage", "Activity", "Активность"},
         {"KnowledgeEditorPage", "Knowledge page", "Страница знаний"},
@@ -54,26 +52,6 @@ TEST(PlaceholderScreensTest, EachScreenShowsItsNameInTheInterfaceLanguage) {
         EXPECT_EQ(page->title(), QString::fromUtf8(c.russian)) << c.screen;
         EXPECT_EQ(page->objectName(), QString::fromUtf8(c.screen));
     }
-}
-
-TEST(PlaceholderScreensTest, TheLoginActionFollowsTheLanguageAndEntersAsGuest) {
-    AppFixture app;
-    app.initLocator();
-    AppRouter router(app.locator.get<AuthService>(),
-                     [](const QString &, const QVariant &) { return nullptr; });
-    std::unique_ptr<PlaceholderPage> login(
-        PlaceholderScreens::loginPage(app.locator.create<AuthBloc>(), router));
-    login->setLocale(kRussian);
-    EXPECT_EQ(login->title(), QString::fromUtf8("Вход"));
-    EXPECT_EQ(actionText(*login), QString::fromUtf8("Продолжить как гость"));
-    login->setLocale(kEnglish);
-    EXPECT_EQ(login->title(), QStringLiteral("Sign in"));
-    EXPECT_EQ(actionText(*login), QStringLiteral("Continue as guest"));
-
-    login->findChild<QPushButton *>(QStringLiteral("placeholderAction"))->click();
-    const auto guest = AppFixture::run(app.locator.get<AuthService>().isGuestMode());
-    ASSERT_TRUE(guest);
-    EXPECT_TRUE(*guest);
 }
 
 TEST(PlaceholderScreensTest, TheRoutersErrorScreenSpeaksRussianAndLeadsHome) {

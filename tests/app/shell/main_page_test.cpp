@@ -1,7 +1,6 @@
 #include "app/shell/main_page.h"
 
 #include "app/app_test_support.h"
-#include "app/di/feature_stand_ins.h"
 #include "app/router/app_router.h"
 #include "app/shell/tabs/desktop_tab_bar.h"
 #include "app/shell/tabs/tabs_cubit.h"
@@ -14,6 +13,7 @@
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"

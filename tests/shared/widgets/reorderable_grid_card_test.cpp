@@ -35,13 +35,15 @@ protected:
             auto *inner = new QWidget;
             new InstantPressedFeedback(inner, {.onTap = [this] { ++taps; }});
             const QString id = QString(QChar(u'a' + i));
-            auto *card = new ReorderableGridCard(id, inner,
-                                                 {.onReorder =
-                                                      [this](const QString &d, const QString &t) {
-                                                          drops.push_back({d, t});
-                                                      },
-                                                  .onDragStarted = [this] { ++starts; }},
-                                                 content);
+            auto *card = new ReorderableGridCard(
+                id, inner,
+                {.onReorder =
+                     [this](const QString &d, const QString &t) {
+                         drops.push_back({d, t});
+                     },
+                 .onDragStarted = [this] { ++starts; },
+                 .onDragEnded = [this](ReorderableGridCard::DragEnd end) { ends.push_back(end); }},
+                content);
             card->setGeometry(0, i * 110, 280, 100);
             cards.push_back(card);
         }
@@ -68,6 +70,7 @@ protected:
     QScrollArea *area = nullptr;
     std::vector<ReorderableGridCard *> cards;
     std::vector<Drop> drops;
+    std::vector<ReorderableGridCard::DragEnd> ends;
     int starts = 0;
     int taps = 0;
 };
@@ -138,3 +141,35 @@ TEST_F(ReorderableGridCardTest, HeldAtTheBottomEdgeTheAreaScrollsUntilReleased) 
 }
 
 } // namespace
+
+TEST_F(ReorderableGridCardTest, EveryDragReportsHowItEnded) {
+    using End = ReorderableGridCard::DragEnd;
+    const QPoint besideTheCards(290, 50);
+    struct Case {
+        const char *name;
+        std::optional<QPoint> releaseAt; // none: Escape
+        End expected;
+        size_t drops;
+    };
+    const Case cases[] = {
+        {"dropped on another card", inScope(1), End::dropped, 1},
+        {"released where it was picked up", inScope(0), End::released, 0},
+        {"released beside the cards", besideTheCards, End::released, 0},
+        {"put back", std::nullopt, End::cancelled, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        drops.clear();
+        ends.clear();
+        hold(0);
+        if (c.releaseAt) {
+            moveOver(0, *c.releaseAt);
+            QTest::mouseRelease(cards[0], Qt::LeftButton, {}, cards[0]->mapFrom(&scope, *c.releaseAt));
+        } else {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &scope,
+                            Qt::Key_Escape);
+        }
+        EXPECT_EQ(drops.size(), c.drops);
+        EXPECT_EQ(ends, std::vector<End>{c.expected});
+    }
+}

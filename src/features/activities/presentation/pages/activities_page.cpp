@@ -1,10 +1,10 @@
 #include "features/activities/presentation/pages/activities_page.h"
 
-#include "app/di/feature_stand_ins.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
 #include "core/tags/bloc/tags_bloc.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "shared/widgets/snackbar_utils.h"
 
 #include <QPainter>
@@ -110,9 +110,9 @@ void ActivitiesPage::feedShell() {
     if (m_mobile) m_mobile->setData(activities, exceptions);
     if (m_desktop) {
         m_desktop->setData(activities, exceptions);
-        const auto &knowledge = m_deps.knowledge.state();
+        const auto *knowledge = std::get_if<KnowledgeLoaded>(&m_deps.knowledge.state());
         m_desktop->setSideData(m_deps.tags.state().tags(),
-                               knowledge.loaded ? knowledge.items : QList<KnowledgeItem>{});
+                               knowledge ? knowledge->visibleItems : QList<KnowledgeItem>{});
     }
 }
 

@@ -1,4 +1,3 @@
-#include "app/di/feature_stand_ins.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/reminder_reconciler.h"
 #include "core/settings/domain/usecases/get_settings.h"
@@ -19,6 +18,7 @@
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "shared/widgets/notification_plate.h"
 #include "support/activity_builder.h"
 #include "support/fake_knowledge_repository.h"

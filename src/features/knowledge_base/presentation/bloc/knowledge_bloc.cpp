@@ -1,0 +1,108 @@
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+
+#include "core/usecases/usecase.h"
+#include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+
+#include <algorithm>
+#include <limits>
+
+KnowledgeBloc::KnowledgeBloc(UseCases useCases, QObject *parent)
+    : Bloc(KnowledgeInitial{}, parent), m_useCases(useCases) {}
+
+void KnowledgeBloc::onClose() {
+    m_watch.cancel();
+}
+
+KnowledgeItem KnowledgeBloc::withFrontOrder(const KnowledgeItem &item) const {
+    if (item.sortOrder()) return item;
+    const auto *loaded = std::get_if<KnowledgeLoaded>(&state());
+    if (!loaded) return item.copyWith({.sortOrder = -1});
+    int smallest = 0;
+    for (const KnowledgeItem &stored : loaded->items) {
+        // An editor saving the page it created again keeps it where it stands.
+        if (stored.id() == item.id() && stored.sortOrder())
+            return item.copyWith({.sortOrder = stored.sortOrder()});
+        smallest = std::min(smallest, stored.sortOrder().value_or(0));
+    }
+    // There is nothing before the smallest int; sharing it leaves the newer page first.
+    const int front = smallest == std::numeric_limits<int>::min() ? smallest : smallest - 1;
+    return item.copyWith({.sortOrder = front});
+}
+
+void KnowledgeBloc::surfaceError(const QString &message) {
+    if (const auto *loaded = std::get_if<KnowledgeLoaded>(&state())) {
+        emitState(KnowledgeLoaded::of(loaded->items, message));
+        return;
+    }
+    emitState(KnowledgeError{message});
+}
+
+QCoro::Task<> KnowledgeBloc::on(WatchKnowledgeItemsEvent) {
+    m_watch.cancel();
+    emitState(KnowledgeLoading{});
+    m_watch = m_useCases.watch.call().listen(
+        this, [this](const QList<KnowledgeItem> &items) { add(KnowledgeItemsUpdatedEvent{items}); },
+        [this](const Failure &failure) { add(KnowledgeWatchFailedEvent{failure.message()}); });
+    co_return;
+}
+
+QCoro::Task<> KnowledgeBloc::on(AddKnowledgeItemEvent event) {
+    // The order is taken from the state as it is now: two new pages added before the watch
+    // delivers share it, and the store puts the newer one first.
+    KnowledgeItem item = withFrontOrder(event.item);
+    const auto self = m_lifetime.watch();
+    auto adding = m_useCases.add.call(AddKnowledgeItemParams{std::move(item)});
+    auto added = co_await adding;
+    if (!self) co_return;
+    if (!added) surfaceError(added.error().message());
+}
+
+QCoro::Task<> KnowledgeBloc::on(UpdateKnowledgeItemEvent event) {
+    const auto self = m_lifetime.watch();
+    auto updating = m_useCases.update.call(UpdateKnowledgeItemParams{std::move(event.item)});
+    auto updated = co_await updating;
+    if (!self) co_return;
+    if (!updated) surfaceError(updated.error().message());
+}
+
+QCoro::Task<> KnowledgeBloc::on(DeleteKnowledgeItemEvent event) {
+    const auto self = m_lifetime.watch();
+    auto deleting = m_useCases.remove.call(DeleteKnowledgeItemParams{std::move(event.id)});
+    auto deleted = co_await deleting;
+    if (!self) co_return;
+    if (!deleted) surfaceError(deleted.error().message());
+}
+
+QCoro::Task<> KnowledgeBloc::on(ReorderKnowledgeItemsEvent event) {
+    // A list built from anything but loaded pages would give positions to pages it lacks.
+    if (!std::holds_alternative<KnowledgeLoaded>(state())) co_return;
+    const auto self = m_lifetime.watch();
+    auto reordering = m_useCases.reorder.call(std::move(event.items));
+    auto reordered = co_await reordering;
+    if (!self) co_return;
+    // The shown order is the stored one until the watch delivers; a failure leaves both as they were.
+    if (!reordered) surfaceError(reordered.error().message());
+}
+
+QCoro::Task<> KnowledgeBloc::on(KnowledgeSyncDataAppliedEvent) {
+    const auto self = m_lifetime.watch();
+    auto getting = m_useCases.get.call(NoParams{});
+    auto items = co_await getting;
+    if (!self || !items) co_return;
+    emitState(KnowledgeLoaded::of(std::move(*items)));
+}
+
+QCoro::Task<> KnowledgeBloc::on(KnowledgeItemsUpdatedEvent event) {
+    emitState(KnowledgeLoaded::of(std::move(event.items)));
+    co_return;
+}
+
+QCoro::Task<> KnowledgeBloc::on(KnowledgeWatchFailedEvent event) {
+    surfaceError(event.message);
+    co_return;
+}

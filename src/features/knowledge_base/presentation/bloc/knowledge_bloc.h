@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/async/lifetime.h"
+#include "core/async/subscription.h"
+#include "core/bloc/bloc.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_event.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_state.h"
+
+#include <qcoro/qcorotask.h>
+
+class AddKnowledgeItem;
+class DeleteKnowledgeItem;
+class Failure;
+class GetKnowledgeItems;
+class ReorderKnowledgeItems;
+class UpdateKnowledgeItem;
+class WatchKnowledgeItems;
+
+// The app-wide list of knowledge pages. Successful writes emit nothing: the watch delivers the
+// whole list again. A failure is reported once on the state and never empties a loaded list.
+// Lives on the UI thread; the use cases must outlive it.
+class KnowledgeBloc final : public Bloc<KnowledgeBloc, KnowledgeEvent, KnowledgeState> {
+public:
+    struct UseCases {
+        AddKnowledgeItem &add;
+        DeleteKnowledgeItem &remove;
+        GetKnowledgeItems &get;
+        ReorderKnowledgeItems &reorder;
+        UpdateKnowledgeItem &update;
+        WatchKnowledgeItems &watch;
+    };
+    explicit KnowledgeBloc(UseCases useCases, QObject *parent = nullptr);
+    ~KnowledgeBloc() override { m_lifetime.end(); }
+
+protected:
+    void onClose() override;
+
+private:
+    friend class Bloc<KnowledgeBloc, KnowledgeEvent, KnowledgeState>;
+
+    QCoro::Task<> on(WatchKnowledgeItemsEvent event);
+    QCoro::Task<> on(AddKnowledgeItemEvent event);
+    QCoro::Task<> on(UpdateKnowledgeItemEvent event);
+    QCoro::Task<> on(DeleteKnowledgeItemEvent event);
+    QCoro::Task<> on(ReorderKnowledgeItemsEvent event);
+    QCoro::Task<> on(KnowledgeSyncDataAppliedEvent event);
+    QCoro::Task<> on(KnowledgeItemsUpdatedEvent event);
+    QCoro::Task<> on(KnowledgeWatchFailedEvent event);
+
+    // The page with a place before every loaded page, unless it has one already or keeps the
+    // one it is stored with.
+    KnowledgeItem withFrontOrder(const KnowledgeItem &item) const;
+    void surfaceError(const QString &message);
+
+    UseCases m_useCases;
+    Subscription m_watch;
+    Lifetime m_lifetime;
+};
