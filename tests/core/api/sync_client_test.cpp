@@ -299,7 +299,8 @@ TEST_F(SyncClientTest, ConflictingChangeStaysQueuedWithoutStartingFollowUpRuns) 
     ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("c", 5, kClientTime, "Server's"))));
     syncAfterEdit(*b);
     // The push of B's row reaches A first; A's edit is then made on an older version.
-    for (int i = 0; i < 100 && !stored(*a, "c"); ++i)
+    // Polled with a hang guard of a minute: a loaded machine may need seconds for the push.
+    for (int i = 0; i < 3000 && !stored(*a, "c"); ++i)
         pumpUntil([] { return false; }, 20);
     ASSERT_TRUE(stored(*a, "c"));
     // A's row is older than the server's: the server reports a conflict.
@@ -309,7 +310,12 @@ TEST_F(SyncClientTest, ConflictingChangeStaysQueuedWithoutStartingFollowUpRuns) 
     ASSERT_TRUE(run(done(a->coordinator.flushPendingChanges())));
     const int callsBefore = server->syncCalls();
     syncNow(*a);
-    pumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(
+        pumpUntil([&] { return server->syncCalls() > callsBefore && !a->coordinator.isSyncing(); }, 60'000));
+    // A follow-up run would begin as the run ends or from what it queued; neither happened.
+    QCoreApplication::processEvents();
+    database_test::settle(a->database);
+    EXPECT_FALSE(a->coordinator.isSyncing());
     EXPECT_EQ(server->syncCalls(), callsBefore + 1);
     EXPECT_EQ(stored(*a, "c")->title, QStringLiteral("Server's"));
     const auto queued = run(a->database.syncQueueDao().getAll()).value();
@@ -340,9 +346,14 @@ TEST_F(SyncClientTest, StoredModeAndSwitchAreReadAtStart) {
         EXPECT_EQ(node.coordinator.syncMode(), c.expectedMode);
         EXPECT_EQ(node.coordinator.isSyncEnabled(), c.expectedEnabled);
         clock.advance(SyncCoordinator::kLanStartDelay);
-        pumpUntil([] { return false; }, 20);
         // LAN sync starts only in a LAN mode and only while sync is switched on.
-        EXPECT_EQ(node.lan.starts, c.expectedMode != SyncMode::cloud && c.expectedEnabled ? 1 : 0);
+        const int expectedStarts = c.expectedMode != SyncMode::cloud && c.expectedEnabled ? 1 : 0;
+        if (expectedStarts > 0) {
+            EXPECT_TRUE(pumpUntil([&] { return node.lan.starts == expectedStarts; }, 60'000));
+        } else {
+            pumpUntil([] { return false; }, 20);
+        }
+        EXPECT_EQ(node.lan.starts, expectedStarts);
     }
 }
 
@@ -357,8 +368,9 @@ TEST_F(SyncClientTest, QueuedChangeGoesToLanInLanModeAndToBothInHybrid) {
     for (int i = 0; i < 4; ++i)
         database_test::settle(a->database);
     clock.advance(SyncCoordinator::kDebounce);
-    pumpUntil([] { return false; }, 50);
-    EXPECT_EQ(a->lan.localChanges, 1);
+    ASSERT_TRUE(pumpUntil([&] { return a->lan.localChanges == 1; }, 60'000));
+    // A cloud run would have begun in the same step.
+    EXPECT_FALSE(a->coordinator.isSyncing());
     EXPECT_EQ(server->syncCalls(), callsBefore);
 
     run(done(a->coordinator.setSyncMode(SyncMode::hybrid)));

@@ -24,8 +24,9 @@
 namespace database_test {
 
 // Pumps events until `done` holds (the database thread answers through the event loop); false
-// when it does not within the deadline.
-inline bool pumpUntil(const std::function<bool()> &done, int milliseconds = 5000) {
+// when it does not within the deadline. The default is a hang guard, not a timing check: a loaded
+// two-core machine running every test at once needs seconds for what takes milliseconds alone.
+inline bool pumpUntil(const std::function<bool()> &done, int milliseconds = 30'000) {
     QDeadlineTimer deadline(milliseconds);
     // Wakes the blocking wait now and then, so that the deadline is seen.
     QTimer ticker;
