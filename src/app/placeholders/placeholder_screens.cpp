@@ -73,8 +73,8 @@ PlaceholderPage *PlaceholderScreens::page(const QString &name) {
     return new PlaceholderPage(name, titleOf(name));
 }
 
-void PlaceholderScreens::showActivityDetailOverlay(QWidget *context) {
-    showOverlay(context, QStringLiteral("ActivityDetailPage"));
+PlaceholderPage *PlaceholderScreens::showActivityDetailOverlay(QWidget *context) {
+    return showOverlay(context, QStringLiteral("ActivityDetailPage"));
 }
 
 void PlaceholderScreens::showTagEditor(QWidget *context) {

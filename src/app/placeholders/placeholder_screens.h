@@ -17,7 +17,7 @@ PlaceholderPage *page(const QString &name);
 
 // The activity form over the page (a dialog on desktop widths, a page otherwise), the tag
 // editor, the search overlay and the settings.
-void showActivityDetailOverlay(QWidget *context);
+PlaceholderPage *showActivityDetailOverlay(QWidget *context);
 void showTagEditor(QWidget *context);
 // `searchContext` is "activities", "knowledge" or "tags": where the search starts.
 void showSearchOverlay(QWidget *context, const QString &searchContext);

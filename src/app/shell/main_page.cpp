@@ -11,6 +11,7 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
 #include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
@@ -496,12 +497,10 @@ void MainPage::onDesktopAddTap() {
     const AppTab &tab = m_tabs->state().activeTab();
     switch (tab.destination()) {
     case TabDestination::activities: {
-        // The start the page suggests; the detail overlay takes it once the form is built.
         auto *page = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data());
         const std::optional<QDateTime> start =
             page ? page->getInitialDueDateForNewActivity(true) : std::nullopt;
-        Q_UNUSED(start);
-        PlaceholderScreens::showActivityDetailOverlay(this);
+        showActivityDetailOverlay(this, std::nullopt, start);
         break;
     }
     case TabDestination::knowledge:
