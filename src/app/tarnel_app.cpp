@@ -18,6 +18,8 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
 #include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_page.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_providers.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/login_page.h"
@@ -49,6 +51,7 @@ TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, 
     // Plates and dialogs float above the screens' own scaled scopes, so they follow the
     // interface scale themselves.
     ScopeBindings::bindUiScale(*OverlayHost::of(m_scope), m_providers->settings());
+    ActivityDetailProviders::install(this, [this] { return activityDetailDependencies(); });
 
     ThemeCubit &theme = locator.get<ThemeCubit>();
     connect(&theme, &StateHolder::stateChanged, this, &TarnelApp::applyTheme);
@@ -124,6 +127,22 @@ void TarnelApp::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
 }
 
+ActivityDetailDependencies TarnelApp::activityDetailDependencies() {
+    return ActivityDetailDependencies{
+        .activities = m_providers->activities(),
+        .templates = m_providers->templates(),
+        .knowledge = m_providers->knowledge(),
+        .tags = m_providers->tags(),
+        .settings = m_providers->settings(),
+        .clock = m_locator.get<Clock>(),
+        // Until the page editor lands, its route shows the page's placeholder.
+        .openKnowledgeItem =
+            [this](QWidget *, const KnowledgeItem &item) {
+                m_router->push(QStringLiteral("/knowledge/:id"), item.id());
+            },
+    };
+}
+
 QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
     if (name == u"main")
         return new MainPage(MainPage::Dependencies{
@@ -144,7 +163,9 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                 },
         });
     if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
-    if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));
+    if (name == u"activity-detail")
+        return new ActivityDetailPage(activityDetailDependencies(),
+                                      ActivityDetailPage::inputsFromRouteExtra(extra));
     if (name == u"tag-detail") return PlaceholderScreens::page(QStringLiteral("/tags/:id"));
     if (name == u"knowledge-editor") return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
     if (name == u"settings") return PlaceholderScreens::page(QStringLiteral("SettingsPage"));

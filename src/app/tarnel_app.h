@@ -7,6 +7,7 @@
 #include <optional>
 
 class AnimatedAppSplash;
+struct ActivityDetailDependencies;
 class AppRouter;
 class BlocProviders;
 class PageNavigator;
@@ -41,6 +42,7 @@ protected:
 
 private:
     QWidget *buildScreen(const QString &name, const QVariant &extra);
+    ActivityDetailDependencies activityDetailDependencies();
     void applyTheme();
     void applyLocale();
     void onApplicationStateChanged(Qt::ApplicationState state);

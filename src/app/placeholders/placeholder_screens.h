@@ -15,9 +15,7 @@ PlaceholderPage *knowledgeBasePage();
 PlaceholderPage *tagsPage();
 PlaceholderPage *page(const QString &name);
 
-// The activity form over the page (a dialog on desktop widths, a page otherwise), the tag
-// editor, the search overlay and the settings.
-PlaceholderPage *showActivityDetailOverlay(QWidget *context);
+// The tag editor, the search overlay and the settings.
 void showTagEditor(QWidget *context);
 // `searchContext` is "activities", "knowledge" or "tags": where the search starts.
 void showSearchOverlay(QWidget *context, const QString &searchContext);

@@ -1,0 +1,64 @@
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_desktop_dialog.h"
+
+#include "shared/widgets/desktop_page_overlay.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependencies dependencies,
+                                                         ActivityDetailFormHost::Inputs inputs,
+                                                         QPointer<TabHandles> tab, QWidget *parent)
+    : KitWidget(parent) {
+    setObjectName(QStringLiteral("ActivityDetailDesktopDialog"));
+    // The panel keeps its own size; inside, the form is set a little smaller and denser.
+    auto *scope = new UiScope;
+    scope->setScale(0.94);
+    m_host = new ActivityDetailFormHost(std::move(dependencies), std::move(inputs),
+                                        {.desktop = true,
+                                         .autoSaveOnClose = true,
+                                         .pop = [this] { close(); },
+                                         .pickerContext = this,
+                                         .tab = std::move(tab)},
+                                        scope);
+    scope->setContent(m_host);
+    m_overlay = new DesktopPageOverlay(
+        scope, {.maxWidth = 700, .maxHeightFraction = 0.82, .alignment = {0, -0.08}, .scaleWithUi = false},
+        this);
+}
+
+void ActivityDetailDesktopDialog::resizeEvent(QResizeEvent *) {
+    m_overlay->setGeometry(rect());
+}
+
+void ActivityDetailDesktopDialog::close() {
+    if (m_close) {
+        auto close = m_close;
+        close();
+    }
+}
+
+void ActivityDetailDesktopDialog::dismiss() {
+    if (m_host->requestDismiss()) close();
+}
+
+void ActivityDetailDesktopDialog::mousePressEvent(QMouseEvent *event) {
+    m_pressedOutside = !m_overlay->panelRect().contains(event->position().toPoint());
+    event->accept();
+}
+
+void ActivityDetailDesktopDialog::mouseReleaseEvent(QMouseEvent *event) {
+    event->accept();
+    const bool outside = !m_overlay->panelRect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && outside && m_pressedOutside) dismiss();
+    m_pressedOutside = false;
+}
+
+void ActivityDetailDesktopDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        dismiss();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
