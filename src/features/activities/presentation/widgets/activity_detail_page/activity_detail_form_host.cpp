@@ -576,8 +576,8 @@ void ActivityDetailFormHost::openKnowledgePicker() {
     picker.emptyIcon = ActivityDetailIcons::kBook;
     for (const KnowledgeItem &page : pagesOf(m_deps.knowledge)) {
         const auto preview = KnowledgeContentUtils::getContentPreview(page.content());
-        picker.entries.append({IconNames::iconFromName(page.iconName()).value_or(AppIcons::kSchool), colors().accentBlue,
-                               page.id(), page.title(), preview ? *preview : QString()});
+        picker.entries.append({IconNames::iconFromName(page.iconName()).value_or(AppIcons::kSchool),
+                               colors().accentBlue, page.id(), page.title(), preview ? *preview : QString()});
     }
     const QStringList ids = m_cubit->state().selectedKnowledgeItemIds;
     picker.selectedIds = QSet<QString>(ids.cbegin(), ids.cend());

@@ -17,6 +17,12 @@
 
 namespace {
 
+// The catalogue of the view's language; English for a view whose language has none.
+std::unique_ptr<AppLocalizations> catalogueFor(const QWidget *context) {
+    auto catalogue = AppLocalizationsX::l10n(context->locale());
+    return catalogue ? std::move(catalogue) : lookupAppLocalizations(u"en");
+}
+
 template <typename T>
 struct PickerOption {
     T value;
@@ -80,7 +86,7 @@ namespace ActivityDetailPickers {
 void showActivityTypePicker(QWidget *context, std::optional<QPointF> anchor, ActivityType current,
                             std::function<void(std::optional<ActivityType>)> done) {
     if (!context) return;
-    const auto l10n = AppLocalizationsX::l10n(context->locale());
+    const auto l10n = catalogueFor(context);
     QList<PickerOption<ActivityType>> options;
     for (ActivityType type : {ActivityType::task, ActivityType::event, ActivityType::habit})
         options.append({type, ActivityVisuals::getDetailTypeLabel(type, *l10n),
@@ -92,7 +98,7 @@ void showActivityTypePicker(QWidget *context, std::optional<QPointF> anchor, Act
 void showActivityStatusPicker(QWidget *context, std::optional<QPointF> anchor, ActivityStatus current,
                               std::function<void(std::optional<ActivityStatus>)> done) {
     if (!context) return;
-    const auto l10n = AppLocalizationsX::l10n(context->locale());
+    const auto l10n = catalogueFor(context);
     QList<PickerOption<ActivityStatus>> options;
     for (ActivityStatus status :
          {ActivityStatus::notStarted, ActivityStatus::inProgress, ActivityStatus::completed}) {
@@ -108,7 +114,7 @@ void showActivityStatusPicker(QWidget *context, std::optional<QPointF> anchor, A
 void showActivityPriorityPicker(QWidget *context, std::optional<QPointF> anchor, ActivityPriority current,
                                 std::function<void(std::optional<ActivityPriority>)> done) {
     if (!context) return;
-    const auto l10n = AppLocalizationsX::l10n(context->locale());
+    const auto l10n = catalogueFor(context);
     QList<PickerOption<ActivityPriority>> options;
     for (ActivityPriority priority : {ActivityPriority::low, ActivityPriority::medium, ActivityPriority::high,
                                       ActivityPriority::critical})
@@ -123,7 +129,7 @@ void showActivityPeriodicityPicker(QWidget *context, std::optional<QPointF> anch
                                    ActivityPeriodicity current,
                                    std::function<void(std::optional<ActivityPeriodicity>)> done) {
     if (!context) return;
-    const auto l10n = AppLocalizationsX::l10n(context->locale());
+    const auto l10n = catalogueFor(context);
     QList<PickerOption<ActivityPeriodicity>> options;
     for (int i = 0; i <= int(ActivityPeriodicity::custom); ++i) {
         const auto periodicity = static_cast<ActivityPeriodicity>(i);

@@ -22,6 +22,12 @@
 
 namespace {
 
+// The catalogue of the view's language; English for a view whose language has none.
+std::unique_ptr<AppLocalizations> catalogueFor(const QWidget *context) {
+    auto catalogue = AppLocalizationsX::l10n(context->locale());
+    return catalogue ? std::move(catalogue) : lookupAppLocalizations(u"en");
+}
+
 AppIcon linkTypeIcon(ActivityType type) {
     switch (type) {
     case ActivityType::habit:
@@ -99,7 +105,8 @@ void chooseOnCompact(QWidget *context, const Activity &activity, bool allowParen
         choices.append(ActivityLinkChoice::parent);
     }
     auto modal = std::make_shared<QPointer<ModalBottomSheet>>();
-    auto *sheet = new ActivityPickerSheet(texts.linkType + QStringLiteral("  ·  ") + texts.linkTypeWith(activity.title()),
+    auto *sheet = new ActivityPickerSheet(texts.linkType + QStringLiteral("  ·  ") +
+                                              texts.linkTypeWith(activity.title()),
                                           options, [modal](int index) {
                                               if (*modal) (*modal)->close(index);
                                           });
@@ -136,7 +143,7 @@ LinkPickerScaffold *showActivityLinkPickerSheet(QWidget *context, QList<Activity
         if (activity.status() != ActivityStatus::completed && activity.status() != ActivityStatus::cancelled)
             open.append(activity);
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(context->locale().name());
-    const auto l10n = AppLocalizationsX::l10n(context->locale());
+    const auto l10n = catalogueFor(context);
     const AppColors colors = UiScope::themeFor(context).colors;
     const auto isLinked = [parentActivityId, relatedIds](const Activity &activity) {
         return relatedIds.contains(activity.id()) || parentActivityId == activity.id();

@@ -1,0 +1,263 @@
+#include "app/shell/tabs/app_tab.h"
+#include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_desktop_dialog.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_content.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_page.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_pickers.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
+#include "shared/widgets/desktop_page_overlay.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "support/activity_builder.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using test_support::ActivityDetailRig;
+using test_support::processEventsUntil;
+
+namespace {
+
+enum class Ending { done, closeButton, barrier, escape };
+
+ActivityDetailFormHost *openForm(ActivityDetailRig &rig, std::optional<Activity> activity = std::nullopt,
+                                 std::optional<QDateTime> day = std::nullopt) {
+    showActivityDetailOverlay(rig.root, std::move(activity), std::move(day));
+    rig.settle();
+    return rig.window.findChild<ActivityDetailFormHost *>();
+}
+
+void end(ActivityDetailRig &rig, ActivityDetailFormHost *host, Ending ending) {
+    auto *dialog = rig.window.findChild<ActivityDetailDesktopDialog *>();
+    switch (ending) {
+    case Ending::done:
+        host->doneButton()->click();
+        break;
+    case Ending::closeButton:
+        QTest::mouseClick(host->closeButton(), Qt::LeftButton);
+        break;
+    case Ending::barrier:
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+        break;
+    case Ending::escape:
+        QTest::keyClick(host->titleField()->editor(), Qt::Key_Escape);
+        break;
+    }
+    rig.settle();
+}
+
+ActivityDetailRow *row(QWidget &window, const char *name) {
+    return window.findChild<ActivityDetailRow *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(ActivityDetailFormHostTest, TheWindowWidthChoosesDialogOrPage) {
+    for (const int width : {1023, 1024}) {
+        SCOPED_TRACE(width);
+        ActivityDetailRig rig;
+        rig.show(width);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        const bool dialog = rig.window.findChild<ActivityDetailDesktopDialog *>() != nullptr;
+        EXPECT_EQ(dialog, width >= 1024);
+        EXPECT_EQ(rig.navigator->depth(), width >= 1024 ? 1 : 2);
+        EXPECT_EQ(host->content()->isDesktop(), width >= 1024);
+    }
+}
+
+// Done saves, the close button never does; a dismissal saves in the dialog (only a non-empty
+// title) and never on the page.
+TEST(ActivityDetailFormHostTest, EachEndingStoresOnlyWhatItShould) {
+    struct Case {
+        const char *name;
+        int width;
+        Ending ending;
+        QString title;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"dialog done", 1200, Ending::done, "Walk", true},
+        {"dialog close", 1200, Ending::closeButton, "Walk", false},
+        {"dialog barrier", 1200, Ending::barrier, "Walk", true},
+        {"dialog barrier empty", 1200, Ending::barrier, "   ", false},
+        {"dialog escape", 1200, Ending::escape, "Walk", true},
+        {"page done", 500, Ending::done, "Walk", true},
+        {"page close", 500, Ending::closeButton, "Walk", false},
+        {"page escape", 500, Ending::escape, "Walk", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActivityDetailRig rig;
+        rig.show(c.width);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        host->titleField()->setText(c.title);
+        end(rig, host, c.ending);
+        rig.activities.settle();
+        EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr) << "the form stays open";
+        ASSERT_EQ(rig.activities.liveStored().size(), c.stored ? 1 : 0);
+        if (c.stored) {
+            EXPECT_EQ(rig.activities.liveStored().first().title(), "Walk");
+        }
+    }
+}
+
+TEST(ActivityDetailFormHostTest, RefusedTitlesKeepTheFormOpenWithTheirMessage) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+
+    host->doneButton()->click();
+    rig.settle();
+    EXPECT_EQ(host->titleField()->error(), "Enter title");
+
+    host->titleField()->setText(QString(2001, u'x'));
+    end(rig, host, Ending::barrier);
+    ASSERT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), host);
+    EXPECT_EQ(host->titleField()->error(), "Title must contain at most 2000 characters");
+    host->descriptionField()->setText(QString(5001, u'y'));
+    host->titleField()->setText("Fine");
+    end(rig, host, Ending::done);
+    ASSERT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), host);
+    EXPECT_EQ(host->descriptionField()->error(), "Description must contain at most 5000 characters");
+    rig.activities.settle();
+    EXPECT_TRUE(rig.activities.liveStored().isEmpty());
+
+    // "Save as template" holds to the same checks.
+    host->titleField()->setText("  ");
+    QTest::keyClick(row(rig.window, "saveTemplate"), Qt::Key_Space);
+    rig.settle();
+    EXPECT_TRUE(rig.templatesRepository.templates().isEmpty());
+}
+
+TEST(ActivityDetailFormHostTest, TheTabShowsTheTitleWhileTheFormIsOpen) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    TabHandles tab;
+    auto deps = rig.dependencies();
+    bool popped = false;
+    auto *host = new ActivityDetailFormHost(
+        deps, {}, {.desktop = true, .pop = [&] { popped = true; }, .tab = &tab}, rig.root);
+    EXPECT_EQ(tab.title(), "New activity");
+    host->titleField()->editor()->setText("  Morning run ");
+    EXPECT_EQ(tab.title(), "Morning run");
+    host->titleField()->editor()->clear();
+    EXPECT_EQ(tab.title(), "New activity");
+    host->closeWithoutSaving();
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(tab.title(), std::nullopt);
+    delete host;
+}
+
+// Tab to a field and press Space: the menu opens below the row, as a click would open it at the
+// pointer, and its choice reaches the form.
+TEST(ActivityDetailFormHostTest, PickersOpenFromTheKeyboardBelowTheirRow) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    ActivityDetailRow *type = row(rig.window, "typeField");
+    ASSERT_NE(type, nullptr);
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Space);
+    rig.settle();
+    auto *menu = rig.window.findChild<AnchoredMenu *>();
+    ASSERT_NE(menu, nullptr);
+    const QPoint corner = menu->mapFromGlobal(type->mapToGlobal(QPoint(0, type->height())));
+    EXPECT_NEAR(menu->panelRect().left(), corner.x(), 2);
+    EXPECT_NEAR(menu->panelRect().top(), corner.y(), 2);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(1).center().toPoint());
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().selectedType, ActivityType::event);
+
+    // Without a point the desktop picker shows nothing and answers at once.
+    std::optional<std::optional<ActivityType>> answer;
+    ActivityDetailPickers::showActivityTypePicker(
+        rig.root, std::nullopt, ActivityType::task,
+        [&](std::optional<ActivityType> chosen) { answer = chosen; });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::nullopt);
+}
+
+TEST(ActivityDetailFormHostTest, TheDateSheetReportsCompleteDatesWhileTyping) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    auto *startDate = rig.window.findChild<QWidget *>("startDate");
+    ASSERT_NE(startDate, nullptr);
+    startDate->setFocus();
+    QTest::keyClick(startDate, Qt::Key_Space);
+    rig.settle();
+    auto *sheet = rig.window.findChild<DateSheetContent *>();
+    ASSERT_NE(sheet, nullptr);
+
+    QTest::keyClicks(sheet->field(), "1505");
+    EXPECT_EQ(sheet->field()->text(), "15.05");
+    EXPECT_EQ(host->formCubit().state().selectedDueDate, std::nullopt);
+    sheet->done();
+    EXPECT_EQ(sheet->errorText(), "Invalid date");
+    QTest::keyClicks(sheet->field(), "2026x9");
+    EXPECT_EQ(sheet->field()->text(), "15.05.2026");
+    EXPECT_EQ(sheet->errorText(), std::nullopt) << "the next edit clears the error";
+    EXPECT_EQ(host->formCubit().state().selectedDueDate, QDate(2026, 5, 15));
+
+    // A dismissal keeps what was reported live.
+    QTest::keyClick(sheet->field(), Qt::Key_Escape);
+    rig.settle();
+    EXPECT_EQ(rig.window.findChild<DateSheetContent *>(), nullptr);
+    EXPECT_EQ(host->formCubit().state().selectedDueDate, QDate(2026, 5, 15));
+}
+
+// A picker answered after its form has gone changes nothing and touches nothing freed.
+TEST(ActivityDetailFormHostTest, AnswersAfterTheFormHasGoneAreDropped) {
+    ActivityDetailRig rig;
+    rig.show(500);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    ActivityDetailRow *status = row(rig.window, "statusField");
+    ASSERT_NE(status, nullptr);
+    QTest::keyClick(status, Qt::Key_Space);
+    rig.settle();
+    auto *sheet = rig.window.findChild<ActivityPickerSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    delete rig.window.findChild<ActivityDetailPage *>();
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cardRect(1).center().toPoint());
+    rig.settle();
+    EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr);
+}
+
+// Dismissing the dialog of an edited occurrence asks about the series after the form has gone;
+// the save it started finishes with the answer.
+TEST(ActivityDetailFormHostTest, TheSeriesPromptOfADismissalOutlivesTheDialog) {
+    const QDate wednesday(2026, 3, 4);
+    ActivityDetailRig rig({anActivity().id("s").title("Gym").weekly({3}).startingOn(wednesday.addDays(-7))});
+    rig.show(1200);
+    ActivityDetailFormHost *host =
+        openForm(rig, rig.activities.liveStored().first(), QDateTime(wednesday, QTime(10, 0)));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->titleField()->text(), "Gym");
+    host->titleField()->setText("Gym with Ann");
+    end(rig, host, Ending::barrier);
+    EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr);
+    QPushButton *onlyThis = nullptr;
+    for (auto *button : rig.window.findChildren<QPushButton *>())
+        if (button->text() == "Only this") onlyThis = button;
+    ASSERT_NE(onlyThis, nullptr) << "the series prompt is shown";
+    onlyThis->click();
+    rig.settle();
+    rig.activities.settle();
+    ASSERT_EQ(rig.activities.repository.storedExceptions().size(), 1);
+    EXPECT_EQ(rig.activities.repository.storedExceptions().first().overrideTitle(), "Gym with Ann");
+    EXPECT_EQ(rig.activities.liveStored().first().title(), "Gym");
+}
