@@ -217,6 +217,9 @@ public:
                     QWidget *parent)
         : KitWidget(parent), m_icon(icon), m_iconColor(iconColor), m_text(std::move(text)),
           m_desktop(desktop) {
+        // What the segment reads, for assistive tools and tests.
+        setAccessibleName(m_text);
+        setProperty("text", m_text);
         if (onTap) {
             setFocusPolicy(Qt::StrongFocus);
             setCursor(Qt::PointingHandCursor);

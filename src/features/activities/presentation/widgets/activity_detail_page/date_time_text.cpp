@@ -81,7 +81,7 @@ std::expected<QTime, EntryError> doneTime(const QString &text) {
 }
 
 QString formatTimeOfDay(const SettingsBloc &settings, QStringView locale, QTime time) {
-    return DateFormattingX::formatTime(settings, locale, QDateTime(QDate(2001, 1, 1), time, Qt::UTC));
+    return DateFormattingX::formatTime(settings, locale, QDateTime(QDate(2001, 1, 15), time));
 }
 
 } // namespace DateTimeText

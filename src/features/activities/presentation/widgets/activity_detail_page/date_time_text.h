@@ -31,8 +31,8 @@ std::optional<QTime> liveTime(const QString &text);
 std::expected<QDate, EntryError> doneDate(const QString &text, std::optional<QDate> firstDate = std::nullopt);
 std::expected<QTime, EntryError> doneTime(const QString &text);
 
-// A time of day in the user's time format. Formatted on a zone-free instant, so the skipped hour
-// of a spring clock change reads as typed.
+// A time of day in the user's time format. Formatted on a mid-January day, which no zone moves
+// its clocks on: on today's date a time inside a skipped hour does not exist.
 QString formatTimeOfDay(const SettingsBloc &settings, QStringView locale, QTime time);
 
 } // namespace DateTimeText

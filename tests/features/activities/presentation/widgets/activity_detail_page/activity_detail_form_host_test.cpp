@@ -1,4 +1,5 @@
 #include "app/shell/tabs/app_tab.h"
+#include "core/settings/date_format_helper.h"
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_desktop_dialog.h"
@@ -10,6 +11,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
+#include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
 #include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "support/activity_builder.h"
@@ -260,4 +262,21 @@ TEST(ActivityDetailFormHostTest, TheSeriesPromptOfADismissalOutlivesTheDialog) {
     ASSERT_EQ(rig.activities.repository.storedExceptions().size(), 1);
     EXPECT_EQ(rig.activities.repository.storedExceptions().first().overrideTitle(), "Gym with Ann");
     EXPECT_EQ(rig.activities.liveStored().first().title(), "Gym");
+}
+
+// On the spring clock change in Berlin 02:30 does not exist; the field still shows the time the
+// user chose, whatever today is.
+TEST(ActivityDetailFormHostTest, TimesOfDayReadAsChosenOnTheDayOfAClockChange) {
+    ActivityDetailRig rig;
+    rig.activities.clock.setNow(QDateTime(QDate(2026, 3, 29), QTime(1, 0)));
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    host->formCubit().selectDueTime(QTime(2, 30));
+    rig.settle();
+    auto *startTime = rig.window.findChild<QWidget *>("startTime");
+    ASSERT_NE(startTime, nullptr);
+    EXPECT_EQ(startTime->property("text").toString(), "02:30");
+    EXPECT_EQ(DateTimeText::formatTimeOfDay(rig.settings, u"en_US", QTime(2, 30)), "02:30");
+    EXPECT_EQ(DateTimeText::formatTimeOfDay(rig.settings, u"ru_RU", QTime(23, 59)), "23:59");
 }
