@@ -227,8 +227,7 @@ std::function<void(QVariant)> showDesktopOrSheet(QWidget *context, QWidget *cont
 void showActivityDateSheet(QWidget *context, DateSheetContent::Options options,
                            std::function<void(std::optional<PickerResult<QDate>>)> done) {
     if (!context) return;
-    auto *content = new DateSheetContent(std::move(options));
-    content->setLocale(context->locale());
+    auto *content = new DateSheetContent(std::move(options), context);
     const auto close =
         showDesktopOrSheet(context, content, [done = std::move(done)](std::optional<QVariant> value) {
             if (!done) return;
@@ -244,8 +243,7 @@ void showActivityDateSheet(QWidget *context, DateSheetContent::Options options,
 void showActivityTimeSheet(QWidget *context, TimeSheetContent::Options options,
                            std::function<void(std::optional<PickerResult<QTime>>)> done) {
     if (!context) return;
-    auto *content = new TimeSheetContent(std::move(options));
-    content->setLocale(context->locale());
+    auto *content = new TimeSheetContent(std::move(options), context);
     const auto close =
         showDesktopOrSheet(context, content, [done = std::move(done)](std::optional<QVariant> value) {
             if (!done) return;

@@ -19,7 +19,8 @@ ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependenc
                                          .autoSaveOnClose = true,
                                          .pop = [this] { close(); },
                                          .pickerContext = this,
-                                         .tab = std::move(tab)},
+                                         .tab = std::move(tab),
+                                         .locale = locale()},
                                         scope);
     scope->setContent(m_host);
     m_overlay = new DesktopPageOverlay(

@@ -236,7 +236,7 @@ QWidget *ActivityDetailFormContent::buildWhen(const Values &values) {
          .onSelectEndDate = [this] { m_actions.selectEndDate(); },
          .onSelectEndTime = [this] { m_actions.selectEndTime(); },
          .formatTime = [this](QTime time) { return m_actions.formatTime(time); }},
-        m_desktop);
+        m_desktop, this);
     return new ActivityDetailFormGroup(texts.sectionWhen, {dates}, m_desktop, clear);
 }
 
@@ -308,7 +308,7 @@ QWidget *ActivityDetailFormContent::buildRecurrence(const Values &values,
                  },
              .onCountStep = [this](int delta) { m_actions.stepCount(delta); },
              .onCountTextEdited = [this](const QString &text) { m_actions.editCountText(text); }},
-            m_desktop));
+            m_desktop, this));
     }
     return new ActivityDetailFormGroup(texts.sectionRecurrence, entries, m_desktop);
 }

@@ -134,12 +134,13 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     : KitWidget(parent), m_deps(std::move(dependencies)), m_inputs(std::move(inputs)),
       m_frame(std::move(frame)) {
     setObjectName(QStringLiteral("ActivityDetailFormHost"));
+    if (m_frame.locale) setLocale(*m_frame.locale);
     m_cubit =
         std::make_shared<ActivityDetailFormCubit>(m_deps.activities, m_deps.clock, m_inputs.initialDueDate,
                                                   m_inputs.initialType, m_inputs.activity, m_inputs.seed);
     const bool desktop = m_frame.desktop;
-    m_title = new ActivityTitleField(desktop);
-    m_description = new ActivityDescriptionField(desktop);
+    m_title = new ActivityTitleField(desktop, this);
+    m_description = new ActivityDescriptionField(desktop, this);
     initializeTexts();
 
     m_scroll = new QScrollArea(this);
@@ -149,13 +150,13 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_column = new QWidget;
+    m_column = new QWidget(this);
     m_column->setAutoFillBackground(false);
     auto *outer = new QHBoxLayout(m_column);
     const QMarginsF padding = getActivityDetailPadding(desktop);
     outer->setContentsMargins(ipx(padding.left()), ipx(padding.top()), ipx(padding.right()),
                               ipx(padding.bottom()));
-    m_content = new ActivityDetailFormContent(*this, m_title, m_description, desktop);
+    m_content = new ActivityDetailFormContent(*this, m_title, m_description, desktop, m_column);
     if (desktop) m_content->setMaximumWidth(ipx(680));
     outer->addWidget(m_content, 1, Qt::AlignTop | Qt::AlignHCenter);
     m_scroll->setWidget(m_column);
@@ -166,9 +167,14 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     QFont bold = fontFor(theme().text.bodyLarge.withWeight(700));
     m_doneButton->setFont(bold);
     m_doneButton->setFixedHeight(ipx(desktop ? 36 : 44));
-    m_doneButton->setStyleSheet(QStringLiteral("QPushButton { border-radius: %1px; padding: 0 %2px; }")
-                                    .arg(ipx(desktop ? 18 : 22))
-                                    .arg(ipx(18)));
+    m_doneButton->setStyleSheet(
+        QStringLiteral("QPushButton#doneButton { background: %1; color: %2; border: none; "
+                       "border-radius: %3px; padding: 0 %4px; }"
+                       "QPushButton#doneButton:focus { border: 2px solid %5; }")
+            .arg(theme().primary.name(), theme().onPrimary.name())
+            .arg(ipx(desktop ? 18 : 22))
+            .arg(ipx(20))
+            .arg(colors().textPrimary.name()));
     connect(m_doneButton, &QPushButton::clicked, this, &ActivityDetailFormHost::done);
     m_closeButton = new CloseCircle(
         desktop ? 36 : 44, [this] { closeWithoutSaving(); }, this);

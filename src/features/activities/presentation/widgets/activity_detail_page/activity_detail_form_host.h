@@ -6,6 +6,7 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
@@ -62,6 +63,8 @@ public:
         QPointer<QWidget> pickerContext;
         // The tab whose title follows the form; none outside a desktop tab.
         QPointer<TabHandles> tab;
+        // The language of the view the form was opened from.
+        std::optional<QLocale> locale;
     };
 
     ActivityDetailFormHost(ActivityDetailDependencies dependencies, Inputs inputs, Frame frame,

@@ -41,7 +41,7 @@ void showActivityDetailOverlay(QWidget *context, std::optional<Activity> activit
         });
         return;
     }
-    auto *page = new ActivityDetailPage(*dependencies, std::move(inputs));
+    auto *page = new ActivityDetailPage(*dependencies, std::move(inputs), context);
     NavigatorTransitions::pushFadeScale(context, page, RouteSettings{QStringLiteral("/activities/:id"), {}},
                                         [closed](QVariant) { closed(); });
 }

@@ -20,7 +20,8 @@ ActivityDetailPage::ActivityDetailPage(ActivityDetailDependencies dependencies,
                                                      navigator->pop();
                                              },
                                          .pickerContext = {},
-                                         .tab = {}},
+                                         .tab = {},
+                                         .locale = locale()},
                                         this);
 }
 
