@@ -12,8 +12,10 @@ ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependenc
     : KitWidget(parent) {
     setObjectName(QStringLiteral("ActivityDetailDesktopDialog"));
     // The panel keeps its own size; inside, the form is set a little smaller and denser.
-    auto *scope = new UiScope;
+    auto *scope = new UiScope(this);
     scope->setScale(0.94);
+    scope->setTheme(UiScope::themeFor(this));
+    m_scope = scope;
     m_host = new ActivityDetailFormHost(std::move(dependencies), std::move(inputs),
                                         {.desktop = true,
                                          .autoSaveOnClose = true,
@@ -26,6 +28,13 @@ ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependenc
     m_overlay = new DesktopPageOverlay(
         scope, {.maxWidth = 700, .maxHeightFraction = 0.82, .alignment = {0, -0.08}, .scaleWithUi = false},
         this);
+}
+
+// The inner scope carries its own scale, so it takes the look of the window by hand.
+void ActivityDetailDesktopDialog::environmentChanged() {
+    KitWidget::environmentChanged();
+    if (m_scope && UiScope::themeFor(this) != UiScope::themeFor(m_scope))
+        m_scope->setTheme(UiScope::themeFor(this));
 }
 
 void ActivityDetailDesktopDialog::resizeEvent(QResizeEvent *) {

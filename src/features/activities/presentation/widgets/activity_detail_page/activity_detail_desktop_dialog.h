@@ -4,6 +4,7 @@
 #include "shared/widgets/kit_widget.h"
 
 class DesktopPageOverlay;
+class UiScope;
 
 // The form in a floating panel over the whole window: 700 wide at most, 0.82 of the height,
 // a little above the centre, not scaled by the interface scale, its contents at 0.94. A click
@@ -25,12 +26,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void environmentChanged() override;
 
 private:
     void close();
     void dismiss();
 
     std::function<void()> m_close;
+    UiScope *m_scope = nullptr;
     DesktopPageOverlay *m_overlay;
     ActivityDetailFormHost *m_host;
     bool m_pressedOutside = false;

@@ -280,3 +280,19 @@ TEST(ActivityDetailFormHostTest, TimesOfDayReadAsChosenOnTheDayOfAClockChange) {
     EXPECT_EQ(DateTimeText::formatTimeOfDay(rig.settings, u"en_US", QTime(2, 30)), "02:30");
     EXPECT_EQ(DateTimeText::formatTimeOfDay(rig.settings, u"ru_RU", QTime(23, 59)), "23:59");
 }
+
+TEST(ActivityDetailFormHostTest, TheFormSpeaksTheLanguageOfTheViewItOpensFrom) {
+    for (const int width : {500, 1200}) {
+        SCOPED_TRACE(width);
+        ActivityDetailRig rig;
+        rig.window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        rig.show(width);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->doneButton()->text(), QString::fromUtf8("Готово"));
+        EXPECT_EQ(host->titleField()->editor()->locale().language(), QLocale::Russian);
+        host->doneButton()->click();
+        rig.settle();
+        EXPECT_EQ(host->titleField()->error(), QString::fromUtf8("Введите название"));
+    }
+}
