@@ -112,7 +112,27 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
     connect(m_line, &QLineEdit::returnPressed, this, &DateSheetContent::done);
     connect(m_doneButton, &QPushButton::clicked, this, &DateSheetContent::done);
     connect(m_clearButton, &QPushButton::clicked, this, [this] { finish(PickerResult<QDate>::clear()); });
-    setMinimumWidth(ipx(380));
+}
+
+namespace {
+
+QSize panelHint(const QWidget *sheet, int panelWidth) {
+    const QSize hint = sheet->layout() ? sheet->layout()->sizeHint() : QSize();
+    if (panelWidth <= 0) return hint;
+    const int height = sheet->layout() && sheet->layout()->hasHeightForWidth()
+                           ? sheet->layout()->heightForWidth(panelWidth)
+                           : hint.height();
+    return QSize(panelWidth, height);
+}
+
+} // namespace
+
+QSize DateSheetContent::sizeHint() const {
+    return panelHint(this, m_panelWidth);
+}
+
+QSize TimeSheetContent::sizeHint() const {
+    return panelHint(this, m_panelWidth);
 }
 
 std::optional<QString> DateSheetContent::errorText() const {
@@ -172,7 +192,6 @@ TimeSheetContent::TimeSheetContent(Options options, QWidget *parent)
     connect(parts.clear, &QPushButton::clicked, this, [this] {
         if (m_close) m_close(PickerResult<QTime>::clear());
     });
-    setMinimumWidth(ipx(380));
 }
 
 std::optional<QString> TimeSheetContent::errorText() const {
@@ -207,7 +226,9 @@ std::function<void(QVariant)> showDesktopOrSheet(QWidget *context, QWidget *cont
         if (guard && done) done(std::move(result));
     };
     if (isActivityDetailDesktop(context)) {
-        content->setFixedWidth(int(420 * UiScope::scaleFor(context)));
+        const int width = int(420 * UiScope::scaleFor(context));
+        if (auto *date = qobject_cast<DateSheetContent *>(content)) date->setPanelWidth(width);
+        if (auto *time = qobject_cast<TimeSheetContent *>(content)) time->setPanelWidth(width);
         FadeScaleDialog::Options options;
         options.barrierOpacity = 0.45;
         options.surfaceColor = UiScope::themeFor(context).colors.popupSurface();

@@ -44,6 +44,9 @@ public:
     QPushButton *clearButton() const { return m_clearButton; }
     std::optional<QString> errorText() const;
     void done();
+    // The width the dialog form gives the sheet, in window pixels.
+    void setPanelWidth(int width) { m_panelWidth = width; }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +56,7 @@ private:
     void setError(std::optional<QString> error);
     void finish(PickerResult<QDate> result);
 
+    int m_panelWidth = 0;
     Options m_options;
     std::function<void(PickerResult<QDate>)> m_close;
     QLineEdit *m_line;
@@ -81,6 +85,8 @@ public:
     QPushButton *doneButton() const { return m_doneButton; }
     std::optional<QString> errorText() const;
     void done();
+    void setPanelWidth(int width) { m_panelWidth = width; }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -88,6 +94,7 @@ protected:
 private:
     void setError(std::optional<QString> error);
 
+    int m_panelWidth = 0;
     Options m_options;
     std::function<void(PickerResult<QTime>)> m_close;
     QLineEdit *m_line;

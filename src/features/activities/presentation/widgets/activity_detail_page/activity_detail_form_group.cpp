@@ -37,7 +37,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colors().groupSurface());
+        painter.setBrush(colors().surface);
         painter.drawRoundedRect(rect(), px(16), px(16));
     }
 };

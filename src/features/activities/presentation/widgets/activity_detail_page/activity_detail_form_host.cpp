@@ -37,6 +37,7 @@
 #include "shared/widgets/icon_fonts.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -90,6 +91,39 @@ protected:
 private:
     double m_size;
     std::function<void()> m_onTap;
+};
+
+// "Done": bold text on a fully rounded pill in the accent.
+class DonePill final : public QPushButton {
+public:
+    DonePill(const QString &text, double height, QWidget *parent)
+        : QPushButton(text, parent), m_height(height) {
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override {
+        const double s = UiScope::scaleFor(this);
+        const QFontMetricsF metrics(font());
+        return QSize(int(metrics.horizontalAdvance(text()) + 40 * s), int(m_height * s));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const AppTheme &theme = UiScope::themeFor(this);
+        QColor fill = theme.primary;
+        if (isDown()) fill = fill.darker(115);
+        painter.setPen(hasFocus() ? QPen(theme.colors.textPrimary, 2) : Qt::NoPen);
+        painter.setBrush(fill);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setPen(theme.onPrimary);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    double m_height;
 };
 
 const QList<Activity> &activitiesOf(const ActivitiesBloc &bloc) {
@@ -160,21 +194,14 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     if (desktop) m_content->setMaximumWidth(ipx(680));
     outer->addWidget(m_content, 1, Qt::AlignTop | Qt::AlignHCenter);
     m_scroll->setWidget(m_column);
+    // The frame paints the background (or lets the dialog's panel show through), not the scroll area.
+    m_column->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
 
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
-    m_doneButton = new QPushButton(texts.done, this);
+    m_doneButton = new DonePill(texts.done, desktop ? 36 : 44, this);
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
-    QFont bold = fontFor(theme().text.bodyLarge.withWeight(700));
-    m_doneButton->setFont(bold);
-    m_doneButton->setFixedHeight(ipx(desktop ? 36 : 44));
-    m_doneButton->setStyleSheet(
-        QStringLiteral("QPushButton#doneButton { background: %1; color: %2; border: none; "
-                       "border-radius: %3px; padding: 0 %4px; }"
-                       "QPushButton#doneButton:focus { border: 2px solid %5; }")
-            .arg(theme().primary.name(), theme().onPrimary.name())
-            .arg(ipx(desktop ? 18 : 22))
-            .arg(ipx(20))
-            .arg(colors().textPrimary.name()));
+    m_doneButton->setFont(fontFor(theme().text.bodyLarge.withWeight(700)));
     connect(m_doneButton, &QPushButton::clicked, this, &ActivityDetailFormHost::done);
     m_closeButton = new CloseCircle(
         desktop ? 36 : 44, [this] { closeWithoutSaving(); }, this);
@@ -264,7 +291,7 @@ void ActivityDetailFormHost::placeButtons() {
 void ActivityDetailFormHost::paintEvent(QPaintEvent *) {
     if (m_frame.desktop) return;
     QPainter painter(this);
-    painter.fillRect(rect(), colors().surface);
+    painter.fillRect(rect(), colors().background);
 }
 
 QWidget *ActivityDetailFormHost::pickerContext() const {

@@ -89,7 +89,7 @@ void ActivityDetailRow::placeChildren() {
     }
     if (m_trailing) {
         const QSize hint = m_trailing->sizeHint();
-        const double left = m_content.desktop ? px(kLabelColumn) : px(120);
+        const double left = m_content.desktop ? px(kLabelColumn) : px(72);
         const int width = int(std::min<double>(hint.width(), end - left));
         m_trailing->setGeometry(int(end - width), (height() - hint.height()) / 2, width, hint.height());
     }

@@ -111,7 +111,7 @@ void ActivityPickerSheet::paintEvent(QPaintEvent *) {
         const Option &option = m_options[i];
         const QRectF card = cardRect(i);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(c.groupSurface());
+        painter.setBrush(c.surface);
         painter.drawRoundedRect(card, px(14), px(14));
         if (m_feedback->isPressed() && (m_pressed == i || (!m_pressed && m_focused == i)))
             m_feedback->paint(painter, card, this);
