@@ -103,6 +103,9 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
     const QDate today = m_options.today.value_or(QDate::currentDate());
     m_calendar = new MonthCalendar(m_calendarDate.value_or(today), calendarOptions, this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
+    // Room for six weeks from the start, so the sheet keeps its size when the typed month needs them.
+    MonthCalendar sixWeeks(QDate(2026, 3, 1), calendarOptions);
+    m_calendar->setMinimumHeight(sixWeeks.heightForWidth(sixWeeks.sizeHint().width()));
     parts.column->insertWidget(parts.column->count() - 1, m_calendar, 0, Qt::AlignHCenter);
     connect(m_calendar, &MonthCalendar::daySelected, this,
             [this](QDate day) { finish(PickerResult<QDate>::of(day)); });

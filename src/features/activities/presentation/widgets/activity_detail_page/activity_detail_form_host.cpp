@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -216,6 +217,13 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     connect(m_title->editor(), &QLineEdit::textChanged, this, &ActivityDetailFormHost::updateTabTitle);
     refresh();
     updateTabTitle();
+    // A new activity in the dialog starts with its title, so typing goes there at once.
+    if (desktop && !m_inputs.activity) {
+        QPointer<QLineEdit> title(m_title->editor());
+        QTimer::singleShot(0, this, [title] {
+            if (title && title->isVisible()) title->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 ActivityDetailFormHost::~ActivityDetailFormHost() {
