@@ -24,12 +24,14 @@ QWidget *labelledRow(const QString &label, QWidget *control, bool desktop) {
     return row;
 }
 
-RecurrenceStepperPill *stepper(const QString &name, const QString &text, const QString &unit,
-                               std::function<void(int)> onStep, std::function<void(int)> onChanged,
+// Made under the section, so its colours come from the form's look.
+RecurrenceStepperPill *stepper(QWidget *section, const QString &name, const QString &text,
+                               const QString &unit, std::function<void(int)> onStep,
+                               std::function<void(int)> onChanged,
                                std::function<void(const QString &)> onEdited, bool desktop,
                                std::optional<double> width = std::nullopt) {
-    auto *pill =
-        new RecurrenceStepperPill(text, unit, std::move(onStep), std::move(onChanged), desktop, width);
+    auto *pill = new RecurrenceStepperPill(text, unit, std::move(onStep), std::move(onChanged), desktop,
+                                           width, section);
     pill->setObjectName(name);
     pill->field()->setObjectName(name + QStringLiteral("Field"));
     if (onEdited) QObject::connect(pill->field(), &QLineEdit::textEdited, pill, std::move(onEdited));
@@ -70,7 +72,7 @@ ActivityDetailRecurrenceSection::ActivityDetailRecurrenceSection(Values values, 
         }
         case Item::interval: {
             auto *pill = stepper(
-                QStringLiteral("interval"), values.intervalText,
+                this, QStringLiteral("interval"), values.intervalText,
                 RecurrenceRulesView::intervalUnitLabel(state.selectedPeriodicity, state.customUnit, texts),
                 callbacks.onIntervalStep, callbacks.onIntervalChanged, callbacks.onIntervalTextEdited,
                 desktop);
@@ -150,7 +152,7 @@ ActivityDetailRecurrenceSection::ActivityDetailRecurrenceSection(Values values, 
                 column->addWidget(row);
             }
             if (state.endMode == ActivityDetailEndMode::afterCount) {
-                auto *pill = stepper(QStringLiteral("count"), values.countText, texts.times,
+                auto *pill = stepper(this, QStringLiteral("count"), values.countText, texts.times,
                                      callbacks.onCountStep, callbacks.onCountChanged,
                                      callbacks.onCountTextEdited, desktop, desktop ? 32.0 : 40.0);
                 column->addWidget(labelledRow(texts.repeat, pill, desktop));

@@ -14,8 +14,12 @@
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
 #include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/pickers/link_picker_list.h"
+#include "shared/widgets/pickers/link_picker_scaffold.h"
+#include "shared/widgets/toast_content.h"
 #include "support/activity_builder.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -295,4 +299,82 @@ TEST(ActivityDetailFormHostTest, TheFormSpeaksTheLanguageOfTheViewItOpensFrom) {
         rig.settle();
         EXPECT_EQ(host->titleField()->error(), QString::fromUtf8("Введите название"));
     }
+}
+
+namespace {
+
+// Opens the activity link picker from its header, taps the entry titled `title` and answers the
+// chooser with the button named `choice` ("related", "child", "parent" or "cancel").
+void linkThrough(ActivityDetailRig &rig, const QString &title, const char *choice) {
+    ActivityDetailRow *header = row(rig.window, "activitiesHeader");
+    ASSERT_NE(header, nullptr);
+    QTest::keyClick(header, Qt::Key_Space);
+    rig.settle();
+    auto *picker = rig.window.findChild<LinkPickerScaffold *>();
+    ASSERT_NE(picker, nullptr);
+    LinkPickerList *list = picker->list();
+    int position = -1;
+    for (int i = 0; i < list->rows().size(); ++i)
+        if (picker->shownRows().value(i) >= 0 && list->rowRect(i).isValid()) {
+            QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(i).center().toPoint());
+            rig.settle();
+            auto *prompt = rig.window.findChild<QLabel *>("prompt");
+            if (prompt && prompt->text().contains(title)) {
+                position = i;
+                break;
+            }
+            if (auto *cancel = rig.window.findChild<QPushButton *>("cancel")) cancel->click();
+            rig.settle();
+        }
+    ASSERT_GE(position, 0) << "no entry titled " << title.toStdString();
+    auto *button = rig.window.findChild<QPushButton *>(QString::fromLatin1(choice));
+    ASSERT_NE(button, nullptr) << choice;
+    button->click();
+    rig.settle();
+}
+
+bool loopMessageShown(ActivityDetailRig &rig) {
+    for (auto *toast : rig.window.findChildren<ToastContent *>())
+        if (toast->messageLines(2000).join(' ').contains("loop")) return true;
+    return false;
+}
+
+Activity withParent(const Activity &activity, const QString &parent) {
+    return activity.copyWith({.parentActivityId = parent});
+}
+
+} // namespace
+
+// A child is written at once, with the form's tags after its own; a parent that would close a
+// loop (the form's pending one included) is refused with the message.
+TEST(ActivityDetailFormHostTest, LinksToOtherActivitiesFollowTheLoopRule) {
+    const Activity edited =
+        anActivity().id("e").title("Edited").with([](Activity::Fields &f) { f.tagIds = {"t1"}; });
+    const Activity kid =
+        anActivity().id("k").title("Kid").with([](Activity::Fields &f) { f.tagIds = {"t2"}; });
+    const Activity grand = withParent(anActivity().id("g").title("Grand"), "k");
+    ActivityDetailRig rig({edited, kid, grand, anActivity().id("o").title("Other")});
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig, edited);
+    ASSERT_NE(host, nullptr);
+    host->formCubit().setSelectedTagIds({"t1", "t2", "t3"});
+
+    linkThrough(rig, "Kid", "child");
+    rig.activities.settle();
+    ASSERT_TRUE(rig.activities.stored("k").has_value());
+    EXPECT_EQ(rig.activities.stored("k")->parentActivityId(), "e");
+    EXPECT_EQ(rig.activities.stored("k")->tagIds(), (QStringList{"t2", "t1", "t3"}));
+
+    // The grandchild as parent would loop through the child just written.
+    linkThrough(rig, "Grand", "parent");
+    EXPECT_EQ(host->formCubit().state().parentActivityId, std::nullopt);
+    EXPECT_TRUE(loopMessageShown(rig));
+
+    // A parent chosen but not saved counts: it may not become a child.
+    linkThrough(rig, "Other", "parent");
+    EXPECT_EQ(host->formCubit().state().parentActivityId, "o");
+    linkThrough(rig, "Other", "child");
+    rig.activities.settle();
+    EXPECT_EQ(rig.activities.stored("o")->parentActivityId(), std::nullopt);
+    EXPECT_TRUE(loopMessageShown(rig));
 }
