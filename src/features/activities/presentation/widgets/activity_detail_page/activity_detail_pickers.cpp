@@ -66,8 +66,9 @@ void showPicker(QWidget *context, std::optional<QPointF> anchor, const QString &
     *modal = NavigatorTransitions::showModalBottomSheet(
         context, sheet, [guard, values, done = std::move(done)](std::optional<QVariant> result) {
             if (!guard || !done) return;
-            if (!result) return done(std::nullopt);
-            done(values.value(result->toInt()));
+            const int index = result ? result->toInt() : -1;
+            if (index < 0 || index >= values.size()) return done(std::nullopt);
+            done(values[index]);
         });
 }
 

@@ -111,12 +111,14 @@ void chooseOnCompact(QWidget *context, const Activity &activity, bool allowParen
                                               if (*modal) (*modal)->close(index);
                                           });
     sheet->setObjectName(QStringLiteral("LinkTypeSheet"));
+    sheet->setCancelText(texts.cancel);
     QPointer<QWidget> guard(context);
     *modal = NavigatorTransitions::showModalBottomSheet(
         context, sheet, [guard, choices, done = std::move(done)](std::optional<QVariant> value) {
             if (!guard || !done) return;
-            if (!value) return done(std::nullopt);
-            done(choices.value(value->toInt()));
+            const int index = value ? value->toInt() : -1;
+            if (index < 0 || index >= choices.size()) return done(std::nullopt);
+            done(choices[index]);
         });
 }
 

@@ -27,7 +27,20 @@ ActivityPickerSheet::ActivityPickerSheet(QString title, QList<Option> options,
 }
 
 QSize ActivityPickerSheet::sizeHint() const {
-    return QSize(ipx(360), ipx(kTop + m_options.size() * (kCard + kGap) + 16));
+    const double cancel = m_cancelText.isEmpty() ? 0 : kCard;
+    return QSize(ipx(360), ipx(kTop + m_options.size() * (kCard + kGap) + cancel + 16));
+}
+
+void ActivityPickerSheet::setCancelText(QString text) {
+    m_cancelText = std::move(text);
+    updateGeometry();
+    update();
+}
+
+QRectF ActivityPickerSheet::cancelRect() const {
+    if (m_cancelText.isEmpty()) return {};
+    return QRectF(px(kSide), px(kTop) + m_options.size() * px(kCard + kGap), width() - 2 * px(kSide),
+                  px(kCard));
 }
 
 QRectF ActivityPickerSheet::cardRect(int index) const {
@@ -38,6 +51,7 @@ QRectF ActivityPickerSheet::cardRect(int index) const {
 std::optional<int> ActivityPickerSheet::cardAt(QPointF point) const {
     for (int i = 0; i < m_options.size(); ++i)
         if (cardRect(i).contains(point)) return i;
+    if (cancelRect().contains(point)) return -1;
     return std::nullopt;
 }
 
@@ -107,6 +121,11 @@ void ActivityPickerSheet::paintEvent(QPaintEvent *) {
     painter.setPen(c.textPrimary);
     painter.drawText(QRectF(px(kSide), px(16), width() - 2 * px(kSide), px(32)),
                      Qt::AlignVCenter | Qt::AlignLeft, m_title);
+    if (!m_cancelText.isEmpty()) {
+        painter.setFont(fontFor(theme().text.bodyLarge.withWeight(600)));
+        painter.setPen(theme().primary);
+        painter.drawText(cancelRect(), Qt::AlignCenter, m_cancelText);
+    }
     for (int i = 0; i < m_options.size(); ++i) {
         const Option &option = m_options[i];
         const QRectF card = cardRect(i);

@@ -28,6 +28,9 @@ public:
     ActivityPickerSheet(QString title, QList<Option> options, std::function<void(int index)> chosen,
                         QWidget *parent = nullptr);
 
+    // A centred text button under the cards that answers -1.
+    void setCancelText(QString text);
+    QRectF cancelRect() const;
     QRectF cardRect(int index) const;
     const QList<Option> &options() const { return m_options; }
     QSize sizeHint() const override;
@@ -44,6 +47,7 @@ private:
     void choose(int index);
 
     QString m_title;
+    QString m_cancelText;
     QList<Option> m_options;
     std::function<void(int)> m_chosen;
     InstantPressedFeedback *m_feedback;

@@ -10,6 +10,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_pickers.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
 #include "shared/widgets/desktop_page_overlay.h"
@@ -377,4 +378,30 @@ TEST(ActivityDetailFormHostTest, LinksToOtherActivitiesFollowTheLoopRule) {
     rig.activities.settle();
     EXPECT_EQ(rig.activities.stored("o")->parentActivityId(), std::nullopt);
     EXPECT_TRUE(loopMessageShown(rig));
+}
+
+// The compact chooser offers "Simple" and "Parent" only when allowed, and its "Cancel" answers none.
+TEST(ActivityDetailFormHostTest, TheCompactLinkChooserOffersOnlyAllowedKindsAndCancels) {
+    ActivityDetailRig rig;
+    rig.show(500);
+    struct Case {
+        bool allowParent;
+        bool allowRelated;
+        int cards;
+    };
+    for (const Case c : {Case{true, true, 3}, Case{false, true, 2}, Case{false, false, 1}}) {
+        std::optional<std::optional<ActivityLinkChoice>> answer;
+        ActivityLinkPicker::chooseActivityLinkType(
+            rig.root, anActivity().id("x").title("Swim"), false, c.allowParent, c.allowRelated,
+            [&](std::optional<ActivityLinkChoice> choice) { answer = choice; });
+        rig.settle();
+        auto *sheet = rig.window.findChild<ActivityPickerSheet *>("LinkTypeSheet");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->options().size(), c.cards);
+        EXPECT_TRUE(sheet->options().last().label.startsWith("Child") == !c.allowParent);
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cancelRect().center().toPoint());
+        rig.settle();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, std::nullopt);
+    }
 }
