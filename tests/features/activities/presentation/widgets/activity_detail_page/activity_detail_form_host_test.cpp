@@ -405,3 +405,52 @@ TEST(ActivityDetailFormHostTest, TheCompactLinkChooserOffersOnlyAllowedKindsAndC
         EXPECT_EQ(*answer, std::nullopt);
     }
 }
+
+// The buttons hold the interval to 1..99 and the count to 1..999 and write their text; choosing no
+// recurrence puts "1" back in the interval.
+TEST(ActivityDetailFormHostTest, SteppersClampAndNoRecurrenceResetsTheInterval) {
+    ActivityDetailRig rig;
+    rig.show(500);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    host->formCubit().selectPeriodicity(ActivityPeriodicity::weekly);
+    host->formCubit().setRepeatInterval(99);
+    rig.settle();
+    const auto press = [&](const char *stepper, const char *button) {
+        auto *pill = rig.window.findChild<QWidget *>(QString::fromLatin1(stepper));
+        ASSERT_NE(pill, nullptr) << stepper;
+        auto *target = pill->findChild<QWidget *>(QString::fromLatin1(button));
+        ASSERT_NE(target, nullptr) << button;
+        QTest::keyClick(target, Qt::Key_Space);
+        rig.settle();
+    };
+    press("interval", "plus");
+    EXPECT_EQ(host->formCubit().state().repeatInterval, 99);
+    EXPECT_EQ(host->intervalText(), "99");
+    press("interval", "minus");
+    EXPECT_EQ(host->intervalText(), "98");
+
+    auto *endMode = rig.window.findChild<QWidget *>("endMode");
+    ASSERT_NE(endMode, nullptr);
+    QTest::keyClick(endMode, Qt::Key_Right);
+    rig.settle();
+    endMode = rig.window.findChild<QWidget *>("endMode");
+    QTest::keyClick(endMode, Qt::Key_Right);
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().endMode, ActivityDetailEndMode::afterCount);
+    EXPECT_EQ(host->countText(), "10");
+    press("count", "minus");
+    EXPECT_EQ(host->formCubit().state().repeatCount, 9);
+    EXPECT_EQ(host->countText(), "9");
+
+    ActivityDetailRow *periodicity = row(rig.window, "periodicityField");
+    ASSERT_NE(periodicity, nullptr);
+    QTest::keyClick(periodicity, Qt::Key_Space);
+    rig.settle();
+    auto *sheet = rig.window.findChild<ActivityPickerSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cardRect(0).center().toPoint());
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().selectedPeriodicity, ActivityPeriodicity::none);
+    EXPECT_EQ(host->intervalText(), "1");
+}
