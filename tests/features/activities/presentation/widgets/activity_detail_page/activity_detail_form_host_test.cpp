@@ -454,3 +454,26 @@ TEST(ActivityDetailFormHostTest, SteppersClampAndNoRecurrenceResetsTheInterval) 
     EXPECT_EQ(host->formCubit().state().selectedPeriodicity, ActivityPeriodicity::none);
     EXPECT_EQ(host->intervalText(), "1");
 }
+
+// The route takes whatever extras it is given; none gives a new form.
+TEST(ActivityDetailFormHostTest, TheRouteReadsWhateverExtrasItIsGiven) {
+    const QDateTime day(QDate(2026, 3, 5), QTime(14, 30));
+    const Activity walk = anActivity().id("w").title("Walk");
+    QVariantMap all;
+    all.insert("activity", QVariant::fromValue(walk));
+    all.insert("initialType", int(ActivityType::event));
+    all.insert("initialDueDate", day);
+    QVariantMap nullDay;
+    nullDay.insert("initialDueDate", QVariant());
+
+    const auto none = ActivityDetailPage::inputsFromRouteExtra(QVariant());
+    EXPECT_FALSE(none.activity || none.initialDueDate || none.initialType || none.seed);
+    const auto empty = ActivityDetailPage::inputsFromRouteExtra(nullDay);
+    EXPECT_FALSE(empty.activity || empty.initialDueDate || empty.initialType);
+    const auto full = ActivityDetailPage::inputsFromRouteExtra(all);
+    ASSERT_TRUE(full.activity.has_value());
+    EXPECT_EQ(full.activity->id(), "w");
+    EXPECT_EQ(full.initialType, ActivityType::event);
+    EXPECT_EQ(full.initialDueDate, day);
+    EXPECT_FALSE(full.seed.has_value());
+}
