@@ -8,14 +8,21 @@
 
 ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependencies dependencies,
                                                          ActivityDetailFormHost::Inputs inputs,
-                                                         QPointer<TabHandles> tab, QWidget *parent)
+                                                         QPointer<TabHandles> tab, const QWidget *caller,
+                                                         QWidget *parent)
     : KitWidget(parent) {
     setObjectName(QStringLiteral("ActivityDetailDesktopDialog"));
+    if (caller) setLocale(caller->locale());
     // The panel keeps its own size; inside, the form is set a little smaller and denser.
     auto *scope = new UiScope(this);
     scope->setScale(0.94);
-    scope->setTheme(UiScope::themeFor(this));
+    scope->setTheme(UiScope::themeFor(caller ? caller : this));
     m_scope = scope;
+    // The panel goes in place before the form is built inside it, so the form's widgets are
+    // placed once rather than moved in afterwards.
+    m_overlay = new DesktopPageOverlay(
+        scope, {.maxWidth = 700, .maxHeightFraction = 0.82, .alignment = {0, -0.08}, .scaleWithUi = false},
+        this);
     m_host = new ActivityDetailFormHost(std::move(dependencies), std::move(inputs),
                                         {.desktop = true,
                                          .autoSaveOnClose = true,
@@ -25,9 +32,6 @@ ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependenc
                                          .locale = locale()},
                                         scope);
     scope->setContent(m_host);
-    m_overlay = new DesktopPageOverlay(
-        scope, {.maxWidth = 700, .maxHeightFraction = 0.82, .alignment = {0, -0.08}, .scaleWithUi = false},
-        this);
 }
 
 // The inner scope carries its own scale, so it takes the look of the window by hand.

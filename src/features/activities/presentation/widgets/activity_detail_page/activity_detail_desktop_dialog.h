@@ -12,9 +12,10 @@ class UiScope;
 class ActivityDetailDesktopDialog final : public KitWidget {
     Q_OBJECT
 public:
+    // `caller` gives the language and look the form starts with; the dialog is not made under it.
     ActivityDetailDesktopDialog(ActivityDetailDependencies dependencies,
                                 ActivityDetailFormHost::Inputs inputs, QPointer<TabHandles> tab,
-                                QWidget *parent = nullptr);
+                                const QWidget *caller, QWidget *parent = nullptr);
 
     // What closes the frame around (the overlay dialog); set by whoever shows the dialog.
     void setOnClose(std::function<void()> close) { m_close = std::move(close); }

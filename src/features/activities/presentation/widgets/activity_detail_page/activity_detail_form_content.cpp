@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -434,9 +435,13 @@ QWidget *ActivityDetailFormContent::buildLinks(const Values &values) {
     header(QStringLiteral("activitiesHeader"), texts.linkedActivities, texts.linkedActivities,
            ActivityDetailIcons::kLink, c.accentOrange, s.relatedActivityIds.size(),
            [this] { m_actions.openActivityLinkPicker(); });
+    // Only the linked ones are looked up; hashing every activity would cost more than the form.
+    QSet<QString> wanted(s.relatedActivityIds.cbegin(), s.relatedActivityIds.cend());
+    if (s.parentActivityId) wanted.insert(*s.parentActivityId);
     QHash<QString, const Activity *> byId;
-    for (const Activity &activity : values.activities)
-        byId.insert(activity.id(), &activity);
+    if (!wanted.isEmpty())
+        for (const Activity &activity : values.activities)
+            if (wanted.contains(activity.id())) byId.insert(activity.id(), &activity);
     for (const QString &id : s.relatedActivityIds) {
         const Activity *related = byId.value(id);
         if (!related) continue;

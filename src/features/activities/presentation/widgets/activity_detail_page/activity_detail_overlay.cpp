@@ -29,8 +29,6 @@ void showActivityDetailOverlay(QWidget *context, std::optional<Activity> activit
     ActivityDetailFormHost::Inputs inputs{std::move(activity), std::move(initialDueDate),
                                           std::move(initialType), std::move(seed)};
     if (isActivityDetailDesktop(context)) {
-        // Made under the caller first, so the form takes the caller's language; the overlay takes
-        // it over.
         auto *dialog = new ActivityDetailDesktopDialog(*dependencies, std::move(inputs),
                                                        TabTitleScope::capture(context), context);
         FadeScaleDialog::Options options;
