@@ -37,8 +37,15 @@ ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependenc
 // The inner scope carries its own scale, so it takes the look of the window by hand.
 void ActivityDetailDesktopDialog::environmentChanged() {
     KitWidget::environmentChanged();
-    if (m_scope && UiScope::themeFor(this) != UiScope::themeFor(m_scope))
-        m_scope->setTheme(UiScope::themeFor(this));
+    if (!m_scope) return;
+    // Only a look set above counts: on its way to the overlay the dialog passes through frames that
+    // are not in the window yet, and those would answer the default look.
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        const auto *scope = qobject_cast<const UiScope *>(w);
+        if (!scope || !scope->ownTheme()) continue;
+        if (*scope->ownTheme() != UiScope::themeFor(m_scope)) m_scope->setTheme(*scope->ownTheme());
+        return;
+    }
 }
 
 void ActivityDetailDesktopDialog::resizeEvent(QResizeEvent *) {

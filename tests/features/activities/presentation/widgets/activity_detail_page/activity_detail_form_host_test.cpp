@@ -18,6 +18,7 @@
 #include "shared/widgets/pickers/link_picker_list.h"
 #include "shared/widgets/pickers/link_picker_scaffold.h"
 #include "shared/widgets/toast_content.h"
+#include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 
 #include <QLabel>
@@ -476,4 +477,20 @@ TEST(ActivityDetailFormHostTest, TheRouteReadsWhateverExtrasItIsGiven) {
     EXPECT_EQ(full.initialType, ActivityType::event);
     EXPECT_EQ(full.initialDueDate, day);
     EXPECT_FALSE(full.seed.has_value());
+}
+
+TEST(ActivityDetailFormHostTest, TheDialogTakesTheLookOfTheViewItOpensFrom) {
+    ActivityDetailRig rig;
+    auto *scope = new UiScope(&rig.window);
+    scope->setTheme(AppThemeBuilder::darkTheme());
+    auto *caller = new QWidget;
+    scope->setContent(caller);
+    rig.show(1200);
+    scope->setGeometry(rig.window.rect());
+    showActivityDetailOverlay(caller);
+    rig.settle();
+    auto *host = scope->findChild<ActivityDetailFormHost *>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(UiScope::themeFor(host).isDark);
+    EXPECT_EQ(UiScope::scaleFor(host), 0.94);
 }
