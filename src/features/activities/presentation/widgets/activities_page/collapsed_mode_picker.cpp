@@ -1,0 +1,129 @@
+#include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
+
+#include "app/theme/fade_level.h"
+#include "shared/widgets/circle_icon_button.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+CollapsedModePicker::CollapsedModePicker(Options options, QWidget *parent)
+    : KitWidget(parent), m_options(std::move(options)) {
+    setObjectName(QStringLiteral("CollapsedModePicker"));
+    m_button = new CircleIconButton(ActivityModeIcons::kList, this);
+    connect(m_button, &CircleIconButton::tapped, this, [this] { isOpen() ? close() : open(); });
+    refresh();
+}
+
+CollapsedModePicker::~CollapsedModePicker() {
+    close();
+}
+
+void CollapsedModePicker::setOptions(Options options) {
+    m_options = std::move(options);
+    refresh();
+}
+
+void CollapsedModePicker::refresh() {
+    const ModePickerKeys keys =
+        modePickerKeys(m_options.modeOrder, m_options.displayMode, m_options.viewMode);
+    const QColor accent = theme().colors.accentOrange;
+    m_button->setIcon(activityModeSpec(m_options.displayMode, keys.current, {}, {}, m_options.viewMode).icon);
+    m_button->setSize(m_options.size);
+    m_button->setIconSize(m_options.glass ? 20 : 18);
+    m_button->setBackgroundColor(m_options.glass ? colors().glassSurface : faded(accent, FadeLevel::wash));
+    m_button->setIconColor(accent);
+    m_button->setGeometry(0, 0, ipx(m_options.size), ipx(m_options.size));
+    updateGeometry();
+}
+
+void CollapsedModePicker::environmentChanged() {
+    KitWidget::environmentChanged();
+    refresh();
+}
+
+QSize CollapsedModePicker::sizeHint() const {
+    return QSize(ipx(m_options.size), ipx(m_options.size));
+}
+
+void CollapsedModePicker::open() {
+    if (isOpen() || !window()) return;
+    const ModePickerKeys keys =
+        modePickerKeys(m_options.modeOrder, m_options.displayMode, m_options.viewMode);
+    m_menuKeys = keys.menu;
+    auto *menu = new KitWidget(window());
+    menu->setObjectName(QStringLiteral("ModePickerMenu"));
+    menu->setAttribute(Qt::WA_StyledBackground);
+    const double gap = m_options.glass ? 8 : 6;
+    auto *column = new QVBoxLayout(menu);
+    column->setContentsMargins(ipx(4), ipx(4), ipx(4), ipx(4));
+    column->setSpacing(ipx(gap));
+    for (const QString &key : keys.menu) {
+        const ActivityModeSpec spec =
+            activityModeSpec(m_options.displayMode, key, m_options.onSelectDisplayMode,
+                             m_options.onToggleView, m_options.viewMode);
+        auto *item = new CircleIconButton(spec.icon, menu);
+        item->setObjectName(QStringLiteral("mode-") + key);
+        item->setSize(m_options.size);
+        item->setIconSize(m_options.glass ? 20 : 18);
+        item->setIconColor(m_options.glass ? colors().textPrimary : colors().accentOrange);
+        item->setBackgroundColor(m_options.glass ? colors().glassSurface
+                                                 : faded(colors().accentOrange, FadeLevel::wash));
+        item->setFocusPolicy(Qt::StrongFocus);
+        connect(item, &CircleIconButton::tapped, this, [this, onTap = spec.onTap] {
+            QPointer self(this);
+            if (onTap) onTap();
+            if (self) close();
+        });
+        column->addWidget(item);
+    }
+    const QColor background =
+        theme().isDark ? faded(colors().surfaceVariant, FadeLevel::half) : colors().surface;
+    const int radius = ipx(m_options.size / 2 + 4);
+    menu->setStyleSheet(
+        QStringLiteral("#ModePickerMenu { background: %1; border-radius: %2px; }")
+            .arg(m_options.glass ? QStringLiteral("transparent") : background.name(QColor::HexArgb))
+            .arg(radius));
+    menu->adjustSize();
+    // Top centre 8 px below the button's bottom centre.
+    const QPoint anchor = mapTo(window(), QPoint(width() / 2, height() + ipx(8)));
+    menu->move(anchor.x() - menu->width() / 2, anchor.y());
+    menu->show();
+    menu->raise();
+    m_menu = menu;
+    window()->installEventFilter(this);
+    for (QWidget *child : window()->findChildren<QWidget *>())
+        child->installEventFilter(this);
+    if (auto *first = menu->findChild<CircleIconButton *>()) first->setFocus();
+}
+
+void CollapsedModePicker::close() {
+    if (!m_menu) return;
+    if (QWidget *top = window()) {
+        top->removeEventFilter(this);
+        for (QWidget *child : top->findChildren<QWidget *>())
+            child->removeEventFilter(this);
+    }
+    m_menu->hide();
+    m_menu->deleteLater();
+    m_menu = nullptr;
+    m_menuKeys.clear();
+}
+
+bool CollapsedModePicker::eventFilter(QObject *watched, QEvent *event) {
+    if (!m_menu) return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const bool inside =
+            widget && (widget == m_menu || m_menu->isAncestorOf(widget) || widget == m_button);
+        if (!inside) {
+            close();
+            return true;
+        }
+    }
+    return false;
+}
