@@ -145,8 +145,6 @@ void MobileListMode::rebuildRows(bool animate) {
         connect(controller.get(), &AnimationController::ticked, this, [this, key] {
             const int index = rowIndexOf(key);
             if (index < 0) return;
-            Row &collapsing = m_rows[size_t(index)];
-            collapsing.presence = 1 - Easing::kEaseInOutCubic(collapsing.collapse->value());
             position();
             updateGeometry();
             update();
@@ -221,9 +219,14 @@ void MobileListMode::measure() {
     position();
 }
 
+double MobileListMode::presenceOf(const Row &row) {
+    return row.collapse ? 1 - Easing::kEaseInOutCubic(row.collapse->value()) : 1;
+}
+
 void MobileListMode::position() {
     double y = 0;
     for (Row &row : m_rows) {
+        row.presence = presenceOf(row);
         row.y = y;
         y += row.height * row.presence;
     }
@@ -231,7 +234,14 @@ void MobileListMode::position() {
 }
 
 QSize MobileListMode::sizeHint() const {
-    return QSize(ipx(360), int(std::ceil(m_contentHeight)));
+    // A collapse is sampled from its clock, so the height is current between animation frames.
+    double height = m_contentHeight;
+    if (std::ranges::any_of(m_rows, [](const Row &row) { return row.collapse != nullptr; })) {
+        height = m_rows.empty() ? 0 : px(m_bottomPadding);
+        for (const Row &row : m_rows)
+            height += row.height * presenceOf(row);
+    }
+    return QSize(ipx(360), int(std::ceil(height)));
 }
 
 QRectF MobileListMode::cardRect(const Row &row) const {

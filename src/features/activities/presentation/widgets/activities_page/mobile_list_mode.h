@@ -104,6 +104,7 @@ private:
     void rebuildRows(bool animate);
     void measure();
     void position();
+    static double presenceOf(const Row &row);
     ActivityCardEnvironment cardEnvironment() const;
     ActivityCard cardFor(const Row &row) const;
     QRectF cardRect(const Row &row) const;

@@ -98,8 +98,11 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_floating->setGraphicsEffect(new QGraphicsOpacityEffect(m_floating));
     m_floatingAnimation = std::make_unique<AnimationController>(kFloatingSlide);
     connect(m_floatingAnimation.get(), &AnimationController::ticked, this, [this] {
-        m_floatingShown =
-            Easing::lerp(m_floatingFrom, m_floatingTo, Easing::kEaseOutCubic(m_floatingAnimation->value()));
+        m_floatingShown = floatingBarShown();
+        placeFloatingBar();
+    });
+    connect(m_floatingAnimation.get(), &AnimationController::finished, this, [this] {
+        m_floatingShown = m_floatingTo;
         placeFloatingBar();
     });
 
@@ -110,6 +113,11 @@ MobileShell::MobileShell(Options options, QWidget *parent)
 }
 
 MobileShell::~MobileShell() = default;
+
+double MobileShell::floatingBarShown() const {
+    if (!m_floatingAnimation || !m_floatingAnimation->isRunning()) return m_floatingShown;
+    return Easing::lerp(m_floatingFrom, m_floatingTo, Easing::kEaseOutCubic(m_floatingAnimation->value()));
+}
 
 Clock &MobileShell::clock() const {
     return m_options.clock ? *m_options.clock : AnimationClock::instance();
@@ -290,7 +298,7 @@ void MobileShell::setHeaderCollapsed(bool collapsed, bool animate) {
         placeFloatingBar();
         return;
     }
-    m_floatingFrom = m_floatingShown;
+    m_floatingFrom = floatingBarShown();
     m_floatingTo = target;
     m_floatingAnimation->forward(true);
 }

@@ -79,7 +79,7 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *floatingBar() const { return m_floating; }
     // Visibility of the floating bar, 0 to 1, as drawn now.
-    double floatingBarShown() const { return m_floatingShown; }
+    double floatingBarShown() const;
     MobileTimelineMode *timelineView() const { return m_timeline; }
     MobileDaysMode *daysView() const { return m_days; }
     AppSlider *daysSlider() const { return m_slider; }

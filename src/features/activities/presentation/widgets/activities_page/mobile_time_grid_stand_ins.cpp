@@ -19,6 +19,7 @@
 MobileTimelineMode::MobileTimelineMode(CompactViewDependencies dependencies, Inputs inputs, QWidget *parent)
     : KitWidget(parent), m_deps(dependencies) {
     setObjectName(QStringLiteral("MobileTimelineMode"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_list = new MobileListMode(
         MobileListMode::Callbacks{
             .resolve = [this](const Activity &activity, QDate day) { return resolveActivity(activity, day); },
@@ -139,6 +140,7 @@ void MobileTimelineMode::paintEvent(QPaintEvent *) {
 MobileDaysMode::MobileDaysMode(Inputs inputs, QWidget *parent)
     : KitWidget(parent), m_inputs(std::move(inputs)) {
     setObjectName(QStringLiteral("MobileDaysMode"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void MobileDaysMode::setInputs(Inputs inputs) {

@@ -46,6 +46,7 @@ public:
     MobileListMode *list() const { return m_list; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

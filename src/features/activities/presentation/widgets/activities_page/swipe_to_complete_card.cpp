@@ -47,6 +47,11 @@ SwipeToCompleteCard::SwipeToCompleteCard(QColor accent, std::function<void()> on
     });
 }
 
+double SwipeToCompleteCard::offset() const {
+    if (!m_spring.isRunning()) return m_offset;
+    return m_springFrom * (1 - Easing::kEaseOutCubic(m_spring.value()));
+}
+
 double SwipeToCompleteCard::thresholdFor(double availableWidth) {
     return std::clamp(0.33 * availableWidth, kMinThreshold, kMaxThreshold);
 }
@@ -113,6 +118,7 @@ bool SwipeToCompleteCard::wheel(QPointF pixelDelta, QPoint angleDelta, bool ende
 
 void SwipeToCompleteCard::startDrag() {
     // Grabbing a card that springs back continues from where it is.
+    m_offset = offset();
     m_spring.stop();
     m_dragging = true;
 }
@@ -137,8 +143,9 @@ void SwipeToCompleteCard::springBack() {
 }
 
 void SwipeToCompleteCard::paintBackground(QPainter &painter, const QRectF &card, double scale) const {
-    if (m_offset == 0) return;
-    const double progress = std::clamp(std::abs(m_offset) / m_threshold, 0.0, 1.0);
+    if (offset() == 0) return;
+    const double shown = offset();
+    const double progress = std::clamp(std::abs(shown) / m_threshold, 0.0, 1.0);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
@@ -148,7 +155,7 @@ void SwipeToCompleteCard::paintBackground(QPainter &painter, const QRectF &card,
     painter.fillPath(shape, tint);
     const double size = 24 * scale;
     const double padding = 24 * scale;
-    const double x = m_offset > 0 ? card.left() + padding : card.right() - padding - size;
+    const double x = shown > 0 ? card.left() + padding : card.right() - padding - size;
     const QRectF iconRect(x, card.center().y() - size / 2, size, size);
     QColor symbol = m_accent;
     symbol.setAlphaF(float(progress));

@@ -47,7 +47,8 @@ public:
     void setOnCompleted(std::function<void()> onCompleted) { m_onCompleted = std::move(onCompleted); }
     void setWidth(double availableWidth) { m_threshold = thresholdFor(availableWidth); }
     double threshold() const { return m_threshold; }
-    double offset() const { return m_offset; }
+    // Sampled from the spring while it runs, so a frame drawn between its ticks is current.
+    double offset() const;
     bool isDragging() const { return m_dragging; }
     bool isSpringingBack() const { return m_spring.isRunning(); }
     bool isWheeling() const { return m_wheeling; }

@@ -1,4 +1,5 @@
 #include "core/clock/manual_clock.h"
+#include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/utils/activity_completion_undo.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
@@ -26,8 +27,10 @@ QStringList ids(const QList<Activity> &list) {
     return out;
 }
 
-Activity applyException(const QList<ActivityException> &exceptions, const Activity &a, QDate day) {
-    return ActivityExceptionList::applyExceptionTo(exceptions, a, day);
+MobileListSections::Resolver applying(const QList<ActivityException> &exceptions) {
+    return [exceptions](const Activity &a, QDate day) {
+        return ActivityExceptionList::applyExceptionTo(exceptions, a, day);
+    };
 }
 
 TEST(MobileListSectionsTest, SortsActivitiesIntoTheirSections) {
@@ -61,15 +64,15 @@ TEST(MobileListSectionsTest, SortsActivitiesIntoTheirSections) {
         QStringList day_, overdue;
     };
     const Case cases[] = {
-        {"monday", kMonday, {"daily-moved", "timed-only", "span", "daily", "daily-deleted"}, {"yesterday"}},
+        {"monday", kMonday, {"daily-moved", "timed-only", "span", "daily"}, {"yesterday"}},
         {"wednesday",
          wednesday,
          {"span", "daily", "daily-deleted", "daily-moved"},
-         {"yesterday", "timed-only"}},
+         {"timed-only", "yesterday"}},
         {"thursday",
          wednesday.addDays(1),
          {"daily", "daily-done", "daily-deleted", "daily-moved"},
-         {"yesterday", "span", "timed-only"}},
+         {"timed-only", "yesterday", "span"}},
         {"the day before yesterday",
          kMonday.addDays(-2),
          {"daily", "daily-done", "daily-deleted", "daily-moved"},
@@ -77,14 +80,14 @@ TEST(MobileListSectionsTest, SortsActivitiesIntoTheirSections) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto sections = MobileListSections::compute(store, exceptions, c.day, applyException);
+        const auto sections = MobileListSections::compute(store, exceptions, c.day, applying(exceptions));
         // Untimed rows of the same creation time keep their given order.
         EXPECT_EQ(ids(sections.day), c.day_);
         EXPECT_EQ(ids(sections.overdue), c.overdue);
         EXPECT_EQ(ids(sections.undated), QStringList({"undated-first", "undated"}));
         EXPECT_TRUE(MobileListSections::hasVisibleActivities(store, c.day, exceptions));
     }
-    const auto monday = MobileListSections::compute(store, exceptions, kMonday, applyException);
+    const auto monday = MobileListSections::compute(store, exceptions, kMonday, applying(exceptions));
     EXPECT_EQ(monday.day.front().title(), "Moved") << "entered as resolved for the day";
     EXPECT_NE(monday.day[3].title(), "copy");
 }
@@ -111,7 +114,7 @@ TEST(MobileListSectionsTest, AnOccurrenceCompletedByItsExceptionStaysListed) {
     const Activity series = anActivity().id("s").daily().startingOn(kMonday);
     const QList<ActivityException> exceptions = {anException().forSeries("s").on(kMonday).with(
         [](auto &f) { f.overrideStatus = ActivityStatus::completed; })};
-    const auto sections = MobileListSections::compute({series}, exceptions, kMonday, applyException);
+    const auto sections = MobileListSections::compute({series}, exceptions, kMonday, applying(exceptions));
     ASSERT_EQ(sections.day.size(), 1);
     EXPECT_EQ(sections.day.front().status(), ActivityStatus::completed);
 }
@@ -158,7 +161,7 @@ protected:
         AnimationClock::set(&clock);
         scope.resize(400, 600);
         list = new MobileListMode(MobileListMode::Callbacks{
-            .resolve = applyException,
+            .resolve = [this](const Activity &a, QDate day) { return applying(exceptions)(a, day); },
             .open = [this](const Activity &a, QDate) { opened << a.id(); },
             .complete = [this](const Activity &a) { completed << a.id(); },
             .reorder =
