@@ -7,6 +7,7 @@
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/utils/day_range_label.h"
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_calendar_mode.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/easing.h"
@@ -238,8 +239,12 @@ void MobileShell::applyDisplayMode(TimelineDisplayMode mode) {
 
 void MobileShell::changeDisplayModeFromBar(TimelineDisplayMode mode) {
     const bool reset = m_viewMode != ViewMode::list;
+    // One rebuild for both steps, so the calendar is made on the day the second step settles.
+    m_deferSync = true;
     applyDisplayMode(mode);
+    m_deferSync = false;
     onDaysCountChanged(m_daysCount, reset);
+    sync();
 }
 
 void MobileShell::onDaysCountChanged(int count, bool resetScroll) {
@@ -322,6 +327,7 @@ void MobileShell::jumpToTop() {
 }
 
 void MobileShell::sync() {
+    if (m_deferSync) return;
     syncView();
     syncBars();
 }
@@ -371,22 +377,22 @@ void MobileShell::syncView() {
         m_days = nullptr;
     }
     if (calendar && !m_calendar) {
-        // The month calendar itself is still to come; the column keeps its place and height.
-        auto *placeholder = new QLabel(m_content);
-        placeholder->setObjectName(QStringLiteral("MobileCalendarMode"));
-        placeholder->setAlignment(Qt::AlignCenter);
-        m_calendar = placeholder;
-        m_column->insertWidget(viewIndex, placeholder);
+        auto *view = new MobileCalendarMode(m_startDay, [this](QDate day) { dayTappedInCalendar(day); }, m_content);
+        m_calendar = view;
+        m_column->insertWidget(viewIndex, view);
     } else if (!calendar && m_calendar) {
         m_calendar->deleteLater();
         m_column->removeWidget(m_calendar);
         m_calendar = nullptr;
     }
+    // Outside the calendar the column starts at its top; in it, below the floating bar.
+    const int calendarInset =
+        calendar && !m_options.embedded ? ipx(45) + m_floating->sizeHint().height() + ipx(8) : 0;
+    m_column->setContentsMargins(0, calendarInset, 0, 0);
     if (m_calendar) {
-        static_cast<QLabel *>(m_calendar.data())
-            ->setText(QLocale(locale()).toString(m_startDay, QStringLiteral("LLLL yyyy")));
-        const int height =
-            m_options.embedded ? ipx(kEmbeddedCalendarHeight) : std::max(ipx(200), this->height());
+        static_cast<MobileCalendarMode *>(m_calendar.data())->setInputs(m_activities, m_now);
+        const int height = m_options.embedded ? ipx(kEmbeddedCalendarHeight)
+                                              : std::max(ipx(200), m_scroll->viewport()->height() - calendarInset);
         m_calendar->setFixedHeight(height);
     }
     const bool trailing = !m_options.embedded && m_viewMode != ViewMode::list && !calendar &&
@@ -500,6 +506,7 @@ void MobileShell::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     m_scroll->setGeometry(rect());
     placeFloatingBar();
+    if (m_calendar) syncView();
 }
 
 void MobileShell::paintEvent(QPaintEvent *) {

@@ -83,6 +83,7 @@ public:
     MobileTimelineMode *timelineView() const { return m_timeline; }
     MobileDaysMode *daysView() const { return m_days; }
     AppSlider *daysSlider() const { return m_slider; }
+    QWidget *calendarView() const { return m_calendar; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -115,6 +116,7 @@ private:
     QDate m_startDay;
     QDateTime m_now;
     bool m_headerCollapsed = false;
+    bool m_deferSync = false;
     Subscription m_tick;
 
     QScrollArea *m_scroll = nullptr;

@@ -1,6 +1,7 @@
 #include "core/clock/manual_clock.h"
 #include "features/activities/presentation/widgets/activities_page/activity_mode_spec.h"
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_calendar_mode.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_list_mode.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 #include "shared/animations/animation_clock.h"
@@ -216,6 +217,22 @@ TEST_F(MobileShellTest, ScrollToActivityAimsAtItsRowInTheListAndAtItsHourInDays)
     EXPECT_EQ(shell->scrollArea()->verticalScrollBar()->value(), std::min(620, maximum));
 }
 
+TEST_F(MobileShellTest, TheCalendarOpensOnTheCurrentMonthFromTheHeaderAndOnTheShownOneFromTheBar) {
+    build({.initialViewIsList = false, .initialDisplayMode = TimelineDisplayMode::days});
+    shell->shiftDays(40);
+    shell->changeDisplayModeFromBar(TimelineDisplayMode::calendar);
+    EXPECT_EQ(shell->startDay(), QDate(2026, 3, 1));
+    auto *calendar = qobject_cast<MobileCalendarMode *>(shell->calendarView());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->topMonth(), QDate(2026, 3, 1));
+    shell->changeDisplayModeFromBar(TimelineDisplayMode::days);
+    shell->shiftDays(40);
+    shell->applyDisplayMode(TimelineDisplayMode::calendar);
+    calendar = qobject_cast<MobileCalendarMode *>(shell->calendarView());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->topMonth(), QDate(2026, 4, 1));
+}
+
 TEST_F(MobileShellTest, EmbeddedShowsNoFloatingBarOutsideTheCalendar) {
     build({.embedded = true,
            .modeOrder = QStringList{"list", "timeline", "days", "calendar"},
@@ -224,6 +241,8 @@ TEST_F(MobileShellTest, EmbeddedShowsNoFloatingBarOutsideTheCalendar) {
     shell->changeDisplayModeFromBar(TimelineDisplayMode::calendar);
     EXPECT_TRUE(shell->floatingBar()->isVisibleTo(shell));
     EXPECT_EQ(shell->floatingBar()->y(), 45);
+    ASSERT_NE(shell->calendarView(), nullptr);
+    EXPECT_EQ(shell->calendarView()->height(), 400);
 }
 
 TEST_F(MobileShellTest, HeaderPickerOpensTheOtherModesAndEscapeClosesIt) {
