@@ -3,6 +3,7 @@
 #include "app/theme/fade_level.h"
 #include "shared/widgets/circle_icon_button.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -91,19 +92,14 @@ void CollapsedModePicker::open() {
     menu->show();
     menu->raise();
     m_menu = menu;
-    window()->installEventFilter(this);
-    for (QWidget *child : window()->findChildren<QWidget *>())
-        child->installEventFilter(this);
+    // Clicks anywhere else close the menu, so the whole application is watched while it is open.
+    qApp->installEventFilter(this);
     if (auto *first = menu->findChild<CircleIconButton *>()) first->setFocus();
 }
 
 void CollapsedModePicker::close() {
+    qApp->removeEventFilter(this);
     if (!m_menu) return;
-    if (QWidget *top = window()) {
-        top->removeEventFilter(this);
-        for (QWidget *child : top->findChildren<QWidget *>())
-            child->removeEventFilter(this);
-    }
     m_menu->hide();
     m_menu->deleteLater();
     m_menu = nullptr;
@@ -116,7 +112,7 @@ bool CollapsedModePicker::eventFilter(QObject *watched, QEvent *event) {
         close();
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto *widget = qobject_cast<QWidget *>(watched);
         const bool inside =
             widget && (widget == m_menu || m_menu->isAncestorOf(widget) || widget == m_button);

@@ -61,6 +61,8 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_scroll->setObjectName(QStringLiteral("MobileShellScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    // The shell paints the page; the column and its viewport stay see-through.
+    m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Embedded in a page that scrolls itself.
     if (m_options.embedded) m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -377,7 +379,8 @@ void MobileShell::syncView() {
         m_days = nullptr;
     }
     if (calendar && !m_calendar) {
-        auto *view = new MobileCalendarMode(m_startDay, [this](QDate day) { dayTappedInCalendar(day); }, m_content);
+        auto *view = new MobileCalendarMode(
+            m_startDay, [this](QDate day) { dayTappedInCalendar(day); }, m_content);
         m_calendar = view;
         m_column->insertWidget(viewIndex, view);
     } else if (!calendar && m_calendar) {
@@ -391,8 +394,9 @@ void MobileShell::syncView() {
     m_column->setContentsMargins(0, calendarInset, 0, 0);
     if (m_calendar) {
         static_cast<MobileCalendarMode *>(m_calendar.data())->setInputs(m_activities, m_now);
-        const int height = m_options.embedded ? ipx(kEmbeddedCalendarHeight)
-                                              : std::max(ipx(200), m_scroll->viewport()->height() - calendarInset);
+        const int height = m_options.embedded
+                               ? ipx(kEmbeddedCalendarHeight)
+                               : std::max(ipx(200), m_scroll->viewport()->height() - calendarInset);
         m_calendar->setFixedHeight(height);
     }
     const bool trailing = !m_options.embedded && m_viewMode != ViewMode::list && !calendar &&
@@ -520,6 +524,13 @@ void MobileShell::environmentChanged() {
     m_header->layout()->setContentsMargins(side, ipx(8), side, ipx(20));
     m_modeBar->layout()->setContentsMargins(side, 0, side, ipx(8));
     m_floating->layout()->setContentsMargins(side, 0, side, 0);
+    const QFont labelFont = fontFor(theme().text.titleMedium.withWeight(700).withLetterSpacing(-0.3));
+    for (QPushButton *label : {m_modeBarLabel, m_floatingLabel}) {
+        label->setFont(labelFont);
+        label->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
+                .arg(colors().textPrimary.name()));
+    }
     sync();
 }
 

@@ -351,6 +351,11 @@ void RescheduleSheet::paintEvent(QPaintEvent *) {
     painter.setBrush(colors().panelSurface);
     const double radius = px(24);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius), radius, radius);
+    // The time row sits on the secondary fill.
+    const QRect row =
+        m_startPill->geometry().united(m_endPill->geometry()).adjusted(-ipx(4), -ipx(4), ipx(4), ipx(4));
+    painter.setBrush(colors().surfaceVariant);
+    painter.drawRoundedRect(row, px(16), px(16));
 }
 
 void RescheduleSheet::environmentChanged() {
@@ -369,10 +374,15 @@ void RescheduleSheet::environmentChanged() {
     retranslate();
 }
 
+void RescheduleSheet::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    retranslate();
+}
+
 void RescheduleSheet::retranslate() {
     m_caption->setText(l10n()->reschedule());
     m_title->setText(QFontMetricsF(m_title->font())
-                         .elidedText(m_activity.title(), Qt::ElideRight, std::max(40, width() - ipx(40))));
+                         .elidedText(m_activity.title(), Qt::ElideRight, std::max(40, width() - ipx(44))));
 }
 
 void showTimelineRescheduleSheet(QWidget *context, const Activity &activity, QDate day,
