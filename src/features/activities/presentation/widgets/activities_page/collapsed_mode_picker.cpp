@@ -6,7 +6,33 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// The menu's rounded card; with the glass look the circles stand alone.
+class PickerMenu final : public KitWidget {
+public:
+    PickerMenu(QColor background, double radius, QWidget *parent)
+        : KitWidget(parent), m_background(std::move(background)), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (m_background.alpha() == 0) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors().shadow, px(1)));
+        painter.setBrush(m_background);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(m_radius), px(m_radius));
+    }
+
+private:
+    QColor m_background;
+    double m_radius;
+};
+
+} // namespace
 
 CollapsedModePicker::CollapsedModePicker(Options options, QWidget *parent)
     : KitWidget(parent), m_options(std::move(options)) {
@@ -52,9 +78,11 @@ void CollapsedModePicker::open() {
     const ModePickerKeys keys =
         modePickerKeys(m_options.modeOrder, m_options.displayMode, m_options.viewMode);
     m_menuKeys = keys.menu;
-    auto *menu = new KitWidget(window());
+    const QColor background = m_options.glass  ? QColor(Qt::transparent)
+                              : theme().isDark ? faded(colors().surfaceVariant, FadeLevel::half)
+                                               : colors().surface;
+    auto *menu = new PickerMenu(background, m_options.size / 2 + 4, window());
     menu->setObjectName(QStringLiteral("ModePickerMenu"));
-    menu->setAttribute(Qt::WA_StyledBackground);
     const double gap = m_options.glass ? 8 : 6;
     auto *column = new QVBoxLayout(menu);
     column->setContentsMargins(ipx(4), ipx(4), ipx(4), ipx(4));
@@ -78,13 +106,6 @@ void CollapsedModePicker::open() {
         });
         column->addWidget(item);
     }
-    const QColor background =
-        theme().isDark ? faded(colors().surfaceVariant, FadeLevel::half) : colors().surface;
-    const int radius = ipx(m_options.size / 2 + 4);
-    menu->setStyleSheet(
-        QStringLiteral("#ModePickerMenu { background: %1; border-radius: %2px; }")
-            .arg(m_options.glass ? QStringLiteral("transparent") : background.name(QColor::HexArgb))
-            .arg(radius));
     menu->adjustSize();
     // Top centre 8 px below the button's bottom centre.
     const QPoint anchor = mapTo(window(), QPoint(width() / 2, height() + ipx(8)));

@@ -34,6 +34,22 @@ constexpr double kScrollLead = 140;
 constexpr double kTrailingSpace = 120;
 constexpr double kEmbeddedCalendarHeight = 400;
 
+// The floating bar's pill: the glass surface and border, fully rounded, under the day controls.
+class GlassPill final : public KitWidget {
+public:
+    using KitWidget::KitWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors().glassBorder, px(1)));
+        painter.setBrush(colors().glassSurface);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+};
+
 CircleIconButton *navButton(AppIcon icon, QWidget *parent, const std::function<void()> &onTap) {
     auto *button = new CircleIconButton(icon, parent);
     button->setSize(38);
@@ -109,6 +125,7 @@ MobileShell::MobileShell(Options options, QWidget *parent)
         placeFloatingBar();
     });
 
+    applyLook();
     sync();
     m_floatingShown = m_headerCollapsed || m_displayMode == TimelineDisplayMode::calendar ? 1 : 0;
     placeFloatingBar();
@@ -137,9 +154,10 @@ QWidget *MobileShell::buildModeRow(bool floating) {
     auto *column = new QVBoxLayout(bar);
     auto *row = new QHBoxLayout;
     column->addLayout(row);
-    auto *dayControls = new QWidget(bar);
+    QWidget *dayControls = floating ? new GlassPill(bar) : new QWidget(bar);
     auto *dayRow = new QHBoxLayout(dayControls);
-    dayRow->setContentsMargins(0, 0, 0, 0);
+    const int inset = floating ? ipx(6) : 0;
+    dayRow->setContentsMargins(inset, inset, inset, inset);
     dayRow->addWidget(navButton(AppIcons::kChevronLeft, bar,
                                 [this] { shiftDays(m_viewMode == ViewMode::list ? -1 : -m_daysCount); }));
     // The day label; the calendar card behind it comes with the desktop pill.
@@ -520,6 +538,11 @@ void MobileShell::paintEvent(QPaintEvent *) {
 
 void MobileShell::environmentChanged() {
     KitWidget::environmentChanged();
+    applyLook();
+    sync();
+}
+
+void MobileShell::applyLook() {
     const int side = ipx(20);
     m_header->layout()->setContentsMargins(side, ipx(8), side, ipx(20));
     m_modeBar->layout()->setContentsMargins(side, 0, side, ipx(8));
@@ -527,11 +550,13 @@ void MobileShell::environmentChanged() {
     const QFont labelFont = fontFor(theme().text.titleMedium.withWeight(700).withLetterSpacing(-0.3));
     for (QPushButton *label : {m_modeBarLabel, m_floatingLabel}) {
         label->setFont(labelFont);
+        // By name, so the scope's rule for flat buttons does not win.
         label->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-                .arg(colors().textPrimary.name()));
+            QStringLiteral("QPushButton#%1 { color: %2; border: none; background: transparent; }")
+                .arg(label->objectName(), colors().textPrimary.name()));
     }
-    sync();
+    m_sliderValue->setFont(fontFor(theme().text.labelMedium.withWeight(700)));
+    m_sliderValue->setStyleSheet(QStringLiteral("color: %1;").arg(colors().textSecondary.name()));
 }
 
 void MobileShell::retranslate() {

@@ -96,6 +96,7 @@ private:
     void tick();
     void onScroll(double offset);
     void setHeaderCollapsed(bool collapsed, bool animate);
+    void applyLook();
     void sync();
     void syncView();
     void syncBars();
