@@ -7,6 +7,7 @@
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/utils/day_range_label.h"
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
+#include "features/activities/presentation/widgets/activities_page/days_count_switcher.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_calendar_mode.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/animation_controller.h"
@@ -108,6 +109,8 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_trailing = new QWidget(m_content);
     m_column->addWidget(m_trailing);
     m_scroll->setWidget(m_content);
+    // Between the column and the floating bar, so the bar stays on top while it plays.
+    m_switcher = new DaysCountSwitcher(m_scroll, this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { onScroll(value / scale()); });
 
@@ -350,6 +353,7 @@ void MobileShell::sync() {
     if (m_deferSync) return;
     syncView();
     syncBars();
+    m_switcher->setModes(m_daysCount, m_viewMode, m_displayMode);
 }
 
 void MobileShell::syncView() {

@@ -18,6 +18,7 @@ class AppSlider;
 class CircleIconButton;
 class Clock;
 class CollapsedModePicker;
+class DaysCountSwitcher;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -83,7 +84,9 @@ public:
     MobileTimelineMode *timelineView() const { return m_timeline; }
     MobileDaysMode *daysView() const { return m_days; }
     AppSlider *daysSlider() const { return m_slider; }
+    QLabel *daysSliderLabel() const { return m_sliderValue; }
     QWidget *calendarView() const { return m_calendar; }
+    DaysCountSwitcher *switcher() const { return m_switcher; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -121,6 +124,7 @@ private:
     Subscription m_tick;
 
     QScrollArea *m_scroll = nullptr;
+    DaysCountSwitcher *m_switcher = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;

@@ -1,6 +1,7 @@
 #include "core/clock/manual_clock.h"
 #include "features/activities/presentation/widgets/activities_page/activity_mode_spec.h"
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
+#include "features/activities/presentation/widgets/activities_page/days_count_switcher.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_calendar_mode.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_list_mode.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
@@ -8,6 +9,9 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 
+#include "shared/widgets/app_slider.h"
+
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -76,6 +80,7 @@ protected:
         options.clock = &clock;
         if (!options.onViewModeChanged)
             options.onViewModeChanged = [this](bool isList) { viewChanges << isList; };
+        scope.setLocale(QLocale(QStringLiteral("en")));
         scope.resize(400, 700);
         shell = new MobileShell(std::move(options));
         scope.setContent(shell);
@@ -166,6 +171,37 @@ TEST_F(MobileShellTest, ModeChangesKeepTheirDayCounts) {
     EXPECT_EQ(viewChanges, QList<bool>({true}));
     EXPECT_EQ(shell->viewMode(), ViewMode::list);
     EXPECT_EQ(shell->displayMode(), TimelineDisplayMode::timeline);
+}
+
+TEST_F(MobileShellTest, AModeChangeScalesTheContentInAndTheSliderReportsOnRelease) {
+    build({.initialViewIsList = false, .initialDisplayMode = TimelineDisplayMode::days});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shell->switcher()->isRunning()) << "still on first show";
+    shell->onDaysCountChanged(3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shell->switcher()->isRunning());
+    EXPECT_NEAR(shell->switcher()->currentScale(), 0.96, 0.005);
+    clock.advance(450ms);
+    EXPECT_FALSE(shell->switcher()->isRunning());
+
+    // Dragging shows each day count next to the slider and reports only the last one.
+    AppSlider *slider = shell->daysSlider();
+    ASSERT_TRUE(slider->isVisible());
+    const int y = slider->height() / 2;
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(0, y));
+    QStringList shown;
+    for (int x = 0; x <= slider->width(); x += slider->width() / 12) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), slider->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(slider, &move);
+        if (shown.isEmpty() || shown.back() != shell->daysSliderLabel()->text())
+            shown << shell->daysSliderLabel()->text();
+    }
+    EXPECT_EQ(shell->daysCount(), 3) << "nothing reported while dragging";
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width(), y));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->daysCount(), 7);
+    EXPECT_EQ(shown, QStringList({"1 d.", "2 d.", "3 d.", "4 d.", "5 d.", "6 d.", "7 d."}));
 }
 
 TEST_F(MobileShellTest, InitialDueDateTakesTheStartDayAndTheClockTime) {
