@@ -1,9 +1,11 @@
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
 
 #include "app/theme/fade_level.h"
+#include "shared/animations/animation_controller.h"
 #include "shared/widgets/circle_icon_button.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,7 +37,8 @@ private:
 } // namespace
 
 CollapsedModePicker::CollapsedModePicker(Options options, QWidget *parent)
-    : KitWidget(parent), m_options(std::move(options)) {
+    : KitWidget(parent), m_options(std::move(options)),
+      m_fade(std::make_unique<AnimationController>(std::chrono::milliseconds(180))) {
     setObjectName(QStringLiteral("CollapsedModePicker"));
     m_button = new CircleIconButton(ActivityModeIcons::kList, this);
     connect(m_button, &CircleIconButton::tapped, this, [this] { isOpen() ? close() : open(); });
@@ -43,7 +46,9 @@ CollapsedModePicker::CollapsedModePicker(Options options, QWidget *parent)
 }
 
 CollapsedModePicker::~CollapsedModePicker() {
-    close();
+    qApp->removeEventFilter(this);
+    // Leaving the screen ends the menu at once.
+    if (m_menu) m_menu->deleteLater();
 }
 
 void CollapsedModePicker::setOptions(Options options) {
@@ -113,6 +118,15 @@ void CollapsedModePicker::open() {
     menu->show();
     menu->raise();
     m_menu = menu;
+    auto *effect = new QGraphicsOpacityEffect(menu);
+    effect->setOpacity(0);
+    menu->setGraphicsEffect(effect);
+    m_fade->disconnect(this);
+    connect(m_fade.get(), &AnimationController::ticked, this,
+            [this, menu = QPointer<QWidget>(menu)] { fadeMenu(menu); });
+    connect(m_fade.get(), &AnimationController::finished, this,
+            [this, menu = QPointer<QWidget>(menu)] { fadeMenu(menu); });
+    m_fade->forward(false);
     // Clicks anywhere else close the menu, so the whole application is watched while it is open.
     qApp->installEventFilter(this);
     if (auto *first = menu->findChild<CircleIconButton *>()) first->setFocus();
@@ -121,10 +135,23 @@ void CollapsedModePicker::open() {
 void CollapsedModePicker::close() {
     qApp->removeEventFilter(this);
     if (!m_menu) return;
-    m_menu->hide();
-    m_menu->deleteLater();
+    // It fades out, taking no clicks, and goes once the fade ends.
+    QPointer<QWidget> leaving = m_menu;
     m_menu = nullptr;
     m_menuKeys.clear();
+    leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fade->disconnect(this);
+    connect(m_fade.get(), &AnimationController::ticked, this, [this, leaving] { fadeMenu(leaving); });
+    connect(m_fade.get(), &AnimationController::finished, this, [leaving] {
+        if (leaving) leaving->deleteLater();
+    });
+    m_fade->reverse();
+}
+
+void CollapsedModePicker::fadeMenu(QWidget *menu) {
+    if (!menu) return;
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(menu->graphicsEffect()))
+        effect->setOpacity(m_fade->value());
 }
 
 bool CollapsedModePicker::eventFilter(QObject *watched, QEvent *event) {

@@ -5,10 +5,13 @@
 
 #include <QPointer>
 
+#include <memory>
+
+class AnimationController;
 class CircleIconButton;
 
 // A round button showing the current mode; a click opens the other modes in a column below it,
-// on the window, closed by a pick, a click elsewhere or Escape.
+// on the window, fading in and out over 180 ms, closed by a pick, a click elsewhere or Escape.
 class CollapsedModePicker final : public KitWidget {
     Q_OBJECT
 public:
@@ -39,9 +42,11 @@ protected:
 
 private:
     void refresh();
+    void fadeMenu(QWidget *menu);
 
     Options m_options;
     CircleIconButton *m_button = nullptr;
     QPointer<QWidget> m_menu;
     QStringList m_menuKeys;
+    std::unique_ptr<AnimationController> m_fade;
 };

@@ -287,9 +287,14 @@ TEST_F(MobileShellTest, HeaderPickerOpensTheOtherModesAndEscapeClosesIt) {
     ASSERT_NE(picker, nullptr);
     picker->open();
     EXPECT_EQ(picker->menuKeys(), QStringList({"days", "timeline", "calendar"}));
-    QTest::keyClick(picker->menu()->focusWidget() ? picker->menu()->focusWidget() : picker->menu(),
-                    Qt::Key_Escape);
+    QPointer<QWidget> menu = picker->menu();
+    clock.advance(180ms);
+    QTest::keyClick(menu->focusWidget() ? menu->focusWidget() : menu.data(), Qt::Key_Escape);
     EXPECT_FALSE(picker->isOpen());
+    EXPECT_TRUE(menu) << "it fades out first";
+    clock.advance(180ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(menu);
     picker->open();
     auto *calendar = picker->menu()->findChild<QWidget *>("mode-calendar");
     ASSERT_NE(calendar, nullptr);
