@@ -41,6 +41,7 @@ CollapsedModePicker::CollapsedModePicker(Options options, QWidget *parent)
       m_fade(std::make_unique<AnimationController>(std::chrono::milliseconds(180))) {
     setObjectName(QStringLiteral("CollapsedModePicker"));
     m_button = new CircleIconButton(ActivityModeIcons::kList, this);
+    m_button->setFocusPolicy(Qt::StrongFocus);
     connect(m_button, &CircleIconButton::tapped, this, [this] { isOpen() ? close() : open(); });
     refresh();
 }

@@ -233,6 +233,26 @@ TEST_F(MobileListModeTest, ClickAndKeysOpenCompleteAndMove) {
     EXPECT_EQ(completed, QStringList({"b"}));
 }
 
+TEST_F(MobileListModeTest, TheCheckBoxCompletesOnWiderWindowsOnly) {
+    show({anActivity().id("a").on(kMonday)});
+    EXPECT_TRUE(list->findChildren<QWidget *>().isEmpty()) << "rows are painted, not widgets";
+    const QRectF narrowCard = list->rowRect("a");
+    QTest::mouseClick(list, Qt::LeftButton, {},
+                      QPointF(narrowCard.right() - 27, narrowCard.center().y()).toPoint());
+    clock.advance(200ms);
+    EXPECT_TRUE(completed.isEmpty()) << "no box on compact widths: the click opens";
+    EXPECT_EQ(opened, QStringList({"a"}));
+    scope.resize(700, 600);
+    list->resize(700, list->sizeHint().height());
+    QCoreApplication::processEvents();
+    const QRectF card = list->rowRect("a");
+    // The box sits 16 px inside the right edge, 22 px square.
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPointF(card.right() - 27, card.center().y()).toPoint());
+    clock.advance(200ms);
+    EXPECT_EQ(completed, QStringList({"a"}));
+    EXPECT_EQ(opened, QStringList({"a"}));
+}
+
 TEST_F(MobileListModeTest, RecomputesOnNewListsOnlyAndTheHeaderFollowsMidnight) {
     show({anActivity().id("a").on(kMonday.addDays(1))}, kMonday.addDays(1));
     const int recomputes = list->recomputeCount();
