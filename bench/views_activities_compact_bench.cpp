@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +58,9 @@ void measureSteps(benchmark::State &state, Step &&step) {
 void BM_SectionsBarePass(benchmark::State &state) {
     const Workload &w = workload();
     for (auto _ : state) {
+        QSet<QString> deleted;
+        for (const ActivityException &e : w.exceptions)
+            if (e.isDeleted() && e.originalDate().date() == kDay) deleted.insert(e.seriesId());
         int shown = 0;
         for (const Activity &a : w.activities) {
             if (!a.showInList()) continue;
@@ -64,7 +68,7 @@ void BM_SectionsBarePass(benchmark::State &state) {
                 shown += a.status() != ActivityStatus::completed && ActivityDateRange::spansDay(a, kDay);
             } else {
                 shown += ActivityRecurrence::occursOnDay(a, kDay) &&
-                         !ActivityCompletion::isCompletedOnDay(a, kDay);
+                         !ActivityCompletion::isCompletedOnDay(a, kDay) && !deleted.contains(a.seriesId());
             }
         }
         benchmark::DoNotOptimize(shown);

@@ -197,6 +197,11 @@ ActivityCard MobileListMode::cardFor(const Row &row) const {
     return ActivityCard(std::move(options), cardEnvironment());
 }
 
+const ActivityCard &MobileListMode::cachedCard(const Row &row) const {
+    if (!row.card) row.card = std::make_shared<const ActivityCard>(cardFor(row));
+    return *row.card;
+}
+
 void MobileListMode::measure() {
     const double width = this->width();
     if (width == m_measuredWidth && !m_rows.empty() && m_rows.front().height > 0) {
@@ -207,10 +212,21 @@ void MobileListMode::measure() {
     const ActivityCardEnvironment environment = cardEnvironment();
     const TextStyle header = theme().text.titleLarge.withWeight(700);
     const double cardWidth = std::max(0.0, width - 2 * px(kSidePadding));
+    // Without a description a card's height depends only on whether it has a subtitle and a long
+    // title, so thousands of rows need a handful of measurements.
+    QHash<int, double> plainHeights;
     bool first = true;
     for (Row &row : m_rows) {
+        row.card.reset();
         if (row.isHeader) {
             row.height = (first ? 0 : px(kHeaderAbove)) + header.lineHeightPx(scale()) + px(kHeaderBelow);
+        } else if (row.activity.description().isEmpty()) {
+            const int shape =
+                (row.activity.dueTime() ? 1 : 0) | (ActivityCard::minimumHeight(row.activity) > 54 ? 2 : 0);
+            auto found = plainHeights.constFind(shape);
+            if (found == plainHeights.cend())
+                found = plainHeights.insert(shape, cardFor(row).heightFor(cardWidth) + px(kTileGap));
+            row.height = *found;
         } else {
             row.height = cardFor(row).heightFor(cardWidth) + px(kTileGap);
         }
@@ -381,7 +397,7 @@ void MobileListMode::paintRow(QPainter &painter, const Row &row) const {
     const double offset = swipe ? swipe->offset() * scale() : 0;
     if (swipe) swipe->paintBackground(painter, card, scale());
     const QRectF shifted = card.translated(offset, 0);
-    cardFor(row).paint(painter, shifted);
+    cachedCard(row).paint(painter, shifted);
     if (m_pressedKey == row.key && m_feedback->isPressed()) m_feedback->paint(painter, shifted, this);
     if (hasFocus() && m_currentKey == row.key) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -457,7 +473,7 @@ void MobileListMode::mousePressEvent(QMouseEvent *event) {
     m_pressPoint = m_lastMouse = event->position();
     m_pressMoved = m_swipeTook = false;
     setCurrent(index);
-    const ActivityCard card = cardFor(row);
+    const ActivityCard &card = cachedCard(row);
     m_pressOnCheckBox = card.checkBoxRect(cardRect(row)).contains(event->position());
     SwipeToCompleteCard &swipe = swipeOf(row);
     swipe.setWidth(cardRect(row).width() / scale());

@@ -98,6 +98,8 @@ private:
         // 1 for a live row, falling to 0 while it collapses.
         double presence = 1;
         std::shared_ptr<AnimationController> collapse;
+        // Made at the first paint after a layout, so scrolling does not format texts again.
+        mutable std::shared_ptr<const ActivityCard> card;
     };
 
     void recompute();
@@ -107,6 +109,7 @@ private:
     static double presenceOf(const Row &row);
     ActivityCardEnvironment cardEnvironment() const;
     ActivityCard cardFor(const Row &row) const;
+    const ActivityCard &cachedCard(const Row &row) const;
     QRectF cardRect(const Row &row) const;
     void paintRow(QPainter &painter, const Row &row) const;
     int rowAt(QPointF point) const;

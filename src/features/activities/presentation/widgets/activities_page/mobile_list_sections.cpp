@@ -12,12 +12,13 @@ namespace {
 
 enum class Placement { none, overdue, day, undated };
 
-bool deletedOn(const QList<ActivityException> &exceptions, const Activity &activity, QDate day) {
-    const QString &series = activity.seriesId();
-    return std::ranges::any_of(exceptions, [&](const ActivityException &exception) {
-        return exception.isDeleted() && exception.seriesId() == series &&
-               exception.originalDate().date() == day;
-    });
+// The series with an occurrence deleted on `day`, gathered in one pass over the exceptions.
+QSet<QString> seriesDeletedOn(const QList<ActivityException> &exceptions, QDate day) {
+    QSet<QString> deleted;
+    for (const ActivityException &exception : exceptions)
+        if (exception.isDeleted() && exception.originalDate().date() == day)
+            deleted.insert(exception.seriesId());
+    return deleted;
 }
 
 Placement placeOneOff(const Activity &activity, QDate day) {
@@ -31,20 +32,35 @@ Placement placeOneOff(const Activity &activity, QDate day) {
     return last->date() < day ? Placement::overdue : Placement::none;
 }
 
-bool recurringShows(const Activity &activity, const QList<ActivityException> &exceptions, QDate day) {
-    return activity.status() != ActivityStatus::completed && ActivityRecurrence::occursOnDay(activity, day) &&
-           !ActivityCompletion::isCompletedOnDay(activity, day) && !deletedOn(exceptions, activity, day);
+bool recurringShows(const Activity &activity, const ActivityRecurrence::DayFacts &day,
+                    const QSet<QString> &deleted) {
+    return activity.status() != ActivityStatus::completed &&
+           ActivityRecurrence::occursOnDay(ActivityRecurrence::SeriesFacts(activity), day) &&
+           !ActivityCompletion::isCompletedOnDay(activity, day.date) &&
+           !deleted.contains(activity.seriesId());
 }
 
-// Timed before untimed, earlier minute first; ties go to the newer one.
-bool byTime(const Activity &a, const Activity &b) {
-    const auto minute = [](const Activity &activity) {
-        const QTime time = activity.dueTime()->time();
-        return time.hour() * 60 + time.minute();
+// Timed before untimed, earlier minute first; ties go to the newer one. The keys are read once
+// per row, as reading a local time is far dearer than comparing numbers.
+void sortByTime(QList<Activity> &list) {
+    struct Keyed {
+        int minute;
+        qint64 created;
+        Activity activity;
     };
-    if (a.dueTime() && b.dueTime() && minute(a) != minute(b)) return minute(a) < minute(b);
-    if (a.dueTime().has_value() != b.dueTime().has_value()) return a.dueTime().has_value();
-    return a.createdAt() > b.createdAt();
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(list.size()));
+    for (const Activity &activity : list) {
+        const QTime time = activity.dueTime() ? activity.dueTime()->time() : QTime();
+        keyed.push_back({time.isValid() ? time.hour() * 60 + time.minute() : 24 * 60,
+                         activity.createdAt().toMSecsSinceEpoch(), activity});
+    }
+    std::ranges::stable_sort(keyed, [](const Keyed &a, const Keyed &b) {
+        if (a.minute != b.minute) return a.minute < b.minute;
+        return a.created > b.created;
+    });
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list[i] = std::move(keyed[size_t(i)].activity);
 }
 
 } // namespace
@@ -54,6 +70,8 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
                                                const Resolver &resolve) {
     MobileListSections sections;
     QSet<QString> seriesSeen;
+    const QSet<QString> deleted = seriesDeletedOn(exceptions, day);
+    const ActivityRecurrence::DayFacts facts(day);
     for (const Activity &activity : activities) {
         if (!activity.showInList()) continue;
         Placement placement = Placement::none;
@@ -63,7 +81,7 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
             // The first row of an id claims it, even when that row is then left out.
             if (seriesSeen.contains(activity.id())) continue;
             seriesSeen.insert(activity.id());
-            if (recurringShows(activity, exceptions, day)) placement = Placement::day;
+            if (recurringShows(activity, facts, deleted)) placement = Placement::day;
         }
         if (placement == Placement::none) continue;
         const Activity shown = resolve ? resolve(activity, day) : activity;
@@ -81,8 +99,8 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
             break;
         }
     }
-    std::ranges::stable_sort(sections.day, byTime);
-    std::ranges::stable_sort(sections.overdue, byTime);
+    sortByTime(sections.day);
+    sortByTime(sections.overdue);
     std::ranges::stable_sort(sections.undated, {},
                              [](const Activity &a) { return a.sortOrder().value_or(0); });
     return sections;
@@ -90,9 +108,11 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
 
 bool MobileListSections::hasVisibleActivities(const QList<Activity> &activities, QDate day,
                                               const QList<ActivityException> &exceptions) {
+    const QSet<QString> deleted = seriesDeletedOn(exceptions, day);
+    const ActivityRecurrence::DayFacts facts(day);
     return std::ranges::any_of(activities, [&](const Activity &activity) {
         if (!activity.showInList()) return false;
-        return activity.isRecurring() ? recurringShows(activity, exceptions, day)
+        return activity.isRecurring() ? recurringShows(activity, facts, deleted)
                                       : placeOneOff(activity, day) != Placement::none;
     });
 }
