@@ -1,6 +1,7 @@
 // The compact activities list over 10,000 activities and 5,000 exceptions (about 1,700 rows a
-// day): sorting a day into sections against a bare pass of the same rules, and the scroll and
-// swipe steps of the painted list, as median and 99th percentile over 200 steps, offscreen.
+// day): sorting a day into sections against a bare pass of the same rules (filters only: no
+// resolving, ordering or lists), and the scroll and swipe steps of the painted list, as median
+// and 99th percentile over 200 steps, offscreen.
 
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
@@ -61,9 +62,15 @@ void BM_SectionsBarePass(benchmark::State &state) {
         QSet<QString> deleted;
         for (const ActivityException &e : w.exceptions)
             if (e.isDeleted() && e.originalDate().date() == kDay) deleted.insert(e.seriesId());
+        QSet<QString> seen;
+        seen.reserve(w.activities.size());
         int shown = 0;
         for (const Activity &a : w.activities) {
             if (!a.showInList()) continue;
+            if (a.isRecurring()) {
+                if (seen.contains(a.id())) continue;
+                seen.insert(a.id());
+            }
             if (!a.isRecurring()) {
                 shown += a.status() != ActivityStatus::completed && ActivityDateRange::spansDay(a, kDay);
             } else {

@@ -52,8 +52,11 @@ void sortByTime(QList<Activity> &list) {
     keyed.reserve(size_t(list.size()));
     for (const Activity &activity : list) {
         const QTime time = activity.dueTime() ? activity.dueTime()->time() : QTime();
-        keyed.push_back({time.isValid() ? time.hour() * 60 + time.minute() : 24 * 60,
-                         activity.createdAt().toMSecsSinceEpoch(), activity});
+        // Local fields, not the epoch: these need no time-zone lookup per row.
+        const QDateTime &created = activity.createdAt();
+        const qint64 createdKey =
+            created.date().toJulianDay() * 86'400'000LL + created.time().msecsSinceStartOfDay();
+        keyed.push_back({time.isValid() ? time.hour() * 60 + time.minute() : 24 * 60, createdKey, activity});
     }
     std::ranges::stable_sort(keyed, [](const Keyed &a, const Keyed &b) {
         if (a.minute != b.minute) return a.minute < b.minute;
@@ -70,6 +73,7 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
                                                const Resolver &resolve) {
     MobileListSections sections;
     QSet<QString> seriesSeen;
+    seriesSeen.reserve(activities.size());
     const QSet<QString> deleted = seriesDeletedOn(exceptions, day);
     const ActivityRecurrence::DayFacts facts(day);
     for (const Activity &activity : activities) {
