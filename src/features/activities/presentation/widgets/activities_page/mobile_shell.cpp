@@ -79,7 +79,10 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     // The shell paints the page; the column and its viewport stay see-through.
+    m_scroll->viewport()->setObjectName(QStringLiteral("MobileShellViewport"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("#MobileShellScroll, #MobileShellViewport, #MobileShellColumn "
+                                           "{ background: transparent; border: none; }"));
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Embedded in a page that scrolls itself.
     if (m_options.embedded) m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
