@@ -2,6 +2,7 @@
 
 #include "features/activities/presentation/bloc/activities_state.h"
 #include "features/activities/presentation/widgets/activities_page/activities_shells.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ public:
     // Where a new activity starts, from the mounted shell of the asked kind; none when the other
     // kind is mounted.
     std::optional<QDateTime> getInitialDueDateForNewActivity(bool isDesktop) const;
-    // Only the compact shell scrolls to an activity.
+    // The mounted shell scrolls to the activity where its view has a row for it.
     void scrollToActivity(const Activity &activity);
 
     // The compact shell's first view, taken once from the settings' mode order.

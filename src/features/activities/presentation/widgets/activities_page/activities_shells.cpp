@@ -23,11 +23,3 @@ void ActivitiesShellStandIn::paintEvent(QPaintEvent *) {
 
 MobileShell::MobileShell(Options options, QWidget *parent)
     : ActivitiesShellStandIn(QStringLiteral("MobileShell"), parent), m_options(std::move(options)) {}
-
-DesktopShell::DesktopShell(Options options, QWidget *parent)
-    : ActivitiesShellStandIn(QStringLiteral("DesktopShell"), parent), m_options(std::move(options)) {}
-
-void DesktopShell::setSideData(QList<Tag> tags, QList<KnowledgeItem> knowledgeItems) {
-    m_tags = std::move(tags);
-    m_knowledgeItems = std::move(knowledgeItems);
-}

@@ -1,8 +1,8 @@
 #pragma once
 
-// The two shells of the activities page are built elsewhere at the same time. Until they land
-// these keep their names and the page's side of their interface: they show their name and the
-// number of activities they were given, and answer none.
+// The compact shell of the activities page is built elsewhere at the same time. Until it lands
+// this keeps its name and the page's side of its interface: it shows its name and the number of
+// activities it was given, and answers none.
 
 #include "core/tags/domain/entities/tag.h"
 #include "features/activities/domain/entities/activity.h"
@@ -52,21 +52,4 @@ public:
 
 private:
     Options m_options;
-};
-
-class DesktopShell final : public ActivitiesShellStandIn {
-    Q_OBJECT
-public:
-    struct Options {
-        std::function<void(const KnowledgeItem &)> onKnowledgeUpdate;
-        std::function<void(const QString &)> onKnowledgeDelete;
-    };
-    explicit DesktopShell(Options options, QWidget *parent = nullptr);
-    void setSideData(QList<Tag> tags, QList<KnowledgeItem> knowledgeItems);
-    const Options &options() const { return m_options; }
-
-private:
-    Options m_options;
-    QList<Tag> m_tags;
-    QList<KnowledgeItem> m_knowledgeItems;
 };

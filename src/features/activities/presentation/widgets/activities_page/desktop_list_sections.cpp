@@ -1,0 +1,119 @@
+#include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
+
+#include "features/activities/domain/entities/activity_completion.h"
+#include "features/activities/domain/entities/activity_date_range.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/domain/entities/activity_recurrence.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+std::optional<QDate> endDayOf(const Activity &a) {
+    for (const auto *moment : {&a.endDate(), &a.endTime(), &a.dueDate(), &a.dueTime()})
+        if (*moment) return (*moment)->date();
+    return std::nullopt;
+}
+
+} // namespace
+
+DesktopListSections DesktopListSections::compute(const QList<Activity> &activities,
+                                                 const QList<ActivityException> &exceptions, QDate day) {
+    DesktopListSections sections;
+    // Only the day's exceptions can apply; looking them up in the short list keeps a day with many
+    // series from scanning every exception once per series.
+    QList<ActivityException> dayExceptions;
+    for (const ActivityException &exception : exceptions)
+        if (exception.originalDate().date() == day) dayExceptions.append(exception);
+    QSet<QString> deletedSeries;
+    for (const ActivityException &exception : dayExceptions)
+        if (exception.isDeleted()) deletedSeries.insert(exception.seriesId());
+
+    const ActivityRecurrence::DayFacts facts(day);
+    QSet<QString> seenSeries;
+    for (const Activity &a : activities) {
+        if (!a.showInList()) continue;
+        if (!a.isRecurring()) {
+            if (a.status() == ActivityStatus::completed) continue;
+            if (!a.dueDate() && !a.dueTime()) {
+                sections.noDate.append(a);
+            } else if (ActivityDateRange::spansDay(a, day)) {
+                sections.today.append(ActivityExceptionList::applyExceptionTo(dayExceptions, a, day));
+            } else if (const auto end = endDayOf(a); end && *end < day) {
+                sections.overdue.append(ActivityExceptionList::applyExceptionTo(dayExceptions, a, day));
+            }
+            continue;
+        }
+        if (seenSeries.contains(a.id())) continue;
+        seenSeries.insert(a.id());
+        if (a.status() == ActivityStatus::completed) continue;
+        if (!ActivityRecurrence::occursOnDay(ActivityRecurrence::SeriesFacts(a), facts)) continue;
+        if (ActivityCompletion::isCompletedOnDay(a, day)) continue;
+        if (deletedSeries.contains(a.seriesId())) continue;
+        sections.today.append(ActivityExceptionList::applyExceptionTo(dayExceptions, a, day));
+    }
+    std::stable_sort(sections.overdue.begin(), sections.overdue.end(), byTime);
+    std::stable_sort(sections.today.begin(), sections.today.end(), byTime);
+    std::stable_sort(sections.noDate.begin(), sections.noDate.end(),
+                     [](const Activity &a, const Activity &b) {
+                         return a.sortOrder().value_or(0) < b.sortOrder().value_or(0);
+                     });
+    return sections;
+}
+
+bool DesktopListSections::byTime(const Activity &a, const Activity &b) {
+    if (a.dueTime() && b.dueTime()) {
+        const QTime ta = a.dueTime()->time();
+        const QTime tb = b.dueTime()->time();
+        const int ma = ta.hour() * 60 + ta.minute();
+        const int mb = tb.hour() * 60 + tb.minute();
+        if (ma != mb) return ma < mb;
+        return a.createdAt() > b.createdAt();
+    }
+    if (a.dueTime() || b.dueTime()) return bool(a.dueTime());
+    return a.createdAt() > b.createdAt();
+}
+
+std::optional<QList<Activity>> DesktopListSections::reorderNoDate(const QList<Activity> &activities,
+                                                                  const QList<Activity> &noDate, int from,
+                                                                  int to) {
+    const int count = int(noDate.size());
+    if (from < 0 || from >= count) return std::nullopt;
+    if (from < to) --to;
+    if (to < 0 || to >= count) return std::nullopt;
+    QList<Activity> moved = noDate;
+    const Activity row = moved.takeAt(from);
+    moved.insert(to, row);
+    QSet<QString> undated;
+    for (const Activity &a : noDate)
+        undated.insert(a.id());
+    QList<Activity> order;
+    order.reserve(activities.size());
+    for (const Activity &a : activities)
+        if (!undated.contains(a.id())) order.append(a);
+    order.append(moved);
+    return order;
+}
+
+QDateTime DesktopListTimes::pickerStart(const Activity &shown, QDate day, bool setEnd) {
+    const QDateTime start = shown.dueTime().value_or(QDateTime(day, QTime(0, 0)));
+    return setEnd ? shown.endTime().value_or(start) : start;
+}
+
+DesktopListTimeChange DesktopListTimes::afterPick(const Activity &shown, QDate day, bool setEnd,
+                                                  QTime picked) {
+    const QDateTime start = shown.dueTime().value_or(QDateTime(day, QTime(0, 0)));
+    const QDateTime chosen(pickerStart(shown, day, setEnd).date(), QTime(picked.hour(), picked.minute()));
+    if (setEnd) return {start, chosen > start ? chosen : QDateTime(start.date().addDays(1), chosen.time())};
+    std::optional<QDateTime> end = shown.endTime();
+    if (shown.dueTime() && shown.endTime()) end = chosen.addSecs(shown.dueTime()->secsTo(*shown.endTime()));
+    return {chosen, end};
+}
+
+QString DesktopListText::preview(const QStringList &texts) {
+    if (texts.size() <= 3) return texts.join(QStringLiteral(", "));
+    return texts.first(3).join(QStringLiteral(", ")) + QStringLiteral(" +") +
+           QString::number(texts.size() - 3);
+}
