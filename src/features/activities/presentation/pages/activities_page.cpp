@@ -97,6 +97,7 @@ void ActivitiesPage::mountShell() {
                     [this](const QString &id) { m_deps.knowledge.add(DeleteKnowledgeItemEvent{id}); },
                 .activitiesBloc = &m_deps.activities,
                 .settings = &m_deps.settings,
+                .templatesBloc = m_deps.templates,
             },
             this);
     }

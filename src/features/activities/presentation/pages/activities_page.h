@@ -11,6 +11,7 @@
 #include <optional>
 
 class ActivitiesBloc;
+class ActivityTemplatesBloc;
 class KnowledgeBloc;
 class SettingsBloc;
 class TagsBloc;
@@ -26,6 +27,8 @@ public:
         SettingsBloc &settings;
         TagsBloc &tags;
         KnowledgeBloc &knowledge;
+        // The desktop mode bar's templates button appears only with it.
+        ActivityTemplatesBloc *templates = nullptr;
     };
 
     ActivitiesPage(Dependencies dependencies, std::function<void()> onOpenSettings,

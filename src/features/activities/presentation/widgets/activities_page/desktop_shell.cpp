@@ -9,6 +9,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
 #include "features/activities/presentation/widgets/activities_page/knowledge_editor_page_stand_in.h"
+#include "features/activities/presentation/widgets/activities_page/templates_button_desktop.h"
 #include "features/activities/presentation/widgets/activities_page/time_grid_stand_ins.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
 #include "shared/animations/animation_clock.h"
@@ -88,6 +89,11 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_state = DesktopShellViewState::start(AnimationClock::instance().now(), order.value(0));
 
     m_bar = new DesktopModeBar;
+    if (m_options.templatesBloc && m_options.activitiesBloc) {
+        m_bar->setTemplatesButton(
+            new TemplatesButtonDesktop(*m_options.templatesBloc, *m_options.activitiesBloc,
+                                       [this] { return getInitialDueDateForNewActivity(); }));
+    }
     m_chrome = new ShellChrome(new DesktopActivitiesHeader, m_bar);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("DesktopShellScroll"));

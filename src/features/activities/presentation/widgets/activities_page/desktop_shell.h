@@ -14,6 +14,7 @@
 #include <optional>
 
 class ActivitiesBloc;
+class ActivityTemplatesBloc;
 class DesktopCalendarMode;
 class DesktopDaysMode;
 class DesktopListPanel;
@@ -35,6 +36,8 @@ public:
         // the shell; without them the shell only shows.
         ActivitiesBloc *activitiesBloc = nullptr;
         SettingsBloc *settings = nullptr;
+        // With it the mode bar carries the templates button.
+        ActivityTemplatesBloc *templatesBloc = nullptr;
     };
 
     explicit DesktopShell(Options options, QWidget *parent = nullptr);
