@@ -4,7 +4,6 @@
 #include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
-#include "features/activities/presentation/widgets/activities_page/scale_in_effect.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/month_calendar.h"
@@ -22,6 +21,16 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// The widget and its children without a window background, so a dark look stays dark.
+QPixmap transparentPicture(QWidget *widget, QRect area) {
+    const double ratio = widget->devicePixelRatioF();
+    QPixmap picture((QSizeF(area.size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
+    return picture;
+}
 
 constexpr double kPadding = 8;
 constexpr double kRadius = 20;
@@ -108,8 +117,8 @@ CalendarPickerCard::CalendarPickerCard(CalendarPickerPill *pill) : m_pill(pill),
     layout->addLayout(statsRow);
     layout->addStretch(1);
     m_scroll->setWidget(content);
-    m_effect = new ScaleInEffect(this);
-    m_panel->setGraphicsEffect(m_effect);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    content->setAttribute(Qt::WA_TranslucentBackground);
 
     connect(m_calendar, &MonthCalendar::daySelected, this, &CalendarPickerCard::pickDay);
     connect(m_calendar, &MonthCalendar::todayRequested, this, &CalendarPickerCard::goToday);
@@ -205,10 +214,14 @@ void CalendarPickerCard::dismissNow() {
 }
 
 void CalendarPickerCard::animate() {
-    const double t = m_anim.value();
-    const double scale = 0.92 + 0.08 * Easing::kEaseOutBack(t);
-    const QPointF origin((m_placement.originX + 1) / 2 * m_panel->width(), 0);
-    m_effect->set(scale, origin, t);
+    const bool resting = !m_anim.isRunning() && !m_closing && m_anim.value() >= 1.0;
+    if (resting) {
+        m_snapshot = QPixmap();
+        m_panel->show();
+    } else if (m_panel->isVisible() && !m_card.isEmpty()) {
+        m_snapshot = transparentPicture(m_panel, m_panel->rect());
+        m_panel->hide();
+    }
     update();
 }
 
@@ -219,8 +232,10 @@ void CalendarPickerCard::relayout() {
                       QSizeF(m_pill->size()));
     const QRectF logicalPill(pill.topLeft() / s, pill.size() / s);
     m_placement = cardPlacement(logicalPill, QSizeF(size()) / s, m_pill->options().overlayGap);
+    QWidget *content = m_scroll->widget();
+    const int innerWidth = ipx(kWidth - 2 * kPadding);
     const double contentHeight =
-        m_scroll->widget()->sizeHint().height() + m_stats->heightForWidth(ipx(kWidth - 2 * kPadding - 8));
+        content->hasHeightForWidth() ? content->heightForWidth(innerWidth) : content->sizeHint().height();
     const double height = std::min(px(m_placement.maxHeight), contentHeight + px(2 * kPadding));
     m_card = QRectF(px(m_placement.left), px(m_placement.top), px(kWidth), height);
     m_panel->setGeometry(m_card.toAlignedRect());
@@ -256,6 +271,7 @@ void CalendarPickerCard::paintEvent(QPaintEvent *) {
     painter.setPen(QPen(c.border, px(1)));
     painter.setBrush(c.surface);
     painter.drawRoundedRect(m_card.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(kRadius), px(kRadius));
+    if (!m_snapshot.isNull()) painter.drawPixmap(m_card.topLeft(), m_snapshot);
 }
 
 void CalendarPickerCard::mousePressEvent(QMouseEvent *event) {

@@ -5,6 +5,7 @@
 #include "shared/widgets/overlays/overlay_entry.h"
 
 #include <QDate>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 
@@ -15,7 +16,6 @@ class CalendarPickerPill;
 class DayStatsPanel;
 class MonthCalendar;
 class QScrollArea;
-class ScaleInEffect;
 
 // The floating card of the date pill: a month calendar coloured by each day's completion, and the
 // statistics of the picked day. Picked days move the page at once; the card stays until a click
@@ -87,7 +87,8 @@ private:
     QScrollArea *m_scroll = nullptr;
     MonthCalendar *m_calendar = nullptr;
     DayStatsPanel *m_stats = nullptr;
-    ScaleInEffect *m_effect = nullptr;
+    // While the card grows or shrinks it is drawn from a picture of its content.
+    QPixmap m_snapshot;
     bool m_closing = false;
     std::optional<QDate> m_statisticsDay;
 };

@@ -17,13 +17,17 @@ using namespace std::chrono_literals;
 CalendarPickerPill::CalendarPickerPill(Options options, QWidget *parent)
     : KitWidget(parent), m_options(std::move(options)), m_reveal(450ms) {
     setObjectName(QStringLiteral("CalendarPickerPill"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     m_progressTo = std::clamp(m_options.progress, 0.0, 1.0);
     m_progressFrom = m_progressTo;
     m_reveal.setValue(1);
     connect(&m_reveal, &AnimationController::ticked, this, qOverload<>(&QWidget::update));
     connect(&m_reveal, &AnimationController::finished, this, qOverload<>(&QWidget::update));
+}
+
+CalendarPickerCard *CalendarPickerPill::card() const {
+    return m_card;
 }
 
 CalendarPickerPill::~CalendarPickerPill() {

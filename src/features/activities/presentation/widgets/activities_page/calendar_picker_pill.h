@@ -50,7 +50,7 @@ public:
     const Options &options() const { return m_options; }
     // The fraction of the width the progress fill covers now, 0 to 1.
     double shownProgress() const;
-    CalendarPickerCard *card() const { return m_card; }
+    CalendarPickerCard *card() const;
     void open();
 
     QSize sizeHint() const override;

@@ -24,6 +24,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The widget and its children without a window background, so a dark look stays dark.
+QPixmap transparentPicture(QWidget *widget, QRect area) {
+    const double ratio = widget->devicePixelRatioF();
+    QPixmap picture((QSizeF(area.size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
+    return picture;
+}
+
 constexpr double kHeaderIndent = 45;
 constexpr double kListInset = 45;
 
@@ -100,6 +110,7 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("DesktopShellContent"));
     m_scroll->setWidget(m_content);
@@ -109,12 +120,15 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     connect(&m_scaleIn, &AnimationController::ticked, this, [this] {
         if (m_scaleLayer) m_scaleLayer->update();
     });
-    connect(&m_scaleIn, &AnimationController::finished, this, [this] {
-        if (m_scaleLayer) m_scaleLayer->deleteLater();
-    });
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (m_scaleLayer) m_scaleLayer->deleteLater();
-    });
+    // The picture goes at once; the live view beneath is already in place.
+    const auto dropLayer = [this] {
+        if (!m_scaleLayer) return;
+        m_scaleLayer->hide();
+        m_scaleLayer->deleteLater();
+        m_scaleLayer = nullptr;
+    };
+    connect(&m_scaleIn, &AnimationController::finished, this, dropLayer);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, dropLayer);
     if (m_options.settings)
         connect(m_options.settings, &StateHolder::stateChanged, this, &DesktopShell::rebuild);
     rebuild();
@@ -370,7 +384,7 @@ void DesktopShell::startScaleIn() {
     // Only the part of the view that is on screen is drawn and scaled.
     const QRect visible = view->visibleRegion().boundingRect();
     if (visible.isEmpty()) return;
-    const QPixmap picture = view->grab(visible);
+    const QPixmap picture = transparentPicture(view, visible);
     auto *layer = new ScaleInLayer(picture, m_scaleIn, this);
     layer->setGeometry(QRect(view->mapTo(this, visible.topLeft()), visible.size()));
     layer->show();

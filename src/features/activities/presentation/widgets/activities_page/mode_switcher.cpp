@@ -47,7 +47,7 @@ QString modeLabel(DesktopDisplayMode mode, const AppLocalizations &texts) {
 ModeSwitcher::ModeSwitcher(QWidget *parent) : KitWidget(parent) {
     setObjectName(QStringLiteral("ModeSwitcher"));
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     relayout();
 }
 

@@ -20,7 +20,7 @@ TemplatesButtonDesktop::TemplatesButtonDesktop(ActivityTemplatesBloc &templates,
     : KitWidget(parent), m_templates(templates), m_activities(activities),
       m_initialDueDate(std::move(initialDueDate)) {
     setObjectName(QStringLiteral("TemplatesButtonDesktop"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -1,7 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/templates_card.h"
 
 #include "app/theme/app_shadows.h"
-#include "features/activities/presentation/widgets/activities_page/scale_in_effect.h"
 #include "features/activities/presentation/widgets/activities_page/templates_panel.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/overlays/overlay_host.h"
@@ -14,6 +13,19 @@
 #include <algorithm>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// The widget and its children without a window background, so a dark look stays dark.
+QPixmap transparentPicture(QWidget *widget, QRect area) {
+    const double ratio = widget->devicePixelRatioF();
+    QPixmap picture((QSizeF(area.size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
+    return picture;
+}
+} // namespace
 
 QRectF TemplatesCard::cardRect(QRectF button, QSizeF window) {
     const double height =
@@ -33,7 +45,7 @@ TemplatesCard *TemplatesCard::open(QWidget *button, TemplatesPanel *panel) {
     host->insert(card);
     card->place();
     card->show();
-    panel->filterField()->setFocus();
+    card->setFocus();
     card->m_anim.forward();
     return card;
 }
@@ -41,10 +53,9 @@ TemplatesCard *TemplatesCard::open(QWidget *button, TemplatesPanel *panel) {
 TemplatesCard::TemplatesCard(QWidget *button, TemplatesPanel *panel)
     : m_button(button), m_panel(panel), m_anim(160ms) {
     setObjectName(QStringLiteral("TemplatesCard"));
+    setFocusPolicy(Qt::StrongFocus);
     m_frame = new QWidget(this);
     panel->setParent(m_frame);
-    m_effect = new ScaleInEffect(this);
-    m_frame->setGraphicsEffect(m_effect);
     connect(&m_anim, &AnimationController::ticked, this, &TemplatesCard::animate);
     connect(&m_anim, &AnimationController::finished, this, [this] {
         animate();
@@ -73,9 +84,17 @@ void TemplatesCard::relayout() {
 }
 
 void TemplatesCard::animate() {
-    const double t = m_anim.value();
-    // Grows from its top-right corner.
-    m_effect->set(0.92 + 0.08 * Easing::kEaseOutBack(t), QPointF(m_frame->width(), 0), t);
+    // While it grows or shrinks the card is drawn from a picture of its content.
+    const bool resting = !m_anim.isRunning() && !m_closing && m_anim.value() >= 1.0;
+    if (resting) {
+        const bool appearing = !m_snapshot.isNull();
+        m_snapshot = QPixmap();
+        m_frame->show();
+        if (appearing) m_panel->filterField()->setFocus();
+    } else if (m_frame->isVisible() && !m_card.isEmpty()) {
+        m_snapshot = transparentPicture(m_frame, m_frame->rect());
+        m_frame->hide();
+    }
     update();
 }
 
@@ -98,6 +117,7 @@ void TemplatesCard::paintEvent(QPaintEvent *) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors().surface);
     painter.drawRoundedRect(m_card, px(20), px(20));
+    if (!m_snapshot.isNull()) painter.drawPixmap(m_card.topLeft(), m_snapshot);
 }
 
 void TemplatesCard::mousePressEvent(QMouseEvent *event) {

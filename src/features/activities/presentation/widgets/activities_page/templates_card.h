@@ -3,10 +3,10 @@
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 
-class ScaleInEffect;
 class TemplatesPanel;
 
 // The floating card that holds the templates panel under its button: 360 px wide, at most 480 px
@@ -42,7 +42,7 @@ private:
     QPointer<QWidget> m_button;
     TemplatesPanel *m_panel;
     QWidget *m_frame;
-    ScaleInEffect *m_effect;
+    QPixmap m_snapshot;
     AnimationController m_anim;
     QRectF m_card;
     bool m_closing = false;
