@@ -117,8 +117,9 @@ CalendarPickerCard::CalendarPickerCard(CalendarPickerPill *pill) : m_pill(pill),
     layout->addLayout(statsRow);
     layout->addStretch(1);
     m_scroll->setWidget(content);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    content->setAttribute(Qt::WA_TranslucentBackground);
+    // The scroll area fills what it takes; the card's surface shows through instead.
+    content->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
 
     connect(m_calendar, &MonthCalendar::daySelected, this, &CalendarPickerCard::pickDay);
     connect(m_calendar, &MonthCalendar::todayRequested, this, &CalendarPickerCard::goToday);
