@@ -123,6 +123,11 @@ void DesktopCalendarMode::rebuildDayCounts() {
 void DesktopCalendarMode::acceptCounts(int generation, QHash<QString, int> counts) {
     if (generation != m_generation) return;
     m_dayCounts = std::move(counts);
+    m_markedDays.clear();
+    for (auto it = m_dayCounts.cbegin(); it != m_dayCounts.cend(); ++it) {
+        const QDate day = QDate::fromString(it.key(), Qt::ISODate);
+        if (it.value() > 0 && day.isValid()) m_markedDays.insert(day.toJulianDay());
+    }
     update();
     emit countsChanged();
 }
@@ -149,8 +154,12 @@ void DesktopCalendarMode::relayout() {
         double rowHeight = 0;
         for (int j = 0; j < perRow; ++j) {
             const int month = perRow * row + j + 1;
-            Month m{month, QPointF(kInset + j * (monthWidth + kMonthGap), y),
-                    monthGrid(m_params.year, month)};
+            // "LLLL" is the stand-alone month name, the nominative where a language has cases.
+            QString name = DateFormatHelper::format(QDateTime(QDate(m_params.year, month, 1), QTime(0, 0)),
+                                                    u"LLLL", locale().name());
+            if (!name.isEmpty()) name[0] = name[0].toUpper();
+            Month m{month, QPointF(kInset + j * (monthWidth + kMonthGap), y), monthGrid(m_params.year, month),
+                    name};
             rowHeight = std::max(rowHeight, monthHeight(int(m.days.size() / 7)));
             m_months.append(m);
         }
@@ -215,8 +224,7 @@ void DesktopCalendarMode::paintEvent(QPaintEvent *event) {
     const double cell = m_layout.cell;
     const bool compact = cell < 30;
     const bool dark = theme().isDark;
-    const QString locale = this->locale().name();
-    const QString todayKey = DateTimeExtensions::dayKey(AnimationClock::instance().now().date());
+    const QDate today = AnimationClock::instance().now().date();
     const auto texts = l10n();
     const QStringList weekdays = texts->weekdayShortNames();
 
@@ -229,19 +237,20 @@ void DesktopCalendarMode::paintEvent(QPaintEvent *event) {
     headerFont.setPixelSize(std::max(1, ipx(headerFontSize(cell))));
     QFont weekFont = headerFont;
     weekFont.setWeight(QFont::Medium);
+    QFont numberFont = fontFor(t.bodySmall.withWeight(500));
+    numberFont.setPixelSize(std::max(1, ipx(compact ? 10 : 12)));
+    QFont todayFont = numberFont;
+    todayFont.setWeight(QFont::Bold);
+    const QFont monthFont = fontFor(t.titleSmall.withWeight(700));
     const QRectF exposed = event->rect();
     for (const Month &m : m_months) {
         const QRectF monthRect(m.origin * s, QSizeF(cell * 8, monthHeight(int(m.days.size() / 7))) * s);
         if (!monthRect.intersects(exposed)) continue;
-        // "LLLL" is the stand-alone month name, the nominative where a language has cases.
-        QString name = DateFormatHelper::format(QDateTime(QDate(m_params.year, m.month, 1), QTime(0, 0)),
-                                                u"LLLL", locale);
-        if (!name.isEmpty()) name[0] = name[0].toUpper();
-        painter.setFont(fontFor(t.titleSmall.withWeight(700)));
+        painter.setFont(monthFont);
         painter.setPen(c.textPrimary);
         painter.drawText(
             QRectF(monthRect.left(), monthRect.top(), monthRect.width(), px(t.titleSmall.lineHeightPx())),
-            Qt::AlignLeft | Qt::AlignVCenter, name);
+            Qt::AlignLeft | Qt::AlignVCenter, m.name);
         const double headerTop = monthRect.top() + px(t.titleSmall.lineHeightPx() + 6);
         const double headerHeight = px(gridTop()) - (headerTop - monthRect.top()) - px(2);
         painter.setFont(headerFont);
@@ -268,14 +277,13 @@ void DesktopCalendarMode::paintEvent(QPaintEvent *event) {
                 const QDate day = m.days[week * 7 + i];
                 const QRectF box(weekCell.left() + (i + 1) * cell * s, weekCell.top(), cell * s, cell * s);
                 const bool inMonth = day.month() == m.month;
-                const QString key = DateTimeExtensions::dayKey(day);
-                const bool today = inMonth && key == todayKey;
-                const bool weekend = day.dayOfWeek() >= 6;
-                const bool hasActivities = m_dayCounts.value(key) > 0;
+                const bool isToday = inMonth && day == today;
+                const bool weekend = i >= 5;
+                const bool hasActivities = m_markedDays.contains(day.toJulianDay());
                 const QRectF inner = box.adjusted(px(2), px(2), -px(2), -px(2));
                 if (inMonth) {
-                    QColor fill = today ? faded(c.accentOrange, FadeLevel::wash) : c.subtleFill;
-                    if (m_hovered == day && !today) fill = c.hoverFill;
+                    QColor fill = isToday ? faded(c.accentOrange, FadeLevel::wash) : c.subtleFill;
+                    if (m_hovered == day && !isToday) fill = c.hoverFill;
                     painter.setPen(Qt::NoPen);
                     painter.setBrush(fill);
                     painter.drawRoundedRect(inner, px(8), px(8));
@@ -290,15 +298,13 @@ void DesktopCalendarMode::paintEvent(QPaintEvent *event) {
                 const double columnHeight = numberBox + (hasActivities ? px(1) + dot : 0);
                 const QRectF number(box.center().x() - numberBox / 2, box.center().y() - columnHeight / 2,
                                     numberBox, numberBox);
-                if (today) {
+                if (isToday) {
                     painter.setPen(Qt::NoPen);
                     painter.setBrush(c.accentOrange);
                     painter.drawEllipse(number);
                 }
-                QFont numberFont = fontFor(t.bodySmall.withWeight(today ? 700 : 500));
-                numberFont.setPixelSize(std::max(1, ipx(compact ? 10 : 12)));
-                painter.setFont(numberFont);
-                QColor ink = today ? QColor(Qt::white) : (weekend ? c.error : c.textPrimary);
+                painter.setFont(isToday ? todayFont : numberFont);
+                QColor ink = isToday ? QColor(Qt::white) : (weekend ? c.error : c.textPrimary);
                 if (!inMonth) ink = withAlpha(c.textTertiary, dark ? 0.4 : 0.5);
                 painter.setPen(ink);
                 painter.drawText(number, Qt::AlignCenter, QString::number(day.day()));

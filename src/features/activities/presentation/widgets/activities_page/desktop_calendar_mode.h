@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRectF>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -47,6 +48,10 @@ public:
     // The day cell's rectangle in this widget; empty when the day is not in the year's months.
     QRectF dayRect(int month, QDate day) const;
     std::optional<QDate> dayAt(QPointF point) const;
+    // The title drawn over a month, 1 to 12.
+    QString monthTitle(int month) const {
+        return month >= 1 && month <= m_months.size() ? m_months[month - 1].name : QString();
+    }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -62,12 +67,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void environmentChanged() override;
+    void retranslate() override { relayout(); }
 
 private:
     struct Month {
         int month;
         QPointF origin; // top-left of the month's name, in logical pixels
         QList<QDate> days;
+        QString name;
     };
     void rebuildDayCounts();
     void relayout();
@@ -77,6 +84,8 @@ private:
     Params m_params;
     bool m_hasParams = false;
     QHash<QString, int> m_dayCounts;
+    // The days with a dot, by Julian day, so painting makes no day keys.
+    QSet<qint64> m_markedDays;
     int m_generation = 0;
     YearLayout m_layout;
     QList<Month> m_months;

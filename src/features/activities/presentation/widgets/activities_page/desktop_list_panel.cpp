@@ -130,8 +130,7 @@ void DesktopListPanel::recompute() {
     buildRows();
 }
 
-DesktopListRow DesktopListPanel::makeRow(const Activity &a) const {
-    const auto texts = l10n();
+DesktopListRow DesktopListPanel::makeRow(const Activity &a, const AppLocalizations &texts) const {
     const AppColors &c = colors();
     DesktopListRow row{.activity = a, .day = m_day};
     row.title = a.title();
@@ -149,9 +148,9 @@ DesktopListRow DesktopListPanel::makeRow(const Activity &a) const {
     row.icon = named.value_or(AppIcons::kDefaultActivity);
     row.namedIcon = named.has_value();
     row.isCompleted = ActivityCompletion::isActivityCompleted(a, m_day);
-    row.statusLabel = ActivityVisuals::getStatusLabel(a.status(), *texts);
+    row.statusLabel = ActivityVisuals::getStatusLabel(a.status(), texts);
     row.statusTone = statusToneOf(a.status(), c);
-    row.priorityLabel = ActivityVisuals::getPriorityLabel(a.priority(), *texts);
+    row.priorityLabel = ActivityVisuals::getPriorityLabel(a.priority(), texts);
     row.priorityTone = priorityToneOf(a.priority(), c);
     QStringList names;
     for (const QString &id : a.knowledgeItemIds())
@@ -175,12 +174,13 @@ void DesktopListPanel::buildRows() {
         m_focusedRow >= 0 && m_focusedRow < m_rows.size() ? m_rows[m_focusedRow].activity.id() : QString();
     m_rows.clear();
     m_rowSections.clear();
+    const auto texts = l10n();
     const std::pair<const QList<Activity> *, Section> sections[] = {{&m_sections.overdue, Section::overdue},
                                                                     {&m_sections.today, Section::today},
                                                                     {&m_sections.noDate, Section::noDate}};
     for (const auto &[list, section] : sections) {
         for (const Activity &a : *list) {
-            m_rows.append(makeRow(a));
+            m_rows.append(makeRow(a, *texts));
             m_rowSections.append(section);
         }
     }

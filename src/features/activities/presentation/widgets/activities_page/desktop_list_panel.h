@@ -93,7 +93,7 @@ private:
     void recompute();
     void buildRows();
     void relayout();
-    DesktopListRow makeRow(const Activity &activity) const;
+    DesktopListRow makeRow(const Activity &activity, const AppLocalizations &texts) const;
     const Activity &stored(const Activity &shown) const;
     bool isShown(const QString &id) const;
     std::optional<int> indexOf(const QString &id) const;

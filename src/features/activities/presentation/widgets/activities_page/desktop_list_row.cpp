@@ -33,6 +33,11 @@ QRectF scaled(QRectF logical, double s, QPointF origin) {
 void drawTwoLines(QPainter &painter, QRectF rect, const QString &text) {
     if (text.isEmpty()) return;
     const QFontMetricsF metrics(painter.font());
+    // Most cells hold one short line; only a long one needs breaking.
+    if (metrics.horizontalAdvance(text) <= rect.width()) {
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+        return;
+    }
     QTextLayout layout(text, painter.font());
     layout.beginLayout();
     QList<QString> lines;

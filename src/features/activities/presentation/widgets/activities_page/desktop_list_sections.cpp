@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,34 @@ std::optional<QDate> endDayOf(const Activity &a) {
     for (const auto *moment : {&a.endDate(), &a.endTime(), &a.dueDate(), &a.dueTime()})
         if (*moment) return (*moment)->date();
     return std::nullopt;
+}
+
+// The order of `byTime`, with each row's keys read once: a local time of day is costly to
+// work out, and a sort asks for it many times per row.
+void sortByTime(QList<Activity> &rows) {
+    struct Key {
+        int minutes; // -1 without a time
+        qint64 created;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Activity &a = rows[i];
+        const QTime time = a.dueTime() ? a.dueTime()->time() : QTime();
+        keys.push_back(
+            {a.dueTime() ? time.hour() * 60 + time.minute() : -1, a.createdAt().toMSecsSinceEpoch(), i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if ((a.minutes < 0) != (b.minutes < 0)) return a.minutes >= 0;
+        if (a.minutes != b.minutes) return a.minutes < b.minutes;
+        return a.created > b.created;
+    });
+    QList<Activity> sorted;
+    sorted.reserve(rows.size());
+    for (const Key &key : keys)
+        sorted.append(rows[key.index]);
+    rows = std::move(sorted);
 }
 
 } // namespace
@@ -54,8 +83,8 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
         if (deletedSeries.contains(a.seriesId())) continue;
         sections.today.append(ActivityExceptionList::applyExceptionTo(dayExceptions, a, day));
     }
-    std::stable_sort(sections.overdue.begin(), sections.overdue.end(), byTime);
-    std::stable_sort(sections.today.begin(), sections.today.end(), byTime);
+    sortByTime(sections.overdue);
+    sortByTime(sections.today);
     std::stable_sort(sections.noDate.begin(), sections.noDate.end(),
                      [](const Activity &a, const Activity &b) {
                          return a.sortOrder().value_or(0) < b.sortOrder().value_or(0);

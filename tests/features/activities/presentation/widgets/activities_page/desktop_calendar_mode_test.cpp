@@ -100,6 +100,14 @@ TEST_F(DesktopCalendarModeWidgetTest, OnlyTheNewestYearsCountsAreShown) {
     EXPECT_EQ(calendar->dayCounts().size(), 365);
 }
 
+TEST_F(DesktopCalendarModeWidgetTest, MonthTitlesAreTheStandAloneNames) {
+    calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    calendar->setParams({.year = 2026, .activities = {}});
+    EXPECT_EQ(calendar->monthTitle(3), QStringLiteral("Март"));
+    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(calendar->monthTitle(3), QStringLiteral("March"));
+}
+
 TEST_F(DesktopCalendarModeWidgetTest, OnlyDaysOfTheMonthTakeClicks) {
     std::optional<QDate> picked;
     calendar->setParams({.year = 2026, .activities = {}, .onDaySelected = [&](QDate d) { picked = d; }});
