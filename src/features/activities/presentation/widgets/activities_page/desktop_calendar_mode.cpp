@@ -123,6 +123,7 @@ void DesktopCalendarMode::rebuildDayCounts() {
 void DesktopCalendarMode::acceptCounts(int generation, QHash<QString, int> counts) {
     if (generation != m_generation) return;
     m_dayCounts = std::move(counts);
+    m_monthPictures.clear();
     m_markedDays.clear();
     for (auto it = m_dayCounts.cbegin(); it != m_dayCounts.cend(); ++it) {
         const QDate day = QDate::fromString(it.key(), Qt::ISODate);
@@ -143,6 +144,7 @@ double DesktopCalendarMode::monthHeight(int rows) const {
 
 void DesktopCalendarMode::relayout() {
     if (!m_hasParams) return;
+    m_monthPictures.clear();
     const double width = this->width() / scale();
     m_layout = yearLayout(width);
     m_months.clear();
@@ -225,6 +227,10 @@ void DesktopCalendarMode::paintEvent(QPaintEvent *event) {
     const bool compact = cell < 30;
     const bool dark = theme().isDark;
     const QDate today = AnimationClock::instance().now().date();
+    if (today != m_picturedDay) {
+        m_monthPictures.clear();
+        m_picturedDay = today;
+    }
     const auto texts = l10n();
     const QStringList weekdays = texts->weekdayShortNames();
 
@@ -246,75 +252,89 @@ void DesktopCalendarMode::paintEvent(QPaintEvent *event) {
     for (const Month &m : m_months) {
         const QRectF monthRect(m.origin * s, QSizeF(cell * 8, monthHeight(int(m.days.size() / 7))) * s);
         if (!monthRect.intersects(exposed)) continue;
-        painter.setFont(monthFont);
-        painter.setPen(c.textPrimary);
-        painter.drawText(
-            QRectF(monthRect.left(), monthRect.top(), monthRect.width(), px(t.titleSmall.lineHeightPx())),
-            Qt::AlignLeft | Qt::AlignVCenter, m.name);
-        const double headerTop = monthRect.top() + px(t.titleSmall.lineHeightPx() + 6);
-        const double headerHeight = px(gridTop()) - (headerTop - monthRect.top()) - px(2);
-        painter.setFont(headerFont);
-        for (int i = 0; i < 8; ++i) {
-            const QRectF r(monthRect.left() + i * cell * s, headerTop, cell * s, headerHeight);
-            painter.setPen(i >= 6 ? c.error : c.textTertiary);
-            painter.drawText(r, Qt::AlignCenter, i == 0 ? QStringLiteral("#") : weekdays.value(i - 1));
+        // A month is drawn once into a picture; hover and focus are drawn over it.
+        QPixmap &picture = m_monthPictures[m.month];
+        if (picture.isNull()) {
+            const double ratio = devicePixelRatioF();
+            picture = QPixmap((monthRect.size() * ratio).toSize() + QSize(1, 1));
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter mp(&picture);
+            mp.setRenderHint(QPainter::Antialiasing);
+            mp.translate(-monthRect.topLeft());
+            mp.setFont(monthFont);
+            mp.setPen(c.textPrimary);
+            mp.drawText(
+                QRectF(monthRect.left(), monthRect.top(), monthRect.width(), px(t.titleSmall.lineHeightPx())),
+                Qt::AlignLeft | Qt::AlignVCenter, m.name);
+            const double headerTop = monthRect.top() + px(t.titleSmall.lineHeightPx() + 6);
+            const double headerHeight = px(gridTop()) - (headerTop - monthRect.top()) - px(2);
+            mp.setFont(headerFont);
+            for (int i = 0; i < 8; ++i) {
+                const QRectF r(monthRect.left() + i * cell * s, headerTop, cell * s, headerHeight);
+                mp.setPen(i >= 6 ? c.error : c.textTertiary);
+                mp.drawText(r, Qt::AlignCenter, i == 0 ? QStringLiteral("#") : weekdays.value(i - 1));
+            }
+            const double gridTopPx = monthRect.top() + px(gridTop());
+            for (qsizetype week = 0; week < m.days.size() / 7; ++week) {
+                const QRectF weekCell(monthRect.left(), gridTopPx + week * cell * s, cell * s, cell * s);
+                QDate numbered = m.days[week * 7];
+                for (int i = 0; i < 7; ++i) {
+                    if (m.days[week * 7 + i].month() == m.month) {
+                        numbered = m.days[week * 7 + i];
+                        break;
+                    }
+                }
+                mp.setFont(weekFont);
+                mp.setPen(c.textTertiary);
+                mp.drawText(weekCell, Qt::AlignCenter,
+                            QString::number(DateTimeExtensions::isoWeekNumber(numbered)));
+                for (int i = 0; i < 7; ++i) {
+                    const QDate day = m.days[week * 7 + i];
+                    const QRectF box(weekCell.left() + (i + 1) * cell * s, weekCell.top(), cell * s,
+                                     cell * s);
+                    const bool inMonth = day.month() == m.month;
+                    const bool isToday = inMonth && day == today;
+                    const bool weekend = i >= 5;
+                    const bool hasActivities = m_markedDays.contains(day.toJulianDay());
+                    const QRectF inner = box.adjusted(px(2), px(2), -px(2), -px(2));
+                    if (inMonth) {
+                        QColor fill = isToday ? faded(c.accentOrange, FadeLevel::wash) : c.subtleFill;
+                        mp.setPen(Qt::NoPen);
+                        mp.setBrush(fill);
+                        mp.drawRoundedRect(inner, px(8), px(8));
+                    }
+                    const double numberBox = px(compact ? 20 : 26);
+                    const double dot = px(compact ? 4 : 5);
+                    const double columnHeight = numberBox + (hasActivities ? px(1) + dot : 0);
+                    const QRectF number(box.center().x() - numberBox / 2, box.center().y() - columnHeight / 2,
+                                        numberBox, numberBox);
+                    if (isToday) {
+                        mp.setPen(Qt::NoPen);
+                        mp.setBrush(c.accentOrange);
+                        mp.drawEllipse(number);
+                    }
+                    mp.setFont(isToday ? todayFont : numberFont);
+                    QColor ink = isToday ? QColor(Qt::white) : (weekend ? c.error : c.textPrimary);
+                    if (!inMonth) ink = withAlpha(c.textTertiary, dark ? 0.4 : 0.5);
+                    mp.setPen(ink);
+                    mp.drawText(number, Qt::AlignCenter, QString::number(day.day()));
+                    if (hasActivities) {
+                        mp.setPen(Qt::NoPen);
+                        mp.setBrush(c.accentOrange);
+                        mp.drawEllipse(QRectF(box.center().x() - dot / 2, number.bottom() + px(1), dot, dot));
+                    }
+                }
+            }
         }
-        const double gridTopPx = monthRect.top() + px(gridTop());
-        for (qsizetype week = 0; week < m.days.size() / 7; ++week) {
-            const QRectF weekCell(monthRect.left(), gridTopPx + week * cell * s, cell * s, cell * s);
-            QDate numbered = m.days[week * 7];
-            for (int i = 0; i < 7; ++i) {
-                if (m.days[week * 7 + i].month() == m.month) {
-                    numbered = m.days[week * 7 + i];
-                    break;
-                }
-            }
-            painter.setFont(weekFont);
-            painter.setPen(c.textTertiary);
-            painter.drawText(weekCell, Qt::AlignCenter,
-                             QString::number(DateTimeExtensions::isoWeekNumber(numbered)));
-            for (int i = 0; i < 7; ++i) {
-                const QDate day = m.days[week * 7 + i];
-                const QRectF box(weekCell.left() + (i + 1) * cell * s, weekCell.top(), cell * s, cell * s);
-                const bool inMonth = day.month() == m.month;
-                const bool isToday = inMonth && day == today;
-                const bool weekend = i >= 5;
-                const bool hasActivities = m_markedDays.contains(day.toJulianDay());
-                const QRectF inner = box.adjusted(px(2), px(2), -px(2), -px(2));
-                if (inMonth) {
-                    QColor fill = isToday ? faded(c.accentOrange, FadeLevel::wash) : c.subtleFill;
-                    if (m_hovered == day && !isToday) fill = c.hoverFill;
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(fill);
-                    painter.drawRoundedRect(inner, px(8), px(8));
-                }
-                if (hasFocus() && m_focused == day && inMonth) {
-                    painter.setPen(QPen(c.accentOrange, px(1.5)));
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawRoundedRect(inner, px(8), px(8));
-                }
-                const double numberBox = px(compact ? 20 : 26);
-                const double dot = px(compact ? 4 : 5);
-                const double columnHeight = numberBox + (hasActivities ? px(1) + dot : 0);
-                const QRectF number(box.center().x() - numberBox / 2, box.center().y() - columnHeight / 2,
-                                    numberBox, numberBox);
-                if (isToday) {
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(c.accentOrange);
-                    painter.drawEllipse(number);
-                }
-                painter.setFont(isToday ? todayFont : numberFont);
-                QColor ink = isToday ? QColor(Qt::white) : (weekend ? c.error : c.textPrimary);
-                if (!inMonth) ink = withAlpha(c.textTertiary, dark ? 0.4 : 0.5);
-                painter.setPen(ink);
-                painter.drawText(number, Qt::AlignCenter, QString::number(day.day()));
-                if (hasActivities) {
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(c.accentOrange);
-                    painter.drawEllipse(
-                        QRectF(box.center().x() - dot / 2, number.bottom() + px(1), dot, dot));
-                }
-            }
+        painter.drawPixmap(monthRect.topLeft(), picture);
+        for (const auto &[day, focus] : {std::pair{m_hovered, false}, std::pair{m_focused, true}}) {
+            if (!day || day->month() != m.month || (focus && !hasFocus()) || (!focus && *day == today))
+                continue;
+            const QRectF inner = dayRect(m.month, *day).adjusted(px(2), px(2), -px(2), -px(2));
+            painter.setPen(focus ? QPen(c.accentOrange, px(1.5)) : QPen(Qt::NoPen));
+            painter.setBrush(focus ? QBrush(Qt::NoBrush) : QBrush(c.hoverFill));
+            painter.drawRoundedRect(inner, px(8), px(8));
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPixmap>
 #include <QRectF>
 #include <QSet>
 
@@ -86,6 +87,9 @@ private:
     QHash<QString, int> m_dayCounts;
     // The days with a dot, by Julian day, so painting makes no day keys.
     QSet<qint64> m_markedDays;
+    // Each month's picture, made again when the layout, the look, the counts or the day change.
+    QHash<int, QPixmap> m_monthPictures;
+    QDate m_picturedDay;
     int m_generation = 0;
     YearLayout m_layout;
     QList<Month> m_months;

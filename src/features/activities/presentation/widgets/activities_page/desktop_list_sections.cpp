@@ -62,6 +62,7 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
 
     const ActivityRecurrence::DayFacts facts(day);
     QSet<QString> seenSeries;
+    seenSeries.reserve(activities.size());
     for (const Activity &a : activities) {
         if (!a.showInList()) continue;
         if (!a.isRecurring()) {
