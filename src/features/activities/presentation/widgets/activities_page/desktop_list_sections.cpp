@@ -57,8 +57,15 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
     for (const ActivityException &exception : exceptions)
         if (exception.originalDate().date() == day) dayExceptions.append(exception);
     QSet<QString> deletedSeries;
+    QSet<QString> changedSeries;
     for (const ActivityException &exception : dayExceptions)
-        if (exception.isDeleted()) deletedSeries.insert(exception.seriesId());
+        (exception.isDeleted() ? deletedSeries : changedSeries).insert(exception.seriesId());
+    // A row without an exception that day only takes its occurrence's own status.
+    const QList<ActivityException> none;
+    const auto shown = [&](const Activity &a) {
+        return ActivityExceptionList::applyExceptionTo(
+            changedSeries.contains(a.seriesId()) ? dayExceptions : none, a, day);
+    };
 
     const ActivityRecurrence::DayFacts facts(day);
     QSet<QString> seenSeries;
@@ -70,9 +77,9 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
             if (!a.dueDate() && !a.dueTime()) {
                 sections.noDate.append(a);
             } else if (ActivityDateRange::spansDay(a, day)) {
-                sections.today.append(ActivityExceptionList::applyExceptionTo(dayExceptions, a, day));
+                sections.today.append(shown(a));
             } else if (const auto end = endDayOf(a); end && *end < day) {
-                sections.overdue.append(ActivityExceptionList::applyExceptionTo(dayExceptions, a, day));
+                sections.overdue.append(shown(a));
             }
             continue;
         }
@@ -82,7 +89,7 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
         if (!ActivityRecurrence::occursOnDay(ActivityRecurrence::SeriesFacts(a), facts)) continue;
         if (ActivityCompletion::isCompletedOnDay(a, day)) continue;
         if (deletedSeries.contains(a.seriesId())) continue;
-        sections.today.append(ActivityExceptionList::applyExceptionTo(dayExceptions, a, day));
+        sections.today.append(shown(a));
     }
     sortByTime(sections.overdue);
     sortByTime(sections.today);
