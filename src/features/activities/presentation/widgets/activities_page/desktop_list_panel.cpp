@@ -377,7 +377,7 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
             const bool hovered = m_hovered == item.row && !m_carried;
             m_rows[item.row].paint(painter, *this, rect.adjusted(px(8), 0, -px(8), -1), hovered,
                                    m_pressed == item.row && m_pressedCell != DesktopListRow::Cell::none,
-                                   hasFocus() && m_focusedRow == item.row);
+                                   hasFocus() && m_keyboardFocus && m_focusedRow == item.row);
             DesktopListPaint::bottomHairline(painter, *this, rect);
             break;
         }
@@ -437,6 +437,7 @@ void DesktopListPanel::mousePressEvent(QMouseEvent *event) {
     m_pressedCell = DesktopListRow::Cell::none;
     if (!index) return;
     m_focusedRow = *index;
+    m_keyboardFocus = false;
     const DesktopListRow &row = m_rows[*index];
     const QPointF inRow = (event->position() - rowRect(*index).topLeft()) / scale();
     DesktopListRow::Cell cell = DesktopListRow::cellAt(inRow.x());
@@ -532,6 +533,7 @@ void DesktopListPanel::wheelEvent(QWheelEvent *event) {
 }
 
 void DesktopListPanel::keyPressEvent(QKeyEvent *event) {
+    m_keyboardFocus = true;
     const int count = int(m_rows.size());
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {

@@ -141,6 +141,8 @@ private:
     bool m_pressConsumed = false;
     QPointF m_pressPosition;
     int m_focusedRow = -1;
+    // The focus ring shows only while the keyboard moves through the rows.
+    bool m_keyboardFocus = false;
     // The undated row held to be moved, and where the pointer carries it.
     std::optional<int> m_carried;
     double m_carryY = 0;
