@@ -116,7 +116,14 @@ void DesktopListPanel::recompute() {
     m_day = m_params.selectedDate;
     m_computed = true;
     ++m_recomputes;
-    m_sections = DesktopListSections::compute(m_params.activities, m_params.exceptions, m_day);
+    if (!m_hasFacts || !m_factsActivities.isSharedWith(m_params.activities) ||
+        !m_factsExceptions.isSharedWith(m_params.exceptions)) {
+        m_factsActivities = m_params.activities;
+        m_factsExceptions = m_params.exceptions;
+        m_facts = DesktopListFacts::of(m_factsActivities, m_factsExceptions);
+        m_hasFacts = true;
+    }
+    m_sections = DesktopListSections::compute(m_params.activities, m_facts, m_day);
     m_tagsById.clear();
     for (const Tag &tag : std::as_const(m_params.tags))
         m_tagsById.insert(tag.id(), tag);

@@ -126,6 +126,11 @@ private:
     bool m_computed = false;
     int m_recomputes = 0;
     DesktopListSections m_sections;
+    // Made again only when the activities or the exceptions are new lists.
+    DesktopListFacts m_facts;
+    QList<Activity> m_factsActivities;
+    QList<ActivityException> m_factsExceptions;
+    bool m_hasFacts = false;
     QHash<QString, Tag> m_tagsById;
     QHash<QString, KnowledgeItem> m_knowledgeById;
     QHash<QString, Activity> m_activitiesById;

@@ -48,14 +48,36 @@ void sortByTime(QList<Activity> &rows) {
 
 } // namespace
 
+DesktopListFacts DesktopListFacts::of(const QList<Activity> &activities,
+                                      const QList<ActivityException> &exceptions) {
+    DesktopListFacts facts;
+    facts.series.reserve(activities.size());
+    facts.repeated.reserve(activities.size());
+    QSet<QString> seenSeries;
+    seenSeries.reserve(activities.size());
+    for (const Activity &a : activities) {
+        const bool repeated = a.isRecurring() && seenSeries.contains(a.id());
+        if (a.isRecurring()) seenSeries.insert(a.id());
+        facts.repeated.push_back(repeated);
+        facts.series.push_back(a.isRecurring() && !repeated ? std::optional<ActivityRecurrence::SeriesFacts>(
+                                                                  ActivityRecurrence::SeriesFacts(a))
+                                                            : std::nullopt);
+    }
+    for (const ActivityException &exception : exceptions)
+        facts.exceptionsByDay[exception.originalDate().date().toJulianDay()].append(exception);
+    return facts;
+}
+
 DesktopListSections DesktopListSections::compute(const QList<Activity> &activities,
                                                  const QList<ActivityException> &exceptions, QDate day) {
+    return compute(activities, DesktopListFacts::of(activities, exceptions), day);
+}
+
+DesktopListSections DesktopListSections::compute(const QList<Activity> &activities,
+                                                 const DesktopListFacts &facts, QDate day) {
     DesktopListSections sections;
-    // Only the day's exceptions can apply; looking them up in the short list keeps a day with many
-    // series from scanning every exception once per series.
-    QList<ActivityException> dayExceptions;
-    for (const ActivityException &exception : exceptions)
-        if (exception.originalDate().date() == day) dayExceptions.append(exception);
+    // Only the day's exceptions can apply.
+    const QList<ActivityException> dayExceptions = facts.exceptionsByDay.value(day.toJulianDay());
     QSet<QString> deletedSeries;
     QSet<QString> changedSeries;
     for (const ActivityException &exception : dayExceptions)
@@ -67,10 +89,9 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
             changedSeries.contains(a.seriesId()) ? dayExceptions : none, a, day);
     };
 
-    const ActivityRecurrence::DayFacts facts(day);
-    QSet<QString> seenSeries;
-    seenSeries.reserve(activities.size());
-    for (const Activity &a : activities) {
+    const ActivityRecurrence::DayFacts dayFacts(day);
+    for (qsizetype i = 0; i < activities.size(); ++i) {
+        const Activity &a = activities[i];
         if (!a.showInList()) continue;
         if (!a.isRecurring()) {
             if (a.status() == ActivityStatus::completed) continue;
@@ -83,10 +104,9 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
             }
             continue;
         }
-        if (seenSeries.contains(a.id())) continue;
-        seenSeries.insert(a.id());
+        if (facts.repeated[size_t(i)]) continue;
         if (a.status() == ActivityStatus::completed) continue;
-        if (!ActivityRecurrence::occursOnDay(ActivityRecurrence::SeriesFacts(a), facts)) continue;
+        if (!ActivityRecurrence::occursOnDay(*facts.series[size_t(i)], dayFacts)) continue;
         if (ActivityCompletion::isCompletedOnDay(a, day)) continue;
         if (deletedSeries.contains(a.seriesId())) continue;
         sections.today.append(shown(a));

@@ -2,12 +2,29 @@
 
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/domain/entities/activity_recurrence.h"
+
+#include <QHash>
 
 #include <QDate>
 #include <QList>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
+
+// What the day list reads of its lists whatever the day, worked out once per pair of lists, so
+// that stepping through days asks only the day's questions.
+struct DesktopListFacts {
+    // Per activity: the facts of a recurring one met first under its id; none for one-offs and for
+    // a series whose id came before (each series is listed once).
+    std::vector<std::optional<ActivityRecurrence::SeriesFacts>> series;
+    std::vector<bool> repeated;
+    // The exceptions by the Julian day of their occurrence.
+    QHash<qint64, QList<ActivityException>> exceptionsByDay;
+
+    static DesktopListFacts of(const QList<Activity> &activities, const QList<ActivityException> &exceptions);
+};
 
 // The three sections of the desktop day list and the arithmetic of its rows, apart from any
 // widget so that they are checked on their own and measured against a bare pass.
@@ -19,6 +36,9 @@ struct DesktopListSections {
 
     static DesktopListSections compute(const QList<Activity> &activities,
                                        const QList<ActivityException> &exceptions, QDate day);
+    // The same from facts made of the same lists.
+    static DesktopListSections compute(const QList<Activity> &activities, const DesktopListFacts &facts,
+                                       QDate day);
 
     // Timed rows first by minute of the day, then the later created first.
     static bool byTime(const Activity &a, const Activity &b);

@@ -29,6 +29,7 @@ TEST(DesktopListSectionsTest, EachActivityLandsInItsSection) {
         anActivity().id("tomorrow").on(kDay.addDays(1)),
         anActivity().id("spanning").on(kDay.addDays(-2)).endingOn(kDay.addDays(2)),
         anActivity().id("daily").daily().startingOn({2026, 3, 1}),
+        anActivity().id("daily").title("A second copy").daily().startingOn({2026, 3, 1}),
         anActivity().id("done today").daily().startingOn({2026, 3, 1}).completedOn({kDay}),
         anActivity().id("deleted today").daily().startingOn({2026, 3, 1}),
         anActivity().id("finished series").daily().startingOn({2026, 3, 1}).status(ActivityStatus::completed),
@@ -63,7 +64,7 @@ TEST(DesktopListSectionsTest, TimedRowsComeFirstAndTiesGoToTheNewer) {
         anActivity().id("undated none"),
         anActivity().id("undated a").with([](auto &f) { f.sortOrder = 1; }),
     };
-    const auto sections = DesktopListSections::compute(activities, {}, kDay);
+    const auto sections = DesktopListSections::compute(activities, QList<ActivityException>{}, kDay);
     EXPECT_EQ(ids(sections.today), (QStringList{"eight", "nine new", "nine old", "untimed"}));
     EXPECT_EQ(ids(sections.noDate), (QStringList{"undated none", "undated a", "undated b"}));
 }
