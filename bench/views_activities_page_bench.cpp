@@ -36,16 +36,25 @@ const Workload &workload() {
 
 const QDate kDay = kGridStart.addDays(17);
 
+// A new day over the same lists, as stepping through days does; the lists' facts are made once.
 void BM_ListSections(benchmark::State &state) {
     const Workload &w = workload();
+    const DesktopListFacts facts = DesktopListFacts::of(w.activities, w.exceptions);
     int step = 0;
     for (auto _ : state) {
-        const auto sections =
-            DesktopListSections::compute(w.activities, w.exceptions, kDay.addDays(step++ % 14));
+        const auto sections = DesktopListSections::compute(w.activities, facts, kDay.addDays(step++ % 14));
         benchmark::DoNotOptimize(sections.today.size());
     }
 }
 BENCHMARK(BM_ListSections)->Unit(benchmark::kMillisecond);
+
+// What new lists cost once, before their first day is sectioned.
+void BM_ListFacts(benchmark::State &state) {
+    const Workload &w = workload();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DesktopListFacts::of(w.activities, w.exceptions).series.size());
+}
+BENCHMARK(BM_ListFacts)->Unit(benchmark::kMillisecond);
 
 // The same rules without building the sections: which activities the day holds.
 void BM_ListSectionsBareRules(benchmark::State &state) {

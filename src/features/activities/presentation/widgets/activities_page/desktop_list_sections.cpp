@@ -18,32 +18,31 @@ std::optional<QDate> endDayOf(const Activity &a) {
     return std::nullopt;
 }
 
-// The order of `byTime`, with each row's keys read once: a local time of day is costly to
-// work out, and a sort asks for it many times per row.
-void sortByTime(QList<Activity> &rows) {
-    struct Key {
-        int minutes; // -1 without a time
-        qint64 created;
-        qsizetype index;
-    };
-    std::vector<Key> keys;
-    keys.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Activity &a = rows[i];
-        const QTime time = a.dueTime() ? a.dueTime()->time() : QTime();
-        keys.push_back(
-            {a.dueTime() ? time.hour() * 60 + time.minute() : -1, a.createdAt().toMSecsSinceEpoch(), i});
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+// A row and its time-order keys, read once: a local time of day is costly to work out, and a
+// sort asks for it many times per row.
+struct TimedRow {
+    Activity activity;
+    int minutes; // -1 without a time
+    qint64 created;
+};
+
+int minutesOf(const Activity &a) {
+    if (!a.dueTime()) return -1;
+    const QTime time = a.dueTime()->time();
+    return time.hour() * 60 + time.minute();
+}
+
+QList<Activity> sortedByTime(std::vector<TimedRow> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const TimedRow &a, const TimedRow &b) {
         if ((a.minutes < 0) != (b.minutes < 0)) return a.minutes >= 0;
         if (a.minutes != b.minutes) return a.minutes < b.minutes;
         return a.created > b.created;
     });
     QList<Activity> sorted;
-    sorted.reserve(rows.size());
-    for (const Key &key : keys)
-        sorted.append(rows[key.index]);
-    rows = std::move(sorted);
+    sorted.reserve(qsizetype(rows.size()));
+    for (TimedRow &row : rows)
+        sorted.append(std::move(row.activity));
+    return sorted;
 }
 
 } // namespace
@@ -59,6 +58,8 @@ DesktopListFacts DesktopListFacts::of(const QList<Activity> &activities,
         const bool repeated = a.isRecurring() && seenSeries.contains(a.id());
         if (a.isRecurring()) seenSeries.insert(a.id());
         facts.repeated.push_back(repeated);
+        facts.minutes.push_back(minutesOf(a));
+        facts.created.push_back(a.createdAt().toMSecsSinceEpoch());
         facts.series.push_back(a.isRecurring() && !repeated ? std::optional<ActivityRecurrence::SeriesFacts>(
                                                                   ActivityRecurrence::SeriesFacts(a))
                                                             : std::nullopt);
@@ -84,9 +85,18 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
         (exception.isDeleted() ? deletedSeries : changedSeries).insert(exception.seriesId());
     // A row without an exception that day only takes its occurrence's own status.
     const QList<ActivityException> none;
-    const auto shown = [&](const Activity &a) {
-        return ActivityExceptionList::applyExceptionTo(
-            changedSeries.contains(a.seriesId()) ? dayExceptions : none, a, day);
+    std::vector<TimedRow> overdue;
+    std::vector<TimedRow> today;
+    const auto add = [&](std::vector<TimedRow> &rows, const Activity &a, qsizetype i) {
+        if (changedSeries.isEmpty() || !changedSeries.contains(a.seriesId())) {
+            rows.push_back({ActivityExceptionList::applyExceptionTo(none, a, day), facts.minutes[size_t(i)],
+                            facts.created[size_t(i)]});
+            return;
+        }
+        // The exception may move the time, so its keys are read from the occurrence as shown.
+        Activity occurrence = ActivityExceptionList::applyExceptionTo(dayExceptions, a, day);
+        const int minutes = minutesOf(occurrence);
+        rows.push_back({std::move(occurrence), minutes, facts.created[size_t(i)]});
     };
 
     const ActivityRecurrence::DayFacts dayFacts(day);
@@ -98,9 +108,9 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
             if (!a.dueDate() && !a.dueTime()) {
                 sections.noDate.append(a);
             } else if (ActivityDateRange::spansDay(a, day)) {
-                sections.today.append(shown(a));
+                add(today, a, i);
             } else if (const auto end = endDayOf(a); end && *end < day) {
-                sections.overdue.append(shown(a));
+                add(overdue, a, i);
             }
             continue;
         }
@@ -109,10 +119,10 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
         if (!ActivityRecurrence::occursOnDay(*facts.series[size_t(i)], dayFacts)) continue;
         if (ActivityCompletion::isCompletedOnDay(a, day)) continue;
         if (deletedSeries.contains(a.seriesId())) continue;
-        sections.today.append(shown(a));
+        add(today, a, i);
     }
-    sortByTime(sections.overdue);
-    sortByTime(sections.today);
+    sections.overdue = sortedByTime(std::move(overdue));
+    sections.today = sortedByTime(std::move(today));
     std::stable_sort(sections.noDate.begin(), sections.noDate.end(),
                      [](const Activity &a, const Activity &b) {
                          return a.sortOrder().value_or(0) < b.sortOrder().value_or(0);

@@ -20,6 +20,10 @@ struct DesktopListFacts {
     // a series whose id came before (each series is listed once).
     std::vector<std::optional<ActivityRecurrence::SeriesFacts>> series;
     std::vector<bool> repeated;
+    // The time-order keys of each stored activity: minute of the day of its due time (-1 without
+    // one) and its creation in ms.
+    std::vector<int> minutes;
+    std::vector<qint64> created;
     // The exceptions by the Julian day of their occurrence.
     QHash<qint64, QList<ActivityException>> exceptionsByDay;
 

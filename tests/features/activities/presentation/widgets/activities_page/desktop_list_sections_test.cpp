@@ -63,9 +63,12 @@ TEST(DesktopListSectionsTest, TimedRowsComeFirstAndTiesGoToTheNewer) {
         anActivity().id("undated b").with([](auto &f) { f.sortOrder = 2; }),
         anActivity().id("undated none"),
         anActivity().id("undated a").with([](auto &f) { f.sortOrder = 1; }),
+        anActivity().id("moved").daily().startingOn({2026, 3, 1}).at({23, 0}),
     };
-    const auto sections = DesktopListSections::compute(activities, QList<ActivityException>{}, kDay);
-    EXPECT_EQ(ids(sections.today), (QStringList{"eight", "nine new", "nine old", "untimed"}));
+    // The day's exception moves the series to 07:00: it sorts by the time it shows.
+    const QList<ActivityException> exceptions{anException().id("x").forSeries("moved").on(kDay).at({7, 0})};
+    const auto sections = DesktopListSections::compute(activities, exceptions, kDay);
+    EXPECT_EQ(ids(sections.today), (QStringList{"moved", "eight", "nine new", "nine old", "untimed"}));
     EXPECT_EQ(ids(sections.noDate), (QStringList{"undated none", "undated a", "undated b"}));
 }
 
