@@ -9,7 +9,9 @@
 #include "features/activities/presentation/bloc/activity_templates_bloc.h"
 #include "features/activities/presentation/widgets/activities_page/rename_template_dialog.h"
 #include "features/activities/presentation/widgets/activities_page/templates_card.h"
+#include "features/activities/presentation/widgets/activities_page/templates_sheet.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/fake_activity_templates_repository.h"
@@ -160,6 +162,22 @@ TEST_F(TemplatesPanelTest, HandlesReorderOnlyWithoutAFilterAndRowsSpawn) {
     ASSERT_EQ(spawned.size(), 1);
     EXPECT_TRUE(spawned.first().id().isEmpty());
     EXPECT_TRUE(spawned.first().completedDates().isEmpty());
+}
+
+// On compact windows the same panel sits in a sheet; starting an activity closes it.
+TEST_F(TemplatesPanelTest, TheSheetHoldsThePanelAndClosesOnSpawn) {
+    start({aTemplate("t1", "Workout", 0)});
+    bool closed = false;
+    ModalBottomSheet *sheet = showActivityTemplatesSheet(
+        panel, *bloc, rig->bloc, QDateTime(QDate(2026, 3, 4), QTime(9, 0)), [&] { closed = true; });
+    ASSERT_NE(sheet, nullptr);
+    processPendingEvents();
+    auto *inner = sheet->findChild<TemplatesPanel *>();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->rows().size(), 1);
+    QTest::mouseClick(inner, Qt::LeftButton, {}, inner->rowRect(0).center().toPoint());
+    EXPECT_TRUE(sheet->isClosing());
+    ASSERT_TRUE(processEventsUntil([&] { return closed; }));
 }
 
 TEST(TemplatesCardTest, TheCardHangsFromTheButtonInsideTheWindow) {
