@@ -8,6 +8,8 @@
 #include "features/activities/domain/entities/activity_recurrence.h"
 #include "features/activities/domain/statistics/activity_stats_index.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_card.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
@@ -108,6 +110,33 @@ void BM_CardIndexAnd42Days(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_CardIndexAnd42Days)->Unit(benchmark::kMillisecond);
+
+// Opening the date card over the workload: its one index, the month's colours and the day's
+// statistics, up to its first picture.
+void BM_OpenCard(benchmark::State &state) {
+    const Workload &w = workload();
+    QWidget window;
+    window.resize(1440, 900);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *scope = new UiScope(&window);
+    scope->resize(window.size());
+    auto *pill = new CalendarPickerPill(CalendarPickerPill::Options{
+        .label = QStringLiteral("Today"),
+        .selectedDay = kGridStart.addDays(17),
+        .activities = w.activities,
+        .exceptions = w.exceptions,
+    });
+    scope->setContent(pill);
+    window.show();
+    pill->setGeometry(600, 40, 200, 32);
+    for (auto _ : state) {
+        pill->open();
+        benchmark::DoNotOptimize(pill->card()->grab().size());
+        pill->card()->dismissNow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_OpenCard)->Unit(benchmark::kMillisecond);
 
 void reportSteps(benchmark::State &state, std::vector<double> &ms) {
     if (ms.empty()) return;
