@@ -159,6 +159,32 @@ public:
     QString statsSectionStreaks() const override { return QStringLiteral("Streaks"); }
     QString streakCurrent() const override { return QStringLiteral("Current"); }
     QString streakBest() const override { return QStringLiteral("Best"); }
+    QString modeList() const override { return QStringLiteral("List"); }
+    QString modeDays() const override { return QStringLiteral("Days"); }
+    QString modeTimeline() const override { return QStringLiteral("Timeline"); }
+    QString modeCalendar() const override { return QStringLiteral("Calendar"); }
+    QString thisDay() const override { return QStringLiteral("This day"); }
+    QString noActivities() const override { return QStringLiteral("No activities"); }
+    QString listColumnTitle() const override { return QStringLiteral("Activity title"); }
+    QString listColumnDuration() const override { return QStringLiteral("Duration"); }
+    QString listColumnStatus() const override { return QStringLiteral("Work status"); }
+    QString listColumnImportance() const override { return QStringLiteral("Importance"); }
+    QString knowledgeBase() const override { return QStringLiteral("Knowledge Base"); }
+    QString listColumnRelated() const override { return QStringLiteral("Activities (s)"); }
+    QString setStartTime() const override { return QStringLiteral("Set start time"); }
+    QString setEndTime() const override { return QStringLiteral("Set end time"); }
+    QString removeTime() const override { return QStringLiteral("Remove time"); }
+    QString knowledgeAddRemove() const override { return QStringLiteral("Add / remove entries"); }
+    QString templates() const override { return QStringLiteral("Templates"); }
+    QString templatesForActivities() const override { return QStringLiteral("Templates for Activities"); }
+    QString filterHint() const override { return QStringLiteral("Filter…"); }
+    QString noTemplatesYet() const override { return QStringLiteral("No templates yet"); }
+    QString renameTemplate() const override { return QStringLiteral("Rename template"); }
+    QString rename() const override { return QStringLiteral("Rename"); }
+    QString duplicate() const override { return QStringLiteral("Duplicate"); }
+    QString deleteAction() const override { return QStringLiteral("Delete"); }
+    QString copySuffix() const override { return QStringLiteral(" (copy)"); }
+    QString openOriginal() const override { return QStringLiteral("Open original"); }
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"), QStringLiteral("Th"),
                 QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};
