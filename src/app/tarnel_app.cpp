@@ -158,7 +158,8 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                         ActivitiesPage::Dependencies{.activities = m_providers->activities(),
                                                      .settings = m_providers->settings(),
                                                      .tags = m_providers->tags(),
-                                                     .knowledge = m_providers->knowledge()},
+                                                     .knowledge = m_providers->knowledge(),
+                                                     .templates = &m_providers->templates()},
                         std::move(onOpenSettings));
                 },
         });

@@ -104,6 +104,18 @@ public:
     // The preview label of a database block on the canvas; the form follows the plural rules.
     virtual QString canvasDatabaseRows(int count) const = 0;
 
+    // The compact activities page: cards, the day list, the reschedule sheet and the shell.
+    virtual QString cardDurationHours(int hours) const = 0;
+    virtual QString cardDurationHoursMinutes(int hours, int minutes) const = 0;
+    virtual QString cardDurationMinutes(int minutes) const = 0;
+    virtual QString overdue() const = 0;
+    virtual QString noDate() const = 0;
+    virtual QString reschedule() const = 0;
+    virtual QString todayShort() const = 0;
+    virtual QString save() const = 0;
+    virtual QString activitiesTitle() const = 0;
+    virtual QString daysShortSuffix() const = 0;
+
     virtual QString notificationTitleHabit(const QString &title) const = 0;
     virtual QString notificationTitleTask(const QString &title) const = 0;
     virtual QString notificationTitleEvent(const QString &title) const = 0;
@@ -154,6 +166,33 @@ public:
     virtual QString statsSectionStreaks() const = 0;
     virtual QString streakCurrent() const = 0;
     virtual QString streakBest() const = 0;
+    // The desktop activities page: its modes, the day list, the year calendar and the templates.
+    virtual QString modeList() const = 0;
+    virtual QString modeDays() const = 0;
+    virtual QString modeTimeline() const = 0;
+    virtual QString modeCalendar() const = 0;
+    virtual QString thisDay() const = 0;
+    virtual QString noActivities() const = 0;
+    virtual QString listColumnTitle() const = 0;
+    virtual QString listColumnDuration() const = 0;
+    virtual QString listColumnStatus() const = 0;
+    virtual QString listColumnImportance() const = 0;
+    virtual QString knowledgeBase() const = 0;
+    virtual QString listColumnRelated() const = 0;
+    virtual QString setStartTime() const = 0;
+    virtual QString setEndTime() const = 0;
+    virtual QString removeTime() const = 0;
+    virtual QString knowledgeAddRemove() const = 0;
+    virtual QString templates() const = 0;
+    virtual QString templatesForActivities() const = 0;
+    virtual QString filterHint() const = 0;
+    virtual QString noTemplatesYet() const = 0;
+    virtual QString renameTemplate() const = 0;
+    virtual QString rename() const = 0;
+    virtual QString duplicate() const = 0;
+    virtual QString deleteAction() const = 0;
+    virtual QString copySuffix() const = 0;
+    virtual QString openOriginal() const = 0;
 };
 
 // The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.

@@ -95,6 +95,19 @@ public:
 
     QString canvasDatabaseRows(int count) const override;
 
+    QString cardDurationHours(int hours) const override { return QStringLiteral("(%1h)").arg(hours); }
+    QString cardDurationHoursMinutes(int hours, int minutes) const override {
+        return QStringLiteral("(%1h %2min)").arg(hours).arg(minutes);
+    }
+    QString cardDurationMinutes(int minutes) const override { return QStringLiteral("(%1min)").arg(minutes); }
+    QString overdue() const override { return QStringLiteral("Overdue"); }
+    QString noDate() const override { return QStringLiteral("No date"); }
+    QString reschedule() const override { return QStringLiteral("Reschedule"); }
+    QString todayShort() const override { return QStringLiteral("Tod"); }
+    QString save() const override { return QStringLiteral("Save"); }
+    QString activitiesTitle() const override { return QStringLiteral("Activities"); }
+    QString daysShortSuffix() const override { return QStringLiteral("d."); }
+
     QString notificationTitleHabit(const QString &title) const override {
         return QStringLiteral("Habit: ") + title;
     }
@@ -146,6 +159,32 @@ public:
     QString statsSectionStreaks() const override { return QStringLiteral("Streaks"); }
     QString streakCurrent() const override { return QStringLiteral("Current"); }
     QString streakBest() const override { return QStringLiteral("Best"); }
+    QString modeList() const override { return QStringLiteral("List"); }
+    QString modeDays() const override { return QStringLiteral("Days"); }
+    QString modeTimeline() const override { return QStringLiteral("Timeline"); }
+    QString modeCalendar() const override { return QStringLiteral("Calendar"); }
+    QString thisDay() const override { return QStringLiteral("This day"); }
+    QString noActivities() const override { return QStringLiteral("No activities"); }
+    QString listColumnTitle() const override { return QStringLiteral("Activity title"); }
+    QString listColumnDuration() const override { return QStringLiteral("Duration"); }
+    QString listColumnStatus() const override { return QStringLiteral("Work status"); }
+    QString listColumnImportance() const override { return QStringLiteral("Importance"); }
+    QString knowledgeBase() const override { return QStringLiteral("Knowledge Base"); }
+    QString listColumnRelated() const override { return QStringLiteral("Activities (s)"); }
+    QString setStartTime() const override { return QStringLiteral("Set start time"); }
+    QString setEndTime() const override { return QStringLiteral("Set end time"); }
+    QString removeTime() const override { return QStringLiteral("Remove time"); }
+    QString knowledgeAddRemove() const override { return QStringLiteral("Add / remove entries"); }
+    QString templates() const override { return QStringLiteral("Templates"); }
+    QString templatesForActivities() const override { return QStringLiteral("Templates for Activities"); }
+    QString filterHint() const override { return QStringLiteral("Filter…"); }
+    QString noTemplatesYet() const override { return QStringLiteral("No templates yet"); }
+    QString renameTemplate() const override { return QStringLiteral("Rename template"); }
+    QString rename() const override { return QStringLiteral("Rename"); }
+    QString duplicate() const override { return QStringLiteral("Duplicate"); }
+    QString deleteAction() const override { return QStringLiteral("Delete"); }
+    QString copySuffix() const override { return QStringLiteral(" (copy)"); }
+    QString openOriginal() const override { return QStringLiteral("Open original"); }
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"), QStringLiteral("Th"),
                 QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};

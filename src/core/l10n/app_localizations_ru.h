@@ -96,6 +96,19 @@ public:
 
     QString canvasDatabaseRows(int count) const override;
 
+    QString cardDurationHours(int hours) const override { return QStringLiteral("(%1ч)").arg(hours); }
+    QString cardDurationHoursMinutes(int hours, int minutes) const override {
+        return QStringLiteral("(%1ч %2мин)").arg(hours).arg(minutes);
+    }
+    QString cardDurationMinutes(int minutes) const override { return QStringLiteral("(%1мин)").arg(minutes); }
+    QString overdue() const override { return QStringLiteral("Просроченные"); }
+    QString noDate() const override { return QStringLiteral("Без даты"); }
+    QString reschedule() const override { return QStringLiteral("Перенести"); }
+    QString todayShort() const override { return QStringLiteral("Сег"); }
+    QString save() const override { return QStringLiteral("Сохранить"); }
+    QString activitiesTitle() const override { return QStringLiteral("Активности"); }
+    QString daysShortSuffix() const override { return QStringLiteral("дн."); }
+
     QString notificationTitleHabit(const QString &title) const override {
         return QStringLiteral("Привычка: ") + title;
     }
@@ -147,6 +160,32 @@ public:
     QString statsSectionStreaks() const override { return QStringLiteral("Серии"); }
     QString streakCurrent() const override { return QStringLiteral("Текущая"); }
     QString streakBest() const override { return QStringLiteral("Лучшая"); }
+    QString modeList() const override { return QStringLiteral("Список"); }
+    QString modeDays() const override { return QStringLiteral("Дни"); }
+    QString modeTimeline() const override { return QStringLiteral("Таймлайн"); }
+    QString modeCalendar() const override { return QStringLiteral("Календарь"); }
+    QString thisDay() const override { return QStringLiteral("На этот день"); }
+    QString noActivities() const override { return QStringLiteral("Нет активностей"); }
+    QString listColumnTitle() const override { return QStringLiteral("Название активности"); }
+    QString listColumnDuration() const override { return QStringLiteral("Время выполнения"); }
+    QString listColumnStatus() const override { return QStringLiteral("Статус работы"); }
+    QString listColumnImportance() const override { return QStringLiteral("Важность"); }
+    QString knowledgeBase() const override { return QStringLiteral("База знаний"); }
+    QString listColumnRelated() const override { return QStringLiteral("Активности (к)"); }
+    QString setStartTime() const override { return QStringLiteral("Установить время начала"); }
+    QString setEndTime() const override { return QStringLiteral("Установить время завершения"); }
+    QString removeTime() const override { return QStringLiteral("Убрать время"); }
+    QString knowledgeAddRemove() const override { return QStringLiteral("Добавить/убрать записи"); }
+    QString templates() const override { return QStringLiteral("Шаблоны"); }
+    QString templatesForActivities() const override { return QStringLiteral("Шаблоны для активностей"); }
+    QString filterHint() const override { return QStringLiteral("Фильтр…"); }
+    QString noTemplatesYet() const override { return QStringLiteral("Пока нет шаблонов"); }
+    QString renameTemplate() const override { return QStringLiteral("Переименовать шаблон"); }
+    QString rename() const override { return QStringLiteral("Переименовать"); }
+    QString duplicate() const override { return QStringLiteral("Дублировать"); }
+    QString deleteAction() const override { return QStringLiteral("Удалить"); }
+    QString copySuffix() const override { return QStringLiteral(" (копия)"); }
+    QString openOriginal() const override { return QStringLiteral("Открыть оригинал"); }
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"), QStringLiteral("Чт"),
                 QStringLiteral("Пт"), QStringLiteral("Сб"), QStringLiteral("Вс")};
