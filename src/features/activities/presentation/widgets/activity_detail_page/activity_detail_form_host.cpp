@@ -40,6 +40,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -127,6 +128,29 @@ private:
     double m_height;
 };
 
+// The band behind the floating buttons: the page colour, fading out at its lower edge, so the
+// form scrolls away beneath the buttons instead of through them.
+class FloatingBand final : public KitWidget {
+public:
+    explicit FloatingBand(QWidget *parent) : KitWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        QColor solid = colors().background;
+        solid.setAlphaF(0.92);
+        QColor clear = solid;
+        clear.setAlphaF(0);
+        QLinearGradient fade(0, 0, 0, height());
+        fade.setColorAt(0, solid);
+        fade.setColorAt(0.75, solid);
+        fade.setColorAt(1, clear);
+        painter.fillRect(rect(), fade);
+    }
+};
+
 const QList<Activity> &activitiesOf(const ActivitiesBloc &bloc) {
     return loadedActivities(bloc.state());
 }
@@ -204,6 +228,7 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
     m_doneButton->setFont(fontFor(theme().text.bodyLarge.withWeight(700)));
     connect(m_doneButton, &QPushButton::clicked, this, &ActivityDetailFormHost::done);
+    m_band = new FloatingBand(this);
     m_closeButton = new CloseCircle(
         desktop ? 36 : 44, [this] { closeWithoutSaving(); }, this);
 
@@ -292,6 +317,9 @@ void ActivityDetailFormHost::placeButtons() {
     m_doneButton->adjustSize();
     m_doneButton->move(side, top);
     m_closeButton->move(width() - side - m_closeButton->width(), top);
+    m_band->setGeometry(0, 0, width() - m_scroll->verticalScrollBar()->sizeHint().width(),
+                        top + std::max(m_doneButton->height(), m_closeButton->height()) + ipx(14));
+    m_band->raise();
     m_doneButton->raise();
     m_closeButton->raise();
 }

@@ -161,5 +161,6 @@ private:
     ActivityDetailFormContent *m_content;
     QPushButton *m_doneButton;
     QWidget *m_closeButton;
+    QWidget *m_band = nullptr;
     Lifetime m_lifetime;
 };
