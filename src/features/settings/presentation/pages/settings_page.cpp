@@ -19,7 +19,10 @@ void SettingsPage::pop() {
 }
 
 void SettingsPage::paintEvent(QPaintEvent *) {
-    QPainter(this).fillRect(rect(), colors().cardFill);
+    // The card colour is a wash in the dark looks: it needs the page beneath it.
+    QPainter painter(this);
+    painter.fillRect(rect(), colors().background);
+    painter.fillRect(rect(), colors().cardFill);
 }
 
 void SettingsPage::resizeEvent(QResizeEvent *) {

@@ -62,6 +62,8 @@ public:
     QCoro::Task<> logout();
     // Takes the LAN service's values and rebuilds only when one of the four changed.
     void pollLanStatus();
+    // The code dialog: true for "Match", false for "Don't match", none when closed otherwise.
+    QCoro::Task<std::optional<bool>> askCodeMatches(const LanPairing &pairing);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -78,7 +80,6 @@ private:
     QWidget *buildContent();
     // The device-name dialog's answer: none when cancelled; trimmed and capped otherwise.
     QCoro::Task<std::optional<QString>> askDeviceName();
-    QCoro::Task<std::optional<bool>> askCodeMatches(const LanPairing &pairing);
 
     Dependencies m_deps;
     QScrollArea *m_scroll;

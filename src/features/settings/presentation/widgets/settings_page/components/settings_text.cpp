@@ -120,6 +120,14 @@ void SettingsText::paintEvent(QPaintEvent *) {
     painter.drawText(box, int(m_alignment) | Qt::TextSingleLine, shown);
 }
 
+// Not every layout between here and the scroll area asks for the height at a width, so a
+// paragraph claims the lines it needs at the width it got.
+void SettingsText::resizeEvent(QResizeEvent *) {
+    if (!m_wrap) return;
+    const int needed = heightForWidth(width());
+    if (minimumHeight() != needed) setMinimumHeight(needed);
+}
+
 void SettingsText::environmentChanged() {
     updateGeometry();
     KitWidget::environmentChanged();
