@@ -13,6 +13,7 @@
 #include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/app_switch.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/toast_content.h"
 #include "shared/widgets/ui_scope.h"
@@ -240,6 +241,21 @@ TEST_F(SyncSettingsPageTest, TheSwitchNeedsAnAccountExceptOnTheLocalNetwork) {
         if (c.plate) {
             EXPECT_TRUE(plates().contains(QString::fromUtf8(c.plate))) << plates().join(u'|').toStdString();
         }
+    }
+}
+
+// Stored "on" from an earlier account, now a guest: nothing can sync in cloud mode, so the switch
+// does not claim it does; on the local network it does run.
+TEST_F(SyncSettingsPageTest, TheSwitchShowsSyncOnOnlyWhereItCanRun) {
+    node.store.entries.insert(QStringLiteral("guest_mode"), QStringLiteral("true"));
+    finish(node.coordinator.setSyncEnabled(true));
+    for (const auto &[mode, shownOn] : {std::pair{SyncMode::cloud, false}, std::pair{SyncMode::lan, true}}) {
+        delete page;
+        finish(node.coordinator.setSyncMode(mode));
+        open();
+        auto *toggle = page->findChild<AppSwitch *>(QStringLiteral("syncSwitch"));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->value(), shownOn) << int(mode);
     }
 }
 

@@ -490,16 +490,19 @@ QWidget *SyncSettingsPage::buildContent() {
         column->addWidget(new Divider);
     }
 
+    // The switch shows sync as on only where it can run: without an account nothing syncs in
+    // cloud or hybrid mode, whatever is stored.
+    const bool canSync = m_hasAccount || m_mode == SyncMode::lan;
+    const bool shownOn = m_syncEnabled && canSync;
     auto *toggle = new AppSwitch;
     toggle->setObjectName(QStringLiteral("syncSwitch"));
     toggle->setActiveColor(SettingsStyle::accent());
-    toggle->setValue(m_syncEnabled);
+    toggle->setValue(shownOn);
     toggle->setOnChanged([this](bool on) { toggleSync(on); });
-    const bool canSync = m_hasAccount || m_mode == SyncMode::lan;
     column->addWidget(row(
         AppIcon::symbol(0xE627), SettingsStyle::accent(), text->syncTitle(),
         canSync ? text->syncAutomatic() : text->syncLoginRequired(), toggle,
-        [this] { toggleSync(!m_syncEnabled); }, "syncRow"));
+        [this, shownOn] { toggleSync(!shownOn); }, "syncRow"));
 
     column->addWidget(header(text->syncModeHeader()));
     struct ModeRow {
@@ -617,7 +620,15 @@ QWidget *SyncSettingsPage::buildContent() {
     about->setContentsMargins(16, 0, 16, 0);
     column->addWidget(about);
     column->addStretch(1);
-    return content;
+    // On wide windows the list stays a readable column in the middle.
+    content->setMaximumWidth(ipx(720));
+    auto *centring = new QWidget;
+    auto *sides = new QHBoxLayout(centring);
+    sides->setContentsMargins(0, 0, 0, 0);
+    sides->addStretch(1);
+    sides->addWidget(content, 100);
+    sides->addStretch(1);
+    return centring;
 }
 
 void SyncSettingsPage::paintEvent(QPaintEvent *) {

@@ -7,6 +7,7 @@
 #include "features/settings/presentation/widgets/settings_page/components/settings_value_box.h"
 #include "shared/widgets/app_slider.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -72,7 +73,9 @@ void SliderTile::environmentChanged() {
         m_labelColumn->setFixedWidth(ipx(SettingsTile::kLabelColumnWidth));
         m_labelColumn->layout()->setSpacing(ipx(10));
         m_slider->setFixedWidth(ipx(120));
-        m_value->setFixedWidth(ipx(36));
+        // 36 wide unless the widest label needs more in this font.
+        m_value->setFixedWidth(std::max(
+            ipx(36), qCeil(QFontMetricsF(m_value->font()).horizontalAdvance(QStringLiteral("120%"))) + 1));
     } else {
         m_slider->setMinimumWidth(0);
         m_slider->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -33,12 +33,14 @@ SettingsAlertDialog::SettingsAlertDialog(const QString &title, QWidget *content,
             if (!action.keepsOpen) emit closeRequested();
             if (action.run) action.run();
         });
+        // Labels are never cut; the alert grows to hold them.
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_buttons.append(button);
         row->addWidget(button);
     }
     column->addLayout(row);
     setMinimumWidth(ipx(360));
-    setMaximumWidth(ipx(520));
+    setMaximumWidth(ipx(640));
 }
 
 FadeScaleDialog *SettingsAlertDialog::show(QWidget *context, const QString &title, QWidget *content,
