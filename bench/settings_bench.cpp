@@ -195,11 +195,17 @@ SyncSettingsPage *lanPage() {
     World &w = world();
     static SyncSettingsPage *page = [&w] {
         await([](World &w) -> QCoro::Task<bool> {
-            co_await w.lan.start(QStringLiteral("this"), QStringLiteral("Bench"), SyncMode::lan);
-            for (int i = 0; i < 50; ++i)
-                co_await w.trusted.add({QStringLiteral("paired-%1").arg(i),
-                                        QStringLiteral("Paired %1").arg(i), QStringLiteral("a2V5")});
-            co_await w.coordinator.setSyncMode(SyncMode::lan);
+            // Each task goes into a named local before it is awaited (a g++ 12 fault otherwise).
+            auto starting = w.lan.start(QStringLiteral("this"), QStringLiteral("Bench"), SyncMode::lan);
+            co_await std::move(starting);
+            for (int i = 0; i < 50; ++i) {
+                TrustedDevice device{QStringLiteral("paired-%1").arg(i), QStringLiteral("Paired %1").arg(i),
+                                     QStringLiteral("a2V5")};
+                auto adding = w.trusted.add(std::move(device));
+                co_await std::move(adding);
+            }
+            auto applying = w.coordinator.setSyncMode(SyncMode::lan);
+            co_await std::move(applying);
             co_return true;
         }(w));
         w.clock.advance(LanSyncService::kBrowseDelay);
@@ -237,12 +243,13 @@ void BM_SyncPollTickQuiet(benchmark::State &state) {
 void BM_SyncRebuild50Paired50Found(benchmark::State &state) {
     SyncSettingsPage *page = lanPage();
     QImage target(page->size(), QImage::Format_ARGB32_Premultiplied);
-    bool russian = false;
+    const int before = page->rebuildCount();
     for (auto _ : state) {
-        // A change of language is one rebuild of the whole list.
-        page->setLocale(QLocale((russian = !russian) ? QLocale::Russian : QLocale::English));
+        // What a change of the found devices does: the page takes the list again and rebuilds.
+        world().lan.onPeersChanged();
         frame(page, target);
     }
+    state.counters["rebuilds"] = double(page->rebuildCount() - before) / double(state.iterations());
     state.counters["trusted"] = double(page->trustedDevices().size());
 }
 
@@ -325,7 +332,8 @@ void BM_DataBlockImportStall(benchmark::State &state) {
     w.dialogs.path = w.folder.filePath(QStringLiteral("export.json"));
     if (!QFile::exists(*w.dialogs.path))
         await([](World &w) -> QCoro::Task<bool> {
-            co_await BackupDialog::exportData(w.page, {.backup = &w.backup});
+            auto exporting = BackupDialog::exportData(w.page, {.backup = &w.backup});
+            co_await std::move(exporting);
             co_return true;
         }(w));
     double stall = 0;

@@ -156,8 +156,12 @@ struct SettingsWorld {
     void store(Settings::Changes changes) {
         bool stored = false;
         auto write = [&]() -> QCoro::Task<> {
-            auto current = co_await repository.getSettings();
-            if (current) co_await repository.updateSettings(current->copyWith(changes));
+            auto reading = repository.getSettings();
+            auto current = co_await std::move(reading);
+            if (current) {
+                auto updating = repository.updateSettings(current->copyWith(changes));
+                co_await std::move(updating);
+            }
             stored = true;
         };
         auto task = write();
@@ -272,10 +276,16 @@ void prepareLan(SettingsWorld &world) {
     prepared = true;
     bool started = false;
     auto start = [&]() -> QCoro::Task<> {
-        co_await world.lan.start(QStringLiteral("this"), QStringLiteral("Laptop"), SyncMode::lan);
-        co_await world.trusted.add(
-            {QStringLiteral("desk-id"), QStringLiteral("Desk"), QStringLiteral("a2V5")});
-        co_await world.trusted.add({QStringLiteral("f00d-cafe"), QString(), QStringLiteral("a2V5")});
+        // Each task goes into a named local before it is awaited (a g++ 12 fault otherwise).
+        auto starting = world.lan.start(QStringLiteral("this"), QStringLiteral("Laptop"), SyncMode::lan);
+        co_await std::move(starting);
+        const QList<TrustedDevice> paired{
+            {QStringLiteral("desk-id"), QStringLiteral("Desk"), QStringLiteral("a2V5")},
+            {QStringLiteral("f00d-cafe"), QString(), QStringLiteral("a2V5")}};
+        for (const TrustedDevice &device : paired) {
+            auto adding = world.trusted.add(device);
+            co_await std::move(adding);
+        }
         started = true;
     };
     auto task = start();
@@ -292,7 +302,8 @@ Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode, bool codeD
                 if (mode != SyncMode::cloud) prepareLan(world);
                 bool applied = false;
                 auto apply = [&]() -> QCoro::Task<> {
-                    co_await world.coordinator.setSyncMode(mode);
+                    auto applying = world.coordinator.setSyncMode(mode);
+                    co_await std::move(applying);
                     applied = true;
                 };
                 auto task = apply();

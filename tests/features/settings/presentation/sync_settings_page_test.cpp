@@ -11,12 +11,14 @@
 #include "features/settings/presentation/utils/sync_settings_format.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
+#include "features/settings/presentation/widgets/sync_settings/sync_device_list.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/app_switch.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/toast_content.h"
 #include "shared/widgets/ui_scope.h"
+#include "stand_in_sync_server.h"
 #include "support/fake_mdns_facility.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -142,11 +146,11 @@ protected:
                 if (auto *content = qobject_cast<SettingsAlertDialog *>(dialog->dialog())) return content;
         return nullptr;
     }
-    QStringList rowTitles(const char *name) {
+    QStringList rowTitles(const char *list) {
         QStringList titles;
-        for (QWidget *row : page->findChildren<QWidget *>(QString::fromLatin1(name)))
-            if (row->isVisibleTo(page))
-                titles << row->findChild<SettingsText *>(QStringLiteral("rowTitle"))->text();
+        if (auto *devices = page->findChild<SyncDeviceList *>(QString::fromLatin1(list)))
+            for (const auto &row : devices->rows())
+                titles << row.title;
         return titles;
     }
     QString subtitleOf(const char *name) {
@@ -288,7 +292,7 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
     open();
     self.sees(other);
     other.sees(self);
-    ASSERT_TRUE(waitFor([&] { return rowTitles("peerRow") == QStringList{"Desk"}; }));
+    ASSERT_TRUE(waitFor([&] { return rowTitles("foundList") == QStringList{"Desk"}; }));
 
     for (const bool match : {false, true}) {
         SCOPED_TRACE(match ? "match" : "no match");
@@ -314,8 +318,8 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
             EXPECT_TRUE(plates().contains(QStringLiteral("Device paired")));
             ASSERT_EQ(page->trustedDevices().size(), 1);
             EXPECT_EQ(page->trustedDevices().first().deviceId, other.id);
-            EXPECT_EQ(rowTitles("trustedRow"), QStringList{"Desk"});
-            EXPECT_TRUE(rowTitles("peerRow").isEmpty()) << "a trusted device is not offered again";
+            EXPECT_EQ(rowTitles("pairedList"), QStringList{"Desk"});
+            EXPECT_TRUE(rowTitles("foundList").isEmpty()) << "a trusted device is not offered again";
             EXPECT_NE(page->findChild<SettingsText *>(QStringLiteral("noNewDevices")), nullptr);
         } else {
             EXPECT_TRUE(page->trustedDevices().isEmpty());
@@ -325,10 +329,12 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
         (void)done;
     }
 
-    // Unpairing asks nothing.
-    finish(page->revokePeer(other.id));
-    EXPECT_TRUE(page->trustedDevices().isEmpty());
-    EXPECT_EQ(rowTitles("peerRow"), QStringList{"Desk"});
+    // Unpairing asks nothing: one click on the row's glyph.
+    auto *paired = page->findChild<SyncDeviceList *>(QStringLiteral("pairedList"));
+    ASSERT_NE(paired, nullptr);
+    QTest::mouseClick(paired, Qt::LeftButton, {}, paired->actionRect(0).center().toPoint());
+    ASSERT_TRUE(waitFor([&] { return page->trustedDevices().isEmpty(); }));
+    EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
 }
 
 TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItCleared) {
@@ -361,6 +367,54 @@ TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItClea
     EXPECT_EQ(subtitleOf("deviceNameRow"), u"Not set") << "logout cleared the stored name";
     EXPECT_FALSE(page->isSyncEnabled());
     EXPECT_TRUE(plates().contains(QStringLiteral("You have been logged out")));
+}
+
+} // namespace
+
+namespace {
+
+// The signed-in account against the stand-in server: its row, then logout.
+TEST(SyncSettingsPageAccountTest, TheAccountRowShowsThePlainProfileUntilLogout) {
+    AnimationClock::set(nullptr);
+    QTemporaryDir serverDir;
+    StandInSyncServer::Options options;
+    options.databasePath = serverDir.filePath(QStringLiteral("server.sqlite"));
+    StandInSyncServer server(options);
+    ASSERT_TRUE(server.start());
+    ManualClock clock;
+    SyncNode node(server.apiBase(), server.pushEndpoint(), clock);
+    ASSERT_TRUE(finish(node.auth.registerAccount(
+        QStringLiteral("ada@example.org"), QStringLiteral("<i>ada</i>"), QStringLiteral("correct horse"))));
+    LanDevice lan(QStringLiteral("self-id"), QStringLiteral("Laptop"), clock);
+    UiScope window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.setLocale(kEnglish);
+    auto *holder = new QWidget;
+    window.setContent(holder);
+    window.resize(700, 900);
+    window.show();
+    auto *page = new SyncSettingsPage({.auth = node.auth,
+                                       .coordinator = node.coordinator,
+                                       .push = node.webSocket,
+                                       .lan = lan.service,
+                                       .store = node.store,
+                                       .clock = clock},
+                                      holder);
+    page->resize(700, 900);
+    page->show();
+    ASSERT_TRUE(waitFor([&] { return page->isLoaded(); }));
+    QWidget *row = page->findChild<QWidget *>(QStringLiteral("accountRow"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<SettingsText *>(QStringLiteral("rowTitle"))->text(), u"<i>ada</i>");
+    EXPECT_EQ(row->findChild<SettingsText *>(QStringLiteral("rowSubtitle"))->text(), u"ada@example.org");
+    EXPECT_EQ(row->findChild<QWidget *>(QStringLiteral("avatar"))->accessibleName(), u"<");
+
+    finish(page->logout());
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("accountRow")), nullptr);
+    EXPECT_FALSE(page->hasAccount());
+    EXPECT_FALSE(node.store.entries.contains(QStringLiteral("access_token")));
+    delete page;
+    waitFor([&] { return !node.coordinator.isSyncing(); }, 5s);
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 #include "core/platform/platform_call.h"
 #include "features/settings/presentation/utils/settings_style.h"
 #include "features/settings/presentation/utils/sync_settings_format.h"
+#include "features/settings/presentation/widgets/settings_page/components/settings_avatar.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_icon_view.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
+#include "features/settings/presentation/widgets/sync_settings/sync_device_list.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/app_switch.h"
@@ -290,24 +292,24 @@ QCoro::Task<std::optional<QString>> SyncSettingsPage::askDeviceName() {
                                                  .hintText = text->syncDeviceNameHint()});
     field->setMinimumWidth(ipx(320));
     QPointer<QLineEdit> input(editor);
-    auto answer =
-        co_await platformCall<std::optional<QString>>([&](PlatformCallback<std::optional<QString>> done) {
-            auto finish = std::make_shared<PlatformCallback<std::optional<QString>>>(std::move(done));
-            FadeScaleDialog *dialog = SettingsAlertDialog::show(
-                this, text->syncDeviceName(), field,
-                {{.label = text->cancel(), .run = [finish] { (*finish)(std::optional<QString>()); }},
-                 {.label = text->syncSave(), .run = [finish, input] {
-                      (*finish)(input ? std::optional<QString>(input->text()) : std::nullopt);
-                  }}});
-            // Escape or a click beside it answers nothing; an answer given above wins.
-            QObject::connect(dialog, &QObject::destroyed, [finish] { (*finish)(std::optional<QString>()); });
-            QObject::connect(editor, &QLineEdit::returnPressed, editor,
-                             [finish, input, dialog = QPointer(dialog)] {
-                                 (*finish)(input ? std::optional<QString>(input->text()) : std::nullopt);
-                                 if (dialog) dialog->close();
-                             });
-            editor->setFocus(Qt::OtherFocusReason);
-        });
+    auto asking = platformCall<std::optional<QString>>([&](PlatformCallback<std::optional<QString>> done) {
+        auto finish = std::make_shared<PlatformCallback<std::optional<QString>>>(std::move(done));
+        FadeScaleDialog *dialog = SettingsAlertDialog::show(
+            this, text->syncDeviceName(), field,
+            {{.label = text->cancel(), .run = [finish] { (*finish)(std::optional<QString>()); }},
+             {.label = text->syncSave(), .run = [finish, input] {
+                  (*finish)(input ? std::optional<QString>(input->text()) : std::nullopt);
+              }}});
+        // Escape or a click beside it answers nothing; an answer given above wins.
+        QObject::connect(dialog, &QObject::destroyed, [finish] { (*finish)(std::optional<QString>()); });
+        QObject::connect(editor, &QLineEdit::returnPressed, editor,
+                         [finish, input, dialog = QPointer(dialog)] {
+                             (*finish)(input ? std::optional<QString>(input->text()) : std::nullopt);
+                             if (dialog) dialog->close();
+                         });
+        editor->setFocus(Qt::OtherFocusReason);
+    });
+    auto answer = co_await asking;
     if (!answer || !*answer) co_return std::nullopt;
     co_return (*answer)->trimmed().left(kMaxDeviceNameLength);
 }
@@ -359,7 +361,7 @@ QCoro::Task<std::optional<bool>> SyncSettingsPage::askCodeMatches(const LanPairi
     look.setColor(QPalette::WindowText, colors().textPrimary);
     code->setPalette(look);
     column->addWidget(code);
-    auto answer = co_await platformCall<std::optional<bool>>([&](PlatformCallback<std::optional<bool>> done) {
+    auto asking = platformCall<std::optional<bool>>([&](PlatformCallback<std::optional<bool>> done) {
         auto finish = std::make_shared<PlatformCallback<std::optional<bool>>>(std::move(done));
         FadeScaleDialog *dialog = SettingsAlertDialog::show(
             this, text->syncVerifyCode(), content,
@@ -367,6 +369,7 @@ QCoro::Task<std::optional<bool>> SyncSettingsPage::askCodeMatches(const LanPairi
              {.label = text->syncMatch(), .run = [finish] { (*finish)(std::optional<bool>(true)); }}});
         QObject::connect(dialog, &QObject::destroyed, [finish] { (*finish)(std::optional<bool>()); });
     });
+    auto answer = co_await asking;
     co_return answer ? *answer : std::nullopt;
 }
 
@@ -486,6 +489,12 @@ QWidget *SyncSettingsPage::buildContent() {
         const QString name = m_profileName.value_or(QString());
         auto *account = row(AppIcon::symbol(0xE7FD), SettingsStyle::accent(), name,
                             m_profileEmail.value_or(QString()), logoutButton, {}, "accountRow");
+        // The initial in a round avatar takes the place of the row's icon.
+        auto *line = static_cast<QHBoxLayout *>(account->layout());
+        QLayoutItem *icon = line->takeAt(0);
+        delete icon->widget();
+        delete icon;
+        line->insertWidget(0, new SettingsAvatar(m_profileName, 36));
         column->addWidget(account);
         column->addWidget(new Divider);
     }
@@ -555,37 +564,43 @@ QWidget *SyncSettingsPage::buildContent() {
         }
         if (!m_trusted.isEmpty()) {
             column->addWidget(header(text->syncPairedDevices()));
+            QList<SyncDeviceList::Row> paired;
             for (const TrustedDevice &device : m_trusted) {
                 const bool online =
                     std::any_of(m_connectedNames.begin(), m_connectedNames.end(),
                                 [&device](const auto &entry) { return entry.first == device.deviceId; });
-                auto *unpair = new QToolButton;
-                unpair->setObjectName(QStringLiteral("unpairButton"));
-                unpair->setAutoRaise(true);
-                unpair->setToolTip(text->syncUnpair());
-                unpair->setAccessibleName(text->syncUnpair());
-                unpair->setCursor(Qt::PointingHandCursor);
-                auto *unpairIcon = new SettingsIconView(kLinkOffIcon, 20);
-                auto *unpairLayout = new QHBoxLayout(unpair);
-                unpairLayout->setContentsMargins(6, 6, 6, 6);
-                unpairLayout->addWidget(unpairIcon);
-                unpair->setFixedSize(34, 34);
-                QObject::connect(unpair, &QToolButton::clicked, this,
-                                 [this, id = device.deviceId] { revokePeer(id); });
-                column->addWidget(row(kVerifiedIcon, online ? c.success : c.textTertiary,
-                                      device.name.isEmpty() ? device.deviceId : device.name,
-                                      online ? text->syncOnline() : text->syncOffline(), unpair, {},
-                                      "trustedRow"));
+                paired.append({device.deviceId, device.name.isEmpty() ? device.deviceId : device.name,
+                               online ? text->syncOnline() : text->syncOffline(), kVerifiedIcon,
+                               online ? c.success : c.textTertiary, kLinkOffIcon});
             }
+            auto *list = new SyncDeviceList(SyncDeviceList::Kind::paired);
+            list->setObjectName(QStringLiteral("pairedList"));
+            list->setActionTip(text->syncUnpair());
+            list->setRows(std::move(paired));
+            QObject::connect(list, &SyncDeviceList::unpairRequested, this,
+                             [this](const QString &id) { revokePeer(id); });
+            column->addWidget(list);
         }
         column->addWidget(header(text->syncAvailable()));
-        int offered = 0;
+        QList<SyncDeviceList::Row> found;
         for (const DiscoveredPeer &peer : m_discovered) {
             if (isTrusted(peer.deviceId)) continue;
-            ++offered;
-            column->addWidget(row(
-                kPhoneIcon, c.textSecondary, peer.name, text->syncTapToPair(),
-                new SettingsIconView(kAddLinkIcon, 20), [this, peer] { pairWithPeer(peer); }, "peerRow"));
+            found.append(
+                {peer.deviceId, peer.name, text->syncTapToPair(), kPhoneIcon, c.textSecondary, kAddLinkIcon});
+        }
+        const int offered = int(found.size());
+        if (offered > 0) {
+            auto *list = new SyncDeviceList(SyncDeviceList::Kind::found);
+            list->setObjectName(QStringLiteral("foundList"));
+            list->setRows(std::move(found));
+            QObject::connect(list, &SyncDeviceList::pairRequested, this, [this](const QString &id) {
+                for (const DiscoveredPeer &peer : m_discovered)
+                    if (peer.deviceId == id) {
+                        pairWithPeer(peer);
+                        return;
+                    }
+            });
+            column->addWidget(list);
         }
         if (offered == 0) {
             auto *none = new SettingsText(text->syncNoNewDevices(), SettingsText::Role::small);

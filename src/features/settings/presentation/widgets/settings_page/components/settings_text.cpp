@@ -31,6 +31,8 @@ void SettingsText::setAlignment(Qt::Alignment alignment) {
 
 void SettingsText::setWeight(std::optional<int> weight) {
     m_weight = weight;
+    m_font.reset();
+    m_metrics.reset();
     updateGeometry();
     update();
 }
@@ -41,6 +43,7 @@ void SettingsText::setColor(std::optional<QColor> color) {
 }
 
 QFont SettingsText::font() const {
+    if (m_font) return *m_font;
     const AppTextTheme &text = theme().text;
     TextStyle style = text.bodyMedium;
     switch (m_role) {
@@ -68,7 +71,13 @@ QFont SettingsText::font() const {
         break;
     }
     if (m_weight) style = style.withWeight(*m_weight);
-    return fontFor(style);
+    m_font = fontFor(style);
+    return *m_font;
+}
+
+const QFontMetricsF &SettingsText::metrics() const {
+    if (!m_metrics) m_metrics.emplace(font());
+    return *m_metrics;
 }
 
 QColor SettingsText::color() const {
@@ -85,25 +94,22 @@ QColor SettingsText::color() const {
 }
 
 QSize SettingsText::sizeHint() const {
-    const QFontMetricsF metrics(font());
     const QMargins m = contentsMargins();
-    return QSize(qCeil(metrics.horizontalAdvance(m_text)) + 1 + m.left() + m.right(),
-                 qCeil(metrics.height()) + m.top() + m.bottom());
+    return QSize(qCeil(metrics().horizontalAdvance(m_text)) + 1 + m.left() + m.right(),
+                 qCeil(metrics().height()) + m.top() + m.bottom());
 }
 
 QSize SettingsText::minimumSizeHint() const {
-    const QFontMetricsF metrics(font());
     const QMargins m = contentsMargins();
-    return QSize((m_wrap ? ipx(40) : qCeil(metrics.horizontalAdvance(QStringLiteral("…"))) + 1) + m.left() +
+    return QSize((m_wrap ? ipx(40) : qCeil(metrics().horizontalAdvance(QStringLiteral("…"))) + 1) + m.left() +
                      m.right(),
-                 qCeil(metrics.height()) + m.top() + m.bottom());
+                 qCeil(metrics().height()) + m.top() + m.bottom());
 }
 
 int SettingsText::heightForWidth(int width) const {
-    const QFontMetricsF metrics(font());
     const QMargins m = contentsMargins();
     const double inner = std::max(1, width - m.left() - m.right());
-    return qCeil(metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, m_text).height()) +
+    return qCeil(metrics().boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap, m_text).height()) +
            m.top() + m.bottom();
 }
 
@@ -116,7 +122,7 @@ void SettingsText::paintEvent(QPaintEvent *) {
         painter.drawText(box, int(m_alignment) | Qt::TextWordWrap, m_text);
         return;
     }
-    const QString shown = QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, box.width());
+    const QString shown = metrics().elidedText(m_text, Qt::ElideRight, box.width());
     painter.drawText(box, int(m_alignment) | Qt::TextSingleLine, shown);
 }
 
@@ -129,6 +135,8 @@ void SettingsText::resizeEvent(QResizeEvent *) {
 }
 
 void SettingsText::environmentChanged() {
+    m_font.reset();
+    m_metrics.reset();
     updateGeometry();
     KitWidget::environmentChanged();
 }

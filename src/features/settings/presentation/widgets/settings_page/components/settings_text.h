@@ -3,6 +3,8 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 
 #include <functional>
 #include <optional>
@@ -37,10 +39,15 @@ protected:
     void environmentChanged() override;
 
 private:
+    // Layouts ask for the size hint many times per pass; the font and its metrics are kept.
+    const QFontMetricsF &metrics() const;
+
     QString m_text;
     Role m_role;
     bool m_wrap = false;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::optional<int> m_weight;
     std::optional<QColor> m_color;
+    mutable std::optional<QFont> m_font;
+    mutable std::optional<QFontMetricsF> m_metrics;
 };

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/widgets/settings_page/sections/account_settings_section.h"
 
 #include "features/settings/presentation/utils/settings_style.h"
+#include "features/settings/presentation/widgets/settings_page/components/settings_avatar.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_section.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_tile.h"
@@ -14,37 +15,6 @@ namespace {
 
 constexpr AppIcon kSyncIcon = AppIcon::symbol(0xE627);
 constexpr AppIcon kLoginIcon = AppIcon::symbol(0xEA77);
-
-// A round avatar with one letter on the accent's soft fill.
-class InitialAvatar final : public KitWidget {
-public:
-    InitialAvatar(QString initial, double size, QWidget *parent = nullptr)
-        : KitWidget(parent), m_initial(std::move(initial)), m_size(size) {
-        setObjectName(QStringLiteral("avatar"));
-        setAccessibleName(m_initial);
-        setFixedSize(ipx(size), ipx(size));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors().softFill(SettingsStyle::accent()));
-        painter.drawEllipse(QRectF(rect()));
-        painter.setPen(SettingsStyle::accent());
-        painter.setFont(fontFor(theme().text.titleMedium.withSize(m_size * 0.45).withWeight(600)));
-        painter.drawText(rect(), Qt::AlignCenter, m_initial);
-    }
-    void environmentChanged() override {
-        setFixedSize(ipx(m_size), ipx(m_size));
-        KitWidget::environmentChanged();
-    }
-
-private:
-    QString m_initial;
-    double m_size;
-};
 
 } // namespace
 
@@ -60,10 +30,7 @@ void AccountSettingsSection::setAccount(const AuthStateMixin::AuthState &account
 }
 
 QString AccountSettingsSection::initialOf(const std::optional<QString> &name) {
-    if (!name || name->isEmpty()) return QStringLiteral("?");
-    // A whole character, not half of a surrogate pair.
-    const qsizetype length = name->at(0).isHighSurrogate() && name->size() > 1 ? 2 : 1;
-    return name->left(length).toUpper();
+    return SettingsAvatar::initialOf(name);
 }
 
 QWidget *AccountSettingsSection::build() {
@@ -106,7 +73,7 @@ QWidget *AccountSettingsSection::buildDesktopUserRow() {
     auto *labelLine = new QHBoxLayout(label);
     labelLine->setContentsMargins(0, 0, 0, 0);
     labelLine->setSpacing(ipx(10));
-    labelLine->addWidget(new InitialAvatar(initialOf(m_options.account.userName), 28));
+    labelLine->addWidget(new SettingsAvatar(m_options.account.userName, 28));
     auto *name = new SettingsText(m_options.account.userName.value_or(text->settingsUserFallback()),
                                   SettingsText::Role::body);
     name->setObjectName(QStringLiteral("userName"));
@@ -160,7 +127,7 @@ QWidget *AccountSettingsSection::buildMobileAuthCard() {
     auto *line = new QHBoxLayout(user);
     line->setContentsMargins(ipx(16), ipx(12), ipx(16), ipx(12));
     line->setSpacing(ipx(12));
-    line->addWidget(new InitialAvatar(initialOf(m_options.account.userName), 44));
+    line->addWidget(new SettingsAvatar(m_options.account.userName, 44));
     auto *names = new QVBoxLayout;
     auto *name = new SettingsText(m_options.account.userName.value_or(text->settingsUserFallback()),
                                   SettingsText::Role::title);
