@@ -57,8 +57,8 @@ void SyncDeviceList::paintEvent(QPaintEvent *event) {
         const Row &row = m_rows[i];
         const QRectF box = rowRect(i);
         if (m_hovered == i || (hasFocus() && m_current == i)) painter.fillRect(box, c.hoverFill);
-        IconFonts::paint(painter, QRectF(box.left() + px(16), box.center().y() - px(11), px(22), px(22)), row.icon,
-                         row.iconColor, px(22));
+        IconFonts::paint(painter, QRectF(box.left() + px(16), box.center().y() - px(11), px(22), px(22)),
+                         row.icon, row.iconColor, px(22));
         const double textLeft = box.left() + px(52);
         const double textWidth = std::max(0.0, actionRect(i).left() - textLeft - px(8));
         const double titleHeight = titleMetrics.height();
@@ -72,8 +72,8 @@ void SyncDeviceList::paintEvent(QPaintEvent *event) {
         painter.drawText(QRectF(textLeft, top + titleHeight + px(2), textWidth, subtitleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          subtitleMetrics.elidedText(row.subtitle, Qt::ElideRight, textWidth));
-        IconFonts::paint(painter, actionRect(i).adjusted(px(8), px(8), -px(8), -px(8)), row.action, c.textSecondary,
-                         px(20));
+        IconFonts::paint(painter, actionRect(i).adjusted(px(8), px(8), -px(8), -px(8)), row.action,
+                         c.textSecondary, px(20));
     }
 }
 
@@ -83,7 +83,8 @@ void SyncDeviceList::mouseMoveEvent(QMouseEvent *event) {
         m_hovered = hovered;
         update();
     }
-    const bool pointing = hovered && (m_kind == Kind::found || actionRect(*hovered).contains(event->position()));
+    const bool pointing =
+        hovered && (m_kind == Kind::found || actionRect(*hovered).contains(event->position()));
     setCursor(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -105,7 +106,8 @@ void SyncDeviceList::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
-        m_current = std::clamp(m_current + (event->key() == Qt::Key_Down ? 1 : -1), 0, int(m_rows.size()) - 1);
+        m_current =
+            std::clamp(m_current + (event->key() == Qt::Key_Down ? 1 : -1), 0, int(m_rows.size()) - 1);
         update();
         return;
     case Qt::Key_Return:
@@ -116,7 +118,8 @@ void SyncDeviceList::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Delete:
         if (m_kind == Kind::paired) activate(m_current, true);
         return;
-    default: KitWidget::keyPressEvent(event);
+    default:
+        KitWidget::keyPressEvent(event);
     }
 }
 
