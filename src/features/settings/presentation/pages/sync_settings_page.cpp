@@ -7,6 +7,7 @@
 #include "core/clock/clock.h"
 #include "core/lan_sync/lan_sync_service.h"
 #include "core/platform/platform_call.h"
+#include "features/settings/presentation/utils/avatar_loader.h"
 #include "features/settings/presentation/utils/settings_style.h"
 #include "features/settings/presentation/utils/sync_settings_format.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_avatar.h"
@@ -128,7 +129,8 @@ std::optional<QString> profileText(const WireJson &profile, const char *key) {
 } // namespace
 
 SyncSettingsPage::SyncSettingsPage(Dependencies dependencies, QWidget *parent)
-    : KitWidget(parent), m_deps(dependencies), m_scroll(new QScrollArea(this)) {
+    : KitWidget(parent), m_deps(dependencies), m_scroll(new QScrollArea(this)),
+      m_avatarLoader(new AvatarLoader(this)) {
     setObjectName(QStringLiteral("SyncSettingsPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -179,6 +181,7 @@ QCoro::Task<> SyncSettingsPage::loadSettings() {
     m_deviceName = name.value_or(QString());
     m_profileName = profile ? profileText(profile->body, "name") : std::nullopt;
     m_profileEmail = profile ? profileText(profile->body, "email") : std::nullopt;
+    m_avatarUrl = profile ? profileText(profile->body, "avatar_url") : std::nullopt;
     m_trusted = std::move(trusted);
     m_mode = m_deps.coordinator.syncMode();
     m_lanRunning = m_deps.lan.isRunning();
@@ -186,6 +189,16 @@ QCoro::Task<> SyncSettingsPage::loadSettings() {
     m_discovered = m_deps.lan.discoveredPeers();
     m_connectedNames = m_deps.lan.connectedPeerNames();
     m_loaded = true;
+    rebuild();
+    if (m_avatarUrl) loadAvatar(*m_avatarUrl);
+}
+
+QCoro::Task<> SyncSettingsPage::loadAvatar(QString url) {
+    QPointer self(this);
+    auto loading = m_avatarLoader->load(QUrl(url));
+    std::optional<QImage> image = co_await std::move(loading);
+    if (!self || !image || !m_hasAccount) co_return;
+    m_avatar = std::move(*image);
     rebuild();
 }
 
@@ -441,6 +454,8 @@ QCoro::Task<> SyncSettingsPage::logout() {
     m_syncEnabled = false;
     m_profileName.reset();
     m_profileEmail.reset();
+    m_avatarUrl.reset();
+    m_avatar = QImage();
     m_deviceName = name.value_or(QString());
     rebuild();
     SnackbarUtils::showSuccess(this, l10n()->syncLoggedOut());
@@ -494,7 +509,9 @@ QWidget *SyncSettingsPage::buildContent() {
         QLayoutItem *icon = line->takeAt(0);
         delete icon->widget();
         delete icon;
-        line->insertWidget(0, new SettingsAvatar(m_profileName, 36));
+        auto *avatar = new SettingsAvatar(m_profileName, 36);
+        avatar->setImage(m_avatar);
+        line->insertWidget(0, avatar);
         column->addWidget(account);
         column->addWidget(new Divider);
     }

@@ -9,11 +9,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDateTime>
+#include <QImage>
 
 #include <optional>
 #include <utility>
 
 class AuthService;
+class AvatarLoader;
 class Clock;
 class LanSyncService;
 class QScrollArea;
@@ -72,6 +74,7 @@ protected:
 
 private:
     QCoro::Task<> loadSettings();
+    QCoro::Task<> loadAvatar(QString url);
     void setupSyncCallbacks();
     void armPoll();
     QCoro::Task<> refreshTrusted();
@@ -89,6 +92,9 @@ private:
     std::optional<QDateTime> m_lastSync;
     std::optional<QString> m_profileName;
     std::optional<QString> m_profileEmail;
+    std::optional<QString> m_avatarUrl;
+    QImage m_avatar;
+    AvatarLoader *m_avatarLoader;
     SyncMode m_mode = SyncMode::cloud;
     int m_peerCount = 0;
     bool m_lanRunning = false;

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/utils/settings_style.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 SettingsAvatar::SettingsAvatar(const std::optional<QString> &name, double diameter, QWidget *parent)
     : KitWidget(parent), m_initial(initialOf(name)), m_diameter(diameter) {
@@ -18,9 +19,25 @@ QString SettingsAvatar::initialOf(const std::optional<QString> &name) {
     return name->left(length).toUpper();
 }
 
+void SettingsAvatar::setImage(QImage image) {
+    m_image = std::move(image);
+    update();
+}
+
 void SettingsAvatar::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_image.isNull()) {
+        QPainterPath circle;
+        circle.addEllipse(QRectF(rect()));
+        painter.setClipPath(circle);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Cropped to a centred square, then filling the circle.
+        const int side = std::min(m_image.width(), m_image.height());
+        const QRect square((m_image.width() - side) / 2, (m_image.height() - side) / 2, side, side);
+        painter.drawImage(QRectF(rect()), m_image, square);
+        return;
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors().softFill(SettingsStyle::accent()));
     painter.drawEllipse(QRectF(rect()));

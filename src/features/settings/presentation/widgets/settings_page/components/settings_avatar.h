@@ -2,6 +2,8 @@
 
 #include "shared/widgets/kit_widget.h"
 
+#include <QImage>
+
 #include <optional>
 
 // A round avatar with the initial of a name ("?" without one) on the accent's soft fill.
@@ -13,6 +15,9 @@ public:
     // The first character of the name in upper case, "?" when the name is absent or empty.
     static QString initialOf(const std::optional<QString> &name);
     QString initial() const { return m_initial; }
+    // A picture shown in the circle instead of the initial; a null image shows the initial again.
+    void setImage(QImage image);
+    bool hasImage() const { return !m_image.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -21,4 +26,5 @@ protected:
 private:
     QString m_initial;
     double m_diameter;
+    QImage m_image;
 };
