@@ -13,6 +13,7 @@
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/settings/presentation/utils/settings_helper.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/floating_nav_bar.h"
@@ -128,7 +129,7 @@ QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
                                   PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
     }
     if (name == u"/tab/tag-detail") return PlaceholderScreens::page(QStringLiteral("TagDetailPage"));
-    if (name == u"/tab/settings") return PlaceholderScreens::page(QStringLiteral("SettingsPage"));
+    if (name == u"/tab/settings" && m_deps.makeSettingsPage) return m_deps.makeSettingsPage();
     return nullptr;
 }
 
@@ -523,7 +524,7 @@ void MainPage::openSearch() {
 }
 
 void MainPage::openSettings() {
-    PlaceholderScreens::openSettings(this);
+    if (m_deps.openSettings) m_deps.openSettings(this);
 }
 
 void MainPage::toggleSideNavHidden() {
@@ -539,11 +540,8 @@ void MainPage::setSideNavPeek(bool peek) {
 }
 
 void MainPage::toggleSideNavWidth(bool wide) {
-    const Settings *settings = loadedSettings(m_deps.settings);
-    if (!settings) return;
-    Settings::Changes changes;
-    changes.desktopLeftNavStyle = wide ? QStringLiteral("narrow") : QStringLiteral("wide");
-    m_deps.settings.add(UpdateSettingsEvent{settings->copyWith(changes)});
+    SettingsHelper(m_deps.settings)
+        .setDesktopLeftNavStyle(wide ? QStringLiteral("narrow") : QStringLiteral("wide"));
 }
 
 void MainPage::openRecord(QWidget *page, const QString &id, const QString &kind) {

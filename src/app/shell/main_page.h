@@ -41,6 +41,10 @@ public:
         // Builds the activities destination, once for the compact layout and once per tab; the
         // argument opens the settings.
         std::function<ActivitiesPage *(std::function<void()>)> makeActivitiesPage = {};
+        // Opens settings over `context` (a dialog or a pushed page), and builds the settings tab's
+        // page; without them the settings buttons do nothing.
+        std::function<void(QWidget *context)> openSettings = {};
+        std::function<QWidget *()> makeSettingsPage = {};
     };
     static constexpr double kDesktopMinWidth = 600;
 
