@@ -23,6 +23,7 @@
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/scope_bindings.h"
@@ -140,6 +141,14 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                                                      .settings = m_providers->settings(),
                                                      .tags = m_providers->tags(),
                                                      .knowledge = m_providers->knowledge()},
+                        std::move(onOpenSettings));
+                },
+            .makeKnowledgeBasePage =
+                [this](std::function<void()> onOpenSettings) {
+                    return new KnowledgeBasePage(
+                        KnowledgeBasePage::Dependencies{.knowledge = m_providers->knowledge(),
+                                                        .settings = m_providers->settings(),
+                                                        .tags = m_providers->tags()},
                         std::move(onOpenSettings));
                 },
         });

@@ -41,6 +41,8 @@ public:
         // Builds the activities destination, once for the compact layout and once per tab; the
         // argument opens the settings.
         std::function<ActivitiesPage *(std::function<void()>)> makeActivitiesPage = {};
+        // Builds the knowledge destination the same way.
+        std::function<QWidget *(std::function<void()>)> makeKnowledgeBasePage = {};
     };
     static constexpr double kDesktopMinWidth = 600;
 
@@ -100,6 +102,7 @@ private:
     QCoro::Task<QWidget *> buildRecordPage(OpenRecord record);
     QWidget *pageFor(const QString &name, const QVariant &arguments);
     QWidget *makeActivitiesPage();
+    QWidget *makeKnowledgeBasePage();
 
     // Lengths at the settings' scale: the page itself sits outside the scope it scales.
     double spx(double logical) const { return logical * m_scale; }
