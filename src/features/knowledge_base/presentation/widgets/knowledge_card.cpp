@@ -5,10 +5,23 @@
 #include "shared/widgets/content_preview_card.h"
 #include "shared/widgets/controls/tag_chip.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <memory>
+
 KnowledgeCard::KnowledgeCard(KnowledgeItem item, std::optional<Tag> tag, std::function<void()> onTap,
                              QWidget *parent)
     : KitWidget(parent), m_item(std::move(item)), m_tag(std::move(tag)), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("knowledgeCard_") + m_item.id());
+    KnowledgePreviewCache &cache = KnowledgePreviewCache::instance();
+    m_requested = cache.isReady(m_item);
+    build(m_requested ? cache.preview(m_item).value_or(QString()) : QString());
+}
+
+void KnowledgeCard::requestPreview() {
     KnowledgePreviewCache &cache = KnowledgePreviewCache::instance();
     build(cache.preview(m_item).value_or(QString()));
     if (!cache.isReady(m_item)) {
@@ -42,6 +55,7 @@ void KnowledgeCard::build(const QString &preview) {
                 },
         },
         chip, this);
+    m_card->installEventFilter(this);
     m_card->setGeometry(rect());
     m_card->show();
 }
@@ -49,4 +63,53 @@ void KnowledgeCard::build(const QString &preview) {
 void KnowledgeCard::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     if (m_card) m_card->setGeometry(rect());
+}
+
+// The card fills this widget, so it takes the pointer and the keys; whoever holds this widget
+// (a reorderable cell) hears them here as well, at the same positions.
+bool KnowledgeCard::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_card) return false;
+    switch (event->type()) {
+    case QEvent::Paint:
+        // Asked for once the card is drawn: a card that never reaches the screen costs nothing.
+        if (!m_requested) {
+            m_requested = true;
+            QMetaObject::invokeMethod(this, &KnowledgeCard::requestPreview, Qt::QueuedConnection);
+        }
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel: {
+        std::unique_ptr<QEvent> copy(event->clone());
+        QCoreApplication::sendEvent(this, copy.get());
+        return false;
+    }
+    case QEvent::KeyPress: {
+        // Only the reorder chord: Alt+Shift and an arrow.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != (Qt::AltModifier | Qt::ShiftModifier)) return false;
+        std::unique_ptr<QEvent> copy(event->clone());
+        QCoreApplication::sendEvent(this, copy.get());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void KnowledgeCard::mousePressEvent(QMouseEvent *event) {
+    event->accept();
+}
+
+void KnowledgeCard::mouseMoveEvent(QMouseEvent *event) {
+    event->accept();
+}
+
+void KnowledgeCard::mouseReleaseEvent(QMouseEvent *event) {
+    event->accept();
+}
+
+void KnowledgeCard::wheelEvent(QWheelEvent *event) {
+    event->accept();
 }

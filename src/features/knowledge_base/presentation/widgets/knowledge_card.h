@@ -23,14 +23,22 @@ public:
 protected:
     KnowledgeCard(KnowledgeItem item, std::optional<Tag> tag, std::function<void()> onTap, QWidget *parent);
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The copies heard from the card end here.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void build(const QString &preview);
+    void requestPreview();
 
     KnowledgeItem m_item;
     std::optional<Tag> m_tag;
     std::function<void()> m_onTap;
     QPointer<ContentPreviewCard> m_card;
+    bool m_requested = false;
 };
 
 // The card of the desktop grid, with the page's tag under its title.

@@ -51,7 +51,8 @@ std::optional<QString> KnowledgePreviewCache::preview(const KnowledgeItem &item)
         return entry.preview;
     }
     if (!entry.working) start(item.id(), item.content());
-    return entry.stalePreview;
+    // A worker may have answered before the wait began; the answer is then here already.
+    return entry.preview ? entry.preview : entry.stalePreview;
 }
 
 void KnowledgePreviewCache::start(const QString &id, const QString &content) {
