@@ -164,11 +164,11 @@ void KnowledgeGraphView::activate(QPointF viewPoint, double slop, bool favorite)
     if (callback) callback(item);
 }
 
-GraphPainter::Colors KnowledgeGraphView::paintColors() const {
+GraphPainter::Colors KnowledgeGraphView::colorsFor(const AppTheme &theme) {
     return GraphPainter::Colors{
-        .background = colors().background,
-        .gridLine = colors().gridLine,
-        .parentLabel = theme().isDark ? QColor(Qt::white) : colors().textPrimary,
+        .background = theme.colors.background,
+        .gridLine = theme.colors.gridLine,
+        .parentLabel = theme.isDark ? QColor(Qt::white) : theme.colors.textPrimary,
     };
 }
 
@@ -178,7 +178,7 @@ void KnowledgeGraphView::paintEvent(QPaintEvent *) {
     painter.translate(m_translate);
     painter.scale(m_scale, m_scale);
     const QRectF visible(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height())));
-    m_painter.paint(painter, m_graph, paintColors(), m_scale * devicePixelRatioF(), visible);
+    m_painter.paint(painter, m_graph, colorsFor(theme()), m_scale * devicePixelRatioF(), visible);
     painter.resetTransform();
 
     if (m_focused && *m_focused < m_graph.nodes.size()) {

@@ -60,6 +60,9 @@ public:
     std::optional<int> focusedNode() const { return m_focused; }
 
     ZoomControls *zoomControls() const { return m_controls; }
+    // The plane's colours in a look. Parent labels are white on the dark looks and take the
+    // primary text colour on the light one, where white would vanish on the white plane.
+    static GraphPainter::Colors colorsFor(const AppTheme &theme);
     const GraphPainter &painter() const { return m_painter; }
 
 protected:
@@ -82,7 +85,6 @@ private:
     void activate(QPointF viewPoint, double slop, bool favorite);
     KnowledgeItem currentVersion(const GraphNode &node) const;
     void flingFrame();
-    GraphPainter::Colors paintColors() const;
 
     Options m_options;
     QList<KnowledgeItem> m_items;
