@@ -4,12 +4,14 @@
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_grid_layout.h"
 #include "shared/widgets/add_content_card.h"
+#include "shared/widgets/painted_layer.h"
 #include "shared/widgets/reorderable_grid_card.h"
 #include "shared/widgets/responsive_context.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QtMath>
 
@@ -23,19 +25,23 @@ constexpr double kBottomRoom = 120;
 } // namespace
 
 KnowledgeCardGrid::KnowledgeCardGrid(Options options, QWidget *header, QWidget *parent)
-    : QScrollArea(parent), m_options(std::move(options)), m_content(new QWidget), m_header(header),
-      m_add(new AddContentCard(
-          [this] {
-              if (m_options.onCreate) m_options.onCreate();
+    : QScrollArea(parent), m_options(std::move(options)),
+      // The content paints the page's ground itself: the area's viewport leaves it to its child.
+      m_content(new PaintedLayer(
+          [this](QPainter &painter) {
+              painter.fillRect(m_content->rect(), UiScope::themeFor(this).colors.background);
           },
-          m_content)) {
+          nullptr)),
+      m_header(header), m_add(new AddContentCard(
+                            [this] {
+                                if (m_options.onCreate) m_options.onCreate();
+                            },
+                            m_content)) {
     setObjectName(QStringLiteral("KnowledgeCardGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_add->setObjectName(QStringLiteral("addCard"));
     m_header->setParent(m_content);
     setWidget(m_content);
@@ -130,7 +136,7 @@ void KnowledgeCardGrid::refresh() {
     m_refreshing = true;
     const double s = scale();
     const KnowledgeGridLayout grid = layout();
-    const int contentHeight = qCeil((grid.contentHeight() + kBottomRoom) * s);
+    const int contentHeight = std::max(viewport()->height(), qCeil((grid.contentHeight() + kBottomRoom) * s));
     m_content->resize(viewport()->width(), contentHeight);
     m_header->setGeometry(0, 0, viewport()->width(), m_header->sizeHint().height());
 

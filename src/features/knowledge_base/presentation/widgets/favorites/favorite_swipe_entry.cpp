@@ -9,6 +9,7 @@
 #include "shared/widgets/painted_layer.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,7 +43,7 @@ FavoriteSwipeEntry::FavoriteSwipeEntry(KnowledgeItem item, std::function<void()>
                 painter.setBrush(colors().pressedHighlight);
                 painter.drawRoundedRect(box, px(kRadius), px(kRadius));
             }
-            if (hasFocus()) {
+            if (hasFocus() && m_keyboardFocus) {
                 painter.setPen(QPen(theme().accent, px(2)));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRoundedRect(box, px(kRadius), px(kRadius));
@@ -178,6 +179,8 @@ void FavoriteSwipeEntry::remove() {
 
 void FavoriteSwipeEntry::focusInEvent(QFocusEvent *event) {
     KitWidget::focusInEvent(event);
+    // The ring marks where the keyboard is; a click needs no ring.
+    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
     m_ring->update();
 }
 

@@ -58,6 +58,7 @@ private:
     bool m_swiping = false;
     bool m_pressed = false;
     bool m_removed = false;
+    bool m_keyboardFocus = false;
     Subscription m_wheelEnd;
     AnimationController m_collapse;
 };

@@ -7,7 +7,8 @@
 FavoritesBottomSheet::FavoritesBottomSheet(QList<KnowledgeItem> items, FavoritesContent::Callbacks callbacks,
                                            QWidget *parent)
     : KitWidget(parent), m_handle(new BottomSheetHandle(this)),
-      m_content(new FavoritesContent(std::move(items), std::move(callbacks), this)) {
+      m_content(new FavoritesContent(std::move(items), std::move(callbacks), FavoritesContent::Ground::sheet,
+                                     this)) {
     setObjectName(QStringLiteral("FavoritesBottomSheet"));
 }
 

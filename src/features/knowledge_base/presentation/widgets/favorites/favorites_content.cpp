@@ -5,6 +5,7 @@
 #include "features/knowledge_base/presentation/widgets/favorites/favorite_swipe_entry.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_icons.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/painted_layer.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QPainter>
@@ -19,8 +20,9 @@ constexpr double kEntryGap = 8;
 constexpr double kEmptyHeight = 160;
 } // namespace
 
-FavoritesContent::FavoritesContent(QList<KnowledgeItem> items, Callbacks callbacks, QWidget *parent)
-    : KitWidget(parent), m_items(std::move(items)), m_callbacks(std::move(callbacks)) {
+FavoritesContent::FavoritesContent(QList<KnowledgeItem> items, Callbacks callbacks, Ground ground,
+                                   QWidget *parent)
+    : KitWidget(parent), m_items(std::move(items)), m_callbacks(std::move(callbacks)), m_ground(ground) {
     setObjectName(QStringLiteral("FavoritesContent"));
     setAttribute(Qt::WA_TranslucentBackground);
     if (!m_items.isEmpty()) {
@@ -29,8 +31,13 @@ FavoritesContent::FavoritesContent(QList<KnowledgeItem> items, Callbacks callbac
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setWidgetResizable(true);
         m_scroll->viewport()->setAutoFillBackground(false);
-        m_list = new QWidget;
-        m_list->setAttribute(Qt::WA_TranslucentBackground);
+        // The list paints the panel's ground itself: the area's viewport leaves it to its child.
+        m_list = new PaintedLayer(
+            [this](QPainter &painter) {
+                painter.fillRect(m_list->rect(),
+                                 m_ground == Ground::dialog ? colors().surface : colors().background);
+            },
+            nullptr);
         auto *layout = new QVBoxLayout(m_list);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(ipx(kEntryGap));

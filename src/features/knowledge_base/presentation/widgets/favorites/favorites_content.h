@@ -18,7 +18,11 @@ public:
         std::function<void(const KnowledgeItem &)> onOpen;
         std::function<void(const KnowledgeItem &)> onRemove;
     };
-    FavoritesContent(QList<KnowledgeItem> items, Callbacks callbacks, QWidget *parent = nullptr);
+    // What the panel lies on: the dialog's surface or the sheet's page ground.
+    enum class Ground { dialog, sheet };
+
+    FavoritesContent(QList<KnowledgeItem> items, Callbacks callbacks, Ground ground,
+                     QWidget *parent = nullptr);
 
     int count() const { return int(m_items.size()); }
     QList<FavoriteSwipeEntry *> entries() const { return m_entries; }
@@ -38,6 +42,7 @@ private:
 
     QList<KnowledgeItem> m_items;
     Callbacks m_callbacks;
+    Ground m_ground;
     QList<FavoriteSwipeEntry *> m_entries;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_list = nullptr;

@@ -4,7 +4,8 @@
 
 FavoritesDialog::FavoritesDialog(QList<KnowledgeItem> items, FavoritesContent::Callbacks callbacks,
                                  QWidget *parent)
-    : KitWidget(parent), m_content(new FavoritesContent(std::move(items), std::move(callbacks), this)) {
+    : KitWidget(parent), m_content(new FavoritesContent(std::move(items), std::move(callbacks),
+                                                        FavoritesContent::Ground::dialog, this)) {
     setObjectName(QStringLiteral("FavoritesDialog"));
 }
 
