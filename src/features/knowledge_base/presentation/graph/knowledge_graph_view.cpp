@@ -81,7 +81,8 @@ void KnowledgeGraphView::rebuild() {
     m_painter.reset(int(m_graph.nodes.size()));
     m_cooling.reheat();
     if (m_focused && *m_focused >= m_graph.nodes.size()) m_focused.reset();
-    if (!m_frames.isActive()) m_frames.start();
+    // A hidden graph waits until it is shown.
+    if (isVisible() && !m_frames.isActive()) m_frames.start();
     update();
 }
 

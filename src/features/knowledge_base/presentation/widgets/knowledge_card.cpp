@@ -86,8 +86,12 @@ bool KnowledgeCard::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     case QEvent::KeyPress: {
-        // Only the reorder chord: Alt+Shift and an arrow.
         auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::NoModifier && m_onToggleFavorite) {
+            m_onToggleFavorite();
+            return true;
+        }
+        // Otherwise only the reorder chord: Alt+Shift and an arrow.
         if (key->modifiers() != (Qt::AltModifier | Qt::ShiftModifier)) return false;
         std::unique_ptr<QEvent> copy(event->clone());
         QCoreApplication::sendEvent(this, copy.get());

@@ -19,6 +19,10 @@ public:
     const std::optional<Tag> &tag() const { return m_tag; }
     ContentPreviewCard *card() const { return m_card; }
     QString preview() const;
+    // The keyboard's long press: F on the focused card.
+    void setOnToggleFavorite(std::function<void()> onToggleFavorite) {
+        m_onToggleFavorite = std::move(onToggleFavorite);
+    }
 
 protected:
     KnowledgeCard(KnowledgeItem item, std::optional<Tag> tag, std::function<void()> onTap, QWidget *parent);
@@ -37,6 +41,7 @@ private:
     KnowledgeItem m_item;
     std::optional<Tag> m_tag;
     std::function<void()> m_onTap;
+    std::function<void()> m_onToggleFavorite;
     QPointer<ContentPreviewCard> m_card;
     bool m_requested = false;
 };

@@ -99,8 +99,9 @@ ReorderableGridCard *KnowledgeCardGrid::makeCard(const KnowledgeItem &item, cons
     auto onTap = [this, id] {
         if (auto current = currentItem(id); current && m_options.onOpen) m_options.onOpen(*current);
     };
-    QWidget *body = m_options.compact ? static_cast<QWidget *>(new KnowledgeCardMobile(item, onTap))
-                                      : static_cast<QWidget *>(new KnowledgeCardDesktop(item, tag, onTap));
+    KnowledgeCard *body = m_options.compact
+                              ? static_cast<KnowledgeCard *>(new KnowledgeCardMobile(item, onTap))
+                              : new KnowledgeCardDesktop(item, tag, onTap);
     ReorderableGridCard::Options cardOptions{
         .onReorder =
             [this](const QString &dragged, const QString &target) {
@@ -112,6 +113,10 @@ ReorderableGridCard *KnowledgeCardGrid::makeCard(const KnowledgeItem &item, cons
     };
     // A long press that ends without a drop on another card marks the page; a reorder never does.
     if (!m_options.compact) {
+        body->setOnToggleFavorite([this, id] {
+            if (auto current = currentItem(id); current && m_options.onToggleFavorite)
+                m_options.onToggleFavorite(*current);
+        });
         cardOptions.onDragEnded = [this, id](ReorderableGridCard::DragEnd end) {
             if (end != ReorderableGridCard::DragEnd::released) return;
             if (auto current = currentItem(id); current && m_options.onToggleFavorite)

@@ -161,6 +161,16 @@ TEST(KnowledgeBasePageTest, HoldingACardReordersOnADropAndFlipsTheFavouriteOnlyW
     }
 }
 
+TEST(KnowledgeBasePageTest, FOnAFocusedDesktopCardFlipsItsFavouriteAsALongPressDoes) {
+    KnowledgePageRig rig(fourPages());
+    KnowledgeBasePage &page = rig.page(900);
+    QWidget *card = static_cast<KnowledgeCard *>(cardOf(page, "B")->child())->card();
+    card->setFocus();
+    QTest::keyClick(card, Qt::Key_F);
+    rig.settle();
+    EXPECT_TRUE(rig.stored()[1].isFavorite());
+}
+
 TEST(KnowledgeBasePageTest, ADropWhileThePagesAreNotLoadedDoesNothing) {
     KnowledgePageRig rig(fourPages());
     KnowledgeBasePage &page = rig.page(900);
