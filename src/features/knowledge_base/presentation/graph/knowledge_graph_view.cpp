@@ -92,16 +92,17 @@ void KnowledgeGraphView::tickFrame() {
 }
 
 QPointF KnowledgeGraphView::toWorld(QPointF viewPoint) const {
-    return (viewPoint - m_translate) / m_scale;
+    return (viewPoint / scale() - m_translate) / m_scale;
 }
 
 QPointF KnowledgeGraphView::toView(QPointF worldPoint) const {
-    return worldPoint * m_scale + m_translate;
+    return (worldPoint * m_scale + m_translate) * scale();
 }
 
 void KnowledgeGraphView::fit() {
     m_scale = 0.8;
-    m_translate = QPointF(width() / 2.0 - 2000, height() / 2.0 - 2000);
+    const QSizeF view = logicalSize();
+    m_translate = QPointF(view.width() / 2.0 - 2000, view.height() / 2.0 - 2000);
     m_initialised = true;
     m_lastSize = size();
     update();
@@ -113,6 +114,10 @@ void KnowledgeGraphView::resetView() {
     fit();
 }
 
+QSizeF KnowledgeGraphView::logicalSize() const {
+    return QSizeF(size()) / scale();
+}
+
 void KnowledgeGraphView::zoomBy(double factor) {
     zoomAbout(QPointF(width() / 2.0, height() / 2.0), factor);
 }
@@ -121,14 +126,15 @@ void KnowledgeGraphView::zoomAbout(QPointF viewPoint, double factor) {
     const double target = std::clamp(m_scale * factor, kMinScale, kMaxScale);
     const double f = target / m_scale;
     if (std::abs(f - 1) < 1e-4) return;
-    m_translate = viewPoint + (m_translate - viewPoint) * f;
+    const QPointF about = viewPoint / scale();
+    m_translate = about + (m_translate - about) * f;
     m_scale = target;
     clampPan();
     update();
 }
 
 void KnowledgeGraphView::panBy(QPointF delta) {
-    m_translate += delta;
+    m_translate += delta / scale();
     clampPan();
     update();
 }
@@ -136,7 +142,8 @@ void KnowledgeGraphView::panBy(QPointF delta) {
 // The plane's edge may come up to the middle of the view, never past it.
 void KnowledgeGraphView::clampPan() {
     const double extent = kPlane * m_scale;
-    const QPointF middle(width() / 2.0, height() / 2.0);
+    const QSizeF view = logicalSize();
+    const QPointF middle(view.width() / 2.0, view.height() / 2.0);
     m_translate.setX(std::clamp(m_translate.x(), middle.x() - extent, middle.x()));
     m_translate.setY(std::clamp(m_translate.y(), middle.y() - extent, middle.y()));
 }
@@ -176,10 +183,12 @@ GraphPainter::Colors KnowledgeGraphView::colorsFor(const AppTheme &theme) {
 void KnowledgeGraphView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), colors().background);
+    // Logical pixels at the interface scale, then the plane's own transform.
+    painter.scale(scale(), scale());
     painter.translate(m_translate);
     painter.scale(m_scale, m_scale);
     const QRectF visible(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height())));
-    m_painter.paint(painter, m_graph, colorsFor(theme()), m_scale * devicePixelRatioF(), visible);
+    m_painter.paint(painter, m_graph, colorsFor(theme()), m_scale * scale() * devicePixelRatioF(), visible);
     painter.resetTransform();
 
     if (m_focused && *m_focused < m_graph.nodes.size()) {
@@ -187,7 +196,7 @@ void KnowledgeGraphView::paintEvent(QPaintEvent *) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(theme().accent, px(2)));
         painter.setBrush(Qt::NoBrush);
-        const double r = (node.radius() + 8) * m_scale + px(2);
+        const double r = (node.radius() + 8) * m_scale * scale() + px(2);
         painter.drawEllipse(toView(node.position), r, r);
     }
     if (m_graph.nodes.isEmpty()) {
@@ -212,7 +221,7 @@ void KnowledgeGraphView::resizeEvent(QResizeEvent *event) {
     }
     if (m_lastSize.isValid() && !m_lastSize.isEmpty() && size() != m_lastSize) {
         // The world point in the middle stays in the middle.
-        m_translate += QPointF((width() - m_lastSize.width()) / 2.0, (height() - m_lastSize.height()) / 2.0);
+        m_translate += QPointF(width() - m_lastSize.width(), height() - m_lastSize.height()) / 2.0 / scale();
     }
     m_lastSize = size();
 }

@@ -46,6 +46,7 @@ public:
     void tickFrame();
 
     double zoom() const { return m_scale; }
+    // In logical pixels: the view works at the interface scale like every other widget.
     QPointF translation() const { return m_translate; }
     bool isFitted() const { return m_initialised; }
     QPointF toWorld(QPointF viewPoint) const;
@@ -79,6 +80,7 @@ protected:
 
 private:
     void rebuild();
+    QSizeF logicalSize() const;
     void fit();
     void clampPan();
     void placeControls();

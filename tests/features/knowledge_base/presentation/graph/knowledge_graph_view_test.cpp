@@ -270,3 +270,16 @@ TEST_F(KnowledgeGraphViewTest, LabelsAreLaidOutOncePerNodeAndParentLabelsReadOnE
         EXPECT_EQ(KnowledgeGraphView::colorsFor(c.theme).parentLabel, c.parentLabel);
     }
 }
+
+TEST_F(KnowledgeGraphViewTest, AtAnInterfaceScaleThePlaneGrowsWithItAndClicksStillFindTheirNode) {
+    scope.setScale(1.25);
+    processPendingEvents();
+    view->setItems({knowledgePage("solo")});
+    view->resetView();
+    EXPECT_LT(QLineF(view->toWorld(QPointF(400, 300)), QPointF(2500, 2500)).length(), kNear);
+    // 10 world units at zoom 0.8 and scale 1.25 are 10 pixels.
+    EXPECT_NEAR(QLineF(view->toView(QPointF(2500, 2500)), view->toView(QPointF(2510, 2500))).length(), 10,
+                kNear);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(nodeAt(0)));
+    EXPECT_EQ(opened, QStringList{"solo"});
+}
