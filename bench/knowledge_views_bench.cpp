@@ -122,9 +122,10 @@ void BM_GraphPaint(benchmark::State &state) {
         QPainter p(&image);
         p.fillRect(image.rect(), colors.background);
         p.setTransform(transform);
-        painter.paint(p, graph, colors, zoom * dpr, visible);
+        painter.paint(p, graph, colors, visible);
     }
     state.counters["labels"] = painter.labelLayouts();
+    state.counters["sprites"] = painter.spriteBuilds();
 }
 
 // What any paint must at least do: a circle per node and a line per edge, antialiased.

@@ -6,51 +6,140 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <cmath>
+
 namespace {
 
 // Below this many device pixels a label is not legible; it is left out of the frame.
 constexpr double kMinLabelPixels = 2.5;
 
-// Labels are set at twice their size and drawn at half, so 10.5 and 9.5 stay exact.
-constexpr double kLabelOversample = 2;
-
-QFont labelFont(bool parent) {
-    TextStyle style;
-    style.size = parent ? 10.5 : 9.5;
-    style.weight = parent ? 600 : 400;
-    return style.font(kLabelOversample);
+// Labels are laid out at the size they appear on screen (so drawing them is a plain copy of
+// cached glyphs), once per node and zoom.
+QFont labelFont(bool parent, double unit, double dpi) {
+    QFont font(AppTypography::kTextFamily);
+    font.setPointSizeF((parent ? 10.5 : 9.5) * unit * 72.0 / dpi);
+    font.setWeight(parent ? QFont::DemiBold : QFont::Normal);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 } // namespace
 
 void GraphPainter::reset(int nodeCount) {
     m_labels = QList<std::optional<QStaticText>>(nodeCount);
+    m_labelPictures.clear();
 }
 
-QStaticText &GraphPainter::labelOf(const GraphNode &node, int index) {
+QStaticText &GraphPainter::labelOf(const GraphNode &node, int index, double unit, const QFont &font) {
+    if (std::abs(unit - m_labelUnit) > 1e-6) {
+        m_labels = QList<std::optional<QStaticText>>(m_labels.size());
+        m_labelPictures.clear();
+        m_labelUnit = unit;
+    }
     if (index >= m_labels.size()) m_labels.resize(index + 1);
     std::optional<QStaticText> &label = m_labels[index];
     if (!label) {
         label.emplace(node.label);
-        label->setTextWidth(kLabelWidth * kLabelOversample);
+        label->setTextWidth(kLabelWidth * unit);
         QTextOption option(Qt::AlignHCenter);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         label->setTextOption(option);
         label->setTextFormat(Qt::PlainText);
         label->setPerformanceHint(QStaticText::AggressiveCaching);
+        label->prepare(QTransform(), font);
         ++m_layouts;
     }
     return *label;
 }
 
+namespace {
+
+// Glow (parents), gold ring (favourites), dot and outline of one node, in world units.
+void drawNodeShape(QPainter &painter, QPointF c, double r, const QColor &color, bool parent, bool favorite) {
+    const QColor gold = QColor::fromRgba(GraphPainter::kGold);
+    painter.setPen(Qt::NoPen);
+    if (parent) {
+        painter.setBrush(faded(color, FadeLevel::faint));
+        painter.drawEllipse(c, r + 10, r + 10);
+        painter.setBrush(faded(color, FadeLevel::wash));
+        painter.drawEllipse(c, r + 4, r + 4);
+    }
+    if (favorite) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(faded(gold, FadeLevel::half), 2));
+        painter.drawEllipse(c, r + 6, r + 6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(faded(gold, FadeLevel::faint));
+        painter.drawEllipse(c, r + 10, r + 10);
+    }
+    painter.setBrush(color);
+    painter.drawEllipse(c, r, r);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withAlpha(Qt::white, parent ? 0.35 : 0.18), parent ? 1.5 : 0.8));
+    painter.drawEllipse(c, r, r);
+}
+
+// Nodes up to this many device pixels across are copied from a picture drawn once per zoom;
+// larger ones (a few at high zoom) are drawn as shapes.
+constexpr double kSpriteLimit = 512;
+constexpr double kBigLabelPixels = 48;
+// Half the extent of a node's picture in world units: the glow and ring reach r + 10.
+constexpr double kSpriteReach = GraphNode::kParentRadius + 10 + 2;
+
+} // namespace
+
+const QPixmap &GraphPainter::labelPicture(int index, const QStaticText &label, const QFont &font,
+                                          const QColor &color, double dpr) {
+    auto found = m_labelPictures.find(index);
+    if (found != m_labelPictures.end()) return *found;
+    const QSizeF size = label.size();
+    QPixmap picture((size * dpr).toSize() + QSize(2, 2));
+    picture.fill(Qt::transparent);
+    picture.setDevicePixelRatio(dpr);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawStaticText(QPointF(0, 0), label);
+    painter.end();
+    return *m_labelPictures.insert(index, picture);
+}
+
+const QPixmap &GraphPainter::sprite(bool parent, bool favorite, double unit, double dpr) {
+    if (std::abs(unit - m_spriteUnit) > 1e-6 || dpr != m_spriteDpr) {
+        m_spriteDpr = dpr;
+        for (QPixmap &sprite : m_sprites)
+            sprite = QPixmap();
+        m_spriteUnit = unit;
+    }
+    QPixmap &sprite = m_sprites[(parent ? 2 : 0) + (favorite ? 1 : 0)];
+    if (sprite.isNull()) {
+        const int size = int(std::ceil(2 * kSpriteReach * unit * dpr)) + 2;
+        sprite = QPixmap(size, size);
+        sprite.fill(Qt::transparent);
+        QPainter painter(&sprite);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(size / 2.0, size / 2.0);
+        painter.scale(unit * dpr, unit * dpr);
+        drawNodeShape(painter, {0, 0}, parent ? GraphNode::kParentRadius : GraphNode::kRadius,
+                      QColor::fromRgba(parent ? GraphNode::kParentColor : GraphNode::kColor), parent,
+                      favorite);
+        painter.end();
+        sprite.setDevicePixelRatio(dpr);
+        ++m_spriteBuilds;
+    }
+    return sprite;
+}
+
 void GraphPainter::paint(QPainter &painter, const KnowledgeGraph &graph, const Colors &colors,
-                         double deviceScale, const QRectF &visibleWorld) {
+                         const QRectF &visibleWorld, double devicePixelRatio) {
+    const QTransform base = painter.transform();
+    const double unit = std::hypot(base.m11(), base.m12());
     const QRectF plane(0, 0, 5000, 5000);
     painter.fillRect(plane.intersected(visibleWorld.adjusted(-1, -1, 1, 1)), colors.background);
-    m_grid.paint(painter, colors.gridLine, deviceScale, visibleWorld);
+    m_grid.paint(painter, colors.gridLine, visibleWorld, devicePixelRatio);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // Edges, batched by colour: the source is always a parent, so they share one colour.
+    // Edges, batched: the source is always a parent, so they share one colour.
     QList<QLineF> lines;
     lines.reserve(graph.edges.size());
     for (const GraphEdge &edge : graph.edges) {
@@ -60,50 +149,63 @@ void GraphPainter::paint(QPainter &painter, const KnowledgeGraph &graph, const C
         lines << line;
     }
     if (!lines.isEmpty()) {
-        painter.setPen(QPen(faded(QColor::fromRgba(GraphNode::kParentColor), FadeLevel::medium), 1.8));
+        QColor color = faded(QColor::fromRgba(GraphNode::kParentColor), FadeLevel::medium);
+        const double deviceWidth = 1.8 * unit * devicePixelRatio;
+        QPen pen(color, 1.8);
+        if (deviceWidth <= 2) {
+            // Thin lines take the one-pixel line drawer, with the alpha carrying the weight a
+            // wider line would have: a stroked outline per edge costs a frame on its own.
+            color.setAlphaF(float(std::min(1.0, color.alphaF() * deviceWidth)));
+            pen = QPen(color, 1);
+            pen.setCosmetic(true);
+        }
+        painter.setPen(pen);
         painter.drawLines(lines);
     }
 
-    const bool labels = 9.5 * deviceScale >= kMinLabelPixels;
-    const QColor gold = QColor::fromRgba(kGold);
+    const bool sprites = 2 * kSpriteReach * unit * devicePixelRatio <= kSpriteLimit;
+    const bool labels = 9.5 * unit * devicePixelRatio >= kMinLabelPixels;
     const QRectF cull = visibleWorld.adjusted(-kLabelWidth, -30, kLabelWidth, 30);
-    const QTransform base = painter.transform();
-    QFont parentFont = labelFont(true);
-    QFont otherFont = labelFont(false);
+    const double dpi = painter.device()->logicalDpiY();
+    // Glyphs this large are not cached by the font engine; such labels are drawn once each.
+    const bool bigLabels = 10.5 * unit * devicePixelRatio > kBigLabelPixels;
+    if (colors.parentLabel != m_labelPictureColor) {
+        m_labelPictures.clear();
+        m_labelPictureColor = colors.parentLabel;
+    }
+    const QFont parentFont = labelFont(true, unit, dpi);
+    const QFont otherFont = labelFont(false, unit, dpi);
     for (int i = 0; i < graph.nodes.size(); ++i) {
         const GraphNode &node = graph.nodes[i];
         if (!cull.contains(node.position)) continue;
         const double r = node.radius();
-        const QColor color = QColor::fromRgba(node.color());
         const QPointF c = node.position;
-        painter.setPen(Qt::NoPen);
-        if (node.isParent) {
-            painter.setBrush(faded(color, FadeLevel::faint));
-            painter.drawEllipse(c, r + 10, r + 10);
-            painter.setBrush(faded(color, FadeLevel::wash));
-            painter.drawEllipse(c, r + 4, r + 4);
+        if (sprites) {
+            const QPixmap &picture = sprite(node.isParent, node.item.isFavorite(), unit, devicePixelRatio);
+            const QPointF at = base.map(c) * devicePixelRatio;
+            const double half = picture.width() / 2.0;
+            // Whole device pixels: a copy, never a resampling.
+            const QPointF corner(std::round(at.x() - half), std::round(at.y() - half));
+            painter.setTransform(QTransform());
+            painter.drawPixmap(corner / devicePixelRatio, picture);
+            painter.setTransform(base);
+        } else {
+            drawNodeShape(painter, c, r, QColor::fromRgba(node.color()), node.isParent,
+                          node.item.isFavorite());
         }
-        if (node.item.isFavorite()) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(faded(gold, FadeLevel::half), 2));
-            painter.drawEllipse(c, r + 6, r + 6);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(faded(gold, FadeLevel::faint));
-            painter.drawEllipse(c, r + 10, r + 10);
-        }
-        painter.setBrush(color);
-        painter.drawEllipse(c, r, r);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withAlpha(Qt::white, node.isParent ? 0.35 : 0.18), node.isParent ? 1.5 : 0.8));
-        painter.drawEllipse(c, r, r);
         if (!labels || node.label.isEmpty()) continue;
-        QStaticText &label = labelOf(node, i);
-        painter.setFont(node.isParent ? parentFont : otherFont);
-        painter.setPen(node.isParent ? colors.parentLabel : QColor::fromRgba(kLabelColor));
-        painter.setTransform(QTransform(base)
-                                 .translate(c.x() - kLabelWidth / 2, c.y() + r + 4)
-                                 .scale(1 / kLabelOversample, 1 / kLabelOversample));
-        painter.drawStaticText(QPointF(0, 0), label);
+        const QFont &font = node.isParent ? parentFont : otherFont;
+        QStaticText &label = labelOf(node, i, unit, font);
+        const QColor color = node.isParent ? colors.parentLabel : QColor::fromRgba(kLabelColor);
+        const QPointF at = base.map(QPointF(c.x() - kLabelWidth / 2, c.y() + r + 4));
+        painter.setTransform(QTransform());
+        if (bigLabels) {
+            painter.drawPixmap(at, labelPicture(i, label, font, color, devicePixelRatio));
+        } else {
+            painter.setFont(font);
+            painter.setPen(color);
+            painter.drawStaticText(at, label);
+        }
         painter.setTransform(base);
     }
 }

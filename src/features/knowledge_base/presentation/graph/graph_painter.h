@@ -4,14 +4,19 @@
 #include "features/knowledge_base/presentation/graph/grid_background.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QStaticText>
+
+#include <array>
+#include <optional>
 
 class QPainter;
 
 // Paints the graph's plane: background, dot grid, edges, then each node with its glow, its
-// favourite ring, its dot and its label. Labels are laid out once per node and reused until the
-// graph is rebuilt.
+// favourite ring, its dot and its label. Labels are laid out once per node and zoom, and reused
+// until the graph is rebuilt or the zoom changes.
 class GraphPainter {
 public:
     struct Colors {
@@ -27,18 +32,30 @@ public:
 
     // A new graph: the labels are laid out again on the next paint.
     void reset(int nodeCount);
-    // `painter` maps world units; `visibleWorld` is the part of the plane on screen and
-    // `deviceScale` the device pixels per world unit.
-    void paint(QPainter &painter, const KnowledgeGraph &graph, const Colors &colors, double deviceScale,
-               const QRectF &visibleWorld);
+    // `painter` maps world units to the device's logical pixels, of which `devicePixelRatio`
+    // make one; `visibleWorld` is the part of the plane on screen.
+    void paint(QPainter &painter, const KnowledgeGraph &graph, const Colors &colors,
+               const QRectF &visibleWorld, double devicePixelRatio = 1);
 
     int labelLayouts() const { return m_layouts; }
+    // Node pictures drawn: four per zoom at most.
+    int spriteBuilds() const { return m_spriteBuilds; }
     const GridBackground &grid() const { return m_grid; }
 
 private:
-    QStaticText &labelOf(const GraphNode &node, int index);
+    QStaticText &labelOf(const GraphNode &node, int index, double unit, const QFont &font);
+    const QPixmap &sprite(bool parent, bool favorite, double unit, double dpr);
+    const QPixmap &labelPicture(int index, const QStaticText &label, const QFont &font, const QColor &color,
+                                double dpr);
 
     GridBackground m_grid;
     QList<std::optional<QStaticText>> m_labels;
     int m_layouts = 0;
+    double m_labelUnit = 0;
+    QHash<int, QPixmap> m_labelPictures;
+    QColor m_labelPictureColor;
+    std::array<QPixmap, 4> m_sprites;
+    double m_spriteUnit = 0;
+    double m_spriteDpr = 1;
+    int m_spriteBuilds = 0;
 };

@@ -5,39 +5,58 @@
 #include <algorithm>
 #include <cmath>
 
-void GridBackground::buildTile(const QColor &color, int tilePixels) {
+void GridBackground::buildDot(const QColor &color, double radius, double dpr) {
     m_color = color;
-    m_tilePixels = tilePixels;
-    m_tile = QPixmap(tilePixels, tilePixels);
-    m_tile.fill(Qt::transparent);
-    QPainter painter(&m_tile);
+    m_radius = radius;
+    const int size = int(std::ceil(radius * 2)) + 2;
+    m_dot = QPixmap(size, size);
+    m_dot.fill(Qt::transparent);
+    QPainter painter(&m_dot);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    const double unit = tilePixels / kStep;
-    const double r = std::max(kDotRadius * unit, 0.5);
-    painter.drawEllipse(QPointF(tilePixels / 2.0, tilePixels / 2.0), r, r);
+    painter.drawEllipse(QPointF(size / 2.0, size / 2.0), radius, radius);
+    painter.end();
+    m_dot.setDevicePixelRatio(dpr);
     ++m_builds;
 }
 
-void GridBackground::paint(QPainter &painter, const QColor &color, double deviceScale,
-                           const QRectF &visibleWorld) {
-    // Tiles in steps of a factor of two keep a dot crisp without drawing one per frame of a zoom.
-    const double wanted = kStep * std::max(deviceScale, 0.01);
-    const int tilePixels = std::max(4, int(std::pow(2.0, std::ceil(std::log2(wanted)))));
-    if (color != m_color || tilePixels != m_tilePixels || m_tile.isNull()) buildTile(color, tilePixels);
+void GridBackground::paint(QPainter &painter, const QColor &color, const QRectF &visibleWorld,
+                           double devicePixelRatio) {
+    // Device pixels from here on.
+    const QTransform world = painter.transform() * QTransform::fromScale(devicePixelRatio, devicePixelRatio);
+    const double unit = std::hypot(world.m11(), world.m12());
+    const double dpr = devicePixelRatio;
+    const int firstX = std::max(0, int(std::ceil((visibleWorld.left() - kDotRadius) / kStep)));
+    const int lastX = std::min(kDots - 1, int(std::floor((visibleWorld.right() + kDotRadius) / kStep)));
+    const int firstY = std::max(0, int(std::ceil((visibleWorld.top() - kDotRadius) / kStep)));
+    const int lastY = std::min(kDots - 1, int(std::floor((visibleWorld.bottom() + kDotRadius) / kStep)));
+    if (firstX > lastX || firstY > lastY) return;
 
-    const double half = kStep / 2;
-    const QRectF dots(-half, -half, kDots * kStep, kDots * kStep);
-    const QRectF area = dots.intersected(visibleWorld);
-    if (area.isEmpty()) return;
-    QBrush brush(m_tile);
-    QTransform texture;
-    texture.translate(-half, -half);
-    texture.scale(kStep / tilePixels, kStep / tilePixels);
-    brush.setTransform(texture);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(area, brush);
+    painter.resetTransform();
+    const double radius = kDotRadius * unit;
+    if (radius < 0.75) {
+        // Smaller than a pixel: one faint pixel each, as a dot that size would cover.
+        QColor faint = color;
+        faint.setAlphaF(float(color.alphaF() * std::clamp(radius * radius * 3.14, 0.15, 1.0)));
+        for (int y = firstY; y <= lastY; ++y)
+            for (int x = firstX; x <= lastX; ++x) {
+                const QPointF at = world.map(QPointF(x * kStep, y * kStep));
+                painter.fillRect(QRectF(std::floor(at.x()) / dpr, std::floor(at.y()) / dpr, 1 / dpr, 1 / dpr),
+                                 faint);
+            }
+    } else {
+        if (color != m_color || std::abs(radius - m_radius) > 0.01 || m_dot.isNull() ||
+            m_dot.devicePixelRatio() != dpr)
+            buildDot(color, radius, dpr);
+        const double half = m_dot.width() / 2.0;
+        for (int y = firstY; y <= lastY; ++y)
+            for (int x = firstX; x <= lastX; ++x) {
+                const QPointF at = world.map(QPointF(x * kStep, y * kStep));
+                painter.drawPixmap(QPointF(std::round(at.x() - half), std::round(at.y() - half)) / dpr,
+                                   m_dot);
+            }
+    }
     painter.restore();
 }

@@ -188,7 +188,7 @@ void KnowledgeGraphView::paintEvent(QPaintEvent *) {
     painter.translate(m_translate);
     painter.scale(m_scale, m_scale);
     const QRectF visible(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height())));
-    m_painter.paint(painter, m_graph, colorsFor(theme()), m_scale * scale() * devicePixelRatioF(), visible);
+    m_painter.paint(painter, m_graph, colorsFor(theme()), visible, devicePixelRatioF());
     painter.resetTransform();
 
     if (m_focused && *m_focused < m_graph.nodes.size()) {
