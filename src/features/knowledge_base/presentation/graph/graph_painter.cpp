@@ -28,12 +28,14 @@ QFont labelFont(bool parent, double unit, double dpi) {
 void GraphPainter::reset(int nodeCount) {
     m_labels = QList<std::optional<QStaticText>>(nodeCount);
     m_labelPictures.clear();
+    m_labelPictureBytes = 0;
 }
 
 QStaticText &GraphPainter::labelOf(const GraphNode &node, int index, double unit, const QFont &font) {
     if (std::abs(unit - m_labelUnit) > 1e-6) {
         m_labels = QList<std::optional<QStaticText>>(m_labels.size());
         m_labelPictures.clear();
+        m_labelPictureBytes = 0;
         m_labelUnit = unit;
     }
     if (index >= m_labels.size()) m_labels.resize(index + 1);
@@ -82,7 +84,8 @@ void drawNodeShape(QPainter &painter, QPointF c, double r, const QColor &color, 
 // Nodes up to this many device pixels across are copied from a picture drawn once per zoom;
 // larger ones (a few at high zoom) are drawn as shapes.
 constexpr double kSpriteLimit = 512;
-constexpr double kBigLabelPixels = 48;
+// The label pictures of one zoom are dropped beyond this many bytes (a deep zoom panned far).
+constexpr qsizetype kLabelPictureBudget = 48 * 1024 * 1024;
 // Half the extent of a node's picture in world units: the glow and ring reach r + 10.
 constexpr double kSpriteReach = GraphNode::kParentRadius + 10 + 2;
 
@@ -92,6 +95,10 @@ const QPixmap &GraphPainter::labelPicture(int index, const QStaticText &label, c
                                           const QColor &color, double dpr) {
     auto found = m_labelPictures.find(index);
     if (found != m_labelPictures.end()) return *found;
+    if (m_labelPictureBytes > kLabelPictureBudget) {
+        m_labelPictures.clear();
+        m_labelPictureBytes = 0;
+    }
     const QSizeF size = label.size();
     QPixmap picture((size * dpr).toSize() + QSize(2, 2));
     picture.fill(Qt::transparent);
@@ -101,6 +108,7 @@ const QPixmap &GraphPainter::labelPicture(int index, const QStaticText &label, c
     painter.setPen(color);
     painter.drawStaticText(QPointF(0, 0), label);
     painter.end();
+    m_labelPictureBytes += qsizetype(picture.width()) * picture.height() * 4;
     return *m_labelPictures.insert(index, picture);
 }
 
@@ -167,10 +175,10 @@ void GraphPainter::paint(QPainter &painter, const KnowledgeGraph &graph, const C
     const bool labels = 9.5 * unit * devicePixelRatio >= kMinLabelPixels;
     const QRectF cull = visibleWorld.adjusted(-kLabelWidth, -30, kLabelWidth, 30);
     const double dpi = painter.device()->logicalDpiY();
-    // Glyphs this large are not cached by the font engine; such labels are drawn once each.
-    const bool bigLabels = 10.5 * unit * devicePixelRatio > kBigLabelPixels;
-    if (colors.parentLabel != m_labelPictureColor) {
+    if (colors.parentLabel != m_labelPictureColor || devicePixelRatio != m_labelPictureDpr) {
+        m_labelPictureDpr = devicePixelRatio;
         m_labelPictures.clear();
+        m_labelPictureBytes = 0;
         m_labelPictureColor = colors.parentLabel;
     }
     const QFont parentFont = labelFont(true, unit, dpi);
@@ -199,13 +207,9 @@ void GraphPainter::paint(QPainter &painter, const KnowledgeGraph &graph, const C
         const QColor color = node.isParent ? colors.parentLabel : QColor::fromRgba(kLabelColor);
         const QPointF at = base.map(QPointF(c.x() - kLabelWidth / 2, c.y() + r + 4));
         painter.setTransform(QTransform());
-        if (bigLabels) {
-            painter.drawPixmap(at, labelPicture(i, label, font, color, devicePixelRatio));
-        } else {
-            painter.setFont(font);
-            painter.setPen(color);
-            painter.drawStaticText(at, label);
-        }
+        // A label is set once per zoom and copied from then on: one copy costs far less than
+        // drawing its glyphs one by one every frame.
+        painter.drawPixmap(at, labelPicture(i, label, font, color, devicePixelRatio));
         painter.setTransform(base);
     }
 }

@@ -53,7 +53,9 @@ private:
     int m_layouts = 0;
     double m_labelUnit = 0;
     QHash<int, QPixmap> m_labelPictures;
+    qsizetype m_labelPictureBytes = 0;
     QColor m_labelPictureColor;
+    double m_labelPictureDpr = 1;
     std::array<QPixmap, 4> m_sprites;
     double m_spriteUnit = 0;
     double m_spriteDpr = 1;
