@@ -128,6 +128,25 @@ void BM_GraphPaint(benchmark::State &state) {
     state.counters["sprites"] = painter.spriteBuilds();
 }
 
+// A frame of a wheel zoom: every label is set again at the new size.
+void BM_GraphPaintZooming(benchmark::State &state) {
+    const KnowledgeGraph &graph = settledGraph();
+    GraphPainter painter;
+    painter.reset(int(graph.nodes.size()));
+    const GraphPainter::Colors colors = KnowledgeGraphView::colorsFor(AppThemeBuilder::lightTheme());
+    QImage image = frame(1);
+    bool in = false;
+    for (auto _ : state) {
+        in = !in;
+        const QTransform transform = viewTransform(in ? 0.88 : 0.8, 1);
+        const QRectF visible = transform.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
+        QPainter p(&image);
+        p.fillRect(image.rect(), colors.background);
+        p.setTransform(transform);
+        painter.paint(p, graph, colors, visible);
+    }
+}
+
 // What any paint must at least do: a circle per node and a line per edge, antialiased.
 void BM_BareCirclesAndLines(benchmark::State &state) {
     const double zoom = state.range(0) / 100.0;
@@ -237,6 +256,7 @@ void paintArgs(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(BM_GraphPaint)->Apply(paintArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphPaintZooming)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCirclesAndLines)->Apply(paintArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFirstBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridRebuildOnePageChanged)->Unit(benchmark::kMillisecond);

@@ -34,8 +34,6 @@ void GraphPainter::reset(int nodeCount) {
 QStaticText &GraphPainter::labelOf(const GraphNode &node, int index, double unit, const QFont &font) {
     if (std::abs(unit - m_labelUnit) > 1e-6) {
         m_labels = QList<std::optional<QStaticText>>(m_labels.size());
-        m_labelPictures.clear();
-        m_labelPictureBytes = 0;
         m_labelUnit = unit;
     }
     if (index >= m_labels.size()) m_labels.resize(index + 1);
@@ -84,7 +82,8 @@ void drawNodeShape(QPainter &painter, QPointF c, double r, const QColor &color, 
 // Nodes up to this many device pixels across are copied from a picture drawn once per zoom;
 // larger ones (a few at high zoom) are drawn as shapes.
 constexpr double kSpriteLimit = 512;
-// The label pictures of one zoom are dropped beyond this many bytes (a deep zoom panned far).
+constexpr int kFreshLabelsPerFrame = 48;
+// The label pictures are dropped beyond this many bytes (a deep zoom panned far).
 constexpr qsizetype kLabelPictureBudget = 48 * 1024 * 1024;
 // Half the extent of a node's picture in world units: the glow and ring reach r + 10.
 constexpr double kSpriteReach = GraphNode::kParentRadius + 10 + 2;
@@ -92,9 +91,7 @@ constexpr double kSpriteReach = GraphNode::kParentRadius + 10 + 2;
 } // namespace
 
 const QPixmap &GraphPainter::labelPicture(int index, const QStaticText &label, const QFont &font,
-                                          const QColor &color, double dpr) {
-    auto found = m_labelPictures.find(index);
-    if (found != m_labelPictures.end()) return *found;
+                                          const QColor &color, double unit, double dpr) {
     if (m_labelPictureBytes > kLabelPictureBudget) {
         m_labelPictures.clear();
         m_labelPictureBytes = 0;
@@ -109,7 +106,7 @@ const QPixmap &GraphPainter::labelPicture(int index, const QStaticText &label, c
     painter.drawStaticText(QPointF(0, 0), label);
     painter.end();
     m_labelPictureBytes += qsizetype(picture.width()) * picture.height() * 4;
-    return *m_labelPictures.insert(index, picture);
+    return m_labelPictures.insert(index, LabelPicture{picture, unit})->pixmap;
 }
 
 const QPixmap &GraphPainter::sprite(bool parent, bool favorite, double unit, double dpr) {
@@ -173,6 +170,10 @@ void GraphPainter::paint(QPainter &painter, const KnowledgeGraph &graph, const C
 
     const bool sprites = 2 * kSpriteReach * unit * devicePixelRatio <= kSpriteLimit;
     const bool labels = 9.5 * unit * devicePixelRatio >= kMinLabelPixels;
+    // After a zoom, labels are set again at most this many per frame; the others are copied
+    // from their picture of the last zoom, stretched, until their turn comes.
+    int freshLabels = kFreshLabelsPerFrame;
+    m_refining = false;
     const QRectF cull = visibleWorld.adjusted(-kLabelWidth, -30, kLabelWidth, 30);
     const double dpi = painter.device()->logicalDpiY();
     if (colors.parentLabel != m_labelPictureColor || devicePixelRatio != m_labelPictureDpr) {
@@ -202,14 +203,25 @@ void GraphPainter::paint(QPainter &painter, const KnowledgeGraph &graph, const C
                           node.item.isFavorite());
         }
         if (!labels || node.label.isEmpty()) continue;
-        const QFont &font = node.isParent ? parentFont : otherFont;
-        QStaticText &label = labelOf(node, i, unit, font);
-        const QColor color = node.isParent ? colors.parentLabel : QColor::fromRgba(kLabelColor);
         const QPointF at = base.map(QPointF(c.x() - kLabelWidth / 2, c.y() + r + 4));
         painter.setTransform(QTransform());
         // A label is set once per zoom and copied from then on: one copy costs far less than
         // drawing its glyphs one by one every frame.
-        painter.drawPixmap(at, labelPicture(i, label, font, color, devicePixelRatio));
+        const auto known = m_labelPictures.constFind(i);
+        const bool current = known != m_labelPictures.constEnd() && std::abs(known->unit - unit) < 1e-6;
+        if (current) {
+            painter.drawPixmap(at, known->pixmap);
+        } else if (known != m_labelPictures.constEnd() && freshLabels <= 0) {
+            const QSizeF size = known->pixmap.deviceIndependentSize() * (unit / known->unit);
+            painter.drawPixmap(QRectF(at, size), known->pixmap, QRectF(known->pixmap.rect()));
+            m_refining = true;
+        } else {
+            if (known != m_labelPictures.constEnd()) --freshLabels;
+            const QFont &font = node.isParent ? parentFont : otherFont;
+            QStaticText &label = labelOf(node, i, unit, font);
+            const QColor color = node.isParent ? colors.parentLabel : QColor::fromRgba(kLabelColor);
+            painter.drawPixmap(at, labelPicture(i, label, font, color, unit, devicePixelRatio));
+        }
         painter.setTransform(base);
     }
 }

@@ -38,6 +38,8 @@ public:
                const QRectF &visibleWorld, double devicePixelRatio = 1);
 
     int labelLayouts() const { return m_layouts; }
+    // Some labels of the last frame were stretched from an older zoom: another frame sharpens them.
+    bool wantsAnotherFrame() const { return m_refining; }
     // Node pictures drawn: four per zoom at most.
     int spriteBuilds() const { return m_spriteBuilds; }
     const GridBackground &grid() const { return m_grid; }
@@ -46,13 +48,18 @@ private:
     QStaticText &labelOf(const GraphNode &node, int index, double unit, const QFont &font);
     const QPixmap &sprite(bool parent, bool favorite, double unit, double dpr);
     const QPixmap &labelPicture(int index, const QStaticText &label, const QFont &font, const QColor &color,
-                                double dpr);
+                                double unit, double dpr);
 
     GridBackground m_grid;
     QList<std::optional<QStaticText>> m_labels;
     int m_layouts = 0;
     double m_labelUnit = 0;
-    QHash<int, QPixmap> m_labelPictures;
+    struct LabelPicture {
+        QPixmap pixmap;
+        double unit = 0;
+    };
+    QHash<int, LabelPicture> m_labelPictures;
+    bool m_refining = false;
     qsizetype m_labelPictureBytes = 0;
     QColor m_labelPictureColor;
     double m_labelPictureDpr = 1;

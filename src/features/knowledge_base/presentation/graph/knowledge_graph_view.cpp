@@ -189,6 +189,7 @@ void KnowledgeGraphView::paintEvent(QPaintEvent *) {
     painter.scale(m_scale, m_scale);
     const QRectF visible(toWorld(QPointF(0, 0)), toWorld(QPointF(width(), height())));
     m_painter.paint(painter, m_graph, colorsFor(theme()), visible, devicePixelRatioF());
+    if (m_painter.wantsAnotherFrame()) QTimer::singleShot(0, this, qOverload<>(&QWidget::update));
     painter.resetTransform();
 
     if (m_focused && *m_focused < m_graph.nodes.size()) {

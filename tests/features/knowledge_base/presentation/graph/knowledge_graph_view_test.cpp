@@ -1,11 +1,13 @@
 #include "features/knowledge_base/presentation/graph/knowledge_graph_view.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/presentation/graph/knowledge_graph_builder.h"
 #include "features/knowledge_base/presentation/graph/zoom_controls.h"
 #include "features/knowledge_base/presentation/knowledge_page_rig.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -282,4 +284,35 @@ TEST_F(KnowledgeGraphViewTest, AtAnInterfaceScaleThePlaneGrowsWithItAndClicksSti
                 kNear);
     QTest::mouseClick(view, Qt::LeftButton, {}, at(nodeAt(0)));
     EXPECT_EQ(opened, QStringList{"solo"});
+}
+
+TEST(GraphPainterTest, AfterAZoomLabelsAreSetAgainAFewPerFrameUntilAllAreSharp) {
+    QList<KnowledgeItem> pages;
+    for (int i = 0; i < 150; ++i)
+        pages << knowledgePage(QString("p%1").arg(i));
+    KnowledgeGraph graph = buildKnowledgeGraph(pages);
+    GraphPainter painter;
+    painter.reset(int(graph.nodes.size()));
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    const GraphPainter::Colors colors = KnowledgeGraphView::colorsFor(AppThemeBuilder::lightTheme());
+    auto paintAt = [&](double zoom) {
+        QTransform transform;
+        transform.translate(400 - 2500 * zoom, 300 - 2500 * zoom).scale(zoom, zoom);
+        QPainter p(&image);
+        p.setTransform(transform);
+        painter.paint(p, graph, colors, transform.inverted().mapRect(QRectF(image.rect())));
+    };
+    paintAt(1);
+    EXPECT_FALSE(painter.wantsAnotherFrame()) << "a first paint sets every label";
+    EXPECT_EQ(painter.labelLayouts(), 150);
+    paintAt(1.1);
+    EXPECT_TRUE(painter.wantsAnotherFrame());
+    int frames = 1;
+    while (painter.wantsAnotherFrame() && frames < 10) {
+        paintAt(1.1);
+        ++frames;
+    }
+    EXPECT_FALSE(painter.wantsAnotherFrame());
+    EXPECT_EQ(frames, 4) << "150 labels, 48 a frame";
+    EXPECT_EQ(painter.labelLayouts(), 300);
 }
