@@ -242,6 +242,14 @@ TEST(KnowledgeBasePageTest, ACompactPageWithoutTopLevelPagesShowsTheEmptyStateWh
     EXPECT_TRUE(shell->showsEmptyState());
     auto *empty = page.findChild<EmptyState *>();
     ASSERT_NE(empty, nullptr);
+    // It holds its texts, so a new language makes it again.
+    QPointer<EmptyState> english = empty;
+    rig.scope->setLocale(QLocale(QLocale::Russian));
+    processPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(english);
+    empty = page.findChild<EmptyState *>();
+    ASSERT_NE(empty, nullptr);
     QTest::mouseClick(empty, Qt::LeftButton, {}, empty->actionRect().center().toPoint());
     processPendingEvents();
     EXPECT_EQ(rig.navigator->routes().last(), (RouteSettings{"knowledgeEditor", QVariant()}));

@@ -59,6 +59,8 @@ protected:
     virtual bool listViewOutdated() const { return false; }
 
     const ShellCallbacks &callbacks() const { return m_callbacks; }
+    // Makes the shown view again in place, without the scale-in.
+    void remakeView() { replaceView(false); }
     const QList<KnowledgeItem> &rootItems() const { return m_rootItems; }
     KnowledgeCardGrid *makeGrid(QWidget *header);
 

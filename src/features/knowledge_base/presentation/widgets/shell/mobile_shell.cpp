@@ -52,6 +52,11 @@ QWidget *MobileShell::makeListView() {
     return column;
 }
 
+// The empty state holds its texts; the grid and the graph read theirs as they paint.
+void MobileShell::retranslate() {
+    if (isListView() && m_showsEmpty) remakeView();
+}
+
 QWidget *MobileShell::makeGraphHeader() {
     return makeHeader(false);
 }

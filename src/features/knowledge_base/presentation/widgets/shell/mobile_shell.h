@@ -17,6 +17,7 @@ protected:
     QWidget *makeListView() override;
     QWidget *makeGraphHeader() override;
     bool listViewOutdated() const override;
+    void retranslate() override;
 
 private:
     QWidget *makeHeader(bool isListView);
