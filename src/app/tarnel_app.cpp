@@ -29,6 +29,7 @@
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "features/settings/presentation/controllers/settings_navigation.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/pages/sync_settings_page.h"
@@ -168,6 +169,14 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                     SettingsNavigation::openSettings(context, settingsDependencies());
                 },
             .makeSettingsPage = [this] { return new SettingsPage(settingsDependencies()); },
+            .makeKnowledgeBasePage =
+                [this](std::function<void()> onOpenSettings) {
+                    return new KnowledgeBasePage(
+                        KnowledgeBasePage::Dependencies{.knowledge = m_providers->knowledge(),
+                                                        .settings = m_providers->settings(),
+                                                        .tags = m_providers->tags()},
+                        std::move(onOpenSettings));
+                },
         });
     if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));

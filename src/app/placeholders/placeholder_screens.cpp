@@ -58,10 +58,6 @@ PlaceholderPage *showOverlay(QWidget *context, const QString &name) {
 
 } // namespace
 
-PlaceholderPage *PlaceholderScreens::knowledgeBasePage() {
-    return page(QStringLiteral("KnowledgeBasePage"));
-}
-
 PlaceholderPage *PlaceholderScreens::tagsPage() {
     return page(QStringLiteral("TagsPage"));
 }

@@ -11,7 +11,6 @@ class QWidget;
 // where the finished screens will open.
 namespace PlaceholderScreens {
 
-PlaceholderPage *knowledgeBasePage();
 PlaceholderPage *tagsPage();
 PlaceholderPage *page(const QString &name);
 

@@ -80,7 +80,7 @@ MainPage::MainPage(Dependencies dependencies, QWidget *parent)
             return page;
         }
         case TabDestination::knowledge:
-            return PlaceholderScreens::knowledgeBasePage();
+            return makeKnowledgeBasePage();
         case TabDestination::tags:
             return PlaceholderScreens::tagsPage();
         }
@@ -119,6 +119,13 @@ QWidget *MainPage::makeActivitiesPage() {
     // A page built without the activities state holders (a gallery scene of the shell alone).
     auto *empty = new QWidget;
     empty->setObjectName(QStringLiteral("ActivitiesPage"));
+    return empty;
+}
+
+QWidget *MainPage::makeKnowledgeBasePage() {
+    if (m_deps.makeKnowledgeBasePage) return m_deps.makeKnowledgeBasePage([this] { openSettings(); });
+    auto *empty = new QWidget;
+    empty->setObjectName(QStringLiteral("KnowledgeBasePage"));
     return empty;
 }
 
@@ -214,8 +221,7 @@ void MainPage::rebuild() {
 void MainPage::buildCompact(QWidget *root) {
     auto *switcher = new ScaledPageSwitcher(root);
     switcher->setObjectName(QStringLiteral("pageSwitcher"));
-    m_compactPages = {makeActivitiesPage(), PlaceholderScreens::knowledgeBasePage(),
-                      PlaceholderScreens::tagsPage()};
+    m_compactPages = {makeActivitiesPage(), makeKnowledgeBasePage(), PlaceholderScreens::tagsPage()};
     switcher->setPages(m_compactPages);
     switcher->setIndex(m_currentIndex);
     m_barShadows = new NavBarShadowLayer(root);

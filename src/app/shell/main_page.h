@@ -45,6 +45,8 @@ public:
         // page; without them the settings buttons do nothing.
         std::function<void(QWidget *context)> openSettings = {};
         std::function<QWidget *()> makeSettingsPage = {};
+        // Builds the knowledge destination the same way.
+        std::function<QWidget *(std::function<void()>)> makeKnowledgeBasePage = {};
     };
     static constexpr double kDesktopMinWidth = 600;
 
@@ -104,6 +106,7 @@ private:
     QCoro::Task<QWidget *> buildRecordPage(OpenRecord record);
     QWidget *pageFor(const QString &name, const QVariant &arguments);
     QWidget *makeActivitiesPage();
+    QWidget *makeKnowledgeBasePage();
 
     // Lengths at the settings' scale: the page itself sits outside the scope it scales.
     double spx(double logical) const { return logical * m_scale; }
