@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/tabs/tab_navigator.h"
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <qcoro/qcorotask.h>
@@ -41,6 +42,8 @@ public:
         // Builds the activities destination, once for the compact layout and once per tab; the
         // argument opens the settings.
         std::function<ActivitiesPage *(std::function<void()>)> makeActivitiesPage = {};
+        // Builds the editor of a knowledge page; none opens a new page.
+        std::function<QWidget *(std::optional<KnowledgeItem>)> makeKnowledgeEditorPage = {};
     };
     static constexpr double kDesktopMinWidth = 600;
 
