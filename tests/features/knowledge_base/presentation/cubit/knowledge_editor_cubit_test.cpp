@@ -83,8 +83,11 @@ TEST_F(KnowledgeEditorCubitTest, ANewPageLeftAtOnceIsStoredUntitledWithItsCreati
     EXPECT_EQ(page->content(), u""_qs);
     EXPECT_EQ(page->tagIds(), QStringList{"tag"});
     // Placed before every other page.
-    for (const auto &other : repository.items())
-        if (other.id() != page->id()) EXPECT_LT(page->sortOrder().value_or(0), other.sortOrder().value_or(0));
+    for (const auto &other : repository.items()) {
+        if (other.id() != page->id()) {
+            EXPECT_LT(page->sortOrder().value_or(0), other.sortOrder().value_or(0));
+        }
+    }
     EXPECT_FALSE(cubit->state().isDirty);
     EXPECT_EQ(cubit->state().lastSavedAt, kOpened);
 }

@@ -20,7 +20,8 @@ protected:
     BlockTextEditingController *obtain(const QString &id, const QString &text, TextMarks marks = {}) {
         return blocks.obtain(
             id, text, [] {}, [this, id](const QString &t) { log << u"newline "_qs + id + u" "_qs + t; },
-            [this, id](const QString &t, const TextMarks &) { log << u"changed "_qs + id + u" "_qs + t; }, marks);
+            [this, id](const QString &t, const TextMarks &) { log << u"changed "_qs + id + u" "_qs + t; },
+            marks);
     }
 
     QStringList log;

@@ -172,8 +172,10 @@ TEST_F(KnowledgeBlockEditorStateTest, UndoPastAMergeRestoresBothBlocksWithTheirM
     EXPECT_EQ(restored.logicalText(), u"y"_qs);
     EXPECT_EQ(restored.marks(), bold);
     EXPECT_EQ(live("a").logicalText(), u"x"_qs);
+    // The merged block keeps the id of the block the caret was in.
     editor.redo();
-    EXPECT_EQ(live("a").logicalText(), u"xy"_qs);
+    EXPECT_EQ(live("b").logicalText(), u"xy"_qs);
+    EXPECT_EQ(editor.textControllerFor("a"), nullptr);
 }
 
 TEST_F(KnowledgeBlockEditorStateTest, OwnOutputIsNotReadAgainButOtherContentIs) {
@@ -230,7 +232,7 @@ TEST_F(KnowledgeBlockEditorStateTest, ToggleTitlesEnterAddsAFirstChildAndBackspa
 
     title->backspaceAtStart();
     EXPECT_EQ(outline(editor.document()),
-              (QStringList{"paragraph:Toggle!", "paragraph:", "paragraph:child"}));
+              (QStringList{"paragraph:Toggle!", "paragraph:", "paragraph:child", "paragraph:"}));
 }
 
 TEST_F(KnowledgeBlockEditorStateTest, UnreadableContentIsNeverRewritten) {

@@ -12,6 +12,14 @@
 
 namespace {
 
+// Typed text as a keyboard layout delivers it, one key event per character of any script.
+void type(QWidget *target, const QString &text) {
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(target, &press);
+    }
+}
+
 QString textOf(const DocumentPtr &document, int index) {
     const auto *text = document->blocks().at(index)->as<TextBlock>();
     return text ? text->text() : QStringLiteral("<not text>");
@@ -60,7 +68,7 @@ TEST_F(KnowledgeBlockEditorViewTest, TypingEnterBackspaceAndDashesWithRealKeys) 
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClicks(&view, "---");
     EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::divider);
-    QTest::keyClicks(&view, u"Привет"_qs);
+    type(&view, u"Привет"_qs);
     EXPECT_EQ(textOf(view.state().document(), 2), u"Привет"_qs);
     QTest::keyClick(&view, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(textOf(view.state().document(), 2), u""_qs);
