@@ -123,8 +123,10 @@ QWidget *MainPage::makeActivitiesPage() {
 
 QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
     if (name == u"/tab/knowledge-editor") {
+        // A shell built without the editor (a gallery scene) shows the named stand-in page.
         if (!m_deps.makeKnowledgeEditorPage)
-            return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
+            return new TabTitleSetter(l10n()->untitled(),
+                                      PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
         std::optional<KnowledgeItem> item;
         if (arguments.canConvert<std::optional<KnowledgeItem>>())
             item = arguments.value<std::optional<KnowledgeItem>>();
@@ -570,8 +572,11 @@ QCoro::Task<QWidget *> MainPage::buildRecordPage(OpenRecord record) {
         const auto found = std::find_if(items->cbegin(), items->cend(),
                                         [&](const KnowledgeItem &item) { return item.id() == record.id; });
         if (found == items->cend()) co_return nullptr;
-        if (!m_deps.makeKnowledgeEditorPage)
-            co_return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
+        if (!m_deps.makeKnowledgeEditorPage) {
+            const QString title = found->title().isEmpty() ? l10n()->untitled() : found->title();
+            co_return new TabTitleSetter(title,
+                                         PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
+        }
         co_return m_deps.makeKnowledgeEditorPage(*found);
     }
     if (record.kind == QLatin1String(DesktopTabNavigator::kTagDetail)) {
