@@ -25,9 +25,9 @@ BlockPtr text(const QWidget *context, const char *english, const char *russian,
 DocumentPtr richPage(const QWidget *c, bool showTitle) {
     using T = TextBlockType;
     const TextMarks marks{{0, 4, TextMarkType::bold, std::nullopt},
-                          {5, 11, TextMarkType::italic, std::nullopt},
-                          {12, 18, TextMarkType::link, QStringLiteral("https://example.org")},
-                          {19, 24, TextMarkType::code, std::nullopt}};
+                          {6, 12, TextMarkType::italic, std::nullopt},
+                          {14, 20, TextMarkType::link, QStringLiteral("https://example.org")},
+                          {22, 27, TextMarkType::code, std::nullopt}};
     return EditorDocument::create(
         {text(c, "Weekly review", "Обзор недели", T::heading1),
          text(c, "Bold, italic, linked, coded and plain words.",
