@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 
+#include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/block_mutations.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
@@ -154,6 +155,7 @@ void KnowledgeBlockEditorState::deactivate() {
 void KnowledgeBlockEditorState::activateBlock(const QString &blockId, int caret) {
     auto *controller = textControllerFor(blockId);
     if (!controller) return;
+    clearSelection();
     m_liveBlockId = blockId;
     m_liveIsToggleTitle = false;
     m_blocks->setFocusedId(std::nullopt);
@@ -375,5 +377,65 @@ void KnowledgeBlockEditorState::redo() {
         emit documentChanged(m_document);
         reconcileControllers();
         emit activationChanged();
+    }
+}
+
+void KnowledgeBlockEditorState::setSelectedIndices(std::set<int> indices) {
+    std::erase_if(indices, [&](int index) { return index < 0 || index >= m_document->blocks().size(); });
+    if (indices == m_selected) return;
+    m_selected = std::move(indices);
+    emit selectionChanged();
+}
+
+void KnowledgeBlockEditorState::selectAllBlocks() {
+    std::set<int> all;
+    for (int i = 0; i < m_document->blocks().size(); ++i)
+        all.insert(i);
+    setSelectedIndices(std::move(all));
+}
+
+void KnowledgeBlockEditorState::clearSelection() {
+    setSelectedIndices({});
+}
+
+void KnowledgeBlockEditorState::deleteSelectedBlocks() {
+    if (m_selected.empty() || isUnreadable()) return;
+    BlockList blocks = m_document->blocks();
+    // Highest first, so the lower indices stay valid; indices gone since (an undo) are skipped.
+    for (auto it = m_selected.rbegin(); it != m_selected.rend(); ++it) {
+        if (*it < blocks.size()) blocks.removeAt(*it);
+    }
+    m_selected.clear();
+    m_document = BlockMutations::ensureTrailingTextBlock(m_document->copyWith({.blocks = blocks}));
+    emit selectionChanged();
+    report(true);
+    reconcileControllers();
+    emit activationChanged();
+}
+
+QString KnowledgeBlockEditorState::selectedBlocksText() const {
+    QStringList parts;
+    for (int index : m_selected) {
+        if (index < m_document->blocks().size())
+            parts.append(plainTextForBlock(*m_document->blocks().at(index)));
+    }
+    const QString joined = parts.join(u'\n');
+    return joined.isEmpty() ? QString() : joined;
+}
+
+void KnowledgeBlockEditorState::focusTrailingLine() {
+    const auto &blocks = m_document->blocks();
+    for (int i = static_cast<int>(blocks.size()) - 1; i >= 0; --i) {
+        const auto *text = blocks.at(i)->as<TextBlock>();
+        if (!text) continue;
+        if (text->text().isEmpty()) {
+            activateBlock(text->id(), 0);
+            return;
+        }
+        clearSelection();
+        const BlockEdit edit = BlockMutations::insertEmptyBelow(m_document, i);
+        applyStructuralEdit(edit, std::nullopt);
+        if (edit.focusBlockId) activateBlock(*edit.focusBlockId, 0);
+        return;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 class Clock;
 
@@ -70,6 +71,18 @@ public:
     void undo();
     void redo();
 
+    // Whole top-level blocks selected by the band or select-all; indices into the document.
+    const std::set<int> &selectedIndices() const { return m_selected; }
+    void setSelectedIndices(std::set<int> indices);
+    void selectAllBlocks();
+    void clearSelection();
+    // One undo step; an emptied page keeps a line to type in.
+    void deleteSelectedBlocks();
+    // The selected blocks as plain text, one per line; empty when there is nothing to copy.
+    QString selectedBlocksText() const;
+    // The caret onto the last line: into it when empty, else into a new line after it.
+    void focusTrailingLine();
+
     // Any other edit (a block view's change, a move): installs `next` and reports it.
     void install(DocumentPtr next, bool structural);
 
@@ -82,6 +95,7 @@ signals:
     void activationChanged();
     // The title field should take focus with the caret at `caret`.
     void titleFocusRequested(int caret);
+    void selectionChanged();
 
 private:
     void start(DocumentPtr document, const QString &title);
@@ -104,4 +118,5 @@ private:
     std::optional<QString> m_liveBlockId;
     bool m_liveIsToggleTitle = false;
     bool m_settingTitle = false;
+    std::set<int> m_selected;
 };

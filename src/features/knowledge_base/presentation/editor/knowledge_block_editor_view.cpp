@@ -31,6 +31,8 @@ constexpr double kTitleGap = 12;
 constexpr double kNarrowEditor = 800;
 constexpr double kCompactText = 600;
 constexpr int kRefineBudget = 150;
+constexpr double kBandThreshold = 4;
+constexpr double kLeaveRowThreshold = 10;
 
 bool isCtrl(const QKeyEvent *event) {
     return event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
@@ -67,6 +69,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         ensureCaretVisible();
         update();
     });
+    connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this, qOverload<>(&QWidget::update));
     connect(m_state.get(), &KnowledgeBlockEditorState::titleFocusRequested, this, [this](int caret) {
         m_titleLive = true;
         m_state->deactivate();
@@ -345,8 +348,21 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
             m_titleLayout.draw(&painter, origin, selections);
         }
     }
+    paintSelection(painter);
     paintRows(painter, event->rect());
-    if (hasFocus()) {
+    if (m_banding && m_bandStart && width() / scale() >= kNarrowEditor) {
+        QColor fill = theme().primary;
+        fill.setAlphaF(0.08);
+        QColor stroke = theme().primary;
+        stroke.setAlphaF(0.24);
+        const QRectF band = QRectF(QPointF(m_bandStart->x(), m_bandStart->y() - m_scroll),
+                                   QPointF(m_bandEnd.x(), m_bandEnd.y() - m_scroll))
+                                .normalized();
+        painter.setPen(QPen(stroke, std::max(1.0, px(1))));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(band, px(8), px(8));
+    }
+    if (hasFocus() && m_state->selectedIndices().empty()) {
         if (const auto caret = caretRect()) painter.fillRect(*caret, c.textPrimary);
     }
 }
@@ -360,6 +376,49 @@ void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRect &clip) {
         if (rowTop > bottom) break;
         paintRow(painter, m_layout.row(i), rowsTop() + rowTop - m_scroll);
     }
+}
+
+void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
+    const auto &selected = m_state->selectedIndices();
+    if (selected.empty()) return;
+    const QRectF content = contentRect();
+    QColor fill = colors().accentBlue;
+    fill.setAlphaF(0.08);
+    const bool narrow = width() / scale() < kNarrowEditor;
+    for (int index : selected) {
+        if (index >= m_layout.rowCount()) continue;
+        const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
+        const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
+        if (top > this->height() || top + height < 0) continue;
+        painter.fillRect(QRectF(content.left() - px(8), top, content.width() + px(16), height), fill);
+        if (!narrow) painter.fillRect(QRectF(content.left() - px(24), top, px(4), height), theme().primary);
+    }
+}
+
+int KnowledgeBlockEditorView::rowAtView(QPointF viewPoint) const {
+    const double y = viewPoint.y() + m_scroll - rowsTop();
+    if (y < 0 || m_layout.rowCount() == 0 || y > m_layout.totalHeight()) return -1;
+    return m_layout.rowAt(y);
+}
+
+void KnowledgeBlockEditorView::applyBand() {
+    if (!m_bandStart) return;
+    const double top = std::min(m_bandStart->y(), m_bandEnd.y()) - rowsTop();
+    const double bottom = std::max(m_bandStart->y(), m_bandEnd.y()) - rowsTop();
+    std::set<int> indices;
+    // Only the vertical overlap counts: a band in the margin selects the rows beside it.
+    if (m_layout.rowCount() > 0 && bottom > 0) {
+        for (int i = m_layout.rowAt(std::max(0.0, top));
+             i < m_layout.rowCount() && m_layout.rowTop(i) < bottom; ++i) {
+            if (m_layout.rowTop(i + 1) > top) indices.insert(i);
+        }
+    }
+    if (!indices.empty()) {
+        m_titleLive = false;
+        m_state->deactivate();
+    }
+    m_state->setSelectedIndices(std::move(indices));
+    update();
 }
 
 void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometry &row, double top) {
@@ -574,7 +633,33 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
 
 void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
     setFocus(Qt::MouseFocusReason);
-    activateAt(viewPosition, false);
+    if (m_state->isUnreadable()) return;
+    const double y = viewPosition.y() + m_scroll - rowsTop();
+    // The nearest text row by its vertical centre, among the rows laid out around the pointer.
+    int nearest = -1;
+    double nearestDistance = 0;
+    int lastText = -1;
+    const auto &blocks = m_state->document()->blocks();
+    const double from = std::max(0.0, m_scroll - rowsTop());
+    for (int i = m_layout.rowAt(from); i >= 0 && i < m_layout.rowCount(); ++i) {
+        if (m_layout.rowTop(i) > from + height()) break;
+        if (blocks.at(i)->kind() != BlockKind::text) continue;
+        lastText = i;
+        const double centre = (m_layout.rowTop(i) + m_layout.rowTop(i + 1)) / 2;
+        const double distance = std::abs(centre - y);
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest < 0 || y > m_layout.rowTop(lastText + 1)) {
+        m_titleLive = false;
+        m_state->focusTrailingLine();
+        update();
+        return;
+    }
+    const double inRow = std::clamp(y, m_layout.rowTop(nearest) + 1, m_layout.rowTop(nearest + 1) - 1);
+    activateAt(QPointF(viewPosition.x(), inRow + rowsTop() - m_scroll), false);
 }
 
 void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
@@ -589,12 +674,61 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     }
     if (event->button() != Qt::LeftButton) return;
     if (pressOnDecoration(QPointF(point.x(), point.y() + m_scroll))) return;
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && liveController();
-    activateAt(point, extend);
-    m_selecting = true;
+    const int row = rowAtView(point);
+    // A press at the height of a selected block keeps the selection (for its keys and drag).
+    if (row >= 0 && m_state->selectedIndices().contains(row)) return;
+    m_state->clearSelection();
+    const bool narrow = width() / scale() < kNarrowEditor;
+    const QRectF content = contentRect();
+    const bool onText = row >= 0 && point.x() >= content.left() && point.x() <= content.right() && [&] {
+        const auto hit =
+            m_layout.hitText(QPointF(point.x() - content.left(), point.y() + m_scroll - rowsTop()));
+        if (!hit || hit->box < 0) return false;
+        const auto &box = m_layout.row(hit->row).texts[hit->box];
+        const QPointF local(point.x() - content.left(),
+                            point.y() + m_scroll - rowsTop() - m_layout.rowTop(hit->row));
+        return box.rect.adjusted(0, -px(4), 0, px(4)).contains(local);
+    }();
+    m_pressRow = -1;
+    if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < rowsTop())) {
+        const bool extend = (event->modifiers() & Qt::ShiftModifier) && liveController();
+        activateAt(point, extend);
+        m_selecting = true;
+        m_pressRow = row;
+    }
+    // Away from text (margins, gaps, cards) a press arms the rubber band on wide windows; on text
+    // it only watches for the pointer leaving the row.
+    if (!narrow || m_selecting) {
+        m_bandStart = QPointF(point.x(), point.y() + m_scroll);
+        m_bandEnd = *m_bandStart;
+        m_banding = false;
+    }
 }
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
+    if ((event->buttons() & Qt::LeftButton) && m_bandStart) {
+        const QPointF documentPoint(event->position().x(), event->position().y() + m_scroll);
+        const QPointF delta = documentPoint - *m_bandStart;
+        if (m_selecting) {
+            // Text is selected inside the row; leaving it vertically becomes a block selection.
+            const int row = rowAtView(event->position());
+            const bool vertical =
+                std::abs(delta.y()) > std::abs(delta.x()) && std::abs(delta.y()) > px(kLeaveRowThreshold);
+            if (m_pressRow >= 0 && row != m_pressRow && vertical) {
+                m_selecting = false;
+                m_banding = true;
+            } else {
+                activateAt(event->position(), true);
+                return;
+            }
+        }
+        if (!m_banding && std::hypot(delta.x(), delta.y()) >= px(kBandThreshold)) m_banding = true;
+        if (m_banding) {
+            m_bandEnd = documentPoint;
+            applyBand();
+        }
+        return;
+    }
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         activateAt(event->position(), true);
         return;
@@ -620,10 +754,24 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
 
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     const bool wasSelecting = m_selecting;
+    const bool wasBanding = m_banding;
+    const bool armed = m_bandStart.has_value();
     m_selecting = false;
-    if (!wasSelecting || event->button() != Qt::LeftButton) return;
+    m_banding = false;
+    m_bandStart.reset();
+    m_pressRow = -1;
+    if (event->button() != Qt::LeftButton) return;
+    if (wasBanding) {
+        update();
+        return;
+    }
+    // A click on the page around the blocks puts the caret on the nearest line.
+    if (armed && !wasSelecting) {
+        selectNearestBlock(event->position().toPoint());
+        return;
+    }
     const LiveText text = live();
-    if (!text.controller || !text.controller->selection().isCollapsed() ||
+    if (!wasSelecting || !text.controller || !text.controller->selection().isCollapsed() ||
         !(event->modifiers() & Qt::ControlModifier))
         return;
     // Ctrl+click opens a link of the live text; a plain click places the caret.
@@ -744,11 +892,35 @@ void KnowledgeBlockEditorView::updatePrimarySelection() {
                        QClipboard::Selection);
 }
 
+bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
+    if (m_state->selectedIndices().empty()) return false;
+    if (event->isAutoRepeat()) return true;
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        const QString text = m_state->selectedBlocksText();
+        if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+        if (event->matches(QKeySequence::Cut)) m_state->deleteSelectedBlocks();
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        m_state->deleteSelectedBlocks();
+        update();
+        return true;
+    }
+    // Undo and redo leave the selection as it is; other keys do nothing while blocks are selected.
+    const bool undoKey = isCtrl(event) && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y);
+    return !undoKey && event->key() != Qt::Key_Escape;
+}
+
 void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     if (m_state->isUnreadable()) {
         KitWidget::keyPressEvent(event);
         return;
     }
+    if (event->key() == Qt::Key_Escape && !m_state->selectedIndices().empty()) {
+        m_state->clearSelection();
+        return;
+    }
+    if (handleSelectionKey(event)) return;
     const bool ctrl = isCtrl(event);
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     // Undo belongs to the blocks; the page title has no history of its own.
@@ -777,6 +949,12 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Cut)) return copySelection(true);
     if (event->matches(QKeySequence::Paste)) return pasteText(QGuiApplication::clipboard()->text());
     if (event->matches(QKeySequence::SelectAll)) {
+        // In an empty top-level line the whole page's blocks are selected instead.
+        if (length == 0 && liveIndex >= 0 && !m_titleLive && !m_state->isLiveToggleTitle()) {
+            m_state->deactivate();
+            m_state->selectAllBlocks();
+            return;
+        }
         text.controller->setSelection(0, length);
         updatePrimarySelection();
         update();

@@ -88,6 +88,10 @@ private:
     void updatePrimarySelection();
     void scheduleRefine();
     void paintRows(QPainter &painter, const QRect &clip);
+    void paintSelection(QPainter &painter);
+    void applyBand();
+    int rowAtView(QPointF viewPoint) const;
+    bool handleSelectionKey(QKeyEvent *event);
     void paintRow(QPainter &painter, const BlockRowGeometry &row, double top);
     void paintText(QPainter &painter, const BlockTextBox &box, QPointF origin);
     QString hintFor(const BlockTextBox &box) const;
@@ -102,6 +106,13 @@ private:
     double m_scroll = 0;
     bool m_titleLive = false;
     bool m_selecting = false;
+    // The rubber band, in document coordinates (content y, view x); armed at a press, drawn
+    // once the pointer moved 4 px.
+    std::optional<QPointF> m_bandStart;
+    QPointF m_bandEnd;
+    bool m_banding = false;
+    // A press on text: leaving its row vertically turns the gesture into a block selection.
+    int m_pressRow = -1;
     bool m_refineQueued = false;
     QString m_preedit;
     std::unique_ptr<AppLocalizations> m_l10n;

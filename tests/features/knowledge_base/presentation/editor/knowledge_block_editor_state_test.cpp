@@ -246,3 +246,40 @@ TEST_F(KnowledgeBlockEditorStateTest, UnreadableContentIsNeverRewritten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KnowledgeBlockEditorStateTest, SelectedBlocksAreCopiedAsLinesAndDeletedInOneStep) {
+    open({text("a", "first"), ImageBlock::create(std::nullopt, {}), text("b", "second"), text("c", "kept")});
+    editor.setSelectedIndices({1});
+    EXPECT_EQ(editor.selectedBlocksText(), QString());
+    editor.setSelectedIndices({0, 1, 2, 17});
+    EXPECT_EQ(editor.selectedBlocksText(), u"first\n\nsecond"_qs);
+    const int stepsBefore = static_cast<int>(editor.history().undoStack().size());
+    editor.deleteSelectedBlocks();
+    EXPECT_EQ(outline(editor.document()), QStringList{u"paragraph:kept"_qs});
+    EXPECT_TRUE(editor.selectedIndices().empty());
+    EXPECT_EQ(editor.history().undoStack().size(), stepsBefore + 1);
+
+    editor.selectAllBlocks();
+    editor.deleteSelectedBlocks();
+    EXPECT_EQ(outline(editor.document()), QStringList{u"paragraph:"_qs});
+    editor.undo();
+    EXPECT_EQ(outline(editor.document()), QStringList{u"paragraph:kept"_qs});
+}
+
+TEST_F(KnowledgeBlockEditorStateTest,
+       TheTrailingLineIsReusedWhenEmptyElseAddedAndActivatingClearsTheSelection) {
+    open({text("a", "text")});
+    editor.selectAllBlocks();
+    editor.focusTrailingLine();
+    EXPECT_EQ(outline(editor.document()), (QStringList{u"paragraph:text"_qs, u"paragraph:"_qs}));
+    EXPECT_TRUE(editor.selectedIndices().empty());
+    const auto live = editor.liveBlockId();
+    ASSERT_TRUE(live);
+    editor.focusTrailingLine();
+    EXPECT_EQ(editor.document()->blocks().size(), 2);
+    EXPECT_EQ(editor.liveBlockId(), live);
+}
+
+} // namespace

@@ -4,6 +4,8 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +142,62 @@ TEST_F(KnowledgeBlockEditorViewTest, ALongPageLaysOutOnlyWhatIsSeenAndScrollsToT
     ASSERT_TRUE(caret);
     EXPECT_GE(caret->top(), 0);
     EXPECT_LE(caret->bottom(), view.height());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnowledgeBlockEditorViewTest, ABandFromTheMarginSelectsRowsByHeightAndKeysActOnThem) {
+    open({TextBlock::create("one", {.id = "a"}), TextBlock::create("two", {.id = "b"}),
+          TextBlock::create("three", {.id = "c"})});
+    const QPoint overA = pointAt("a", 1);
+    const QPoint overB = pointAt("b", 1);
+    const QPoint margin(10, overA.y());
+    QTest::mousePress(&view, Qt::LeftButton, {}, margin);
+    QTest::mouseMove(&view, margin + QPoint(0, 3));
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+    QTest::mouseMove(&view, QPoint(10, overB.y()));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(10, overB.y()));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1}));
+
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"one\ntwo"_qs);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    ASSERT_EQ(view.state().document()->blocks().size(), 1);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"three"_qs);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.state().document()->blocks().size(), 3);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, ADragInsideTextSelectsTextUntilItLeavesTheRowVertically) {
+    open({TextBlock::create("a paragraph of text", {.id = "a"}), TextBlock::create("next", {.id = "b"})});
+    const QPoint start = pointAt("a", 2);
+    const QPoint along = pointAt("a", 11);
+    const QPoint below = pointAt("b", 2);
+    view.state().deactivate();
+    QTest::mousePress(&view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&view, along);
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+    EXPECT_EQ(view.state().liveController()->selection(), (BlockTextEditingController::Selection{2, 11}));
+    QTest::mouseMove(&view, below);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, below);
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1}));
+
+    // Escape clears; Ctrl+A in an empty top-level line selects every block.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+    view.state().focusTrailingLine();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.state().selectedIndices().size(), 3u);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, AClickBelowTheLastLineGoesToTheTrailingLine) {
+    open({TextBlock::create("only", {.id = "a"})});
+    view.state().deactivate();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 600));
+    ASSERT_EQ(view.state().document()->blocks().size(), 2);
+    EXPECT_EQ(view.state().liveBlockId(), view.state().document()->blocks().at(1)->id());
 }
 
 } // namespace
