@@ -41,23 +41,41 @@ void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
 
 void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
     if (document == m_document) return;
-    QHash<const EditorBlock *, int> previous;
-    for (int i = 0; i < rowCount(); ++i)
-        previous.insert(m_rows[i].block.get(), i);
-    std::vector<BlockRowGeometry> rows;
     const BlockList &blocks = document ? document->blocks() : BlockList();
-    rows.reserve(blocks.size());
-    m_unmeasured = 0;
-    for (const auto &block : blocks) {
-        const auto it = previous.constFind(block.get());
+    const auto oldCount = static_cast<qsizetype>(m_rows.size());
+    const qsizetype newCount = blocks.size();
+    // An edit changes a few rows in the middle: keep the unchanged ends where they are and
+    // match the middle by block identity.
+    qsizetype prefix = 0;
+    while (prefix < oldCount && prefix < newCount && m_rows[prefix].block == blocks[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < oldCount - prefix && suffix < newCount - prefix &&
+           m_rows[oldCount - 1 - suffix].block == blocks[newCount - 1 - suffix])
+        ++suffix;
+    QHash<const EditorBlock *, qsizetype> previous;
+    for (qsizetype i = prefix; i < oldCount - suffix; ++i)
+        previous.insert(m_rows[i].block.get(), i);
+    std::vector<BlockRowGeometry> middle;
+    middle.reserve(newCount - prefix - suffix);
+    for (qsizetype i = prefix; i < newCount - suffix; ++i) {
+        const auto it = previous.constFind(blocks[i].get());
         if (it != previous.cend()) {
-            rows.push_back(std::move(m_rows[*it]));
+            middle.push_back(std::move(m_rows[*it]));
         } else {
-            rows.push_back({.block = block, .height = estimate(block)});
+            middle.push_back({.block = blocks[i], .height = estimate(blocks[i])});
         }
-        if (!rows.back().measured) ++m_unmeasured;
     }
-    m_rows = std::move(rows);
+    for (qsizetype i = prefix; i < oldCount - suffix; ++i) {
+        if (m_rows[i].block && !m_rows[i].measured) --m_unmeasured;
+    }
+    for (const auto &row : middle) {
+        if (!row.measured) ++m_unmeasured;
+    }
+    // Rows moved into `middle` left empty husks behind; they are replaced here.
+    m_rows.erase(m_rows.begin() + prefix, m_rows.begin() + (oldCount - suffix));
+    m_rows.insert(m_rows.begin() + prefix, std::make_move_iterator(middle.begin()),
+                  std::make_move_iterator(middle.end()));
     m_document = document;
     m_topsDirty = true;
 }
@@ -345,12 +363,24 @@ std::optional<BlockDocumentLayout::Hit> BlockDocumentLayout::hitText(QPointF poi
 
 std::optional<std::pair<int, int>> BlockDocumentLayout::findTextBox(const QString &blockId) {
     if (!m_document) return std::nullopt;
+    const auto inRow = [&](int row) -> std::optional<std::pair<int, int>> {
+        const auto &geometry = this->row(row);
+        for (int b = 0; b < geometry.texts.size(); ++b) {
+            if (geometry.texts[b].blockId == blockId) return std::pair{row, b};
+        }
+        return std::nullopt;
+    };
+    // The live text is asked for on every key and paint; its row rarely moves far.
+    for (int row : {m_lastFoundRow, m_lastFoundRow + 1, m_lastFoundRow - 1}) {
+        if (row < 0 || row >= rowCount() || !m_rows[row].measured) continue;
+        if (auto found = inRow(row)) {
+            m_lastFoundRow = row;
+            return found;
+        }
+    }
     // Only the row that holds the block is laid out, however long the page.
     const auto path = BlockTree::pathOf(*m_document, blockId);
     if (!path || path->rootIndex() >= rowCount()) return std::nullopt;
-    const auto &geometry = row(path->rootIndex());
-    for (int b = 0; b < geometry.texts.size(); ++b) {
-        if (geometry.texts[b].blockId == blockId) return std::pair{path->rootIndex(), b};
-    }
-    return std::nullopt;
+    m_lastFoundRow = path->rootIndex();
+    return inRow(path->rootIndex());
 }

@@ -114,4 +114,5 @@ private:
     mutable std::vector<double> m_tops;
     mutable bool m_topsDirty = true;
     int m_unmeasured = 0;
+    int m_lastFoundRow = -1;
 };

@@ -78,31 +78,38 @@ void EditorBlockControllers::resetTo(const QString &id, const QString &text, con
     m_resetting = false;
 }
 
-void EditorBlockControllers::walk(const BlockList &blocks, QSet<QString> &seen) {
+void EditorBlockControllers::walk(const BlockList &blocks, const QStringList &ids, QSet<QString> &seen) {
+    // Controllers exist only for blocks that were made live, so a long page is walked against a
+    // handful of ids instead of hashing every block's.
+    const auto known = [&](const QString &id) { return ids.contains(id); };
     for (const auto &block : blocks) {
         if (const auto *text = block->as<TextBlock>()) {
+            if (!known(text->id())) continue;
             seen.insert(text->id());
             resetTo(text->id(), text->text(), text->marks());
         } else if (const auto *toggle = block->as<ToggleBlock>()) {
-            seen.insert(toggle->id());
-            resetTo(toggle->id(), toggle->title(), {});
-            walk(toggle->children(), seen);
+            if (known(toggle->id())) {
+                seen.insert(toggle->id());
+                resetTo(toggle->id(), toggle->title(), {});
+            }
+            walk(toggle->children(), ids, seen);
         } else if (const auto *columns = block->as<ColumnContainerBlock>()) {
             for (const auto &column : columns->columns())
-                walk(column.blocks(), seen);
+                walk(column.blocks(), ids, seen);
         }
     }
 }
 
 void EditorBlockControllers::reconcile(const BlockList &blocks) {
+    if (m_entries.empty()) return;
+    QStringList ids;
+    for (const auto &[id, entry] : m_entries)
+        ids.append(id);
     QSet<QString> seen;
-    walk(blocks, seen);
-    QStringList gone;
-    for (const auto &[id, entry] : m_entries) {
-        if (!seen.contains(id)) gone.append(id);
+    walk(blocks, ids, seen);
+    for (const QString &id : std::as_const(ids)) {
+        if (!seen.contains(id)) disposeBlock(id);
     }
-    for (const QString &id : gone)
-        disposeBlock(id);
 }
 
 void EditorBlockControllers::disposeBlock(const QString &id) {

@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -59,7 +61,7 @@ private:
     };
     void onControllerNotified(const QString &id);
     void resetTo(const QString &id, const QString &text, const TextMarks &marks);
-    void walk(const BlockList &blocks, QSet<QString> &seen);
+    void walk(const BlockList &blocks, const QStringList &ids, QSet<QString> &seen);
 
     FocusGained m_onFocusGained;
     ControllerChanged m_onControllerChanged;

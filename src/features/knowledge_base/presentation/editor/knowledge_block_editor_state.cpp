@@ -89,6 +89,8 @@ void KnowledgeBlockEditorState::setIncomingTitle(const QString &title, bool titl
 }
 
 BlockTextEditingController *KnowledgeBlockEditorState::textControllerFor(const QString &blockId) {
+    // Reconcile releases the controllers of blocks that went; toggle ids are never asked here.
+    if (auto *existing = m_blocks->controller(blockId)) return existing;
     const auto path = BlockTree::pathOf(*m_document, blockId);
     if (!path) return nullptr;
     const auto block = textBlockAt(m_document, *path);
@@ -122,6 +124,8 @@ BlockTextEditingController *KnowledgeBlockEditorState::toggleTitleController(con
 
 int KnowledgeBlockEditorState::indexOfBlock(const QString &blockId) const {
     const auto &blocks = m_document->blocks();
+    if (m_focusedIndex >= 0 && m_focusedIndex < blocks.size() && blocks.at(m_focusedIndex)->id() == blockId)
+        return m_focusedIndex;
     for (int i = 0; i < blocks.size(); ++i) {
         if (blocks.at(i)->id() == blockId) return i;
     }
