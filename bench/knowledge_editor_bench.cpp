@@ -143,10 +143,13 @@ void BM_BareParagraphRelayout(benchmark::State &state) {
     }
 }
 
-// Reading the stored page and showing its first frame with blocks.
+// Reading the stored page and showing its first frame with blocks. The read runs on a worker;
+// `ui_stall_max_ms` is the longest the UI thread was busy at a stretch meanwhile.
 void BM_OpenToFirstFrame(benchmark::State &state) {
     const QString text = BlockSerializer::serialize(*sample());
+    std::vector<double> stalls;
     for (auto _ : state) {
+        double worstStall = 0;
         ManualClock clock;
         UiScope scope;
         scope.resize(1100, 800);
@@ -154,11 +157,31 @@ void BM_OpenToFirstFrame(benchmark::State &state) {
         auto *view = new KnowledgeBlockEditorView(clock);
         scope.setContent(view);
         scope.show();
+        // The window's own first layout and style pass are not the editor's.
+        state.PauseTiming();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer stall;
+        stall.start();
         view->open(text, QStringLiteral("Benchmark"));
+        worstStall = std::max(worstStall, stall.nsecsElapsed() / 1e6);
+        while (view->state().isLoading()) {
+            stall.restart();
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            worstStall = std::max(worstStall, stall.nsecsElapsed() / 1e6);
+        }
         QImage frame(view->size(), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&frame);
+        stall.restart();
         view->render(&painter);
+        worstStall = std::max(worstStall, stall.nsecsElapsed() / 1e6);
+        stalls.push_back(worstStall);
     }
+    // The first opening also loads fonts (emoji fallback) for the process; later ones do not.
+    state.counters["first_open_stall_ms"] = stalls.front();
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["open_stall_p50_ms"] = stalls[stalls.size() / 2];
 }
 
 void BM_BareDeserialize(benchmark::State &state) {

@@ -1,5 +1,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 
+#include "core/async/detached.h"
+#include "core/async/worker.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/block_mutations.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
@@ -51,6 +53,43 @@ void KnowledgeBlockEditorState::open(DocumentPtr document, const QString &title)
     start(std::move(document), title);
 }
 
+void KnowledgeBlockEditorState::openInBackground(const QString &content, const QString &title) {
+    if (content.size() < kBackgroundReadSize) {
+        open(content, title);
+        return;
+    }
+    // Until the worker answers the page shows its title over no blocks and takes no edit.
+    m_lastIncomingContent = content;
+    m_loading = true;
+    m_document = EditorDocument::create({});
+    m_title = std::make_unique<BlockTextEditingController>(title);
+    m_title->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
+    connect(m_title.get(), &BlockTextEditingController::changed, this,
+            &KnowledgeBlockEditorState::onTitleControllerChanged);
+    startDetached(
+        [](KnowledgeBlockEditorState *self, Lifetime::Watch alive, QString text) -> QCoro::Task<> {
+            // A plain pair: g++ 12 cannot carry std::expected through a task.
+            auto work = runInWorker([text] {
+                auto result = BlockSerializer::deserialize(text);
+                return result ? std::pair<DocumentPtr, QString>{*result, {}}
+                              : std::pair<DocumentPtr, QString>{nullptr, result.error().reason};
+            });
+            const auto [document, reason] = co_await std::move(work);
+            // A newer content handed over meanwhile wins over this read.
+            if (!alive || !self->m_loading || text != self->m_lastIncomingContent) co_return;
+            self->m_loading = false;
+            if (document) {
+                self->m_document = BlockMutations::ensureTrailingTextBlock(document);
+            } else {
+                self->m_unreadable = reason;
+                self->m_unreadableText = text;
+            }
+            self->m_history->seed();
+            emit self->loaded();
+        }(this, m_lifetime.watch(), content),
+        Logger(QStringLiteral("KnowledgeBlockEditorState")));
+}
+
 void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title) {
     m_document = isUnreadable() ? std::move(document) : BlockMutations::ensureTrailingTextBlock(document);
     m_title = std::make_unique<BlockTextEditingController>(title);
@@ -69,6 +108,10 @@ void KnowledgeBlockEditorState::setIncomingDocument(const DocumentPtr &document)
 void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
     if (content == m_lastIncomingContent) return;
     m_lastIncomingContent = content;
+    if (m_loading) {
+        m_loading = false;
+        m_history->seed();
+    }
     auto read = BlockSerializer::deserialize(content);
     if (!read) {
         m_unreadable = read.error().reason;
@@ -175,7 +218,7 @@ void KnowledgeBlockEditorState::report(bool structural) {
 }
 
 void KnowledgeBlockEditorState::install(DocumentPtr next, bool structural) {
-    if (isUnreadable() || !next || next == m_document) return;
+    if (isUnreadable() || m_loading || !next || next == m_document) return;
     m_document = std::move(next);
     report(structural);
 }
@@ -318,7 +361,7 @@ void KnowledgeBlockEditorState::navigateToPreviousBlock(int index) {
 }
 
 void KnowledgeBlockEditorState::setShowTitle(bool show) {
-    if (isUnreadable() || m_document->showTitle() == show) return;
+    if (isUnreadable() || m_loading || m_document->showTitle() == show) return;
     m_document = m_document->copyWith({.showTitle = show});
     report(true);
     if (show) emit titleFocusRequested(static_cast<int>(m_title->logicalText().size()));
@@ -339,7 +382,7 @@ void KnowledgeBlockEditorState::onTitleControllerChanged() {
 }
 
 void KnowledgeBlockEditorState::onTitleBackspaceAtStart() {
-    if (!m_title->logicalText().isEmpty() || isUnreadable()) return;
+    if (!m_title->logicalText().isEmpty() || isUnreadable() || m_loading) return;
     m_document = m_document->copyWith({.showTitle = false});
     emit titleChanged({});
     report(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "features/knowledge_base/domain/document/block_edit.h"
 #include "features/knowledge_base/presentation/editor/editor_block_controllers.h"
 #include "features/knowledge_base/presentation/editor/editor_undo_history.h"
@@ -27,6 +28,10 @@ public:
     // read-only: nothing may write over it.
     void open(const QString &content, const QString &title);
     void open(DocumentPtr document, const QString &title);
+    // Reads a long page on a worker so opening never stalls the window; `loaded` follows.
+    void openInBackground(const QString &content, const QString &title);
+    bool isLoading() const { return m_loading; }
+    static constexpr qsizetype kBackgroundReadSize = 64 * 1024;
 
     const DocumentPtr &document() const { return m_document; }
     bool isUnreadable() const { return m_unreadable.has_value(); }
@@ -96,6 +101,8 @@ signals:
     // The title field should take focus with the caret at `caret`.
     void titleFocusRequested(int caret);
     void selectionChanged();
+    // A page read in the background is in place.
+    void loaded();
 
 private:
     void start(DocumentPtr document, const QString &title);
@@ -119,4 +126,6 @@ private:
     bool m_liveIsToggleTitle = false;
     bool m_settingTitle = false;
     std::set<int> m_selected;
+    bool m_loading = false;
+    Lifetime m_lifetime;
 };

@@ -30,7 +30,7 @@ constexpr double kTitleGap = 12;
 // Below this editor width the editor is narrow; text sizes switch at the compact window size.
 constexpr double kNarrowEditor = 800;
 constexpr double kCompactText = 600;
-constexpr int kRefineBudget = 150;
+constexpr int kRefineBudget = 40;
 constexpr double kBandThreshold = 4;
 constexpr double kLeaveRowThreshold = 10;
 
@@ -70,6 +70,10 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         update();
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(m_state.get(), &KnowledgeBlockEditorState::loaded, this, [this] {
+        relayout();
+        emit loaded();
+    });
     connect(m_state.get(), &KnowledgeBlockEditorState::titleFocusRequested, this, [this](int caret) {
         m_titleLive = true;
         m_state->deactivate();
@@ -83,7 +87,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() = default;
 
 void KnowledgeBlockEditorView::open(const QString &content, const QString &title) {
-    m_state->open(content, title);
+    m_state->openInBackground(content, title);
     relayout();
 }
 

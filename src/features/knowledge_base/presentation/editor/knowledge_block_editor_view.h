@@ -42,6 +42,8 @@ public:
 signals:
     void documentChanged(const DocumentPtr &document);
     void titleChanged(const QString &title);
+    // Content opened in the background is shown.
+    void loaded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -31,6 +31,8 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     connect(m_editor, &KnowledgeBlockEditorView::titleChanged, this,
             [this](const QString &title) { m_cubit->setTitle(title); });
     connect(m_cubit, &StateHolder::stateChanged, this, &KnowledgeEditorPage::onState);
+    // A long page read in the background may turn out to be a canvas.
+    connect(m_editor, &KnowledgeBlockEditorView::loaded, this, &KnowledgeEditorPage::onState);
     buildHeader();
     onState();
 }

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 
@@ -9,6 +10,8 @@
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,30 @@ TEST_F(KnowledgeBlockEditorViewTest, AClickBelowTheLastLineGoesToTheTrailingLine
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 600));
     ASSERT_EQ(view.state().document()->blocks().size(), 2);
     EXPECT_EQ(view.state().liveBlockId(), view.state().document()->blocks().at(1)->id());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnowledgeBlockEditorViewTest, ALongPageIsReadOnAWorkerAndTakesNoEditUntilItIsIn) {
+    BlockList blocks;
+    for (int i = 0; i < 3000; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("Paragraph number %1").arg(i)));
+    const QString content = BlockSerializer::serialize(*EditorDocument::create(blocks));
+    ASSERT_GE(content.size(), KnowledgeBlockEditorState::kBackgroundReadSize);
+    QSignalSpy loaded(&view, &KnowledgeBlockEditorView::loaded);
+    QSignalSpy changed(&view, &KnowledgeBlockEditorView::documentChanged);
+    view.open(content, u"Long"_qs);
+    EXPECT_TRUE(view.state().isLoading());
+    EXPECT_TRUE(view.state().document()->blocks().isEmpty());
+    view.state().install(EditorDocument::create({TextBlock::create("typed too early")}), true);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return loaded.count() == 1; }));
+    EXPECT_EQ(view.state().document()->blocks().size(), 3000);
+    EXPECT_EQ(changed.count(), 0);
+    // The read page is where undo stops.
+    view.state().undo();
+    EXPECT_EQ(view.state().document()->blocks().size(), 3000);
 }
 
 } // namespace
