@@ -574,6 +574,10 @@ bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
                 return true;
             }
         }
+        if (decoration.kind == BlockDecoration::Kind::card && block->kind() == BlockKind::pageRef) {
+            emit subPageActivated(decoration.blockId);
+            return true;
+        }
         if (decoration.kind == BlockDecoration::Kind::toggleArrow) {
             if (const auto *toggle = block->as<ToggleBlock>()) {
                 m_state->install(BlockTree::replaceAt(m_state->document(), *path,

@@ -44,6 +44,8 @@ signals:
     void titleChanged(const QString &title);
     // Content opened in the background is shown.
     void loaded();
+    // A sub-page line was clicked; the page decides whether its page can be opened.
+    void subPageActivated(const QString &blockId);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,8 @@
 
 #include "app/shell/tabs/app_tab.h"
 #include "app/shell/tabs/tab_title_scope.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor_stand_in.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
@@ -31,6 +33,7 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     connect(m_editor, &KnowledgeBlockEditorView::titleChanged, this,
             [this](const QString &title) { m_cubit->setTitle(title); });
     connect(m_cubit, &StateHolder::stateChanged, this, &KnowledgeEditorPage::onState);
+    connect(m_editor, &KnowledgeBlockEditorView::subPageActivated, this, &KnowledgeEditorPage::openSubPage);
     // A long page read in the background may turn out to be a canvas.
     connect(m_editor, &KnowledgeBlockEditorView::loaded, this, &KnowledgeEditorPage::onState);
     buildHeader();
@@ -151,6 +154,37 @@ void KnowledgeEditorPage::leave() {
 
 void KnowledgeEditorPage::close() {
     popLater();
+}
+
+void KnowledgeEditorPage::openSubPage(const QString &blockId) {
+    const auto path = BlockTree::pathOf(*m_editor->state().document(), blockId);
+    if (!path) return;
+    const auto *ref = BlockTree::blockAt(*m_editor->state().document(), *path)->as<PageRefBlock>();
+    const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
+    if (!ref || !loaded) return;
+    const auto child = std::find_if(loaded->items.cbegin(), loaded->items.cend(),
+                                    [&](const KnowledgeItem &item) { return item.id() == ref->pageId(); });
+    // A page that is not (or no longer) in the list is not opened.
+    if (child == loaded->items.cend()) return;
+    auto *navigator = PageNavigator::of(this);
+    if (!navigator) return;
+    QPointer<KnowledgeEditorPage> self(this);
+    auto *page = new KnowledgeEditorPage(m_deps, *child, {}, [self, blockId](const KnowledgeItem &saved) {
+        if (!self) return;
+        auto &editor = self->m_editor->state();
+        // Looked up again: the line may have moved or gone while the sub-page was open.
+        const auto at = BlockTree::pathOf(*editor.document(), blockId);
+        if (!at) return;
+        const auto *line = BlockTree::blockAt(*editor.document(), *at)->as<PageRefBlock>();
+        if (!line || (line->cachedTitle() == saved.title() && line->cachedIconName() == saved.iconName()))
+            return;
+        editor.install(BlockTree::replaceAt(
+                           editor.document(), *at,
+                           PageRefBlock::create(line->id(), line->pageId(), saved.title(), saved.iconName())),
+                       false);
+    });
+    navigator->push(page, RouteSettings{QStringLiteral("/tab/knowledge-editor"), {}},
+                    RouteTransition::fadeScale);
 }
 
 void KnowledgeEditorPage::resizeEvent(QResizeEvent *event) {

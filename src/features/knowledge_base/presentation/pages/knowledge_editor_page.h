@@ -58,6 +58,9 @@ private:
     void updateTabTitle();
     void watchNavigator();
     void popLater();
+    // Opens the page a sub-page line points to, when the loaded list has it, and refreshes the
+    // line's cached title and icon from the page as it was left.
+    void openSubPage(const QString &blockId);
 
     Dependencies m_deps;
     OnClosed m_onClosed;

@@ -1,6 +1,9 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
@@ -129,6 +132,41 @@ TEST_F(KnowledgeEditorPageTest, FullWidthLiftsTheContentLimitAndTheModeButtonSwi
     page->cubit().toggleEditorMode();
     EXPECT_FALSE(page->isCanvasShown());
     EXPECT_EQ(navigator.depth(), 2);
+}
+
+TEST_F(KnowledgeEditorPageTest, ASubPageLineOpensOnlyAPageItFindsAndTakesItsNewTitleBack) {
+    auto child = KnowledgeItem([] {
+        auto fields = storedPage().fields();
+        fields.id = u"child"_qs;
+        fields.title = u"Child"_qs;
+        return fields;
+    }());
+    const auto found = PageRefBlock::create(u"found"_qs, u"child"_qs, u"Old name"_qs);
+    const auto missing = PageRefBlock::create(u"missing"_qs, u"gone"_qs, u"Gone"_qs);
+    auto parent = KnowledgeItem([&] {
+        auto fields = storedPage().fields();
+        fields.content = BlockSerializer::serialize(*EditorDocument::create({found, missing}));
+        return fields;
+    }());
+    repository.replaceAll({parent, child});
+    processPendingEvents();
+    auto *page = push(parent);
+
+    emit page->editor()->subPageActivated(u"missing"_qs);
+    processPendingEvents();
+    EXPECT_EQ(navigator.depth(), 2);
+
+    emit page->editor()->subPageActivated(u"found"_qs);
+    processPendingEvents();
+    ASSERT_EQ(navigator.depth(), 3);
+    navigator.pop();
+    processPendingEvents();
+    const auto path = BlockTree::pathOf(*page->editor()->state().document(), u"found"_qs);
+    ASSERT_TRUE(path);
+    const auto *line = BlockTree::blockAt(*page->editor()->state().document(), *path)->as<PageRefBlock>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->cachedTitle(), u"Child"_qs);
+    EXPECT_EQ(line->pageId(), u"child"_qs);
 }
 
 } // namespace
