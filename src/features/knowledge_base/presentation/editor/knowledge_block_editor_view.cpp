@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
+#include "core/clock/clock.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
@@ -33,6 +34,9 @@ constexpr double kCompactText = 600;
 constexpr int kRefineBudget = 40;
 constexpr double kBandThreshold = 4;
 constexpr double kLeaveRowThreshold = 10;
+constexpr double kAutoScrollZone = 60;
+constexpr double kAutoScrollMaxStep = 24;
+constexpr std::chrono::milliseconds kAutoScrollTick{16};
 
 bool isCtrl(const QKeyEvent *event) {
     return event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
@@ -734,6 +738,8 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
         if (m_banding) {
             m_bandEnd = documentPoint;
             applyBand();
+            m_lastPointer = event->position();
+            evaluateAutoScroll(event->position());
         }
         return;
     }
@@ -760,7 +766,48 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
     setCursor(shape);
 }
 
+void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
+    if (!m_banding) {
+        stopAutoScroll();
+        return;
+    }
+    const double zone = px(kAutoScrollZone);
+    const double y = viewPoint.y();
+    const double h = height();
+    // The bottom zone first: in a very low window a point in both zones scrolls down.
+    if (y > h - zone) {
+        m_autoScrollVelocity = px(kAutoScrollMaxStep) * std::clamp((y - (h - zone)) / zone, 0.0, 1.0);
+    } else if (y < zone) {
+        m_autoScrollVelocity = -px(kAutoScrollMaxStep) * std::clamp((zone - y) / zone, 0.0, 1.0);
+    } else {
+        m_autoScrollVelocity = 0;
+    }
+    if (m_autoScrollVelocity == 0) {
+        stopAutoScroll();
+    } else if (!m_autoScroll.isActive()) {
+        m_autoScroll = m_clock.singleShot(kAutoScrollTick, this, [this] { autoScrollStep(); });
+    }
+}
+
+void KnowledgeBlockEditorView::autoScrollStep() {
+    m_autoScroll = Subscription();
+    if (m_autoScrollVelocity == 0 || !m_banding) return stopAutoScroll();
+    const double before = m_scroll;
+    scrollTo(m_scroll + m_autoScrollVelocity);
+    // The end of the page stops it; the velocity changes only when the pointer moves.
+    if (m_scroll == before) return stopAutoScroll();
+    m_bandEnd = QPointF(m_lastPointer.x(), m_lastPointer.y() + m_scroll);
+    applyBand();
+    m_autoScroll = m_clock.singleShot(kAutoScrollTick, this, [this] { autoScrollStep(); });
+}
+
+void KnowledgeBlockEditorView::stopAutoScroll() {
+    m_autoScroll.cancel();
+    m_autoScrollVelocity = 0;
+}
+
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
+    stopAutoScroll();
     const bool wasSelecting = m_selecting;
     const bool wasBanding = m_banding;
     const bool armed = m_bandStart.has_value();

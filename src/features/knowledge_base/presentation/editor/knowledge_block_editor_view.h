@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/subscription.h"
 #include "features/knowledge_base/presentation/editor/block_document_layout.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 #include "shared/widgets/kit_widget.h"
@@ -94,6 +95,9 @@ private:
     void paintRows(QPainter &painter, const QRect &clip);
     void paintSelection(QPainter &painter);
     void applyBand();
+    void evaluateAutoScroll(QPointF viewPoint);
+    void autoScrollStep();
+    void stopAutoScroll();
     int rowAtView(QPointF viewPoint) const;
     bool handleSelectionKey(QKeyEvent *event);
     void paintRow(QPainter &painter, const BlockRowGeometry &row, double top);
@@ -117,6 +121,10 @@ private:
     bool m_banding = false;
     // A press on text: leaving its row vertically turns the gesture into a block selection.
     int m_pressRow = -1;
+    // Scrolling while a band is dragged near the top or bottom edge.
+    Subscription m_autoScroll;
+    double m_autoScrollVelocity = 0;
+    QPointF m_lastPointer;
     bool m_refineQueued = false;
     QString m_preedit;
     std::unique_ptr<AppLocalizations> m_l10n;

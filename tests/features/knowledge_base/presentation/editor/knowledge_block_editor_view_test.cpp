@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // Typed text as a keyboard layout delivers it, one key event per character of any script.
@@ -225,6 +227,35 @@ TEST_F(KnowledgeBlockEditorViewTest, ALongPageIsReadOnAWorkerAndTakesNoEditUntil
     // The read page is where undo stops.
     view.state().undo();
     EXPECT_EQ(view.state().document()->blocks().size(), 3000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnowledgeBlockEditorViewTest, ABandHeldNearTheBottomScrollsEvery16msUntilReleased) {
+    BlockList blocks;
+    for (int i = 0; i < 200; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("Line %1").arg(i)));
+    open(blocks);
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(10, 300));
+    // 30 px above the bottom edge: half the largest step.
+    QTest::mouseMove(&view, QPoint(10, view.height() - 30));
+    const double start = view.scrollOffset();
+    clock.advance(16ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 12);
+    clock.advance(32ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 36);
+    // At the edge the full step; the band keeps selecting the rows it now covers.
+    QTest::mouseMove(&view, QPoint(10, view.height()));
+    clock.advance(16ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 60);
+    const auto selected = view.state().selectedIndices().size();
+    EXPECT_GT(selected, 10u);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(10, view.height()));
+    clock.advance(160ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 60);
+    EXPECT_EQ(view.state().selectedIndices().size(), selected);
 }
 
 } // namespace
