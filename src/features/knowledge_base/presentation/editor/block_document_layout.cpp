@@ -89,6 +89,26 @@ void BlockDocumentLayout::invalidateBlock(const QString &blockId) {
     }
 }
 
+void BlockDocumentLayout::setPageTitleResolver(
+    std::function<QString(const QString &pageId, const QString &cachedTitle)> resolver) {
+    m_pageTitle = std::move(resolver);
+    invalidatePageRefs();
+}
+
+void BlockDocumentLayout::invalidatePageRefs() {
+    for (auto &row : m_rows) {
+        const BlockKind kind = row.block->kind();
+        // Toggles and columns may hold sub-page lines too.
+        if (!row.measured ||
+            (kind != BlockKind::pageRef && kind != BlockKind::toggle && kind != BlockKind::columnContainer))
+            continue;
+        row.measured = false;
+        row.texts.clear();
+        row.decorations.clear();
+        ++m_unmeasured;
+    }
+}
+
 void BlockDocumentLayout::updateTops() const {
     if (!m_topsDirty) return;
     m_tops.resize(m_rows.size() + 1);
@@ -305,7 +325,8 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
     QString label;
     if (const auto *callout = block->as<CalloutBlock>()) label = callout->text();
     if (const auto *code = block->as<CodeBlock>()) label = code->code();
-    if (const auto *page = block->as<PageRefBlock>()) label = page->cachedTitle();
+    if (const auto *page = block->as<PageRefBlock>())
+        label = m_pageTitle ? m_pageTitle(page->pageId(), page->cachedTitle()) : page->cachedTitle();
     row.decorations.append(
         {BlockDecoration::Kind::card, QRectF(x, y + gap, width, kCardHeight * s), false, label, block->id()});
     return kCardHeight * s + gap * 2;

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,6 +82,11 @@ public:
     // Measures up to `budget` rows not measured yet; answers whether any remain.
     bool refine(int budget);
     void invalidateBlock(const QString &blockId);
+    // What a sub-page line is called; its cached title when none is set.
+    void
+    setPageTitleResolver(std::function<QString(const QString &pageId, const QString &cachedTitle)> resolver);
+    // Lays out again every row that may hold a sub-page line, after the page list changed.
+    void invalidatePageRefs();
 
     // The text box under a document point, and the caret offset there.
     struct Hit {
@@ -115,4 +121,5 @@ private:
     mutable bool m_topsDirty = true;
     int m_unmeasured = 0;
     int m_lastFoundRow = -1;
+    std::function<QString(const QString &, const QString &)> m_pageTitle;
 };

@@ -86,9 +86,26 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         update();
     });
     m_l10n = l10n();
+    m_layout.setPageTitleResolver([this](const QString &pageId, const QString &cachedTitle) {
+        const auto live = m_pageTitleSource ? m_pageTitleSource(pageId) : std::nullopt;
+        if (live && !live->isEmpty()) return *live;
+        return cachedTitle.isEmpty() ? m_l10n->untitled() : cachedTitle;
+    });
 }
 
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() = default;
+
+void KnowledgeBlockEditorView::setPageTitleSource(
+    std::function<std::optional<QString>(const QString &)> source) {
+    m_pageTitleSource = std::move(source);
+    refreshPageTitles();
+}
+
+void KnowledgeBlockEditorView::refreshPageTitles() {
+    m_layout.invalidatePageRefs();
+    syncScrollBar();
+    update();
+}
 
 void KnowledgeBlockEditorView::open(const QString &content, const QString &title) {
     m_state->openInBackground(content, title);
@@ -113,7 +130,7 @@ void KnowledgeBlockEditorView::environmentChanged() {
 
 void KnowledgeBlockEditorView::retranslate() {
     m_l10n = l10n();
-    update();
+    refreshPageTitles();
 }
 
 QRectF KnowledgeBlockEditorView::contentRect() const {

@@ -28,6 +28,9 @@ public:
 
     // None: no limit (a full-width page).
     void setMaxWidth(std::optional<double> logical);
+    // The live title of a sub-page's page; none falls back to the line's cached title.
+    void setPageTitleSource(std::function<std::optional<QString>(const QString &pageId)> source);
+    void refreshPageTitles();
     // Puts the caret on the nearest text line to a release on the page around the blocks.
     void selectNearestBlock(QPoint viewPosition);
     bool isTitleLive() const { return m_titleLive; }
@@ -128,4 +131,5 @@ private:
     bool m_refineQueued = false;
     QString m_preedit;
     std::unique_ptr<AppLocalizations> m_l10n;
+    std::function<std::optional<QString>(const QString &)> m_pageTitleSource;
 };

@@ -34,6 +34,16 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
             [this](const QString &title) { m_cubit->setTitle(title); });
     connect(m_cubit, &StateHolder::stateChanged, this, &KnowledgeEditorPage::onState);
     connect(m_editor, &KnowledgeBlockEditorView::subPageActivated, this, &KnowledgeEditorPage::openSubPage);
+    // Sub-page lines show their page's title as the list has it now.
+    m_editor->setPageTitleSource([this](const QString &pageId) -> std::optional<QString> {
+        const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
+        if (!loaded) return std::nullopt;
+        for (const auto &item : loaded->items)
+            if (item.id() == pageId) return item.title();
+        return std::nullopt;
+    });
+    connect(&m_deps.knowledgeBloc, &StateHolder::stateChanged, m_editor,
+            &KnowledgeBlockEditorView::refreshPageTitles);
     // A long page read in the background may turn out to be a canvas.
     connect(m_editor, &KnowledgeBlockEditorView::loaded, this, &KnowledgeEditorPage::onState);
     buildHeader();

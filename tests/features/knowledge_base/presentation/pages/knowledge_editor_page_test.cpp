@@ -152,6 +152,24 @@ TEST_F(KnowledgeEditorPageTest, ASubPageLineOpensOnlyAPageItFindsAndTakesItsNewT
     processPendingEvents();
     auto *page = push(parent);
 
+    // The line shows the page's title from the list; a missing page keeps the cached one.
+    const auto labels = [&] {
+        QStringList shown;
+        auto &layout = page->editor()->documentLayout();
+        for (int i = 0; i < layout.rowCount(); ++i)
+            for (const auto &decoration : layout.row(i).decorations)
+                shown << decoration.label;
+        return shown;
+    };
+    EXPECT_EQ(labels(), (QStringList{u"Child"_qs, u"Gone"_qs}));
+    repository.replaceAll({parent, KnowledgeItem([&] {
+                               auto fields = child.fields();
+                               fields.title = u"Renamed elsewhere"_qs;
+                               return fields;
+                           }())});
+    processPendingEvents();
+    EXPECT_EQ(labels().first(), u"Renamed elsewhere"_qs);
+
     emit page->editor()->subPageActivated(u"missing"_qs);
     processPendingEvents();
     EXPECT_EQ(navigator.depth(), 2);
@@ -165,7 +183,7 @@ TEST_F(KnowledgeEditorPageTest, ASubPageLineOpensOnlyAPageItFindsAndTakesItsNewT
     ASSERT_TRUE(path);
     const auto *line = BlockTree::blockAt(*page->editor()->state().document(), *path)->as<PageRefBlock>();
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->cachedTitle(), u"Child"_qs);
+    EXPECT_EQ(line->cachedTitle(), u"Renamed elsewhere"_qs);
     EXPECT_EQ(line->pageId(), u"child"_qs);
 }
 
