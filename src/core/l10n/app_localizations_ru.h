@@ -111,6 +111,19 @@ public:
 
     QString canvasDatabaseRows(int count) const override;
 
+    QString cardDurationHours(int hours) const override { return QStringLiteral("(%1ч)").arg(hours); }
+    QString cardDurationHoursMinutes(int hours, int minutes) const override {
+        return QStringLiteral("(%1ч %2мин)").arg(hours).arg(minutes);
+    }
+    QString cardDurationMinutes(int minutes) const override { return QStringLiteral("(%1мин)").arg(minutes); }
+    QString overdue() const override { return QStringLiteral("Просроченные"); }
+    QString noDate() const override { return QStringLiteral("Без даты"); }
+    QString reschedule() const override { return QStringLiteral("Перенести"); }
+    QString todayShort() const override { return QStringLiteral("Сег"); }
+    QString save() const override { return QStringLiteral("Сохранить"); }
+    QString activitiesTitle() const override { return QStringLiteral("Активности"); }
+    QString daysShortSuffix() const override { return QStringLiteral("дн."); }
+
     QString notificationTitleHabit(const QString &title) const override {
         return QStringLiteral("Привычка: ") + title;
     }
