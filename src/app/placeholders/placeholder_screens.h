@@ -11,14 +11,12 @@ class QWidget;
 // where the finished screens will open.
 namespace PlaceholderScreens {
 
-PlaceholderPage *knowledgeBasePage();
 PlaceholderPage *tagsPage();
 PlaceholderPage *page(const QString &name);
 
-// The tag editor, the search overlay and the settings.
+// The tag editor and the search overlay.
 void showTagEditor(QWidget *context);
 // `searchContext` is "activities", "knowledge" or "tags": where the search starts.
 void showSearchOverlay(QWidget *context, const QString &searchContext);
-void openSettings(QWidget *context);
 
 } // namespace PlaceholderScreens

@@ -47,6 +47,15 @@ public:
 
     // The title of a page that has none.
     virtual QString untitled() const = 0;
+    // The knowledge page editor.
+    virtual QString knowledgeNewEntry() const = 0;
+    virtual QString knowledgeWritingHint() const = 0;
+    virtual QString knowledgeHeadingHint(int level) const = 0;
+    virtual QString knowledgeListItemHint() const = 0;
+    virtual QString knowledgeTaskHint() const = 0;
+    virtual QString knowledgeQuoteHint() const = 0;
+    virtual QString knowledgeToggleHint() const = 0;
+    virtual QString knowledgeUnreadableContent() const = 0;
     virtual QString closeAction() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.
@@ -93,8 +102,148 @@ public:
     virtual QString authHidePassword() const = 0;
     virtual QString backAction() const = 0;
 
+    // The settings screens.
+    virtual QString settingsGroupPreferences() const = 0;
+    virtual QString settingsGroupAdvanced() const = 0;
+    virtual QString settingsAccountTitle() const = 0;
+    virtual QString settingsAccountDescription() const = 0;
+    virtual QString settingsGeneralTitle() const = 0;
+    virtual QString settingsGeneralDescription() const = 0;
+    virtual QString settingsInterfaceTitle() const = 0;
+    virtual QString settingsInterfaceDescription() const = 0;
+    virtual QString settingsDisplayTitle() const = 0;
+    virtual QString settingsDisplayDescription() const = 0;
+    virtual QString settingsDeveloperTitle() const = 0;
+    virtual QString settingsDeveloperDescription() const = 0;
+    virtual QString settingsHeader() const = 0;
+    virtual QString settingsLanguage() const = 0;
+    virtual QString settingsTheme() const = 0;
+    virtual QString settingsDarkStyle() const = 0;
+    virtual QString settingsDarkGray() const = 0;
+    virtual QString settingsDarkBlack() const = 0;
+    virtual QString settingsPosition() const = 0;
+    virtual QString settingsUiScaleHeader() const = 0;
+    virtual QString settingsItemSize() const = 0;
+    virtual QString settingsModeOrder() const = 0;
+    virtual QString settingsModeOrderHint() const = 0;
+    virtual QString settingsModeDefault() const = 0;
+    virtual QString settingsModeList() const = 0;
+    virtual QString settingsModeDays() const = 0;
+    virtual QString settingsModeCalendar() const = 0;
+    virtual QString settingsModeTimeline() const = 0;
+    virtual QString settingsKnowledgeBase() const = 0;
+    virtual QString settingsDefaultView() const = 0;
+    virtual QString settingsViewGraph() const = 0;
+    virtual QString settingsViewList() const = 0;
+    virtual QString settingsTimeFormat() const = 0;
+    virtual QString settingsTimeSystem() const = 0;
+    virtual QString settingsTime24() const = 0;
+    virtual QString settingsTime12() const = 0;
+    virtual QString settingsSync() const = 0;
+    virtual QString settingsManageSync() const = 0;
+    virtual QString settingsManageDeviceSync() const = 0;
+    virtual QString settingsLogIn() const = 0;
+    virtual QString settingsSyncBetweenDevices() const = 0;
+    virtual QString settingsUserFallback() const = 0;
+    virtual QString settingsDeveloperMode() const = 0;
+    virtual QString settingsEnabled() const = 0;
+    virtual QString settingsDisabled() const = 0;
+    virtual QString settingsData() const = 0;
+    virtual QString settingsBackup() const = 0;
+    virtual QString settingsBackupSubtitle() const = 0;
+    virtual QString settingsDeleteAll() const = 0;
+    virtual QString settingsDeleteAllSubtitle() const = 0;
+    virtual QString settingsExportData() const = 0;
+    virtual QString settingsExportSubtitle() const = 0;
+    virtual QString settingsImportData() const = 0;
+    virtual QString settingsImportSubtitle() const = 0;
+    virtual QString settingsDataSaved() const = 0;
+    virtual QString settingsDataExported() const = 0;
+    virtual QString settingsDataRestored() const = 0;
+    virtual QString settingsImportCancelled() const = 0;
+    virtual QString settingsErrorPrefix() const = 0;
+    virtual QString settingsDeleteWarning() const = 0;
+    virtual QString settingsDeleteEverything() const = 0;
+    virtual QString settingsResetComplete() const = 0;
+    virtual QString settingsResetErrorPrefix() const = 0;
+
+    // The developer tools.
+    virtual QString devNotifications() const = 0;
+    virtual QString devCheckPermissions() const = 0;
+    virtual QString devCheckPermissionsSubtitle() const = 0;
+    virtual QString devReschedule() const = 0;
+    virtual QString devRescheduleSubtitle() const = 0;
+    virtual QString devTestImmediate() const = 0;
+    virtual QString devTestImmediateSubtitle() const = 0;
+    virtual QString devTestDelayed() const = 0;
+    virtual QString devTestDelayedSubtitle() const = 0;
+    virtual QString devPendingList() const = 0;
+    virtual QString devScheduledTitle() const = 0;
+    virtual QString devNoScheduled() const = 0;
+    virtual QString devPermissionsAlreadyGranted() const = 0;
+    virtual QString devPermissionsGranted() const = 0;
+    virtual QString devPermissionsDenied() const = 0;
+    virtual QString devRescheduling() const = 0;
+    virtual QString devLoadActivitiesFailed() const = 0;
+    virtual QString devRescheduled() const = 0;
+    virtual QString devImmediateSent() const = 0;
+    virtual QString devScheduledIn10Seconds() const = 0;
+
+    // The sync settings page.
+    virtual QString syncTitle() const = 0;
+    virtual QString syncLogOut() const = 0;
+    virtual QString syncAutomatic() const = 0;
+    virtual QString syncLoginRequired() const = 0;
+    virtual QString syncModeHeader() const = 0;
+    virtual QString syncModeCloud() const = 0;
+    virtual QString syncModeCloudSubtitle() const = 0;
+    virtual QString syncModeLan() const = 0;
+    virtual QString syncModeLanSubtitle() const = 0;
+    virtual QString syncModeHybrid() const = 0;
+    virtual QString syncModeHybridSubtitle() const = 0;
+    virtual QString syncLocalNetwork() const = 0;
+    virtual QString syncDeviceName() const = 0;
+    virtual QString syncNotSet() const = 0;
+    virtual QString syncLanServer() const = 0;
+    virtual QString syncRunning() const = 0;
+    virtual QString syncWaiting() const = 0;
+    virtual QString syncPairedDevices() const = 0;
+    virtual QString syncOnline() const = 0;
+    virtual QString syncOffline() const = 0;
+    virtual QString syncUnpair() const = 0;
+    virtual QString syncAvailable() const = 0;
+    virtual QString syncTapToPair() const = 0;
+    virtual QString syncNoNewDevices() const = 0;
+    virtual QString syncLastSync() const = 0;
+    virtual QString syncConnectionStatus() const = 0;
+    virtual QString syncConnected() const = 0;
+    virtual QString syncNotConnected() const = 0;
+    virtual QString syncAbout() const = 0;
+    virtual QString syncAboutCloud() const = 0;
+    virtual QString syncAboutLan() const = 0;
+    virtual QString syncAboutHybrid() const = 0;
+    virtual QString syncStarted() const = 0;
+    virtual QString syncCompleted() const = 0;
+    virtual QString syncLogInToEnable() const = 0;
+    virtual QString syncDeviceNameHint() const = 0;
+    virtual QString syncSave() const = 0;
+    virtual QString syncConnectingForPairing() const = 0;
+    virtual QString syncPairingConnectFailed() const = 0;
+    virtual QString syncVerifyCode() const = 0;
+    virtual QString syncNoMatch() const = 0;
+    virtual QString syncMatch() const = 0;
+    virtual QString syncDevicePaired() const = 0;
+    virtual QString syncPairingFailed() const = 0;
+    virtual QString syncLoggedOut() const = 0;
+    virtual QString syncJustNow() const = 0;
+    // "Make sure device …" with the name quoted as the language quotes.
+    virtual QString syncVerifyCodeText(const QString &deviceName) const = 0;
+    // Whole units, truncated: "5 min ago", "1h ago", "2d ago".
+    virtual QString syncMinutesAgo(qint64 minutes) const = 0;
+    virtual QString syncHoursAgo(qint64 hours) const = 0;
+    virtual QString syncDaysAgo(qint64 days) const = 0;
+
     // The screens that are not built yet show these names.
-    virtual QString syncSettingsPageName() const = 0;
     virtual QString statisticsPageName() const = 0;
     virtual QString activityDetailPageName() const = 0;
     virtual QString knowledgeEditorPageName() const = 0;
