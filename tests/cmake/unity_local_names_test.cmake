@@ -12,6 +12,7 @@ set(cases
   "namespace {\ntemplate <typename T>\nT run(QCoro::Task<T> task) {\n}\n} // namespace\n|run"
   "namespace {\nstruct Case {\n    int day~\n}~\nclass Probe final : public QObject {\n}~\nenum class Kind { a }~\n} // namespace\n|Case,Probe,Kind"
   "namespace {\n::testing::AssertionResult near(QColor a, QColor b) {\n}\nstd::optional<QDate> parsed(const QString &text) {\n}\n} // namespace\n|near,parsed"
+  "namespace {\nstd::function<void(QWidget *)> scene(std::function<void(int)> then = {}) {\n}\nconst std::map<int, std::vector<int>> kRows{}~\n} // namespace\n|scene,kRows"
   "namespace {\nusing database_test::await~\nusing namespace std::chrono_literals~\nTEST(Clock, Ticks) {\n}\n} // namespace\n|"
   "static void PrintTo(const QDate &day, std::ostream *out) {\n}\nQString Formatter::text() const {\n}\n|PrintTo"
   "namespace {\nconst Logger &log() {\n}\n} // namespace\n\nvoid Service::run() {\n    log().info(\"x\")~\n}\n|log")
