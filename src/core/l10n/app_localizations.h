@@ -93,8 +93,148 @@ public:
     virtual QString authHidePassword() const = 0;
     virtual QString backAction() const = 0;
 
+    // The settings screens.
+    virtual QString settingsGroupPreferences() const = 0;
+    virtual QString settingsGroupAdvanced() const = 0;
+    virtual QString settingsAccountTitle() const = 0;
+    virtual QString settingsAccountDescription() const = 0;
+    virtual QString settingsGeneralTitle() const = 0;
+    virtual QString settingsGeneralDescription() const = 0;
+    virtual QString settingsInterfaceTitle() const = 0;
+    virtual QString settingsInterfaceDescription() const = 0;
+    virtual QString settingsDisplayTitle() const = 0;
+    virtual QString settingsDisplayDescription() const = 0;
+    virtual QString settingsDeveloperTitle() const = 0;
+    virtual QString settingsDeveloperDescription() const = 0;
+    virtual QString settingsHeader() const = 0;
+    virtual QString settingsLanguage() const = 0;
+    virtual QString settingsTheme() const = 0;
+    virtual QString settingsDarkStyle() const = 0;
+    virtual QString settingsDarkGray() const = 0;
+    virtual QString settingsDarkBlack() const = 0;
+    virtual QString settingsPosition() const = 0;
+    virtual QString settingsUiScaleHeader() const = 0;
+    virtual QString settingsItemSize() const = 0;
+    virtual QString settingsModeOrder() const = 0;
+    virtual QString settingsModeOrderHint() const = 0;
+    virtual QString settingsModeDefault() const = 0;
+    virtual QString settingsModeList() const = 0;
+    virtual QString settingsModeDays() const = 0;
+    virtual QString settingsModeCalendar() const = 0;
+    virtual QString settingsModeTimeline() const = 0;
+    virtual QString settingsKnowledgeBase() const = 0;
+    virtual QString settingsDefaultView() const = 0;
+    virtual QString settingsViewGraph() const = 0;
+    virtual QString settingsViewList() const = 0;
+    virtual QString settingsTimeFormat() const = 0;
+    virtual QString settingsTimeSystem() const = 0;
+    virtual QString settingsTime24() const = 0;
+    virtual QString settingsTime12() const = 0;
+    virtual QString settingsSync() const = 0;
+    virtual QString settingsManageSync() const = 0;
+    virtual QString settingsManageDeviceSync() const = 0;
+    virtual QString settingsLogIn() const = 0;
+    virtual QString settingsSyncBetweenDevices() const = 0;
+    virtual QString settingsUserFallback() const = 0;
+    virtual QString settingsDeveloperMode() const = 0;
+    virtual QString settingsEnabled() const = 0;
+    virtual QString settingsDisabled() const = 0;
+    virtual QString settingsData() const = 0;
+    virtual QString settingsBackup() const = 0;
+    virtual QString settingsBackupSubtitle() const = 0;
+    virtual QString settingsDeleteAll() const = 0;
+    virtual QString settingsDeleteAllSubtitle() const = 0;
+    virtual QString settingsExportData() const = 0;
+    virtual QString settingsExportSubtitle() const = 0;
+    virtual QString settingsImportData() const = 0;
+    virtual QString settingsImportSubtitle() const = 0;
+    virtual QString settingsDataSaved() const = 0;
+    virtual QString settingsDataExported() const = 0;
+    virtual QString settingsDataRestored() const = 0;
+    virtual QString settingsImportCancelled() const = 0;
+    virtual QString settingsErrorPrefix() const = 0;
+    virtual QString settingsDeleteWarning() const = 0;
+    virtual QString settingsDeleteEverything() const = 0;
+    virtual QString settingsResetComplete() const = 0;
+    virtual QString settingsResetErrorPrefix() const = 0;
+
+    // The developer tools.
+    virtual QString devNotifications() const = 0;
+    virtual QString devCheckPermissions() const = 0;
+    virtual QString devCheckPermissionsSubtitle() const = 0;
+    virtual QString devReschedule() const = 0;
+    virtual QString devRescheduleSubtitle() const = 0;
+    virtual QString devTestImmediate() const = 0;
+    virtual QString devTestImmediateSubtitle() const = 0;
+    virtual QString devTestDelayed() const = 0;
+    virtual QString devTestDelayedSubtitle() const = 0;
+    virtual QString devPendingList() const = 0;
+    virtual QString devScheduledTitle() const = 0;
+    virtual QString devNoScheduled() const = 0;
+    virtual QString devPermissionsAlreadyGranted() const = 0;
+    virtual QString devPermissionsGranted() const = 0;
+    virtual QString devPermissionsDenied() const = 0;
+    virtual QString devRescheduling() const = 0;
+    virtual QString devLoadActivitiesFailed() const = 0;
+    virtual QString devRescheduled() const = 0;
+    virtual QString devImmediateSent() const = 0;
+    virtual QString devScheduledIn10Seconds() const = 0;
+
+    // The sync settings page.
+    virtual QString syncTitle() const = 0;
+    virtual QString syncLogOut() const = 0;
+    virtual QString syncAutomatic() const = 0;
+    virtual QString syncLoginRequired() const = 0;
+    virtual QString syncModeHeader() const = 0;
+    virtual QString syncModeCloud() const = 0;
+    virtual QString syncModeCloudSubtitle() const = 0;
+    virtual QString syncModeLan() const = 0;
+    virtual QString syncModeLanSubtitle() const = 0;
+    virtual QString syncModeHybrid() const = 0;
+    virtual QString syncModeHybridSubtitle() const = 0;
+    virtual QString syncLocalNetwork() const = 0;
+    virtual QString syncDeviceName() const = 0;
+    virtual QString syncNotSet() const = 0;
+    virtual QString syncLanServer() const = 0;
+    virtual QString syncRunning() const = 0;
+    virtual QString syncWaiting() const = 0;
+    virtual QString syncPairedDevices() const = 0;
+    virtual QString syncOnline() const = 0;
+    virtual QString syncOffline() const = 0;
+    virtual QString syncUnpair() const = 0;
+    virtual QString syncAvailable() const = 0;
+    virtual QString syncTapToPair() const = 0;
+    virtual QString syncNoNewDevices() const = 0;
+    virtual QString syncLastSync() const = 0;
+    virtual QString syncConnectionStatus() const = 0;
+    virtual QString syncConnected() const = 0;
+    virtual QString syncNotConnected() const = 0;
+    virtual QString syncAbout() const = 0;
+    virtual QString syncAboutCloud() const = 0;
+    virtual QString syncAboutLan() const = 0;
+    virtual QString syncAboutHybrid() const = 0;
+    virtual QString syncStarted() const = 0;
+    virtual QString syncCompleted() const = 0;
+    virtual QString syncLogInToEnable() const = 0;
+    virtual QString syncDeviceNameHint() const = 0;
+    virtual QString syncSave() const = 0;
+    virtual QString syncConnectingForPairing() const = 0;
+    virtual QString syncPairingConnectFailed() const = 0;
+    virtual QString syncVerifyCode() const = 0;
+    virtual QString syncNoMatch() const = 0;
+    virtual QString syncMatch() const = 0;
+    virtual QString syncDevicePaired() const = 0;
+    virtual QString syncPairingFailed() const = 0;
+    virtual QString syncLoggedOut() const = 0;
+    virtual QString syncJustNow() const = 0;
+    // "Make sure device …" with the name quoted as the language quotes.
+    virtual QString syncVerifyCodeText(const QString &deviceName) const = 0;
+    // Whole units, truncated: "5 min ago", "1h ago", "2d ago".
+    virtual QString syncMinutesAgo(qint64 minutes) const = 0;
+    virtual QString syncHoursAgo(qint64 hours) const = 0;
+    virtual QString syncDaysAgo(qint64 days) const = 0;
+
     // The screens that are not built yet show these names.
-    virtual QString syncSettingsPageName() const = 0;
     virtual QString statisticsPageName() const = 0;
     virtual QString activityDetailPageName() const = 0;
     virtual QString knowledgeEditorPageName() const = 0;
@@ -103,6 +243,18 @@ public:
 
     // The preview label of a database block on the canvas; the form follows the plural rules.
     virtual QString canvasDatabaseRows(int count) const = 0;
+
+    // The compact activities page: cards, the day list, the reschedule sheet and the shell.
+    virtual QString cardDurationHours(int hours) const = 0;
+    virtual QString cardDurationHoursMinutes(int hours, int minutes) const = 0;
+    virtual QString cardDurationMinutes(int minutes) const = 0;
+    virtual QString overdue() const = 0;
+    virtual QString noDate() const = 0;
+    virtual QString reschedule() const = 0;
+    virtual QString todayShort() const = 0;
+    virtual QString save() const = 0;
+    virtual QString activitiesTitle() const = 0;
+    virtual QString daysShortSuffix() const = 0;
 
     virtual QString notificationTitleHabit(const QString &title) const = 0;
     virtual QString notificationTitleTask(const QString &title) const = 0;
@@ -154,6 +306,33 @@ public:
     virtual QString statsSectionStreaks() const = 0;
     virtual QString streakCurrent() const = 0;
     virtual QString streakBest() const = 0;
+    // The desktop activities page: its modes, the day list, the year calendar and the templates.
+    virtual QString modeList() const = 0;
+    virtual QString modeDays() const = 0;
+    virtual QString modeTimeline() const = 0;
+    virtual QString modeCalendar() const = 0;
+    virtual QString thisDay() const = 0;
+    virtual QString noActivities() const = 0;
+    virtual QString listColumnTitle() const = 0;
+    virtual QString listColumnDuration() const = 0;
+    virtual QString listColumnStatus() const = 0;
+    virtual QString listColumnImportance() const = 0;
+    virtual QString knowledgeBase() const = 0;
+    virtual QString listColumnRelated() const = 0;
+    virtual QString setStartTime() const = 0;
+    virtual QString setEndTime() const = 0;
+    virtual QString removeTime() const = 0;
+    virtual QString knowledgeAddRemove() const = 0;
+    virtual QString templates() const = 0;
+    virtual QString templatesForActivities() const = 0;
+    virtual QString filterHint() const = 0;
+    virtual QString noTemplatesYet() const = 0;
+    virtual QString renameTemplate() const = 0;
+    virtual QString rename() const = 0;
+    virtual QString duplicate() const = 0;
+    virtual QString deleteAction() const = 0;
+    virtual QString copySuffix() const = 0;
+    virtual QString openOriginal() const = 0;
 };
 
 // The catalogue of a locale such as "ru_RU" or "en": chosen by the language code alone.
