@@ -12,7 +12,9 @@ set(cases
   "namespace {\ntemplate <typename T>\nT run(QCoro::Task<T> task) {\n}\n} // namespace\n|run"
   "namespace {\nstruct Case {\n    int day~\n}~\nclass Probe final : public QObject {\n}~\nenum class Kind { a }~\n} // namespace\n|Case,Probe,Kind"
   "namespace {\n::testing::AssertionResult near(QColor a, QColor b) {\n}\nstd::optional<QDate> parsed(const QString &text) {\n}\n} // namespace\n|near,parsed"
-  "namespace {\nusing database_test::await~\nusing namespace std::chrono_literals~\nTEST(Clock, Ticks) {\n}\n} // namespace\n|"
+  "namespace {\nstd::function<void(QWidget *)> scene(std::function<void(int)> then = {}) {\n}\nconst std::map<int, std::vector<int>> kRows{}~\n} // namespace\n|scene,kRows"
+  "namespace {\nusing database_test::await~\nusing namespace std::chrono_literals~\nTEST(Clock, Ticks) {\n}\n} // namespace\n|await=database_test__await"
+  "namespace {\nusing Json = nlohmann::ordered_json~\n} // namespace\nusing lan_test::waitUntil~\nusing namespace std::chrono_literals~\n|Json=nlohmann__ordered_json,waitUntil=lan_test__waitUntil"
   "static void PrintTo(const QDate &day, std::ostream *out) {\n}\nQString Formatter::text() const {\n}\n|PrintTo"
   "namespace {\nconst Logger &log() {\n}\n} // namespace\n\nvoid Service::run() {\n    log().info(\"x\")~\n}\n|log")
 

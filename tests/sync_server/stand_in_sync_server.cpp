@@ -1,5 +1,7 @@
 #include "stand_in_sync_server.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QDateTime>
 #include <QHttpServer>
 #include <QHttpServerRequest>

@@ -12,7 +12,7 @@ void fill(QWidget *page, QWidget *content) {
     layout->addWidget(content);
 }
 
-const bool kRegistered = [] {
+const bool kKitWidgetsSectionRegistered = [] {
     KitLab::addLabSection(QStringLiteral("Fields and cards"), [](QWidget *page) {
         fill(page, KitSamples::fieldsAndCardsPage(page, KitLab::report));
     });

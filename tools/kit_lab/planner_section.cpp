@@ -148,8 +148,9 @@ void buildMenusAndChips(QWidget *page) {
     column->addWidget(chips);
 }
 
-const bool kRegistered = KitLab::addLabSection(QStringLiteral("Timeline"), buildTimeline) &&
-                         KitLab::addLabSection(QStringLiteral("Calendar"), buildCalendar) &&
-                         KitLab::addLabSection(QStringLiteral("Menu and chips"), buildMenusAndChips);
+const bool kPlannerSectionRegistered =
+    KitLab::addLabSection(QStringLiteral("Timeline"), buildTimeline) &&
+    KitLab::addLabSection(QStringLiteral("Calendar"), buildCalendar) &&
+    KitLab::addLabSection(QStringLiteral("Menu and chips"), buildMenusAndChips);
 
 } // namespace

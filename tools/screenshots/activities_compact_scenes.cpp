@@ -125,7 +125,7 @@ Gallery::Scene rescheduleScene() {
             }};
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kActivitiesCompactScenesRegistered = Gallery::addScenes({
     listScene("compact-list", false),
     listScene("compact-list-half-swiped", true),
     floatingBarScene(),

@@ -49,7 +49,7 @@ Gallery::Scene timePromptScene() {
             }};
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kActivitiesScenesRegistered = Gallery::addScenes({
     statisticsScene("statistics-compact", {400, 1500}, true, true, false, 600ms),
     statisticsScene("statistics-medium", {700, 1500}, true, true, false, 600ms),
     statisticsScene("statistics-expanded-one-column", {1000, 1250}, false, true, false, 600ms),

@@ -137,7 +137,7 @@ void checkRegistration(RegisterPage *page) {
     page->mainButton()->click();
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kAuthScenesRegistered = Gallery::addScenes({
     scene<LoginPage>("login", {900, 820}, {}),
     scene<LoginPage>("login-compact", {400, 820}, {}),
     scene<LoginPage>("login-errors", {400, 820}, checkEmptyLogin),

@@ -90,7 +90,7 @@ Gallery::Scene statsScene(const char *name, int planned, int done, DayStatsPanel
             }};
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kCalendarStatsScenesRegistered = Gallery::addScenes({
     calendarScene("calendar-june-2026", QDate(2026, 6, 17), {.showToday = true}, {320, 380}),
     calendarScene("calendar-march-2026", QDate(2026, 3, 14), {.firstDate = QDate(2026, 3, 10)}, {320, 380}),
     calendarScene("calendar-june-2026-coloured", QDate(2026, 6, 20),

@@ -46,7 +46,7 @@ Gallery::Scene desktopScene(const char *name, Moment moment) {
             }};
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kDesktopActivitiesScenesRegistered = Gallery::addScenes({
     desktopScene("activities-desktop-list", Moment::list),
     desktopScene("activities-desktop-year", Moment::calendar),
     desktopScene("activities-desktop-date-card", Moment::card),

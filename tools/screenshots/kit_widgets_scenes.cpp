@@ -76,7 +76,7 @@ LinkPickerScaffold *openScaffold(UiScope &scope) {
     return scope.findChild<LinkPickerScaffold *>();
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kKitWidgetsScenesRegistered = Gallery::addScenes({
     {QStringLiteral("kit-fields-cards"), {900, 620}, pageScene(cards, typeInFields)},
     {QStringLiteral("kit-fields-cards-compact"), {420, 760}, pageScene(cards, typeInFields)},
     {QStringLiteral("kit-controls"), {720, 560}, pageScene(controls)},

@@ -77,7 +77,7 @@ Gallery::Scene scene(const char *name, QSize size, bool compact,
             [compact, setUp](UiScope &scope) { editorScene(scope, compact, setUp); }};
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
     scene("knowledge-editor-rich", {1000, 900}, false,
           [](KnowledgeBlockEditorView &view) {
               view.open(richPage(&view, true), Gallery::sample(&view, "Weekly review", "Обзор недели"));

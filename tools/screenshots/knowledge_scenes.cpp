@@ -178,7 +178,7 @@ Gallery::Scene failureScene() {
             }};
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kKnowledgeScenesRegistered = Gallery::addScenes({
     gridScene("knowledge-desktop-grid", {1000, 760}, false, 11),
     dragScene(),
     gridScene("knowledge-compact-grid", {400, 800}, true, 7),

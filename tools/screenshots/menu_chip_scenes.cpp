@@ -51,7 +51,7 @@ Tag galleryTag(const char *id, const QString &name, qint64 color) {
     return Tag(Tag::Fields{.id = QString::fromLatin1(id), .name = name, .color = color});
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kMenuChipScenesRegistered = Gallery::addScenes({
     menuScene("menu-top-left", {0.05, 0.05}),
     menuScene("menu-right-edge", {0.95, 0.3}),
     menuScene("menu-bottom-edge", {0.3, 0.97}),

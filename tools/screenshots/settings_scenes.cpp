@@ -320,7 +320,7 @@ Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode, bool codeD
             }};
 }
 
-const bool kRegistered = Gallery::addScenes({
+const bool kSettingsScenesRegistered = Gallery::addScenes({
     dialogScene("settings-account", {1280, 820}, Section::account),
     dialogScene("settings-general", {1280, 820}, Section::general),
     dialogScene("settings-interface", {1280, 820}, Section::interface),

@@ -128,7 +128,7 @@ protected:
     }
 };
 
-const bool kRegistered = Gallery::addScenes({
+const bool kTimelineScenesRegistered = Gallery::addScenes({
     timelineScene("timeline-sy0-24h", 0, TimeFormat::h24),
     timelineScene("timeline-sy45-12h", 45, TimeFormat::h12),
     timelineScene("timeline-sy90-24h", 90, TimeFormat::h24),

@@ -14,7 +14,7 @@
 
 namespace {
 
-class NoReminders final : public ReminderReconciler {
+class NoBindingReminders final : public ReminderReconciler {
 public:
     void reconcile() override {}
 };
@@ -40,7 +40,7 @@ TEST(ScopeBindingsTest, ScopeFollowsTheScaleAloneAndTamesAStoredZero) {
     GetSettings get{repository};
     WatchSettings watch{repository};
     UpdateSettings update{repository};
-    NoReminders reminders;
+    NoBindingReminders reminders;
     SettingsBloc bloc{get, watch, update, reminders};
     UiScope scope;
     auto *probe = new Probe(&scope);

@@ -48,7 +48,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class NoReminders final : public ReminderReconciler {
+class NoPageReminders final : public ReminderReconciler {
 public:
     void reconcile() override {}
 };
@@ -87,7 +87,7 @@ struct PageRig {
     GetSettings getSettings{settingsRepository};
     WatchSettings watchSettings{settingsRepository};
     UpdateSettings updateSettings{settingsRepository};
-    NoReminders reminders;
+    NoPageReminders reminders;
     SettingsBloc settings{getSettings, watchSettings, updateSettings, reminders};
     FakeTagsRepository tagsRepository;
     GetTags getTags{tagsRepository};

@@ -2,6 +2,7 @@
 
 #include "features/activities/presentation/widgets/activities_page/templates_panel_rows.h"
 #include "shared/widgets/kit_widget.h"
+#include "shared/widgets/overlays/anchored_menu.h"
 
 #include <QPointer>
 
@@ -10,7 +11,6 @@
 
 class ActivitiesBloc;
 class ActivityTemplatesBloc;
-class AnchoredMenu;
 class QLineEdit;
 
 // Starts new activities from saved templates and from recurring series, and manages the saved
