@@ -9,6 +9,7 @@
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/stats/day_stats_panel.h"
+#include "shared/widgets/transparent_picture.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,16 +22,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The widget and its children without a window background, so a dark look stays dark.
-QPixmap transparentPicture(QWidget *widget, QRect area) {
-    const double ratio = widget->devicePixelRatioF();
-    QPixmap picture((QSizeF(area.size()) * ratio).toSize());
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    widget->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
-    return picture;
-}
 
 constexpr double kPadding = 8;
 constexpr double kRadius = 20;

@@ -94,10 +94,10 @@ void CollapsedModePicker::open() {
     column->setContentsMargins(ipx(4), ipx(4), ipx(4), ipx(4));
     column->setSpacing(ipx(gap));
     for (const QString &key : keys.menu) {
-        const ActivityModeSpec spec =
+        const ActivityModeSpec mode =
             activityModeSpec(m_options.displayMode, key, m_options.onSelectDisplayMode,
                              m_options.onToggleView, m_options.viewMode);
-        auto *item = new CircleIconButton(spec.icon, menu);
+        auto *item = new CircleIconButton(mode.icon, menu);
         item->setObjectName(QStringLiteral("mode-") + key);
         item->setSize(m_options.size);
         item->setIconSize(m_options.glass ? 20 : 18);
@@ -105,7 +105,7 @@ void CollapsedModePicker::open() {
         item->setBackgroundColor(m_options.glass ? colors().glassSurface
                                                  : faded(colors().accentOrange, FadeLevel::wash));
         item->setFocusPolicy(Qt::StrongFocus);
-        connect(item, &CircleIconButton::tapped, this, [this, onTap = spec.onTap] {
+        connect(item, &CircleIconButton::tapped, this, [this, onTap = mode.onTap] {
             QPointer self(this);
             if (onTap) onTap();
             if (self) close();

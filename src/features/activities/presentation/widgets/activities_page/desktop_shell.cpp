@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
 
 #include "features/knowledge_base/presentation/pages/knowledge_editor_route.h"
+#include "shared/widgets/transparent_picture.h"
 
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
@@ -24,16 +25,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The widget and its children without a window background, so a dark look stays dark.
-QPixmap transparentPicture(QWidget *widget, QRect area) {
-    const double ratio = widget->devicePixelRatioF();
-    QPixmap picture((QSizeF(area.size()) * ratio).toSize());
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    widget->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
-    return picture;
-}
 
 constexpr double kHeaderIndent = 45;
 constexpr double kListInset = 45;

@@ -4,6 +4,7 @@
 #include "features/activities/presentation/widgets/activities_page/templates_panel.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/transparent_picture.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,19 +14,6 @@
 #include <algorithm>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// The widget and its children without a window background, so a dark look stays dark.
-QPixmap transparentPicture(QWidget *widget, QRect area) {
-    const double ratio = widget->devicePixelRatioF();
-    QPixmap picture((QSizeF(area.size()) * ratio).toSize());
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    widget->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
-    return picture;
-}
-} // namespace
 
 QRectF TemplatesCard::cardRect(QRectF button, QSizeF window) {
     const double height =
