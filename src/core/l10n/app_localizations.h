@@ -47,6 +47,8 @@ public:
 
     // The title of a page that has none.
     virtual QString untitled() const = 0;
+    // After a number of days, as the days grid's slider shows it.
+    virtual QString daysShortSuffix() const = 0;
     virtual QString closeAction() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.

@@ -35,6 +35,7 @@ public:
     QString tagPickerEmpty() const override { return QStringLiteral("No tags"); }
 
     QString untitled() const override { return QStringLiteral("Untitled"); }
+    QString daysShortSuffix() const override { return QStringLiteral("d."); }
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }

@@ -35,6 +35,7 @@ public:
     QString tagPickerEmpty() const override { return QStringLiteral("Нет тегов"); }
 
     QString untitled() const override { return QStringLiteral("Без названия"); }
+    QString daysShortSuffix() const override { return QStringLiteral("дн."); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
