@@ -257,7 +257,10 @@ std::optional<QString> DaysTimeGrid::resizingId() const {
 }
 
 std::optional<QRectF> DaysTimeGrid::completionButton() const {
-    if (!m_isDesktop || m_hoveredKey.isEmpty() || m_moving || m_resizing) return std::nullopt;
+    if (!m_isDesktop || m_hoveredKey.isEmpty()) return std::nullopt;
+    // Hidden on the block that moves or changes its end, even under the pointer.
+    if ((m_moving && m_moving->key == m_hoveredKey) || (m_resizing && m_resizing->key == m_hoveredKey))
+        return std::nullopt;
     for (const DayLayout &layout : m_layouts) {
         for (const Block &b : layout.blocks) {
             if (b.key == m_hoveredKey)
@@ -321,7 +324,6 @@ void DaysTimeGrid::startMove() {
     m_dragOriginTop = m_dragTop = block.rect.top();
     m_dragDayOffset = 0;
     m_moving = block;
-    setHovered({});
     updateGrid(block.rect);
     m_lastDragRect = block.rect;
 }
@@ -678,7 +680,7 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const Block &block, const QRect
                                        kResizeBarHeight),
                                 2, 2);
     }
-    if (m_isDesktop && block.key == m_hoveredKey && !m_moving && !m_resizing) {
+    if (m_isDesktop && block.key == m_hoveredKey && !moving && !resizing) {
         painter.setOpacity(1);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF button(rect.right() - kButtonInset - kButton, rect.top() + kButtonInset, kButton,
