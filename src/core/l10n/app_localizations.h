@@ -49,6 +49,11 @@ public:
     virtual QString untitled() const = 0;
     // After a number of days, as the days grid's slider shows it.
     virtual QString daysShortSuffix() const = 0;
+    // The time between two rows of the compact day timeline.
+    virtual QString gapMinutes(int minutes) const = 0;
+    virtual QString gapHours(int hours) const = 0;
+    virtual QString gapHoursMinutes(int hours, int minutes) const = 0;
+    virtual QString noTimedActivities() const = 0;
     virtual QString closeAction() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.

@@ -36,6 +36,15 @@ public:
 
     QString untitled() const override { return QStringLiteral("Untitled"); }
     QString daysShortSuffix() const override { return QStringLiteral("d."); }
+    QString gapMinutes(int minutes) const override {
+        return QString::number(minutes) + QStringLiteral(" min");
+    }
+    QString gapHours(int hours) const override { return QString::number(hours) + QStringLiteral("h"); }
+    QString gapHoursMinutes(int hours, int minutes) const override {
+        return QString::number(hours) + QStringLiteral("h ") + QString::number(minutes) +
+               QStringLiteral("min");
+    }
+    QString noTimedActivities() const override { return QStringLiteral("No activities with time"); }
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }

@@ -36,6 +36,15 @@ public:
 
     QString untitled() const override { return QStringLiteral("Без названия"); }
     QString daysShortSuffix() const override { return QStringLiteral("дн."); }
+    QString gapMinutes(int minutes) const override {
+        return QString::number(minutes) + QStringLiteral(" мин");
+    }
+    QString gapHours(int hours) const override { return QString::number(hours) + QStringLiteral("ч"); }
+    QString gapHoursMinutes(int hours, int minutes) const override {
+        return QString::number(hours) + QStringLiteral("ч ") + QString::number(minutes) +
+               QStringLiteral("мин");
+    }
+    QString noTimedActivities() const override { return QStringLiteral("Нет активностей с временем"); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
