@@ -82,7 +82,8 @@ void ActivityCompletionFeedback::complete(const Activity &activity, const QList<
     ActivitiesBloc &bloc = m_bloc;
     Clock &clock = m_clock;
     const QColor color = UiScope::themeFor(context).colors.accentOrange;
-    SnackbarUtils::showUndoSnackbar(window, activity.title(),
+    // The plate lives on the window's overlay host, so it outlives the view.
+    SnackbarUtils::showUndoSnackbar(context, activity.title(),
                                     [&bloc, &clock, record = std::move(record)] {
                                         const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
                                         const QList<Activity> current =
