@@ -17,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,6 +52,8 @@ DaysTimeGrid::DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent)
     : KitWidget(parent), m_clock(clock), m_isDesktop(isDesktop), m_first(clock.now().date()),
       m_now(clock.now()), m_pulse(2000ms) {
     setMouseTracking(isDesktop);
+    // Focus on a click, so Escape can drop a block that is being moved.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&m_pulse, &AnimationController::ticked, this, [this] {
@@ -458,6 +461,18 @@ void DaysTimeGrid::endGesture() {
     m_resizing.reset();
     m_dragDayOffset = 0;
     m_lastDragRect = {};
+}
+
+void DaysTimeGrid::keyPressEvent(QKeyEvent *event) {
+    if (event->key() != Qt::Key_Escape || (!m_moving && !m_resizing)) {
+        KitWidget::keyPressEvent(event);
+        return;
+    }
+    // Cancelled: the block goes back and nothing changes.
+    if (m_autoScroller) m_autoScroller->stop();
+    m_press = PressKind::none;
+    m_longPress = {};
+    endGesture();
 }
 
 void DaysTimeGrid::leaveEvent(QEvent *event) {

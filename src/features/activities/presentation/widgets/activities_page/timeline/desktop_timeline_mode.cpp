@@ -363,6 +363,16 @@ void DesktopTimelineMode::paintItems(QPainter &painter, const QRectF &visible) {
         if (toggle.blockKey == draggedKey) continue;
         TimelineParentToggle::paint(painter, toggle.rect, toggle.expanded, toggle.count, c);
     }
+    if (const TimelineBlockLayout *b = m_layout.block(m_focusedKey); b && b->key != draggedKey) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(c.accentOrange, 2));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = b->block.adjusted(-2, -1.25, 2, 1.25);
+        const double radius = std::min({TimelinePillCard::kRadius, ring.height() / 2, ring.width() / 2});
+        painter.drawRoundedRect(ring, radius, radius);
+        painter.restore();
+    }
     if (const TimelineBlockLayout *b = dragged ? m_layout.block(draggedKey) : nullptr) {
         painter.save();
         painter.setOpacity(kDraggedOpacity);
@@ -578,8 +588,30 @@ bool DesktopTimelineMode::wheel(QWheelEvent *event) {
 }
 
 bool DesktopTimelineMode::key(QKeyEvent *event) {
+    const TimelineBlockLayout *focused = m_layout.block(m_focusedKey);
     double dx = 0;
     switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        focusNextBlock(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Without a focused block the canvas creates at the middle of the view.
+        if (!focused) return false;
+        openDetail(focused->activity, focused->day);
+        return true;
+    case Qt::Key_Space:
+        if (focused) {
+            const TimelineBlockLayout block = *focused;
+            complete(block.activity, block.day,
+                     m_canvas->viewport()->mapToGlobal(viewportRectOf(block.completionZone).center()));
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (focused) updateContent(focused->bounds);
+        m_focusedKey.clear();
+        return false;
     case Qt::Key_Left:
         dx = -TimelineMetrics::kHourWidth;
         break;
@@ -602,6 +634,32 @@ bool DesktopTimelineMode::key(QKeyEvent *event) {
     m_initialScrollDone = true;
     m_canvas->setScroll(m_canvas->scrollX() + dx, m_canvas->scrollY());
     return true;
+}
+
+void DesktopTimelineMode::focusNextBlock(bool forward) {
+    // In the order of the view: by start, then lane.
+    std::vector<int> shown = m_layout.blocksIn(visibleContent());
+    std::erase_if(shown,
+                  [&](int i) { return !visibleContent().intersects(m_layout.blocks[std::size_t(i)].block); });
+    if (shown.empty()) return;
+    std::sort(shown.begin(), shown.end(), [&](int a, int b) {
+        const TimelineBlockLayout &x = m_layout.blocks[std::size_t(a)];
+        const TimelineBlockLayout &y = m_layout.blocks[std::size_t(b)];
+        return std::pair(x.block.left(), x.block.top()) < std::pair(y.block.left(), y.block.top());
+    });
+    const auto current = std::find_if(shown.begin(), shown.end(), [&](int i) {
+        return m_layout.blocks[std::size_t(i)].key == m_focusedKey;
+    });
+    int next = 0;
+    if (current != shown.end()) {
+        const int at = int(current - shown.begin());
+        next = (at + (forward ? 1 : -1) + int(shown.size())) % int(shown.size());
+    } else if (!forward) {
+        next = int(shown.size()) - 1;
+    }
+    if (const TimelineBlockLayout *old = m_layout.block(m_focusedKey)) updateContent(old->bounds);
+    m_focusedKey = m_layout.blocks[std::size_t(shown[std::size_t(next)])].key;
+    updateContent(m_layout.blocks[std::size_t(shown[std::size_t(next)])].bounds);
 }
 
 void DesktopTimelineMode::hover(std::optional<QPointF> content) {

@@ -68,6 +68,8 @@ public:
     bool isParentExpanded(const QString &parentId, int dayOffset) const;
     void toggleParentExpand(const QString &parentId, int dayOffset);
     const QString &hoveredKey() const { return m_hoveredKey; }
+    // The block the keyboard acts on: Tab moves it, Enter opens, Space completes.
+    const QString &focusedKey() const { return m_focusedKey; }
     const std::optional<HoveredRelation> &hoveredRelation() const { return m_relation; }
     // The viewport point over a content point.
     QPointF viewportPointAt(QPointF content) const;
@@ -107,6 +109,7 @@ private:
     bool wheel(QWheelEvent *event);
     bool key(QKeyEvent *event);
     void hover(std::optional<QPointF> content);
+    void focusNextBlock(bool forward);
     void setRelation(std::optional<HoveredRelation> relation);
     void updateDraggedBlock();
     void updateGroupDrag();
@@ -157,6 +160,7 @@ private:
     };
     std::optional<Press> m_press;
     QString m_hoveredKey;
+    QString m_focusedKey;
     std::optional<HoveredRelation> m_relation;
     QRectF m_lastDragRect;
     QRectF m_lastGroupRect;

@@ -174,6 +174,16 @@ TEST_F(DaysTimeGridTest, ALongPressMovesAcrossDaysAndTheHoverButtonHidesMeanwhil
     EXPECT_EQ(changes[0].day, kDay);
     EXPECT_TRUE(opened.isEmpty());
 
+    // Escape drops a picked-up block where it was.
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
+    clock.advance(500ms);
+    move(middle + QPointF(0, 160));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid->movingId());
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(middle + QPointF(0, 160)));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+
     // A press that moves before 500 ms is no long press and no click.
     QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
     move(middle + QPointF(0, 30));

@@ -251,3 +251,34 @@ TEST_F(DesktopTimelineModeTest, TheCheckboxCompletesWithConfettiThatLetsClicksTh
     ASSERT_EQ(bursts.size(), 1);
     EXPECT_TRUE(bursts[0]->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
+
+TEST_F(DesktopTimelineModeTest, TheKeyboardScrollsFocusesOpensAndCompletes) {
+    make({timed("a", QTime(9, 0), QTime(10, 0)), timed("b", QTime(9, 30), QTime(10, 0))});
+    const double start = mode->canvas()->scrollX();
+    struct Case {
+        Qt::Key key;
+        double dx;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, 50}, {Qt::Key_Left, -50}, {Qt::Key_PageDown, 1200}, {Qt::Key_PageUp, -1200}};
+    for (const Case &c : cases) {
+        const double before = mode->canvas()->scrollX();
+        QTest::keyClick(mode->canvas(), c.key);
+        EXPECT_DOUBLE_EQ(mode->canvas()->scrollX(), before + c.dx);
+    }
+    EXPECT_DOUBLE_EQ(mode->canvas()->scrollX(), start);
+
+    QTest::keyClick(mode->canvas(), Qt::Key_Tab);
+    EXPECT_EQ(mode->focusedKey(), "a_0");
+    QTest::keyClick(mode->canvas(), Qt::Key_Tab);
+    EXPECT_EQ(mode->focusedKey(), "b_0");
+    QTest::keyClick(mode->canvas(), Qt::Key_Backtab);
+    EXPECT_EQ(mode->focusedKey(), "a_0");
+    QTest::keyClick(mode->canvas(), Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].first, "a");
+    QTest::keyClick(mode->canvas(), Qt::Key_Space);
+    processPendingEvents();
+    rig->settle();
+    EXPECT_EQ(rig->stored("a")->status(), ActivityStatus::completed);
+}
