@@ -128,6 +128,10 @@ void wheel(QWidget *target, QPoint angle, Qt::KeyboardModifiers modifiers) {
     send(target, &event);
 }
 
+// Set by the full-repaint runs: every step renders the whole viewport instead of the region the
+// step changed.
+bool gFullRepaint = false;
+
 struct Frame {
     QWidget *surface;
     QImage image;
@@ -142,6 +146,16 @@ struct Frame {
     }
 };
 
+// The end of a frame: the repaint of what the step changed, as the window system would ask for
+// it, or the whole viewport in the full-repaint runs.
+void finish(Frame &frame) {
+    if (gFullRepaint) {
+        frame.render();
+    } else {
+        QApplication::processEvents();
+    }
+}
+
 // --- horizontal timeline ----------------------------------------------------------------------
 
 struct TimelineRig {
@@ -150,7 +164,6 @@ struct TimelineRig {
     DesktopTimelineMode *mode;
     explicit TimelineRig(QSize size, double scale) {
         AnimationClock::set(&bloc.clock);
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.setScale(scale);
         mode = new DesktopTimelineMode(bloc.bloc, bloc.clock,
                                        {.activities = workload().activities,
@@ -198,7 +211,7 @@ void timelineStep(benchmark::State &state, const std::function<void(TimelineRig 
         QElapsedTimer timer;
         timer.start();
         step(rig, i++);
-        frame.render();
+        finish(frame);
         const qint64 ns = timer.nsecsElapsed();
         state.SetIterationTime(double(ns) / 1e9);
         times.add(ns);
@@ -266,10 +279,11 @@ void BM_TimelineHover(benchmark::State &state) {
 }
 
 void BM_TimelineLoadFiveDays(benchmark::State &state) {
-    timelineStep(state, [](TimelineRig &rig, int i) {
+    const double scale = scaleOf(state);
+    timelineStep(state, [scale](TimelineRig &rig, int i) {
         rig.bloc.clock.advance(100ms);
         const bool before = i % 2 == 0;
-        const double maximum = rig.mode->canvas()->horizontalScrollBar()->maximum() / scaleOf(state);
+        const double maximum = rig.mode->canvas()->horizontalScrollBar()->maximum() / scale;
         rig.mode->canvas()->setScroll(before ? 100 : maximum - 100, 0);
         QApplication::processEvents();
     });
@@ -287,7 +301,6 @@ struct DesktopDaysRig {
     DesktopDaysMode *mode;
     DesktopDaysRig(QSize size, double scale) {
         AnimationClock::set(&bloc.clock);
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.setScale(scale);
         mode = new DesktopDaysMode(bloc.bloc, bloc.clock,
                                    {.activities = workload().activities,
@@ -330,7 +343,7 @@ void daysStep(benchmark::State &state, const std::function<void(DesktopDaysRig &
         QElapsedTimer timer;
         timer.start();
         step(rig, i++);
-        frame.render();
+        finish(frame);
         const qint64 ns = timer.nsecsElapsed();
         state.SetIterationTime(double(ns) / 1e9);
         times.add(ns);
@@ -389,7 +402,6 @@ void BM_CompactDaysScroll(benchmark::State &state) {
     BlocRig bloc;
     AnimationClock::set(&bloc.clock);
     UiScope scope;
-    scope.setAttribute(Qt::WA_DontShowOnScreen);
     scope.setScale(scaleOf(state));
     auto *area = new QScrollArea;
     area->setWidgetResizable(true);
@@ -410,13 +422,25 @@ void BM_CompactDaysScroll(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         wheel(area->viewport(), QPoint(0, i++ % 40 < 20 ? -120 : 120), Qt::NoModifier);
-        frame.render();
+        finish(frame);
         const qint64 ns = timer.nsecsElapsed();
         state.SetIterationTime(double(ns) / 1e9);
         times.add(ns);
     }
     times.report(state);
     AnimationClock::set(nullptr);
+}
+
+void BM_TimelineFullRepaint(benchmark::State &state) {
+    gFullRepaint = true;
+    BM_TimelineScrollHorizontal(state);
+    gFullRepaint = false;
+}
+
+void BM_DaysFullRepaint(benchmark::State &state) {
+    gFullRepaint = true;
+    BM_DaysScroll(state);
+    gFullRepaint = false;
 }
 
 // --- first show and one edit against the bare pass ----------------------------------------------
@@ -446,7 +470,6 @@ void BM_DaysFirstShow(benchmark::State &state) {
     AnimationClock::set(&bloc.clock);
     for (auto _ : state) {
         UiScope scope;
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         // A fresh copy of the lists: nothing cached.
         auto *mode = new DesktopDaysMode(
             bloc.bloc, bloc.clock,
@@ -469,7 +492,6 @@ void BM_TimelineFirstShow(benchmark::State &state) {
     AnimationClock::set(&bloc.clock);
     for (auto _ : state) {
         UiScope scope;
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         auto *mode = new DesktopTimelineMode(
             bloc.bloc, bloc.clock,
             {.activities = QList<Activity>(workload().activities.begin(), workload().activities.end()),
@@ -542,6 +564,8 @@ FRAMES(BM_DaysLongPressMove);
 FRAMES(BM_DaysResize);
 FRAMES(BM_DaysHover);
 FRAMES(BM_DaysNowTick);
+FRAMES(BM_TimelineFullRepaint);
+FRAMES(BM_DaysFullRepaint);
 BENCHMARK(BM_CompactDaysScroll)
     ->ArgsProduct({{0}, {100, 125}})
     ->Iterations(300)

@@ -166,22 +166,23 @@ Gallery::Scene compactDaysScene() {
 }
 
 Gallery::Scene completionScene() {
-    return {QStringLiteral("activities-completion"), {1100, 700}, [](UiScope &scope) {
-                const QDate today = Gallery::clock().now().date();
-                const QList<Activity> day = sampleDay(&scope, today);
-                auto *mode = new DesktopDaysMode(sample().bloc(), Gallery::clock(),
-                                                 {.activities = day,
-                                                  .exceptions = {},
-                                                  .selectedDate = today.startOfDay(),
-                                                  .daysCount = 3,
-                                                  .sliderDaysCount = 3});
-                scope.setContent(mode);
-                QApplication::processEvents();
-                Gallery::advance(&scope, 700ms);
-                ActivityCompletionFeedback(sample().bloc(), Gallery::clock())
-                    .toggleCompletion(day[0], mode, today);
-                Gallery::advance(&scope, 300ms);
-            }};
+    return {
+        QStringLiteral("activities-completion"), {1100, 700}, [](UiScope &scope) {
+            const QDate today = Gallery::clock().now().date();
+            const QList<Activity> day = sampleDay(&scope, today);
+            StatisticsSample &world = sample();
+            auto *mode = new DesktopDaysMode(world.bloc(), Gallery::clock(),
+                                             {.activities = day,
+                                              .exceptions = {},
+                                              .selectedDate = today.startOfDay(),
+                                              .daysCount = 3,
+                                              .sliderDaysCount = 3});
+            scope.setContent(mode);
+            QApplication::processEvents();
+            Gallery::advance(&scope, 700ms);
+            ActivityCompletionFeedback(world.bloc(), Gallery::clock()).toggleCompletion(day[0], mode, today);
+            Gallery::advance(&scope, 300ms);
+        }};
 }
 
 const bool kRegistered = Gallery::addScenes({

@@ -6,9 +6,9 @@
 #include "core/settings/time_format_x.h"
 #include "features/activities/domain/entities/activities_for_day.h"
 #include "features/activities/domain/entities/activity_date_range.h"
-#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/controllers/drag_auto_scroller.h"
 #include "features/activities/presentation/widgets/activities_page/days/days_grid_math.h"
+#include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/block/horizontal_activity_block.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/now_line_horizontal.h"
 #include "shared/utils/app_icon.h"
@@ -93,6 +93,7 @@ void DaysTimeGrid::checkLists(const QList<Activity> &activities, const QList<Act
         return;
     m_activities = activities;
     m_exceptions = exceptions;
+    m_exceptionIndex = OccurrenceExceptionIndex(m_exceptions);
     m_dayLists.clear();
     m_columns.clear();
     m_layouts.clear();
@@ -105,6 +106,7 @@ void DaysTimeGrid::setData(const QList<Activity> &activities, const QList<Activi
 
 void DaysTimeGrid::setNow(const QDateTime &now) {
     m_now = now;
+    ++m_nowStamp;
     if (isVisible() && !m_pulse.isRunning()) m_pulse.forward();
     update();
 }
@@ -147,9 +149,8 @@ const QList<Activity> &DaysTimeGrid::dayList(QDate day) {
     if (const auto found = m_dayLists.constFind(day); found != m_dayLists.cend()) return *found;
     // The shown days that are missing come in one indexed pass.
     QList<QList<Activity>> lists =
-        activitiesForDays(m_activities, m_exceptions, m_first, m_count, [this](const Activity &a, QDate on) {
-            return ActivityExceptionList::applyExceptionTo(m_exceptions, a, on);
-        });
+        activitiesForDays(m_activities, m_exceptions, m_first, m_count,
+                          [this](const Activity &a, QDate on) { return m_exceptionIndex.apply(a, on); });
     for (int i = 0; i < lists.size(); ++i) {
         const QDate shown = m_first.addDays(i);
         if (m_dayLists.contains(shown)) continue;
@@ -162,7 +163,7 @@ const QList<Activity> &DaysTimeGrid::dayList(QDate day) {
     }
     if (!m_dayLists.contains(day)) {
         m_dayLists.insert(day, activitiesForDay(m_activities, m_exceptions, day, [&](const Activity &a) {
-                              return ActivityExceptionList::applyExceptionTo(m_exceptions, a, day);
+                              return m_exceptionIndex.apply(a, day);
                           }));
     }
     return *m_dayLists.constFind(day);
@@ -641,11 +642,22 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const Block &block, const QRect
                 : a.type() == ActivityType::event ? c.accentBlue
                                                   : c.accentOrange;
     }
-    const bool past = isActivityPast(a, block.day, m_now);
-    painter.save();
-    painter.setOpacity(moving || resizing ? kMovingOpacity : past ? kPastOpacity : 1.0);
+    // Worked out once per block and minute; a scroll step only repaints.
+    if (block.pastStamp != m_nowStamp) {
+        block.past = isActivityPast(a, block.day, m_now);
+        block.pastStamp = m_nowStamp;
+    }
+    const double opacity = moving || resizing ? kMovingOpacity : block.past ? kPastOpacity : 1.0;
     const QRectF card(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kCardGap));
-    const QColor fill = c.softFill(color);
+    QColor fill = c.softFill(color);
+    if (card.width() < kTextMinimumWidth && !resizing && !(m_isDesktop && block.key == m_hoveredKey)) {
+        // A sliver of a crowded day: no corners, text or button to draw.
+        fill.setAlphaF(fill.alphaF() * opacity);
+        painter.fillRect(card, fill);
+        return;
+    }
+    painter.save();
+    painter.setOpacity(opacity);
     if (card.width() < 2 * kCardRadius) {
         painter.fillRect(card, fill);
     } else {

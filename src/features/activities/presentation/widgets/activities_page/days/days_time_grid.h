@@ -5,6 +5,7 @@
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
 #include "features/activities/presentation/utils/overlap_columns.h"
+#include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -48,6 +49,9 @@ public:
         // Grid-box coordinates: x 0 is the left of the hour labels, y 0 is 00:00.
         QRectF rect;
         QString key;
+        // Whether it is over, as of the grid's `now` numbered `pastStamp`.
+        mutable bool past = false;
+        mutable int pastStamp = -1;
     };
 
     static constexpr double kHeaderHeight = 52;
@@ -129,11 +133,13 @@ private:
     QDate m_first;
     int m_count = 1;
     QDateTime m_now;
+    int m_nowStamp = 0;
     TimeFormat m_timeFormat = TimeFormat::h24;
     double m_bottomSpacing = 0;
 
     QList<Activity> m_activities;
     QList<ActivityException> m_exceptions;
+    OccurrenceExceptionIndex m_exceptionIndex;
     QHash<QDate, QList<Activity>> m_dayLists;
     QHash<QDate, QList<OverlapSlot>> m_columns;
     std::vector<DayLayout> m_layouts;

@@ -2,7 +2,7 @@
 
 #include "features/activities/domain/entities/activities_for_day.h"
 #include "features/activities/domain/entities/activity_date_range.h"
-#include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
 
 #include <QSet>
 
@@ -46,12 +46,10 @@ QList<Activity> keepTimelineEntries(const QList<Activity> &entries, QDate day) {
 
 QList<QList<Activity>> listsFor(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
                                 QDate first, int count) {
+    const OccurrenceExceptionIndex index(exceptions);
     QList<QList<Activity>> raw = activitiesForDays(
-        activities, exceptions, first, count, [&exceptions](const Activity &activity, QDate day) {
-            return activity.isRecurring() || activity.rootSeriesId()
-                       ? ActivityExceptionList::applyExceptionTo(exceptions, activity, day)
-                       : activity;
-        });
+        activities, exceptions, first, count,
+        [&index](const Activity &activity, QDate day) { return index.apply(activity, day); });
     for (int offset = 0; offset < raw.size(); ++offset)
         raw[offset] = keepTimelineEntries(raw[offset], first.addDays(offset));
     return raw;
