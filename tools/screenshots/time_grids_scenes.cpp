@@ -181,7 +181,7 @@ Gallery::Scene completionScene() {
             QApplication::processEvents();
             Gallery::advance(&scope, 700ms);
             ActivityCompletionFeedback(world.bloc(), Gallery::clock()).toggleCompletion(day[0], mode, today);
-            Gallery::advance(&scope, 300ms);
+            Gallery::advance(&scope, 600ms);
         }};
 }
 
