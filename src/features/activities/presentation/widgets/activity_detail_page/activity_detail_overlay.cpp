@@ -11,6 +11,5 @@ void showActivityDetailOverlay(QWidget *context, std::optional<Activity>, std::o
                                std::function<void()> onClosed) {
     PlaceholderPage *page = PlaceholderScreens::showActivityDetailOverlay(context);
     if (!onClosed || !page) return;
-    QObject::connect(page, &QObject::destroyed, context,
-                     [onClosed = std::move(onClosed)] { onClosed(); });
+    QObject::connect(page, &QObject::destroyed, context, [onClosed = std::move(onClosed)] { onClosed(); });
 }
