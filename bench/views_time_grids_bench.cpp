@@ -317,18 +317,23 @@ struct DesktopDaysRig {
     }
     ~DesktopDaysRig() { AnimationClock::set(nullptr); }
     QWidget *viewport() const { return mode->scrollArea()->viewport(); }
+    // The widest block of the middle day that the view shows whole.
     QPointF blockPoint(double fraction) {
         DaysTimeGrid *grid = mode->grid();
         const QRect visible = viewport()->rect();
+        const DaysTimeGrid::Block *best = nullptr;
         for (const DaysTimeGrid::Block &b : grid->blocksOfDay(3)) {
-            const QPointF p =
-                grid->mapTo(viewport(), grid->widgetPointAt(QPointF(
-                                            b.rect.center().x(), b.rect.top() + b.rect.height() * fraction)))
-                    .toPoint();
-            if (visible.contains(p.toPoint()) && b.rect.height() >= 56 && b.rect.width() > 6)
-                return grid->mapFrom(viewport(), p.toPoint());
+            const QRect shown =
+                QRectF(grid->mapTo(viewport(), grid->widgetPointAt(b.rect.topLeft()).toPoint()),
+                       b.rect.size() * grid->scale())
+                    .toRect();
+            if (visible.contains(shown) && b.rect.height() >= 56 &&
+                (!best || b.rect.width() > best->rect.width()))
+                best = &b;
         }
-        return {};
+        if (!best) return {};
+        return grid->widgetPointAt(
+            QPointF(best->rect.center().x(), best->rect.top() + best->rect.height() * fraction));
     }
 };
 
@@ -556,7 +561,7 @@ FRAMES(BM_TimelineHover);
 FRAMES(BM_TimelineNowTick);
 BENCHMARK(BM_TimelineLoadFiveDays)
     ->ArgsProduct({{1}, {100, 125}})
-    ->Iterations(20)
+    ->Iterations(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 FRAMES(BM_DaysScroll);

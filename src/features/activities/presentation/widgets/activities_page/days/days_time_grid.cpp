@@ -105,10 +105,31 @@ void DaysTimeGrid::setData(const QList<Activity> &activities, const QList<Activi
 }
 
 void DaysTimeGrid::setNow(const QDateTime &now) {
+    const QDateTime before = m_now;
     m_now = now;
     ++m_nowStamp;
     if (isVisible() && !m_pulse.isRunning()) m_pulse.forward();
-    update();
+    const int today = int(m_first.daysTo(now.date()));
+    if (before.date() != now.date() || today < 0 || today >= m_count || int(m_layouts.size()) != m_count) {
+        update();
+        return;
+    }
+    // Within a day only the now line moves and blocks that just ended fade; the rest stays.
+    const auto lineAt = [](const QDateTime &at) {
+        return (at.time().hour() + at.time().minute() / 60.0) * DaysGridMath::kHourHeight;
+    };
+    const double left = DaysGridMath::kTimeColumn + today * dayWidth() - NowLineHorizontal::kDot;
+    const double width = dayWidth() + 2 * NowLineHorizontal::kDot;
+    updateGrid(QRectF(left, lineAt(before) - 12, width, 24));
+    updateGrid(QRectF(left, lineAt(now) - 12, width, 24));
+    for (const Block &block : m_layouts[std::size_t(today)].blocks) {
+        if (block.pastStamp != m_nowStamp - 1) continue;
+        const bool past = isActivityPast(block.activity, block.day, m_now);
+        block.pastStamp = m_nowStamp;
+        if (past == block.past) continue;
+        block.past = past;
+        updateGrid(block.rect);
+    }
 }
 
 void DaysTimeGrid::setTimeFormat(TimeFormat format) {
