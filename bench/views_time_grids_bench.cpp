@@ -183,10 +183,10 @@ struct TimelineRig {
     QPointF blockPoint(double fraction) const {
         const QRectF view(mode->canvas()->scrollX(), mode->canvas()->scrollY(), viewport()->width(),
                           viewport()->height());
-        for (const TimelineBlockLayout &b : mode->timelineLayout().blocks) {
-            if (b.dayOffset == 0 && b.block.width() > 40 && view.contains(b.block)) {
+        for (const TimelineBlockLayout *b : mode->timelineLayout().allBlocks()) {
+            if (b->dayOffset == 0 && b->block.width() > 40 && view.contains(b->block)) {
                 return mode->viewportPointAt(
-                    QPointF(b.block.left() + b.block.width() * fraction, b.block.center().y()));
+                    QPointF(b->block.left() + b->block.width() * fraction, b->block.center().y()));
             }
         }
         return {};
@@ -217,7 +217,7 @@ void timelineStep(benchmark::State &state, const std::function<void(TimelineRig 
         times.add(ns);
     }
     times.report(state);
-    state.counters["blocks"] = double(rig.mode->timelineLayout().blocks.size());
+    state.counters["blocks"] = double(rig.mode->timelineLayout().allBlocks().size());
 }
 
 void BM_TimelineScrollHorizontal(benchmark::State &state) {

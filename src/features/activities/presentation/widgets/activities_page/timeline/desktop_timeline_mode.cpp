@@ -139,6 +139,7 @@ bool DesktopTimelineMode::isParentExpanded(const QString &parentId, int dayOffse
 void DesktopTimelineMode::toggleParentExpand(const QString &parentId, int dayOffset) {
     const QString key = parentId + u'_' + QString::number(dayOffset);
     m_expandedParents[key] = !m_expandedParents.value(key, false);
+    m_dayCache.remove(dayOffset);
     relayout();
 }
 
@@ -155,18 +156,64 @@ double DesktopTimelineMode::measureTitleWidth(const QString &title) {
 
 void DesktopTimelineMode::relayout() {
     const QDate base = baseDay();
-    m_grouping = groupTimelineActivities(
-        m_inputs.activities, base, m_daysBefore, m_daysAfter, m_inputs.exceptions,
-        [this](const QString &id, int offset) { return isParentExpanded(id, offset); }, &m_dayLists);
-    m_layout = TimelineActivityPositioner{
+    const QList<Activity> &activities = m_inputs.activities;
+    const QList<ActivityException> &exceptions = m_inputs.exceptions;
+    // New list objects or another anchor: every day is laid out again.
+    if (base != m_cachedBase || activities.constData() != m_cachedActivities ||
+        activities.size() != m_cachedActivitiesSize || exceptions.constData() != m_cachedExceptions ||
+        exceptions.size() != m_cachedExceptionsSize) {
+        m_dayCache.clear();
+        m_cachedBase = base;
+        m_cachedActivities = activities.constData();
+        m_cachedActivitiesSize = activities.size();
+        m_cachedExceptions = exceptions.constData();
+        m_cachedExceptionsSize = exceptions.size();
+        m_children = TimelineActivityPositioner::openChildren(activities);
+    }
+    const auto expanded = [this](const QString &id, int offset) { return isParentExpanded(id, offset); };
+    const TimelineActivityPositioner positioner{
         .grouping = m_grouping,
-        .activities = m_inputs.activities,
+        .activities = activities,
         .baseDay = base,
         .daysBefore = m_daysBefore,
         .measureTitleWidth = [this](const QString &title) { return measureTitleWidth(title); },
-        .isParentExpanded = [this](const QString &id, int offset) { return isParentExpanded(id, offset); },
+        .isParentExpanded = expanded,
+        .childrenOf = &m_children,
+    };
+    const int count = m_daysBefore + m_daysAfter + 1;
+    const QList<const QList<Activity> *> lists =
+        m_dayLists.days(activities, exceptions, base.addDays(-m_daysBefore), count);
+    TimelineDayActivities grouping;
+    TimelineLayout layout;
+    layout.daysBefore = m_daysBefore;
+    for (int index = 0; index < count; ++index) {
+        const QList<Activity> &all = *lists[index];
+        if (all.isEmpty()) continue;
+        const int offset = index - m_daysBefore;
+        grouping.allByDay.insert(offset, all);
+        auto cached = m_dayCache.find(offset);
+        if (cached == m_dayCache.end()) {
+            DayCache day;
+            day.visible = visibleOfDay(all, offset, expanded);
+            if (!day.visible.isEmpty())
+                day.layout = positioner.buildDay(offset, day.visible, all, m_children);
+            day.builtForDaysBefore = m_daysBefore;
+            cached = m_dayCache.insert(offset, std::move(day));
+        } else if (cached->builtForDaysBefore != m_daysBefore) {
+            // Days loaded before move every day to the right.
+            if (cached->layout) {
+                cached->layout->translate((m_daysBefore - cached->builtForDaysBefore) *
+                                          TimelineMetrics::kDayWidth);
+            }
+            cached->builtForDaysBefore = m_daysBefore;
+        }
+        if (cached->visible.isEmpty()) continue;
+        grouping.visibleByDay.insert(offset, cached->visible);
+        layout.days.insert(offset, cached->layout);
     }
-                   .build();
+    layout.finish();
+    m_grouping = std::move(grouping);
+    m_layout = std::move(layout);
     if (m_drag) {
         m_drag->setLanesByDay(
             QHash<int, QList<Activity>>(m_grouping.visibleByDay.cbegin(), m_grouping.visibleByDay.cend()));
@@ -341,8 +388,8 @@ void DesktopTimelineMode::paintItems(QPainter &painter, const QRectF &visible) {
     };
 
     int painted = 0;
-    for (int index : m_layout.blocksIn(area)) {
-        const TimelineBlockLayout &b = m_layout.blocks[std::size_t(index)];
+    for (const TimelineBlockLayout *block : m_layout.blocksIn(area)) {
+        const TimelineBlockLayout &b = *block;
         if (b.key == draggedKey || (groupDrag && selected.contains(b.key))) continue;
         paintBlock(b, b.block);
         ++painted;
@@ -358,8 +405,8 @@ void DesktopTimelineMode::paintItems(QPainter &painter, const QRectF &visible) {
             ++painted;
         }
     }
-    for (int index : m_layout.togglesIn(area)) {
-        const TimelineToggleLayout &toggle = m_layout.toggles[std::size_t(index)];
+    for (const TimelineToggleLayout *shown : m_layout.togglesIn(area)) {
+        const TimelineToggleLayout &toggle = *shown;
         if (toggle.blockKey == draggedKey) continue;
         TimelineParentToggle::paint(painter, toggle.rect, toggle.expanded, toggle.count, c);
     }
@@ -479,11 +526,11 @@ bool DesktopTimelineMode::mousePress(QMouseEvent *event) {
         press.kind = Press::Kind::marquee;
         m_drag->onMarqueeStart(content - QPointF(0, TimelineLayout::kLaneTop));
     } else {
-        press.index = hit->index;
+        if (hit->block) press.key = hit->block->key;
         switch (hit->part) {
         case TimelineHitPart::block:
             press.kind = Press::Kind::block;
-            press.startLocalX = content.x() - m_layout.blocks[std::size_t(hit->index)].block.left();
+            press.startLocalX = content.x() - hit->block->block.left();
             break;
         case TimelineHitPart::completionZone:
             press.kind = Press::Kind::completionZone;
@@ -493,6 +540,8 @@ bool DesktopTimelineMode::mousePress(QMouseEvent *event) {
             break;
         case TimelineHitPart::toggle:
             press.kind = Press::Kind::toggle;
+            press.toggleParent = hit->toggle->parentId;
+            press.toggleDay = hit->toggle->dayOffset;
             break;
         }
     }
@@ -514,7 +563,9 @@ bool DesktopTimelineMode::mouseMove(QMouseEvent *event) {
         return true;
     }
     if (press.kind != Press::Kind::block) return true;
-    const TimelineBlockLayout &b = m_layout.blocks[std::size_t(press.index)];
+    const TimelineBlockLayout *pressed = m_layout.block(press.key);
+    if (!pressed) return true;
+    const TimelineBlockLayout &b = *pressed;
     if (!press.dragStarted) {
         if (!DraggableTimelineBlock::beginsDrag(press.startGlobal, event->globalPosition())) return true;
         press.dragStarted = true;
@@ -531,14 +582,24 @@ bool DesktopTimelineMode::mouseRelease(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !m_press) return true;
     const Press press = *m_press;
     m_press.reset();
+    // The layout may be rebuilt by what the release does; copy what is needed first.
+    const TimelineBlockLayout *found = m_layout.block(press.key);
+    const std::optional<TimelineBlockLayout> pressed = found ? std::optional(*found) : std::nullopt;
+    if (!pressed && press.kind != Press::Kind::marquee && press.kind != Press::Kind::toggle) {
+        // The block went with new data mid-drag: the drag still ends where it was dropped.
+        if (press.dragStarted && m_drag->dragActivity()) {
+            const Activity dragged = *m_drag->dragActivity();
+            m_drag->onBlockDragEnd(dragged, m_drag->dragDayOffset().value_or(0));
+        }
+        return true;
+    }
     switch (press.kind) {
     case Press::Kind::marquee:
         if (!press.moved || !m_drag->marqueeRect().value()) m_drag->clearBlockSelection();
         m_drag->onMarqueeEnd();
         break;
     case Press::Kind::block: {
-        // The layout may be rebuilt by the drag's end; copy what is needed first.
-        const TimelineBlockLayout b = m_layout.blocks[std::size_t(press.index)];
+        const TimelineBlockLayout &b = *pressed;
         if (press.dragStarted) {
             m_drag->onBlockDragEnd(b.activity, b.dayOffset);
         } else {
@@ -547,21 +608,19 @@ bool DesktopTimelineMode::mouseRelease(QMouseEvent *event) {
         break;
     }
     case Press::Kind::titleZone: {
-        const TimelineBlockLayout b = m_layout.blocks[std::size_t(press.index)];
+        const TimelineBlockLayout &b = *pressed;
         openDetail(b.activity, b.day);
         break;
     }
     case Press::Kind::completionZone: {
-        const TimelineBlockLayout b = m_layout.blocks[std::size_t(press.index)];
+        const TimelineBlockLayout &b = *pressed;
         if (b.completionZone.contains(m_canvas->contentAt(event->position())))
             complete(b.activity, b.day, event->globalPosition());
         break;
     }
-    case Press::Kind::toggle: {
-        const TimelineToggleLayout toggle = m_layout.toggles[std::size_t(press.index)];
-        toggleParentExpand(toggle.parentId, toggle.dayOffset);
+    case Press::Kind::toggle:
+        toggleParentExpand(press.toggleParent, press.toggleDay);
         break;
-    }
     }
     hover(m_canvas->contentAt(event->position()));
     return true;
@@ -638,18 +697,15 @@ bool DesktopTimelineMode::key(QKeyEvent *event) {
 
 void DesktopTimelineMode::focusNextBlock(bool forward) {
     // In the order of the view: by start, then lane.
-    std::vector<int> shown = m_layout.blocksIn(visibleContent());
-    std::erase_if(shown,
-                  [&](int i) { return !visibleContent().intersects(m_layout.blocks[std::size_t(i)].block); });
+    const QRectF view = visibleContent();
+    std::vector<const TimelineBlockLayout *> shown = m_layout.blocksIn(view);
+    std::erase_if(shown, [&](const TimelineBlockLayout *b) { return !view.intersects(b->block); });
     if (shown.empty()) return;
-    std::sort(shown.begin(), shown.end(), [&](int a, int b) {
-        const TimelineBlockLayout &x = m_layout.blocks[std::size_t(a)];
-        const TimelineBlockLayout &y = m_layout.blocks[std::size_t(b)];
-        return std::pair(x.block.left(), x.block.top()) < std::pair(y.block.left(), y.block.top());
+    std::sort(shown.begin(), shown.end(), [](const TimelineBlockLayout *x, const TimelineBlockLayout *y) {
+        return std::pair(x->block.left(), x->block.top()) < std::pair(y->block.left(), y->block.top());
     });
-    const auto current = std::find_if(shown.begin(), shown.end(), [&](int i) {
-        return m_layout.blocks[std::size_t(i)].key == m_focusedKey;
-    });
+    const auto current = std::find_if(shown.begin(), shown.end(),
+                                      [&](const TimelineBlockLayout *b) { return b->key == m_focusedKey; });
     int next = 0;
     if (current != shown.end()) {
         const int at = int(current - shown.begin());
@@ -658,8 +714,8 @@ void DesktopTimelineMode::focusNextBlock(bool forward) {
         next = int(shown.size()) - 1;
     }
     if (const TimelineBlockLayout *old = m_layout.block(m_focusedKey)) updateContent(old->bounds);
-    m_focusedKey = m_layout.blocks[std::size_t(shown[std::size_t(next)])].key;
-    updateContent(m_layout.blocks[std::size_t(shown[std::size_t(next)])].bounds);
+    m_focusedKey = shown[std::size_t(next)]->key;
+    updateContent(shown[std::size_t(next)]->bounds);
 }
 
 void DesktopTimelineMode::hover(std::optional<QPointF> content) {
@@ -670,7 +726,7 @@ void DesktopTimelineMode::hover(std::optional<QPointF> content) {
     if (hit && hit->part == TimelineHitPart::toggle) {
         cursor = Qt::PointingHandCursor;
     } else if (hit) {
-        const TimelineBlockLayout &b = m_layout.blocks[std::size_t(hit->index)];
+        const TimelineBlockLayout &b = *hit->block;
         key = b.key;
         if (hit->part == TimelineHitPart::block) {
             relation = HoveredRelation{b.activity.id(), b.activity.parentActivityId()};
@@ -694,8 +750,8 @@ void DesktopTimelineMode::setRelation(std::optional<HoveredRelation> relation) {
     if (relation == m_relation) return;
     const std::optional<HoveredRelation> old = m_relation;
     m_relation = std::move(relation);
-    for (int index : m_layout.blocksIn(visibleContent())) {
-        const TimelineBlockLayout &b = m_layout.blocks[std::size_t(index)];
+    for (const TimelineBlockLayout *block : m_layout.blocksIn(visibleContent())) {
+        const TimelineBlockLayout &b = *block;
         if (HorizontalActivityBlock::isRelatedTo(b.activity, old) ||
             HorizontalActivityBlock::isRelatedTo(b.activity, m_relation))
             updateContent(b.bounds);

@@ -148,11 +148,28 @@ private:
     TimelineDayListCache m_dayLists;
     TimelineDayActivities m_grouping;
     TimelineLayout m_layout;
+    // Each day's visible list and layout, kept until its list or its parents' expansion changes;
+    // loading more days lays out only the new ones.
+    struct DayCache {
+        QList<Activity> visible;
+        std::shared_ptr<TimelineDayLayout> layout;
+        int builtForDaysBefore = 0;
+    };
+    QHash<int, DayCache> m_dayCache;
+    QDate m_cachedBase;
+    const Activity *m_cachedActivities = nullptr;
+    qsizetype m_cachedActivitiesSize = -1;
+    const ActivityException *m_cachedExceptions = nullptr;
+    qsizetype m_cachedExceptionsSize = -1;
+    QHash<QString, QStringList> m_children;
 
     // The pointer.
     struct Press {
         enum class Kind { block, completionZone, titleZone, toggle, marquee } kind = Kind::marquee;
-        int index = -1;
+        // The block's key, or the toggle's parent and day.
+        QString key;
+        QString toggleParent;
+        int toggleDay = 0;
         QPointF startGlobal;
         double startLocalX = 0;
         bool dragStarted = false;

@@ -97,6 +97,40 @@ QList<const QList<Activity> *> TimelineDayListCache::days(const QList<Activity> 
     return result;
 }
 
+QList<Activity> visibleOfDay(const QList<Activity> &day, int offset,
+                             const ParentExpandedQuery &isParentExpanded) {
+    const bool anyChild = std::any_of(day.begin(), day.end(), [](const Activity &a) {
+        return a.parentActivityId() && !a.parentActivityId()->isEmpty();
+    });
+    if (!anyChild) return day;
+    QHash<QString, const Activity *> byId;
+    byId.reserve(day.size());
+    for (const Activity &a : day)
+        byId.insert(a.id(), &a);
+    QList<Activity> visible;
+    visible.reserve(day.size());
+    QSet<QString> visited;
+    for (const Activity &a : day) {
+        bool shown = true;
+        visited.clear();
+        visited.insert(a.id());
+        const Activity *current = &a;
+        while (current->parentActivityId() && !current->parentActivityId()->isEmpty()) {
+            const QString &parentId = *current->parentActivityId();
+            const auto parent = byId.constFind(parentId);
+            if (parent == byId.cend() || visited.contains(parentId)) break;
+            if (!isParentExpanded || !isParentExpanded(parentId, offset)) {
+                shown = false;
+                break;
+            }
+            visited.insert(parentId);
+            current = *parent;
+        }
+        if (shown) visible.append(a);
+    }
+    return visible;
+}
+
 TimelineDayActivities groupTimelineActivities(const QList<Activity> &activities, QDate baseDay,
                                               int daysBefore, int daysAfter,
                                               const QList<ActivityException> &exceptions,
@@ -114,36 +148,7 @@ TimelineDayActivities groupTimelineActivities(const QList<Activity> &activities,
         if (day.isEmpty()) continue;
         const int offset = index - daysBefore;
         result.allByDay.insert(offset, day);
-        const bool anyChild = std::any_of(day.begin(), day.end(), [](const Activity &a) {
-            return a.parentActivityId() && !a.parentActivityId()->isEmpty();
-        });
-        if (!anyChild) {
-            result.visibleByDay.insert(offset, day);
-            continue;
-        }
-        QHash<QString, const Activity *> byId;
-        byId.reserve(day.size());
-        for (const Activity &a : day)
-            byId.insert(a.id(), &a);
-        QList<Activity> visible;
-        visible.reserve(day.size());
-        for (const Activity &a : day) {
-            bool shown = true;
-            QSet<QString> visited{a.id()};
-            const Activity *current = &a;
-            while (current->parentActivityId() && !current->parentActivityId()->isEmpty()) {
-                const QString &parentId = *current->parentActivityId();
-                const auto parent = byId.constFind(parentId);
-                if (parent == byId.cend() || visited.contains(parentId)) break;
-                if (!isParentExpanded || !isParentExpanded(parentId, offset)) {
-                    shown = false;
-                    break;
-                }
-                visited.insert(parentId);
-                current = *parent;
-            }
-            if (shown) visible.append(a);
-        }
+        QList<Activity> visible = visibleOfDay(day, offset, isParentExpanded);
         if (!visible.isEmpty()) result.visibleByDay.insert(offset, std::move(visible));
     }
     return result;

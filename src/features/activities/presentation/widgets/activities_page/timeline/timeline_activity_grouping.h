@@ -43,6 +43,11 @@ private:
     QHash<QDate, QList<Activity>> m_days;
 };
 
+// The entries of one day's list whose every ancestor on that day is expanded. A walk stops at a
+// parent not on the day and at an id seen before, so a cycle brought by sync cannot hang it.
+QList<Activity> visibleOfDay(const QList<Activity> &day, int dayOffset,
+                             const ParentExpandedQuery &isParentExpanded);
+
 // Groups the days from `baseDay - daysBefore` to `baseDay + daysAfter`. A parent walk stops at a
 // parent not on that day and at an id seen before, so a cycle brought by sync cannot hang it.
 TimelineDayActivities groupTimelineActivities(const QList<Activity> &activities, QDate baseDay,

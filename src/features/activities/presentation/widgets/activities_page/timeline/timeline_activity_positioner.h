@@ -5,10 +5,12 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QRectF>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,8 +48,27 @@ enum class TimelineHitPart { block, completionZone, titleZone, toggle };
 
 struct TimelineHit {
     TimelineHitPart part = TimelineHitPart::block;
-    // Into `blocks`, or into `toggles` for a toggle.
-    int index = -1;
+    // The block, or for a toggle its parent's block when that is laid out.
+    const TimelineBlockLayout *block = nullptr;
+    const TimelineToggleLayout *toggle = nullptr;
+};
+
+// One day's blocks and toggles in content coordinates. A day is laid out once and kept while its
+// list and its parents' expansion stay; loading more days before only moves it sideways.
+struct TimelineDayLayout {
+    int dayOffset = 0;
+    // Sorted by `bounds.left()`.
+    std::vector<TimelineBlockLayout> blocks;
+    // Sorted by `rect.left()`.
+    std::vector<TimelineToggleLayout> toggles;
+    int visibleCount = 0;
+    double widest = 0;
+    // How far its blocks, zones and toggles reach out of its 1200 px column.
+    double reachLeft = 0;
+    double reachRight = 0;
+    QHash<QString, int> indexById;
+
+    void translate(double dx);
 };
 
 // The cached geometry of the loaded days, shared by paint and hit-testing. Rebuilt only when the
@@ -63,19 +84,24 @@ struct TimelineLayout {
 
     int lanes = kMinimumLanes;
     double contentHeight = kMinimumLanes * kLaneHeight + kChromeHeight;
-    // Sorted by `bounds.left()`.
-    std::vector<TimelineBlockLayout> blocks;
-    std::vector<TimelineToggleLayout> toggles;
-    double widestBlock = 0;
-    QHash<QString, int> indexByKey;
+    int daysBefore = 0;
+    QMap<int, std::shared_ptr<const TimelineDayLayout>> days;
+    // How far any day's blocks, zones and toggles reach out of its 1200 px column.
+    double reachLeft = 0;
+    double reachRight = 0;
 
-    // Indices of the blocks whose bounds meet `rect`, found by binary search on x.
-    std::vector<int> blocksIn(const QRectF &rect) const;
-    std::vector<int> togglesIn(const QRectF &rect) const;
+    // Sets lanes, height and reach from `days`.
+    void finish();
+    // The blocks whose bounds meet `rect`: only the days it can reach, each by binary search on x.
+    std::vector<const TimelineBlockLayout *> blocksIn(const QRectF &rect) const;
+    std::vector<const TimelineToggleLayout *> togglesIn(const QRectF &rect) const;
     const TimelineBlockLayout *block(const QString &key) const;
     // The topmost thing under `point`; `skipZonesOf` names a block whose zones and toggle are gone
     // (the dragged one).
     std::optional<TimelineHit> hitAt(QPointF point, const QString &skipZonesOf = {}) const;
+    // Every block and toggle, for callers that walk them all.
+    std::vector<const TimelineBlockLayout *> allBlocks() const;
+    std::vector<const TimelineToggleLayout *> allToggles() const;
 };
 
 // Places the grouped blocks: lane j of a day at y 71.25 + 38 j, 50 px per hour, at least 12.5 px
@@ -88,6 +114,13 @@ struct TimelineActivityPositioner {
     int daysBefore = 0;
     std::function<double(const QString &title)> measureTitleWidth;
     ParentExpandedQuery isParentExpanded;
+    // Parent id to its open children's ids, from `activities`; worked out here when missing.
+    const QHash<QString, QStringList> *childrenOf = nullptr;
 
+    static QHash<QString, QStringList> openChildren(const QList<Activity> &activities);
     TimelineLayout build() const;
+    // The day at `dayOffset` alone.
+    std::shared_ptr<TimelineDayLayout> buildDay(int dayOffset, const QList<Activity> &visible,
+                                                const QList<Activity> &all,
+                                                const QHash<QString, QStringList> &children) const;
 };

@@ -192,7 +192,7 @@ TEST_F(DesktopTimelineModeTest, HoverHighlightsParentAndChildrenButNotItself) {
     EXPECT_FALSE(HorizontalActivityBlock::isRelatedTo(parent, mode->hoveredRelation()));
 
     // The badge collapses the day's children again.
-    press(mode->timelineLayout().toggles.front().rect.center());
+    press(mode->timelineLayout().allToggles().front()->rect.center());
     release();
     EXPECT_FALSE(mode->timelineLayout().block("child_0"));
 }
@@ -216,7 +216,11 @@ TEST_F(DesktopTimelineModeTest, LoadingDaysBeforeKeepsTheSameDaysInView) {
     EXPECT_EQ(mode->daysBefore(), 12);
     rig->clock.advance(100ms);
     EXPECT_FALSE(mode->isLoadingMore());
-    EXPECT_NE(mode->timelineLayout().block("a_0"), nullptr);
+    // The laid-out days moved with the new ones: hit-testing still finds what is drawn.
+    ASSERT_NE(mode->timelineLayout().block("a_0"), nullptr);
+    const QRectF a = mode->timelineLayout().block("a_0")->block;
+    EXPECT_DOUBLE_EQ(a.left(), 12 * 1200 + 9 * 50);
+    EXPECT_EQ(mode->timelineLayout().hitAt(a.center())->block, mode->timelineLayout().block("a_0"));
 }
 
 TEST_F(DesktopTimelineModeTest, ADoubleClickOnEmptyLanesCreatesAnUntitledTaskOnTheQuarter) {

@@ -180,10 +180,11 @@ TEST(TimelinePositionerTest, ParentTogglesCountOpenChildrenOfTheDay) {
     };
     const TimelineDayActivities grouped = group(activities);
     const TimelineLayout layout = place(grouped, activities, 100);
-    ASSERT_EQ(layout.toggles.size(), 2u);
+    const auto toggles = layout.allToggles();
+    ASSERT_EQ(toggles.size(), 2u);
     const auto toggleOf = [&](const QString &id) {
-        return *std::find_if(layout.toggles.begin(), layout.toggles.end(),
-                             [&](const TimelineToggleLayout &t) { return t.parentId == id; });
+        return **std::find_if(toggles.begin(), toggles.end(),
+                              [&](const TimelineToggleLayout *t) { return t->parentId == id; });
     };
     const TimelineToggleLayout parent = toggleOf("p");
     EXPECT_EQ(parent.count, 3);
@@ -206,11 +207,12 @@ TEST(TimelinePositionerTest, ViewportQueriesFindExactlyTheBlocksThatMeetIt) {
                                 QTime(i % 24, (i * 7) % 60).addSecs(60 * (5 + i % 300))));
     const TimelineLayout layout = place(group(activities), activities);
     const QRectF view(1500, 100, 900, 400);
-    std::vector<int> expected;
-    for (int i = 0; i < int(layout.blocks.size()); ++i)
-        if (layout.blocks[std::size_t(i)].bounds.intersects(view)) expected.push_back(i);
-    std::vector<int> found = layout.blocksIn(view);
+    std::vector<const TimelineBlockLayout *> expected;
+    for (const TimelineBlockLayout *b : layout.allBlocks())
+        if (b->bounds.intersects(view)) expected.push_back(b);
+    std::vector<const TimelineBlockLayout *> found = layout.blocksIn(view);
     std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(expected.empty());
 }
