@@ -317,21 +317,23 @@ struct DesktopDaysRig {
     }
     ~DesktopDaysRig() { AnimationClock::set(nullptr); }
     QWidget *viewport() const { return mode->scrollArea()->viewport(); }
-    // The widest block of the middle day that the view shows whole.
-    QPointF blockPoint(double fraction) {
+    // The `rank`-th widest block of the middle day that the view shows whole, at `fraction` of its
+    // height.
+    QPointF blockPoint(double fraction, int rank = 0) {
         DaysTimeGrid *grid = mode->grid();
         const QRect visible = viewport()->rect();
-        const DaysTimeGrid::Block *best = nullptr;
+        std::vector<const DaysTimeGrid::Block *> shown;
         for (const DaysTimeGrid::Block &b : grid->blocksOfDay(3)) {
-            const QRect shown =
+            const QRect rect =
                 QRectF(grid->mapTo(viewport(), grid->widgetPointAt(b.rect.topLeft()).toPoint()),
                        b.rect.size() * grid->scale())
                     .toRect();
-            if (visible.contains(shown) && b.rect.height() >= 56 &&
-                (!best || b.rect.width() > best->rect.width()))
-                best = &b;
+            if (visible.contains(rect) && b.rect.height() >= 56) shown.push_back(&b);
         }
-        if (!best) return {};
+        std::sort(shown.begin(), shown.end(),
+                  [](const auto *a, const auto *b) { return a->rect.width() > b->rect.width(); });
+        if (shown.size() <= std::size_t(rank)) return {};
+        const DaysTimeGrid::Block *best = shown[std::size_t(rank)];
         return grid->widgetPointAt(
             QPointF(best->rect.center().x(), best->rect.top() + best->rect.height() * fraction));
     }
@@ -386,8 +388,18 @@ void BM_DaysResize(benchmark::State &state) {
             mouse(rig.mode->grid(), QEvent::MouseMove, start + QPointF(0, d), Qt::NoButton, Qt::LeftButton);
         },
         [&](DesktopDaysRig &rig) {
-            start = rig.blockPoint(0.97);
-            mouse(rig.mode->grid(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            // The first candidate whose strip is not under another block.
+            for (int rank = 0; rank < 50 && !rig.mode->grid()->resizingId(); ++rank) {
+                if (rank > 0) {
+                    // Moved away first, so the release is no click that opens the block.
+                    mouse(rig.mode->grid(), QEvent::MouseMove, start + QPointF(0, 60), Qt::NoButton,
+                          Qt::LeftButton);
+                    mouse(rig.mode->grid(), QEvent::MouseButtonRelease, start + QPointF(0, 60),
+                          Qt::LeftButton, Qt::NoButton);
+                }
+                start = rig.blockPoint(0.97, rank);
+                mouse(rig.mode->grid(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            }
         });
 }
 
