@@ -376,7 +376,13 @@ void DaysTimeGrid::mouseMoveEvent(QMouseEvent *event) {
         m_resizeHeight =
             std::clamp(m_resizeStartHeight + (global.y() - m_resizeStartY) / s, DaysGridMath::kMinimumBlock,
                        DaysGridMath::kDayHeight - m_resizing->rect.top());
-        updateGrid(before.united(shownRect(*m_resizing)));
+        // Only the bottom moves: repaint between the old and the new bottom, with the corners and
+        // the bar, not the whole (possibly tall) block.
+        const QRectF after = shownRect(*m_resizing);
+        const double reach = kResizeStrip + kCardRadius + kCardGap;
+        const double top = std::min(before.bottom(), after.bottom()) - reach;
+        updateGrid(QRectF(after.left() - 1, top, after.width() + 2,
+                          std::abs(after.bottom() - before.bottom()) + 2 * reach));
         return;
     }
     if (m_pressMoved && m_press == PressKind::block) m_longPress = {};

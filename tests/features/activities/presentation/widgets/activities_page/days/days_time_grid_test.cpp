@@ -198,6 +198,20 @@ TEST_F(DaysTimeGridTest, TheBottomStripResizesWithoutLeavingTheDay) {
     const QPointF strip(100, 21 * 80 - 5);
     QTest::mousePress(grid, Qt::LeftButton, {}, at(strip));
     ASSERT_EQ(grid->resizingId(), "e");
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    processPendingEvents();
+    grid->installEventFilter(&counter);
+    move(strip + QPointF(0, 30));
+    processPendingEvents();
+    // The moving bottom repaints.
+    EXPECT_GE(counter.paints, 1);
+    grid->removeEventFilter(&counter);
     move(strip + QPointF(0, 1000));
     QTest::mouseRelease(grid, Qt::LeftButton, {}, at(strip + QPointF(0, 1000)));
     ASSERT_EQ(changes.size(), 1);
