@@ -47,8 +47,6 @@ public:
 
     // The title of a page that has none.
     virtual QString untitled() const = 0;
-    // After a number of days, as the days grid's slider shows it.
-    virtual QString daysShortSuffix() const = 0;
     // The time between two rows of the compact day timeline.
     virtual QString gapMinutes(int minutes) const = 0;
     virtual QString gapHours(int hours) const = 0;
@@ -110,6 +108,18 @@ public:
 
     // The preview label of a database block on the canvas; the form follows the plural rules.
     virtual QString canvasDatabaseRows(int count) const = 0;
+
+    // The compact activities page: cards, the day list, the reschedule sheet and the shell.
+    virtual QString cardDurationHours(int hours) const = 0;
+    virtual QString cardDurationHoursMinutes(int hours, int minutes) const = 0;
+    virtual QString cardDurationMinutes(int minutes) const = 0;
+    virtual QString overdue() const = 0;
+    virtual QString noDate() const = 0;
+    virtual QString reschedule() const = 0;
+    virtual QString todayShort() const = 0;
+    virtual QString save() const = 0;
+    virtual QString activitiesTitle() const = 0;
+    virtual QString daysShortSuffix() const = 0;
 
     virtual QString notificationTitleHabit(const QString &title) const = 0;
     virtual QString notificationTitleTask(const QString &title) const = 0;

@@ -35,7 +35,6 @@ public:
     QString tagPickerEmpty() const override { return QStringLiteral("No tags"); }
 
     QString untitled() const override { return QStringLiteral("Untitled"); }
-    QString daysShortSuffix() const override { return QStringLiteral("d."); }
     QString gapMinutes(int minutes) const override {
         return QString::number(minutes) + QStringLiteral(" min");
     }
@@ -104,6 +103,19 @@ public:
     QString tagEditorName() const override { return QStringLiteral("Tag editor"); }
 
     QString canvasDatabaseRows(int count) const override;
+
+    QString cardDurationHours(int hours) const override { return QStringLiteral("(%1h)").arg(hours); }
+    QString cardDurationHoursMinutes(int hours, int minutes) const override {
+        return QStringLiteral("(%1h %2min)").arg(hours).arg(minutes);
+    }
+    QString cardDurationMinutes(int minutes) const override { return QStringLiteral("(%1min)").arg(minutes); }
+    QString overdue() const override { return QStringLiteral("Overdue"); }
+    QString noDate() const override { return QStringLiteral("No date"); }
+    QString reschedule() const override { return QStringLiteral("Reschedule"); }
+    QString todayShort() const override { return QStringLiteral("Tod"); }
+    QString save() const override { return QStringLiteral("Save"); }
+    QString activitiesTitle() const override { return QStringLiteral("Activities"); }
+    QString daysShortSuffix() const override { return QStringLiteral("d."); }
 
     QString notificationTitleHabit(const QString &title) const override {
         return QStringLiteral("Habit: ") + title;

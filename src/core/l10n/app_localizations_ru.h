@@ -35,7 +35,6 @@ public:
     QString tagPickerEmpty() const override { return QStringLiteral("Нет тегов"); }
 
     QString untitled() const override { return QStringLiteral("Без названия"); }
-    QString daysShortSuffix() const override { return QStringLiteral("дн."); }
     QString gapMinutes(int minutes) const override {
         return QString::number(minutes) + QStringLiteral(" мин");
     }
@@ -105,6 +104,19 @@ public:
     QString tagEditorName() const override { return QStringLiteral("Редактор тега"); }
 
     QString canvasDatabaseRows(int count) const override;
+
+    QString cardDurationHours(int hours) const override { return QStringLiteral("(%1ч)").arg(hours); }
+    QString cardDurationHoursMinutes(int hours, int minutes) const override {
+        return QStringLiteral("(%1ч %2мин)").arg(hours).arg(minutes);
+    }
+    QString cardDurationMinutes(int minutes) const override { return QStringLiteral("(%1мин)").arg(minutes); }
+    QString overdue() const override { return QStringLiteral("Просроченные"); }
+    QString noDate() const override { return QStringLiteral("Без даты"); }
+    QString reschedule() const override { return QStringLiteral("Перенести"); }
+    QString todayShort() const override { return QStringLiteral("Сег"); }
+    QString save() const override { return QStringLiteral("Сохранить"); }
+    QString activitiesTitle() const override { return QStringLiteral("Активности"); }
+    QString daysShortSuffix() const override { return QStringLiteral("дн."); }
 
     QString notificationTitleHabit(const QString &title) const override {
         return QStringLiteral("Привычка: ") + title;

@@ -84,6 +84,7 @@ void ActivitiesPage::mountShell() {
                                        .embedded = false,
                                        .initialViewIsList = m_initialViewIsList,
                                        .initialDisplayMode = m_initialDisplayMode,
+                                       .dependencies = {&m_deps.activities, &m_deps.settings},
                                    },
                                    this);
     } else {

@@ -2,6 +2,7 @@
 
 #include "features/activities/presentation/bloc/activities_state.h"
 #include "features/activities/presentation/widgets/activities_page/activities_shells.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QPointer>

@@ -21,9 +21,6 @@ void ActivitiesShellStandIn::paintEvent(QPaintEvent *) {
                      m_name + QStringLiteral(" · ") + QString::number(m_activities.size()));
 }
 
-MobileShell::MobileShell(Options options, QWidget *parent)
-    : ActivitiesShellStandIn(QStringLiteral("MobileShell"), parent), m_options(std::move(options)) {}
-
 DesktopShell::DesktopShell(Options options, QWidget *parent)
     : ActivitiesShellStandIn(QStringLiteral("DesktopShell"), parent), m_options(std::move(options)) {}
 

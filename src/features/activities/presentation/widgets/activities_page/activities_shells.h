@@ -36,24 +36,6 @@ private:
     QList<ActivityException> m_exceptions;
 };
 
-class MobileShell final : public ActivitiesShellStandIn {
-    Q_OBJECT
-public:
-    struct Options {
-        std::function<void()> onRefresh;
-        std::function<void()> onOpenSettings;
-        bool embedded = false;
-        bool initialViewIsList = true;
-        TimelineDisplayMode initialDisplayMode = TimelineDisplayMode::timeline;
-    };
-    explicit MobileShell(Options options, QWidget *parent = nullptr);
-    const Options &options() const { return m_options; }
-    void scrollToActivity(const Activity &) {}
-
-private:
-    Options m_options;
-};
-
 class DesktopShell final : public ActivitiesShellStandIn {
     Q_OBJECT
 public:

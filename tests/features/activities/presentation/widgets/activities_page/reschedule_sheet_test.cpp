@@ -1,0 +1,152 @@
+#include "core/clock/manual_clock.h"
+#include "features/activities/presentation/widgets/activities_page/reschedule_sheet.h"
+#include "features/activities/presentation/widgets/activities_page/time_wheel.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
+#include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/activity_builder.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QDate kDay(2026, 3, 4);
+const QDateTime kNow(kDay, QTime(10, 13, 40));
+
+Activity timed(QTime start, std::optional<QTime> end = std::nullopt) {
+    return anActivity().on(kDay).at(start).with([&](auto &f) {
+        if (end) f.endTime = QDateTime(kDay, *end);
+    });
+}
+
+TEST(RescheduleSheetTest, TimesRoundToFiveMinutesWithTheCarry) {
+    struct Case {
+        QTime in, out;
+    };
+    const Case cases[] = {{QTime(14, 2), QTime(14, 0)},  {QTime(14, 3), QTime(14, 5)},
+                          {QTime(14, 58), QTime(15, 0)}, {QTime(10, 58, 59), QTime(11, 0)},
+                          {QTime(23, 58), QTime(0, 0)},  {QTime(9, 57), QTime(9, 55)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in.toString().toStdString());
+        EXPECT_EQ(RescheduleSheet::roundToInterval(c.in), c.out);
+    }
+}
+
+TEST(RescheduleSheetTest, OpensOnTheRoundedTimesAndTheShownDay) {
+    RescheduleSheet withTimes(timed(QTime(14, 3), QTime(15, 58)), kDay, kNow);
+    EXPECT_EQ(withTimes.startTime(), QTime(14, 5));
+    EXPECT_EQ(withTimes.endTime(), QTime(16, 0));
+    EXPECT_EQ(withTimes.wheel()->time(), QTime(14, 5));
+    RescheduleSheet untimed(anActivity().on(kDay), kDay, kNow);
+    EXPECT_EQ(untimed.startTime(), QTime(10, 15));
+    EXPECT_EQ(untimed.endText(), QStringLiteral("-- : --"));
+    // A day three weeks ahead stays chosen although the strip does not show it.
+    RescheduleSheet later(timed(QTime(9, 0)), kDay.addDays(21), kNow);
+    EXPECT_FALSE(RescheduleSheet::stripDays(later.today()).contains(later.selectedDate()));
+    EXPECT_EQ(later.result().date, kDay.addDays(21));
+}
+
+TEST(RescheduleSheetTest, TheWheelMovesTheEditedTimeAndTheStartKeepsTheDuration) {
+    struct Case {
+        const char *name;
+        QTime start;
+        std::optional<QTime> end;
+        QTime turnedTo;
+        QTime newStart;
+        std::optional<QTime> newEnd;
+    };
+    const Case cases[] = {
+        {"keeps 1h 30", QTime(9, 0), QTime(10, 30), QTime(9, 45), QTime(9, 45), QTime(11, 15)},
+        {"end past midnight keeps its time of day", QTime(22, 0), QTime(23, 30), QTime(23, 0), QTime(23, 0),
+         QTime(0, 30)},
+        {"no end stays without one", QTime(9, 0), std::nullopt, QTime(8, 0), QTime(8, 0), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RescheduleSheet sheet(timed(c.start, c.end), kDay, kNow);
+        sheet.wheel()->setOnChanged([&](QTime v) { sheet.onPickerChanged(v); });
+        sheet.onPickerChanged(c.turnedTo);
+        EXPECT_EQ(sheet.result(), (RescheduleResult{kDay, c.newStart, c.newEnd}));
+    }
+    RescheduleSheet sheet(timed(QTime(9, 0)), kDay, kNow);
+    sheet.editEnd();
+    EXPECT_EQ(sheet.endTime(), QTime(10, 0)) << "the end pill starts an hour after the start";
+    EXPECT_EQ(sheet.wheel()->time(), QTime(10, 0));
+    sheet.onPickerChanged(QTime(10, 20));
+    EXPECT_EQ(sheet.startTime(), QTime(9, 0));
+    EXPECT_EQ(sheet.endTime(), QTime(10, 20));
+    sheet.editStart();
+    EXPECT_EQ(sheet.wheel()->time(), QTime(9, 0));
+}
+
+TEST(RescheduleSheetTest, TheStripHoldsFourteenCalendarDaysAcrossTheClockChange) {
+    // Europe/Berlin moves its clocks on 29 March 2026.
+    const QList<QDate> days = RescheduleSheet::stripDays(QDate(2026, 3, 22));
+    ASSERT_EQ(days.size(), 14);
+    EXPECT_EQ(QSet<QDate>(days.begin(), days.end()).size(), 14);
+    for (int i = 1; i < days.size(); ++i)
+        EXPECT_EQ(days[i - 1].daysTo(days[i]), 1);
+}
+
+class RescheduleSheetWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&clock);
+        scope.setLocale(QLocale(QStringLiteral("en")));
+        scope.resize(400, 800);
+        page = new QWidget;
+        scope.setContent(page);
+        scope.show();
+        scope.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+    ModalBottomSheet *entry() const {
+        const auto entries = OverlayHost::of(page)->entries();
+        return entries.isEmpty() ? nullptr : qobject_cast<ModalBottomSheet *>(entries.last());
+    }
+    void settle() {
+        clock.advance(400ms);
+        QCoreApplication::processEvents();
+    }
+
+    ManualClock clock{kNow};
+    UiScope scope;
+    QWidget *page = nullptr;
+    std::vector<std::optional<RescheduleResult>> answers;
+};
+
+TEST_F(RescheduleSheetWindowTest, SaveAnswersTheChoiceAndEscapeAnswersNothing) {
+    showTimelineRescheduleSheet(page, timed(QTime(9, 0), QTime(10, 0)), kDay,
+                                [this](std::optional<RescheduleResult> r) { answers.push_back(r); });
+    settle();
+    ASSERT_NE(entry(), nullptr);
+    auto *sheet = entry()->findChild<RescheduleSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    // A click on the third day of the strip, then the wheel one notch down.
+    QWidget *strip = sheet->findChild<QWidget *>("RescheduleDayStrip");
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(2 * 56 + 20, 30));
+    QWheelEvent notch(QPointF(40, 90), sheet->wheel()->mapToGlobal(QPointF(40, 90)), {}, QPoint(0, -120),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(sheet->wheel(), &notch);
+    QTest::keyClick(sheet->findChild<QWidget *>("RescheduleSave"), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], (RescheduleResult{kDay.addDays(2), QTime(10, 0), QTime(11, 0)}));
+
+    showTimelineRescheduleSheet(page, timed(QTime(9, 0)), kDay,
+                                [this](std::optional<RescheduleResult> r) { answers.push_back(r); });
+    settle();
+    QTest::keyClick(entry(), Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(answers[1].has_value());
+}
+
+} // namespace
