@@ -28,35 +28,18 @@ const Activity &currentVersion(const QList<Activity> &list, const QString &id, c
 std::pair<Activity, ActivityCompletionFeedback::Record>
 ActivityCompletionFeedback::completed(const QList<Activity> &activities, const Activity &activity, QDate day,
                                       const QDateTime &now) {
-    const Activity &before = currentVersion(activities, activity.id(), activity);
     Record record{
         .given = activity,
         .day = day,
-        .previousStatus = before.status(),
-        .previousLastCompletedOn = before.lastCompletedOn(),
-        .dayWasCompleted = activity.isRecurring() && ActivityCompletion::isCompletedOnDay(before, day),
-    };
+        .before = ActivityCompletionUndo::snapshot(currentVersion(activities, activity.id(), activity), day)};
     Activity done = ActivityMutations::toggleActivityCompletion(activities, true, day, activity, now);
     return {std::move(done), std::move(record)};
 }
 
-std::optional<Activity> ActivityCompletionFeedback::reverted(const Record &record,
-                                                             const QList<Activity> &current,
-                                                             const QDateTime &now) {
-    const Activity &version = currentVersion(current, record.given.id(), record.given);
-    if (!record.given.isRecurring()) {
-        Activity::Changes changes;
-        changes.status = record.previousStatus;
-        changes.updatedAt = now;
-        if (record.previousLastCompletedOn) {
-            changes.lastCompletedOn = *record.previousLastCompletedOn;
-        } else {
-            changes.resetLastCompletedOn = true;
-        }
-        return version.copyWith(changes);
-    }
-    if (record.dayWasCompleted) return std::nullopt;
-    return ActivityCompletion::unmarkCompletedOnDay(version, record.day, now);
+Activity ActivityCompletionFeedback::reverted(const Record &record, const QList<Activity> &current,
+                                              const QDateTime &now) {
+    return ActivityCompletionUndo::revert(currentVersion(current, record.given.id(), record.given),
+                                          record.before, record.day, now);
 }
 
 void ActivityCompletionFeedback::toggleCompletion(const Activity &activity, QWidget *context, QDate day,
@@ -88,8 +71,7 @@ void ActivityCompletionFeedback::complete(const Activity &activity, const QList<
                                         const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
                                         const QList<Activity> current =
                                             loaded ? loaded->activities : QList<Activity>{};
-                                        if (auto undone = reverted(record, current, clock.now()))
-                                            bloc.add(UpdateActivityEvent{*undone});
+                                        bloc.add(UpdateActivityEvent{reverted(record, current, clock.now())});
                                     },
                                     color, {});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/activities/domain/entities/activity.h"
+#include "features/activities/presentation/utils/activity_completion_undo.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,9 +26,7 @@ public:
     struct Record {
         Activity given;
         QDate day;
-        ActivityStatus previousStatus = ActivityStatus::notStarted;
-        std::optional<QDateTime> previousLastCompletedOn;
-        bool dayWasCompleted = false;
+        ActivityCompletionUndo::Before before;
     };
 
     // Always completes; only the undo reopens. Searches the holder's loaded list, else uses
@@ -42,9 +41,8 @@ public:
     static std::pair<Activity, Record> completed(const QList<Activity> &activities, const Activity &activity,
                                                  QDate day, const QDateTime &now);
     // The undo, from the version current now: the previous status and last completion come back,
-    // and a day already completed before the call stays completed. None when nothing changes.
-    static std::optional<Activity> reverted(const Record &record, const QList<Activity> &current,
-                                            const QDateTime &now);
+    // and a day already completed before the call stays completed.
+    static Activity reverted(const Record &record, const QList<Activity> &current, const QDateTime &now);
 
 private:
     ActivitiesBloc &m_bloc;

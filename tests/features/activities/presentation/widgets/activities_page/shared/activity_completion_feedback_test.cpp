@@ -51,8 +51,7 @@ TEST(ActivityCompletionFeedbackTest, UndoRestoresWhatWasThereBefore) {
         EXPECT_TRUE(ActivityCompletion::isActivityCompleted(done, kDay));
         // Meanwhile the title changed in the store; the undo starts from that version.
         const Activity current = done.copyWith({.title = QStringLiteral("renamed")});
-        const std::optional<Activity> undone = ActivityCompletionFeedback::reverted(record, {current}, kNow);
-        const Activity result = undone.value_or(current);
+        const Activity result = ActivityCompletionFeedback::reverted(record, {current}, kNow);
         EXPECT_EQ(result.title(), "renamed");
         EXPECT_EQ(result.status(), c.statusAfterUndo);
         EXPECT_EQ(ActivityCompletion::isCompletedOnDay(result, kDay), c.dayCompletedAfterUndo);
