@@ -3,6 +3,8 @@ BUILD_DIR ?= build
 RELEASE_DIR ?= build-release
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
+# Where `make install` puts the program: the user's own prefix unless told otherwise.
+PREFIX ?= $(HOME)/.local
 WERROR ?= OFF
 DEBUG_INFO ?= OFF
 UNITY ?= ON
@@ -18,7 +20,7 @@ export CCACHE_MAXSIZE ?= 5G
 # Relative paths in the cache key, so that checkouts in other folders share one cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: deps configure build run test test-asan bench screenshots format clean
+.PHONY: deps configure build run install test test-asan bench screenshots format clean
 
 deps:
 	@scripts/install-deps
@@ -35,6 +37,13 @@ run: deps
 	  -DTARNEL_BUILD_TESTS=OFF -DTARNEL_BUILD_BENCH=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target Tarnel
 	$(RELEASE_DIR)/bin/Tarnel
+
+# A release build of the program and App, installed with the icon and the desktop entry.
+install: deps
+	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARNEL_WERROR=$(WERROR) \
+	  -DTARNEL_BUILD_TESTS=OFF -DTARNEL_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target Tarnel
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

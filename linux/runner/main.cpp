@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QIcon>
 #include <QLibrary>
 #include <QMainWindow>
 
@@ -12,6 +13,8 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnel"));
+    // Ties the window to the installed "tarnel.desktop": its icon and its launcher count.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnel"));
 
     // Native decorations, so the window manager moves and resizes the window; the tab bar sits
     // below them. The title stays empty: the tabs name what is shown.
@@ -30,6 +33,10 @@ int main(int argc, char *argv[]) {
         qCritical().noquote() << "Tarnel: App has no entry point" << kAppEntryPointName;
         return 1;
     }
+
+    // The icon of an installed copy, else the one that App carries in its resources.
+    window.setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("tarnel"), QIcon(QStringLiteral(":/assets/logo/tarnel_logo.png"))));
 
     // Registers the real platform implementations; App reaches them only through these interfaces.
     LinuxPlatform platform(&window);

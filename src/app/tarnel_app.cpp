@@ -11,18 +11,28 @@
 #include "app/theme/theme_cubit.h"
 #include "core/api/auth_service.h"
 #include "core/api/sync_coordinator.h"
+#include "core/api/web_socket_service.h"
 #include "core/clock/clock.h"
 #include "core/l10n/app_locales.h"
+#include "core/lan_sync/lan_sync_service.h"
 #include "core/platform/platform_services.h"
+#include "core/platform/secure_store.h"
+#include "core/services/backup/backup_service.h"
 #include "core/services/desktop/desktop_session_store.h"
+#include "core/services/notification/notification_service.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
+#include "features/activities/domain/usecases/get_activities.h"
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
+#include "features/settings/presentation/controllers/settings_navigation.h"
+#include "features/settings/presentation/pages/settings_page.h"
+#include "features/settings/presentation/pages/sync_settings_page.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/scope_bindings.h"
@@ -124,6 +134,17 @@ void TarnelApp::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
 }
 
+SettingsDependencies TarnelApp::settingsDependencies() {
+    return SettingsDependencies{.settings = m_providers->settings(),
+                                .theme = m_locator.get<ThemeCubit>(),
+                                .auth = m_locator.get<AuthService>(),
+                                .router = *m_router,
+                                .backup = &m_locator.get<BackupService>(),
+                                .sync = &m_locator.get<SyncCoordinator>(),
+                                .notifications = &m_locator.get<NotificationService>(),
+                                .getActivities = &m_locator.get<GetActivities>()};
+}
+
 QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
     if (name == u"main")
         return new MainPage(MainPage::Dependencies{
@@ -139,7 +160,21 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                         ActivitiesPage::Dependencies{.activities = m_providers->activities(),
                                                      .settings = m_providers->settings(),
                                                      .tags = m_providers->tags(),
-                                                     .knowledge = m_providers->knowledge()},
+                                                     .knowledge = m_providers->knowledge(),
+                                                     .templates = &m_providers->templates()},
+                        std::move(onOpenSettings));
+                },
+            .openSettings =
+                [this](QWidget *context) {
+                    SettingsNavigation::openSettings(context, settingsDependencies());
+                },
+            .makeSettingsPage = [this] { return new SettingsPage(settingsDependencies()); },
+            .makeKnowledgeBasePage =
+                [this](std::function<void()> onOpenSettings) {
+                    return new KnowledgeBasePage(
+                        KnowledgeBasePage::Dependencies{.knowledge = m_providers->knowledge(),
+                                                        .settings = m_providers->settings(),
+                                                        .tags = m_providers->tags()},
                         std::move(onOpenSettings));
                 },
         });
@@ -147,7 +182,7 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
     if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));
     if (name == u"tag-detail") return PlaceholderScreens::page(QStringLiteral("/tags/:id"));
     if (name == u"knowledge-editor") return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
-    if (name == u"settings") return PlaceholderScreens::page(QStringLiteral("SettingsPage"));
+    if (name == u"settings") return new SettingsPage(settingsDependencies());
     if (name == u"statistics") {
         // The route's extra value is the day to open on.
         std::optional<QDate> day;
@@ -155,6 +190,13 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
         return new StatisticsPage(m_providers->activities(), m_locator.get<Clock>(), day);
     }
     if (name == u"register") return new RegisterPage(m_locator.create<AuthBloc>(), *m_router);
-    if (name == u"sync-settings") return PlaceholderScreens::page(QStringLiteral("SyncSettingsPage"));
+    if (name == u"sync-settings")
+        return new SyncSettingsPage(
+            SyncSettingsPage::Dependencies{.auth = m_locator.get<AuthService>(),
+                                           .coordinator = m_locator.get<SyncCoordinator>(),
+                                           .push = m_locator.get<WebSocketService>(),
+                                           .lan = m_locator.get<LanSyncService>(),
+                                           .store = m_locator.get<SecureStore>(),
+                                           .clock = m_locator.get<Clock>()});
     return nullptr;
 }

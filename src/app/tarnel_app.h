@@ -15,6 +15,7 @@ class ServiceLocator;
 class ThemeCrossFade;
 class UiScope;
 struct PlatformServices;
+struct SettingsDependencies;
 
 // The root of the window: the look of the theme state, the language of the settings (Qt's own
 // controls included), the routed screens under the splash.
@@ -41,6 +42,7 @@ protected:
 
 private:
     QWidget *buildScreen(const QString &name, const QVariant &extra);
+    SettingsDependencies settingsDependencies();
     void applyTheme();
     void applyLocale();
     void onApplicationStateChanged(Qt::ApplicationState state);

@@ -507,6 +507,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     AnimationClock::set(&Gallery::clock());
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
+    // A second argument renders only the scenes whose names start with it.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(outDir);
     if (!IconFonts::ensureLoaded()) std::fprintf(stderr, "icon fonts did not load\n");
 
@@ -567,6 +569,7 @@ int main(int argc, char **argv) {
     scenes.insert(scenes.end(), registered.begin(), registered.end());
     int written = 0;
     for (const auto &scene : scenes) {
+        if (!scene.name.startsWith(only)) continue;
         for (const auto &look : looks) {
             for (const char *language : {"en", "ru"}) {
                 for (const double scale : {1.0, 1.25}) {
@@ -591,7 +594,7 @@ int main(int argc, char **argv) {
             }
         }
     }
-    const int mainPages = renderMainPages(outDir);
+    const int mainPages = only.isEmpty() ? renderMainPages(outDir) : 0;
     if (mainPages < 0) return 1;
     written += mainPages;
     std::printf("%d screenshots in %s\n", written, qPrintable(outDir));

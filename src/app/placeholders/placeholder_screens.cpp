@@ -22,9 +22,6 @@ Text titleOf(const QString &name) {
     static constexpr Entry kEntries[] = {
         {u"KnowledgeBasePage", &AppLocalizations::navKnowledgeBase},
         {u"TagsPage", &AppLocalizations::navTags},
-        {u"SyncSettingsPage", &AppLocalizations::syncSettingsPageName},
-        {u"SettingsPage", &AppLocalizations::navSettings},
-        {u"SettingsDesktopDialog", &AppLocalizations::navSettings},
         {u"ActivityDetailPage", &AppLocalizations::activityDetailPageName},
         {u"KnowledgeEditorPage", &AppLocalizations::knowledgeEditorPageName},
         {u"TagDetailPage", &AppLocalizations::tagDetailPageName},
@@ -61,10 +58,6 @@ PlaceholderPage *showOverlay(QWidget *context, const QString &name) {
 
 } // namespace
 
-PlaceholderPage *PlaceholderScreens::knowledgeBasePage() {
-    return page(QStringLiteral("KnowledgeBasePage"));
-}
-
 PlaceholderPage *PlaceholderScreens::tagsPage() {
     return page(QStringLiteral("TagsPage"));
 }
@@ -84,12 +77,4 @@ void PlaceholderScreens::showTagEditor(QWidget *context) {
 void PlaceholderScreens::showSearchOverlay(QWidget *context, const QString &searchContext) {
     // Where the search starts, for whoever looks at the placeholder from outside.
     showOverlay(context, QStringLiteral("SearchOverlay"))->setProperty("searchContext", searchContext);
-}
-
-void PlaceholderScreens::openSettings(QWidget *context) {
-    if (isCompact(context)) {
-        NavigatorTransitions::pushFadeScale(context, page(QStringLiteral("SettingsPage")));
-        return;
-    }
-    showOverlay(context, QStringLiteral("SettingsDesktopDialog"));
 }

@@ -11,16 +11,14 @@ class QWidget;
 // where the finished screens will open.
 namespace PlaceholderScreens {
 
-PlaceholderPage *knowledgeBasePage();
 PlaceholderPage *tagsPage();
 PlaceholderPage *page(const QString &name);
 
 // The activity form over the page (a dialog on desktop widths, a page otherwise), the tag
-// editor, the search overlay and the settings.
+// editor and the search overlay.
 PlaceholderPage *showActivityDetailOverlay(QWidget *context);
 void showTagEditor(QWidget *context);
 // `searchContext` is "activities", "knowledge" or "tags": where the search starts.
 void showSearchOverlay(QWidget *context, const QString &searchContext);
-void openSettings(QWidget *context);
 
 } // namespace PlaceholderScreens

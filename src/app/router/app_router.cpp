@@ -3,10 +3,33 @@
 #include "app/placeholders/placeholder_page.h"
 #include "app/router/access_rule.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/overlays/overlay_host.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <functional>
+
+namespace {
+
+// Escape that no one inside a pushed screen took pops it.
+class EscapePops final : public QObject {
+public:
+    EscapePops(PageNavigator *view, QObject *screen) : QObject(screen), m_view(view) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        if (m_view) m_view->pop();
+        return true;
+    }
+
+private:
+    QPointer<PageNavigator> m_view;
+};
+
+} // namespace
 
 AppRouter::AppRouter(AuthService &auth, ScreenBuilder build, QObject *parent)
     : QObject(parent), m_auth(auth), m_build(std::move(build)) {}
@@ -42,14 +65,17 @@ std::optional<QString> AppRouter::match(const QString &location) {
 // Started from the event loop, so that a screen may navigate from its own handlers without
 // being deleted under them.
 void AppRouter::go(QString location, QVariant extra) {
-    QTimer::singleShot(0, this, [this, location, extra] { navigate(location, extra, true); });
+    QTimer::singleShot(0, this, [this, location, extra] { navigate(location, extra, true, {}); });
 }
 
-void AppRouter::push(QString location, QVariant extra) {
-    QTimer::singleShot(0, this, [this, location, extra] { navigate(location, extra, false); });
+void AppRouter::push(QString location, QVariant extra, std::function<void()> onClosed) {
+    QTimer::singleShot(0, this, [this, location, extra, onClosed = std::move(onClosed)] {
+        navigate(location, extra, false, onClosed);
+    });
 }
 
-QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, bool replace) {
+QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, bool replace,
+                                  std::function<void()> onClosed) {
     const int generation = ++m_generation;
     QPointer<AppRouter> alive(this);
     for (int redirects = 0;; ++redirects) {
@@ -66,10 +92,24 @@ QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, bool replace
     }
     if (!m_view) co_return;
     QWidget *screen = screenFor(location, extra);
-    if (replace)
+    OverlayHost *overlays = OverlayHost::of(m_view);
+    if (replace) {
+        if (overlays) overlays->dismissScreenEntries();
         m_view->setRoot(screen, RouteSettings{location, extra});
-    else
-        m_view->push(screen, RouteSettings{location, extra}, RouteTransition::swipeBack);
+    } else {
+        const QString below = m_location;
+        OverlayHost::SteppedAside aside = overlays ? overlays->stepAside() : OverlayHost::SteppedAside{};
+        screen->installEventFilter(new EscapePops(m_view, screen));
+        m_view->push(screen, RouteSettings{location, extra}, RouteTransition::swipeBack,
+                     [this, alive, below, overlays = QPointer<OverlayHost>(overlays), aside,
+                      onClosed = std::move(onClosed)](const QVariant &) {
+                         if (!alive) return;
+                         m_location = below;
+                         emit locationChanged(below);
+                         if (overlays) overlays->comeBack(aside);
+                         if (onClosed) onClosed();
+                     });
+    }
     m_location = location;
     emit locationChanged(location);
 }

@@ -40,10 +40,13 @@ public:
     PageNavigator *view() const { return m_view; }
     void setView(PageNavigator *view) { m_view = view; }
 
-    // Replaces what the window shows, after the access rule.
+    // Replaces what the window shows, after the access rule. The dialogs and sheets of the
+    // replaced screens close (plates stay), so a route left from a dialog does not come back to it.
     void go(QString location, QVariant extra = {});
-    // Shows a screen over the current one, after the access rule.
-    void push(QString location, QVariant extra = {});
+    // Shows a screen over the current one, after the access rule; Escape pops it. The dialogs and
+    // sheets open over the current screen step aside while it is up and return when it is popped,
+    // then `onClosed` runs. A `go` meanwhile drops both: the screens they belonged to are gone.
+    void push(QString location, QVariant extra = {}, std::function<void()> onClosed = {});
 
     QString location() const { return m_location; }
 
@@ -51,7 +54,7 @@ signals:
     void locationChanged(const QString &location);
 
 private:
-    QCoro::Task<> navigate(QString location, QVariant extra, bool replace);
+    QCoro::Task<> navigate(QString location, QVariant extra, bool replace, std::function<void()> onClosed);
     QWidget *screenFor(const QString &location, const QVariant &extra);
 
     AuthService &m_auth;

@@ -13,6 +13,7 @@
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/settings/presentation/utils/settings_helper.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/floating_nav_bar.h"
@@ -79,7 +80,7 @@ MainPage::MainPage(Dependencies dependencies, QWidget *parent)
             return page;
         }
         case TabDestination::knowledge:
-            return PlaceholderScreens::knowledgeBasePage();
+            return makeKnowledgeBasePage();
         case TabDestination::tags:
             return PlaceholderScreens::tagsPage();
         }
@@ -121,6 +122,13 @@ QWidget *MainPage::makeActivitiesPage() {
     return empty;
 }
 
+QWidget *MainPage::makeKnowledgeBasePage() {
+    if (m_deps.makeKnowledgeBasePage) return m_deps.makeKnowledgeBasePage([this] { openSettings(); });
+    auto *empty = new QWidget;
+    empty->setObjectName(QStringLiteral("KnowledgeBasePage"));
+    return empty;
+}
+
 QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
     if (name == u"/tab/knowledge-editor") {
         Q_UNUSED(arguments);
@@ -128,7 +136,7 @@ QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
                                   PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
     }
     if (name == u"/tab/tag-detail") return PlaceholderScreens::page(QStringLiteral("TagDetailPage"));
-    if (name == u"/tab/settings") return PlaceholderScreens::page(QStringLiteral("SettingsPage"));
+    if (name == u"/tab/settings" && m_deps.makeSettingsPage) return m_deps.makeSettingsPage();
     return nullptr;
 }
 
@@ -213,8 +221,7 @@ void MainPage::rebuild() {
 void MainPage::buildCompact(QWidget *root) {
     auto *switcher = new ScaledPageSwitcher(root);
     switcher->setObjectName(QStringLiteral("pageSwitcher"));
-    m_compactPages = {makeActivitiesPage(), PlaceholderScreens::knowledgeBasePage(),
-                      PlaceholderScreens::tagsPage()};
+    m_compactPages = {makeActivitiesPage(), makeKnowledgeBasePage(), PlaceholderScreens::tagsPage()};
     switcher->setPages(m_compactPages);
     switcher->setIndex(m_currentIndex);
     m_barShadows = new NavBarShadowLayer(root);
@@ -523,7 +530,7 @@ void MainPage::openSearch() {
 }
 
 void MainPage::openSettings() {
-    PlaceholderScreens::openSettings(this);
+    if (m_deps.openSettings) m_deps.openSettings(this);
 }
 
 void MainPage::toggleSideNavHidden() {
@@ -539,11 +546,8 @@ void MainPage::setSideNavPeek(bool peek) {
 }
 
 void MainPage::toggleSideNavWidth(bool wide) {
-    const Settings *settings = loadedSettings(m_deps.settings);
-    if (!settings) return;
-    Settings::Changes changes;
-    changes.desktopLeftNavStyle = wide ? QStringLiteral("narrow") : QStringLiteral("wide");
-    m_deps.settings.add(UpdateSettingsEvent{settings->copyWith(changes)});
+    SettingsHelper(m_deps.settings)
+        .setDesktopLeftNavStyle(wide ? QStringLiteral("narrow") : QStringLiteral("wide"));
 }
 
 void MainPage::openRecord(QWidget *page, const QString &id, const QString &kind) {

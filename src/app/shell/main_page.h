@@ -41,6 +41,12 @@ public:
         // Builds the activities destination, once for the compact layout and once per tab; the
         // argument opens the settings.
         std::function<ActivitiesPage *(std::function<void()>)> makeActivitiesPage = {};
+        // Opens settings over `context` (a dialog or a pushed page), and builds the settings tab's
+        // page; without them the settings buttons do nothing.
+        std::function<void(QWidget *context)> openSettings = {};
+        std::function<QWidget *()> makeSettingsPage = {};
+        // Builds the knowledge destination the same way.
+        std::function<QWidget *(std::function<void()>)> makeKnowledgeBasePage = {};
     };
     static constexpr double kDesktopMinWidth = 600;
 
@@ -100,6 +106,7 @@ private:
     QCoro::Task<QWidget *> buildRecordPage(OpenRecord record);
     QWidget *pageFor(const QString &name, const QVariant &arguments);
     QWidget *makeActivitiesPage();
+    QWidget *makeKnowledgeBasePage();
 
     // Lengths at the settings' scale: the page itself sits outside the scope it scales.
     double spx(double logical) const { return logical * m_scale; }

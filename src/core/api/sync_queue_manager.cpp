@@ -38,7 +38,11 @@ void SyncQueueManager::enqueueIfLocalEdit(const DbWriteEvent &event) {
         return;
     if (!m_pending.contains(event.entityType)) m_pendingTypes.append(event.entityType);
     QStringList &ids = m_pending[event.entityType];
-    if (!ids.contains(event.id)) ids.append(event.id);
+    const QString key = event.entityType + u':' + event.id;
+    if (!m_pendingKeys.contains(key)) {
+        m_pendingKeys.insert(key);
+        ids.append(event.id);
+    }
     restartBatchTimer();
 }
 
@@ -60,6 +64,7 @@ QCoro::Task<> SyncQueueManager::storeBatch() {
     }
     m_pendingTypes.clear();
     m_pending.clear();
+    m_pendingKeys.clear();
     if (batch.isEmpty()) co_return;
 
     const auto self = m_lifetime.watch();
@@ -87,7 +92,10 @@ QCoro::Task<> SyncQueueManager::storeBatch() {
                 const auto &[backType, backId] = batch[j];
                 if (!m_pending.contains(backType)) m_pendingTypes.prepend(backType);
                 QStringList &ids = m_pending[backType];
-                if (!ids.contains(backId)) ids.prepend(backId);
+                if (!m_pendingKeys.contains(backType + u':' + backId)) {
+                    m_pendingKeys.insert(backType + u':' + backId);
+                    ids.prepend(backId);
+                }
             }
             restartBatchTimer();
             co_return;

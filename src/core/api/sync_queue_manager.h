@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -74,6 +75,9 @@ private:
     // Entity type word to ids, both in the order first seen.
     QStringList m_pendingTypes;
     QHash<QString, QStringList> m_pending;
+    // "type:id" of every pending id: a restore announces thousands of rows, and a list search per
+    // announcement made that quadratic on the UI thread.
+    QSet<QString> m_pendingKeys;
     // Every store takes the next generation; a key remembers the last one it took.
     quint64 m_generation = 0;
     QHash<QString, quint64> m_storedAt;

@@ -95,7 +95,192 @@ public:
     QString authShowPassword() const override { return QStringLiteral("Show password"); }
     QString authHidePassword() const override { return QStringLiteral("Hide password"); }
     QString backAction() const override { return QStringLiteral("Back"); }
-    QString syncSettingsPageName() const override { return QStringLiteral("Sync settings"); }
+
+    QString settingsGroupPreferences() const override { return QStringLiteral("Preferences"); }
+    QString settingsGroupAdvanced() const override { return QStringLiteral("Advanced"); }
+    QString settingsAccountTitle() const override { return QStringLiteral("Account"); }
+    QString settingsAccountDescription() const override { return QStringLiteral("Profile and device sync"); }
+    QString settingsGeneralTitle() const override { return QStringLiteral("Main"); }
+    QString settingsGeneralDescription() const override {
+        return QStringLiteral("Language, theme and layout");
+    }
+    QString settingsInterfaceTitle() const override { return QStringLiteral("Interface"); }
+    QString settingsInterfaceDescription() const override {
+        return QStringLiteral("Scale of interface elements");
+    }
+    QString settingsDisplayTitle() const override { return QStringLiteral("Display"); }
+    QString settingsDisplayDescription() const override {
+        return QStringLiteral("Default views and formats");
+    }
+    QString settingsDeveloperTitle() const override { return QStringLiteral("Developer"); }
+    QString settingsDeveloperDescription() const override {
+        return QStringLiteral("Debug tools and data management");
+    }
+    QString settingsHeader() const override { return QStringLiteral("Settings"); }
+    QString settingsLanguage() const override { return QStringLiteral("Language"); }
+    QString settingsTheme() const override { return QStringLiteral("Theme"); }
+    QString settingsDarkStyle() const override { return QStringLiteral("Dark theme style"); }
+    QString settingsDarkGray() const override { return QStringLiteral("Gray"); }
+    QString settingsDarkBlack() const override { return QStringLiteral("Black (AMOLED)"); }
+    QString settingsPosition() const override { return QStringLiteral("Position"); }
+    QString settingsUiScaleHeader() const override { return QStringLiteral("UI scale"); }
+    QString settingsItemSize() const override { return QStringLiteral("Item size"); }
+    QString settingsModeOrder() const override { return QStringLiteral("Mode order"); }
+    QString settingsModeOrderHint() const override {
+        return QStringLiteral("Drag to reorder. The first mode opens by default.");
+    }
+    QString settingsModeDefault() const override { return QStringLiteral("Default"); }
+    QString settingsModeList() const override { return QStringLiteral("List"); }
+    QString settingsModeDays() const override { return QStringLiteral("Days"); }
+    QString settingsModeCalendar() const override { return QStringLiteral("Calendar"); }
+    QString settingsModeTimeline() const override { return QStringLiteral("Timeline"); }
+    QString settingsKnowledgeBase() const override { return QStringLiteral("Knowledge Base"); }
+    QString settingsDefaultView() const override { return QStringLiteral("Default view"); }
+    QString settingsViewGraph() const override { return QStringLiteral("Graph"); }
+    QString settingsViewList() const override { return QStringLiteral("List"); }
+    QString settingsTimeFormat() const override { return QStringLiteral("Time format"); }
+    QString settingsTimeSystem() const override { return QStringLiteral("System"); }
+    QString settingsTime24() const override { return QStringLiteral("24h"); }
+    QString settingsTime12() const override { return QStringLiteral("12h"); }
+    QString settingsSync() const override { return QStringLiteral("Sync"); }
+    QString settingsManageSync() const override { return QStringLiteral("Manage sync"); }
+    QString settingsManageDeviceSync() const override { return QStringLiteral("Manage device sync"); }
+    QString settingsLogIn() const override { return QStringLiteral("Log in"); }
+    QString settingsSyncBetweenDevices() const override { return QStringLiteral("Sync between devices"); }
+    QString settingsUserFallback() const override { return QStringLiteral("User"); }
+    QString settingsDeveloperMode() const override { return QStringLiteral("Developer mode"); }
+    QString settingsEnabled() const override { return QStringLiteral("Enabled"); }
+    QString settingsDisabled() const override { return QStringLiteral("Disabled"); }
+    QString settingsData() const override { return QStringLiteral("Data"); }
+    QString settingsBackup() const override { return QStringLiteral("Backup"); }
+    QString settingsBackupSubtitle() const override { return QStringLiteral("Export & import data"); }
+    QString settingsDeleteAll() const override {
+        return QStringLiteral("Delete all activities, notes and settings");
+    }
+    QString settingsDeleteAllSubtitle() const override { return QStringLiteral("Delete everything"); }
+    QString settingsExportData() const override { return QStringLiteral("Export data"); }
+    QString settingsExportSubtitle() const override { return QStringLiteral("Save backup.json to device"); }
+    QString settingsImportData() const override { return QStringLiteral("Import data"); }
+    QString settingsImportSubtitle() const override { return QStringLiteral("Restore from backup.json"); }
+    QString settingsDataSaved() const override { return QStringLiteral("Data saved: "); }
+    QString settingsDataExported() const override { return QStringLiteral("Data exported"); }
+    QString settingsDataRestored() const override {
+        return QStringLiteral("Data successfully restored! Please restart the app.");
+    }
+    QString settingsImportCancelled() const override { return QStringLiteral("Import cancelled"); }
+    QString settingsErrorPrefix() const override { return QStringLiteral("Error: "); }
+    QString settingsDeleteWarning() const override {
+        return QStringLiteral("All data will be permanently deleted. We recommend making a backup first.");
+    }
+    QString settingsDeleteEverything() const override { return QStringLiteral("Delete everything"); }
+    QString settingsResetComplete() const override {
+        return QStringLiteral("Full reset complete! Please restart the app.");
+    }
+    QString settingsResetErrorPrefix() const override { return QStringLiteral("Reset error: "); }
+
+    QString devNotifications() const override { return QStringLiteral("Notifications"); }
+    QString devCheckPermissions() const override { return QStringLiteral("Check permissions"); }
+    QString devCheckPermissionsSubtitle() const override {
+        return QStringLiteral("Request notification access");
+    }
+    QString devReschedule() const override { return QStringLiteral("Reschedule notifications"); }
+    QString devRescheduleSubtitle() const override { return QStringLiteral("Update notification schedule"); }
+    QString devTestImmediate() const override { return QStringLiteral("Test: immediate notification"); }
+    QString devTestImmediateSubtitle() const override { return QStringLiteral("Show notification now"); }
+    QString devTestDelayed() const override { return QStringLiteral("Test: delayed notification"); }
+    QString devTestDelayedSubtitle() const override { return QStringLiteral("Show in 10 seconds"); }
+    QString devPendingList() const override { return QStringLiteral("All notifications list"); }
+    QString devScheduledTitle() const override { return QStringLiteral("Scheduled notifications"); }
+    QString devNoScheduled() const override { return QStringLiteral("No scheduled notifications"); }
+    QString devPermissionsAlreadyGranted() const override {
+        return QStringLiteral("Permissions already granted");
+    }
+    QString devPermissionsGranted() const override { return QStringLiteral("Permissions granted"); }
+    QString devPermissionsDenied() const override {
+        return QStringLiteral("Permissions denied. Enable in system settings.");
+    }
+    QString devRescheduling() const override { return QStringLiteral("Rescheduling notifications..."); }
+    QString devLoadActivitiesFailed() const override {
+        return QStringLiteral("Error: failed to load activities");
+    }
+    QString devRescheduled() const override { return QStringLiteral("Notifications rescheduled"); }
+    QString devImmediateSent() const override { return QStringLiteral("Immediate notification sent"); }
+    QString devScheduledIn10Seconds() const override {
+        return QStringLiteral("Notification scheduled in 10 seconds");
+    }
+
+    QString syncTitle() const override { return QStringLiteral("Sync"); }
+    QString syncLogOut() const override { return QStringLiteral("Log out"); }
+    QString syncAutomatic() const override { return QStringLiteral("Automatic data sync"); }
+    QString syncLoginRequired() const override { return QStringLiteral("Login required"); }
+    QString syncModeHeader() const override { return QStringLiteral("Sync mode"); }
+    QString syncModeCloud() const override { return QStringLiteral("Cloud"); }
+    QString syncModeCloudSubtitle() const override { return QStringLiteral("Sync via server"); }
+    QString syncModeLan() const override { return QStringLiteral("Local network (LAN)"); }
+    QString syncModeLanSubtitle() const override {
+        return QStringLiteral("Sync between devices on the same network");
+    }
+    QString syncModeHybrid() const override { return QStringLiteral("Hybrid"); }
+    QString syncModeHybridSubtitle() const override { return QStringLiteral("Both cloud and LAN sync"); }
+    QString syncLocalNetwork() const override { return QStringLiteral("Local network"); }
+    QString syncDeviceName() const override { return QStringLiteral("Device name"); }
+    QString syncNotSet() const override { return QStringLiteral("Not set"); }
+    QString syncLanServer() const override { return QStringLiteral("LAN server"); }
+    QString syncRunning() const override { return QStringLiteral("Running"); }
+    QString syncWaiting() const override { return QStringLiteral("Waiting…"); }
+    QString syncPairedDevices() const override { return QStringLiteral("Paired devices"); }
+    QString syncOnline() const override { return QStringLiteral("Online"); }
+    QString syncOffline() const override { return QStringLiteral("Offline"); }
+    QString syncUnpair() const override { return QStringLiteral("Unpair"); }
+    QString syncAvailable() const override { return QStringLiteral("Available for pairing"); }
+    QString syncTapToPair() const override { return QStringLiteral("Tap to pair"); }
+    QString syncNoNewDevices() const override { return QStringLiteral("No new devices found"); }
+    QString syncLastSync() const override { return QStringLiteral("Last sync"); }
+    QString syncConnectionStatus() const override { return QStringLiteral("Connection status"); }
+    QString syncConnected() const override { return QStringLiteral("Connected"); }
+    QString syncNotConnected() const override { return QStringLiteral("Not connected"); }
+    QString syncAbout() const override { return QStringLiteral("About sync"); }
+    QString syncAboutCloud() const override {
+        return QStringLiteral(
+            "• Data is stored locally on the device\n• With sync enabled, data is automatically synced with "
+            "the server\n• You can access your data from any device\n• Conflicts are resolved automatically");
+    }
+    QString syncAboutLan() const override {
+        return QStringLiteral("• Data is stored locally\n• LAN sync between devices on the same network\n• "
+                              "No internet access required\n• Conflicts are resolved automatically");
+    }
+    QString syncAboutHybrid() const override {
+        return QStringLiteral("• Data is stored locally\n• Cloud sync with the server\n• LAN sync between "
+                              "devices on the same network\n• Conflicts are resolved automatically");
+    }
+    QString syncStarted() const override { return QStringLiteral("Sync started..."); }
+    QString syncCompleted() const override { return QStringLiteral("Sync completed"); }
+    QString syncLogInToEnable() const override { return QStringLiteral("Log in to enable sync"); }
+    QString syncDeviceNameHint() const override { return QStringLiteral("Enter a name for LAN sync"); }
+    QString syncSave() const override { return QStringLiteral("Save"); }
+    QString syncConnectingForPairing() const override { return QStringLiteral("Connecting for pairing…"); }
+    QString syncPairingConnectFailed() const override {
+        return QStringLiteral("Failed to connect for pairing");
+    }
+    QString syncVerifyCode() const override { return QStringLiteral("Verify the code"); }
+    QString syncNoMatch() const override { return QStringLiteral("Don't match"); }
+    QString syncMatch() const override { return QStringLiteral("Match"); }
+    QString syncDevicePaired() const override { return QStringLiteral("Device paired"); }
+    QString syncPairingFailed() const override { return QStringLiteral("Failed to complete pairing"); }
+    QString syncLoggedOut() const override { return QStringLiteral("You have been logged out"); }
+    QString syncJustNow() const override { return QStringLiteral("Just now"); }
+    QString syncVerifyCodeText(const QString &deviceName) const override {
+        return QStringLiteral("Make sure device \"") + deviceName + QStringLiteral("\" shows the same code:");
+    }
+    QString syncMinutesAgo(qint64 minutes) const override {
+        return QString::number(minutes) + QStringLiteral(" min ago");
+    }
+    QString syncHoursAgo(qint64 hours) const override {
+        return QString::number(hours) + QStringLiteral("h ago");
+    }
+    QString syncDaysAgo(qint64 days) const override {
+        return QString::number(days) + QStringLiteral("d ago");
+    }
     QString statisticsPageName() const override { return QStringLiteral("Statistics"); }
     QString activityDetailPageName() const override { return QStringLiteral("Activity"); }
     QString knowledgeEditorPageName() const override { return QStringLiteral("Knowledge page"); }
@@ -168,6 +353,32 @@ public:
     QString statsSectionStreaks() const override { return QStringLiteral("Streaks"); }
     QString streakCurrent() const override { return QStringLiteral("Current"); }
     QString streakBest() const override { return QStringLiteral("Best"); }
+    QString modeList() const override { return QStringLiteral("List"); }
+    QString modeDays() const override { return QStringLiteral("Days"); }
+    QString modeTimeline() const override { return QStringLiteral("Timeline"); }
+    QString modeCalendar() const override { return QStringLiteral("Calendar"); }
+    QString thisDay() const override { return QStringLiteral("This day"); }
+    QString noActivities() const override { return QStringLiteral("No activities"); }
+    QString listColumnTitle() const override { return QStringLiteral("Activity title"); }
+    QString listColumnDuration() const override { return QStringLiteral("Duration"); }
+    QString listColumnStatus() const override { return QStringLiteral("Work status"); }
+    QString listColumnImportance() const override { return QStringLiteral("Importance"); }
+    QString knowledgeBase() const override { return QStringLiteral("Knowledge Base"); }
+    QString listColumnRelated() const override { return QStringLiteral("Activities (s)"); }
+    QString setStartTime() const override { return QStringLiteral("Set start time"); }
+    QString setEndTime() const override { return QStringLiteral("Set end time"); }
+    QString removeTime() const override { return QStringLiteral("Remove time"); }
+    QString knowledgeAddRemove() const override { return QStringLiteral("Add / remove entries"); }
+    QString templates() const override { return QStringLiteral("Templates"); }
+    QString templatesForActivities() const override { return QStringLiteral("Templates for Activities"); }
+    QString filterHint() const override { return QStringLiteral("Filter…"); }
+    QString noTemplatesYet() const override { return QStringLiteral("No templates yet"); }
+    QString renameTemplate() const override { return QStringLiteral("Rename template"); }
+    QString rename() const override { return QStringLiteral("Rename"); }
+    QString duplicate() const override { return QStringLiteral("Duplicate"); }
+    QString deleteAction() const override { return QStringLiteral("Delete"); }
+    QString copySuffix() const override { return QStringLiteral(" (copy)"); }
+    QString openOriginal() const override { return QStringLiteral("Open original"); }
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"), QStringLiteral("Th"),
                 QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};

@@ -96,7 +96,214 @@ public:
     QString authShowPassword() const override { return QStringLiteral("Показать пароль"); }
     QString authHidePassword() const override { return QStringLiteral("Скрыть пароль"); }
     QString backAction() const override { return QStringLiteral("Назад"); }
-    QString syncSettingsPageName() const override { return QStringLiteral("Настройки синхронизации"); }
+
+    QString settingsGroupPreferences() const override { return QStringLiteral("Предпочтения"); }
+    QString settingsGroupAdvanced() const override { return QStringLiteral("Дополнительно"); }
+    QString settingsAccountTitle() const override { return QStringLiteral("Аккаунт"); }
+    QString settingsAccountDescription() const override {
+        return QStringLiteral("Профиль и синхронизация устройств");
+    }
+    QString settingsGeneralTitle() const override { return QStringLiteral("Основное"); }
+    QString settingsGeneralDescription() const override {
+        return QStringLiteral("Язык, тема и расположение интерфейса");
+    }
+    QString settingsInterfaceTitle() const override { return QStringLiteral("Интерфейс"); }
+    QString settingsInterfaceDescription() const override {
+        return QStringLiteral("Масштаб элементов интерфейса");
+    }
+    QString settingsDisplayTitle() const override { return QStringLiteral("Отображение"); }
+    QString settingsDisplayDescription() const override {
+        return QStringLiteral("Виды по умолчанию и форматы отображения");
+    }
+    QString settingsDeveloperTitle() const override { return QStringLiteral("Разработчик"); }
+    QString settingsDeveloperDescription() const override {
+        return QStringLiteral("Инструменты отладки и управление данными");
+    }
+    QString settingsHeader() const override { return QStringLiteral("Настройки"); }
+    QString settingsLanguage() const override { return QStringLiteral("Язык"); }
+    QString settingsTheme() const override { return QStringLiteral("Тема"); }
+    QString settingsDarkStyle() const override { return QStringLiteral("Стиль тёмной темы"); }
+    QString settingsDarkGray() const override { return QStringLiteral("Серая"); }
+    QString settingsDarkBlack() const override { return QStringLiteral("Чёрная (AMOLED)"); }
+    QString settingsPosition() const override { return QStringLiteral("Расположение"); }
+    QString settingsUiScaleHeader() const override { return QStringLiteral("Масштаб интерфейса"); }
+    QString settingsItemSize() const override { return QStringLiteral("Размер элементов"); }
+    QString settingsModeOrder() const override { return QStringLiteral("Порядок режимов"); }
+    QString settingsModeOrderHint() const override {
+        return QStringLiteral("Перетащите, чтобы изменить порядок. Первый режим открывается по умолчанию.");
+    }
+    QString settingsModeDefault() const override { return QStringLiteral("По умолчанию"); }
+    QString settingsModeList() const override { return QStringLiteral("Список"); }
+    QString settingsModeDays() const override { return QStringLiteral("Дни"); }
+    QString settingsModeCalendar() const override { return QStringLiteral("Календарь"); }
+    QString settingsModeTimeline() const override { return QStringLiteral("Таймлайн"); }
+    QString settingsKnowledgeBase() const override { return QStringLiteral("База знаний"); }
+    QString settingsDefaultView() const override { return QStringLiteral("Вид по умолчанию"); }
+    QString settingsViewGraph() const override { return QStringLiteral("Граф"); }
+    QString settingsViewList() const override { return QStringLiteral("Список"); }
+    QString settingsTimeFormat() const override { return QStringLiteral("Формат времени"); }
+    QString settingsTimeSystem() const override { return QStringLiteral("Системный"); }
+    QString settingsTime24() const override { return QStringLiteral("24 ч"); }
+    QString settingsTime12() const override { return QStringLiteral("12 ч"); }
+    QString settingsSync() const override { return QStringLiteral("Синхронизация"); }
+    QString settingsManageSync() const override { return QStringLiteral("Управление синхронизацией"); }
+    QString settingsManageDeviceSync() const override {
+        return QStringLiteral("Управление синхронизацией устройств");
+    }
+    QString settingsLogIn() const override { return QStringLiteral("Войти"); }
+    QString settingsSyncBetweenDevices() const override {
+        return QStringLiteral("Синхронизация между устройствами");
+    }
+    QString settingsUserFallback() const override { return QStringLiteral("Пользователь"); }
+    QString settingsDeveloperMode() const override { return QStringLiteral("Режим разработчика"); }
+    QString settingsEnabled() const override { return QStringLiteral("Включен"); }
+    QString settingsDisabled() const override { return QStringLiteral("Выключен"); }
+    QString settingsData() const override { return QStringLiteral("Данные"); }
+    QString settingsBackup() const override { return QStringLiteral("Резервное копирование"); }
+    QString settingsBackupSubtitle() const override { return QStringLiteral("Экспорт и импорт данных"); }
+    QString settingsDeleteAll() const override {
+        return QStringLiteral("Удалить все активности, заметки и настройки");
+    }
+    QString settingsDeleteAllSubtitle() const override { return QStringLiteral("Удалить всё"); }
+    QString settingsExportData() const override { return QStringLiteral("Экспортировать данные"); }
+    QString settingsExportSubtitle() const override {
+        return QStringLiteral("Сохранить backup.json на устройство");
+    }
+    QString settingsImportData() const override { return QStringLiteral("Импортировать данные"); }
+    QString settingsImportSubtitle() const override { return QStringLiteral("Восстановить из backup.json"); }
+    QString settingsDataSaved() const override { return QStringLiteral("Данные сохранены: "); }
+    QString settingsDataExported() const override { return QStringLiteral("Данные экспортированы"); }
+    QString settingsDataRestored() const override {
+        return QStringLiteral("Данные успешно восстановлены! Перезапустите приложение.");
+    }
+    QString settingsImportCancelled() const override { return QStringLiteral("Импорт отменён"); }
+    QString settingsErrorPrefix() const override { return QStringLiteral("Ошибка: "); }
+    QString settingsDeleteWarning() const override {
+        return QStringLiteral(
+            "Все данные будут удалены безвозвратно. Рекомендуем сначала сделать резервную копию.");
+    }
+    QString settingsDeleteEverything() const override { return QStringLiteral("Удалить всё"); }
+    QString settingsResetComplete() const override {
+        return QStringLiteral("Полный сброс выполнен! Перезапустите приложение.");
+    }
+    QString settingsResetErrorPrefix() const override { return QStringLiteral("Ошибка сброса: "); }
+
+    QString devNotifications() const override { return QStringLiteral("Уведомления"); }
+    QString devCheckPermissions() const override { return QStringLiteral("Проверить разрешения"); }
+    QString devCheckPermissionsSubtitle() const override {
+        return QStringLiteral("Запросить доступ к уведомлениям");
+    }
+    QString devReschedule() const override { return QStringLiteral("Перепланировать уведомления"); }
+    QString devRescheduleSubtitle() const override {
+        return QStringLiteral("Обновить расписание для всех активностей");
+    }
+    QString devTestImmediate() const override { return QStringLiteral("Тест: немедленное уведомление"); }
+    QString devTestImmediateSubtitle() const override {
+        return QStringLiteral("Показать уведомление сейчас");
+    }
+    QString devTestDelayed() const override { return QStringLiteral("Тест: отложенное уведомление"); }
+    QString devTestDelayedSubtitle() const override { return QStringLiteral("Показать через 10 секунд"); }
+    QString devPendingList() const override { return QStringLiteral("Список всех уведомлений"); }
+    QString devScheduledTitle() const override { return QStringLiteral("Запланированные уведомления"); }
+    QString devNoScheduled() const override { return QStringLiteral("Нет запланированных уведомлений"); }
+    QString devPermissionsAlreadyGranted() const override {
+        return QStringLiteral("Разрешения уже предоставлены");
+    }
+    QString devPermissionsGranted() const override { return QStringLiteral("Разрешения предоставлены"); }
+    QString devPermissionsDenied() const override {
+        return QStringLiteral("Разрешения отклонены. Включите в настройках системы.");
+    }
+    QString devRescheduling() const override { return QStringLiteral("Перепланирование уведомлений..."); }
+    QString devLoadActivitiesFailed() const override {
+        return QStringLiteral("Ошибка: не удалось получить активности");
+    }
+    QString devRescheduled() const override { return QStringLiteral("Уведомления успешно перепланированы"); }
+    QString devImmediateSent() const override { return QStringLiteral("Немедленное уведомление отправлено"); }
+    QString devScheduledIn10Seconds() const override {
+        return QStringLiteral("Уведомление запланировано через 10 секунд");
+    }
+
+    QString syncTitle() const override { return QStringLiteral("Синхронизация"); }
+    QString syncLogOut() const override { return QStringLiteral("Выйти"); }
+    QString syncAutomatic() const override { return QStringLiteral("Автоматическая синхронизация данных"); }
+    QString syncLoginRequired() const override { return QStringLiteral("Требуется вход в аккаунт"); }
+    QString syncModeHeader() const override { return QStringLiteral("Режим синхронизации"); }
+    QString syncModeCloud() const override { return QStringLiteral("Облако"); }
+    QString syncModeCloudSubtitle() const override { return QStringLiteral("Синхронизация через сервер"); }
+    QString syncModeLan() const override { return QStringLiteral("Локальная сеть (LAN)"); }
+    QString syncModeLanSubtitle() const override {
+        return QStringLiteral("Синхронизация между устройствами в одной сети");
+    }
+    QString syncModeHybrid() const override { return QStringLiteral("Гибридный"); }
+    QString syncModeHybridSubtitle() const override { return QStringLiteral("Облако и LAN одновременно"); }
+    QString syncLocalNetwork() const override { return QStringLiteral("Локальная сеть"); }
+    QString syncDeviceName() const override { return QStringLiteral("Имя устройства"); }
+    QString syncNotSet() const override { return QStringLiteral("Не задано"); }
+    QString syncLanServer() const override { return QStringLiteral("LAN-сервер"); }
+    QString syncRunning() const override { return QStringLiteral("Работает"); }
+    QString syncWaiting() const override { return QStringLiteral("Ожидание…"); }
+    QString syncPairedDevices() const override { return QStringLiteral("Сопряжённые устройства"); }
+    QString syncOnline() const override { return QStringLiteral("В сети"); }
+    QString syncOffline() const override { return QStringLiteral("Не в сети"); }
+    QString syncUnpair() const override { return QStringLiteral("Разорвать сопряжение"); }
+    QString syncAvailable() const override { return QStringLiteral("Доступны для сопряжения"); }
+    QString syncTapToPair() const override { return QStringLiteral("Нажмите для сопряжения"); }
+    QString syncNoNewDevices() const override { return QStringLiteral("Новых устройств не найдено"); }
+    QString syncLastSync() const override { return QStringLiteral("Последняя синхронизация"); }
+    QString syncConnectionStatus() const override { return QStringLiteral("Статус подключения"); }
+    QString syncConnected() const override { return QStringLiteral("Подключено"); }
+    QString syncNotConnected() const override { return QStringLiteral("Не подключено"); }
+    QString syncAbout() const override { return QStringLiteral("О синхронизации"); }
+    QString syncAboutCloud() const override {
+        return QStringLiteral("• Данные хранятся локально на устройстве\n• При включенной синхронизации "
+                              "данные автоматически синхронизируются с сервером\n• Вы можете получить доступ "
+                              "к данным с любого устройства\n• Конфликты разрешаются автоматически");
+    }
+    QString syncAboutLan() const override {
+        return QStringLiteral(
+            "• Данные хранятся локально\n• Синхронизация по локальной сети между устройствами\n• Доступ в "
+            "интернет не требуется\n• Конфликты разрешаются автоматически");
+    }
+    QString syncAboutHybrid() const override {
+        return QStringLiteral(
+            "• Данные хранятся локально\n• Синхронизация с сервером через облако\n• Синхронизация по "
+            "локальной сети между устройствами\n• Конфликты разрешаются автоматически");
+    }
+    QString syncStarted() const override { return QStringLiteral("Синхронизация начата..."); }
+    QString syncCompleted() const override { return QStringLiteral("Синхронизация завершена"); }
+    QString syncLogInToEnable() const override {
+        return QStringLiteral("Войдите в аккаунт для включения синхронизации");
+    }
+    QString syncDeviceNameHint() const override {
+        return QStringLiteral("Введите имя для синхронизации по сети");
+    }
+    QString syncSave() const override { return QStringLiteral("Сохранить"); }
+    QString syncConnectingForPairing() const override {
+        return QStringLiteral("Подключение для сопряжения…");
+    }
+    QString syncPairingConnectFailed() const override {
+        return QStringLiteral("Не удалось подключиться для сопряжения");
+    }
+    QString syncVerifyCode() const override { return QStringLiteral("Проверьте код"); }
+    QString syncNoMatch() const override { return QStringLiteral("Не совпадают"); }
+    QString syncMatch() const override { return QStringLiteral("Совпадают"); }
+    QString syncDevicePaired() const override { return QStringLiteral("Устройство сопряжено"); }
+    QString syncPairingFailed() const override { return QStringLiteral("Не удалось завершить сопряжение"); }
+    QString syncLoggedOut() const override { return QStringLiteral("Вы вышли из аккаунта"); }
+    QString syncJustNow() const override { return QStringLiteral("Только что"); }
+    QString syncVerifyCodeText(const QString &deviceName) const override {
+        return QStringLiteral("Убедитесь, что на устройстве «") + deviceName +
+               QStringLiteral("» показан тот же код:");
+    }
+    QString syncMinutesAgo(qint64 minutes) const override {
+        return QString::number(minutes) + QStringLiteral(" мин назад");
+    }
+    QString syncHoursAgo(qint64 hours) const override {
+        return QString::number(hours) + QStringLiteral(" ч назад");
+    }
+    QString syncDaysAgo(qint64 days) const override {
+        return QString::number(days) + QStringLiteral(" дн назад");
+    }
     QString statisticsPageName() const override { return QStringLiteral("Статистика"); }
     QString activityDetailPageName() const override { return QStringLiteral("Активность"); }
     QString knowledgeEditorPageName() const override { return QStringLiteral("Страница знаний"); }
@@ -169,6 +376,32 @@ public:
     QString statsSectionStreaks() const override { return QStringLiteral("Серии"); }
     QString streakCurrent() const override { return QStringLiteral("Текущая"); }
     QString streakBest() const override { return QStringLiteral("Лучшая"); }
+    QString modeList() const override { return QStringLiteral("Список"); }
+    QString modeDays() const override { return QStringLiteral("Дни"); }
+    QString modeTimeline() const override { return QStringLiteral("Таймлайн"); }
+    QString modeCalendar() const override { return QStringLiteral("Календарь"); }
+    QString thisDay() const override { return QStringLiteral("На этот день"); }
+    QString noActivities() const override { return QStringLiteral("Нет активностей"); }
+    QString listColumnTitle() const override { return QStringLiteral("Название активности"); }
+    QString listColumnDuration() const override { return QStringLiteral("Время выполнения"); }
+    QString listColumnStatus() const override { return QStringLiteral("Статус работы"); }
+    QString listColumnImportance() const override { return QStringLiteral("Важность"); }
+    QString knowledgeBase() const override { return QStringLiteral("База знаний"); }
+    QString listColumnRelated() const override { return QStringLiteral("Активности (к)"); }
+    QString setStartTime() const override { return QStringLiteral("Установить время начала"); }
+    QString setEndTime() const override { return QStringLiteral("Установить время завершения"); }
+    QString removeTime() const override { return QStringLiteral("Убрать время"); }
+    QString knowledgeAddRemove() const override { return QStringLiteral("Добавить/убрать записи"); }
+    QString templates() const override { return QStringLiteral("Шаблоны"); }
+    QString templatesForActivities() const override { return QStringLiteral("Шаблоны для активностей"); }
+    QString filterHint() const override { return QStringLiteral("Фильтр…"); }
+    QString noTemplatesYet() const override { return QStringLiteral("Пока нет шаблонов"); }
+    QString renameTemplate() const override { return QStringLiteral("Переименовать шаблон"); }
+    QString rename() const override { return QStringLiteral("Переименовать"); }
+    QString duplicate() const override { return QStringLiteral("Дублировать"); }
+    QString deleteAction() const override { return QStringLiteral("Удалить"); }
+    QString copySuffix() const override { return QStringLiteral(" (копия)"); }
+    QString openOriginal() const override { return QStringLiteral("Открыть оригинал"); }
     QStringList weekdayShortNames() const override {
         return {QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"), QStringLiteral("Чт"),
                 QStringLiteral("Пт"), QStringLiteral("Сб"), QStringLiteral("Вс")};

@@ -19,6 +19,9 @@
 class FadeScaleDialog final : public OverlayEntry {
     Q_OBJECT
 public:
+    bool belongsToScreen() const override { return true; }
+    void dismiss() override { close(); }
+
     using DoneCallback = std::function<void(std::optional<QVariant> result)>;
 
     struct Options {

@@ -53,7 +53,12 @@ NotificationPlate *showError(QWidget *context, const QString &message) {
 }
 
 NotificationPlate *showSuccess(QWidget *context, const QString &message) {
-    return showToast(context, UiScope::themeFor(context).colors.success, 2000ms, AppIcons::kCheckCircle,
+    return showSuccessFor(context, message, 2000ms);
+}
+
+NotificationPlate *showSuccessFor(QWidget *context, const QString &message,
+                                  std::chrono::milliseconds duration) {
+    return showToast(context, UiScope::themeFor(context).colors.success, duration, AppIcons::kCheckCircle,
                      message);
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -16,6 +17,9 @@ namespace SnackbarUtils {
 NotificationPlate *showError(QWidget *context, const QString &message);
 // 2 s, the success colour, a check mark.
 NotificationPlate *showSuccess(QWidget *context, const QString &message);
+// The same for a message that needs longer to read.
+NotificationPlate *showSuccessFor(QWidget *context, const QString &message,
+                                  std::chrono::milliseconds duration);
 // 2 s, the blue accent, an information mark.
 NotificationPlate *showInfo(QWidget *context, const QString &message);
 

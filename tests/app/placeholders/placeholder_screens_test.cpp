@@ -36,8 +36,6 @@ TEST(PlaceholderScreensTest, EachScreenShowsItsNameInTheInterfaceLanguage) {
     const Case kCases[] = {
         {"KnowledgeBasePage", "Knowledge Base", "База знаний"},
         {"TagsPage", "Tags", "Теги"},
-        {"SettingsPage", "Settings", "Настройки"},
-        {"SyncSettingsPage", "Sync settings", "Настройки синхронизации"},
         {"ActivityDetailPage", "Activity", "Активность"},
         {"KnowledgeEditorPage", "Knowledge page", "Страница знаний"},
         {"TagDetailPage", "Tag", "Тег"},
@@ -95,7 +93,7 @@ TEST(PlaceholderScreensTest, DesktopDialogsFollowTheInterfaceScaleOfTheOverlays)
         window.show();
         // The window's screens stay unscaled; only the floating layer takes the scale.
         OverlayHost::of(page)->setScale(scale);
-        PlaceholderScreens::openSettings(page);
+        PlaceholderScreens::showTagEditor(page);
         clock.advance(250ms);
         auto *dialog = qobject_cast<FadeScaleDialog *>(OverlayHost::of(page)->entries().value(0));
         EXPECT_NE(dialog, nullptr);

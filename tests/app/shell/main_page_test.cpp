@@ -14,6 +14,7 @@
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
@@ -59,6 +60,14 @@ protected:
                                                      .settings = settings,
                                                      .tags = m_app.locator.get<TagsBloc>(),
                                                      .knowledge = m_app.locator.get<KnowledgeBloc>()},
+                        std::move(onOpenSettings));
+                },
+            .makeKnowledgeBasePage =
+                [this, &settings](std::function<void()> onOpenSettings) {
+                    return new KnowledgeBasePage(
+                        KnowledgeBasePage::Dependencies{.knowledge = m_app.locator.get<KnowledgeBloc>(),
+                                                        .settings = settings,
+                                                        .tags = m_app.locator.get<TagsBloc>()},
                         std::move(onOpenSettings));
                 },
         });
@@ -270,4 +279,27 @@ TEST_F(MainPageTest, TheActivitiesDestinationIsTheActivitiesPageInBothLayouts) {
     auto *page = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data());
     ASSERT_NE(page, nullptr);
     EXPECT_NE(page->desktopShell(), nullptr);
+}
+
+TEST_F(MainPageTest, TheKnowledgeDestinationIsTheRealPageAndAPageOpenedInATabIsReopenedLater) {
+    auto &repository = m_app.locator.get<KnowledgeRepository>();
+    ASSERT_TRUE(AppFixture::run(repository.addItem(KnowledgeItem(KnowledgeItem::Fields{
+        .id = QStringLiteral("k1"), .title = QStringLiteral("Notes"), .createdAt = m_app.clock.now()}))));
+    KnowledgeBloc &knowledge = m_app.locator.get<KnowledgeBloc>();
+    knowledge.add(WatchKnowledgeItemsEvent{});
+    ASSERT_TRUE(
+        database_test::pumpUntil([&] { return std::holds_alternative<KnowledgeLoaded>(knowledge.state()); }));
+
+    MainPage &compact = makePage(QSize(500, 800));
+    EXPECT_NE(qobject_cast<KnowledgeBasePage *>(compact.compactPage(1)), nullptr);
+
+    MainPage &page = makePage(QSize(1200, 800));
+    page.navigateToDesktop(1);
+    const AppTab tab = page.tabs().state().activeTab();
+    auto *root = page.navigatorOf(tab.id())->navigator()->currentPage();
+    auto *knowledgePage = root->findChild<KnowledgeBasePage *>();
+    ASSERT_NE(knowledgePage, nullptr);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return knowledgePage->shell()->grid()->cardFor("k1"); }));
+    knowledgePage->openEditor(knowledgePage->shell()->grid()->items().first());
+    EXPECT_EQ(tab.handles().openStack, (QList<OpenRecord>{{"knowledgeEditor", "k1"}}));
 }

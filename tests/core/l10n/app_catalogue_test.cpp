@@ -103,7 +103,6 @@ TEST(AppCatalogueTest, EveryEntryDiffersBetweenLanguagesAndIsNeverEmpty) {
                            l.authShowPassword(),
                            l.authHidePassword(),
                            l.backAction(),
-                           l.syncSettingsPageName(),
                            l.statisticsPageName(),
                            l.activityDetailPageName(),
                            l.knowledgeEditorPageName(),

@@ -1,5 +1,7 @@
 #include "core/services/backup/backup_service.h"
 
+#include "core/async/worker.h"
+
 #include "core/clock/clock.h"
 #include "core/database/app_database.h"
 #include "core/platform/file_dialogs.h"
@@ -87,7 +89,6 @@ QCoro::Task<std::expected<BackupContents, QString>> BackupService::buildBackup()
 QCoro::Task<BackupResult> BackupService::exportBackup() {
     auto contents = co_await buildBackup();
     if (!contents) co_return failed(QStringLiteral("Export failed"), contents.error());
-    const QByteArray bytes = BackupCodec::encode(*contents, m_clock.now());
 
     const QString name = suggestedFileName();
     auto choosing =
@@ -98,10 +99,20 @@ QCoro::Task<BackupResult> BackupService::exportBackup() {
     if (!chosen) co_return failed(QStringLiteral("Export failed"), chosen.error());
     if (!*chosen) co_return BackupResult{};
 
-    QSaveFile file(**chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        co_return failed(QStringLiteral("Export failed"), file.errorString());
-    co_return BackupResult{.success = true, .filePath = **chosen};
+    // Encoding and writing tens of megabytes would hold the screen still for a second.
+    const QString path = **chosen;
+    // The worker answers with the reason of a failed write, or nothing.
+    auto writing = runInWorker(
+        [contents = std::move(*contents), exportedAt = m_clock.now(), path]() -> std::optional<QString> {
+            const QByteArray bytes = BackupCodec::encode(contents, exportedAt);
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+                return file.errorString();
+            return std::nullopt;
+        });
+    const std::optional<QString> writeFailure = co_await std::move(writing);
+    if (writeFailure) co_return failed(QStringLiteral("Export failed"), *writeFailure);
+    co_return BackupResult{.success = true, .filePath = path};
 }
 
 QCoro::Task<BackupResult> BackupService::importBackup() {
@@ -113,17 +124,30 @@ QCoro::Task<BackupResult> BackupService::importBackup() {
     if (!chosen) co_return failed(QStringLiteral("Import failed"), chosen.error());
     if (!*chosen) co_return BackupResult{};
 
-    QFile file(**chosen);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return failed(QStringLiteral("Import failed"), file.errorString());
-    if (file.size() > BackupCodec::kMaxFileBytes)
-        co_return failed(QStringLiteral("Import failed"), QStringLiteral("The file is too large"));
-    QByteArray bytes = file.readAll();
-    co_return co_await importBytes(std::move(bytes));
+    struct FileRead {
+        QByteArray bytes;
+        std::optional<QString> failure;
+    };
+    auto reading = runInWorker([path = **chosen]() -> FileRead {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
+        if (file.size() > BackupCodec::kMaxFileBytes) return {{}, QStringLiteral("The file is too large")};
+        return {file.readAll(), std::nullopt};
+    });
+    FileRead read = co_await std::move(reading);
+    if (read.failure) co_return failed(QStringLiteral("Import failed"), *read.failure);
+    auto importing = importBytes(std::move(read.bytes));
+    co_return co_await std::move(importing);
 }
 
 QCoro::Task<BackupResult> BackupService::importBytes(QByteArray bytes) {
-    auto decoded = BackupCodec::decode(bytes, m_clock.now());
+    struct Decoded {
+        std::expected<BackupContents, BackupCodec::Error> value;
+    };
+    auto decoding = runInWorker([bytes = std::move(bytes), readAt = m_clock.now()] {
+        return Decoded{BackupCodec::decode(bytes, readAt)};
+    });
+    auto decoded = (co_await std::move(decoding)).value;
     if (!decoded) {
         const BackupCodec::Error &error = decoded.error();
         if (error.kind == BackupCodec::Error::Kind::unsupportedVersion) {

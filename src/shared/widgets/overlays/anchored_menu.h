@@ -35,6 +35,9 @@ using AnchoredMenuEntry = std::variant<AnchoredMenuOption<T>, AnchoredMenuDivide
 class AnchoredMenu final : public OverlayEntry {
     Q_OBJECT
 public:
+    bool belongsToScreen() const override { return true; }
+    void dismiss() override { finish(std::nullopt); }
+
     struct Row {
         QString label;
         std::optional<AppIcon> leading;

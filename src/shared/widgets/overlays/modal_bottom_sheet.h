@@ -15,6 +15,9 @@
 class ModalBottomSheet final : public OverlayEntry {
     Q_OBJECT
 public:
+    bool belongsToScreen() const override { return true; }
+    void dismiss() override { close(); }
+
     using DoneCallback = std::function<void(std::optional<QVariant> result)>;
 
     struct Options {

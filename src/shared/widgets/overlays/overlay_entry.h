@@ -16,5 +16,9 @@ public:
     // The part the host shows and lets take input, in its own coordinates. The host's mask
     // clips painting as well as input, so a shadow drawn around an entry is part of it.
     virtual QRegion hitRegion() const { return rect(); }
+    // Dialogs, sheets and menus belong to the screen they were opened over; plates do not.
+    virtual bool belongsToScreen() const { return false; }
+    // Closes it as its owner would without a value (dialogs and sheets answer their caller).
+    virtual void dismiss();
     void place();
 };

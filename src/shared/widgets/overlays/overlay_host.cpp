@@ -8,6 +8,10 @@ void OverlayEntry::place() {
     if (parentWidget()) setGeometry(placement(parentWidget()->size()));
 }
 
+void OverlayEntry::dismiss() {
+    if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) host->remove(this);
+}
+
 OverlayHost::OverlayHost(QWidget *parent) : UiScope(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     parent->installEventFilter(this);
@@ -53,6 +57,32 @@ QList<OverlayEntry *> OverlayHost::entries() const {
     for (const auto &entry : m_entries)
         if (entry) alive.append(entry);
     return alive;
+}
+
+OverlayHost::SteppedAside OverlayHost::stepAside() {
+    SteppedAside aside;
+    for (auto *entry : entries()) {
+        if (!entry->belongsToScreen() || !entry->isVisible()) continue;
+        aside.append(entry);
+        entry->hide();
+    }
+    return aside;
+}
+
+void OverlayHost::comeBack(const SteppedAside &entries) {
+    for (const auto &entry : entries) {
+        if (!entry || !m_entries.contains(entry)) continue;
+        entry->show();
+        entry->raise();
+        entry->setFocus(Qt::OtherFocusReason);
+    }
+    raise();
+    updateMask();
+}
+
+void OverlayHost::dismissScreenEntries() {
+    for (auto *entry : entries())
+        if (entry->belongsToScreen()) entry->dismiss();
 }
 
 void OverlayHost::follow() {

@@ -26,6 +26,14 @@ public:
     void remove(OverlayEntry *entry);
     QList<OverlayEntry *> entries() const;
 
+    // A route shown over a screen sits below this layer, so the dialogs and sheets of the screen
+    // step aside (hidden, still alive) while it is up and come back when it closes. Plates stay.
+    using SteppedAside = QList<QPointer<OverlayEntry>>;
+    SteppedAside stepAside();
+    void comeBack(const SteppedAside &entries);
+    // The screen beneath was replaced: its dialogs and sheets close, answering no value.
+    void dismissScreenEntries();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -96,6 +96,9 @@ void ActivitiesPage::mountShell() {
                     },
                 .onKnowledgeDelete =
                     [this](const QString &id) { m_deps.knowledge.add(DeleteKnowledgeItemEvent{id}); },
+                .activitiesBloc = &m_deps.activities,
+                .settings = &m_deps.settings,
+                .templatesBloc = m_deps.templates,
             },
             this);
     }
@@ -124,6 +127,7 @@ std::optional<QDateTime> ActivitiesPage::getInitialDueDateForNewActivity(bool is
 
 void ActivitiesPage::scrollToActivity(const Activity &activity) {
     if (m_mobile) m_mobile->scrollToActivity(activity);
+    if (m_desktop) m_desktop->scrollToActivity(activity);
 }
 
 void ActivitiesPage::resizeEvent(QResizeEvent *event) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "features/activities/presentation/bloc/activities_state.h"
-#include "features/activities/presentation/widgets/activities_page/activities_shells.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
+#include "features/activities/presentation/widgets/activities_page/timeline_display_mode.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class ActivitiesBloc;
+class ActivityTemplatesBloc;
 class KnowledgeBloc;
 class SettingsBloc;
 class TagsBloc;
@@ -26,6 +28,8 @@ public:
         SettingsBloc &settings;
         TagsBloc &tags;
         KnowledgeBloc &knowledge;
+        // The desktop mode bar's templates button appears only with it.
+        ActivityTemplatesBloc *templates = nullptr;
     };
 
     ActivitiesPage(Dependencies dependencies, std::function<void()> onOpenSettings,
@@ -34,7 +38,7 @@ public:
     // Where a new activity starts, from the mounted shell of the asked kind; none when the other
     // kind is mounted.
     std::optional<QDateTime> getInitialDueDateForNewActivity(bool isDesktop) const;
-    // Only the compact shell scrolls to an activity.
+    // The mounted shell scrolls to the activity where its view has a row for it.
     void scrollToActivity(const Activity &activity);
 
     // The compact shell's first view, taken once from the settings' mode order.

@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/busy_ring.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/snackbar_utils.h"
 
@@ -14,22 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The small ring on the main button while a request runs.
-class ButtonProgress final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(palette().color(QPalette::ButtonText), 2);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.drawArc(QRectF(rect()).adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
-    }
-};
 
 QPixmap headerPixmap(AppIcon icon, const QColor &color, int size, qreal ratio) {
     QPixmap pixmap(QSize(size, size) * ratio);
@@ -108,9 +93,11 @@ void AuthFormPage::addMainButton() {
     m_mainButton->setCursor(Qt::PointingHandCursor);
     auto *inside = new QHBoxLayout(m_mainButton);
     inside->setContentsMargins(0, 0, 0, 0);
-    m_progress = new ButtonProgress(m_mainButton);
+    // The turning ring in the button's text colour while a request runs.
+    auto *ring = new BusyRing(20, m_mainButton);
+    ring->setStrokeWidth(2);
+    m_progress = ring;
     m_progress->setObjectName(QStringLiteral("progress"));
-    m_progress->setFixedSize(20, 20);
     m_progress->hide();
     inside->addWidget(m_progress, 0, Qt::AlignCenter);
     connect(m_mainButton, &QPushButton::clicked, this, [this] { submit(); });
@@ -172,6 +159,8 @@ void AuthFormPage::applyLook() {
     title.setBold(true);
     m_title->setFont(title);
     if (m_mainButton) m_mainButton->setMinimumHeight(ipx(48));
+    if (auto *ring = qobject_cast<BusyRing *>(m_progress))
+        ring->setColor(m_mainButton->palette().color(QPalette::ButtonText));
 }
 
 void AuthFormPage::paintEvent(QPaintEvent *) {

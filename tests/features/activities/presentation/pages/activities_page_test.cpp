@@ -1,3 +1,4 @@
+#include "core/clock/manual_clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/reminder_reconciler.h"
 #include "core/settings/domain/usecases/get_settings.h"
@@ -12,6 +13,13 @@
 #include "core/tags/domain/usecases/watch_tags.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
+#include "features/activities/presentation/widgets/activities_page/day_navigation.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
+#include "features/activities/presentation/widgets/activities_page/mode_switcher.h"
+#include "features/activities/presentation/widgets/activities_page/time_grid_stand_ins.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
@@ -19,18 +27,23 @@
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/notification_plate.h"
 #include "support/activity_builder.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/fake_settings_repository.h"
 #include "support/fake_tags_repository.h"
 
+#include <QScrollArea>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 using test_support::processEventsUntil;
 using test_support::processPendingEvents;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -165,4 +178,84 @@ TEST(ActivitiesPageTest, FailuresShowOnceEachAndNeverEmptyTheShell) {
     }
     EXPECT_EQ(rig.plates(), 4);
     EXPECT_EQ(page.mobileShell()->activities().size(), 2);
+}
+
+// The desktop shell: the first mode comes from the settings once, later orders move only the tabs.
+TEST(ActivitiesPageTest, TheDesktopShellStartsOnTheSettingsModeAndFollowsTheOrderInItsTabs) {
+    struct Case {
+        const char *name;
+        std::optional<QStringList> order;
+        DesktopDisplayMode mode;
+    };
+    const Case cases[] = {
+        {"settings not loaded", std::nullopt, DesktopDisplayMode::list},
+        {"calendar first", QStringList{"calendar", "list", "days", "timeline"}, DesktopDisplayMode::calendar},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRig rig(c.order);
+        ActivitiesPage &page = rig.page(1200);
+        ASSERT_NE(page.desktopShell(), nullptr);
+        EXPECT_EQ(page.desktopShell()->viewState().mode, c.mode);
+    }
+
+    PageRig rig(QStringList{"calendar", "list", "days", "timeline"});
+    DesktopShell *shell = rig.page(1200).desktopShell();
+    rig.settings.add(UpdateSettingsEvent{
+        std::get<SettingsLoaded>(rig.settings.state())
+            .settings.copyWith({.activityModeOrder = QStringList{"timeline", "days", "list", "calendar"}})});
+    processEventsUntil([&] {
+        return shell->modeBar()->modeSwitcher()->tabModes().value(0) == DesktopDisplayMode::timeline;
+    });
+    EXPECT_EQ(shell->modeBar()->modeSwitcher()->tabModes(),
+              (QList<DesktopDisplayMode>{DesktopDisplayMode::timeline, DesktopDisplayMode::days,
+                                         DesktopDisplayMode::list, DesktopDisplayMode::calendar}));
+    EXPECT_EQ(shell->viewState().mode, DesktopDisplayMode::calendar);
+}
+
+TEST(ActivitiesPageTest, TheDesktopShellHostsEachModesViewAndScalesInOnModeChangesOnly) {
+    ManualClock clock(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    AnimationClock::set(&clock);
+    {
+        PageRig rig(std::nullopt);
+        DesktopShell *shell = rig.page(1200).desktopShell();
+        ASSERT_NE(shell->listPanel(), nullptr);
+        EXPECT_TRUE(shell->scrollArea()->isVisible()) << "chrome and list scroll as one";
+        EXPECT_TRUE(shell->scrollArea()->widget()->isAncestorOf(shell->modeBar()));
+
+        QTest::mouseClick(
+            shell->modeBar()->modeSwitcher(), Qt::LeftButton, {},
+            shell->modeBar()->modeSwitcher()->tabRect(DesktopDisplayMode::timeline).center().toPoint());
+        ASSERT_NE(shell->timelineMode(), nullptr);
+        EXPECT_FALSE(shell->scrollArea()->isVisible()) << "the chrome stays fixed over the timeline";
+        EXPECT_FALSE(shell->scrollArea()->isAncestorOf(shell->modeBar()));
+        EXPECT_TRUE(shell->isScalingIn());
+        clock.advance(450ms);
+        EXPECT_FALSE(shell->isScalingIn());
+
+        QTest::mouseClick(shell->modeBar()->dayNavigation()->nextButton(), Qt::LeftButton, {},
+                          shell->modeBar()->dayNavigation()->nextButton()->rect().center());
+        EXPECT_EQ(shell->viewState().selectedDate.date(), QDate(2026, 3, 5));
+        EXPECT_FALSE(shell->isScalingIn()) << "a new day in the same mode does not replay the scale-in";
+        EXPECT_EQ(shell->getInitialDueDateForNewActivity(), QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+
+        // In the calendar the pill goes to today instead of opening the card.
+        shell->changeMode(DesktopDisplayMode::calendar);
+        ASSERT_NE(shell->calendarMode(), nullptr);
+        EXPECT_EQ(shell->progress(), 0);
+        shell->next();
+        CalendarPickerPill *pill = shell->modeBar()->dayNavigation()->pill();
+        EXPECT_EQ(pill->options().label, "2027");
+        QTest::mouseClick(pill, Qt::LeftButton);
+        EXPECT_EQ(pill->card(), nullptr);
+        EXPECT_EQ(shell->viewState().calendarYear, 2026);
+        EXPECT_EQ(shell->viewState().mode, DesktopDisplayMode::calendar);
+
+        // A day of the year opens the timeline on it.
+        shell->calendarMode()->params().onDaySelected(QDate(2026, 3, 14));
+        EXPECT_EQ(shell->viewState().mode, DesktopDisplayMode::timeline);
+        ASSERT_NE(shell->timelineMode(), nullptr);
+        EXPECT_EQ(shell->timelineMode()->params().selectedDate.date(), QDate(2026, 3, 14));
+    }
+    AnimationClock::set(nullptr);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/activities/presentation/widgets/activities_page/activities_shells.h"
 #include "features/activities/presentation/widgets/activities_page/compact_view_mode.h"
+#include "features/activities/presentation/widgets/activities_page/timeline_display_mode.h"
 #include "shared/utils/app_icon.h"
 
 #include <QString>

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/async/subscription.h"
+#include "core/tags/domain/entities/tag.h"
+#include "features/activities/presentation/controllers/timeline_mutation_controller.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_row.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class ActivitiesBloc;
+class AnchoredMenu;
+class SettingsBloc;
+
+// The list mode of the desktop page: one day's activities in "Overdue", the day and "No date",
+// as one painted table laid out at its full height for the host's scroll view. The layout is
+// computed once per change of the lists or the day and shared by painting and hit-testing.
+// Up and Down move between rows, Enter opens, Space completes, Ctrl+Up and Ctrl+Down move an
+// undated row; Left, Right and a sideways wheel scroll the table.
+class DesktopListPanel final : public KitWidget, private TimelineMutationHost {
+    Q_OBJECT
+public:
+    struct Params {
+        QList<Activity> activities;
+        QList<ActivityException> exceptions;
+        QDate selectedDate;
+        QList<Tag> tags;
+        QList<KnowledgeItem> knowledgeItems;
+        std::function<void(const KnowledgeItem &)> onKnowledgeUpdate;
+        std::function<void(const QString &)> onKnowledgeDelete;
+        // A linked item chosen in the knowledge menu; the host opens its editor page.
+        std::function<void(const KnowledgeItem &)> onOpenKnowledgeItem;
+        double bottomSpacing = 0;
+    };
+
+    // The state holders must outlive the panel; the settings give the time format. Without the
+    // activities holder the panel only shows.
+    DesktopListPanel(ActivitiesBloc *bloc, const SettingsBloc *settings, QWidget *parent = nullptr);
+    ~DesktopListPanel() override;
+
+    void setParams(Params params);
+    const Params &params() const { return m_params; }
+
+    const DesktopListSections &sections() const { return m_sections; }
+    int recomputeCount() const { return m_recomputes; }
+    int rowCount() const { return int(m_rows.size()); }
+    const DesktopListRow &row(int index) const { return m_rows[index]; }
+    // The row's rectangle in this widget; empty for an index out of range.
+    QRectF rowRect(int index) const;
+    QRectF cellRect(int index, DesktopListRow::Cell cell) const;
+    std::optional<int> rowAt(QPointF point) const;
+    std::optional<int> hoveredRow() const { return m_hovered; }
+    // The texts drawn as titles and section headers, top to bottom.
+    QStringList headings() const;
+    // Scrolls the host so that the activity's row is seen; false when it is not listed.
+    bool revealActivity(const QString &id);
+    double horizontalOffset() const { return m_horizontalOffset; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void environmentChanged() override;
+    void retranslate() override;
+
+private:
+    enum class ItemKind { title, header, section, row, empty };
+    struct Item {
+        ItemKind kind;
+        double top;
+        double height;
+        QString text;
+        QColor color;
+        int row = -1;
+    };
+    enum class Section { overdue, today, noDate };
+
+    void recompute();
+    void buildRows();
+    void relayout();
+    DesktopListRow makeRow(const Activity &activity, const AppLocalizations &texts) const;
+    const Activity &stored(const Activity &shown) const;
+    bool isShown(const QString &id) const;
+    std::optional<int> indexOf(const QString &id) const;
+    void updateRow(std::optional<int> index);
+    void setHorizontalOffset(double offset);
+    double tableWidth() const;
+    // Row coordinates to table coordinates and back, taking the sideways scroll into account.
+    QPointF toTable(QPointF point) const { return point + QPointF(m_horizontalOffset, 0); }
+    int noDateIndexOf(int row) const;
+
+    void open(const Activity &shown);
+    void toggleComplete(const Activity &shown);
+    void toggleInProgress(const Activity &shown);
+    void update(const Activity &changed);
+    void openTimeMenu(const QString &id, QPoint globalPosition);
+    void pickTime(const QString &id, QString which);
+    void openKnowledgeMenu(const QString &id, QPoint globalPosition);
+    void openKnowledgePicker(const QString &id, QPoint globalPosition);
+    void openTagsPicker(const QString &id, QPoint globalPosition);
+    void dropCarried(double y);
+    void moveUndated(int from, int to);
+
+    bool isTimelineShown() const override;
+    void onTimelineRefresh() override {}
+
+    ActivitiesBloc *m_bloc;
+    const SettingsBloc *m_settings;
+    Params m_params;
+    QDate m_day;
+    bool m_computed = false;
+    int m_recomputes = 0;
+    DesktopListSections m_sections;
+    // Made again only when the activities or the exceptions are new lists.
+    DesktopListFacts m_facts;
+    QList<Activity> m_factsActivities;
+    QList<ActivityException> m_factsExceptions;
+    bool m_hasFacts = false;
+    QHash<QString, Tag> m_tagsById;
+    QHash<QString, KnowledgeItem> m_knowledgeById;
+    QHash<QString, Activity> m_activitiesById;
+    QList<DesktopListRow> m_rows;
+    QList<Section> m_rowSections;
+    QList<Item> m_items;
+    QList<int> m_rowItems;
+    double m_height = 0;
+    double m_horizontalOffset = 0;
+    std::optional<int> m_hovered;
+    std::optional<int> m_pressed;
+    DesktopListRow::Cell m_pressedCell = DesktopListRow::Cell::none;
+    bool m_pressConsumed = false;
+    QPointF m_pressPosition;
+    int m_focusedRow = -1;
+    // The focus ring shows only while the keyboard moves through the rows.
+    bool m_keyboardFocus = false;
+    // The undated row held to be moved, and where the pointer carries it.
+    std::optional<int> m_carried;
+    double m_carryY = 0;
+    Subscription m_holdTimer;
+    TimelineMutationController *m_mutations = nullptr;
+    QPointer<AnchoredMenu> m_menu;
+};

@@ -1,0 +1,194 @@
+#include "features/activities/presentation/widgets/activities_page/desktop_list_row.h"
+
+#include "app/theme/fade_level.h"
+#include "shared/utils/hairline.h"
+#include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+struct Column {
+    DesktopListRow::Cell cell;
+    double left;
+    double width;
+};
+
+// Left edges from the row's 8 px inset: title 420, a 48 px gap, then columns 20 px apart.
+constexpr Column kColumns[] = {
+    {DesktopListRow::Cell::title, 8, 420},       {DesktopListRow::Cell::time, 476, 150},
+    {DesktopListRow::Cell::status, 646, 150},    {DesktopListRow::Cell::priority, 816, 150},
+    {DesktopListRow::Cell::knowledge, 986, 220}, {DesktopListRow::Cell::tags, 1226, 220},
+    {DesktopListRow::Cell::related, 1466, 220},
+};
+
+QRectF scaled(QRectF logical, double s, QPointF origin) {
+    return QRectF(origin + logical.topLeft() * s, logical.size() * s);
+}
+
+// Up to two lines ending in an ellipsis, vertically centred.
+void drawTwoLines(QPainter &painter, QRectF rect, const QString &text) {
+    if (text.isEmpty()) return;
+    const QFontMetricsF metrics(painter.font());
+    // Most cells hold one short line; only a long one needs breaking.
+    if (metrics.horizontalAdvance(text) <= rect.width()) {
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+        return;
+    }
+    QTextLayout layout(text, painter.font());
+    layout.beginLayout();
+    QList<QString> lines;
+    int consumed = 0;
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(rect.width());
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        consumed = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (consumed < text.size() && !lines.isEmpty())
+        lines.last() = metrics.elidedText(lines.last() + text.mid(consumed), Qt::ElideRight, rect.width());
+    const double lineHeight = metrics.height();
+    double y = rect.center().y() - lineHeight * lines.size() / 2;
+    for (const QString &line : lines) {
+        painter.drawText(QRectF(rect.left(), y, rect.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         line);
+        y += lineHeight;
+    }
+}
+
+} // namespace
+
+QRectF DesktopListRow::cellRect(Cell cell) {
+    for (const Column &column : kColumns)
+        if (column.cell == cell) return QRectF(column.left, 0, column.width, kHeight);
+    if (cell == Cell::mark) return markRect();
+    return {};
+}
+
+DesktopListRow::Cell DesktopListRow::cellAt(double x) {
+    for (const Column &column : kColumns)
+        if (x >= column.left && x < column.left + column.width) return column.cell;
+    return Cell::none;
+}
+
+QRectF DesktopListRow::markRect() {
+    return QRectF(kInset, (kHeight - 18) / 2, 18, 18);
+}
+
+void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered, bool pressed,
+                           bool focused) const {
+    const AppColors &c = style.colors();
+    const AppTextTheme &text = style.theme().text;
+    const double s = style.scale();
+    const QPointF origin = rect.topLeft();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (hovered || pressed) {
+        QColor fill = pressed ? c.pressedHighlight : faded(c.surfaceVariant, FadeLevel::half);
+        if (!pressed && c.surfaceVariant.lightnessF() > 0.9) fill = c.hoverFill;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect, 8 * s, 8 * s);
+    }
+    if (focused) {
+        painter.setPen(QPen(c.accentOrange, 1.5 * s));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(s, s, -s, -s), 8 * s, 8 * s);
+    }
+
+    // The leading mark: the icon, or the check box while hovered or completed.
+    const QRectF mark = scaled(markRect(), s, origin);
+    if (hovered || isCompleted) {
+        const QRectF box = QRectF(mark.center() - QPointF(8 * s, 8 * s), QSizeF(16 * s, 16 * s));
+        painter.setPen(QPen(isCompleted ? color : c.border, 2 * s));
+        painter.setBrush(isCompleted ? faded(color, FadeLevel::wash) : Qt::transparent);
+        painter.drawRoundedRect(box.adjusted(s, s, -s, -s), 5 * s, 5 * s);
+        if (isCompleted) IconFonts::paint(painter, box, AppIcon::symbol(0xE5CA), color, 10 * s, 1.0, 700);
+    } else {
+        IconFonts::paint(painter, mark.translated(0, 0.5 * s), icon, color, 16 * s, namedIcon ? 0.0 : 1.0);
+    }
+
+    const QRectF titleColumn = scaled(cellRect(Cell::title), s, origin);
+    const QRectF titleRect(mark.right() + 8 * s, rect.top(), titleColumn.right() - mark.right() - 8 * s,
+                           rect.height());
+    QFont titleFont = style.fontFor(text.bodyMedium.withLetterSpacing(-0.1));
+    titleFont.setStrikeOut(isCompleted);
+    painter.setFont(titleFont);
+    painter.setPen(isCompleted ? c.textTertiary : c.textPrimary);
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, titleRect.width()));
+
+    painter.setFont(style.fontFor(text.bodySmall));
+    painter.setPen(c.textPrimary);
+    drawTwoLines(painter, scaled(cellRect(Cell::time), s, origin), timeLabel);
+    drawTwoLines(painter, scaled(cellRect(Cell::knowledge), s, origin), knowledgePreview);
+    drawTwoLines(painter, scaled(cellRect(Cell::tags), s, origin), tagsPreview);
+    drawTwoLines(painter, scaled(cellRect(Cell::related), s, origin), relatedPreview);
+
+    const QFont badgeFont = style.fontFor(text.labelSmall.withWeight(500).withLetterSpacing(-0.1));
+    painter.setFont(badgeFont);
+    for (const auto &[cell, label, tone] : {std::tuple{Cell::status, statusLabel, statusTone},
+                                            std::tuple{Cell::priority, priorityLabel, priorityTone}}) {
+        const QRectF column = scaled(cellRect(cell), s, origin);
+        const double width = QFontMetricsF(badgeFont).horizontalAdvance(label) + 16 * s;
+        const QRectF badge(column.left(), column.center().y() - 12 * s, std::min(width, column.width()),
+                           24 * s);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(faded(tone, FadeLevel::half));
+        painter.drawRoundedRect(badge, 7 * s, 7 * s);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, label);
+    }
+    painter.restore();
+}
+
+void DesktopListHeaderRow::paint(QPainter &painter, const KitWidget &style, QRectF rect) {
+    const AppColors &c = style.colors();
+    const double s = style.scale();
+    const auto texts = style.l10n();
+    struct Label {
+        DesktopListRow::Cell cell;
+        QString text;
+        AppIcon icon;
+        double fill;
+    };
+    const Label labels[] = {
+        {DesktopListRow::Cell::title, texts->listColumnTitle(), AppIcon::symbol(0xE7FD), 0},
+        {DesktopListRow::Cell::time, texts->listColumnDuration(), AppIcon::symbol(0xEFD6), 1},
+        {DesktopListRow::Cell::status, texts->listColumnStatus(), AppIcon::symbol(0xE863), 0},
+        {DesktopListRow::Cell::priority, texts->listColumnImportance(), AppIcon::symbol(0xE645), 0},
+        {DesktopListRow::Cell::knowledge, texts->knowledgeBase(), AppIcon::symbol(0xE80C), 0},
+        {DesktopListRow::Cell::tags, texts->tagsTitle(), AppIcon::symbol(0xF05B), 0},
+        {DesktopListRow::Cell::related, texts->listColumnRelated(), AppIcon::symbol(0xE157), 0},
+    };
+    painter.save();
+    const QFont font = style.fontFor(style.theme().text.labelMedium.withWeight(500).withLetterSpacing(0.2));
+    painter.setFont(font);
+    for (const Label &label : labels) {
+        const bool title = label.cell == DesktopListRow::Cell::title;
+        const QRectF column = scaled(DesktopListRow::cellRect(label.cell), s, rect.topLeft());
+        const QRectF cell(column.left(), rect.top(), column.width(), rect.height());
+        const double iconSize = (title ? 16 : 15) * s;
+        IconFonts::paint(painter, QRectF(cell.left(), cell.top(), iconSize, cell.height()), label.icon,
+                         c.textTertiary, iconSize, label.fill);
+        const double indent = (title ? 24 : 20) * s;
+        const QRectF textRect = cell.adjusted(indent, 0, 0, 0);
+        painter.setPen(c.textTertiary);
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(font).elidedText(label.text, Qt::ElideRight, textRect.width()));
+    }
+    painter.restore();
+    DesktopListPaint::bottomHairline(painter, style, rect);
+}
+
+void DesktopListPaint::bottomHairline(QPainter &painter, const KitWidget &style, QRectF rect) {
+    const double dpr = style.devicePixelRatioF();
+    const double width = Hairline::width(dpr);
+    const double y = Hairline::snapToPixel(rect.bottom() - width, dpr);
+    painter.fillRect(QRectF(rect.left(), y, rect.width(), width), withAlpha(style.colors().border, 0.6));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "features/activities/domain/entities/activity.h"
+#include "shared/utils/app_icon.h"
+
+#include <QColor>
+#include <QDate>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class KitWidget;
+class QPainter;
+
+// One row of the desktop day list: the values it shows, worked out once per change of the
+// list, and how it is drawn and hit. Rows are painted by their panel, never widgets of their own.
+struct DesktopListRow {
+    enum class Cell { none, mark, title, time, status, priority, knowledge, tags, related };
+
+    static constexpr double kHeight = 40;
+    static constexpr double kInset = 8;
+    // Wide enough for every column; a narrower window scrolls the table sideways.
+    static constexpr double kMinTableWidth = 1706;
+
+    Activity activity;
+    QDate day;
+    QString title;
+    QString timeLabel;
+    QColor color;
+    AppIcon icon;
+    bool namedIcon = false;
+    bool isCompleted = false;
+    QString statusLabel;
+    QColor statusTone;
+    QString priorityLabel;
+    QColor priorityTone;
+    QString knowledgePreview;
+    QString tagsPreview;
+    QString relatedPreview;
+
+    // The column of `cell` across a row at the origin, in logical pixels; empty for none.
+    static QRectF cellRect(Cell cell);
+    static Cell cellAt(double x);
+    // The check box over the leading mark, in logical pixels.
+    static QRectF markRect();
+
+    // `rect` is the row in the painter's (scaled) coordinates. The check box shows when hovered
+    // or completed.
+    void paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered, bool pressed,
+               bool focused) const;
+};
+
+// The column titles over the rows.
+struct DesktopListHeaderRow {
+    static constexpr double kHeight = 36;
+    static void paint(QPainter &painter, const KitWidget &style, QRectF rect);
+};
+
+namespace DesktopListPaint {
+// The bottom hairline of header and rows, on the device's pixel grid.
+void bottomHairline(QPainter &painter, const KitWidget &style, QRectF rect);
+} // namespace DesktopListPaint

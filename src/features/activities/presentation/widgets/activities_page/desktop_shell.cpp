@@ -1,0 +1,420 @@
+#include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
+
+#include "core/clock/clock.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/domain/entities/activity_mode_order.h"
+#include "features/activities/presentation/utils/activity_mutations.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_activities_header.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
+#include "features/activities/presentation/widgets/activities_page/knowledge_editor_page_stand_in.h"
+#include "features/activities/presentation/widgets/activities_page/templates_button_desktop.h"
+#include "features/activities/presentation/widgets/activities_page/time_grid_stand_ins.h"
+#include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/utils/easing.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The widget and its children without a window background, so a dark look stays dark.
+QPixmap transparentPicture(QWidget *widget, QRect area) {
+    const double ratio = widget->devicePixelRatioF();
+    QPixmap picture((QSizeF(area.size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(area), QWidget::DrawChildren);
+    return picture;
+}
+
+constexpr double kHeaderIndent = 45;
+constexpr double kListInset = 45;
+
+// The title and the mode bar, with the page's spacing around them.
+class ShellChrome final : public KitWidget {
+public:
+    ShellChrome(DesktopActivitiesHeader *header, DesktopModeBar *bar) : m_header(header), m_bar(bar) {
+        header->setParent(this);
+        bar->setParent(this);
+    }
+    int chromeHeight() const {
+        return ipx(40) + m_header->sizeHint().height() + ipx(16) + m_bar->sizeHint().height() + ipx(20);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override {
+        const int headerHeight = m_header->sizeHint().height();
+        m_header->setGeometry(ipx(kHeaderIndent), ipx(40), width() - ipx(kHeaderIndent), headerHeight);
+        m_bar->setGeometry(0, ipx(40) + headerHeight + ipx(16), width(), m_bar->sizeHint().height());
+    }
+
+private:
+    DesktopActivitiesHeader *m_header;
+    DesktopModeBar *m_bar;
+};
+
+// A frozen picture of the new view growing from 0.96 to 1 about its centre.
+class ScaleInLayer final : public KitWidget {
+public:
+    ScaleInLayer(QPixmap picture, const AnimationController &controller, QWidget *parent)
+        : KitWidget(parent), m_picture(std::move(picture)), m_controller(controller) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), colors().background);
+        const double s = 0.96 + 0.04 * Easing::kEaseOutBack(m_controller.value());
+        const QPointF centre = QRectF(rect()).center();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(centre);
+        painter.scale(s, s);
+        painter.translate(-centre);
+        painter.drawPixmap(QPointF(0, 0), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    const AnimationController &m_controller;
+};
+
+} // namespace
+
+DesktopShell::DesktopShell(Options options, QWidget *parent)
+    : KitWidget(parent), m_options(std::move(options)), m_scaleIn(450ms) {
+    setObjectName(QStringLiteral("DesktopShell"));
+    // The first mode comes from the settings once; later changes of the order only reorder tabs.
+    const auto *loaded =
+        m_options.settings ? std::get_if<SettingsLoaded>(&m_options.settings->state()) : nullptr;
+    const QStringList order = sanitizeActivityModeOrder(loaded ? loaded->settings.activityModeOrder()
+                                                               : canonicalActivityModeOrder());
+    m_state = DesktopShellViewState::start(AnimationClock::instance().now(), order.value(0));
+
+    m_bar = new DesktopModeBar;
+    if (m_options.templatesBloc && m_options.activitiesBloc) {
+        m_bar->setTemplatesButton(
+            new TemplatesButtonDesktop(*m_options.templatesBloc, *m_options.activitiesBloc,
+                                       [this] { return getInitialDueDateForNewActivity(); }));
+    }
+    m_chrome = new ShellChrome(new DesktopActivitiesHeader, m_bar);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("DesktopShellScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("DesktopShellContent"));
+    m_scroll->setWidget(m_content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+
+    connect(&m_scaleIn, &AnimationController::ticked, this, [this] {
+        if (m_scaleLayer) m_scaleLayer->update();
+    });
+    // The picture goes at once; the live view beneath is already in place.
+    const auto dropLayer = [this] {
+        if (!m_scaleLayer) return;
+        m_scaleLayer->hide();
+        m_scaleLayer->deleteLater();
+        m_scaleLayer = nullptr;
+    };
+    connect(&m_scaleIn, &AnimationController::finished, this, dropLayer);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, dropLayer);
+    if (m_options.settings)
+        connect(m_options.settings, &StateHolder::stateChanged, this, &DesktopShell::rebuild);
+    rebuild();
+}
+
+DesktopShell::~DesktopShell() = default;
+
+DesktopListPanel *DesktopShell::listPanel() const {
+    return m_list;
+}
+DesktopCalendarMode *DesktopShell::calendarMode() const {
+    return m_calendar;
+}
+DesktopDaysMode *DesktopShell::daysMode() const {
+    return m_days;
+}
+DesktopTimelineMode *DesktopShell::timelineMode() const {
+    return m_timeline;
+}
+
+void DesktopShell::setData(QList<Activity> activities, QList<ActivityException> exceptions) {
+    m_activities = std::move(activities);
+    m_exceptions = std::move(exceptions);
+    rebuild();
+}
+
+void DesktopShell::setSideData(QList<Tag> tags, QList<KnowledgeItem> knowledgeItems) {
+    m_tags = std::move(tags);
+    m_knowledgeItems = std::move(knowledgeItems);
+    rebuild();
+}
+
+QStringList DesktopShell::modeOrder() const {
+    const auto *loaded =
+        m_options.settings ? std::get_if<SettingsLoaded>(&m_options.settings->state()) : nullptr;
+    return loaded ? loaded->settings.activityModeOrder() : canonicalActivityModeOrder();
+}
+
+std::optional<QDateTime> DesktopShell::getInitialDueDateForNewActivity() const {
+    return m_state.initialDueDate(AnimationClock::instance().now());
+}
+
+bool DesktopShell::scrollToActivity(const Activity &activity) {
+    return m_list && m_list->revealActivity(activity.id());
+}
+
+double DesktopShell::progress() const {
+    if (m_state.mode == DesktopDisplayMode::calendar) return 0;
+    const QDate start = m_state.selectedDate.date();
+    const int count = m_state.shownDays();
+    if (m_progress.count != count || m_progress.start != start ||
+        !m_progress.activities.isSharedWith(m_activities) ||
+        !m_progress.exceptions.isSharedWith(m_exceptions)) {
+        m_progress.activities = m_activities;
+        m_progress.exceptions = m_exceptions;
+        m_progress.start = start;
+        m_progress.count = count;
+        m_progress.value =
+            ActivityMutations::dayRangeCompletionFraction(m_activities, count, m_exceptions, start);
+    }
+    return m_progress.value;
+}
+
+void DesktopShell::changeMode(DesktopDisplayMode mode) {
+    DesktopShellViewState next = m_state;
+    next.changeMode(mode);
+    apply(next);
+}
+
+void DesktopShell::previous() {
+    DesktopShellViewState next = m_state;
+    next.previous();
+    apply(next);
+}
+
+void DesktopShell::next() {
+    DesktopShellViewState next = m_state;
+    next.next();
+    apply(next);
+}
+
+void DesktopShell::today() {
+    DesktopShellViewState next = m_state;
+    next.today(AnimationClock::instance().now());
+    apply(next);
+}
+
+void DesktopShell::selectDay(QDate day) {
+    DesktopShellViewState next = m_state;
+    next.selectDay(QDateTime(day, m_state.selectedDate.time()));
+    apply(next);
+}
+
+void DesktopShell::apply(DesktopShellViewState next) {
+    const bool modeChanged = next.mode != m_state.mode;
+    m_state = std::move(next);
+    rebuild();
+    if (modeChanged) startScaleIn();
+}
+
+void DesktopShell::rebuild() {
+    m_bar->setParams(DesktopModeBar::Params{
+        .mode = m_state.mode,
+        .modeOrder = modeOrder(),
+        .daysCount = m_state.daysCount,
+        .selectedDate = m_state.selectedDate,
+        .calendarYear = m_state.calendarYear,
+        .onModeChanged = [this](DesktopDisplayMode mode) { changeMode(mode); },
+        .onPrev = [this] { previous(); },
+        .onNext = [this] { next(); },
+        .onToday = [this] { today(); },
+        .onDaySelected = [this](QDate day) { selectDay(day); },
+        .activities = m_activities,
+        .exceptions = m_exceptions,
+        .progress = progress(),
+        .onOpenStatistics = [this](QDate day) { openStatistics(day); },
+    });
+    mountView();
+    layoutShell();
+}
+
+void DesktopShell::mountView() {
+    const DesktopDisplayMode mode = m_state.mode;
+    if (m_mountedMode != mode) {
+        // A view's own state (hover, scroll, counts) belongs to its mode and goes with it.
+        for (QWidget *old : {static_cast<QWidget *>(m_list), static_cast<QWidget *>(m_calendar),
+                             static_cast<QWidget *>(m_days), static_cast<QWidget *>(m_timeline)}) {
+            if (!old) continue;
+            old->hide();
+            old->deleteLater();
+        }
+        m_list = nullptr;
+        m_calendar = nullptr;
+        m_days = nullptr;
+        m_timeline = nullptr;
+        m_mountedMode = mode;
+        switch (mode) {
+        case DesktopDisplayMode::list:
+            m_list = new DesktopListPanel(m_options.activitiesBloc, m_options.settings, m_content);
+            break;
+        case DesktopDisplayMode::calendar:
+            m_calendar = new DesktopCalendarMode(m_content);
+            break;
+        case DesktopDisplayMode::days:
+            m_days = new DesktopDaysMode(DesktopDaysMode::Params{}, m_content);
+            break;
+        case DesktopDisplayMode::timeline:
+            m_timeline = new DesktopTimelineMode(DesktopTimelineMode::Params{}, this);
+            break;
+        }
+    }
+    if (m_list) {
+        m_list->setParams(DesktopListPanel::Params{
+            .activities = m_activities,
+            .exceptions = m_exceptions,
+            .selectedDate = m_state.selectedDate.date(),
+            .tags = m_tags,
+            .knowledgeItems = m_knowledgeItems,
+            .onKnowledgeUpdate = m_options.onKnowledgeUpdate,
+            .onKnowledgeDelete = m_options.onKnowledgeDelete,
+            .onOpenKnowledgeItem =
+                [this](const KnowledgeItem &item) {
+                    NavigatorTransitions::pushFadeScale(this, new KnowledgeEditorPage(item));
+                },
+            .bottomSpacing = 110,
+        });
+    }
+    if (m_calendar) {
+        m_calendar->setParams(DesktopCalendarMode::Params{
+            .year = m_state.calendarYear,
+            .activities = m_activities,
+            .onDaySelected =
+                [this](QDate day) {
+                    DesktopShellViewState next = m_state;
+                    next.openDayInTimeline(day);
+                    apply(next);
+                },
+            .bottomSpacing = 110,
+        });
+    }
+    if (m_days) {
+        m_days->setParams(DesktopDaysMode::Params{
+            .activities = m_activities,
+            .exceptions = m_exceptions,
+            .selectedDate = m_state.selectedDate,
+            .daysCount = m_state.daysCount,
+            .sliderDaysCount = m_state.lastDaysCount,
+            .onDaysCountChanged =
+                [this](int count) {
+                    DesktopShellViewState next = m_state;
+                    next.changeDaysCount(count);
+                    apply(next);
+                },
+            .onRefresh = [this] { rebuild(); },
+            .scrollsItself = false,
+            .bottomSpacing = 120,
+        });
+    }
+    if (m_timeline) {
+        m_timeline->setParams(DesktopTimelineMode::Params{
+            .activities = m_activities,
+            .selectedDate = m_state.selectedDate,
+            .onRefresh = [this] { rebuild(); },
+            .exceptions = m_exceptions,
+            .scrollsItself = true,
+            .bottomSpacing = 120,
+        });
+    }
+}
+
+void DesktopShell::layoutShell() {
+    auto *chrome = static_cast<ShellChrome *>(m_chrome);
+    const int chromeHeight = chrome->chromeHeight();
+    if (m_timeline) {
+        // The chrome stays fixed above the timeline, which scrolls by itself.
+        m_scroll->hide();
+        if (m_chrome->parentWidget() != this) m_chrome->setParent(this);
+        m_chrome->setGeometry(0, 0, width(), chromeHeight);
+        m_chrome->show();
+        m_timeline->setGeometry(0, chromeHeight, width(), std::max(0, height() - chromeHeight));
+        m_timeline->show();
+        return;
+    }
+    if (m_chrome->parentWidget() != m_content) m_chrome->setParent(m_content);
+    m_scroll->setGeometry(rect());
+    m_scroll->show();
+    const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : this->width();
+    QWidget *view = m_list       ? static_cast<QWidget *>(m_list)
+                    : m_calendar ? static_cast<QWidget *>(m_calendar)
+                                 : static_cast<QWidget *>(m_days);
+    const int inset = m_list ? ipx(kListInset) : 0;
+    const int viewWidth = std::max(0, width - 2 * inset);
+    const int viewHeight = view ? view->heightForWidth(viewWidth) : 0;
+    m_content->resize(width, chromeHeight + viewHeight);
+    m_chrome->setGeometry(0, 0, width, chromeHeight);
+    m_chrome->show();
+    if (view) {
+        view->setGeometry(inset, chromeHeight, viewWidth, viewHeight);
+        view->show();
+    }
+}
+
+void DesktopShell::startScaleIn() {
+    if (m_scaleLayer) delete m_scaleLayer;
+    QWidget *view = m_timeline   ? static_cast<QWidget *>(m_timeline)
+                    : m_list     ? static_cast<QWidget *>(m_list)
+                    : m_calendar ? static_cast<QWidget *>(m_calendar)
+                                 : static_cast<QWidget *>(m_days);
+    if (!view || !isVisible()) {
+        m_scaleIn.stop();
+        return;
+    }
+    // Only the part of the view that is on screen is drawn and scaled.
+    const QRect visible = view->visibleRegion().boundingRect();
+    if (visible.isEmpty()) return;
+    const QPixmap picture = transparentPicture(view, visible);
+    auto *layer = new ScaleInLayer(picture, m_scaleIn, this);
+    layer->setGeometry(QRect(view->mapTo(this, visible.topLeft()), visible.size()));
+    layer->show();
+    layer->raise();
+    m_scaleLayer = layer;
+    m_scaleIn.forward();
+}
+
+void DesktopShell::openStatistics(QDate day) {
+    if (!m_options.activitiesBloc) return;
+    auto *page = new StatisticsPage(*m_options.activitiesBloc, AnimationClock::instance(), day);
+    if (PageNavigator *navigator = PageNavigator::of(this)) {
+        navigator->push(page, RouteSettings{QStringLiteral("statistics"), day}, RouteTransition::swipeBack);
+    } else {
+        delete page;
+    }
+}
+
+void DesktopShell::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    if (m_scaleLayer) delete m_scaleLayer;
+    layoutShell();
+}
+
+void DesktopShell::environmentChanged() {
+    KitWidget::environmentChanged();
+    layoutShell();
+}
+
+void DesktopShell::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), colors().background);
+}

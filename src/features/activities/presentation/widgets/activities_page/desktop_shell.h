@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/tags/domain/entities/tag.h"
+#include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_shell_view_state.h"
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "shared/animations/animation_controller.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class ActivitiesBloc;
+class ActivityTemplatesBloc;
+class DesktopCalendarMode;
+class DesktopDaysMode;
+class DesktopListPanel;
+class DesktopModeBar;
+class DesktopTimelineMode;
+class QScrollArea;
+class SettingsBloc;
+
+// The activities page on medium and wide windows: the title, the mode bar and the view of the
+// mode. In the timeline the chrome stays put above it; in the other modes chrome and view scroll
+// as one. It owns the view state; the page root feeds it the lists.
+class DesktopShell final : public KitWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        std::function<void(const KnowledgeItem &)> onKnowledgeUpdate;
+        std::function<void(const QString &)> onKnowledgeDelete;
+        // Where the views send their events, and the mode order and time format. Both outlive
+        // the shell; without them the shell only shows.
+        ActivitiesBloc *activitiesBloc = nullptr;
+        SettingsBloc *settings = nullptr;
+        // With it the mode bar carries the templates button.
+        ActivityTemplatesBloc *templatesBloc = nullptr;
+    };
+
+    explicit DesktopShell(Options options, QWidget *parent = nullptr);
+    ~DesktopShell() override;
+
+    void setData(QList<Activity> activities, QList<ActivityException> exceptions);
+    void setSideData(QList<Tag> tags, QList<KnowledgeItem> knowledgeItems);
+    const QList<Activity> &activities() const { return m_activities; }
+    const QList<ActivityException> &exceptions() const { return m_exceptions; }
+    const Options &options() const { return m_options; }
+
+    // The selected day at the current time of day in the days grid and the timeline; none in the
+    // list and the calendar.
+    std::optional<QDateTime> getInitialDueDateForNewActivity() const;
+    // Scrolls the list to the activity's row; false when the shown view has no such row.
+    bool scrollToActivity(const Activity &activity);
+
+    const DesktopShellViewState &viewState() const { return m_state; }
+    DesktopModeBar *modeBar() const { return m_bar; }
+    DesktopListPanel *listPanel() const;
+    DesktopCalendarMode *calendarMode() const;
+    DesktopDaysMode *daysMode() const;
+    DesktopTimelineMode *timelineMode() const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // Whether the mode's scale-in is playing.
+    bool isScalingIn() const { return m_scaleIn.isRunning(); }
+    double progress() const;
+
+    // The operations of the mode bar, for the keyboard and for tests.
+    void changeMode(DesktopDisplayMode mode);
+    void previous();
+    void next();
+    void today();
+    void selectDay(QDate day);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void environmentChanged() override;
+
+private:
+    void apply(DesktopShellViewState next);
+    void rebuild();
+    void mountView();
+    void layoutShell();
+    void startScaleIn();
+    QStringList modeOrder() const;
+    void openStatistics(QDate day);
+
+    Options m_options;
+    QList<Activity> m_activities;
+    QList<ActivityException> m_exceptions;
+    QList<Tag> m_tags;
+    QList<KnowledgeItem> m_knowledgeItems;
+    DesktopShellViewState m_state;
+
+    QWidget *m_chrome;
+    DesktopModeBar *m_bar;
+    QScrollArea *m_scroll;
+    QWidget *m_content;
+    QPointer<DesktopListPanel> m_list;
+    QPointer<DesktopCalendarMode> m_calendar;
+    QPointer<DesktopDaysMode> m_days;
+    QPointer<DesktopTimelineMode> m_timeline;
+    std::optional<DesktopDisplayMode> m_mountedMode;
+
+    // The mode change's scale-in plays over a snapshot of the new view's visible part, so a view
+    // laid out at full height is never rendered whole.
+    AnimationController m_scaleIn;
+    QPointer<QWidget> m_scaleLayer;
+
+    // The progress is cached per list, start and day count.
+    mutable struct {
+        QList<Activity> activities;
+        QList<ActivityException> exceptions;
+        QDate start;
+        int count = -1;
+        double value = 0;
+    } m_progress;
+};

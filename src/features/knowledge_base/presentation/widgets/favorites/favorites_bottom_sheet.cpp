@@ -1,0 +1,26 @@
+#include "features/knowledge_base/presentation/widgets/favorites/favorites_bottom_sheet.h"
+
+#include "shared/widgets/bottom_sheet_handle.h"
+
+#include <algorithm>
+
+FavoritesBottomSheet::FavoritesBottomSheet(QList<KnowledgeItem> items, FavoritesContent::Callbacks callbacks,
+                                           QWidget *parent)
+    : KitWidget(parent), m_handle(new BottomSheetHandle(this)),
+      m_content(new FavoritesContent(std::move(items), std::move(callbacks), FavoritesContent::Ground::sheet,
+                                     this)) {
+    setObjectName(QStringLiteral("FavoritesBottomSheet"));
+}
+
+QSize FavoritesBottomSheet::sizeHint() const {
+    const int limit = qRound(window()->height() * 0.65);
+    return QSize(window()->width(),
+                 std::min(m_handle->sizeHint().height() + m_content->wantedHeight(), limit));
+}
+
+void FavoritesBottomSheet::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    const int handle = m_handle->sizeHint().height();
+    m_handle->setGeometry(0, 0, width(), handle);
+    m_content->setGeometry(0, handle, width(), height() - handle);
+}

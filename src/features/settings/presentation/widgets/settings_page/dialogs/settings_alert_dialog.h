@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shared/widgets/kit_widget.h"
+
+#include <QList>
+
+#include <functional>
+
+class FadeScaleDialog;
+class QPushButton;
+
+// A small alert: the title, a text or any content, and a row of actions at its foot. An action
+// closes the alert first unless it is told to keep it open. Escape and a click beside it close it.
+class SettingsAlertDialog final : public KitWidget {
+    Q_OBJECT
+public:
+    struct Action {
+        QString label;
+        std::function<void()> run;
+        bool destructive = false;
+        bool keepsOpen = false;
+    };
+
+    SettingsAlertDialog(const QString &title, QWidget *content, QList<Action> actions,
+                        QWidget *parent = nullptr);
+
+    static FadeScaleDialog *show(QWidget *context, const QString &title, QWidget *content,
+                                 QList<Action> actions);
+    static FadeScaleDialog *show(QWidget *context, const QString &title, const QString &text,
+                                 QList<Action> actions);
+
+    QList<QPushButton *> buttons() const { return m_buttons; }
+
+signals:
+    void closeRequested();
+
+private:
+    QList<QPushButton *> m_buttons;
+};

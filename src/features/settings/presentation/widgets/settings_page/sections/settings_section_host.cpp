@@ -1,0 +1,24 @@
+#include "features/settings/presentation/widgets/settings_page/sections/settings_section_host.h"
+
+#include <QVBoxLayout>
+
+SettingsSectionHost::SettingsSectionHost(bool desktop, QWidget *parent)
+    : KitWidget(parent), m_desktop(desktop) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+}
+
+void SettingsSectionHost::rebuild() {
+    QWidget *next = build();
+    if (m_content) {
+        layout()->replaceWidget(m_content, next);
+        // Deleted later: a rebuild may start from a handler of the old content. Out of the tree
+        // at once, so nothing finds it meanwhile.
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    } else {
+        layout()->addWidget(next);
+    }
+    m_content = next;
+}

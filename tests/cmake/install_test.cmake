@@ -1,0 +1,26 @@
+# Installs the built program into a fresh prefix and checks what a desktop needs of it.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}" RESULT_VARIABLE installed
+                OUTPUT_QUIET)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${installed}")
+endif()
+foreach(path bin/tarnel share/icons/hicolor/512x512/apps/tarnel.png share/applications/tarnel.desktop)
+  if(NOT EXISTS "${PREFIX}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+# The entry starts the installed program, and App lies beside it, where the program loads it from.
+file(STRINGS "${PREFIX}/share/applications/tarnel.desktop" exec REGEX "^Exec=")
+string(REPLACE "Exec=" "" program "${exec}")
+cmake_path(GET program PARENT_PATH program_dir)
+if(NOT program MATCHES "^${PREFIX}/" OR NOT EXISTS "${program}" OR NOT EXISTS "${program_dir}/libApp.so")
+  message(FATAL_ERROR "the entry does not start the installed program: ${exec}")
+endif()
+find_program(VALIDATE desktop-file-validate REQUIRED)
+execute_process(COMMAND ${VALIDATE} "${PREFIX}/share/applications/tarnel.desktop" RESULT_VARIABLE valid
+                OUTPUT_VARIABLE report ERROR_VARIABLE report)
+if(NOT valid EQUAL 0 OR NOT report STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate: ${report}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")

@@ -1,0 +1,150 @@
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_card.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/month_calendar.h"
+#include "shared/widgets/stats/day_stats_panel.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/activity_builder.h"
+#include "support/task_runner.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using test_support::processPendingEvents;
+
+TEST(CalendarPickerCardTest, TheCardSitsUnderThePillInsideTheOverlay) {
+    struct Case {
+        const char *name;
+        QRectF pill;
+        QSizeF overlay;
+        double left;
+        double maxHeight;
+        double originX;
+    };
+    const Case cases[] = {
+        {"centred under the pill", {500, 40, 100, 32}, {1200, 800}, 402, 800 - 80 - 8, 0},
+        {"near the left edge", {0, 40, 40, 32}, {400, 800}, 8, 712, (20 - 8) / 296.0 * 2 - 1},
+        {"near the right edge",
+         {1150, 40, 40, 32},
+         {1200, 800},
+         1200 - 296 - 8,
+         712,
+         (1170 - 896) / 296.0 * 2 - 1},
+        {"narrow overlay keeps the left margin",
+         {100, 40, 100, 32},
+         {300, 800},
+         8,
+         712,
+         (150 - 8) / 296.0 * 2 - 1},
+        {"no room below", {100, 770, 100, 20}, {1200, 800}, 8, 0, (150 - 8) / 296.0 * 2 - 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placement = CalendarPickerCard::cardPlacement(c.pill, c.overlay, 8);
+        EXPECT_DOUBLE_EQ(placement.left, c.left);
+        EXPECT_DOUBLE_EQ(placement.top, c.pill.bottom() + 8);
+        EXPECT_DOUBLE_EQ(placement.maxHeight, c.maxHeight);
+        EXPECT_NEAR(placement.originX, c.originX, 1e-9);
+    }
+}
+
+class CalendarPickerPillTest : public testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&clock);
+        window.resize(1200, 800);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        scope = new UiScope(&window);
+        scope->resize(window.size());
+    }
+    void TearDown() override {
+        delete scope;
+        AnimationClock::set(nullptr);
+    }
+    CalendarPickerPill *make(CalendarPickerPill::Options options) {
+        options.label = QStringLiteral("Today, 4 March 2026");
+        options.selectedDay = QDate(2026, 3, 4);
+        auto *pill = new CalendarPickerPill(std::move(options));
+        scope->setContent(pill);
+        window.show();
+        pill->setGeometry(500, 40, 200, 32);
+        processPendingEvents();
+        return pill;
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(9, 0))};
+    QWidget window;
+    UiScope *scope = nullptr;
+};
+
+TEST_F(CalendarPickerPillTest, TheProgressShowsAtOnceFirstThenRevealsClamped) {
+    CalendarPickerPill *pill = make({.progress = 0.5});
+    EXPECT_DOUBLE_EQ(pill->shownProgress(), 0.5) << "the first show draws the value at once";
+
+    auto options = pill->options();
+    options.progress = 1.5;
+    pill->setOptions(options);
+    EXPECT_DOUBLE_EQ(pill->shownProgress(), 0.5);
+    clock.advance(225ms);
+    EXPECT_GT(pill->shownProgress(), 0.75) << "ease-out: more than half the way at half the time";
+    EXPECT_LT(pill->shownProgress(), 1.0);
+    clock.advance(225ms);
+    EXPECT_DOUBLE_EQ(pill->shownProgress(), 1.0);
+    options.progress = -1;
+    pill->setOptions(options);
+    clock.advance(450ms);
+    EXPECT_DOUBLE_EQ(pill->shownProgress(), 0.0);
+}
+
+TEST_F(CalendarPickerPillTest, WithoutTheCalendarATapCallsItsAction) {
+    int taps = 0;
+    CalendarPickerPill *pill = make({.opensCalendar = false, .onTap = [&] { ++taps; }});
+    QTest::mouseClick(pill, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(pill->card(), nullptr);
+}
+
+TEST_F(CalendarPickerPillTest, PickedDaysMoveThePageAndTheCardStaysOpen) {
+    QList<QDate> picked;
+    int todays = 0;
+    std::optional<QDate> statistics;
+    CalendarPickerPill *pill = make({.activities = {anActivity().on({2026, 3, 4})},
+                                     .onDaySelected = [&](QDate d) { picked.append(d); },
+                                     .onToday = [&] { ++todays; },
+                                     .onOpenStatistics = [&](QDate d) { statistics = d; }});
+    QTest::mouseClick(pill, Qt::LeftButton);
+    CalendarPickerCard *card = pill->card();
+    ASSERT_NE(card, nullptr);
+    clock.advance(160ms);
+    MonthCalendar *calendar = card->calendar();
+    for (int day : {10, 11, 12}) {
+        const QDate date(2026, 3, day);
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect(date).center().toPoint());
+        EXPECT_EQ(card->targetDay(), date);
+        EXPECT_EQ(card->stats()->stats()->date(), date);
+    }
+    EXPECT_EQ(picked, (QList<QDate>{{2026, 3, 10}, {2026, 3, 11}, {2026, 3, 12}}));
+    EXPECT_EQ(pill->card(), card);
+    EXPECT_EQ(card->indexBuilds(), 1) << "one index serves the colours and the statistics";
+
+    // "Today" brings today's month back even after stepping away from it.
+    calendar->stepMonth(2);
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->todayLinkRect().center().toPoint());
+    EXPECT_EQ(todays, 1);
+    EXPECT_EQ(calendar->visibleMonth(), QDate(2026, 3, 1));
+    EXPECT_EQ(card->targetDay(), QDate(2026, 3, 4));
+
+    // The statistics open only once the card has gone.
+    QTest::mouseClick(card->stats(), Qt::LeftButton, {},
+                      card->stats()->fullStatisticsRect().center().toPoint());
+    EXPECT_FALSE(statistics);
+    clock.advance(160ms);
+    processPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(statistics, QDate(2026, 3, 4));
+    EXPECT_EQ(pill->card(), nullptr);
+}

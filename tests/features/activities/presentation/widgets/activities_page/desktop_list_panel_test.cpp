@@ -1,0 +1,254 @@
+#include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
+
+#include "features/activities/domain/entities/activity_completion.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/presentation/activities_bloc_fixture.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/undo_overlay.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/activity_builder.h"
+#include "support/activity_exception_builder.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using test_support::processEventsUntil;
+using test_support::processPendingEvents;
+
+namespace {
+
+const QDate kDay(2026, 3, 4);
+
+Tag tag(const QString &id, const QString &name) {
+    return Tag(Tag::Fields{.id = id, .name = name});
+}
+
+// A panel on the real activities state holder over the in-memory store, fed as the shell feeds it.
+class DesktopListPanelTest : public testing::Test {
+protected:
+    void start(QList<Activity> activities, QList<ActivityException> exceptions = {}) {
+        rig = std::make_unique<test_support::ActivitiesBlocRig>(std::move(activities), std::move(exceptions));
+        rig->start();
+        AnimationClock::set(&clock);
+        panel = new DesktopListPanel(&rig->bloc, nullptr);
+        panel->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        scope.setContent(panel);
+        scope.resize(1800, 800);
+        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        scope.show();
+        feed();
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+
+    void feed() {
+        panel->setParams({.activities = loadedActivities(rig->bloc.state()),
+                          .exceptions = loadedExceptions(rig->bloc.state()),
+                          .selectedDate = kDay,
+                          .tags = tags});
+    }
+    void settle() {
+        rig->settle();
+        feed();
+    }
+    int rowOf(const QString &id) const {
+        for (int i = 0; i < panel->rowCount(); ++i)
+            if (panel->row(i).activity.id() == id) return i;
+        return -1;
+    }
+    QPoint centreOf(QRectF rect) const { return rect.center().toPoint(); }
+    QPoint markOf(int row) const {
+        const QRectF r = panel->rowRect(row);
+        return QPoint(int(r.left() + (DesktopListRow::kInset + 9) * panel->scale()), int(r.center().y()));
+    }
+    // Offscreen windows get no pointer of their own; the move is sent as the window would.
+    void hover(QPoint position) {
+        QMouseEvent move(QEvent::MouseMove, position, panel->mapToGlobal(position), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &move);
+    }
+    void hold(QPoint position, QMouseEvent::Type type) {
+        QMouseEvent event(type, position, panel->mapToGlobal(position), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &event);
+    }
+    AnchoredMenu *menu() const {
+        const auto menus = scope.window()->findChildren<AnchoredMenu *>();
+        return menus.isEmpty() ? nullptr : menus.last();
+    }
+
+    ManualClock clock{QDateTime(kDay, QTime(9, 0))};
+    std::unique_ptr<test_support::ActivitiesBlocRig> rig;
+    QList<Tag> tags;
+    UiScope scope;
+    DesktopListPanel *panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesktopListPanelTest, TheCheckBoxTakesClicksOnlyWhileItShows) {
+    start({anActivity().id("a").title("Walk").on(kDay)});
+    const int row = rowOf("a");
+    ASSERT_EQ(row, 0);
+
+    // Not hovered: the check box is hidden, so the click there is the row's and completes nothing.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, markOf(row));
+    processPendingEvents();
+    EXPECT_EQ(rig->stored("a")->status(), ActivityStatus::notStarted);
+
+    hover(centreOf(panel->rowRect(row)));
+    EXPECT_EQ(panel->hoveredRow(), row);
+    hover(markOf(row));
+    QTest::mouseClick(panel, Qt::LeftButton, {}, markOf(row));
+    settle();
+    EXPECT_EQ(rig->stored("a")->status(), ActivityStatus::completed);
+    EXPECT_EQ(rowOf("a"), -1) << "a completed one-off leaves the list";
+}
+
+// Undo puts back the status and the last completion the toggle replaced, on the current version.
+TEST_F(DesktopListPanelTest, UndoRestoresWhatTheToggleReplaced) {
+    const QDate earlier(2026, 2, 1);
+    start({anActivity()
+               .id("a")
+               .title("Report")
+               .on(kDay)
+               .status(ActivityStatus::inProgress)
+               .lastCompletedOn(earlier)});
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Down);
+    QTest::keyClick(panel, Qt::Key_Space);
+    settle();
+    ASSERT_EQ(rig->stored("a")->status(), ActivityStatus::completed);
+
+    // Another edit lands while the plate is up; undo must keep it.
+    rig->bloc.add(UpdateActivityEvent{rig->stored("a")->copyWith({.title = QStringLiteral("Report v2")})});
+    settle();
+    const auto contents = scope.window()->findChildren<UndoContent *>();
+    ASSERT_FALSE(contents.isEmpty());
+    UndoContent *undo = contents.last();
+    QTest::mouseClick(undo, Qt::LeftButton, {}, undo->undoButtonRect().center().toPoint());
+    settle();
+    const Activity restored = *rig->stored("a");
+    EXPECT_EQ(restored.status(), ActivityStatus::inProgress);
+    EXPECT_EQ(restored.lastCompletedOn()->date(), earlier);
+    EXPECT_EQ(restored.title(), "Report v2");
+}
+
+TEST_F(DesktopListPanelTest, ASeriesDayCompletesAndUndoReopensOnlyThatDay) {
+    const QDate done(2026, 3, 2);
+    start({anActivity().id("s").title("Stretch").daily().startingOn({2026, 3, 1}).completedOn({done})});
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Down);
+    QTest::keyClick(panel, Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(ActivityCompletion::isCompletedOnDay(*rig->stored("s"), kDay));
+    EXPECT_EQ(rowOf("s"), -1);
+    const auto contents = scope.window()->findChildren<UndoContent *>();
+    ASSERT_FALSE(contents.isEmpty());
+    QTest::mouseClick(contents.last(), Qt::LeftButton, {},
+                      contents.last()->undoButtonRect().center().toPoint());
+    settle();
+    EXPECT_FALSE(ActivityCompletion::isCompletedOnDay(*rig->stored("s"), kDay));
+    EXPECT_TRUE(ActivityCompletion::isCompletedOnDay(*rig->stored("s"), done));
+    EXPECT_EQ(rowOf("s"), 0);
+}
+
+// Menus open at the press; a change on a series row goes to the stored series, never the shown
+// occurrence with its overrides and its own status.
+TEST_F(DesktopListPanelTest, TagMenuOpensAtThePointerAndChangesOnlyTheSeriesTags) {
+    tags = {tag("t1", "Home"), tag("t2", "Work")};
+    start({anActivity().id("s").title("Stretch").daily().startingOn({2026, 3, 1})},
+          {anException().id("x").forSeries("s").on(kDay).title("Stretch longer").with([](auto &f) {
+              f.overrideStatus = ActivityStatus::inProgress;
+          })});
+    const int row = rowOf("s");
+    ASSERT_EQ(row, 0);
+    EXPECT_EQ(panel->row(row).title, "Stretch longer");
+
+    const QPoint press = centreOf(panel->cellRect(row, DesktopListRow::Cell::tags)) + QPoint(-30, 3);
+    QTest::mousePress(panel, Qt::LeftButton, {}, press);
+    AnchoredMenu *opened = menu();
+    ASSERT_NE(opened, nullptr);
+    const QPointF anchor = opened->mapFromGlobal(panel->mapToGlobal(press));
+    EXPECT_NEAR(opened->panelRect().left(), anchor.x(), 1.0);
+    EXPECT_NEAR(opened->panelRect().top(), anchor.y(), 1.0);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, press);
+
+    QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(1).center().toPoint());
+    settle();
+    const Activity series = *rig->stored("s");
+    EXPECT_EQ(series.tagIds(), QStringList{"t2"});
+    EXPECT_EQ(series.title(), "Stretch");
+    EXPECT_EQ(series.status(), ActivityStatus::notStarted);
+}
+
+TEST_F(DesktopListPanelTest, AMenuAnswerForARowThatLeftChangesNothing) {
+    tags = {tag("t1", "Home")};
+    start({anActivity().id("a").on(kDay)});
+    const QPoint press = centreOf(panel->cellRect(0, DesktopListRow::Cell::tags));
+    QTest::mousePress(panel, Qt::LeftButton, {}, press);
+    AnchoredMenu *opened = menu();
+    ASSERT_NE(opened, nullptr);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, press);
+    panel->setParams({.activities = {}, .exceptions = {}, .selectedDate = kDay, .tags = tags});
+    QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(0).center().toPoint());
+    settle();
+    EXPECT_TRUE(rig->stored("a")->tagIds().isEmpty());
+}
+
+TEST_F(DesktopListPanelTest, TheStatusCellSetsInProgressForOneOccurrenceOnly) {
+    start({anActivity().id("s").daily().startingOn({2026, 3, 1}), anActivity().id("done").on(kDay)});
+    QTest::mouseClick(panel, Qt::LeftButton, {},
+                      centreOf(panel->cellRect(rowOf("s"), DesktopListRow::Cell::status)));
+    settle();
+    const auto &exceptions = rig->repository.storedExceptions();
+    ASSERT_EQ(exceptions.size(), 1);
+    EXPECT_EQ(exceptions.first().originalDate().date(), kDay);
+    EXPECT_EQ(ActivityExceptionList::applyExceptionTo(exceptions, *rig->stored("s"), kDay).status(),
+              ActivityStatus::inProgress);
+    EXPECT_EQ(rig->stored("s")->status(), ActivityStatus::notStarted);
+}
+
+TEST_F(DesktopListPanelTest, HoldingAnUndatedRowCarriesItToItsDrop) {
+    start({anActivity().id("u1").title("One"), anActivity().id("dated").on(kDay),
+           anActivity().id("u2").title("Two"), anActivity().id("u3").title("Three")});
+    const QPoint from = centreOf(panel->rowRect(rowOf("u3")));
+    const QPoint top = centreOf(panel->rowRect(rowOf("u1"))) - QPoint(0, 10);
+    hold(from, QEvent::MouseButtonPress);
+    clock.advance(499ms);
+    hold(top, QEvent::MouseMove);
+    hold(top, QEvent::MouseButtonRelease);
+    settle();
+    const auto undatedOrder = [&] {
+        QStringList order;
+        for (const Activity &a : panel->sections().noDate)
+            order.append(a.id());
+        return order;
+    };
+    EXPECT_EQ(undatedOrder(), (QStringList{"u1", "u2", "u3"})) << "released before the hold: nothing moves";
+
+    hold(from, QEvent::MouseButtonPress);
+    clock.advance(500ms);
+    hold(top, QEvent::MouseMove);
+    hold(top, QEvent::MouseButtonRelease);
+    settle();
+    EXPECT_EQ(undatedOrder(), (QStringList{"u3", "u1", "u2"}));
+}
+
+TEST_F(DesktopListPanelTest, SectionsAndTitlesFollowTheShownDay) {
+    start({anActivity().id("late").on(kDay.addDays(-1)), anActivity().id("now").on(kDay)});
+    EXPECT_EQ(panel->headings(), (QStringList{"Today", "Overdue", "Today"}));
+    panel->setParams({.activities = loadedActivities(rig->bloc.state()), .selectedDate = kDay.addDays(-1)});
+    EXPECT_EQ(panel->headings(), (QStringList{"3 March", "This day"}));
+    panel->setParams({.activities = {}, .selectedDate = kDay});
+    EXPECT_EQ(panel->headings(), (QStringList{"Today", "No activities"}));
+
+    // The same lists and day compute nothing again.
+    const int computed = panel->recomputeCount();
+    feed();
+    feed();
+    EXPECT_EQ(panel->recomputeCount(), computed + 1);
+}

@@ -1,0 +1,294 @@
+#include "features/settings/presentation/controllers/settings_navigation.h"
+
+#include "app/app_test_support.h"
+#include "app/router/app_router.h"
+#include "app/theme/theme_cubit.h"
+#include "core/api/auth_service.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "features/settings/presentation/pages/settings_page.h"
+#include "features/settings/presentation/utils/auth_state_mixin.h"
+#include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
+#include "features/settings/presentation/widgets/settings_page/components/settings_tile.h"
+#include "features/settings/presentation/widgets/settings_page/overlay/settings_desktop_dialog.h"
+#include "features/settings/presentation/widgets/settings_page/sections/account_settings_section.h"
+#include "features/settings/presentation/widgets/settings_page/sections/developer_settings_section.h"
+#include "features/settings/presentation/widgets/settings_page/sections/general_settings_section.h"
+#include "features/settings/presentation/widgets/settings_page/shell/desktop_settings_shell.h"
+#include "features/settings/presentation/widgets/settings_page/shell/mobile_settings_shell.h"
+#include "features/settings/presentation/widgets/settings_page/shell/settings_nav_item.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/widgets/busy_ring.h"
+#include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/fake_secure_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+using namespace std::chrono_literals;
+using database_test::pumpUntil;
+using Section = DesktopSettingsShell::Section;
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+// Settings over the real locator in a window built like the application's: routed screens in a
+// navigator, floating entries above them.
+class SettingsShellsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&animations);
+        app.initLocator();
+        accountStore.entries.insert(QStringLiteral("guest_mode"), QStringLiteral("true"));
+        bloc = &app.locator.get<SettingsBloc>();
+        router = std::make_unique<AppRouter>(account, [](const QString &name, const QVariant &) -> QWidget * {
+            auto *screen = new QLabel(name);
+            screen->setObjectName(name);
+            return screen;
+        });
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.setLocale(kEnglish);
+        window.setTheme(AppThemeBuilder::lightTheme());
+        view = new PageNavigator;
+        window.setContent(view);
+        router->setView(view);
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+
+    void loadSettings() {
+        bloc->add(WatchSettingsStarted{});
+        ASSERT_TRUE(pumpUntil([&] { return std::holds_alternative<SettingsLoaded>(bloc->state()); }));
+    }
+
+    void showWindow(int width, int height = 800) {
+        window.resize(width, height);
+        window.show();
+        router->go(QStringLiteral("/"));
+        ASSERT_TRUE(pumpUntil([&] { return router->location() == u"/"; }));
+    }
+
+    SettingsDependencies dependencies() {
+        return {
+            .settings = *bloc, .theme = app.locator.get<ThemeCubit>(), .auth = account, .router = *router};
+    }
+
+    SettingsDesktopDialog *openDialog() {
+        SettingsNavigation::openSettings(view->currentPage(), dependencies(), [this] { ++closings; });
+        animations.advance(300ms);
+        auto *dialog = qobject_cast<FadeScaleDialog *>(OverlayHost::of(view)->entries().value(0));
+        return dialog ? qobject_cast<SettingsDesktopDialog *>(dialog->dialog()) : nullptr;
+    }
+
+    // A mouse tap as the press feedback sees it, with its short delay.
+    void tap(QWidget *widget) {
+        QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->rect().center());
+        animations.advance(60ms);
+    }
+
+    ManualClock animations;
+    AppFixture app;
+    // An account of its own without a server: no test here may reach a server on this machine.
+    FakeSecureStore accountStore;
+    AuthService account{accountStore};
+    SettingsBloc *bloc = nullptr;
+    std::unique_ptr<AppRouter> router;
+    UiScope window;
+    PageNavigator *view = nullptr;
+    int closings = 0;
+};
+
+TEST_F(SettingsShellsTest, NarrowWindowsPushThePageAndWiderOnesOpenTheDialog) {
+    loadSettings();
+    showWindow(599);
+    SettingsNavigation::openSettings(view->currentPage(), dependencies(), [this] { ++closings; });
+    animations.advance(500ms);
+    ASSERT_NE(qobject_cast<SettingsPage *>(view->currentPage()), nullptr);
+    EXPECT_TRUE(OverlayHost::of(view)->entries().isEmpty());
+    // Escape pops the page, and its closing is reported.
+    QTest::keyClick(view->currentPage(), Qt::Key_Escape);
+    animations.advance(500ms);
+    EXPECT_EQ(view->depth(), 1);
+    EXPECT_EQ(closings, 1);
+
+    window.resize(600, 800);
+    ASSERT_NE(openDialog(), nullptr);
+    EXPECT_EQ(view->depth(), 1);
+}
+
+TEST_F(SettingsShellsTest, EveryOpeningOfTheDialogStartsAtAccountAndTheRailWalksWithTheKeys) {
+    loadSettings();
+    showWindow(1280);
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    DesktopSettingsShell *shell = dialog->shell();
+    EXPECT_EQ(shell->selectedSection(), Section::account);
+    ASSERT_EQ(shell->navItems().size(), 5);
+
+    tap(shell->navItems()[3]);
+    EXPECT_EQ(shell->selectedSection(), Section::display);
+    EXPECT_EQ(shell->findChild<SettingsText *>(QStringLiteral("sectionTitle"))->text(), u"Display");
+
+    shell->navItems()[3]->setFocus();
+    QTest::keyClick(shell->navItems()[3], Qt::Key_Down);
+    EXPECT_EQ(shell->selectedSection(), Section::developer);
+    QTest::keyClick(shell->navItems()[4], Qt::Key_Down);
+    EXPECT_EQ(shell->selectedSection(), Section::developer) << "the last section stays chosen";
+    QTest::keyClick(shell->navItems()[4], Qt::Key_Up);
+    EXPECT_EQ(shell->selectedSection(), Section::display);
+
+    tap(shell->closeButton());
+    animations.advance(400ms);
+    ASSERT_TRUE(pumpUntil([&] { return OverlayHost::of(view)->entries().isEmpty(); }));
+    EXPECT_EQ(closings, 1);
+
+    SettingsDesktopDialog *again = openDialog();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->shell()->selectedSection(), Section::account);
+}
+
+TEST_F(SettingsShellsTest, TilesTakeTheirStyleFromTheWindowWidthWhateverTheShell) {
+    loadSettings();
+    struct Case {
+        const char *name;
+        int width;
+        bool page;
+        bool desktopTiles;
+    };
+    const Case kCases[] = {
+        {"dialog in a 900 px window", 900, false, false},
+        {"dialog in a 1280 px window", 1280, false, true},
+        {"page in a 1280 px window", 1280, true, true},
+        {"page in a 500 px window", 500, true, false},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        showWindow(c.width);
+        SettingsTile *language = nullptr;
+        if (c.page) {
+            auto *page = new SettingsPage(dependencies());
+            view->push(page, {}, RouteTransition::none);
+            pumpUntil([&] { return page->isVisible(); }, 1000);
+            language = page->findChild<SettingsTile *>(QStringLiteral("languageTile"));
+        } else {
+            SettingsDesktopDialog *dialog = openDialog();
+            ASSERT_NE(dialog, nullptr);
+            dialog->shell()->selectSection(Section::general);
+            language =
+                dialog->shell()->sectionWidget()->findChild<SettingsTile *>(QStringLiteral("languageTile"));
+        }
+        ASSERT_NE(language, nullptr);
+        EXPECT_EQ(language->isDesktopStyle(), c.desktopTiles);
+        OverlayHost::of(view)->dismissScreenEntries();
+        animations.advance(400ms);
+        while (view->pop())
+            animations.advance(400ms);
+    }
+}
+
+TEST_F(SettingsShellsTest, WhileTheSettingsLoadOnlyTheRingShowsAndThePagesBackButtonWorks) {
+    showWindow(500);
+    auto *page = new SettingsPage(dependencies());
+    view->push(page, {}, RouteTransition::none);
+    EXPECT_TRUE(page->shell()->isLoading());
+    EXPECT_TRUE(page->shell()->findChild<BusyRing *>()->isVisible());
+    ASSERT_TRUE(page->shell()->backButton()->isVisible());
+    tap(page->shell()->backButton());
+    animations.advance(500ms);
+    EXPECT_EQ(view->depth(), 1);
+
+    window.resize(1280, 800);
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->shell()->isLoading());
+    EXPECT_EQ(dialog->shell()->closeButton(), nullptr)
+        << "no rail and no close button before the settings load";
+    loadSettings();
+    EXPECT_FALSE(dialog->shell()->isLoading());
+    EXPECT_EQ(dialog->shell()->selectedSection(), Section::account);
+}
+
+TEST_F(SettingsShellsTest, TheLoginFromAccountReloadsTheAccountWhenItsPageCloses) {
+    loadSettings();
+    showWindow(1280);
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<FadeScaleDialog> entry =
+        qobject_cast<FadeScaleDialog *>(OverlayHost::of(view)->entries().value(0));
+    DesktopSettingsShell *shell = dialog->shell();
+    ASSERT_TRUE(pumpUntil([&] { return shell->authState().authState().guest; }));
+    auto *login = shell->sectionWidget()->findChild<SettingsTile *>(QStringLiteral("loginTile"));
+    ASSERT_NE(login, nullptr) << "a guest is offered the login";
+    EXPECT_EQ(shell->sectionWidget()->findChild<QWidget *>(QStringLiteral("userRow")), nullptr);
+
+    tap(login);
+    ASSERT_TRUE(pumpUntil([&] { return router->location() == u"/login"; }));
+    animations.advance(500ms);
+    EXPECT_FALSE(entry->isVisible()) << "the login page shows above settings";
+
+    // Signed in meanwhile (no server answers the profile here).
+    accountStore.entries.insert(QStringLiteral("access_token"), QStringLiteral("t"));
+    accountStore.entries.remove(QStringLiteral("guest_mode"));
+    view->pop();
+    animations.advance(500ms);
+    ASSERT_TRUE(pumpUntil([&] { return !shell->authState().authState().guest; }, 20000));
+    EXPECT_TRUE(entry->isVisible());
+    ASSERT_TRUE(pumpUntil([&] {
+        return shell->sectionWidget()->findChild<SettingsTile *>(QStringLiteral("loginTile")) == nullptr;
+    }));
+    auto *name = shell->sectionWidget()->findChild<SettingsText *>(QStringLiteral("userName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), u"User");
+}
+
+TEST(AccountSettingsSectionTest, EachAccountShowsItsRows) {
+    struct Case {
+        const char *name;
+        AuthStateMixin::AuthState account;
+        bool login;
+        const char *userName;
+        const char *avatar;
+        const char *email;
+    };
+    const Case kCases[] = {
+        {"signed out", {}, true, nullptr, nullptr, nullptr},
+        {"guest",
+         {.signedIn = true, .guest = true, .userName = QStringLiteral("Old")},
+         true,
+         nullptr,
+         nullptr,
+         nullptr},
+        {"no name", {.signedIn = true}, false, "User", "?", nullptr},
+        {"empty name", {.signedIn = true, .userName = QString()}, false, "", "?", nullptr},
+        {"named",
+         {.signedIn = true, .userName = QStringLiteral("<b>ada</b>"), .userEmail = QStringLiteral("a@b.c")},
+         false,
+         "<b>ada</b>",
+         "<",
+         "a@b.c"},
+    };
+    for (const bool desktop : {true, false}) {
+        for (const Case &c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (desktop ? " desktop" : " compact"));
+            AccountSettingsSection section({.account = c.account, .desktop = desktop});
+            EXPECT_EQ(section.findChild<SettingsTile *>(QStringLiteral("loginTile")) != nullptr, c.login);
+            EXPECT_NE(section.findChild<SettingsTile *>(QStringLiteral("syncTile")), nullptr);
+            auto *name = section.findChild<SettingsText *>(QStringLiteral("userName"));
+            ASSERT_EQ(name != nullptr, c.userName != nullptr);
+            if (!name) continue;
+            EXPECT_EQ(name->text(), QString::fromUtf8(c.userName)) << "names are plain text";
+            EXPECT_EQ(section.findChild<QWidget *>(QStringLiteral("avatar"))->accessibleName(),
+                      QString::fromUtf8(c.avatar));
+            auto *email = section.findChild<SettingsText *>(QStringLiteral("userEmail"));
+            EXPECT_EQ(email ? email->text() : QString(), QString::fromUtf8(c.email ? c.email : ""));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,420 @@
+#include "features/settings/presentation/pages/sync_settings_page.h"
+
+#include "core/api/sync_node.h"
+#include "core/l10n/app_localizations.h"
+#include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_snapshot_source.h"
+#include "core/lan_sync/lan_sync_service.h"
+#include "core/lan_sync/peer_discovery_service.h"
+#include "core/lan_sync/tcp_transport_service.h"
+#include "core/lan_sync/trusted_devices_store.h"
+#include "features/settings/presentation/utils/sync_settings_format.h"
+#include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
+#include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
+#include "features/settings/presentation/widgets/sync_settings/sync_device_list.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/app_switch.h"
+#include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/toast_content.h"
+#include "shared/widgets/ui_scope.h"
+#include "stand_in_sync_server.h"
+#include "support/fake_mdns_facility.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout = 30s) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (std::chrono::milliseconds(elapsed.elapsed()) > timeout) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+template <typename T>
+T finish(QCoro::Task<T> task) {
+    std::optional<T> result;
+    auto waiter = test_support::awaitInto(std::move(task), result);
+    EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+    return result ? std::move(*result) : T();
+}
+void finish(QCoro::Task<> task) {
+    bool done = false;
+    auto waiter = test_support::awaitInto(std::move(task), done);
+    EXPECT_TRUE(waitFor([&] { return done; }));
+}
+
+class NoData final : public LanSnapshotSource {
+public:
+    QCoro::Task<Json> collectAllLocalData() override { co_return Json::object(); }
+    QCoro::Task<Result<void>> applyPeerData(Json) override { co_return Result<void>(); }
+};
+
+// A device on loopback: its own keychain, a discovery table the test fills, and the transport.
+struct LanDevice {
+    LanDevice(QString id, QString name, ManualClock &clock)
+        : id(std::move(id)), name(std::move(name)), clock(clock) {}
+
+    void start() {
+        finish(service.start(id, name, SyncMode::lan));
+        clock.advance(LanSyncService::kBrowseDelay);
+    }
+    void sees(const LanDevice &other) {
+        MdnsService found{.name = other.name,
+                          .type = "_tarnel._tcp",
+                          .port = *other.transport.port(),
+                          .addresses = {QStringLiteral("127.0.0.1")}};
+        found.attributes.insert(QStringLiteral("did"), other.id);
+        mdns.play(MdnsFacility::EventKind::resolved, found);
+    }
+
+    QString id;
+    QString name;
+    ManualClock &clock;
+    FakeSecureStore store;
+    LanIdentityService identity{store};
+    TrustedDevicesStore trusted{store};
+    FakeMdnsFacility mdns;
+    PeerDiscoveryService discovery{mdns};
+    TcpTransportService transport{TcpTransportLimits{
+        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
+    NoData data;
+    LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
+};
+
+// The page of this device over the whole sync client (its server does not answer) and a real LAN
+// service beside a second device.
+class SyncSettingsPageTest : public ::testing::Test {
+protected:
+    SyncSettingsPageTest() {
+        AnimationClock::set(&animations);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.setLocale(kEnglish);
+        window.setTheme(AppThemeBuilder::lightTheme());
+        holder = new QWidget;
+        window.setContent(holder);
+        window.resize(700, 900);
+        window.show();
+    }
+    ~SyncSettingsPageTest() override {
+        delete page;
+        AnimationClock::set(nullptr);
+    }
+
+    SyncSettingsPage *open() {
+        page = new SyncSettingsPage({.auth = node.auth,
+                                     .coordinator = node.coordinator,
+                                     .push = node.webSocket,
+                                     .lan = self.service,
+                                     .store = node.store,
+                                     .clock = clock},
+                                    holder);
+        page->resize(holder->size().isEmpty() ? QSize(700, 900) : holder->size());
+        page->show();
+        EXPECT_TRUE(waitFor([&] { return page->isLoaded(); }));
+        return page;
+    }
+
+    QStringList plates() {
+        QStringList texts;
+        for (OverlayEntry *entry : OverlayHost::of(holder)->entries())
+            if (auto *content = entry->findChild<ToastContent *>())
+                texts << content->messageLines(2000).join(u' ');
+        return texts;
+    }
+    SettingsAlertDialog *alert() {
+        for (OverlayEntry *entry : OverlayHost::of(holder)->entries())
+            if (auto *dialog = qobject_cast<FadeScaleDialog *>(entry))
+                if (auto *content = qobject_cast<SettingsAlertDialog *>(dialog->dialog())) return content;
+        return nullptr;
+    }
+    QStringList rowTitles(const char *list) {
+        QStringList titles;
+        if (auto *devices = page->findChild<SyncDeviceList *>(QString::fromLatin1(list)))
+            for (const auto &row : devices->rows())
+                titles << row.title;
+        return titles;
+    }
+    QString subtitleOf(const char *name) {
+        QWidget *row = page->findChild<QWidget *>(QString::fromLatin1(name));
+        return row ? row->findChild<SettingsText *>(QStringLiteral("rowSubtitle"))->text() : QString();
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
+    ManualClock animations;
+    SyncNode node{QStringLiteral("http://127.0.0.1:9/api/v1"), QStringLiteral("ws://127.0.0.1:9"), clock};
+    LanDevice self{QStringLiteral("self-id"), QStringLiteral("Laptop"), clock};
+    LanDevice other{QStringLiteral("other-id"), QStringLiteral("Desk"), clock};
+    UiScope window;
+    QWidget *holder = nullptr;
+    QPointer<SyncSettingsPage> page;
+};
+
+TEST(SyncSettingsFormatTest, AgesAreWholeTruncatedUnitsThenADate) {
+    const QDateTime now(QDate(2025, 3, 13), QTime(12, 0));
+    struct Case {
+        qint64 secondsAgo;
+        const char *english;
+        const char *russian;
+    };
+    const Case kCases[] = {
+        {-30, "Just now", "Только что"},     {59, "Just now", "Только что"},
+        {60, "1 min ago", "1 мин назад"},    {59 * 60 + 59, "59 min ago", "59 мин назад"},
+        {90 * 60, "1h ago", "1 ч назад"},    {23 * 3600 + 3599, "23h ago", "23 ч назад"},
+        {36 * 3600, "1d ago", "1 дн назад"}, {6 * 86400 + 86399, "6d ago", "6 дн назад"},
+        {8 * 86400, "5.3.2025", "5.3.2025"},
+    };
+    const auto en = lookupAppLocalizations(u"en");
+    const auto ru = lookupAppLocalizations(u"ru");
+    for (const Case &c : kCases) {
+        const QDateTime time = now.addSecs(-c.secondsAgo);
+        EXPECT_EQ(SyncSettingsFormat::formatDateTime(time, now, *en), QString::fromUtf8(c.english))
+            << c.secondsAgo;
+        EXPECT_EQ(SyncSettingsFormat::formatDateTime(time, now, *ru), QString::fromUtf8(c.russian))
+            << c.secondsAgo;
+    }
+}
+
+TEST(SyncSettingsFormatTest, PollComparisonsLookAtIdsNamesAndOrder) {
+    const DiscoveredPeer a{.name = QStringLiteral("A"), .deviceId = QStringLiteral("1")};
+    const DiscoveredPeer b{.name = QStringLiteral("B"), .deviceId = QStringLiteral("2")};
+    DiscoveredPeer renamed = a;
+    renamed.name = QStringLiteral("A2");
+    EXPECT_TRUE(SyncSettingsFormat::listsEqual({a, b}, {a, b}));
+    EXPECT_FALSE(SyncSettingsFormat::listsEqual({a, b}, {b, a}));
+    EXPECT_FALSE(SyncSettingsFormat::listsEqual({a}, {renamed}));
+    EXPECT_FALSE(SyncSettingsFormat::listsEqual({a}, {a, b}));
+    using Names = QList<std::pair<QString, QString>>;
+    EXPECT_TRUE(SyncSettingsFormat::mapsEqual(Names{{"1", "A"}, {"2", "B"}}, Names{{"2", "B"}, {"1", "A"}}));
+    EXPECT_FALSE(SyncSettingsFormat::mapsEqual(Names{{"1", "A"}}, Names{{"1", "A2"}}));
+    EXPECT_FALSE(SyncSettingsFormat::mapsEqual(Names{{"1", "A"}}, Names{{"1", "A"}, {"2", "B"}}));
+}
+
+TEST_F(SyncSettingsPageTest, TheSwitchNeedsAnAccountExceptOnTheLocalNetwork) {
+    struct Case {
+        const char *name;
+        SyncMode mode;
+        bool account;
+        bool guest;
+        const char *subtitle;
+        bool enabled;
+        const char *plate;
+    };
+    const Case kCases[] = {
+        {"cloud, signed out", SyncMode::cloud, false, false, "Login required", false,
+         "Log in to enable sync"},
+        // A guest has nothing to sync with either.
+        {"cloud, guest", SyncMode::cloud, false, true, "Login required", false, "Log in to enable sync"},
+        {"hybrid, guest", SyncMode::hybrid, false, true, "Login required", false, "Log in to enable sync"},
+        {"lan, signed out", SyncMode::lan, false, false, "Automatic data sync", true, nullptr},
+        {"cloud, account", SyncMode::cloud, true, false, "Automatic data sync", true, nullptr},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        delete page;
+        node.store.entries.clear();
+        if (c.account) node.store.entries.insert(QStringLiteral("access_token"), QStringLiteral("t"));
+        if (c.guest) node.store.entries.insert(QStringLiteral("guest_mode"), QStringLiteral("true"));
+        finish(node.coordinator.setSyncEnabled(false));
+        finish(node.coordinator.setSyncMode(c.mode));
+        for (OverlayEntry *entry : OverlayHost::of(holder)->entries())
+            OverlayHost::of(holder)->remove(entry);
+        open();
+        EXPECT_EQ(subtitleOf("syncRow"), QString::fromUtf8(c.subtitle));
+        finish(page->toggleSync(true));
+        EXPECT_EQ(page->isSyncEnabled(), c.enabled);
+        EXPECT_EQ(node.coordinator.isSyncEnabled(), c.enabled);
+        if (c.plate) {
+            EXPECT_TRUE(plates().contains(QString::fromUtf8(c.plate))) << plates().join(u'|').toStdString();
+        }
+    }
+}
+
+// Stored "on" from an earlier account, now a guest: nothing can sync in cloud mode, so the switch
+// does not claim it does; on the local network it does run.
+TEST_F(SyncSettingsPageTest, TheSwitchShowsSyncOnOnlyWhereItCanRun) {
+    node.store.entries.insert(QStringLiteral("guest_mode"), QStringLiteral("true"));
+    finish(node.coordinator.setSyncEnabled(true));
+    for (const auto &[mode, shownOn] : {std::pair{SyncMode::cloud, false}, std::pair{SyncMode::lan, true}}) {
+        delete page;
+        finish(node.coordinator.setSyncMode(mode));
+        open();
+        auto *toggle = page->findChild<AppSwitch *>(QStringLiteral("syncSwitch"));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->value(), shownOn) << int(mode);
+    }
+}
+
+TEST_F(SyncSettingsPageTest, AQuietPollRebuildsNothingAndTheCallbacksLeaveWithThePage) {
+    self.start();
+    open();
+    const int rebuilds = page->rebuildCount();
+    for (int tick = 0; tick < 3; ++tick) {
+        clock.advance(SyncSettingsPage::kPollInterval);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(page->rebuildCount(), rebuilds);
+    EXPECT_TRUE(node.coordinator.onSyncStart);
+    EXPECT_TRUE(self.service.onPeersChanged);
+
+    delete page;
+    EXPECT_FALSE(node.coordinator.onSyncStart);
+    EXPECT_FALSE(node.coordinator.onSyncComplete);
+    EXPECT_FALSE(node.coordinator.onSyncError);
+    EXPECT_FALSE(self.service.onPeerCountChanged);
+    EXPECT_FALSE(self.service.onPeersChanged);
+    // The poll stopped with it: a later tick finds nothing to run.
+    clock.advance(SyncSettingsPage::kPollInterval);
+}
+
+TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
+    self.start();
+    other.start();
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    open();
+    self.sees(other);
+    other.sees(self);
+    ASSERT_TRUE(waitFor([&] { return rowTitles("foundList") == QStringList{"Desk"}; }));
+
+    for (const bool match : {false, true}) {
+        SCOPED_TRACE(match ? "match" : "no match");
+        for (OverlayEntry *entry : OverlayHost::of(holder)->entries())
+            OverlayHost::of(holder)->remove(entry);
+        DiscoveredPeer peer{.name = QStringLiteral("Desk"), .deviceId = other.id};
+        std::optional<bool> done;
+        bool finished = false;
+        auto pairing = test_support::awaitInto(page->pairWithPeer(peer), finished);
+        ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+        EXPECT_TRUE(plates().contains(QStringLiteral("Connecting for pairing…")));
+        // The other device shows the same code for the same session.
+        const std::optional<LanPairing> there = finish(other.service.startPairing(self.id));
+        ASSERT_TRUE(there);
+        SettingsAlertDialog *dialog = alert();
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("pairingCode"))->text(), there->sas);
+        EXPECT_EQ(dialog->findChild<SettingsText *>(QStringLiteral("codePrompt"))->text(),
+                  QStringLiteral("Make sure device \"Desk\" shows the same code:"));
+        ASSERT_EQ(dialog->buttons().size(), 2);
+        dialog->buttons()[match ? 1 : 0]->click();
+        ASSERT_TRUE(waitFor([&] { return finished; }));
+        if (match) {
+            EXPECT_TRUE(plates().contains(QStringLiteral("Device paired")));
+            ASSERT_EQ(page->trustedDevices().size(), 1);
+            EXPECT_EQ(page->trustedDevices().first().deviceId, other.id);
+            EXPECT_EQ(rowTitles("pairedList"), QStringList{"Desk"});
+            EXPECT_TRUE(rowTitles("foundList").isEmpty()) << "a trusted device is not offered again";
+            EXPECT_NE(page->findChild<SettingsText *>(QStringLiteral("noNewDevices")), nullptr);
+        } else {
+            EXPECT_TRUE(page->trustedDevices().isEmpty());
+            EXPECT_TRUE(finish(self.service.trustedDevices()).isEmpty());
+            EXPECT_EQ(plates(), QStringList{"Connecting for pairing…"}) << "no match shows no plate";
+        }
+        (void)done;
+    }
+
+    // Unpairing asks nothing: one click on the row's glyph.
+    auto *paired = page->findChild<SyncDeviceList *>(QStringLiteral("pairedList"));
+    ASSERT_NE(paired, nullptr);
+    QTest::mouseClick(paired, Qt::LeftButton, {}, paired->actionRect(0).center().toPoint());
+    ASSERT_TRUE(waitFor([&] { return page->trustedDevices().isEmpty(); }));
+    EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
+}
+
+TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItCleared) {
+    node.store.entries.insert(QStringLiteral("access_token"), QStringLiteral("t"));
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    open();
+    EXPECT_EQ(subtitleOf("deviceNameRow"), u"Not set");
+
+    const auto answer = [&](const QString &typed) {
+        bool finished = false;
+        auto saving = test_support::awaitInto(page->saveDeviceName(), finished);
+        EXPECT_TRUE(waitFor([&] { return alert() != nullptr; }));
+        auto *editor = alert()->findChild<QLineEdit *>(QStringLiteral("deviceNameEditor"));
+        editor->setMaxLength(1000);
+        editor->setText(typed);
+        alert()->buttons().last()->click();
+        EXPECT_TRUE(waitFor([&] { return finished; }));
+        animations.advance(400ms);
+        waitFor([&] { return alert() == nullptr; }, 2s);
+    };
+    answer(QStringLiteral("   "));
+    EXPECT_EQ(page->deviceName(), QString());
+    EXPECT_FALSE(node.store.entries.contains(QStringLiteral("lan_device_name")));
+
+    answer(QStringLiteral("  ") + QString(70, u'x') + QStringLiteral("  "));
+    EXPECT_EQ(page->deviceName(), QString(64, u'x'));
+    EXPECT_EQ(node.store.entries.value(QStringLiteral("lan_device_name")), QString(64, u'x'));
+
+    finish(page->logout());
+    EXPECT_EQ(subtitleOf("deviceNameRow"), u"Not set") << "logout cleared the stored name";
+    EXPECT_FALSE(page->isSyncEnabled());
+    EXPECT_TRUE(plates().contains(QStringLiteral("You have been logged out")));
+}
+
+} // namespace
+
+namespace {
+
+// The signed-in account against the stand-in server: its row, then logout.
+TEST(SyncSettingsPageAccountTest, TheAccountRowShowsThePlainProfileUntilLogout) {
+    AnimationClock::set(nullptr);
+    QTemporaryDir serverDir;
+    StandInSyncServer::Options options;
+    options.databasePath = serverDir.filePath(QStringLiteral("server.sqlite"));
+    StandInSyncServer server(options);
+    ASSERT_TRUE(server.start());
+    ManualClock clock;
+    SyncNode node(server.apiBase(), server.pushEndpoint(), clock);
+    ASSERT_TRUE(finish(node.auth.registerAccount(
+        QStringLiteral("ada@example.org"), QStringLiteral("<i>ada</i>"), QStringLiteral("correct horse"))));
+    LanDevice lan(QStringLiteral("self-id"), QStringLiteral("Laptop"), clock);
+    UiScope window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.setLocale(kEnglish);
+    auto *holder = new QWidget;
+    window.setContent(holder);
+    window.resize(700, 900);
+    window.show();
+    auto *page = new SyncSettingsPage({.auth = node.auth,
+                                       .coordinator = node.coordinator,
+                                       .push = node.webSocket,
+                                       .lan = lan.service,
+                                       .store = node.store,
+                                       .clock = clock},
+                                      holder);
+    page->resize(700, 900);
+    page->show();
+    ASSERT_TRUE(waitFor([&] { return page->isLoaded(); }));
+    QWidget *row = page->findChild<QWidget *>(QStringLiteral("accountRow"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<SettingsText *>(QStringLiteral("rowTitle"))->text(), u"<i>ada</i>");
+    EXPECT_EQ(row->findChild<SettingsText *>(QStringLiteral("rowSubtitle"))->text(), u"ada@example.org");
+    EXPECT_EQ(row->findChild<QWidget *>(QStringLiteral("avatar"))->accessibleName(), u"<");
+
+    finish(page->logout());
+    EXPECT_EQ(page->findChild<QWidget *>(QStringLiteral("accountRow")), nullptr);
+    EXPECT_FALSE(page->hasAccount());
+    EXPECT_FALSE(node.store.entries.contains(QStringLiteral("access_token")));
+    delete page;
+    waitFor([&] { return !node.coordinator.isSyncing(); }, 5s);
+}
+
+} // namespace
