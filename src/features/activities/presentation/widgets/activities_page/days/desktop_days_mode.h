@@ -49,6 +49,7 @@ public:
     ~DesktopDaysMode() override;
 
     void setInputs(Inputs inputs);
+    const Inputs &inputs() const { return m_inputs; }
     void setTimeFormat(TimeFormat format);
     void setDetailOpener(DetailOpener opener) { m_openDetail = std::move(opener); }
     void setScopePrompt(TimelineMutationController::ScopePrompt prompt);

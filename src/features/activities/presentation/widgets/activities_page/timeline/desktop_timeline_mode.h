@@ -53,6 +53,7 @@ public:
 
     // New inputs, as a host rebuild gives them: a new day re-centres, the same lists keep the caches.
     void setInputs(Inputs inputs);
+    const Inputs &inputs() const { return m_inputs; }
     void setTimeFormat(TimeFormat format);
     void setDetailOpener(DetailOpener opener) { m_openDetail = std::move(opener); }
     void setScopePrompt(TimelineMutationController::ScopePrompt prompt);
