@@ -30,6 +30,7 @@
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "features/settings/presentation/controllers/settings_navigation.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/pages/sync_settings_page.h"
@@ -177,11 +178,21 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                                                         .tags = m_providers->tags()},
                         std::move(onOpenSettings));
                 },
+            .makeKnowledgeEditorPage =
+                [this](std::optional<KnowledgeItem> item) {
+                    return new KnowledgeEditorPage({m_providers->knowledge(), m_locator.get<Clock>()},
+                                                   std::move(item));
+                },
         });
     if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));
     if (name == u"tag-detail") return PlaceholderScreens::page(QStringLiteral("/tags/:id"));
-    if (name == u"knowledge-editor") return PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage"));
+    if (name == u"knowledge-editor") {
+        std::optional<KnowledgeItem> item;
+        if (extra.canConvert<std::optional<KnowledgeItem>>())
+            item = extra.value<std::optional<KnowledgeItem>>();
+        return new KnowledgeEditorPage({m_providers->knowledge(), m_locator.get<Clock>()}, std::move(item));
+    }
     if (name == u"settings") return new SettingsPage(settingsDependencies());
     if (name == u"statistics") {
         // The route's extra value is the day to open on.

@@ -131,9 +131,14 @@ QWidget *MainPage::makeKnowledgeBasePage() {
 
 QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
     if (name == u"/tab/knowledge-editor") {
-        Q_UNUSED(arguments);
-        return new TabTitleSetter(l10n()->untitled(),
-                                  PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
+        // A shell built without the editor (a gallery scene) shows the named stand-in page.
+        if (!m_deps.makeKnowledgeEditorPage)
+            return new TabTitleSetter(l10n()->untitled(),
+                                      PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
+        std::optional<KnowledgeItem> item;
+        if (arguments.canConvert<std::optional<KnowledgeItem>>())
+            item = arguments.value<std::optional<KnowledgeItem>>();
+        return m_deps.makeKnowledgeEditorPage(std::move(item));
     }
     if (name == u"/tab/tag-detail") return PlaceholderScreens::page(QStringLiteral("TagDetailPage"));
     if (name == u"/tab/settings" && m_deps.makeSettingsPage) return m_deps.makeSettingsPage();
@@ -565,11 +570,18 @@ void MainPage::openRecord(QWidget *page, const QString &id, const QString &kind)
 
 QCoro::Task<QWidget *> MainPage::buildRecordPage(OpenRecord record) {
     if (record.kind == QLatin1String(DesktopTabNavigator::kKnowledgeEditor)) {
-        const QString untitled = l10n()->untitled();
-        auto item = co_await m_deps.knowledge.getItemById(record.id);
-        if (!item) co_return nullptr;
-        const QString title = item->title().isEmpty() ? untitled : item->title();
-        co_return new TabTitleSetter(title, PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
+        // Only live pages: a page deleted since the tab was saved must not come back to be edited.
+        auto items = co_await m_deps.knowledge.getItems();
+        if (!items) co_return nullptr;
+        const auto found = std::find_if(items->cbegin(), items->cend(),
+                                        [&](const KnowledgeItem &item) { return item.id() == record.id; });
+        if (found == items->cend()) co_return nullptr;
+        if (!m_deps.makeKnowledgeEditorPage) {
+            const QString title = found->title().isEmpty() ? l10n()->untitled() : found->title();
+            co_return new TabTitleSetter(title,
+                                         PlaceholderScreens::page(QStringLiteral("KnowledgeEditorPage")));
+        }
+        co_return m_deps.makeKnowledgeEditorPage(*found);
     }
     if (record.kind == QLatin1String(DesktopTabNavigator::kTagDetail)) {
         auto tags = co_await m_deps.tags.getTags();

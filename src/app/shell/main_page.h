@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/tabs/tab_navigator.h"
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <qcoro/qcorotask.h>
@@ -47,6 +48,8 @@ public:
         std::function<QWidget *()> makeSettingsPage = {};
         // Builds the knowledge destination the same way.
         std::function<QWidget *(std::function<void()>)> makeKnowledgeBasePage = {};
+        // Builds the editor of a knowledge page; none opens a new page.
+        std::function<QWidget *(std::optional<KnowledgeItem>)> makeKnowledgeEditorPage = {};
     };
     static constexpr double kDesktopMinWidth = 600;
 

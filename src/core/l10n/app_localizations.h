@@ -52,6 +52,15 @@ public:
     virtual QString gapHours(int hours) const = 0;
     virtual QString gapHoursMinutes(int hours, int minutes) const = 0;
     virtual QString noTimedActivities() const = 0;
+    // The knowledge page editor.
+    virtual QString knowledgeNewEntry() const = 0;
+    virtual QString knowledgeWritingHint() const = 0;
+    virtual QString knowledgeHeadingHint(int level) const = 0;
+    virtual QString knowledgeListItemHint() const = 0;
+    virtual QString knowledgeTaskHint() const = 0;
+    virtual QString knowledgeQuoteHint() const = 0;
+    virtual QString knowledgeToggleHint() const = 0;
+    virtual QString knowledgeUnreadableContent() const = 0;
     virtual QString closeAction() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.

@@ -44,6 +44,19 @@ public:
                QStringLiteral("min");
     }
     QString noTimedActivities() const override { return QStringLiteral("No activities with time"); }
+    QString knowledgeNewEntry() const override { return QStringLiteral("New entry"); }
+    QString knowledgeWritingHint() const override {
+        return QStringLiteral("Start writing or enter \"/\" for commands...");
+    }
+    QString knowledgeHeadingHint(int level) const override { return QStringLiteral("Heading %1").arg(level); }
+    QString knowledgeListItemHint() const override { return QStringLiteral("List item"); }
+    QString knowledgeTaskHint() const override { return QStringLiteral("Task"); }
+    QString knowledgeQuoteHint() const override { return QStringLiteral("Quote"); }
+    QString knowledgeToggleHint() const override { return QStringLiteral("Toggle"); }
+    QString knowledgeUnreadableContent() const override {
+        return QStringLiteral(
+            "This page's content cannot be read. It is shown as stored and is not changed.");
+    }
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }

@@ -44,6 +44,21 @@ public:
                QStringLiteral("мин");
     }
     QString noTimedActivities() const override { return QStringLiteral("Нет активностей с временем"); }
+    QString knowledgeNewEntry() const override { return QStringLiteral("Новая запись"); }
+    QString knowledgeWritingHint() const override {
+        return QStringLiteral("Начните писать или введите \"/\" для команд...");
+    }
+    QString knowledgeHeadingHint(int level) const override {
+        return QStringLiteral("Заголовок %1").arg(level);
+    }
+    QString knowledgeListItemHint() const override { return QStringLiteral("Элемент списка"); }
+    QString knowledgeTaskHint() const override { return QStringLiteral("Задача"); }
+    QString knowledgeQuoteHint() const override { return QStringLiteral("Цитата"); }
+    QString knowledgeToggleHint() const override { return QStringLiteral("Переключатель"); }
+    QString knowledgeUnreadableContent() const override {
+        return QStringLiteral(
+            "Содержимое этой страницы не удаётся прочитать. Оно показано как сохранено и не изменяется.");
+    }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }

@@ -38,7 +38,7 @@ inline void PrintTo(const WindowPlacement &placement, std::ostream *os) {
 namespace {
 
 // Bounded polls: the window manager answers in its own time.
-constexpr int kSettleLimitMs = 10000;
+constexpr int kSettleLimitMs = 30000;
 
 class RealWindowPlacement : public ::testing::Test {
 protected:

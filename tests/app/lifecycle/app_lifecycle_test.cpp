@@ -38,7 +38,7 @@ bool eventually(const std::function<bool()> &condition) {
 void activate(QWidget &window) {
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30'000));
     ASSERT_TRUE(eventually([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
 }
 

@@ -197,6 +197,26 @@ TEST_F(MainPageTest, StoredPagesAreReopenedOnlyWhenTheirItemStillExists) {
               TabDestinationX::localizedLabel(TabDestination::knowledge, page.tabBar()));
 }
 
+TEST_F(MainPageTest, ARestoredTabDoesNotReopenAPageDeletedSince) {
+    auto &knowledge = m_app.locator.get<KnowledgeRepository>();
+    ASSERT_TRUE(AppFixture::run(knowledge.addItem(KnowledgeItem(KnowledgeItem::Fields{
+        .id = QStringLiteral("k1"), .title = QStringLiteral("Notes"), .createdAt = m_app.clock.now()}))));
+    // Deleted pages stay in the table, marked, and are still found by id.
+    ASSERT_TRUE(AppFixture::run(knowledge.deleteItem(QStringLiteral("k1"))));
+    auto &store = m_app.locator.get<DesktopSessionStore>();
+    auto saved = store.saveTabSession(
+        TabSession{.tabs = {TabSessionEntry{QStringLiteral("activities"), {}},
+                            TabSessionEntry{QStringLiteral("knowledge"),
+                                            {{QStringLiteral("knowledgeEditor"), QStringLiteral("k1")}}}},
+                   .activeIndex = 1});
+
+    MainPage &page = makePage(QSize(1200, 800));
+    ASSERT_TRUE(database_test::pumpUntil([&] { return !page.tabs().pendingSession(); }));
+    const AppTab tab = page.tabs().state().tabs[1];
+    EXPECT_EQ(tab.handles().depth(), 0);
+    EXPECT_TRUE(tab.handles().openStack.isEmpty());
+}
+
 TEST_F(MainPageTest, AHiddenSidePanelPeeksFromTheEdgeAndItsWidthToggleIsStored) {
     Settings::Changes changes;
     changes.desktopNavPlacement = QStringLiteral("left");

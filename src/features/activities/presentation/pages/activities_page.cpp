@@ -99,6 +99,7 @@ void ActivitiesPage::mountShell() {
                 .activitiesBloc = &m_deps.activities,
                 .settings = &m_deps.settings,
                 .templatesBloc = m_deps.templates,
+                .knowledgeBloc = &m_deps.knowledge,
             },
             this);
     }

@@ -94,4 +94,31 @@ TextMarks slice(const TextMarks &marks, int from, int to) {
     return normalize(result);
 }
 
+TextMarks remap(const QString &oldText, const QString &newText, const TextMarks &marks) {
+    if (marks.isEmpty() || oldText == newText) return marks;
+    const qsizetype shorter = std::min(oldText.size(), newText.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && oldText[prefix] == newText[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           oldText[oldText.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+        ++suffix;
+    const auto oldEnd = static_cast<int>(oldText.size() - suffix);
+    const auto delta = static_cast<int>(newText.size() - oldText.size());
+    const auto p = static_cast<int>(prefix);
+    // A pure insertion has prefix == oldEnd; a start sitting there moves with the insertion so
+    // that text typed right before a mark stays outside it, as text typed right after does.
+    const auto mapStart = [&](int x) { return x < p ? x : (x < oldEnd ? p : x + delta); };
+    const auto mapEnd = [&](int x) { return x <= p ? x : (x < oldEnd ? p : x + delta); };
+    TextMarks result;
+    result.reserve(marks.size());
+    for (const auto &mark : marks) {
+        const int start = mapStart(mark.start);
+        const int end = mapEnd(mark.end);
+        if (start < end) result.append({start, end, mark.type, mark.href});
+    }
+    return result;
+}
+
 } // namespace TextMarkOps

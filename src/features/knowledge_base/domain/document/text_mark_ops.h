@@ -11,5 +11,9 @@ TextMarks toggle(const TextMarks &marks, int start, int end, TextMarkType type,
 TextMarks normalize(const TextMarks &marks);
 TextMarks shift(const TextMarks &marks, int delta);
 TextMarks slice(const TextMarks &marks, int from, int to);
+// Carries marks over an edit of `oldText` into `newText`, seen as one replaced middle between the
+// common prefix and suffix: text typed exactly at a mark's edge stays outside it, text typed
+// strictly inside enlarges it, and a mark whose whole range went is dropped.
+TextMarks remap(const QString &oldText, const QString &newText, const TextMarks &marks);
 
 } // namespace TextMarkOps

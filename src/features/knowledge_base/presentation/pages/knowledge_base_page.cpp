@@ -105,11 +105,11 @@ void KnowledgeBasePage::toggleView() {
 }
 
 void KnowledgeBasePage::openEditor(const KnowledgeItem &item) {
-    openKnowledgeEditor(this, item);
+    openKnowledgeEditor(this, m_deps.knowledge, item);
 }
 
 void KnowledgeBasePage::createEntry() {
-    openKnowledgeEditor(this, std::nullopt);
+    openKnowledgeEditor(this, m_deps.knowledge, std::nullopt);
 }
 
 void KnowledgeBasePage::toggleFavorite(const KnowledgeItem &item) {

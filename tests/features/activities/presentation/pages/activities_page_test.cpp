@@ -36,6 +36,7 @@
 #include "support/fake_settings_repository.h"
 #include "support/fake_tags_repository.h"
 
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -159,6 +160,10 @@ TEST(ActivitiesPageTest, TheWidthChoosesTheShellAndTheForwardsReachOnlyTheMounte
 
 // Each failure is shown once; the lists stay while it is shown.
 TEST(ActivitiesPageTest, FailuresShowOnceEachAndNeverEmptyTheShell) {
+    // Plates leave after 3 s; a still animation clock keeps them countable on a slow machine.
+    ManualClock still(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    AnimationClock::set(&still);
+    const auto restore = qScopeGuard([] { AnimationClock::set(nullptr); });
     PageRig rig(std::nullopt);
     ActivitiesPage &page = rig.page(400);
 

@@ -69,3 +69,42 @@ TEST(TextMarkOpsTest, SliceClampsRebasesAndDropsEmptyMarks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextMarkOpsTest, RemapKeepsMarksInPlaceAcrossEdits) {
+    struct Case {
+        const char *name;
+        QString before;
+        QString after;
+        TextMarks marks;
+        TextMarks expected;
+    };
+    const Case cases[] = {
+        {"typing at a mark's end stays outside", "abc", "abcd", {mark(0, 3)}, {mark(0, 3)}},
+        {"typing at a mark's start stays outside", "abc", "Xabc", {mark(0, 3)}, {mark(1, 4)}},
+        {"typing inside enlarges", "abc", "aXbc", {mark(0, 3)}, {mark(0, 4)}},
+        {"deleting inside shrinks", "abc", "ac", {mark(0, 3)}, {mark(0, 2)}},
+        {"shortening moves the tail", "hello", "help", {mark(3, 5), mark(4, 5)}, {mark(3, 4), mark(3, 4)}},
+        {"a mark over only the removed part goes", "hello", "help", {mark(3, 4)}, {}},
+        {"replacing everything keeps the mark over the new text", "abc", "x", {mark(0, 3)}, {mark(0, 1)}},
+        {"deleting a whole marked range drops it", "abc", "ac", {mark(1, 2)}, {}},
+        {"an unchanged text keeps the list as it is", "abc", "abc", {mark(5, 9)}, {mark(5, 9)}},
+        {"order and targets are kept",
+         "abcdef",
+         "abZcdef",
+         {mark(4, 6, link, u"https://a.example"_qs), mark(0, 3, italic)},
+         {mark(5, 7, link, u"https://a.example"_qs), mark(0, 4, italic)}},
+        {"a surrogate pair counts as two units",
+         u"a\U0001F600b"_qs,
+         u"a\U0001F600xb"_qs,
+         {mark(3, 4)},
+         {mark(4, 5)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextMarkOps::remap(c.before, c.after, c.marks), c.expected);
+    }
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
 
+#include "features/knowledge_base/presentation/pages/knowledge_editor_route.h"
+
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
@@ -9,7 +11,6 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
-#include "features/activities/presentation/widgets/activities_page/knowledge_editor_page_stand_in.h"
 #include "features/activities/presentation/widgets/activities_page/templates_button_desktop.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
@@ -327,7 +328,7 @@ void DesktopShell::mountView() {
             .onKnowledgeDelete = m_options.onKnowledgeDelete,
             .onOpenKnowledgeItem =
                 [this](const KnowledgeItem &item) {
-                    NavigatorTransitions::pushFadeScale(this, new KnowledgeEditorPage(item));
+                    if (m_options.knowledgeBloc) openKnowledgeEditor(this, *m_options.knowledgeBloc, item);
                 },
             .bottomSpacing = 110,
         });

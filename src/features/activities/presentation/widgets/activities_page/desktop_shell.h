@@ -20,6 +20,7 @@ class DesktopDaysMode;
 class DesktopListPanel;
 class DesktopModeBar;
 class DesktopTimelineMode;
+class KnowledgeBloc;
 class QScrollArea;
 class SettingsBloc;
 
@@ -38,6 +39,8 @@ public:
         SettingsBloc *settings = nullptr;
         // With it the mode bar carries the templates button.
         ActivityTemplatesBloc *templatesBloc = nullptr;
+        // Opens a linked page in the editor; without it the page links open nothing.
+        KnowledgeBloc *knowledgeBloc = nullptr;
     };
 
     explicit DesktopShell(Options options, QWidget *parent = nullptr);

@@ -1,0 +1,250 @@
+// The block editor on the 10,000-block page: a key to its painted frame, opening, scrolling and
+// the autosave's writing out, against a bare QTextLayout relayout and a bare deserialize.
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/block_document_sample.h"
+#include "support/first_paint_report.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const DocumentPtr &sample() {
+    static const DocumentPtr document = bench_support::sampleDocument();
+    return document;
+}
+
+// The first text block at or after the middle of the page.
+QString middleTextBlock(const DocumentPtr &document) {
+    const auto &blocks = document->blocks();
+    for (int i = int(blocks.size()) / 2; i < blocks.size(); ++i)
+        if (blocks[i]->kind() == BlockKind::text) return blocks[i]->id();
+    return {};
+}
+
+// An editor in a scope at `scale`, shown offscreen and painted once.
+struct Rig {
+    explicit Rig(double scale) {
+        scope.setScale(scale);
+        scope.resize(1100, 800);
+        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        view = new KnowledgeBlockEditorView(clock);
+        scope.setContent(view);
+        scope.show();
+        view->open(sample(), QStringLiteral("Benchmark"));
+        QApplication::processEvents();
+        frame = QImage(view->size() * view->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        paint();
+    }
+    void paint() {
+        QPainter painter(&frame);
+        view->render(&painter);
+    }
+    void key(int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(view, &press);
+    }
+
+    ManualClock clock;
+    UiScope scope;
+    KnowledgeBlockEditorView *view = nullptr;
+    QImage frame;
+};
+
+void report(benchmark::State &state, std::vector<double> &samples) {
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["p50_ms"] = samples[samples.size() / 2];
+    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    state.counters["max_ms"] = samples.back();
+}
+
+// A character typed into block 5,000 until its frame is painted.
+void BM_TypeCharacter(benchmark::State &state) {
+    Rig rig(state.range(0) / 100.0);
+    const QString id = middleTextBlock(sample());
+    rig.view->state().activateBlock(id, 0);
+    rig.paint();
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        rig.key(Qt::Key_A, QStringLiteral("a"));
+        rig.paint();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    report(state, samples);
+}
+
+// Enter then Backspace at the start (split and merge), each to its frame.
+void BM_EnterAndMerge(benchmark::State &state) {
+    Rig rig(state.range(0) / 100.0);
+    const QString id = middleTextBlock(sample());
+    rig.view->state().activateBlock(id, 3);
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        rig.key(Qt::Key_Return, QStringLiteral("\r"));
+        rig.paint();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        rig.key(Qt::Key_Backspace);
+        rig.paint();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    report(state, samples);
+}
+
+void BM_Undo(benchmark::State &state) {
+    Rig rig(state.range(0) / 100.0);
+    rig.view->state().activateBlock(middleTextBlock(sample()), 0);
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.key(Qt::Key_Return, QStringLiteral("\r"));
+        state.ResumeTiming();
+        timer.start();
+        rig.key(Qt::Key_Z, {}, Qt::ControlModifier);
+        rig.paint();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    report(state, samples);
+}
+
+// The baseline: laying out that one paragraph again with a bare QTextLayout.
+void BM_BareParagraphRelayout(benchmark::State &state) {
+    const auto path = BlockTree::pathOf(*sample(), middleTextBlock(sample()));
+    const auto *block = BlockTree::blockAt(*sample(), *path)->as<TextBlock>();
+    QFont font;
+    font.setPixelSize(int(14 * state.range(0) / 100.0));
+    for (auto _ : state) {
+        QTextLayout layout(block->text() + u'a', font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(700);
+        layout.endLayout();
+        benchmark::DoNotOptimize(layout.lineCount());
+    }
+}
+
+// Reading the stored page and showing its first frame with blocks. The read runs on a worker;
+// `ui_stall_max_ms` is the longest the UI thread was busy at a stretch meanwhile.
+void BM_OpenToFirstFrame(benchmark::State &state) {
+    const QString text = BlockSerializer::serialize(*sample());
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        double worstStall = 0;
+        ManualClock clock;
+        UiScope scope;
+        scope.resize(1100, 800);
+        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        auto *view = new KnowledgeBlockEditorView(clock);
+        scope.setContent(view);
+        scope.show();
+        // The window's own first layout and style pass are not the editor's.
+        state.PauseTiming();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer stall;
+        stall.start();
+        view->open(text, QStringLiteral("Benchmark"));
+        worstStall = std::max(worstStall, stall.nsecsElapsed() / 1e6);
+        while (view->state().isLoading()) {
+            stall.restart();
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            worstStall = std::max(worstStall, stall.nsecsElapsed() / 1e6);
+        }
+        QImage frame(view->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&frame);
+        stall.restart();
+        view->render(&painter);
+        worstStall = std::max(worstStall, stall.nsecsElapsed() / 1e6);
+        stalls.push_back(worstStall);
+    }
+    // The first opening also loads fonts (emoji fallback) for the process; later ones do not.
+    state.counters["first_open_stall_ms"] = stalls.front();
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["open_stall_p50_ms"] = stalls[stalls.size() / 2];
+}
+
+void BM_BareDeserialize(benchmark::State &state) {
+    const QString text = BlockSerializer::serialize(*sample());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BlockSerializer::deserialize(text));
+}
+
+// One wheel step of scrolling to its frame, and a jump to the end.
+void BM_ScrollStep(benchmark::State &state) {
+    Rig rig(1.0);
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    double offset = 0;
+    for (auto _ : state) {
+        timer.start();
+        offset += 120;
+        rig.view->scrollTo(offset);
+        rig.paint();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    report(state, samples);
+}
+
+void BM_JumpToEnd(benchmark::State &state) {
+    Rig rig(1.0);
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        rig.view->scrollTo(0);
+        rig.paint();
+        timer.start();
+        rig.view->scrollTo(1e12);
+        rig.paint();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    report(state, samples);
+    state.counters["rss_kib"] = double(bench_support::residentKiB());
+}
+
+// What the autosave writes out on its worker; the UI thread only hands over the document.
+void BM_AutosaveSerialize(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BlockSerializer::serialize(*sample()));
+}
+
+BENCHMARK(BM_TypeCharacter)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_EnterAndMerge)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_Undo)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_BareParagraphRelayout)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareDeserialize)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_JumpToEnd)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_AutosaveSerialize)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "features/knowledge_base/domain/document/editor_document.h"
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+class Clock;
+
+// What the user is editing on one page. The block editor hands over its immutable document,
+// which is held as it is (compared by identity) and written out only when saved; other writers
+// (the canvas, a take-over) give text.
+struct KnowledgeEditorState {
+    // For a page opened without a stored one: its creation time in milliseconds.
+    QString id;
+    QString title;
+    // The content text; meaningful only while `document` is null.
+    QString content;
+    DocumentPtr document;
+    QStringList selectedTagIds;
+    std::optional<QString> selectedIconName;
+    bool isFavorite = false;
+    bool isFullWidth = false;
+    bool hideFromGraph = false;
+    QDateTime createdAt;
+    std::optional<QDateTime> lastSavedAt;
+    // Informational: nothing reads it to decide.
+    bool isDirty = false;
+    bool isDeleted = false;
+    // The stored page the editor was opened with; never changes afterwards.
+    std::optional<KnowledgeItem> item;
+    std::optional<QString> parentId;
+
+    static KnowledgeEditorState initial(const QStringList &initialTagIds,
+                                        const std::optional<KnowledgeItem> &item, const Clock &clock);
+
+    // The stored form of the content; serialises the held document (costly for large pages).
+    QString contentText() const;
+    // The document, read from the text when none is held; fails on unreadable content.
+    std::expected<DocumentPtr, QString> readDocument() const;
+
+    bool operator==(const KnowledgeEditorState &) const = default;
+};
+
+// Ids of pages made in this process strictly increase, also for two pages in one millisecond.
+QString newKnowledgePageId(const QDateTime &now);

@@ -1,0 +1,407 @@
+#include "features/knowledge_base/presentation/editor/block_document_layout.h"
+
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/callout_block.h"
+#include "features/knowledge_base/domain/document/code_block.h"
+#include "features/knowledge_base/domain/document/column_container_block.h"
+#include "features/knowledge_base/domain/document/page_ref_block.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/text_mark_style.h"
+
+#include <QFontMetricsF>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Room left of the text for list markers, and the indent of toggle children.
+constexpr double kMarkerInset = 26;
+constexpr double kToggleInset = 24;
+constexpr double kColumnGap = 24;
+constexpr double kCardHeight = 44;
+constexpr double kDividerHeight = 17;
+
+} // namespace
+
+void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
+    if (metrics == m_metrics) return;
+    m_metrics = metrics;
+    for (auto &row : m_rows) {
+        row.measured = false;
+        row.texts.clear();
+        row.decorations.clear();
+        row.height = estimate(row.block);
+    }
+    m_unmeasured = rowCount();
+    m_topsDirty = true;
+}
+
+void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
+    if (document == m_document) return;
+    const BlockList &blocks = document ? document->blocks() : BlockList();
+    const auto oldCount = static_cast<qsizetype>(m_rows.size());
+    const qsizetype newCount = blocks.size();
+    // An edit changes a few rows in the middle: keep the unchanged ends where they are and
+    // match the middle by block identity.
+    qsizetype prefix = 0;
+    while (prefix < oldCount && prefix < newCount && m_rows[prefix].block == blocks[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < oldCount - prefix && suffix < newCount - prefix &&
+           m_rows[oldCount - 1 - suffix].block == blocks[newCount - 1 - suffix])
+        ++suffix;
+    QHash<const EditorBlock *, qsizetype> previous;
+    for (qsizetype i = prefix; i < oldCount - suffix; ++i)
+        previous.insert(m_rows[i].block.get(), i);
+    std::vector<BlockRowGeometry> middle;
+    middle.reserve(newCount - prefix - suffix);
+    for (qsizetype i = prefix; i < newCount - suffix; ++i) {
+        const auto it = previous.constFind(blocks[i].get());
+        if (it != previous.cend()) {
+            middle.push_back(std::move(m_rows[*it]));
+        } else {
+            middle.push_back({.block = blocks[i], .height = estimate(blocks[i])});
+        }
+    }
+    for (qsizetype i = prefix; i < oldCount - suffix; ++i) {
+        if (m_rows[i].block && !m_rows[i].measured) --m_unmeasured;
+    }
+    for (const auto &row : middle) {
+        if (!row.measured) ++m_unmeasured;
+    }
+    // Rows moved into `middle` left empty husks behind; they are replaced here.
+    m_rows.erase(m_rows.begin() + prefix, m_rows.begin() + (oldCount - suffix));
+    m_rows.insert(m_rows.begin() + prefix, std::make_move_iterator(middle.begin()),
+                  std::make_move_iterator(middle.end()));
+    m_document = document;
+    m_topsDirty = true;
+}
+
+void BlockDocumentLayout::invalidateBlock(const QString &blockId) {
+    for (int i = 0; i < rowCount(); ++i) {
+        if (m_rows[i].block->id() != blockId) continue;
+        if (m_rows[i].measured) ++m_unmeasured;
+        m_rows[i].measured = false;
+        measure(i);
+    }
+}
+
+void BlockDocumentLayout::setPageTitleResolver(
+    std::function<QString(const QString &pageId, const QString &cachedTitle)> resolver) {
+    m_pageTitle = std::move(resolver);
+    invalidatePageRefs();
+}
+
+void BlockDocumentLayout::invalidatePageRefs() {
+    for (auto &row : m_rows) {
+        const BlockKind kind = row.block->kind();
+        // Toggles and columns may hold sub-page lines too.
+        if (!row.measured ||
+            (kind != BlockKind::pageRef && kind != BlockKind::toggle && kind != BlockKind::columnContainer))
+            continue;
+        row.measured = false;
+        row.texts.clear();
+        row.decorations.clear();
+        ++m_unmeasured;
+    }
+}
+
+void BlockDocumentLayout::updateTops() const {
+    if (!m_topsDirty) return;
+    m_tops.resize(m_rows.size() + 1);
+    double y = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        m_tops[i] = y;
+        y += m_rows[i].height;
+    }
+    m_tops[m_rows.size()] = y;
+    m_topsDirty = false;
+}
+
+double BlockDocumentLayout::rowTop(int index) const {
+    updateTops();
+    return m_tops[std::clamp(index, 0, rowCount())];
+}
+
+double BlockDocumentLayout::totalHeight() const {
+    return rowTop(rowCount());
+}
+
+int BlockDocumentLayout::rowAt(double y) const {
+    if (m_rows.empty()) return -1;
+    updateTops();
+    const auto it = std::upper_bound(m_tops.begin(), m_tops.end() - 1, y);
+    return std::clamp(static_cast<int>(it - m_tops.begin()) - 1, 0, rowCount() - 1);
+}
+
+const BlockRowGeometry &BlockDocumentLayout::row(int index) {
+    if (!m_rows[index].measured) measure(index);
+    return m_rows[index];
+}
+
+double BlockDocumentLayout::measureRange(double top, double bottom) {
+    double shift = 0;
+    if (m_rows.empty()) return shift;
+    for (int i = rowAt(top); i < rowCount() && rowTop(i) <= bottom; ++i) {
+        if (m_rows[i].measured) continue;
+        const double before = m_rows[i].height;
+        const bool above = rowTop(i) < top;
+        measure(i);
+        if (above) shift += m_rows[i].height - before;
+    }
+    return shift;
+}
+
+bool BlockDocumentLayout::refine(int budget) {
+    for (int i = 0; i < rowCount() && budget > 0 && m_unmeasured > 0; ++i) {
+        if (m_rows[i].measured) continue;
+        measure(i);
+        --budget;
+    }
+    return m_unmeasured > 0;
+}
+
+double BlockDocumentLayout::fontSizeFor(TextBlockType type) const {
+    const double base = m_metrics.compactText ? 17 : 14;
+    switch (type) {
+    case TextBlockType::heading1:
+        return base + 10;
+    case TextBlockType::heading2:
+        return base + 6;
+    case TextBlockType::heading3:
+        return base + 3;
+    default:
+        return base;
+    }
+}
+
+QFont BlockDocumentLayout::fontFor(TextBlockType type) const {
+    QFont font = m_metrics.font;
+    font.setPixelSize(std::max(1, qRound(fontSizeFor(type) * m_metrics.scale)));
+    if (type == TextBlockType::heading1 || type == TextBlockType::heading2) {
+        font.setWeight(QFont::DemiBold);
+    } else if (type == TextBlockType::heading3) {
+        font.setWeight(QFont::Medium);
+    } else {
+        font.setWeight(QFont::Normal);
+    }
+    font.setItalic(type == TextBlockType::quote);
+    return font;
+}
+
+double BlockDocumentLayout::estimate(const BlockPtr &block) const {
+    const double s = m_metrics.scale;
+    const double line = fontSizeFor(TextBlockType::paragraph) * 1.5 * s;
+    if (const auto *text = block->as<TextBlock>()) {
+        const double charWidth = fontSizeFor(text->type()) * 0.5 * s;
+        const double perLine = std::max(1.0, (m_metrics.width - kMarkerInset * s) / charWidth);
+        const double lines = std::max(1.0, std::ceil(text->text().size() / perLine));
+        return lines * fontSizeFor(text->type()) * 1.5 * s + kRowGap * 2 * s;
+    }
+    if (block->kind() == BlockKind::divider) return kDividerHeight * s + kRowGap * 2 * s;
+    return std::max(line, kCardHeight * s) + kRowGap * 2 * s;
+}
+
+std::shared_ptr<QTextLayout> BlockDocumentLayout::makeText(const QString &text, const TextMarks &marks,
+                                                           TextBlockType type, bool checked, double width,
+                                                           double &height, double &lineHeight) const {
+    auto layout = std::make_shared<QTextLayout>(text, fontFor(type));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    QTextCharFormat base;
+    if (type == TextBlockType::checkbox && checked) base.setFontStrikeOut(true);
+    auto ranges = TextMarkStyle::formatRanges(static_cast<int>(text.size()), marks, base);
+    if (ranges.isEmpty() && base.fontStrikeOut()) ranges.append({0, static_cast<int>(text.size()), base});
+    layout->setFormats(ranges);
+    lineHeight = fontSizeFor(type) * 1.5 * m_metrics.scale;
+    layout->beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max(1.0, width));
+        // Centre the glyphs in a line of 1.5 times the font size.
+        line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
+        y += std::max(lineHeight, line.height());
+    }
+    layout->endLayout();
+    height = std::max(y, lineHeight);
+    return layout;
+}
+
+double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double y, double width,
+                                        bool topLevel, BlockRowGeometry &row) {
+    const double s = m_metrics.scale;
+    const double gap = kRowGap * s;
+    if (const auto *text = block->as<TextBlock>()) {
+        const bool marker = text->type() == TextBlockType::bulletList ||
+                            text->type() == TextBlockType::numberedList ||
+                            text->type() == TextBlockType::checkbox || text->type() == TextBlockType::quote;
+        const double inset = marker ? kMarkerInset * s : 0;
+        double height = 0, lineHeight = 0;
+        auto layout = makeText(text->text(), text->marks(), text->type(), text->checked(), width - inset,
+                               height, lineHeight);
+        row.texts.append({.blockId = text->id(),
+                          .isTopLevel = topLevel,
+                          .type = text->type(),
+                          .checked = text->checked(),
+                          .rect = QRectF(x + inset, y + gap, width - inset, height),
+                          .layout = std::move(layout),
+                          .lineHeight = lineHeight});
+        using Kind = BlockDecoration::Kind;
+        const double top = y + gap;
+        switch (text->type()) {
+        case TextBlockType::bulletList:
+            row.decorations.append(
+                {Kind::bullet, QRectF(x + 10 * s, top + lineHeight / 2 - 3 * s, 6 * s, 6 * s)});
+            break;
+        case TextBlockType::numberedList:
+            row.decorations.append(
+                {Kind::number, QRectF(x, top, inset - 8 * s, lineHeight), false, u"1."_qs});
+            break;
+        case TextBlockType::checkbox:
+            row.decorations.append({Kind::checkbox,
+                                    QRectF(x + 2 * s, top + lineHeight / 2 - 9 * s, 18 * s, 18 * s),
+                                    text->checked(),
+                                    {},
+                                    text->id()});
+            break;
+        case TextBlockType::quote:
+            row.decorations.append({Kind::quoteBar, QRectF(x + 11 * s, top, 3 * s, height)});
+            break;
+        default:
+            break;
+        }
+        return height + gap * 2;
+    }
+    if (block->kind() == BlockKind::divider) {
+        row.decorations.append(
+            {BlockDecoration::Kind::divider, QRectF(x, y + gap + kDividerHeight * s / 2, width, s)});
+        return kDividerHeight * s + gap * 2;
+    }
+    if (const auto *toggle = block->as<ToggleBlock>()) {
+        const double inset = kToggleInset * s;
+        double height = 0, lineHeight = 0;
+        auto layout =
+            makeText(toggle->title(), {}, TextBlockType::paragraph, false, width - inset, height, lineHeight);
+        row.decorations.append({BlockDecoration::Kind::toggleArrow,
+                                QRectF(x, y + gap, inset, lineHeight),
+                                toggle->expanded(),
+                                {},
+                                toggle->id()});
+        row.texts.append({.blockId = toggle->id(),
+                          .isToggleTitle = true,
+                          .isTopLevel = topLevel,
+                          .rect = QRectF(x + inset, y + gap, width - inset, height),
+                          .layout = std::move(layout),
+                          .lineHeight = lineHeight});
+        double total = height + gap * 2;
+        // Nested toggles stay in the document but only the top level shows its children.
+        if (toggle->expanded() && topLevel)
+            total += layoutBlocks(toggle->children(), x + inset, y + total, width - inset, false, row);
+        return total;
+    }
+    if (const auto *columns = block->as<ColumnContainerBlock>()) {
+        const auto &list = columns->columns();
+        double ratioSum = 0;
+        for (const auto &column : list)
+            ratioSum += std::max(0.0, column.widthRatio());
+        const double gaps = kColumnGap * s * std::max<qsizetype>(0, list.size() - 1);
+        double cx = x;
+        double tallest = 0;
+        for (const auto &column : list) {
+            const double share =
+                ratioSum > 0 ? std::max(0.0, column.widthRatio()) / ratioSum : 1.0 / list.size();
+            const double columnWidth = std::max(1.0, (width - gaps) * share);
+            tallest = std::max(tallest, layoutBlocks(column.blocks(), cx, y, columnWidth, false, row));
+            cx += columnWidth + kColumnGap * s;
+        }
+        return std::max(tallest, kCardHeight * s);
+    }
+    QString label;
+    if (const auto *callout = block->as<CalloutBlock>()) label = callout->text();
+    if (const auto *code = block->as<CodeBlock>()) label = code->code();
+    if (const auto *page = block->as<PageRefBlock>())
+        label = m_pageTitle ? m_pageTitle(page->pageId(), page->cachedTitle()) : page->cachedTitle();
+    row.decorations.append(
+        {BlockDecoration::Kind::card, QRectF(x, y + gap, width, kCardHeight * s), false, label, block->id()});
+    return kCardHeight * s + gap * 2;
+}
+
+double BlockDocumentLayout::layoutBlocks(const BlockList &blocks, double x, double y, double width,
+                                         bool topLevel, BlockRowGeometry &row) {
+    double height = 0;
+    for (const auto &block : blocks)
+        height += layoutBlock(block, x, y + height, width, topLevel, row);
+    return height;
+}
+
+void BlockDocumentLayout::measure(int index) {
+    auto &row = m_rows[index];
+    row.texts.clear();
+    row.decorations.clear();
+    row.height = layoutBlock(row.block, 0, 0, m_metrics.width, true, row);
+    if (!row.measured) --m_unmeasured;
+    row.measured = true;
+    m_topsDirty = true;
+}
+
+std::optional<BlockDocumentLayout::Hit> BlockDocumentLayout::hitText(QPointF point) {
+    const int index = rowAt(point.y());
+    if (index < 0) return std::nullopt;
+    const auto &geometry = row(index);
+    const QPointF local(point.x(), point.y() - rowTop(index));
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i < geometry.texts.size(); ++i) {
+        const QRectF &rect = geometry.texts[i].rect;
+        const double dx = std::max({rect.left() - local.x(), 0.0, local.x() - rect.right()});
+        const double dy = std::max({rect.top() - local.y(), 0.0, local.y() - rect.bottom()});
+        const double distance = dx * dx + dy * dy * 4;
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    if (best < 0) return Hit{index, -1, 0};
+    const auto &box = geometry.texts[best];
+    const QPointF inBox = local - box.rect.topLeft();
+    int offset = 0;
+    const QTextLayout &layout = *box.layout;
+    for (int l = 0; l < layout.lineCount(); ++l) {
+        const QTextLine line = layout.lineAt(l);
+        if (inBox.y() < line.y() + line.height() || l == layout.lineCount() - 1) {
+            offset = line.xToCursor(inBox.x());
+            break;
+        }
+    }
+    return Hit{index, best, offset};
+}
+
+std::optional<std::pair<int, int>> BlockDocumentLayout::findTextBox(const QString &blockId) {
+    if (!m_document) return std::nullopt;
+    const auto inRow = [&](int row) -> std::optional<std::pair<int, int>> {
+        const auto &geometry = this->row(row);
+        for (int b = 0; b < geometry.texts.size(); ++b) {
+            if (geometry.texts[b].blockId == blockId) return std::pair{row, b};
+        }
+        return std::nullopt;
+    };
+    // The live text is asked for on every key and paint; its row rarely moves far.
+    for (int row : {m_lastFoundRow, m_lastFoundRow + 1, m_lastFoundRow - 1}) {
+        if (row < 0 || row >= rowCount() || !m_rows[row].measured) continue;
+        if (auto found = inRow(row)) {
+            m_lastFoundRow = row;
+            return found;
+        }
+    }
+    // Only the row that holds the block is laid out, however long the page.
+    const auto path = BlockTree::pathOf(*m_document, blockId);
+    if (!path || path->rootIndex() >= rowCount()) return std::nullopt;
+    m_lastFoundRow = path->rootIndex();
+    return inRow(path->rootIndex());
+}

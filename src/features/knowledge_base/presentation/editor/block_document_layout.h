@@ -1,0 +1,125 @@
+#pragma once
+
+#include "features/knowledge_base/domain/document/document_enums.h"
+#include "features/knowledge_base/domain/document/editor_document.h"
+#include "features/knowledge_base/domain/document/text_mark.h"
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One laid-out line of block text: the block (or the toggle whose title it is), where it sits
+// and the text layout that both painting and hit-testing use.
+struct BlockTextBox {
+    QString blockId;
+    bool isToggleTitle = false;
+    bool isTopLevel = false;
+    TextBlockType type = TextBlockType::paragraph;
+    bool checked = false;
+    // In document coordinates relative to the row's top.
+    QRectF rect;
+    std::shared_ptr<QTextLayout> layout;
+    double lineHeight = 0;
+};
+
+// What a row draws besides text: list markers, dividers, toggle arrows and the cards of blocks
+// whose own views come elsewhere.
+struct BlockDecoration {
+    enum class Kind { divider, bullet, number, checkbox, quoteBar, toggleArrow, card };
+    Kind kind = Kind::card;
+    QRectF rect;
+    bool on = false;
+    QString label;
+    QString blockId;
+};
+
+struct BlockRowGeometry {
+    BlockPtr block;
+    double height = 0;
+    bool measured = false;
+    QList<BlockTextBox> texts;
+    QList<BlockDecoration> decorations;
+};
+
+// The cached layout of a document's top-level rows. Rows are measured when first needed and
+// estimated before, so opening a page of thousands of blocks lays out only what is seen; idle
+// slices refine the rest. A new document keeps the geometry of every row whose block is the same
+// object. Painting, hit-testing, selection and drag all read this one table.
+class BlockDocumentLayout {
+public:
+    struct Metrics {
+        double scale = 1.0;
+        // Width of the content column, logical pixels at scale 1 times `scale`.
+        double width = 600;
+        // Text sizes switch below 600 logical pixels of window width.
+        bool compactText = false;
+        QFont font;
+        bool operator==(const Metrics &) const = default;
+    };
+
+    void setMetrics(const Metrics &metrics);
+    const Metrics &metrics() const { return m_metrics; }
+    void setDocument(const DocumentPtr &document);
+    const DocumentPtr &document() const { return m_document; }
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int measuredCount() const { return rowCount() - m_unmeasured; }
+    double rowTop(int index) const;
+    double totalHeight() const;
+    // The row at `y` (clamped to the rows); -1 for an empty document.
+    int rowAt(double y) const;
+    const BlockRowGeometry &row(int index);
+    // Measures every row that meets [top, bottom]; answers how far earlier rows moved, so the
+    // caller can keep the first visible row in place.
+    double measureRange(double top, double bottom);
+    // Measures up to `budget` rows not measured yet; answers whether any remain.
+    bool refine(int budget);
+    void invalidateBlock(const QString &blockId);
+    // What a sub-page line is called; its cached title when none is set.
+    void
+    setPageTitleResolver(std::function<QString(const QString &pageId, const QString &cachedTitle)> resolver);
+    // Lays out again every row that may hold a sub-page line, after the page list changed.
+    void invalidatePageRefs();
+
+    // The text box under a document point, and the caret offset there.
+    struct Hit {
+        int row = -1;
+        int box = -1;
+        int offset = 0;
+    };
+    std::optional<Hit> hitText(QPointF point);
+    // Where a block's text box lies, in document coordinates.
+    std::optional<std::pair<int, int>> findTextBox(const QString &blockId);
+
+    double fontSizeFor(TextBlockType type) const;
+    QFont fontFor(TextBlockType type) const;
+    static constexpr double kRowGap = 4;
+
+private:
+    void measure(int index);
+    double estimate(const BlockPtr &block) const;
+    double layoutBlocks(const BlockList &blocks, double x, double y, double width, bool topLevel,
+                        BlockRowGeometry &row);
+    double layoutBlock(const BlockPtr &block, double x, double y, double width, bool topLevel,
+                       BlockRowGeometry &row);
+    std::shared_ptr<QTextLayout> makeText(const QString &text, const TextMarks &marks, TextBlockType type,
+                                          bool checked, double width, double &height,
+                                          double &lineHeight) const;
+    void updateTops() const;
+
+    Metrics m_metrics;
+    DocumentPtr m_document;
+    std::vector<BlockRowGeometry> m_rows;
+    mutable std::vector<double> m_tops;
+    mutable bool m_topsDirty = true;
+    int m_unmeasured = 0;
+    int m_lastFoundRow = -1;
+    std::function<QString(const QString &, const QString &)> m_pageTitle;
+};

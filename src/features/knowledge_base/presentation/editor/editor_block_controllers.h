@@ -1,0 +1,72 @@
+#pragma once
+
+#include "features/knowledge_base/domain/document/editor_block.h"
+#include "features/knowledge_base/presentation/editor/block_text_editing_controller.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+// The text-editing state of every text-bearing block of one editor, keyed by block id (a toggle's
+// title by the toggle's id), kept outside the views so that a row can be laid out again, moved or
+// made live without losing its text, caret or focus. Which block has the keyboard focus is told
+// by the view; there is one focused id at most. Lives on the UI thread.
+class EditorBlockControllers final : public QObject {
+    Q_OBJECT
+public:
+    using FocusGained = std::function<void(const QString &id)>;
+    using ControllerChanged = std::function<void(const QString &id)>;
+    using Changed = std::function<void(const QString &text, const TextMarks &marks)>;
+    using Newline = std::function<void(const QString &text)>;
+    using OpenUrl = std::function<void(const QUrl &url)>;
+
+    EditorBlockControllers(FocusGained onFocusGained, ControllerChanged onControllerChanged, OpenUrl openUrl,
+                           QObject *parent = nullptr);
+    ~EditorBlockControllers() override;
+
+    // An existing controller keeps its text and marks; only the callbacks are replaced.
+    BlockTextEditingController *obtain(const QString &id, const QString &text,
+                                       std::function<void()> onBackspaceAtStart, Newline onNewline,
+                                       Changed onChanged, const TextMarks &initialMarks = {});
+    BlockTextEditingController *controller(const QString &id) const;
+    std::optional<int> caret(const QString &id) const;
+
+    void setFocusedId(const std::optional<QString> &id);
+    const std::optional<QString> &focusedId() const { return m_focusedId; }
+    bool isFocused(const QString &id) const { return m_focusedId == id; }
+
+    // Brings unfocused controllers back in step with the blocks after an edit that did not come
+    // from typing (undo, a move, an outside change) and releases those of vanished blocks. A reset
+    // is not an edit: it reaches no change callback.
+    void reconcile(const BlockList &blocks);
+    void disposeBlock(const QString &id);
+
+    // Only web addresses with a host and mail addresses: link targets come from peers and backups.
+    static bool isOpenableLink(const QString &address);
+    void openLink(const QString &address) const;
+
+private:
+    struct Entry {
+        std::unique_ptr<BlockTextEditingController> controller;
+        Changed onChanged;
+        Newline onNewline;
+        int caret = 0;
+    };
+    void onControllerNotified(const QString &id);
+    void resetTo(const QString &id, const QString &text, const TextMarks &marks);
+    void walk(const BlockList &blocks, const QStringList &ids, QSet<QString> &seen);
+
+    FocusGained m_onFocusGained;
+    ControllerChanged m_onControllerChanged;
+    OpenUrl m_openUrl;
+    std::unordered_map<QString, Entry> m_entries;
+    std::optional<QString> m_focusedId;
+    bool m_resetting = false;
+};

@@ -1,0 +1,488 @@
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
+
+#include "core/async/detached.h"
+#include "core/async/worker.h"
+#include "features/knowledge_base/domain/document/block_helpers.h"
+#include "features/knowledge_base/domain/document/block_mutations.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/domain/document/toggle_block.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+std::shared_ptr<const TextBlock> textBlockAt(const DocumentPtr &document, const BlockPath &path) {
+    const BlockPtr block = BlockTree::blockAt(*document, path);
+    if (!block || block->kind() != BlockKind::text) return nullptr;
+    return std::static_pointer_cast<const TextBlock>(block);
+}
+
+} // namespace
+
+KnowledgeBlockEditorState::KnowledgeBlockEditorState(Clock &clock, EditorBlockControllers::OpenUrl openUrl,
+                                                     QObject *parent)
+    : QObject(parent), m_clock(clock), m_document(EditorDocument::create({})) {
+    m_blocks = std::make_unique<EditorBlockControllers>(
+        [this](const QString &id) {
+            const int index = indexOfBlock(id);
+            if (index >= 0) m_focusedIndex = index;
+        },
+        nullptr, std::move(openUrl));
+    m_history = std::make_unique<EditorUndoHistory>(m_clock, [this] { return m_document; });
+}
+
+KnowledgeBlockEditorState::~KnowledgeBlockEditorState() {
+    m_history->cancelPending();
+}
+
+void KnowledgeBlockEditorState::open(const QString &content, const QString &title) {
+    m_lastIncomingContent = content;
+    auto read = BlockSerializer::deserialize(content);
+    if (!read) {
+        m_unreadable = read.error().reason;
+        m_unreadableText = content;
+        start(EditorDocument::create({}), title);
+        return;
+    }
+    start(*read, title);
+}
+
+void KnowledgeBlockEditorState::open(DocumentPtr document, const QString &title) {
+    start(std::move(document), title);
+}
+
+void KnowledgeBlockEditorState::openInBackground(const QString &content, const QString &title) {
+    if (content.size() < kBackgroundReadSize) {
+        open(content, title);
+        return;
+    }
+    // Until the worker answers the page shows its title over no blocks and takes no edit.
+    m_lastIncomingContent = content;
+    m_loading = true;
+    m_document = EditorDocument::create({});
+    m_title = std::make_unique<BlockTextEditingController>(title);
+    m_title->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
+    connect(m_title.get(), &BlockTextEditingController::changed, this,
+            &KnowledgeBlockEditorState::onTitleControllerChanged);
+    startDetached(
+        [](KnowledgeBlockEditorState *self, Lifetime::Watch alive, QString text) -> QCoro::Task<> {
+            // A plain pair: g++ 12 cannot carry std::expected through a task.
+            auto work = runInWorker([text] {
+                auto result = BlockSerializer::deserialize(text);
+                return result ? std::pair<DocumentPtr, QString>{*result, {}}
+                              : std::pair<DocumentPtr, QString>{nullptr, result.error().reason};
+            });
+            const auto [document, reason] = co_await std::move(work);
+            // A newer content handed over meanwhile wins over this read.
+            if (!alive || !self->m_loading || text != self->m_lastIncomingContent) co_return;
+            self->m_loading = false;
+            if (document) {
+                self->m_document = BlockMutations::ensureTrailingTextBlock(document);
+            } else {
+                self->m_unreadable = reason;
+                self->m_unreadableText = text;
+            }
+            self->m_history->seed();
+            emit self->loaded();
+        }(this, m_lifetime.watch(), content),
+        Logger(QStringLiteral("KnowledgeBlockEditorState")));
+}
+
+void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title) {
+    m_document = isUnreadable() ? std::move(document) : BlockMutations::ensureTrailingTextBlock(document);
+    m_title = std::make_unique<BlockTextEditingController>(title);
+    m_title->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
+    connect(m_title.get(), &BlockTextEditingController::changed, this,
+            &KnowledgeBlockEditorState::onTitleControllerChanged);
+    m_history->seed();
+}
+
+void KnowledgeBlockEditorState::setIncomingDocument(const DocumentPtr &document) {
+    if (!document || document == m_document || isUnreadable()) return;
+    m_document = BlockMutations::ensureTrailingTextBlock(document);
+    reconcileControllers();
+}
+
+void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
+    if (content == m_lastIncomingContent) return;
+    m_lastIncomingContent = content;
+    if (m_loading) {
+        m_loading = false;
+        m_history->seed();
+    }
+    auto read = BlockSerializer::deserialize(content);
+    if (!read) {
+        m_unreadable = read.error().reason;
+        m_unreadableText = content;
+        return;
+    }
+    m_unreadable.reset();
+    m_unreadableText.clear();
+    m_document = BlockMutations::ensureTrailingTextBlock(*read);
+    reconcileControllers();
+}
+
+void KnowledgeBlockEditorState::setIncomingTitle(const QString &title, bool titleHasFocus) {
+    if (titleHasFocus || m_title->logicalText() == title) return;
+    m_settingTitle = true;
+    m_title->setLogical(title);
+    m_settingTitle = false;
+}
+
+BlockTextEditingController *KnowledgeBlockEditorState::textControllerFor(const QString &blockId) {
+    // Reconcile releases the controllers of blocks that went; toggle ids are never asked here.
+    if (auto *existing = m_blocks->controller(blockId)) return existing;
+    const auto path = BlockTree::pathOf(*m_document, blockId);
+    if (!path) return nullptr;
+    const auto block = textBlockAt(m_document, *path);
+    if (!block) return nullptr;
+    // Each callback finds its block again: by the time it fires the block may have moved or gone.
+    const auto pathNow = [this, blockId] { return BlockTree::pathOf(*m_document, blockId); };
+    return m_blocks->obtain(
+        blockId, block->text(),
+        [this, pathNow] {
+            if (const auto at = pathNow()) mergeWithPreviousAt(*at);
+        },
+        [this, pathNow](const QString &text) {
+            if (const auto at = pathNow()) handleNewlineAt(*at, text);
+        },
+        [this, pathNow](const QString &text, const TextMarks &marks) {
+            if (const auto at = pathNow()) setTextAt(*at, text, marks);
+        },
+        block->marks());
+}
+
+BlockTextEditingController *KnowledgeBlockEditorState::toggleTitleController(const QString &toggleId) {
+    const int index = indexOfBlock(toggleId);
+    if (index < 0) return nullptr;
+    const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
+    if (!toggle) return nullptr;
+    return m_blocks->obtain(
+        toggleId, toggle->title(), [this, toggleId] { untoggle(toggleId); },
+        [this, toggleId](const QString &) { enterFromToggleTitle(toggleId); },
+        [this, toggleId](const QString &text, const TextMarks &) { setToggleTitle(toggleId, text); });
+}
+
+int KnowledgeBlockEditorState::indexOfBlock(const QString &blockId) const {
+    const auto &blocks = m_document->blocks();
+    if (m_focusedIndex >= 0 && m_focusedIndex < blocks.size() && blocks.at(m_focusedIndex)->id() == blockId)
+        return m_focusedIndex;
+    for (int i = 0; i < blocks.size(); ++i) {
+        if (blocks.at(i)->id() == blockId) return i;
+    }
+    return -1;
+}
+
+BlockTextEditingController *KnowledgeBlockEditorState::liveController() {
+    if (!m_liveBlockId) return nullptr;
+    return m_liveIsToggleTitle ? toggleTitleController(*m_liveBlockId) : textControllerFor(*m_liveBlockId);
+}
+
+void KnowledgeBlockEditorState::activateToggleTitle(const QString &toggleId, int caret) {
+    auto *controller = toggleTitleController(toggleId);
+    if (!controller) return;
+    m_liveBlockId = toggleId;
+    m_liveIsToggleTitle = true;
+    // A toggle title being typed is never reset from the document.
+    m_blocks->setFocusedId(toggleId);
+    controller->setCaret(caret);
+    emit activationChanged();
+}
+
+void KnowledgeBlockEditorState::deactivate() {
+    if (!m_liveBlockId) return;
+    m_liveBlockId.reset();
+    m_liveIsToggleTitle = false;
+    m_blocks->setFocusedId(std::nullopt);
+    emit activationChanged();
+}
+
+void KnowledgeBlockEditorState::activateBlock(const QString &blockId, int caret) {
+    auto *controller = textControllerFor(blockId);
+    if (!controller) return;
+    clearSelection();
+    m_liveBlockId = blockId;
+    m_liveIsToggleTitle = false;
+    m_blocks->setFocusedId(std::nullopt);
+    controller->setCaret(caret);
+    const int index = indexOfBlock(blockId);
+    if (index >= 0) m_focusedIndex = index;
+    emit activationChanged();
+}
+
+void KnowledgeBlockEditorState::report(bool structural) {
+    m_history->record(structural);
+    emit documentChanged(m_document);
+}
+
+void KnowledgeBlockEditorState::install(DocumentPtr next, bool structural) {
+    if (isUnreadable() || m_loading || !next || next == m_document) return;
+    m_document = std::move(next);
+    report(structural);
+}
+
+void KnowledgeBlockEditorState::setTextAt(const BlockPath &path, const QString &text,
+                                          const TextMarks &marks) {
+    const auto block = textBlockAt(m_document, path);
+    // A caret move reaches here too; it is no edit.
+    if (!block || (block->text() == text && block->marks() == marks)) return;
+    if (text == u"---" && block->type() == TextBlockType::paragraph) {
+        convertToDividerAt(path);
+        return;
+    }
+    install(BlockTree::replaceAt(m_document, path, block->copyWith({.text = text, .marks = marks})), false);
+}
+
+void KnowledgeBlockEditorState::handleNewlineAt(const BlockPath &path, QString text) {
+    text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+    const auto cut = text.indexOf(u'\n');
+    if (cut < 0) return;
+    splitTextBlockAt(path, text.left(cut), text.mid(cut + 1));
+}
+
+void KnowledgeBlockEditorState::splitTextBlockAt(const BlockPath &path, const QString &before,
+                                                 const QString &after) {
+    const auto block = textBlockAt(m_document, path);
+    if (!block || isUnreadable()) return;
+    auto *controller = m_blocks->controller(block->id());
+    const TextMarks marks = controller ? controller->marks() : block->marks();
+    const std::optional<int> caret = controller ? std::optional(controller->logicalCaret()) : std::nullopt;
+    applyStructuralEdit(BlockMutations::splitText(m_document, path, before, after, marks, caret),
+                        block->id());
+}
+
+void KnowledgeBlockEditorState::mergeWithPreviousAt(const BlockPath &path) {
+    const BlockPtr block = BlockTree::blockAt(*m_document, path);
+    if (!block || isUnreadable()) return;
+    TextMarks marks;
+    if (const auto *text = block->as<TextBlock>()) {
+        auto *controller = m_blocks->controller(block->id());
+        marks = controller ? controller->marks() : text->marks();
+    }
+    if (auto edit = BlockMutations::mergeWithPrevious(m_document, path, marks)) {
+        applyStructuralEdit(*edit, edit->focusBlockId);
+        return;
+    }
+    const auto *text = block->as<TextBlock>();
+    if (text && path.isTopLevel() && path.rootIndex() == 0 && m_document->showTitle())
+        mergeFirstBlockIntoTitle(text->id(), text->text());
+}
+
+void KnowledgeBlockEditorState::convertToDividerAt(const BlockPath &path) {
+    if (isUnreadable()) return;
+    applyStructuralEdit(BlockMutations::convertToDivider(m_document, path), std::nullopt);
+}
+
+void KnowledgeBlockEditorState::applyStructuralEdit(const BlockEdit &edit,
+                                                    const std::optional<QString> &controllerBlockId) {
+    m_document = edit.document;
+    if (edit.focusIndex) m_focusedIndex = *edit.focusIndex;
+    report(true);
+    if (edit.removedBlockId) m_blocks->disposeBlock(*edit.removedBlockId);
+    if (!edit.focusPath || !edit.focusBlockId) return;
+    const auto focus = textBlockAt(m_document, *edit.focusPath);
+    if (!focus) return;
+    BlockTextEditingController *controller =
+        controllerBlockId ? m_blocks->controller(*controllerBlockId) : nullptr;
+    if (!controller) controller = textControllerFor(*edit.focusBlockId);
+    if (!controller) return;
+    if (edit.caretOffset)
+        controller->setLogical(focus->text(), *edit.caretOffset, edit.marks.value_or(focus->marks()));
+    m_liveBlockId = *edit.focusBlockId;
+    m_liveIsToggleTitle = false;
+    m_blocks->setFocusedId(std::nullopt);
+    emit activationChanged();
+}
+
+void KnowledgeBlockEditorState::setToggleTitle(const QString &toggleId, const QString &title) {
+    const int index = indexOfBlock(toggleId);
+    if (index < 0) return;
+    const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
+    if (!toggle || toggle->title() == title) return;
+    install(BlockMutations::replaceAt(m_document, index, toggle->copyWith({.title = title})), false);
+}
+
+void KnowledgeBlockEditorState::untoggle(const QString &toggleId) {
+    const int index = indexOfBlock(toggleId);
+    if (index < 0 || isUnreadable()) return;
+    const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
+    if (!toggle) return;
+    const auto paragraph = TextBlock::create(toggle->title());
+    BlockList blocks = m_document->blocks();
+    blocks.removeAt(index);
+    blocks.insert(index, paragraph);
+    for (int i = 0; i < toggle->children().size(); ++i)
+        blocks.insert(index + 1 + i, toggle->children().at(i));
+    m_document = BlockMutations::ensureTrailingTextBlock(m_document->copyWith({.blocks = blocks}));
+    report(true);
+    reconcileControllers();
+    activateBlock(paragraph->id(), 0);
+}
+
+void KnowledgeBlockEditorState::enterFromToggleTitle(const QString &toggleId) {
+    const int index = indexOfBlock(toggleId);
+    if (index < 0 || isUnreadable()) return;
+    const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
+    if (!toggle) return;
+    // The title's controller holds the typed break; its text goes back to the stored title.
+    if (auto *title = m_blocks->controller(toggleId)) {
+        const QSignalBlocker quiet(title);
+        title->setLogical(toggle->title());
+    }
+    const auto paragraph = TextBlock::create({});
+    BlockList children = toggle->children();
+    children.prepend(paragraph);
+    m_document = BlockMutations::replaceAt(m_document, index,
+                                           toggle->copyWith({.expanded = true, .children = children}));
+    report(true);
+    activateBlock(paragraph->id(), 0);
+}
+
+void KnowledgeBlockEditorState::navigateToNextBlock(int index) {
+    const auto &blocks = m_document->blocks();
+    for (int i = std::max(0, index + 1); i < blocks.size(); ++i) {
+        if (blocks.at(i)->kind() == BlockKind::text) {
+            activateBlock(blocks.at(i)->id(), 0);
+            return;
+        }
+    }
+}
+
+void KnowledgeBlockEditorState::navigateToPreviousBlock(int index) {
+    const auto &blocks = m_document->blocks();
+    for (int i = std::min(index, static_cast<int>(blocks.size())) - 1; i >= 0; --i) {
+        if (const auto *text = blocks.at(i)->as<TextBlock>()) {
+            activateBlock(text->id(), static_cast<int>(text->text().size()));
+            return;
+        }
+    }
+}
+
+void KnowledgeBlockEditorState::setShowTitle(bool show) {
+    if (isUnreadable() || m_loading || m_document->showTitle() == show) return;
+    m_document = m_document->copyWith({.showTitle = show});
+    report(true);
+    if (show) emit titleFocusRequested(static_cast<int>(m_title->logicalText().size()));
+}
+
+void KnowledgeBlockEditorState::onTitleControllerChanged() {
+    if (m_settingTitle) return;
+    const QString text = m_title->logicalText();
+    if (!text.contains(u'\n') && !text.contains(u'\r')) {
+        emit titleChanged(text);
+        return;
+    }
+    QString joined = text;
+    joined.remove(u'\n').remove(u'\r');
+    // Runs this listener again, which hands the joined title to the page.
+    m_title->setLogical(joined);
+    navigateToNextBlock(-1);
+}
+
+void KnowledgeBlockEditorState::onTitleBackspaceAtStart() {
+    if (!m_title->logicalText().isEmpty() || isUnreadable() || m_loading) return;
+    m_document = m_document->copyWith({.showTitle = false});
+    emit titleChanged({});
+    report(true);
+    navigateToNextBlock(-1);
+}
+
+void KnowledgeBlockEditorState::mergeFirstBlockIntoTitle(const QString &blockId, const QString &text) {
+    const int joint = static_cast<int>(m_title->logicalText().size());
+    m_document = BlockMutations::ensureTrailingTextBlock(BlockMutations::deleteById(m_document, blockId));
+    report(true);
+    m_title->setLogical(m_title->logicalText() + text, joint);
+    m_liveBlockId.reset();
+    m_liveIsToggleTitle = false;
+    reconcileControllers();
+    emit titleFocusRequested(joint);
+    emit activationChanged();
+}
+
+void KnowledgeBlockEditorState::reconcileControllers() {
+    m_blocks->reconcile(m_document->blocks());
+    if (m_liveBlockId && !BlockTree::pathOf(*m_document, *m_liveBlockId)) {
+        m_liveBlockId.reset();
+        m_liveIsToggleTitle = false;
+    }
+}
+
+void KnowledgeBlockEditorState::undo() {
+    if (auto back = m_history->undo()) {
+        m_document = back;
+        emit documentChanged(m_document);
+        reconcileControllers();
+        emit activationChanged();
+    }
+}
+
+void KnowledgeBlockEditorState::redo() {
+    if (auto again = m_history->redo()) {
+        m_document = again;
+        emit documentChanged(m_document);
+        reconcileControllers();
+        emit activationChanged();
+    }
+}
+
+void KnowledgeBlockEditorState::setSelectedIndices(std::set<int> indices) {
+    std::erase_if(indices, [&](int index) { return index < 0 || index >= m_document->blocks().size(); });
+    if (indices == m_selected) return;
+    m_selected = std::move(indices);
+    emit selectionChanged();
+}
+
+void KnowledgeBlockEditorState::selectAllBlocks() {
+    std::set<int> all;
+    for (int i = 0; i < m_document->blocks().size(); ++i)
+        all.insert(i);
+    setSelectedIndices(std::move(all));
+}
+
+void KnowledgeBlockEditorState::clearSelection() {
+    setSelectedIndices({});
+}
+
+void KnowledgeBlockEditorState::deleteSelectedBlocks() {
+    if (m_selected.empty() || isUnreadable()) return;
+    BlockList blocks = m_document->blocks();
+    // Highest first, so the lower indices stay valid; indices gone since (an undo) are skipped.
+    for (auto it = m_selected.rbegin(); it != m_selected.rend(); ++it) {
+        if (*it < blocks.size()) blocks.removeAt(*it);
+    }
+    m_selected.clear();
+    m_document = BlockMutations::ensureTrailingTextBlock(m_document->copyWith({.blocks = blocks}));
+    emit selectionChanged();
+    report(true);
+    reconcileControllers();
+    emit activationChanged();
+}
+
+QString KnowledgeBlockEditorState::selectedBlocksText() const {
+    QStringList parts;
+    for (int index : m_selected) {
+        if (index < m_document->blocks().size())
+            parts.append(plainTextForBlock(*m_document->blocks().at(index)));
+    }
+    const QString joined = parts.join(u'\n');
+    return joined.isEmpty() ? QString() : joined;
+}
+
+void KnowledgeBlockEditorState::focusTrailingLine() {
+    const auto &blocks = m_document->blocks();
+    for (int i = static_cast<int>(blocks.size()) - 1; i >= 0; --i) {
+        const auto *text = blocks.at(i)->as<TextBlock>();
+        if (!text) continue;
+        if (text->text().isEmpty()) {
+            activateBlock(text->id(), 0);
+            return;
+        }
+        clearSelection();
+        const BlockEdit edit = BlockMutations::insertEmptyBelow(m_document, i);
+        applyStructuralEdit(edit, std::nullopt);
+        if (edit.focusBlockId) activateBlock(*edit.focusBlockId, 0);
+        return;
+    }
+}

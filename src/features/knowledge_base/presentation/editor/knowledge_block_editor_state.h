@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/async/lifetime.h"
+#include "features/knowledge_base/domain/document/block_edit.h"
+#include "features/knowledge_base/presentation/editor/editor_block_controllers.h"
+#include "features/knowledge_base/presentation/editor/editor_undo_history.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+class Clock;
+
+// The working document of one page's block editor and every edit that typing, Enter, Backspace
+// and the title make of it. Each edit installs a new immutable document and reports it once,
+// structural or not; the history decides when a step is taken. The view draws from here and
+// forwards keys here; nothing in it needs a widget. Lives on the UI thread.
+class KnowledgeBlockEditorState final : public QObject {
+    Q_OBJECT
+public:
+    KnowledgeBlockEditorState(Clock &clock, EditorBlockControllers::OpenUrl openUrl,
+                              QObject *parent = nullptr);
+    ~KnowledgeBlockEditorState() override;
+
+    // Reads stored content. Well-formed JSON of the wrong shape is kept as it is and shown
+    // read-only: nothing may write over it.
+    void open(const QString &content, const QString &title);
+    void open(DocumentPtr document, const QString &title);
+    // Reads a long page on a worker so opening never stalls the window; `loaded` follows.
+    void openInBackground(const QString &content, const QString &title);
+    bool isLoading() const { return m_loading; }
+    static constexpr qsizetype kBackgroundReadSize = 64 * 1024;
+
+    const DocumentPtr &document() const { return m_document; }
+    bool isUnreadable() const { return m_unreadable.has_value(); }
+    const QString &unreadableText() const { return m_unreadableText; }
+
+    // Content handed back by the page. The editor's own output is recognised by identity and not
+    // read again; anything else replaces the working document, leaving the history as it is.
+    void setIncomingDocument(const DocumentPtr &document);
+    void setIncomingContent(const QString &content);
+    // A title from elsewhere never overwrites the title being typed.
+    void setIncomingTitle(const QString &title, bool titleHasFocus);
+
+    BlockTextEditingController *titleController() { return m_title.get(); }
+    BlockTextEditingController *textControllerFor(const QString &blockId);
+    BlockTextEditingController *toggleTitleController(const QString &toggleId);
+    EditorBlockControllers &blocks() { return *m_blocks; }
+    EditorUndoHistory &history() { return *m_history; }
+
+    int focusedIndex() const { return m_focusedIndex; }
+    const std::optional<QString> &liveBlockId() const { return m_liveBlockId; }
+    bool isLiveToggleTitle() const { return m_liveIsToggleTitle; }
+    // The controller of the live text (a text block or a toggle title); null when none is live.
+    BlockTextEditingController *liveController();
+    // Makes a text block the one with the editing field, the caret at `caret`.
+    void activateBlock(const QString &blockId, int caret);
+    void activateToggleTitle(const QString &toggleId, int caret);
+    void deactivate();
+    int indexOfBlock(const QString &blockId) const;
+
+    void setTextAt(const BlockPath &path, const QString &text, const TextMarks &marks);
+    void handleNewlineAt(const BlockPath &path, QString text);
+    void splitTextBlockAt(const BlockPath &path, const QString &before, const QString &after);
+    void mergeWithPreviousAt(const BlockPath &path);
+    void convertToDividerAt(const BlockPath &path);
+    void setToggleTitle(const QString &toggleId, const QString &title);
+    void untoggle(const QString &toggleId);
+    void enterFromToggleTitle(const QString &toggleId);
+    void navigateToNextBlock(int index);
+    void navigateToPreviousBlock(int index);
+    void setShowTitle(bool show);
+
+    void undo();
+    void redo();
+
+    // Whole top-level blocks selected by the band or select-all; indices into the document.
+    const std::set<int> &selectedIndices() const { return m_selected; }
+    void setSelectedIndices(std::set<int> indices);
+    void selectAllBlocks();
+    void clearSelection();
+    // One undo step; an emptied page keeps a line to type in.
+    void deleteSelectedBlocks();
+    // The selected blocks as plain text, one per line; empty when there is nothing to copy.
+    QString selectedBlocksText() const;
+    // The caret onto the last line: into it when empty, else into a new line after it.
+    void focusTrailingLine();
+
+    // Any other edit (a block view's change, a move): installs `next` and reports it.
+    void install(DocumentPtr next, bool structural);
+
+signals:
+    // After every edit, undo and redo: the page stores this document.
+    void documentChanged(const DocumentPtr &document);
+    // The title as typed; the page stores it.
+    void titleChanged(const QString &title);
+    // The live block or its caret moved; the view places the field.
+    void activationChanged();
+    // The title field should take focus with the caret at `caret`.
+    void titleFocusRequested(int caret);
+    void selectionChanged();
+    // A page read in the background is in place.
+    void loaded();
+
+private:
+    void start(DocumentPtr document, const QString &title);
+    void applyStructuralEdit(const BlockEdit &edit, const std::optional<QString> &controllerBlockId);
+    void mergeFirstBlockIntoTitle(const QString &blockId, const QString &text);
+    void onTitleControllerChanged();
+    void onTitleBackspaceAtStart();
+    void reconcileControllers();
+    void report(bool structural);
+
+    Clock &m_clock;
+    DocumentPtr m_document;
+    std::optional<QString> m_unreadable;
+    QString m_unreadableText;
+    QString m_lastIncomingContent;
+    std::unique_ptr<BlockTextEditingController> m_title;
+    std::unique_ptr<EditorBlockControllers> m_blocks;
+    std::unique_ptr<EditorUndoHistory> m_history;
+    int m_focusedIndex = 0;
+    std::optional<QString> m_liveBlockId;
+    bool m_liveIsToggleTitle = false;
+    bool m_settingTitle = false;
+    std::set<int> m_selected;
+    bool m_loading = false;
+    Lifetime m_lifetime;
+};

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/async/subscription.h"
+#include "features/knowledge_base/presentation/editor/block_document_layout.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class Clock;
+class QScrollBar;
+
+// The block editor of one page as one painted view: the title, every block row from one cached
+// layout, and the caret of the one live text. Read-only rows are painted, never built as
+// widgets, so a page of ten thousand blocks costs what its visible rows cost. Keys, the input
+// method and the mouse edit the live text through its controller.
+class KnowledgeBlockEditorView final : public KitWidget {
+    Q_OBJECT
+public:
+    KnowledgeBlockEditorView(Clock &clock, QWidget *parent = nullptr);
+    ~KnowledgeBlockEditorView() override;
+
+    void open(const QString &content, const QString &title);
+    void open(DocumentPtr document, const QString &title);
+    KnowledgeBlockEditorState &state() { return *m_state; }
+
+    // None: no limit (a full-width page).
+    void setMaxWidth(std::optional<double> logical);
+    // The live title of a sub-page's page; none falls back to the line's cached title.
+    void setPageTitleSource(std::function<std::optional<QString>(const QString &pageId)> source);
+    void refreshPageTitles();
+    // Puts the caret on the nearest text line to a release on the page around the blocks.
+    void selectNearestBlock(QPoint viewPosition);
+    bool isTitleLive() const { return m_titleLive; }
+    // Scroll offset in pixels from the top of the content.
+    double scrollOffset() const;
+    void scrollTo(double offset);
+
+    // Test hooks into the one layout paint and hit-testing share.
+    BlockDocumentLayout &documentLayout() { return m_layout; }
+    std::optional<QRectF> caretRect() const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    void documentChanged(const DocumentPtr &document);
+    void titleChanged(const QString &title);
+    // Content opened in the background is shown.
+    void loaded();
+    // A sub-page line was clicked; the page decides whether its page can be opened.
+    void subPageActivated(const QString &blockId);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void environmentChanged() override;
+    void retranslate() override;
+
+private:
+    struct LiveText {
+        BlockTextEditingController *controller = nullptr;
+        const QTextLayout *layout = nullptr;
+        // Top-left of the layout in view coordinates.
+        QPointF origin;
+    };
+
+    void relayout();
+    void syncScrollBar();
+    void onDocumentChanged(const DocumentPtr &document);
+    void ensureCaretVisible();
+    LiveText live() const;
+    BlockTextEditingController *liveController() const;
+    QRectF contentRect() const;
+    double titleTop() const;
+    double rowsTop() const;
+    QFont titleFont() const;
+    void layoutTitle();
+    bool pressOnDecoration(QPointF documentPoint);
+    void activateAt(QPointF viewPoint, bool extend);
+    void moveCaret(int position, bool extend);
+    int lineStep(const LiveText &text, int direction, bool &leftText) const;
+    void insertText(const QString &text);
+    void deleteBackward(bool word);
+    void deleteForward(bool word);
+    void copySelection(bool cut);
+    void pasteText(const QString &text);
+    void updatePrimarySelection();
+    void scheduleRefine();
+    void paintRows(QPainter &painter, const QRect &clip);
+    void paintSelection(QPainter &painter);
+    void applyBand();
+    void evaluateAutoScroll(QPointF viewPoint);
+    void autoScrollStep();
+    void stopAutoScroll();
+    int rowAtView(QPointF viewPoint) const;
+    bool handleSelectionKey(QKeyEvent *event);
+    void paintRow(QPainter &painter, const BlockRowGeometry &row, double top);
+    void paintText(QPainter &painter, const BlockTextBox &box, QPointF origin);
+    QString hintFor(const BlockTextBox &box) const;
+
+    Clock &m_clock;
+    std::unique_ptr<KnowledgeBlockEditorState> m_state;
+    BlockDocumentLayout m_layout;
+    QScrollBar *m_scrollBar = nullptr;
+    QTextLayout m_titleLayout;
+    double m_titleHeight = 0;
+    std::optional<double> m_maxWidth = 800;
+    double m_scroll = 0;
+    bool m_titleLive = false;
+    bool m_selecting = false;
+    // The rubber band, in document coordinates (content y, view x); armed at a press, drawn
+    // once the pointer moved 4 px.
+    std::optional<QPointF> m_bandStart;
+    QPointF m_bandEnd;
+    bool m_banding = false;
+    // A press on text: leaving its row vertically turns the gesture into a block selection.
+    int m_pressRow = -1;
+    // Scrolling while a band is dragged near the top or bottom edge.
+    Subscription m_autoScroll;
+    double m_autoScrollVelocity = 0;
+    QPointF m_lastPointer;
+    bool m_refineQueued = false;
+    QString m_preedit;
+    std::unique_ptr<AppLocalizations> m_l10n;
+    std::function<std::optional<QString>(const QString &)> m_pageTitleSource;
+};

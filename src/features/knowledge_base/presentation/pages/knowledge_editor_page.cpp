@@ -1,0 +1,231 @@
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+
+#include "app/shell/tabs/app_tab.h"
+#include "app/shell/tabs/tab_title_scope.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/page_ref_block.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor_stand_in.h"
+#include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
+#include "shared/animations/page_navigator.h"
+
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+constexpr double kContentWidth = 800;
+
+} // namespace
+
+KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optional<KnowledgeItem> item,
+                                         QStringList initialTagIds, OnClosed onClosed, QWidget *parent)
+    : KitWidget(parent), m_deps(dependencies), m_onClosed(std::move(onClosed)),
+      m_cubit(new KnowledgeEditorCubit(std::move(initialTagIds), std::move(item), dependencies.knowledgeBloc,
+                                       dependencies.clock, this)) {
+    setObjectName(QStringLiteral("KnowledgeEditorPage"));
+    m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
+    m_editor->open(m_cubit->state().content, m_cubit->state().title);
+    connect(m_editor, &KnowledgeBlockEditorView::documentChanged, this,
+            [this](const DocumentPtr &document) { m_cubit->setDocument(document); });
+    connect(m_editor, &KnowledgeBlockEditorView::titleChanged, this,
+            [this](const QString &title) { m_cubit->setTitle(title); });
+    connect(m_cubit, &StateHolder::stateChanged, this, &KnowledgeEditorPage::onState);
+    connect(m_editor, &KnowledgeBlockEditorView::subPageActivated, this, &KnowledgeEditorPage::openSubPage);
+    // Sub-page lines show their page's title as the list has it now.
+    m_editor->setPageTitleSource([this](const QString &pageId) -> std::optional<QString> {
+        const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
+        if (!loaded) return std::nullopt;
+        for (const auto &item : loaded->items)
+            if (item.id() == pageId) return item.title();
+        return std::nullopt;
+    });
+    connect(&m_deps.knowledgeBloc, &StateHolder::stateChanged, m_editor,
+            &KnowledgeBlockEditorView::refreshPageTitles);
+    // A long page read in the background may turn out to be a canvas.
+    connect(m_editor, &KnowledgeBlockEditorView::loaded, this, &KnowledgeEditorPage::onState);
+    buildHeader();
+    onState();
+}
+
+KnowledgeEditorPage::~KnowledgeEditorPage() {
+    if (m_tab) m_tab->setTitle(std::nullopt);
+    // Closing performs a save still pending, so a page closed with its tab keeps its last edits.
+    m_cubit->close();
+}
+
+void KnowledgeEditorPage::buildHeader() {
+    delete m_header;
+    if (sizeClass() == WindowSizeClass::compact) {
+        m_header = new MobileKnowledgeEditorHeader(this);
+    } else {
+        m_header = new DesktopKnowledgeEditorHeader(this);
+    }
+    connect(m_header, &KnowledgeEditorHeader::backRequested, this, &KnowledgeEditorPage::close);
+    connect(m_header, &KnowledgeEditorHeader::favoriteToggled, this, [this] { m_cubit->toggleFavorite(); });
+    connect(m_header, &KnowledgeEditorHeader::modeToggled, this, [this] { m_cubit->toggleEditorMode(); });
+    m_header->show();
+    onState();
+    place();
+}
+
+void KnowledgeEditorPage::popLater() {
+    // Not from inside the handler that asked: popping may delete this page and its header.
+    QTimer::singleShot(0, this, [this] {
+        if (auto *navigator = PageNavigator::of(this)) navigator->pop();
+    });
+}
+
+void KnowledgeEditorPage::onState() {
+    const auto &state = m_cubit->state();
+    if (state.isDeleted) {
+        if (!m_wasDeleted) popLater();
+        m_wasDeleted = true;
+        return;
+    }
+    // The editor's own output comes back as the same document and is not read again; the mode
+    // is read from what the editor holds, so the content is parsed once.
+    if (state.document) {
+        m_editor->state().setIncomingDocument(state.document);
+    } else {
+        m_editor->state().setIncomingContent(state.content);
+    }
+    const bool canvas =
+        !m_editor->state().isUnreadable() && m_editor->state().document()->mode() == EditorMode::canvas;
+    if (m_header) {
+        m_header->setTitle(state.title);
+        m_header->setFavorite(state.isFavorite);
+        m_header->setCanvas(canvas);
+    }
+    m_editor->setMaxWidth(state.isFullWidth ? std::nullopt : std::optional(kContentWidth));
+    if (canvas && !m_canvas) {
+        m_canvas = new KnowledgeCanvasEditor(
+            state.contentText(), [this](const QString &content) { m_cubit->setContent(content); }, this);
+        m_canvas->show();
+        m_editor->hide();
+    } else if (!canvas && m_canvas) {
+        delete m_canvas;
+        m_canvas = nullptr;
+        m_editor->show();
+    }
+    if (!canvas)
+        m_editor->state().setIncomingTitle(state.title, m_editor->isTitleLive() && m_editor->hasFocus());
+    updateTabTitle();
+    place();
+}
+
+QString KnowledgeEditorPage::tabTitle() const {
+    const QString trimmed = m_cubit->state().title.trimmed();
+    return trimmed.isEmpty() ? l10n()->untitled() : trimmed;
+}
+
+void KnowledgeEditorPage::updateTabTitle() {
+    if (m_tab && !m_left) m_tab->setTitle(tabTitle());
+}
+
+void KnowledgeEditorPage::showEvent(QShowEvent *event) {
+    KitWidget::showEvent(event);
+    if (!m_tab) {
+        m_tab = TabTitleScope::capture(this);
+        updateTabTitle();
+    }
+    watchNavigator();
+}
+
+void KnowledgeEditorPage::watchNavigator() {
+    PageNavigator *navigator = PageNavigator::of(this);
+    if (!navigator || navigator == m_navigator) return;
+    if (m_navigator) disconnect(m_navigator, nullptr, this, nullptr);
+    m_navigator = navigator;
+    const auto isCurrent = [this] {
+        QWidget *current = m_navigator->currentPage();
+        return current && (current == this || current->isAncestorOf(this));
+    };
+    m_wasCurrent = isCurrent();
+    connect(navigator, &PageNavigator::pushed, this,
+            [this, isCurrent](const RouteSettings &) { m_wasCurrent = isCurrent(); });
+    connect(navigator, &PageNavigator::popped, this, [this, isCurrent](const RouteSettings &) {
+        const bool current = isCurrent();
+        if (m_wasCurrent && !current) leave();
+        m_wasCurrent = current;
+    });
+}
+
+void KnowledgeEditorPage::leave() {
+    if (m_left) return;
+    m_left = true;
+    // The tab falls back to its own title as the page starts to go.
+    if (m_tab) m_tab->setTitle(std::nullopt);
+    const auto saved = m_cubit->trySave();
+    if (saved && m_onClosed) m_onClosed(*saved);
+}
+
+void KnowledgeEditorPage::close() {
+    popLater();
+}
+
+void KnowledgeEditorPage::openSubPage(const QString &blockId) {
+    const auto path = BlockTree::pathOf(*m_editor->state().document(), blockId);
+    if (!path) return;
+    const auto *ref = BlockTree::blockAt(*m_editor->state().document(), *path)->as<PageRefBlock>();
+    const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
+    if (!ref || !loaded) return;
+    const auto child = std::find_if(loaded->items.cbegin(), loaded->items.cend(),
+                                    [&](const KnowledgeItem &item) { return item.id() == ref->pageId(); });
+    // A page that is not (or no longer) in the list is not opened.
+    if (child == loaded->items.cend()) return;
+    auto *navigator = PageNavigator::of(this);
+    if (!navigator) return;
+    QPointer<KnowledgeEditorPage> self(this);
+    auto *page = new KnowledgeEditorPage(m_deps, *child, {}, [self, blockId](const KnowledgeItem &saved) {
+        if (!self) return;
+        auto &editor = self->m_editor->state();
+        // Looked up again: the line may have moved or gone while the sub-page was open.
+        const auto at = BlockTree::pathOf(*editor.document(), blockId);
+        if (!at) return;
+        const auto *line = BlockTree::blockAt(*editor.document(), *at)->as<PageRefBlock>();
+        if (!line || (line->cachedTitle() == saved.title() && line->cachedIconName() == saved.iconName()))
+            return;
+        editor.install(BlockTree::replaceAt(
+                           editor.document(), *at,
+                           PageRefBlock::create(line->id(), line->pageId(), saved.title(), saved.iconName())),
+                       false);
+    });
+    navigator->push(page, RouteSettings{QStringLiteral("/tab/knowledge-editor"), {}},
+                    RouteTransition::fadeScale);
+}
+
+void KnowledgeEditorPage::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    const bool compact = sizeClass() == WindowSizeClass::compact;
+    if (m_header && compact != (qobject_cast<MobileKnowledgeEditorHeader *>(m_header) != nullptr))
+        buildHeader();
+    place();
+}
+
+void KnowledgeEditorPage::environmentChanged() {
+    place();
+    KitWidget::environmentChanged();
+}
+
+void KnowledgeEditorPage::retranslate() {
+    updateTabTitle();
+}
+
+void KnowledgeEditorPage::place() {
+    if (!m_header) return;
+    const int headerHeight = m_header->sizeHint().height();
+    m_header->setGeometry(0, 0, width(), headerHeight);
+    const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
+    m_editor->setGeometry(body);
+    if (m_canvas) m_canvas->setGeometry(body);
+}
+
+void KnowledgeEditorPage::mouseReleaseEvent(QMouseEvent *event) {
+    // A release on the page around the blocks puts the caret on the nearest line.
+    if (!m_canvas && event->button() == Qt::LeftButton)
+        m_editor->selectNearestBlock(m_editor->mapFrom(this, event->position().toPoint()));
+    KitWidget::mouseReleaseEvent(event);
+}

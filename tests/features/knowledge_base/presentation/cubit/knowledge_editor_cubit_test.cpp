@@ -1,0 +1,290 @@
+#include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "support/fake_knowledge_repository.h"
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using test_support::processEventsUntil;
+using test_support::processPendingEvents;
+
+namespace {
+
+const QDateTime kOpened(QDate(2026, 3, 4), QTime(9, 0));
+
+KnowledgeItem storedPage(const QString &id = "p", const QString &title = "Notes",
+                         std::optional<int> sortOrder = 3) {
+    return KnowledgeItem({.id = id,
+                          .title = title,
+                          .content = "",
+                          .createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0)),
+                          .updatedAt = kOpened.addSecs(-3600),
+                          .sortOrder = sortOrder});
+}
+
+DocumentPtr documentOf(const QString &text, bool showTitle = true) {
+    return EditorDocument::create({TextBlock::create(text)}, {.showTitle = showTitle});
+}
+
+class KnowledgeEditorCubitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        repository.replaceAll({storedPage(), storedPage("other", "Other", 0)});
+        bloc.add(WatchKnowledgeItemsEvent{});
+        ASSERT_TRUE(
+            processEventsUntil([&] { return std::holds_alternative<KnowledgeLoaded>(bloc.state()); }));
+    }
+
+    std::unique_ptr<KnowledgeEditorCubit> open(std::optional<KnowledgeItem> item, QStringList tags = {}) {
+        return std::make_unique<KnowledgeEditorCubit>(std::move(tags), std::move(item), bloc, clock);
+    }
+    std::optional<KnowledgeItem> stored(const QString &id) {
+        processEventsUntil([] { return false; }, 5);
+        for (const auto &page : repository.items()) {
+            if (page.id() == id) return page;
+        }
+        return std::nullopt;
+    }
+    int writes() {
+        processEventsUntil([] { return false; }, 5);
+        return repository.callCount(u"addItem"_qs) + repository.callCount(u"updateItem"_qs);
+    }
+
+    ManualClock clock{kOpened};
+    FakeKnowledgeRepository repository;
+    AddKnowledgeItem addItem{repository};
+    DeleteKnowledgeItem deleteItem{repository};
+    GetKnowledgeItems getItems{repository};
+    ReorderKnowledgeItems reorderItems{repository};
+    UpdateKnowledgeItem updateItem{repository};
+    WatchKnowledgeItems watchItems{repository};
+    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+};
+
+TEST_F(KnowledgeEditorCubitTest, ANewPageLeftAtOnceIsStoredUntitledWithItsCreationMillisecondAsId) {
+    auto cubit = open(std::nullopt, {"tag"});
+    EXPECT_EQ(cubit->state().id, QString::number(kOpened.toMSecsSinceEpoch()));
+    const auto saved = cubit->trySave();
+    ASSERT_TRUE(saved);
+    const auto page = stored(cubit->state().id);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), u"Untitled"_qs);
+    EXPECT_EQ(page->content(), u""_qs);
+    EXPECT_EQ(page->tagIds(), QStringList{"tag"});
+    // Placed before every other page.
+    for (const auto &other : repository.items()) {
+        if (other.id() != page->id()) {
+            EXPECT_LT(page->sortOrder().value_or(0), other.sortOrder().value_or(0));
+        }
+    }
+    EXPECT_FALSE(cubit->state().isDirty);
+    EXPECT_EQ(cubit->state().lastSavedAt, kOpened);
+}
+
+TEST_F(KnowledgeEditorCubitTest, TwoNewPagesInOneMillisecondGetDifferentIncreasingIds) {
+    auto first = open(std::nullopt);
+    auto second = open(std::nullopt);
+    EXPECT_LT(first->state().id.toLongLong(), second->state().id.toLongLong());
+}
+
+TEST_F(KnowledgeEditorCubitTest, TypingSavesOnce1500msAfterTheLastChange) {
+    auto cubit = open(storedPage());
+    const int before = writes();
+    for (const QString title : {"N", "No", "Not", "Note", "Notes!"}) {
+        cubit->setTitle(title);
+        clock.advance(200ms);
+    }
+    EXPECT_TRUE(cubit->state().isDirty);
+    clock.advance(1299ms);
+    EXPECT_EQ(writes(), before);
+    clock.advance(1ms);
+    EXPECT_EQ(writes(), before + 1);
+    EXPECT_EQ(stored("p")->title(), u"Notes!"_qs);
+    EXPECT_FALSE(cubit->state().isDirty);
+}
+
+TEST_F(KnowledgeEditorCubitTest, AHeldDocumentIsWrittenOutOnAWorkerAndAnOlderLateSaveIsDropped) {
+    auto cubit = open(storedPage());
+    const DocumentPtr older = documentOf("older");
+    cubit->setDocument(older);
+    EXPECT_EQ(cubit->state().document, older);
+    clock.advance(1500ms);
+    // The leave-save overtakes the background one, which then must not overwrite it.
+    const DocumentPtr newer = documentOf("newer");
+    cubit->setDocument(newer);
+    cubit->trySave();
+    processEventsUntil([] { return false; }, 20);
+    const auto page = stored("p");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->content(), BlockSerializer::serialize(*newer));
+}
+
+TEST_F(KnowledgeEditorCubitTest, TheNameFollowsTheTitleOrTheFirstLineAndIsNeverRefused) {
+    const QString longLine = QString(1999, u'a') + QString::fromUcs4(U"\U0001F600") + u"tail"_qs;
+    struct Case {
+        const char *name;
+        QString title;
+        DocumentPtr document;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"typed title as typed", u" Plan "_qs, documentOf("x"), u" Plan "_qs},
+        {"empty title", u""_qs, documentOf("x"), u"Untitled"_qs},
+        {"blank title keeps the stored name", u"   "_qs, documentOf("x"), u"Notes"_qs},
+        {"a long title is cut without splitting a pair", longLine, documentOf("x"), QString(1999, u'a')},
+        {"hidden title names by the first line", u"Ignored"_qs, documentOf("  First  ", false), u"First"_qs},
+        {"hidden title without text", u"Ignored"_qs, documentOf(" ", false), u"Untitled"_qs},
+        {"hidden title with a long first line", u""_qs, documentOf(QString(2500, u'b'), false),
+         QString(2000, u'b')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cubit = open(storedPage());
+        cubit->setTitle(c.title);
+        cubit->setDocument(c.document);
+        cubit->trySave();
+        const auto page = stored("p");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->title(), c.expected);
+    }
+}
+
+TEST_F(KnowledgeEditorCubitTest, UnreadableContentIsSavedUnchangedNamedByTitleAndHasNoModeSwitch) {
+    const QString unreadable = uR"({"blocks":"not a list"})"_qs;
+    auto page = storedPage();
+    page = KnowledgeItem([&] {
+        auto fields = page.fields();
+        fields.content = unreadable;
+        return fields;
+    }());
+    repository.replaceAll({page});
+    auto cubit = open(page);
+    cubit->toggleEditorMode();
+    EXPECT_FALSE(cubit->state().isDirty);
+    cubit->setTitle("Kept");
+    cubit->trySave();
+    EXPECT_EQ(stored("p")->content(), unreadable);
+    EXPECT_EQ(stored("p")->title(), u"Kept"_qs);
+}
+
+TEST_F(KnowledgeEditorCubitTest, ModeSwitchGoesThroughTheCanvasAndBack) {
+    auto cubit = open(storedPage());
+    cubit->setDocument(documentOf("card"));
+    cubit->toggleEditorMode();
+    ASSERT_TRUE(cubit->state().document);
+    EXPECT_EQ(cubit->state().document->mode(), EditorMode::canvas);
+    const auto scene = cubit->state().document->canvas();
+    cubit->toggleEditorMode();
+    EXPECT_EQ(cubit->state().document->mode(), EditorMode::document);
+    EXPECT_EQ(cubit->state().document->canvas(), scene);
+}
+
+TEST_F(KnowledgeEditorCubitTest, FlagsSaveAtOnceWithoutCancellingAPendingAutosave) {
+    auto cubit = open(storedPage());
+    const int before = writes();
+    cubit->setTitle("Changed");
+    cubit->setFullWidth(true);
+    EXPECT_EQ(writes(), before + 1);
+    EXPECT_TRUE(stored("p")->isFullWidth());
+    clock.advance(1500ms);
+    EXPECT_EQ(writes(), before + 2);
+    cubit->setHideFromGraph(true);
+    EXPECT_TRUE(stored("p")->hideFromGraph());
+}
+
+TEST_F(KnowledgeEditorCubitTest, UpdatesSendTheOrderTheListHasNowNotTheOneAtOpening) {
+    auto cubit = open(storedPage());
+    repository.replaceAll({storedPage("other", "Other", 0), storedPage("p", "Notes", 9)});
+    processEventsUntil([] { return false; }, 5);
+    cubit->trySave();
+    EXPECT_EQ(stored("p")->sortOrder(), 9);
+}
+
+TEST_F(KnowledgeEditorCubitTest, RemovingTheIconClearsItInTheStateAndTheSave) {
+    auto page = KnowledgeItem([] {
+        auto fields = storedPage().fields();
+        fields.iconName = "star";
+        return fields;
+    }());
+    repository.replaceAll({page});
+    auto cubit = open(page);
+    cubit->setIcon(std::nullopt);
+    EXPECT_FALSE(cubit->state().selectedIconName);
+    cubit->trySave();
+    EXPECT_FALSE(stored("p")->iconName());
+}
+
+TEST_F(KnowledgeEditorCubitTest, AfterDeletingNothingIsSavedAgain) {
+    auto cubit = open(storedPage());
+    cubit->setTitle("Edit");
+    cubit->tryDelete();
+    const int before = writes();
+    EXPECT_TRUE(cubit->state().isDeleted);
+    clock.advance(2000ms);
+    cubit->setFullWidth(true);
+    EXPECT_FALSE(cubit->trySave());
+    cubit->close();
+    EXPECT_EQ(writes(), before);
+    EXPECT_FALSE(stored("p"));
+}
+
+TEST_F(KnowledgeEditorCubitTest, ClosingPerformsThePendingSave) {
+    auto cubit = open(storedPage());
+    cubit->setTitle("Typed just now");
+    clock.advance(300ms);
+    cubit->close();
+    EXPECT_EQ(stored("p")->title(), u"Typed just now"_qs);
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST_F(KnowledgeEditorCubitTest, TakesOverOnlyNewerStoredCopiesOutsideItsOwnEditing) {
+    const auto copyAt = [](QDateTime updatedAt, const QString &title, QStringList tags = {}) {
+        auto fields = storedPage().fields();
+        fields.title = title;
+        fields.updatedAt = updatedAt;
+        fields.tagIds = std::move(tags);
+        return KnowledgeItem(fields);
+    };
+    auto cubit = open(storedPage());
+    cubit->setTitle("Mine");
+    clock.advance(1500ms);
+    const QDateTime saved = *cubit->state().lastSavedAt;
+
+    clock.advance(1000ms);
+    repository.replaceAll({copyAt(clock.now(), "Within two seconds")});
+    processPendingEvents();
+    EXPECT_EQ(cubit->state().title, u"Mine"_qs);
+
+    clock.advance(2000ms);
+    repository.replaceAll({copyAt(saved.addSecs(-1), "Older, after a refused save")});
+    processPendingEvents();
+    EXPECT_EQ(cubit->state().title, u"Mine"_qs);
+
+    cubit->setTitle("Pending");
+    repository.replaceAll({copyAt(clock.now(), "While an edit waits")});
+    processPendingEvents();
+    EXPECT_EQ(cubit->state().title, u"Pending"_qs);
+    clock.advance(1500ms);
+    clock.advance(2500ms);
+
+    const QDateTime later = clock.now();
+    repository.replaceAll({copyAt(later, "From elsewhere", {"t"})});
+    processPendingEvents();
+    EXPECT_EQ(cubit->state().title, u"From elsewhere"_qs);
+    EXPECT_EQ(cubit->state().selectedTagIds, QStringList{"t"});
+    EXPECT_EQ(cubit->state().lastSavedAt, later);
+    EXPECT_FALSE(cubit->state().isDirty);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "features/knowledge_base/presentation/editor/block_text_editing_controller.h"
+
+#include "features/knowledge_base/presentation/editor/text_mark_style.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QChar kZw = BlockTextEditingController::kPlaceholder;
+
+TextMark bold(int start, int end) {
+    return {start, end, TextMarkType::bold, std::nullopt};
+}
+
+TEST(BlockTextEditingControllerTest, StartsWithTheCaretAtTheEndBehindThePlaceholder) {
+    BlockTextEditingController controller(u"abc"_qs);
+    EXPECT_EQ(controller.rawText(), QString(kZw) + u"abc"_qs);
+    EXPECT_EQ(controller.logicalText(), u"abc"_qs);
+    EXPECT_EQ(controller.logicalCaret(), 3);
+    EXPECT_EQ(controller.rawSelection().base, 4);
+}
+
+TEST(BlockTextEditingControllerTest, BackspaceAtTheStartKeepsTextAndMarksAndTellsTheOwnerOnce) {
+    for (const QString &text : {u"abc"_qs, QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        BlockTextEditingController controller(text, {bold(0, 1)});
+        int calls = 0;
+        controller.onBackspaceAtStart = [&] { ++calls; };
+        controller.setCaret(0);
+        // The raw form loses its placeholder, the logical text stays.
+        controller.setRawValue(text, 0, 0);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(controller.logicalText(), text);
+        EXPECT_EQ(controller.logicalCaret(), 0);
+        EXPECT_EQ(controller.marks(), TextMarks{bold(0, 1)});
+        EXPECT_EQ(controller.rawText(), QString(kZw) + text);
+    }
+}
+
+TEST(BlockTextEditingControllerTest, RawEditsKeepTheMarksInPlace) {
+    struct Case {
+        const char *name;
+        QString raw;
+        int base;
+        int extent;
+        QString text;
+        int caret;
+        TextMarks marks;
+    };
+    const QString zw(kZw);
+    const Case cases[] = {
+        {"typing over everything, placeholder included", u"x"_qs, 1, 1, u"x"_qs, 1, {bold(0, 1)}},
+        {"typing at the end", zw + u"abcd"_qs, 5, 5, u"abcd"_qs, 4, {bold(0, 3)}},
+        {"typing inside", zw + u"aXbc"_qs, 3, 3, u"aXbc"_qs, 2, {bold(0, 4)}},
+        {"deleting inside", zw + u"ac"_qs, 2, 2, u"ac"_qs, 1, {bold(0, 2)}},
+        {"a selection on the placeholder moves behind it", zw + u"abc"_qs, 0, 2, u"abc"_qs, 0, {bold(0, 3)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockTextEditingController controller(u"abc"_qs, {bold(0, 3)});
+        controller.setRawValue(c.raw, c.base, c.extent);
+        EXPECT_EQ(controller.logicalText(), c.text);
+        EXPECT_EQ(controller.logicalCaret(), c.caret);
+        EXPECT_EQ(controller.marks(), c.marks);
+    }
+}
+
+TEST(BlockTextEditingControllerTest, SetLogicalNeverRemapsAndNotifiesOnlyOnChange) {
+    BlockTextEditingController controller(u"abc"_qs, {bold(1, 3)});
+    QSignalSpy changed(&controller, &BlockTextEditingController::changed);
+    controller.setLogical(u"xyz"_qs, 1);
+    EXPECT_EQ(controller.marks(), TextMarks{bold(1, 3)});
+    EXPECT_EQ(controller.logicalCaret(), 1);
+    controller.setLogical(u"xyz"_qs, 1);
+    EXPECT_EQ(changed.count(), 1);
+    controller.setLogical(u"q"_qs, 99, TextMarks{bold(3, 1), bold(0, 1)});
+    EXPECT_EQ(controller.logicalCaret(), 1);
+    EXPECT_EQ(controller.marks(), TextMarks{bold(0, 1)});
+}
+
+TEST(BlockTextEditingControllerTest, ReplaceCarriesMarksAndCollapsesAfterTheInsertion) {
+    BlockTextEditingController controller(u"hello world"_qs, {bold(6, 11)});
+    controller.replace(11, 11, u"!"_qs);
+    controller.replace(0, 5, u"Hi"_qs);
+    EXPECT_EQ(controller.logicalText(), u"Hi world!"_qs);
+    EXPECT_EQ(controller.logicalCaret(), 2);
+    EXPECT_EQ(controller.marks(), TextMarks{bold(3, 8)});
+}
+
+TEST(TextMarkStyleTest, OneRangePerRunOfEqualMarksClampedToTheText) {
+    const TextMarks marks{bold(0, 4), {2, 6, TextMarkType::italic, std::nullopt}, bold(7, 40)};
+    const auto ranges = TextMarkStyle::formatRanges(8, marks, QTextCharFormat());
+    ASSERT_EQ(ranges.size(), 4);
+    const std::pair<int, int> spans[] = {{0, 2}, {2, 2}, {4, 2}, {7, 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ranges[i].start, spans[i].first);
+        EXPECT_EQ(ranges[i].length, spans[i].second);
+    }
+    EXPECT_EQ(ranges[0].format.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(ranges[0].format.fontItalic());
+    EXPECT_TRUE(ranges[1].format.fontItalic());
+    EXPECT_EQ(ranges[1].format.fontWeight(), QFont::Bold);
+    EXPECT_NE(ranges[2].format.fontWeight(), QFont::Bold);
+}
+
+TEST(TextMarkStyleTest, LinksAndUnderlineShareOneUnderlineAndOnlyTargetsAreLinks) {
+    const auto format = TextMarkStyle::apply(
+        QTextCharFormat(), {TextMarkType::link, TextMarkType::underline, TextMarkType::strikethrough});
+    EXPECT_TRUE(format.fontUnderline());
+    EXPECT_TRUE(format.fontStrikeOut());
+    EXPECT_EQ(format.foreground().color(), QColor::fromRgba(0xFF4F8CFFu));
+    const TextMarks marks{{0, 3, TextMarkType::link, std::nullopt},
+                          {3, 6, TextMarkType::link, u"https://a.example"_qs}};
+    EXPECT_EQ(TextMarkStyle::linkAt(marks, 1), std::nullopt);
+    EXPECT_EQ(TextMarkStyle::linkAt(marks, 3), u"https://a.example"_qs);
+    EXPECT_EQ(TextMarkStyle::linkAt(marks, 6), std::nullopt);
+}
+
+} // namespace

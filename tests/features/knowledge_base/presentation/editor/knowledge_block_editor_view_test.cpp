@@ -1,0 +1,261 @@
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/domain/document/toggle_block.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Typed text as a keyboard layout delivers it, one key event per character of any script.
+void type(QWidget *target, const QString &text) {
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(target, &press);
+    }
+}
+
+QString textOf(const DocumentPtr &document, int index) {
+    const auto *text = document->blocks().at(index)->as<TextBlock>();
+    return text ? text->text() : QStringLiteral("<not text>");
+}
+
+class KnowledgeBlockEditorViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.resize(1000, 700);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    void open(BlockList blocks, const QString &title = "Title") {
+        view.open(EditorDocument::create(std::move(blocks)), title);
+        view.show();
+        view.setFocus();
+        QCoreApplication::processEvents();
+    }
+    // The view point over a block's text at `offset`, from the layout that painting uses.
+    QPoint pointAt(const QString &blockId, int offset) {
+        // The caret rectangle is computed from the same layout a click is tested against.
+        view.state().activateBlock(blockId, offset);
+        const auto caret = view.caretRect();
+        EXPECT_TRUE(caret);
+        return QPoint(qRound(caret->center().x()), qRound(caret->center().y()));
+    }
+
+    ManualClock clock;
+    KnowledgeBlockEditorView view{clock};
+};
+
+TEST_F(KnowledgeBlockEditorViewTest, TypingEnterBackspaceAndDashesWithRealKeys) {
+    open({TextBlock::create("", {.id = "a"})});
+    view.state().activateBlock("a", 0);
+    QTest::keyClicks(&view, "Hello");
+    EXPECT_EQ(textOf(view.state().document(), 0), u"Hello"_qs);
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_EQ(view.state().document()->blocks().size(), 2);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"Hel"_qs);
+    EXPECT_EQ(textOf(view.state().document(), 1), u"lo"_qs);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_EQ(view.state().document()->blocks().size(), 1);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"Hello"_qs);
+    QTest::keyClick(&view, Qt::Key_End);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, "---");
+    EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::divider);
+    type(&view, u"Привет"_qs);
+    EXPECT_EQ(textOf(view.state().document(), 2), u"Привет"_qs);
+    QTest::keyClick(&view, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(textOf(view.state().document(), 2), u""_qs);
+    // Back past the typing, then past the dashes: the paragraph returns.
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::divider);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(view.state().document()->blocks().size(), 2);
+    EXPECT_EQ(textOf(view.state().document(), 1), u""_qs);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::divider);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, AClickOnAReadOnlyRowMakesItLiveAtThePointer) {
+    open({TextBlock::create("first line", {.id = "a"}), TextBlock::create("second", {.id = "b"})});
+    const QPoint overB = pointAt("b", 3);
+    view.state().activateBlock("a", 0);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, overB);
+    EXPECT_EQ(view.state().liveBlockId(), u"b"_qs);
+    EXPECT_EQ(view.state().liveController()->logicalCaret(), 3);
+    // Far right of the text: the caret goes to its end.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(900, overB.y()));
+    EXPECT_EQ(view.state().liveController()->logicalCaret(), 6);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ShiftModifier, overB);
+    EXPECT_EQ(view.state().liveController()->selection(), (BlockTextEditingController::Selection{6, 3}));
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, TheInputMethodCommitsIntoTheTextButItsCompositionStaysOut) {
+    open({TextBlock::create("ab", {.id = "a"})});
+    view.state().activateBlock("a", 1);
+    QInputMethodEvent composing(u"ka"_qs, {});
+    QCoreApplication::sendEvent(&view, &composing);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"ab"_qs);
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImSurroundingText).toString(), u"ab"_qs);
+    QInputMethodEvent commit;
+    commit.setCommitString(u"か"_qs);
+    QCoreApplication::sendEvent(&view, &commit);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"aかb"_qs);
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, TheTitleTakesEnterAndArrowDownIntoTheFirstBlock) {
+    open({TextBlock::create("body", {.id = "a"})}, "");
+    QSignalSpy titles(&view, &KnowledgeBlockEditorView::titleChanged);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200, 40));
+    ASSERT_TRUE(view.isTitleLive());
+    QTest::keyClicks(&view, "Plan");
+    EXPECT_EQ(titles.last().at(0).toString(), u"Plan"_qs);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_FALSE(view.isTitleLive());
+    EXPECT_EQ(view.state().liveBlockId(), u"a"_qs);
+    EXPECT_EQ(view.state().titleController()->logicalText(), u"Plan"_qs);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, ALongPageLaysOutOnlyWhatIsSeenAndScrollsToTheEnd) {
+    BlockList blocks;
+    for (int i = 0; i < 10000; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("Paragraph %1").arg(i)));
+    open(blocks);
+    view.repaint();
+    // The visible rows and at most one idle slice; the rest is estimated.
+    EXPECT_LT(view.documentLayout().measuredCount(), 400);
+    view.scrollTo(1e9);
+    view.repaint();
+    const double end = view.scrollOffset();
+    EXPECT_GT(end, 10000 * 10.0);
+    view.state().activateBlock(blocks.last()->id(), 0);
+    const auto caret = view.caretRect();
+    ASSERT_TRUE(caret);
+    EXPECT_GE(caret->top(), 0);
+    EXPECT_LE(caret->bottom(), view.height());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnowledgeBlockEditorViewTest, ABandFromTheMarginSelectsRowsByHeightAndKeysActOnThem) {
+    open({TextBlock::create("one", {.id = "a"}), TextBlock::create("two", {.id = "b"}),
+          TextBlock::create("three", {.id = "c"})});
+    const QPoint overA = pointAt("a", 1);
+    const QPoint overB = pointAt("b", 1);
+    const QPoint margin(10, overA.y());
+    QTest::mousePress(&view, Qt::LeftButton, {}, margin);
+    QTest::mouseMove(&view, margin + QPoint(0, 3));
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+    QTest::mouseMove(&view, QPoint(10, overB.y()));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(10, overB.y()));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1}));
+
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"one\ntwo"_qs);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    ASSERT_EQ(view.state().document()->blocks().size(), 1);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"three"_qs);
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.state().document()->blocks().size(), 3);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, ADragInsideTextSelectsTextUntilItLeavesTheRowVertically) {
+    open({TextBlock::create("a paragraph of text", {.id = "a"}), TextBlock::create("next", {.id = "b"})});
+    const QPoint start = pointAt("a", 2);
+    const QPoint along = pointAt("a", 11);
+    const QPoint below = pointAt("b", 2);
+    view.state().deactivate();
+    QTest::mousePress(&view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&view, along);
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+    EXPECT_EQ(view.state().liveController()->selection(), (BlockTextEditingController::Selection{2, 11}));
+    QTest::mouseMove(&view, below);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, below);
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1}));
+
+    // Escape clears; Ctrl+A in an empty top-level line selects every block.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+    view.state().focusTrailingLine();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.state().selectedIndices().size(), 3u);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, AClickBelowTheLastLineGoesToTheTrailingLine) {
+    open({TextBlock::create("only", {.id = "a"})});
+    view.state().deactivate();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 600));
+    ASSERT_EQ(view.state().document()->blocks().size(), 2);
+    EXPECT_EQ(view.state().liveBlockId(), view.state().document()->blocks().at(1)->id());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnowledgeBlockEditorViewTest, ALongPageIsReadOnAWorkerAndTakesNoEditUntilItIsIn) {
+    BlockList blocks;
+    for (int i = 0; i < 3000; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("Paragraph number %1").arg(i)));
+    const QString content = BlockSerializer::serialize(*EditorDocument::create(blocks));
+    ASSERT_GE(content.size(), KnowledgeBlockEditorState::kBackgroundReadSize);
+    QSignalSpy loaded(&view, &KnowledgeBlockEditorView::loaded);
+    QSignalSpy changed(&view, &KnowledgeBlockEditorView::documentChanged);
+    view.open(content, u"Long"_qs);
+    EXPECT_TRUE(view.state().isLoading());
+    EXPECT_TRUE(view.state().document()->blocks().isEmpty());
+    view.state().install(EditorDocument::create({TextBlock::create("typed too early")}), true);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return loaded.count() == 1; }));
+    EXPECT_EQ(view.state().document()->blocks().size(), 3000);
+    EXPECT_EQ(changed.count(), 0);
+    // The read page is where undo stops.
+    view.state().undo();
+    EXPECT_EQ(view.state().document()->blocks().size(), 3000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnowledgeBlockEditorViewTest, ABandHeldNearTheBottomScrollsEvery16msUntilReleased) {
+    BlockList blocks;
+    for (int i = 0; i < 200; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("Line %1").arg(i)));
+    open(blocks);
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(10, 300));
+    // 30 px above the bottom edge: half the largest step.
+    QTest::mouseMove(&view, QPoint(10, view.height() - 30));
+    const double start = view.scrollOffset();
+    clock.advance(16ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 12);
+    clock.advance(32ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 36);
+    // At the edge the full step; the band keeps selecting the rows it now covers.
+    QTest::mouseMove(&view, QPoint(10, view.height()));
+    clock.advance(16ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 60);
+    const auto selected = view.state().selectedIndices().size();
+    EXPECT_GT(selected, 10u);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(10, view.height()));
+    clock.advance(160ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 60);
+    EXPECT_EQ(view.state().selectedIndices().size(), selected);
+}
+
+} // namespace
