@@ -24,6 +24,8 @@
 #include "core/tags/domain/repositories/tags_repository.h"
 #include "features/activities/domain/usecases/get_activities.h"
 #include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_page.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_providers.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/login_page.h"
@@ -60,6 +62,7 @@ TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, 
     // Plates and dialogs float above the screens' own scaled scopes, so they follow the
     // interface scale themselves.
     ScopeBindings::bindUiScale(*OverlayHost::of(m_scope), m_providers->settings());
+    ActivityDetailProviders::install(this, [this] { return activityDetailDependencies(); });
 
     ThemeCubit &theme = locator.get<ThemeCubit>();
     connect(&theme, &StateHolder::stateChanged, this, &TarnelApp::applyTheme);
@@ -135,6 +138,22 @@ void TarnelApp::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
 }
 
+ActivityDetailDependencies TarnelApp::activityDetailDependencies() {
+    return ActivityDetailDependencies{
+        .activities = m_providers->activities(),
+        .templates = m_providers->templates(),
+        .knowledge = m_providers->knowledge(),
+        .tags = m_providers->tags(),
+        .settings = m_providers->settings(),
+        .clock = m_locator.get<Clock>(),
+        .openKnowledgeItem =
+            [this](QWidget *, const KnowledgeItem &item) {
+                m_router->push(QStringLiteral("/knowledge/:id"),
+                               QVariant::fromValue(std::optional<KnowledgeItem>(item)));
+            },
+    };
+}
+
 SettingsDependencies TarnelApp::settingsDependencies() {
     return SettingsDependencies{.settings = m_providers->settings(),
                                 .theme = m_locator.get<ThemeCubit>(),
@@ -185,7 +204,9 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                 },
         });
     if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
-    if (name == u"activity-detail") return PlaceholderScreens::page(QStringLiteral("ActivityDetailPage"));
+    if (name == u"activity-detail")
+        return new ActivityDetailPage(activityDetailDependencies(),
+                                      ActivityDetailPage::inputsFromRouteExtra(extra));
     if (name == u"tag-detail") return PlaceholderScreens::page(QStringLiteral("/tags/:id"));
     if (name == u"knowledge-editor") {
         std::optional<KnowledgeItem> item;

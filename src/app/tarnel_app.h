@@ -7,6 +7,7 @@
 #include <optional>
 
 class AnimatedAppSplash;
+struct ActivityDetailDependencies;
 class AppRouter;
 class BlocProviders;
 class PageNavigator;
@@ -42,6 +43,7 @@ protected:
 
 private:
     QWidget *buildScreen(const QString &name, const QVariant &extra);
+    ActivityDetailDependencies activityDetailDependencies();
     SettingsDependencies settingsDependencies();
     void applyTheme();
     void applyLocale();

@@ -66,10 +66,6 @@ PlaceholderPage *PlaceholderScreens::page(const QString &name) {
     return new PlaceholderPage(name, titleOf(name));
 }
 
-PlaceholderPage *PlaceholderScreens::showActivityDetailOverlay(QWidget *context) {
-    return showOverlay(context, QStringLiteral("ActivityDetailPage"));
-}
-
 void PlaceholderScreens::showTagEditor(QWidget *context) {
     showOverlay(context, QStringLiteral("TagEditor"));
 }

@@ -14,9 +14,7 @@ namespace PlaceholderScreens {
 PlaceholderPage *tagsPage();
 PlaceholderPage *page(const QString &name);
 
-// The activity form over the page (a dialog on desktop widths, a page otherwise), the tag
-// editor and the search overlay.
-PlaceholderPage *showActivityDetailOverlay(QWidget *context);
+// The tag editor and the search overlay.
 void showTagEditor(QWidget *context);
 // `searchContext` is "activities", "knowledge" or "tags": where the search starts.
 void showSearchOverlay(QWidget *context, const QString &searchContext);

@@ -1,0 +1,283 @@
+#include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
+
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_breakpoints.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
+#include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/month_calendar.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
+#include "shared/widgets/segmented_digits_formatter.h"
+#include "shared/widgets/squeeze_caret_field.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const ActivityDetailTexts &textsOf(const QWidget *widget) {
+    return ActivityDetailTexts::forLocale(widget->locale().name());
+}
+
+QLineEdit *digitsLine(const QString &text, const SegmentedDigitsFormatter &formatter) {
+    auto *line = new QLineEdit(text);
+    line->setObjectName(QStringLiteral("digits"));
+    line->setAlignment(Qt::AlignCenter);
+    line->setInputMethodHints(Qt::ImhDigitsOnly);
+    line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    formatter.install(line);
+    return line;
+}
+
+// The grip, the bold title, the field in a card, the error and the two buttons; the caller adds
+// what goes between.
+struct SheetParts {
+    QVBoxLayout *column;
+    QLabel *error;
+    QPushButton *clear;
+    QPushButton *done;
+};
+
+SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, const QString &hint,
+                      const ActivityDetailTexts &texts, bool offerClear) {
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(sheet->ipx(20), sheet->ipx(20), sheet->ipx(20), sheet->ipx(20));
+    column->setSpacing(sheet->ipx(12));
+    auto *heading = new QLabel(title, sheet);
+    heading->setFont(sheet->fontFor(sheet->theme().text.titleLarge.withWeight(700)));
+    column->addWidget(heading);
+    auto *field = new SqueezeCaretField(line,
+                                        {.style = sheet->theme().text.displayMedium,
+                                         .caretColor = sheet->colors().textPrimary,
+                                         .caretHeight = 30,
+                                         .hintText = hint},
+                                        sheet);
+    field->setObjectName(QStringLiteral("field"));
+    field->setMinimumHeight(sheet->ipx(64));
+    column->addWidget(field);
+    auto *error = new QLabel(sheet);
+    error->setObjectName(QStringLiteral("error"));
+    error->setFont(sheet->fontFor(sheet->theme().text.bodySmall));
+    QPalette palette = error->palette();
+    palette.setColor(QPalette::WindowText, sheet->theme().errorColor);
+    error->setPalette(palette);
+    error->hide();
+    column->addWidget(error);
+    auto *buttons = new QHBoxLayout;
+    auto *clear = new QPushButton(texts.clear, sheet);
+    clear->setObjectName(QStringLiteral("clear"));
+    auto *done = new QPushButton(texts.done, sheet);
+    done->setObjectName(QStringLiteral("done"));
+    done->setDefault(true);
+    if (offerClear)
+        buttons->addWidget(clear, 1);
+    else
+        clear->hide();
+    buttons->addWidget(done, 1);
+    column->addLayout(buttons);
+    return {column, error, clear, done};
+}
+
+} // namespace
+
+DateSheetContent::DateSheetContent(Options options, QWidget *parent)
+    : KitWidget(parent), m_options(std::move(options)), m_calendarDate(m_options.initialDate) {
+    const ActivityDetailTexts &texts = textsOf(this);
+    m_line =
+        digitsLine(DateTimeText::dateText(m_options.initialDate), SegmentedDigitsFormatter({2, 2, 4}, "."));
+    const SheetParts parts = buildSheet(this, m_options.title, m_line, texts.dateHint, texts, true);
+    m_error = parts.error;
+    m_clearButton = parts.clear;
+    m_doneButton = parts.done;
+    MonthCalendar::Options calendarOptions;
+    calendarOptions.showToday = m_options.showToday;
+    calendarOptions.cellExtent = 40;
+    calendarOptions.circleDiameter = 30;
+    calendarOptions.firstDate = m_options.firstDate;
+    if (m_options.today) calendarOptions.now = QDateTime(*m_options.today, QTime(12, 0));
+    const QDate today = m_options.today.value_or(QDate::currentDate());
+    m_calendar = new MonthCalendar(m_calendarDate.value_or(today), calendarOptions, this);
+    m_calendar->setObjectName(QStringLiteral("calendar"));
+    // Room for six weeks from the start, so the sheet keeps its size when the typed month needs them.
+    MonthCalendar sixWeeks(QDate(2026, 3, 1), calendarOptions);
+    m_calendar->setMinimumHeight(sixWeeks.heightForWidth(sixWeeks.sizeHint().width()));
+    parts.column->insertWidget(parts.column->count() - 1, m_calendar, 0, Qt::AlignHCenter);
+    connect(m_calendar, &MonthCalendar::daySelected, this,
+            [this](QDate day) { finish(PickerResult<QDate>::of(day)); });
+    connect(m_calendar, &MonthCalendar::todayRequested, this,
+            [this] { finish(PickerResult<QDate>::of(m_options.today.value_or(QDate::currentDate()))); });
+    connect(m_line, &QLineEdit::textChanged, this, &DateSheetContent::onTextChanged);
+    connect(m_line, &QLineEdit::returnPressed, this, &DateSheetContent::done);
+    connect(m_doneButton, &QPushButton::clicked, this, &DateSheetContent::done);
+    connect(m_clearButton, &QPushButton::clicked, this, [this] { finish(PickerResult<QDate>::clear()); });
+}
+
+namespace {
+
+QSize panelHint(const QWidget *sheet, int panelWidth) {
+    const QSize hint = sheet->layout() ? sheet->layout()->sizeHint() : QSize();
+    if (panelWidth <= 0) return hint;
+    const int height = sheet->layout() && sheet->layout()->hasHeightForWidth()
+                           ? sheet->layout()->heightForWidth(panelWidth)
+                           : hint.height();
+    return QSize(panelWidth, height);
+}
+
+} // namespace
+
+QSize DateSheetContent::sizeHint() const {
+    return panelHint(this, m_panelWidth);
+}
+
+QSize TimeSheetContent::sizeHint() const {
+    return panelHint(this, m_panelWidth);
+}
+
+std::optional<QString> DateSheetContent::errorText() const {
+    if (m_error->isHidden()) return std::nullopt;
+    return m_error->text();
+}
+
+void DateSheetContent::setError(std::optional<QString> error) {
+    if (!error && m_error->isHidden()) return;
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+}
+
+void DateSheetContent::onTextChanged(const QString &text) {
+    setError(std::nullopt);
+    const auto date = DateTimeText::liveDate(text, m_options.firstDate);
+    if (!date) return;
+    if (m_calendarDate != date) {
+        m_calendarDate = date;
+        m_calendar->setSelectedDate(*date);
+    }
+    if (m_options.onChanged) m_options.onChanged(*date);
+}
+
+void DateSheetContent::done() {
+    const auto parsed = DateTimeText::doneDate(m_line->text(), m_options.firstDate);
+    if (!parsed) {
+        const ActivityDetailTexts &texts = textsOf(this);
+        setError(parsed.error() == DateTimeText::EntryError::empty ? texts.enterDate : texts.invalidDate);
+        return;
+    }
+    finish(PickerResult<QDate>::of(*parsed));
+}
+
+void DateSheetContent::finish(PickerResult<QDate> result) {
+    if (m_close) m_close(std::move(result));
+}
+
+// The frame around paints the surface.
+void DateSheetContent::paintEvent(QPaintEvent *) {}
+
+TimeSheetContent::TimeSheetContent(Options options, QWidget *parent)
+    : KitWidget(parent), m_options(std::move(options)) {
+    const ActivityDetailTexts &texts = textsOf(this);
+    m_line = digitsLine(DateTimeText::timeText(m_options.initialTime), SegmentedDigitsFormatter({2, 2}, ":"));
+    const SheetParts parts =
+        buildSheet(this, m_options.title, m_line, texts.timeHint, texts, m_options.offerClear);
+    m_error = parts.error;
+    m_doneButton = parts.done;
+    connect(m_line, &QLineEdit::textChanged, this, [this](const QString &text) {
+        setError(std::nullopt);
+        if (const auto time = DateTimeText::liveTime(text); time && m_options.onChanged)
+            m_options.onChanged(*time);
+    });
+    connect(m_line, &QLineEdit::returnPressed, this, &TimeSheetContent::done);
+    connect(m_doneButton, &QPushButton::clicked, this, &TimeSheetContent::done);
+    connect(parts.clear, &QPushButton::clicked, this, [this] {
+        if (m_close) m_close(PickerResult<QTime>::clear());
+    });
+}
+
+std::optional<QString> TimeSheetContent::errorText() const {
+    if (m_error->isHidden()) return std::nullopt;
+    return m_error->text();
+}
+
+void TimeSheetContent::setError(std::optional<QString> error) {
+    if (!error && m_error->isHidden()) return;
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+}
+
+void TimeSheetContent::done() {
+    const auto parsed = DateTimeText::doneTime(m_line->text());
+    if (!parsed) {
+        const ActivityDetailTexts &texts = textsOf(this);
+        setError(parsed.error() == DateTimeText::EntryError::empty ? texts.enterTime : texts.invalidTime);
+        return;
+    }
+    if (m_close) m_close(PickerResult<QTime>::of(*parsed));
+}
+
+void TimeSheetContent::paintEvent(QPaintEvent *) {}
+
+namespace ActivityDateSheets {
+
+std::function<void(QVariant)> showDesktopOrSheet(QWidget *context, QWidget *content,
+                                                 std::function<void(std::optional<QVariant>)> done) {
+    QPointer<QWidget> guard(context);
+    auto answer = [guard, done = std::move(done)](std::optional<QVariant> result) {
+        if (guard && done) done(std::move(result));
+    };
+    if (isActivityDetailDesktop(context)) {
+        const int width = int(420 * UiScope::scaleFor(context));
+        if (auto *date = qobject_cast<DateSheetContent *>(content)) date->setPanelWidth(width);
+        if (auto *time = qobject_cast<TimeSheetContent *>(content)) time->setPanelWidth(width);
+        FadeScaleDialog::Options options;
+        options.barrierOpacity = 0.45;
+        options.surfaceColor = UiScope::themeFor(context).colors.popupSurface();
+        QPointer<FadeScaleDialog> dialog =
+            NavigatorTransitions::showFadeScaleDialog(context, content, std::move(answer), options);
+        return [dialog](QVariant value) {
+            if (dialog) dialog->close(std::move(value));
+        };
+    }
+    QPointer<ModalBottomSheet> sheet =
+        NavigatorTransitions::showModalBottomSheet(context, content, std::move(answer));
+    return [sheet](QVariant value) {
+        if (sheet) sheet->close(std::move(value));
+    };
+}
+
+void showActivityDateSheet(QWidget *context, DateSheetContent::Options options,
+                           std::function<void(std::optional<PickerResult<QDate>>)> done) {
+    if (!context) return;
+    auto *content = new DateSheetContent(std::move(options), context);
+    const auto close =
+        showDesktopOrSheet(context, content, [done = std::move(done)](std::optional<QVariant> value) {
+            if (!done) return;
+            if (!value) return done(std::nullopt);
+            if (value->typeId() == QMetaType::QDate) return done(PickerResult<QDate>::of(value->toDate()));
+            done(PickerResult<QDate>::clear());
+        });
+    content->setOnClose([close](PickerResult<QDate> result) {
+        close(result.value ? QVariant(*result.value) : QVariant(QStringLiteral("clear")));
+    });
+}
+
+void showActivityTimeSheet(QWidget *context, TimeSheetContent::Options options,
+                           std::function<void(std::optional<PickerResult<QTime>>)> done) {
+    if (!context) return;
+    auto *content = new TimeSheetContent(std::move(options), context);
+    const auto close =
+        showDesktopOrSheet(context, content, [done = std::move(done)](std::optional<QVariant> value) {
+            if (!done) return;
+            if (!value) return done(std::nullopt);
+            if (value->typeId() == QMetaType::QTime) return done(PickerResult<QTime>::of(value->toTime()));
+            done(PickerResult<QTime>::clear());
+        });
+    content->setOnClose([close](PickerResult<QTime> result) {
+        close(result.value ? QVariant(*result.value) : QVariant(QStringLiteral("clear")));
+    });
+}
+
+} // namespace ActivityDateSheets

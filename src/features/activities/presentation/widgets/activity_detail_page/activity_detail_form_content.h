@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/tags/domain/entities/tag.h"
+#include "features/activities/domain/entities/activity.h"
+#include "features/activities/presentation/bloc/activity_detail_form_state.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_sections.h"
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+class ActivityDescriptionField;
+class ActivityDetailFormActions;
+class ActivityTitleField;
+class QVBoxLayout;
+
+// The whole form, section by section, for one state: it rebuilds only the sections whose values
+// changed, and keeps the keyboard focus on the control it was on. The title and description
+// fields are the host's and move in here unchanged.
+class ActivityDetailFormContent final : public KitWidget {
+    Q_OBJECT
+public:
+    struct Values {
+        ActivityDetailFormState state;
+        bool editing = false;
+        QString editedId;
+        QString intervalText;
+        QString countText;
+        QList<Tag> tags;
+        QList<KnowledgeItem> pages;
+        QList<Activity> activities;
+    };
+
+    ActivityDetailFormContent(ActivityDetailFormActions &actions, ActivityTitleField *title,
+                              ActivityDescriptionField *description, bool desktop, QWidget *parent = nullptr);
+
+    void setValues(Values values);
+    const Values &values() const { return m_values; }
+    bool isDesktop() const { return m_desktop; }
+    QList<ActivityDetailSection> shownSections() const { return m_order; }
+    QWidget *section(ActivityDetailSection section) const { return m_sections.value(int(section)); }
+    // How many sections the last change rebuilt (the rest stayed as they were).
+    int lastRebuildCount() const { return m_lastRebuilds; }
+
+private:
+    QWidget *build(ActivityDetailSection section, const Values &values,
+                   const ActivityDetailFormState &previous);
+    bool changed(ActivityDetailSection section, const Values &before, const Values &after) const;
+    QWidget *buildPrimary(const Values &values);
+    QWidget *buildWhen(const Values &values);
+    QWidget *buildReminder(const Values &values);
+    QWidget *buildRecurrence(const Values &values, const ActivityDetailFormState &previous);
+    QWidget *buildDetails(const Values &values);
+    QWidget *buildAppearance(const Values &values);
+    QWidget *buildLinks(const Values &values);
+    QWidget *buildDisplay(const Values &values);
+    QWidget *buildTemplates();
+    QWidget *buildDangerZone();
+
+    ActivityDetailFormActions &m_actions;
+    QPointer<ActivityTitleField> m_title;
+    QPointer<ActivityDescriptionField> m_description;
+    bool m_desktop;
+    bool m_built = false;
+    Values m_values;
+    QVBoxLayout *m_column;
+    QHash<int, QWidget *> m_sections;
+    QList<ActivityDetailSection> m_order;
+    QWidget *m_bigIcon = nullptr;
+    int m_lastRebuilds = 0;
+};

@@ -1,0 +1,197 @@
+#include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
+
+#include "features/activities/presentation/utils/activity_visuals.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_breakpoints.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/utils/app_localizations_x.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
+#include "shared/widgets/pickers/link_picker.h"
+#include "shared/widgets/pickers/link_picker_scaffold.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The catalogue of the view's language; English for a view whose language has none.
+std::unique_ptr<AppLocalizations> catalogueFor(const QWidget *context) {
+    auto catalogue = AppLocalizationsX::l10n(context->locale());
+    return catalogue ? std::move(catalogue) : lookupAppLocalizations(u"en");
+}
+
+AppIcon linkTypeIcon(ActivityType type) {
+    switch (type) {
+    case ActivityType::habit:
+        return ActivityDetailIcons::kLoop;
+    case ActivityType::task:
+        return ActivityDetailIcons::kTaskCheck;
+    case ActivityType::event:
+        return ActivityDetailIcons::kEvent;
+    }
+    return ActivityDetailIcons::kTaskCheck;
+}
+
+void chooseOnDesktop(QWidget *context, const Activity &activity, bool allowParent, bool allowRelated,
+                     std::function<void(std::optional<ActivityLinkChoice>)> done) {
+    const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(context->locale().name());
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("LinkTypeDialog"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(8);
+    auto *heading = new QLabel(texts.linkType);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    heading->setFont(bold);
+    auto *body = new QLabel(texts.linkTypePrompt(activity.title()));
+    body->setObjectName(QStringLiteral("prompt"));
+    body->setWordWrap(true);
+    body->setMinimumWidth(320);
+    column->addWidget(heading);
+    column->addWidget(body);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    column->addSpacing(8);
+    column->addLayout(buttons);
+    QPointer<QWidget> guard(context);
+    FadeScaleDialog *dialog = NavigatorTransitions::showFadeScaleDialog(
+        context, content, [guard, done = std::move(done)](std::optional<QVariant> value) {
+            if (!guard || !done) return;
+            if (!value) return done(std::nullopt);
+            done(static_cast<ActivityLinkChoice>(value->toInt()));
+        });
+    const auto add = [&](const QString &text, std::optional<ActivityLinkChoice> choice, const char *name) {
+        auto *button = new QPushButton(text, content);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFlat(true);
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, choice] {
+            dialog->close(choice ? std::optional(QVariant(int(*choice))) : std::nullopt);
+        });
+        buttons->addWidget(button);
+    };
+    add(texts.cancel, std::nullopt, "cancel");
+    if (allowRelated) add(texts.simpleAction, ActivityLinkChoice::related, "related");
+    add(texts.childAction, ActivityLinkChoice::child, "child");
+    if (allowParent) add(texts.parentAction, ActivityLinkChoice::parent, "parent");
+}
+
+void chooseOnCompact(QWidget *context, const Activity &activity, bool allowParent, bool allowRelated,
+                     std::function<void(std::optional<ActivityLinkChoice>)> done) {
+    const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(context->locale().name());
+    const AppColors &colors = UiScope::themeFor(context).colors;
+    QList<ActivityPickerSheet::Option> options;
+    QList<ActivityLinkChoice> choices;
+    if (allowRelated) {
+        options.append({texts.simpleLink + u'\n' + texts.simpleSubtitle, ActivityDetailIcons::kLink,
+                        colors.accentOrange});
+        choices.append(ActivityLinkChoice::related);
+    }
+    options.append(
+        {texts.childLink + u'\n' + texts.childSubtitle, ActivityDetailIcons::kArrowDown, colors.accentBlue});
+    choices.append(ActivityLinkChoice::child);
+    if (allowParent) {
+        options.append({texts.parentLink + u'\n' + texts.parentSubtitle, ActivityDetailIcons::kArrowUp,
+                        colors.accentBlue});
+        choices.append(ActivityLinkChoice::parent);
+    }
+    auto modal = std::make_shared<QPointer<ModalBottomSheet>>();
+    auto *sheet = new ActivityPickerSheet(texts.linkType + QStringLiteral("  ·  ") +
+                                              texts.linkTypeWith(activity.title()),
+                                          options, [modal](int index) {
+                                              if (*modal) (*modal)->close(index);
+                                          });
+    sheet->setObjectName(QStringLiteral("LinkTypeSheet"));
+    sheet->setCancelText(texts.cancel);
+    QPointer<QWidget> guard(context);
+    *modal = NavigatorTransitions::showModalBottomSheet(
+        context, sheet, [guard, choices, done = std::move(done)](std::optional<QVariant> value) {
+            if (!guard || !done) return;
+            const int index = value ? value->toInt() : -1;
+            if (index < 0 || index >= choices.size()) return done(std::nullopt);
+            done(choices[index]);
+        });
+}
+
+} // namespace
+
+namespace ActivityLinkPicker {
+
+void chooseActivityLinkType(QWidget *context, const Activity &activity, bool desktop, bool allowParent,
+                            bool allowRelated, std::function<void(std::optional<ActivityLinkChoice>)> done) {
+    if (!context) return;
+    if (desktop)
+        chooseOnDesktop(context, activity, allowParent, allowRelated, std::move(done));
+    else
+        chooseOnCompact(context, activity, allowParent, allowRelated, std::move(done));
+}
+
+LinkPickerScaffold *showActivityLinkPickerSheet(QWidget *context, QList<Activity> candidates,
+                                                std::optional<QString> parentActivityId,
+                                                QStringList relatedIds, Actions actions,
+                                                std::function<void()> closed) {
+    if (!context) return nullptr;
+    QList<Activity> open;
+    for (const Activity &activity : candidates)
+        if (activity.status() != ActivityStatus::completed && activity.status() != ActivityStatus::cancelled)
+            open.append(activity);
+    const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(context->locale().name());
+    const auto l10n = catalogueFor(context);
+    const AppColors colors = UiScope::themeFor(context).colors;
+    const auto isLinked = [parentActivityId, relatedIds](const Activity &activity) {
+        return relatedIds.contains(activity.id()) || parentActivityId == activity.id();
+    };
+    QStringList typeLabels;
+    for (ActivityType type : {ActivityType::habit, ActivityType::task, ActivityType::event})
+        typeLabels.append(ActivityVisuals::getDetailTypeLabel(type, *l10n));
+    auto *scaffold = makeLinkPickerScaffold<Activity>(
+        {texts.linkedActivities, texts.activitySearchHint, texts.activityNoMatch, texts.activityEmpty,
+         ActivityDetailIcons::kStatusCompleted},
+        open, [](const Activity &activity) { return activity.title(); },
+        [colors, typeLabels, isLinked](const Activity &activity) {
+            return LinkPickerTile{linkTypeIcon(activity.type()),
+                                  ActivityVisuals::getTypeColor(activity.type(), colors), activity.title(),
+                                  typeLabels.value(int(activity.type())), isLinked(activity)};
+        },
+        {});
+    QPointer<LinkPickerScaffold> picker(scaffold);
+    auto used = std::make_shared<bool>(false);
+    auto items = std::make_shared<QList<Activity>>(open);
+    QPointer<QWidget> guard(context);
+    scaffold->setRowTap([picker, items, used, guard, parentActivityId, relatedIds, actions](int index) {
+        if (*used || !guard || !picker) return;
+        const Activity activity = (*items)[index];
+        const bool allowParent = parentActivityId != activity.id();
+        const bool allowRelated = !relatedIds.contains(activity.id());
+        chooseActivityLinkType(picker, activity, isActivityDetailDesktop(picker), allowParent, allowRelated,
+                               [picker, used, activity, actions](std::optional<ActivityLinkChoice> choice) {
+                                   if (!choice || !picker || *used) return;
+                                   *used = true;
+                                   switch (*choice) {
+                                   case ActivityLinkChoice::parent:
+                                       if (actions.makeParent) actions.makeParent(activity);
+                                       break;
+                                   case ActivityLinkChoice::child:
+                                       if (actions.makeChild) actions.makeChild(activity);
+                                       break;
+                                   case ActivityLinkChoice::related:
+                                       if (actions.addRelated) actions.addRelated(activity);
+                                       break;
+                                   }
+                                   if (picker) emit picker->closeRequested();
+                               });
+    });
+    LinkPicker::showLinkPicker(context, scaffold, std::move(closed));
+    return picker;
+}
+
+} // namespace ActivityLinkPicker

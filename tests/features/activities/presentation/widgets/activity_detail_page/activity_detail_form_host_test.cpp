@@ -1,0 +1,496 @@
+#include "app/shell/tabs/app_tab.h"
+#include "core/settings/date_format_helper.h"
+#include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_desktop_dialog.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_content.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_page.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_pickers.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
+#include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
+#include "shared/widgets/desktop_page_overlay.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/pickers/link_picker_list.h"
+#include "shared/widgets/pickers/link_picker_scaffold.h"
+#include "shared/widgets/toast_content.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/activity_builder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using test_support::ActivityDetailRig;
+using test_support::processEventsUntil;
+
+namespace {
+
+enum class Ending { done, closeButton, barrier, escape };
+
+ActivityDetailFormHost *openForm(ActivityDetailRig &rig, std::optional<Activity> activity = std::nullopt,
+                                 std::optional<QDateTime> day = std::nullopt) {
+    showActivityDetailOverlay(rig.root, std::move(activity), std::move(day));
+    rig.settle();
+    return rig.window.findChild<ActivityDetailFormHost *>();
+}
+
+void end(ActivityDetailRig &rig, ActivityDetailFormHost *host, Ending ending) {
+    auto *dialog = rig.window.findChild<ActivityDetailDesktopDialog *>();
+    switch (ending) {
+    case Ending::done:
+        host->doneButton()->click();
+        break;
+    case Ending::closeButton:
+        QTest::mouseClick(host->closeButton(), Qt::LeftButton);
+        break;
+    case Ending::barrier:
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+        break;
+    case Ending::escape:
+        QTest::keyClick(host->titleField()->editor(), Qt::Key_Escape);
+        break;
+    }
+    rig.settle();
+}
+
+ActivityDetailRow *row(QWidget &window, const char *name) {
+    return window.findChild<ActivityDetailRow *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(ActivityDetailFormHostTest, TheWindowWidthChoosesDialogOrPage) {
+    for (const int width : {1023, 1024}) {
+        SCOPED_TRACE(width);
+        ActivityDetailRig rig;
+        rig.show(width);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        const bool dialog = rig.window.findChild<ActivityDetailDesktopDialog *>() != nullptr;
+        EXPECT_EQ(dialog, width >= 1024);
+        EXPECT_EQ(rig.navigator->depth(), width >= 1024 ? 1 : 2);
+        EXPECT_EQ(host->content()->isDesktop(), width >= 1024);
+    }
+}
+
+// Done saves, the close button never does; a dismissal saves in the dialog (only a non-empty
+// title) and never on the page.
+TEST(ActivityDetailFormHostTest, EachEndingStoresOnlyWhatItShould) {
+    struct Case {
+        const char *name;
+        int width;
+        Ending ending;
+        QString title;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"dialog done", 1200, Ending::done, "Walk", true},
+        {"dialog close", 1200, Ending::closeButton, "Walk", false},
+        {"dialog barrier", 1200, Ending::barrier, "Walk", true},
+        {"dialog barrier empty", 1200, Ending::barrier, "   ", false},
+        {"dialog escape", 1200, Ending::escape, "Walk", true},
+        {"page done", 500, Ending::done, "Walk", true},
+        {"page close", 500, Ending::closeButton, "Walk", false},
+        {"page escape", 500, Ending::escape, "Walk", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActivityDetailRig rig;
+        rig.show(c.width);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        host->titleField()->setText(c.title);
+        end(rig, host, c.ending);
+        rig.activities.settle();
+        EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr) << "the form stays open";
+        ASSERT_EQ(rig.activities.liveStored().size(), c.stored ? 1 : 0);
+        if (c.stored) {
+            EXPECT_EQ(rig.activities.liveStored().first().title(), "Walk");
+        }
+    }
+}
+
+TEST(ActivityDetailFormHostTest, RefusedTitlesKeepTheFormOpenWithTheirMessage) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+
+    host->doneButton()->click();
+    rig.settle();
+    EXPECT_EQ(host->titleField()->error(), "Enter title");
+
+    host->titleField()->setText(QString(2001, u'x'));
+    end(rig, host, Ending::barrier);
+    ASSERT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), host);
+    EXPECT_EQ(host->titleField()->error(), "Title must contain at most 2000 characters");
+    host->descriptionField()->setText(QString(5001, u'y'));
+    host->titleField()->setText("Fine");
+    end(rig, host, Ending::done);
+    ASSERT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), host);
+    EXPECT_EQ(host->descriptionField()->error(), "Description must contain at most 5000 characters");
+    rig.activities.settle();
+    EXPECT_TRUE(rig.activities.liveStored().isEmpty());
+
+    // "Save as template" holds to the same checks.
+    host->titleField()->setText("  ");
+    QTest::keyClick(row(rig.window, "saveTemplate"), Qt::Key_Space);
+    rig.settle();
+    EXPECT_TRUE(rig.templatesRepository.templates().isEmpty());
+}
+
+TEST(ActivityDetailFormHostTest, TheTabShowsTheTitleWhileTheFormIsOpen) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    TabHandles tab;
+    auto deps = rig.dependencies();
+    bool popped = false;
+    auto *host = new ActivityDetailFormHost(
+        deps, {}, {.desktop = true, .pop = [&] { popped = true; }, .tab = &tab}, rig.root);
+    EXPECT_EQ(tab.title(), "New activity");
+    host->titleField()->editor()->setText("  Morning run ");
+    EXPECT_EQ(tab.title(), "Morning run");
+    host->titleField()->editor()->clear();
+    EXPECT_EQ(tab.title(), "New activity");
+    host->closeWithoutSaving();
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(tab.title(), std::nullopt);
+    delete host;
+}
+
+// Tab to a field and press Space: the menu opens below the row, as a click would open it at the
+// pointer, and its choice reaches the form.
+TEST(ActivityDetailFormHostTest, PickersOpenFromTheKeyboardBelowTheirRow) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    ActivityDetailRow *type = row(rig.window, "typeField");
+    ASSERT_NE(type, nullptr);
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Space);
+    rig.settle();
+    auto *menu = rig.window.findChild<AnchoredMenu *>();
+    ASSERT_NE(menu, nullptr);
+    const QPoint corner = menu->mapFromGlobal(type->mapToGlobal(QPoint(0, type->height())));
+    EXPECT_NEAR(menu->panelRect().left(), corner.x(), 2);
+    EXPECT_NEAR(menu->panelRect().top(), corner.y(), 2);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(1).center().toPoint());
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().selectedType, ActivityType::event);
+
+    // Without a point the desktop picker shows nothing and answers at once.
+    std::optional<std::optional<ActivityType>> answer;
+    ActivityDetailPickers::showActivityTypePicker(
+        rig.root, std::nullopt, ActivityType::task,
+        [&](std::optional<ActivityType> chosen) { answer = chosen; });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, std::nullopt);
+}
+
+TEST(ActivityDetailFormHostTest, TheDateSheetReportsCompleteDatesWhileTyping) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    auto *startDate = rig.window.findChild<QWidget *>("startDate");
+    ASSERT_NE(startDate, nullptr);
+    startDate->setFocus();
+    QTest::keyClick(startDate, Qt::Key_Space);
+    rig.settle();
+    auto *sheet = rig.window.findChild<DateSheetContent *>();
+    ASSERT_NE(sheet, nullptr);
+
+    QTest::keyClicks(sheet->field(), "1505");
+    EXPECT_EQ(sheet->field()->text(), "15.05");
+    EXPECT_EQ(host->formCubit().state().selectedDueDate, std::nullopt);
+    sheet->done();
+    EXPECT_EQ(sheet->errorText(), "Invalid date");
+    QTest::keyClicks(sheet->field(), "2026x9");
+    EXPECT_EQ(sheet->field()->text(), "15.05.2026");
+    EXPECT_EQ(sheet->errorText(), std::nullopt) << "the next edit clears the error";
+    EXPECT_EQ(host->formCubit().state().selectedDueDate, QDate(2026, 5, 15));
+
+    // A dismissal keeps what was reported live.
+    QTest::keyClick(sheet->field(), Qt::Key_Escape);
+    rig.settle();
+    EXPECT_EQ(rig.window.findChild<DateSheetContent *>(), nullptr);
+    EXPECT_EQ(host->formCubit().state().selectedDueDate, QDate(2026, 5, 15));
+}
+
+// A picker answered after its form has gone changes nothing and touches nothing freed.
+TEST(ActivityDetailFormHostTest, AnswersAfterTheFormHasGoneAreDropped) {
+    ActivityDetailRig rig;
+    rig.show(500);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    ActivityDetailRow *status = row(rig.window, "statusField");
+    ASSERT_NE(status, nullptr);
+    QTest::keyClick(status, Qt::Key_Space);
+    rig.settle();
+    auto *sheet = rig.window.findChild<ActivityPickerSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    delete rig.window.findChild<ActivityDetailPage *>();
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cardRect(1).center().toPoint());
+    rig.settle();
+    EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr);
+}
+
+// Dismissing the dialog of an edited occurrence asks about the series after the form has gone;
+// the save it started finishes with the answer.
+TEST(ActivityDetailFormHostTest, TheSeriesPromptOfADismissalOutlivesTheDialog) {
+    const QDate wednesday(2026, 3, 4);
+    ActivityDetailRig rig({anActivity().id("s").title("Gym").weekly({3}).startingOn(wednesday.addDays(-7))});
+    rig.show(1200);
+    ActivityDetailFormHost *host =
+        openForm(rig, rig.activities.liveStored().first(), QDateTime(wednesday, QTime(10, 0)));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->titleField()->text(), "Gym");
+    host->titleField()->setText("Gym with Ann");
+    end(rig, host, Ending::barrier);
+    EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr);
+    QPushButton *onlyThis = nullptr;
+    for (auto *button : rig.window.findChildren<QPushButton *>())
+        if (button->text() == "Only this") onlyThis = button;
+    ASSERT_NE(onlyThis, nullptr) << "the series prompt is shown";
+    onlyThis->click();
+    rig.settle();
+    rig.activities.settle();
+    ASSERT_EQ(rig.activities.repository.storedExceptions().size(), 1);
+    EXPECT_EQ(rig.activities.repository.storedExceptions().first().overrideTitle(), "Gym with Ann");
+    EXPECT_EQ(rig.activities.liveStored().first().title(), "Gym");
+}
+
+// On the spring clock change in Berlin 02:30 does not exist; the field still shows the time the
+// user chose, whatever today is.
+TEST(ActivityDetailFormHostTest, TimesOfDayReadAsChosenOnTheDayOfAClockChange) {
+    ActivityDetailRig rig;
+    rig.activities.clock.setNow(QDateTime(QDate(2026, 3, 29), QTime(1, 0)));
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    host->formCubit().selectDueTime(QTime(2, 30));
+    rig.settle();
+    auto *startTime = rig.window.findChild<QWidget *>("startTime");
+    ASSERT_NE(startTime, nullptr);
+    EXPECT_EQ(startTime->property("text").toString(), "02:30");
+    EXPECT_EQ(DateTimeText::formatTimeOfDay(rig.settings, u"en_US", QTime(2, 30)), "02:30");
+    EXPECT_EQ(DateTimeText::formatTimeOfDay(rig.settings, u"ru_RU", QTime(23, 59)), "23:59");
+}
+
+TEST(ActivityDetailFormHostTest, TheFormSpeaksTheLanguageOfTheViewItOpensFrom) {
+    for (const int width : {500, 1200}) {
+        SCOPED_TRACE(width);
+        ActivityDetailRig rig;
+        rig.window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        rig.show(width);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->doneButton()->text(), QString::fromUtf8("Готово"));
+        EXPECT_EQ(host->titleField()->editor()->locale().language(), QLocale::Russian);
+        host->doneButton()->click();
+        rig.settle();
+        EXPECT_EQ(host->titleField()->error(), QString::fromUtf8("Введите название"));
+    }
+}
+
+namespace {
+
+// Opens the activity link picker from its header, taps the entry titled `title` and answers the
+// chooser with the button named `choice` ("related", "child", "parent" or "cancel").
+void linkThrough(ActivityDetailRig &rig, const QString &title, const char *choice) {
+    ActivityDetailRow *header = row(rig.window, "activitiesHeader");
+    ASSERT_NE(header, nullptr);
+    QTest::keyClick(header, Qt::Key_Space);
+    rig.settle();
+    auto *picker = rig.window.findChild<LinkPickerScaffold *>();
+    ASSERT_NE(picker, nullptr);
+    LinkPickerList *list = picker->list();
+    int position = -1;
+    for (int i = 0; i < list->rows().size(); ++i)
+        if (picker->shownRows().value(i) >= 0 && list->rowRect(i).isValid()) {
+            QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(i).center().toPoint());
+            rig.settle();
+            auto *prompt = rig.window.findChild<QLabel *>("prompt");
+            if (prompt && prompt->text().contains(title)) {
+                position = i;
+                break;
+            }
+            if (auto *cancel = rig.window.findChild<QPushButton *>("cancel")) cancel->click();
+            rig.settle();
+        }
+    ASSERT_GE(position, 0) << "no entry titled " << title.toStdString();
+    auto *button = rig.window.findChild<QPushButton *>(QString::fromLatin1(choice));
+    ASSERT_NE(button, nullptr) << choice;
+    button->click();
+    rig.settle();
+}
+
+bool loopMessageShown(ActivityDetailRig &rig) {
+    for (auto *toast : rig.window.findChildren<ToastContent *>())
+        if (toast->messageLines(2000).join(' ').contains("loop")) return true;
+    return false;
+}
+
+Activity withParent(const Activity &activity, const QString &parent) {
+    return activity.copyWith({.parentActivityId = parent});
+}
+
+} // namespace
+
+// A child is written at once, with the form's tags after its own; a parent that would close a
+// loop (the form's pending one included) is refused with the message.
+TEST(ActivityDetailFormHostTest, LinksToOtherActivitiesFollowTheLoopRule) {
+    const Activity edited =
+        anActivity().id("e").title("Edited").with([](Activity::Fields &f) { f.tagIds = {"t1"}; });
+    const Activity kid =
+        anActivity().id("k").title("Kid").with([](Activity::Fields &f) { f.tagIds = {"t2"}; });
+    const Activity grand = withParent(anActivity().id("g").title("Grand"), "k");
+    ActivityDetailRig rig({edited, kid, grand, anActivity().id("o").title("Other")});
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig, edited);
+    ASSERT_NE(host, nullptr);
+    host->formCubit().setSelectedTagIds({"t1", "t2", "t3"});
+
+    linkThrough(rig, "Kid", "child");
+    rig.activities.settle();
+    ASSERT_TRUE(rig.activities.stored("k").has_value());
+    EXPECT_EQ(rig.activities.stored("k")->parentActivityId(), "e");
+    EXPECT_EQ(rig.activities.stored("k")->tagIds(), (QStringList{"t2", "t1", "t3"}));
+
+    // The grandchild as parent would loop through the child just written.
+    linkThrough(rig, "Grand", "parent");
+    EXPECT_EQ(host->formCubit().state().parentActivityId, std::nullopt);
+    EXPECT_TRUE(loopMessageShown(rig));
+
+    // A parent chosen but not saved counts: it may not become a child.
+    linkThrough(rig, "Other", "parent");
+    EXPECT_EQ(host->formCubit().state().parentActivityId, "o");
+    linkThrough(rig, "Other", "child");
+    rig.activities.settle();
+    EXPECT_EQ(rig.activities.stored("o")->parentActivityId(), std::nullopt);
+    EXPECT_TRUE(loopMessageShown(rig));
+}
+
+// The compact chooser offers "Simple" and "Parent" only when allowed, and its "Cancel" answers none.
+TEST(ActivityDetailFormHostTest, TheCompactLinkChooserOffersOnlyAllowedKindsAndCancels) {
+    ActivityDetailRig rig;
+    rig.show(500);
+    struct Case {
+        bool allowParent;
+        bool allowRelated;
+        int cards;
+    };
+    for (const Case c : {Case{true, true, 3}, Case{false, true, 2}, Case{false, false, 1}}) {
+        std::optional<std::optional<ActivityLinkChoice>> answer;
+        ActivityLinkPicker::chooseActivityLinkType(
+            rig.root, anActivity().id("x").title("Swim"), false, c.allowParent, c.allowRelated,
+            [&](std::optional<ActivityLinkChoice> choice) { answer = choice; });
+        rig.settle();
+        auto *sheet = rig.window.findChild<ActivityPickerSheet *>("LinkTypeSheet");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->options().size(), c.cards);
+        EXPECT_TRUE(sheet->options().last().label.startsWith("Child") == !c.allowParent);
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cancelRect().center().toPoint());
+        rig.settle();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, std::nullopt);
+    }
+}
+
+// The buttons hold the interval to 1..99 and the count to 1..999 and write their text; choosing no
+// recurrence puts "1" back in the interval.
+TEST(ActivityDetailFormHostTest, SteppersClampAndNoRecurrenceResetsTheInterval) {
+    ActivityDetailRig rig;
+    rig.show(500);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    host->formCubit().selectPeriodicity(ActivityPeriodicity::weekly);
+    host->formCubit().setRepeatInterval(99);
+    rig.settle();
+    const auto press = [&](const char *stepper, const char *button) {
+        auto *pill = rig.window.findChild<QWidget *>(QString::fromLatin1(stepper));
+        ASSERT_NE(pill, nullptr) << stepper;
+        auto *target = pill->findChild<QWidget *>(QString::fromLatin1(button));
+        ASSERT_NE(target, nullptr) << button;
+        QTest::keyClick(target, Qt::Key_Space);
+        rig.settle();
+    };
+    press("interval", "plus");
+    EXPECT_EQ(host->formCubit().state().repeatInterval, 99);
+    EXPECT_EQ(host->intervalText(), "99");
+    press("interval", "minus");
+    EXPECT_EQ(host->intervalText(), "98");
+
+    auto *endMode = rig.window.findChild<QWidget *>("endMode");
+    ASSERT_NE(endMode, nullptr);
+    QTest::keyClick(endMode, Qt::Key_Right);
+    rig.settle();
+    endMode = rig.window.findChild<QWidget *>("endMode");
+    QTest::keyClick(endMode, Qt::Key_Right);
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().endMode, ActivityDetailEndMode::afterCount);
+    EXPECT_EQ(host->countText(), "10");
+    press("count", "minus");
+    EXPECT_EQ(host->formCubit().state().repeatCount, 9);
+    EXPECT_EQ(host->countText(), "9");
+
+    ActivityDetailRow *periodicity = row(rig.window, "periodicityField");
+    ASSERT_NE(periodicity, nullptr);
+    QTest::keyClick(periodicity, Qt::Key_Space);
+    rig.settle();
+    auto *sheet = rig.window.findChild<ActivityPickerSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cardRect(0).center().toPoint());
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().selectedPeriodicity, ActivityPeriodicity::none);
+    EXPECT_EQ(host->intervalText(), "1");
+}
+
+// The route takes whatever extras it is given; none gives a new form.
+TEST(ActivityDetailFormHostTest, TheRouteReadsWhateverExtrasItIsGiven) {
+    const QDateTime day(QDate(2026, 3, 5), QTime(14, 30));
+    const Activity walk = anActivity().id("w").title("Walk");
+    QVariantMap all;
+    all.insert("activity", QVariant::fromValue(walk));
+    all.insert("initialType", int(ActivityType::event));
+    all.insert("initialDueDate", day);
+    QVariantMap nullDay;
+    nullDay.insert("initialDueDate", QVariant());
+
+    const auto none = ActivityDetailPage::inputsFromRouteExtra(QVariant());
+    EXPECT_FALSE(none.activity || none.initialDueDate || none.initialType || none.seed);
+    const auto empty = ActivityDetailPage::inputsFromRouteExtra(nullDay);
+    EXPECT_FALSE(empty.activity || empty.initialDueDate || empty.initialType);
+    const auto full = ActivityDetailPage::inputsFromRouteExtra(all);
+    ASSERT_TRUE(full.activity.has_value());
+    EXPECT_EQ(full.activity->id(), "w");
+    EXPECT_EQ(full.initialType, ActivityType::event);
+    EXPECT_EQ(full.initialDueDate, day);
+    EXPECT_FALSE(full.seed.has_value());
+}
+
+TEST(ActivityDetailFormHostTest, TheDialogTakesTheLookOfTheViewItOpensFrom) {
+    ActivityDetailRig rig;
+    auto *scope = new UiScope(&rig.window);
+    scope->setTheme(AppThemeBuilder::darkTheme());
+    auto *caller = new QWidget;
+    scope->setContent(caller);
+    rig.show(1200);
+    scope->setGeometry(rig.window.rect());
+    showActivityDetailOverlay(caller);
+    rig.settle();
+    auto *host = scope->findChild<ActivityDetailFormHost *>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(UiScope::themeFor(host).isDark);
+    EXPECT_EQ(UiScope::scaleFor(host), 0.94);
+}
