@@ -47,6 +47,11 @@ public:
 
     // The title of a page that has none.
     virtual QString untitled() const = 0;
+    // The time between two rows of the compact day timeline.
+    virtual QString gapMinutes(int minutes) const = 0;
+    virtual QString gapHours(int hours) const = 0;
+    virtual QString gapHoursMinutes(int hours, int minutes) const = 0;
+    virtual QString noTimedActivities() const = 0;
     // The knowledge page editor.
     virtual QString knowledgeNewEntry() const = 0;
     virtual QString knowledgeWritingHint() const = 0;

@@ -35,6 +35,15 @@ public:
     QString tagPickerEmpty() const override { return QStringLiteral("No tags"); }
 
     QString untitled() const override { return QStringLiteral("Untitled"); }
+    QString gapMinutes(int minutes) const override {
+        return QString::number(minutes) + QStringLiteral(" min");
+    }
+    QString gapHours(int hours) const override { return QString::number(hours) + QStringLiteral("h"); }
+    QString gapHoursMinutes(int hours, int minutes) const override {
+        return QString::number(hours) + QStringLiteral("h ") + QString::number(minutes) +
+               QStringLiteral("min");
+    }
+    QString noTimedActivities() const override { return QStringLiteral("No activities with time"); }
     QString knowledgeNewEntry() const override { return QStringLiteral("New entry"); }
     QString knowledgeWritingHint() const override {
         return QStringLiteral("Start writing or enter \"/\" for commands...");

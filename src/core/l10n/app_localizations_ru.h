@@ -35,6 +35,15 @@ public:
     QString tagPickerEmpty() const override { return QStringLiteral("Нет тегов"); }
 
     QString untitled() const override { return QStringLiteral("Без названия"); }
+    QString gapMinutes(int minutes) const override {
+        return QString::number(minutes) + QStringLiteral(" мин");
+    }
+    QString gapHours(int hours) const override { return QString::number(hours) + QStringLiteral("ч"); }
+    QString gapHoursMinutes(int hours, int minutes) const override {
+        return QString::number(hours) + QStringLiteral("ч ") + QString::number(minutes) +
+               QStringLiteral("мин");
+    }
+    QString noTimedActivities() const override { return QStringLiteral("Нет активностей с временем"); }
     QString knowledgeNewEntry() const override { return QStringLiteral("Новая запись"); }
     QString knowledgeWritingHint() const override {
         return QStringLiteral("Начните писать или введите \"/\" для команд...");

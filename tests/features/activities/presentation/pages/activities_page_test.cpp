@@ -15,11 +15,12 @@
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
 #include "features/activities/presentation/widgets/activities_page/day_navigation.h"
+#include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
 #include "features/activities/presentation/widgets/activities_page/mode_switcher.h"
-#include "features/activities/presentation/widgets/activities_page/time_grid_stand_ins.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
@@ -260,7 +261,7 @@ TEST(ActivitiesPageTest, TheDesktopShellHostsEachModesViewAndScalesInOnModeChang
         shell->calendarMode()->params().onDaySelected(QDate(2026, 3, 14));
         EXPECT_EQ(shell->viewState().mode, DesktopDisplayMode::timeline);
         ASSERT_NE(shell->timelineMode(), nullptr);
-        EXPECT_EQ(shell->timelineMode()->params().selectedDate.date(), QDate(2026, 3, 14));
+        EXPECT_EQ(shell->timelineMode()->inputs().selectedDate.date(), QDate(2026, 3, 14));
     }
     AnimationClock::set(nullptr);
 }

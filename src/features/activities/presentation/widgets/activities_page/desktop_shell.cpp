@@ -7,12 +7,13 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
+#include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_activities_header.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
 #include "features/activities/presentation/widgets/activities_page/templates_button_desktop.h"
-#include "features/activities/presentation/widgets/activities_page/time_grid_stand_ins.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
 #include "features/activities/presentation/widgets/statistics_page/statistics_page.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
@@ -243,6 +244,34 @@ void DesktopShell::rebuild() {
 }
 
 void DesktopShell::mountView() {
+    const auto daysInputs = [this] {
+        return DesktopDaysMode::Inputs{
+            .activities = m_activities,
+            .exceptions = m_exceptions,
+            .selectedDate = m_state.selectedDate,
+            .daysCount = m_state.daysCount,
+            .sliderDaysCount = m_state.lastDaysCount,
+            .onDaysCountChanged =
+                [this](int count) {
+                    DesktopShellViewState next = m_state;
+                    next.changeDaysCount(count);
+                    apply(next);
+                },
+            .onRefresh = [this] { rebuild(); },
+            .scrollsItself = false,
+            .bottomSpacing = 120,
+        };
+    };
+    const auto timelineInputs = [this] {
+        return DesktopTimelineMode::Inputs{
+            .activities = m_activities,
+            .selectedDate = m_state.selectedDate,
+            .onRefresh = [this] { rebuild(); },
+            .exceptions = m_exceptions,
+            .scrollsItself = true,
+            .bottomSpacing = 120,
+        };
+    };
     const DesktopDisplayMode mode = m_state.mode;
     if (m_mountedMode != mode) {
         // A view's own state (hover, scroll, counts) belongs to its mode and goes with it.
@@ -265,10 +294,17 @@ void DesktopShell::mountView() {
             m_calendar = new DesktopCalendarMode(m_content);
             break;
         case DesktopDisplayMode::days:
-            m_days = new DesktopDaysMode(DesktopDaysMode::Params{}, m_content);
+            // The grids send their changes to the activities holder; without one they are not shown.
+            if (m_options.activitiesBloc) {
+                m_days = new DesktopDaysMode(*m_options.activitiesBloc, AnimationClock::instance(),
+                                             daysInputs(), m_content);
+            }
             break;
         case DesktopDisplayMode::timeline:
-            m_timeline = new DesktopTimelineMode(DesktopTimelineMode::Params{}, this);
+            if (m_options.activitiesBloc) {
+                m_timeline = new DesktopTimelineMode(*m_options.activitiesBloc, AnimationClock::instance(),
+                                                     timelineInputs(), this);
+            }
             break;
         }
     }
@@ -301,34 +337,8 @@ void DesktopShell::mountView() {
             .bottomSpacing = 110,
         });
     }
-    if (m_days) {
-        m_days->setParams(DesktopDaysMode::Params{
-            .activities = m_activities,
-            .exceptions = m_exceptions,
-            .selectedDate = m_state.selectedDate,
-            .daysCount = m_state.daysCount,
-            .sliderDaysCount = m_state.lastDaysCount,
-            .onDaysCountChanged =
-                [this](int count) {
-                    DesktopShellViewState next = m_state;
-                    next.changeDaysCount(count);
-                    apply(next);
-                },
-            .onRefresh = [this] { rebuild(); },
-            .scrollsItself = false,
-            .bottomSpacing = 120,
-        });
-    }
-    if (m_timeline) {
-        m_timeline->setParams(DesktopTimelineMode::Params{
-            .activities = m_activities,
-            .selectedDate = m_state.selectedDate,
-            .onRefresh = [this] { rebuild(); },
-            .exceptions = m_exceptions,
-            .scrollsItself = true,
-            .bottomSpacing = 120,
-        });
-    }
+    if (m_days) m_days->setInputs(daysInputs());
+    if (m_timeline) m_timeline->setInputs(timelineInputs());
 }
 
 void DesktopShell::layoutShell() {

@@ -394,8 +394,10 @@ void MobileShell::syncView() {
                                       .onRefresh = m_options.onRefresh};
         if (m_days) {
             m_days->setInputs(std::move(inputs));
-        } else {
-            m_days = new MobileDaysMode(std::move(inputs), m_content);
+        } else if (m_options.dependencies.activities) {
+            // The grid sends its moves and resizes to the activities holder; without one it is not shown.
+            m_days =
+                new MobileDaysMode(*m_options.dependencies.activities, clock(), std::move(inputs), m_content);
             m_column->insertWidget(viewIndex, m_days);
         }
     } else if (m_days) {

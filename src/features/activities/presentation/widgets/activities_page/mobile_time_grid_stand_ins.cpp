@@ -136,21 +136,3 @@ void MobileTimelineMode::paintEvent(QPaintEvent *) {
         m_inputs.viewMode == ViewMode::list ? l10n()->nothingPlanned() : QStringLiteral("MobileTimelineMode");
     painter.drawText(rect(), Qt::AlignCenter, text);
 }
-
-MobileDaysMode::MobileDaysMode(Inputs inputs, QWidget *parent)
-    : KitWidget(parent), m_inputs(std::move(inputs)) {
-    setObjectName(QStringLiteral("MobileDaysMode"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void MobileDaysMode::setInputs(Inputs inputs) {
-    m_inputs = std::move(inputs);
-    update();
-}
-
-void MobileDaysMode::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setPen(colors().textSecondary);
-    painter.setFont(fontFor(theme().text.bodyMedium));
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("MobileDaysMode · %1").arg(m_inputs.daysCount));
-}

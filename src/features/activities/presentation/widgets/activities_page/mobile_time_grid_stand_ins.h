@@ -1,7 +1,7 @@
 #pragma once
 
-// The compact time-grid views are built elsewhere; these keep their names and inputs so the
-// compact shell can host them until they land. The day view shows the real compact list.
+// The compact day timeline is built elsewhere; this keeps its name and inputs so the compact
+// shell can host it until it lands. It shows the real compact list.
 
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
@@ -62,27 +62,4 @@ private:
     QHash<QString, Activity> m_resolved;
     QList<Activity> m_resolvedActivities;
     QList<ActivityException> m_resolvedExceptions;
-};
-
-class MobileDaysMode final : public KitWidget {
-    Q_OBJECT
-public:
-    struct Inputs {
-        QList<Activity> activities;
-        QList<ActivityException> exceptions;
-        QDate startDay;
-        int daysCount = 1;
-        QDateTime now;
-        std::function<void()> onRefresh;
-    };
-    explicit MobileDaysMode(Inputs inputs, QWidget *parent = nullptr);
-    void setInputs(Inputs inputs);
-    const Inputs &inputs() const { return m_inputs; }
-    QSize sizeHint() const override { return QSize(ipx(360), ipx(600)); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Inputs m_inputs;
 };

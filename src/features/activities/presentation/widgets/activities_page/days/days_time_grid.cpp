@@ -1,0 +1,748 @@
+#include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
+
+#include "app/theme/app_typography.h"
+#include "app/theme/fade_level.h"
+#include "core/clock/clock.h"
+#include "core/settings/time_format_x.h"
+#include "features/activities/domain/entities/activities_for_day.h"
+#include "features/activities/domain/entities/activity_date_range.h"
+#include "features/activities/presentation/controllers/drag_auto_scroller.h"
+#include "features/activities/presentation/widgets/activities_page/days/days_grid_math.h"
+#include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/components/block/horizontal_activity_block.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/components/now_line_horizontal.h"
+#include "shared/utils/app_icon.h"
+#include "shared/widgets/icon_fonts.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr double kCardRadius = 8;
+constexpr double kMovingOpacity = 0.88;
+constexpr double kPastOpacity = 0.38;
+constexpr double kButton = 20;
+constexpr double kButtonInset = 4;
+constexpr double kResizeBarWidth = 28;
+constexpr double kResizeBarHeight = 3;
+constexpr double kEdgeZone = 80;
+constexpr double kStep = 14;
+// Narrower than this, a card has no room for a glyph and draws no text.
+constexpr double kTextMinimumWidth = 14;
+
+QString timeText(const QDateTime &moment) {
+    return moment.time().toString(QStringLiteral("HH:mm"));
+}
+
+} // namespace
+
+DaysTimeGrid::DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent)
+    : KitWidget(parent), m_clock(clock), m_isDesktop(isDesktop), m_first(clock.now().date()),
+      m_now(clock.now()), m_pulse(2000ms) {
+    setMouseTracking(isDesktop);
+    // Focus on a click, so Escape can drop a block that is being moved.
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&m_pulse, &AnimationController::ticked, this, [this] {
+        // Only the now line pulses.
+        if (m_first <= m_now.date() && m_now.date() < m_first.addDays(m_count)) {
+            const double y = (m_now.time().hour() + m_now.time().minute() / 60.0) * DaysGridMath::kHourHeight;
+            updateGrid(QRectF(0, y - 12, DaysGridMath::kTimeColumn + m_count * dayWidth(), 24));
+        }
+    });
+    connect(&m_pulse, &AnimationController::finished, this, [this] {
+        if (isVisible()) m_pulse.isReversing() ? m_pulse.forward() : m_pulse.reverse();
+    });
+}
+
+DaysTimeGrid::~DaysTimeGrid() {
+    if (m_autoScroller) m_autoScroller->stop();
+}
+
+QSize DaysTimeGrid::sizeHint() const {
+    return QSize(ipx(400),
+                 ipx(kHeaderHeight + DaysGridMath::kPadding + DaysGridMath::kDayHeight + m_bottomSpacing));
+}
+
+void DaysTimeGrid::setDays(QDate first, int count) {
+    count = std::max(1, count);
+    if (first == m_first && count == m_count) return;
+    m_first = first;
+    m_count = count;
+    m_layouts.clear();
+    update();
+}
+
+void DaysTimeGrid::checkLists(const QList<Activity> &activities, const QList<ActivityException> &exceptions) {
+    // Identity, not contents: the same list objects keep every cache.
+    if (activities.constData() == m_activities.constData() && activities.size() == m_activities.size() &&
+        exceptions.constData() == m_exceptions.constData() && exceptions.size() == m_exceptions.size())
+        return;
+    m_activities = activities;
+    m_exceptions = exceptions;
+    m_exceptionIndex = OccurrenceExceptionIndex(m_exceptions);
+    m_dayLists.clear();
+    m_columns.clear();
+    m_layouts.clear();
+}
+
+void DaysTimeGrid::setData(const QList<Activity> &activities, const QList<ActivityException> &exceptions) {
+    checkLists(activities, exceptions);
+    update();
+}
+
+void DaysTimeGrid::setNow(const QDateTime &now) {
+    const QDateTime before = m_now;
+    m_now = now;
+    ++m_nowStamp;
+    if (isVisible() && !m_pulse.isRunning()) m_pulse.forward();
+    const int today = int(m_first.daysTo(now.date()));
+    if (before.date() != now.date() || today < 0 || today >= m_count || int(m_layouts.size()) != m_count) {
+        update();
+        return;
+    }
+    // Within a day only the now line moves and blocks that just ended fade; the rest stays.
+    const auto lineAt = [](const QDateTime &at) {
+        return (at.time().hour() + at.time().minute() / 60.0) * DaysGridMath::kHourHeight;
+    };
+    const double left = DaysGridMath::kTimeColumn + today * dayWidth() - NowLineHorizontal::kDot;
+    const double width = dayWidth() + 2 * NowLineHorizontal::kDot;
+    updateGrid(QRectF(left, lineAt(before) - 12, width, 24));
+    updateGrid(QRectF(left, lineAt(now) - 12, width, 24));
+    for (const Block &block : m_layouts[std::size_t(today)].blocks) {
+        if (block.pastStamp != m_nowStamp - 1) continue;
+        const bool past = isActivityPast(block.activity, block.day, m_now);
+        block.pastStamp = m_nowStamp;
+        if (past == block.past) continue;
+        block.past = past;
+        updateGrid(block.rect);
+    }
+}
+
+void DaysTimeGrid::setTimeFormat(TimeFormat format) {
+    m_timeFormat = format;
+    update();
+}
+
+void DaysTimeGrid::setBottomSpacing(double spacing) {
+    m_bottomSpacing = spacing;
+    updateGeometry();
+    setFixedHeight(sizeHint().height());
+}
+
+double DaysTimeGrid::dayWidth() const {
+    const double width = this->width() / std::max(0.01, scale());
+    return std::max(1.0, (width - 2 * DaysGridMath::kPadding - DaysGridMath::kTimeColumn) / m_count);
+}
+
+QPointF DaysTimeGrid::widgetPointAt(QPointF grid) const {
+    return (grid + QPointF(DaysGridMath::kPadding, kHeaderHeight + DaysGridMath::kPadding)) * scale();
+}
+
+QPointF DaysTimeGrid::gridPointAt(QPointF widget) const {
+    return widget / scale() - QPointF(DaysGridMath::kPadding, kHeaderHeight + DaysGridMath::kPadding);
+}
+
+QRectF DaysTimeGrid::widgetRectOf(const QRectF &grid) const {
+    return QRectF(widgetPointAt(grid.topLeft()), grid.size() * scale());
+}
+
+void DaysTimeGrid::updateGrid(const QRectF &grid) {
+    if (!grid.isEmpty()) update(widgetRectOf(grid).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+// --- data ------------------------------------------------------------------------------------
+
+const QList<Activity> &DaysTimeGrid::dayList(QDate day) {
+    if (const auto found = m_dayLists.constFind(day); found != m_dayLists.cend()) return *found;
+    // The shown days that are missing come in one indexed pass.
+    QList<QList<Activity>> lists =
+        activitiesForDays(m_activities, m_exceptions, m_first, m_count,
+                          [this](const Activity &a, QDate on) { return m_exceptionIndex.apply(a, on); });
+    for (int i = 0; i < lists.size(); ++i) {
+        const QDate shown = m_first.addDays(i);
+        if (m_dayLists.contains(shown)) continue;
+        QList<Activity> kept;
+        kept.reserve(lists[i].size());
+        // Untimed and completed occurrences never appear in the grid.
+        for (Activity &a : lists[i])
+            if (a.dueTime() && a.status() != ActivityStatus::completed) kept.append(std::move(a));
+        m_dayLists.insert(shown, std::move(kept));
+    }
+    if (!m_dayLists.contains(day)) {
+        m_dayLists.insert(day, activitiesForDay(m_activities, m_exceptions, day, [&](const Activity &a) {
+                              return m_exceptionIndex.apply(a, day);
+                          }));
+    }
+    return *m_dayLists.constFind(day);
+}
+
+const QList<OverlapSlot> &DaysTimeGrid::columnsOf(QDate day) {
+    if (const auto found = m_columns.constFind(day); found != m_columns.cend()) return *found;
+    // The list is already shown as on its day.
+    return *m_columns.insert(day, resolveOverlapColumns(dayList(day), [](const Activity &a) { return a; }));
+}
+
+DaysTimeGrid::DayLayout &DaysTimeGrid::layoutOf(int dayIndex) {
+    if (int(m_layouts.size()) != m_count) m_layouts.assign(std::size_t(m_count), DayLayout{});
+    DayLayout &layout = m_layouts[std::size_t(dayIndex)];
+    const double width = dayWidth();
+    if (layout.dayWidth == width) return layout;
+    layout = DayLayout{.dayWidth = width};
+    const QDate day = m_first.addDays(dayIndex);
+    const QList<Activity> &list = dayList(day);
+    const QList<OverlapSlot> &overlapSlots = columnsOf(day);
+    layout.blocks.reserve(std::size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Activity &applied = list[i];
+        const OverlapSlot slot = overlapSlots.value(i);
+        const auto [start, end] = ActivityDateRange::visibleHourRange(applied, day);
+        const std::optional<QDate> endDay = ActivityDateRange::endDay(applied);
+        const bool extent =
+            applied.endTime() ||
+            (!applied.isRecurring() && ActivityDateRange::isMultiDay(applied) && endDay && day < *endDay);
+        const double height =
+            extent ? std::max((end - start) * DaysGridMath::kHourHeight, DaysGridMath::kMinimumBlock)
+                   : DaysGridMath::kMinimumBlock;
+        const double gap = slot.columns >= 2 ? 1 : 0;
+        const double columnWidth = (width - (slot.columns - 1) * gap - 1) / slot.columns;
+        const double left =
+            dayIndex * width + DaysGridMath::kTimeColumn + slot.column * (gap + columnWidth) + 1;
+        layout.blocks.push_back(Block{
+            .activity = applied,
+            .day = day,
+            .dayIndex = dayIndex,
+            .rect = QRectF(left, start * DaysGridMath::kHourHeight, columnWidth - 6, height),
+            .key = applied.id() + u'_' + day.toString(Qt::ISODate),
+        });
+        layout.tallest = std::max(layout.tallest, height);
+    }
+    std::stable_sort(layout.blocks.begin(), layout.blocks.end(),
+                     [](const Block &a, const Block &b) { return a.rect.top() < b.rect.top(); });
+    return layout;
+}
+
+const std::vector<DaysTimeGrid::Block> &DaysTimeGrid::blocksOfDay(int dayIndex) {
+    return layoutOf(dayIndex).blocks;
+}
+
+// --- geometry of gestures --------------------------------------------------------------------
+
+QRectF DaysTimeGrid::shownRect(const Block &block) const {
+    QRectF rect = block.rect;
+    if (m_moving && m_moving->key == block.key) {
+        rect.moveTop(m_dragTop);
+        rect.translate(m_dragDayOffset * dayWidth(), 0);
+    }
+    if (m_resizing && m_resizing->key == block.key) rect.setHeight(m_resizeHeight);
+    return rect;
+}
+
+const DaysTimeGrid::Block *DaysTimeGrid::blockAt(QPointF grid, bool *onResizeStrip) {
+    const std::optional<int> index = DaysGridMath::dayIndexAt(grid.x(), dayWidth(), m_count);
+    if (!index || grid.y() < 0 || grid.y() > DaysGridMath::kDayHeight) return nullptr;
+    const DayLayout &layout = layoutOf(*index);
+    const auto end = std::upper_bound(layout.blocks.begin(), layout.blocks.end(), grid.y(),
+                                      [](double y, const Block &b) { return y < b.rect.top(); });
+    // The later a block in the day's order, the higher it lies.
+    for (auto it = end; it != layout.blocks.begin();) {
+        --it;
+        if (it->rect.top() < grid.y() - layout.tallest) break;
+        const QRectF rect = it->rect;
+        if (!rect.contains(grid)) continue;
+        if (onResizeStrip) {
+            const double cardBottom = m_isDesktop ? rect.bottom() : rect.bottom() - kCardGap;
+            *onResizeStrip = grid.y() >= cardBottom - kResizeStrip;
+        }
+        if (!m_isDesktop && grid.y() > rect.bottom() - kCardGap) continue;
+        return &*it;
+    }
+    return nullptr;
+}
+
+std::optional<QString> DaysTimeGrid::movingId() const {
+    return m_moving ? std::optional(m_moving->activity.id()) : std::nullopt;
+}
+
+std::optional<QString> DaysTimeGrid::resizingId() const {
+    return m_resizing ? std::optional(m_resizing->activity.id()) : std::nullopt;
+}
+
+std::optional<QRectF> DaysTimeGrid::completionButton() const {
+    if (!m_isDesktop || m_hoveredKey.isEmpty()) return std::nullopt;
+    // Hidden on the block that moves or changes its end, even under the pointer.
+    if ((m_moving && m_moving->key == m_hoveredKey) || (m_resizing && m_resizing->key == m_hoveredKey))
+        return std::nullopt;
+    for (const DayLayout &layout : m_layouts) {
+        for (const Block &b : layout.blocks) {
+            if (b.key == m_hoveredKey)
+                return QRectF(b.rect.right() - kButtonInset - kButton, b.rect.top() + kButtonInset, kButton,
+                              kButton);
+        }
+    }
+    return std::nullopt;
+}
+
+QAbstractScrollArea *DaysTimeGrid::scrollArea() const {
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) return area;
+    return nullptr;
+}
+
+std::optional<double> DaysTimeGrid::scrollOffset() const {
+    QAbstractScrollArea *area = scrollArea();
+    return area ? std::optional(double(area->verticalScrollBar()->value())) : std::nullopt;
+}
+
+// --- input -----------------------------------------------------------------------------------
+
+void DaysTimeGrid::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPointF grid = gridPointAt(event->position());
+    m_pressGlobal = event->globalPosition();
+    m_pressMoved = false;
+    m_pressed.reset();
+    if (const auto button = completionButton(); button && button->contains(grid)) {
+        m_press = PressKind::complete;
+        return;
+    }
+    bool onStrip = false;
+    const Block *block = blockAt(grid, &onStrip);
+    if (!block) {
+        m_press = grid.y() >= 0 ? PressKind::create : PressKind::none;
+        return;
+    }
+    m_pressed = *block;
+    if (onStrip) {
+        m_press = PressKind::resize;
+        m_resizing = *block;
+        m_resizeStartY = event->globalPosition().y();
+        m_resizeStartHeight = m_resizeHeight = block->rect.height();
+        updateGrid(block->rect);
+        return;
+    }
+    m_press = PressKind::block;
+    // A press held 500 ms within the drag distance picks the block up.
+    m_longPress = m_clock.singleShot(kLongPress, this, [this] {
+        if (m_press == PressKind::block && !m_pressMoved) startMove();
+    });
+}
+
+void DaysTimeGrid::startMove() {
+    const Block block = *m_pressed;
+    m_dragStartScroll = scrollOffset().value_or(0);
+    m_dragStartX = m_dragPointerX = m_pressGlobal.x();
+    m_dragStartY = m_dragPointerY = m_pressGlobal.y();
+    m_dragOriginTop = m_dragTop = block.rect.top();
+    m_dragDayOffset = 0;
+    m_moving = block;
+    updateGrid(block.rect);
+    m_lastDragRect = block.rect;
+}
+
+void DaysTimeGrid::mouseMoveEvent(QMouseEvent *event) {
+    const QPointF global = event->globalPosition();
+    if (m_press == PressKind::none || !(event->buttons() & Qt::LeftButton)) {
+        if (m_isDesktop) {
+            const Block *block = blockAt(gridPointAt(event->position()), nullptr);
+            setHovered(block ? block->key : QString());
+        }
+        return;
+    }
+    if ((global - m_pressGlobal).manhattanLength() >= QApplication::startDragDistance()) m_pressMoved = true;
+    if (m_moving) {
+        m_dragPointerX = global.x();
+        m_dragPointerY = global.y();
+        maybeAutoScroll(global.y());
+        recomputeDrag();
+        return;
+    }
+    if (m_resizing) {
+        const double s = scale();
+        const QRectF before = shownRect(*m_resizing);
+        m_resizeHeight =
+            std::clamp(m_resizeStartHeight + (global.y() - m_resizeStartY) / s, DaysGridMath::kMinimumBlock,
+                       DaysGridMath::kDayHeight - m_resizing->rect.top());
+        // Only the bottom moves: repaint between the old and the new bottom, with the corners and
+        // the bar, not the whole (possibly tall) block.
+        const QRectF after = shownRect(*m_resizing);
+        const double reach = kResizeStrip + kCardRadius + kCardGap;
+        const double top = std::min(before.bottom(), after.bottom()) - reach;
+        updateGrid(QRectF(after.left() - 1, top, after.width() + 2,
+                          std::abs(after.bottom() - before.bottom()) + 2 * reach));
+        return;
+    }
+    if (m_pressMoved && m_press == PressKind::block) m_longPress = {};
+}
+
+void DaysTimeGrid::maybeAutoScroll(double globalY) {
+    QAbstractScrollArea *area = scrollArea();
+    if (!area) return;
+    if (!m_autoScroller) {
+        m_autoScroller = std::make_unique<DragAutoScroller>(
+            [this]() -> std::optional<ScrollPosition> {
+                QAbstractScrollArea *a = scrollArea();
+                if (!a) return std::nullopt;
+                const QScrollBar *bar = a->verticalScrollBar();
+                return ScrollPosition{.offset = double(bar->value()),
+                                      .minimum = double(bar->minimum()),
+                                      .maximum = double(bar->maximum()),
+                                      .viewportExtent = double(a->viewport()->height())};
+            },
+            [this](double offset) {
+                if (QAbstractScrollArea *a = scrollArea()) a->verticalScrollBar()->setValue(qRound(offset));
+            },
+            [this] { recomputeDrag(); }, kEdgeZone, kStep);
+    }
+    const double local = area->viewport()->mapFromGlobal(QPointF(0, globalY)).y();
+    m_autoScroller->update(local, area->viewport()->height());
+}
+
+void DaysTimeGrid::recomputeDrag() {
+    if (!m_moving) return;
+    const double s = scale();
+    const double scroll = scrollOffset().value_or(m_dragStartScroll);
+    const double height = m_moving->rect.height();
+    m_dragTop = std::clamp(m_dragOriginTop + (m_dragPointerY - m_dragStartY + scroll - m_dragStartScroll) / s,
+                           0.0, DaysGridMath::kDayHeight - height);
+    m_dragDayOffset = m_count < 2
+                          ? 0.0
+                          : std::clamp((m_dragPointerX - m_dragStartX) / s / dayWidth(),
+                                       double(-m_moving->dayIndex), double(m_count - m_moving->dayIndex - 1));
+    const QRectF now = shownRect(*m_moving);
+    updateGrid(m_lastDragRect.united(now));
+    m_lastDragRect = now;
+}
+
+void DaysTimeGrid::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return;
+    const PressKind press = m_press;
+    const std::optional<Block> pressed = m_pressed;
+    const bool moved = m_pressMoved;
+    m_press = PressKind::none;
+    m_longPress = {};
+    if (m_moving) {
+        if (m_autoScroller) m_autoScroller->stop();
+        const Block block = *m_moving;
+        const DaysGridMath::Move move = DaysGridMath::moveTo(block.activity, block.day, m_dragOriginTop,
+                                                             m_dragTop, m_dragDayOffset, m_count);
+        endGesture();
+        if (m_callbacks.onChangeTime)
+            m_callbacks.onChangeTime(block.activity, move.start, move.end, move.occurrenceDay);
+        return;
+    }
+    if (m_resizing) {
+        const Block block = *m_resizing;
+        const double bottom = block.rect.top() + m_resizeHeight;
+        const bool changed = m_resizeHeight != m_resizeStartHeight;
+        endGesture();
+        if (changed && m_callbacks.onChangeTime) {
+            const DaysGridMath::Move resize = DaysGridMath::resizeTo(block.activity, block.day, bottom);
+            m_callbacks.onChangeTime(block.activity, resize.start, resize.end, resize.occurrenceDay);
+        }
+        return;
+    }
+    if (moved) return;
+    const QPointF grid = gridPointAt(event->position());
+    switch (press) {
+    case PressKind::block:
+        if (pressed && m_callbacks.onOpen) m_callbacks.onOpen(pressed->activity, pressed->day);
+        break;
+    case PressKind::complete:
+        if (m_callbacks.onComplete) {
+            for (const DayLayout &layout : m_layouts)
+                for (const Block &b : layout.blocks)
+                    if (b.key == m_hoveredKey) return m_callbacks.onComplete(b.activity, b.day);
+        }
+        break;
+    case PressKind::create: {
+        const std::optional<int> index = DaysGridMath::dayIndexAt(grid.x(), dayWidth(), m_count);
+        if (!index || !m_callbacks.onCreateAt) break;
+        const QDate day = m_first.addDays(*index);
+        m_callbacks.onCreateAt(day, DaysGridMath::at(day, DaysGridMath::startMinutesAt(grid.y())));
+        break;
+    }
+    case PressKind::none:
+    case PressKind::resize:
+        break;
+    }
+}
+
+void DaysTimeGrid::endGesture() {
+    const QRectF last = m_lastDragRect;
+    if (m_moving) updateGrid(last.united(m_moving->rect));
+    if (m_resizing) updateGrid(shownRect(*m_resizing).united(m_resizing->rect));
+    m_moving.reset();
+    m_resizing.reset();
+    m_dragDayOffset = 0;
+    m_lastDragRect = {};
+}
+
+void DaysTimeGrid::keyPressEvent(QKeyEvent *event) {
+    if (event->key() != Qt::Key_Escape || (!m_moving && !m_resizing)) {
+        KitWidget::keyPressEvent(event);
+        return;
+    }
+    // Cancelled: the block goes back and nothing changes.
+    if (m_autoScroller) m_autoScroller->stop();
+    m_press = PressKind::none;
+    m_longPress = {};
+    endGesture();
+}
+
+void DaysTimeGrid::leaveEvent(QEvent *event) {
+    KitWidget::leaveEvent(event);
+    if (m_press == PressKind::none) setHovered({});
+}
+
+void DaysTimeGrid::setHovered(const QString &key) {
+    if (key == m_hoveredKey) return;
+    const auto rectOf = [this](const QString &k) {
+        for (const DayLayout &layout : m_layouts)
+            for (const Block &b : layout.blocks)
+                if (b.key == k) return b.rect;
+        return QRectF();
+    };
+    updateGrid(rectOf(m_hoveredKey));
+    m_hoveredKey = key;
+    updateGrid(rectOf(m_hoveredKey));
+}
+
+void DaysTimeGrid::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    m_layouts.clear();
+}
+
+void DaysTimeGrid::environmentChanged() {
+    KitWidget::environmentChanged();
+    m_layouts.clear();
+    setFixedHeight(sizeHint().height());
+}
+
+// --- painting --------------------------------------------------------------------------------
+
+void DaysTimeGrid::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    const AppColors &c = colors();
+    const double s = scale();
+    painter.fillRect(event->rect(), c.background);
+    painter.scale(s, s);
+    const double width = this->width() / s;
+    const QRectF dirty = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
+    const QRectF dirtyLogical(dirty.topLeft() / s, dirty.size() / s);
+    if (dirtyLogical.top() < kHeaderHeight) paintHeader(painter, width);
+
+    painter.translate(DaysGridMath::kPadding, kHeaderHeight + DaysGridMath::kPadding);
+    paintLines(painter, width - 2 * DaysGridMath::kPadding);
+    const QRectF area =
+        dirtyLogical.translated(-DaysGridMath::kPadding, -(kHeaderHeight + DaysGridMath::kPadding));
+
+    // Day separators.
+    if (m_count > 1) {
+        const double dw = dayWidth();
+        QColor line = c.border;
+        for (int i = 1; i < m_count; ++i) {
+            const double x = i * dw + DaysGridMath::kTimeColumn;
+            if (m_isDesktop) {
+                line.setAlphaF(c.border.alphaF() * 0.4);
+                painter.fillRect(QRectF(x, 0, 0.5, DaysGridMath::kDayHeight), line);
+            } else {
+                const double r = devicePixelRatioF() * s;
+                const double tx = DaysGridMath::kPadding;
+                const double snapped = std::round((x + tx) * r) / r - tx;
+                line.setAlphaF(c.border.alphaF() * 0.6);
+                painter.fillRect(QRectF(snapped, 0, 1 / r, DaysGridMath::kDayHeight), line);
+            }
+        }
+    }
+
+    for (int index = 0; index < m_count; ++index) {
+        const double left = DaysGridMath::kTimeColumn + index * dayWidth();
+        if (left > area.right() || left + dayWidth() < area.left() - dayWidth()) continue;
+        const DayLayout &layout = layoutOf(index);
+        const auto begin =
+            std::lower_bound(layout.blocks.begin(), layout.blocks.end(), area.top() - layout.tallest,
+                             [](const Block &b, double y) { return b.rect.top() < y; });
+        for (auto it = begin; it != layout.blocks.end() && it->rect.top() <= area.bottom(); ++it) {
+            const bool moving = m_moving && m_moving->key == it->key;
+            const bool resizing = m_resizing && m_resizing->key == it->key;
+            if (moving) continue;
+            const QRectF rect = shownRect(*it);
+            if (!rect.intersects(area)) continue;
+            paintBlock(painter, *it, rect, false, resizing);
+        }
+    }
+
+    // The now line, when today is shown.
+    if (m_first <= m_now.date() && m_now.date() < m_first.addDays(m_count)) {
+        const int index = int(m_first.daysTo(m_now.date()));
+        const double y = (m_now.time().hour() + m_now.time().minute() / 60.0) * DaysGridMath::kHourHeight - 1;
+        NowLineHorizontal::paint(
+            painter,
+            QRectF(index * dayWidth() + DaysGridMath::kTimeColumn - NowLineHorizontal::kDot / 2,
+                   y - NowLineHorizontal::kDot / 2 + 1, dayWidth(), NowLineHorizontal::kDot),
+            c.accentOrange, m_pulse.value());
+    }
+    if (m_moving) paintBlock(painter, *m_moving, shownRect(*m_moving), true, false);
+}
+
+void DaysTimeGrid::paintHeader(QPainter &painter, double width) {
+    const AppColors &c = colors();
+    const double dw = dayWidth();
+    Q_UNUSED(width);
+    static const QFont weekday = TextStyle{.size = 10, .weight = 600, .letterSpacing = 0.5}.font();
+    static const QFont number = TextStyle{.size = 15, .weight = 700}.font();
+    for (int i = 0; i < m_count; ++i) {
+        const QDate day = m_first.addDays(i);
+        const bool today = day == m_now.date();
+        const double left = DaysGridMath::kPadding + DaysGridMath::kTimeColumn + i * dw;
+        painter.setFont(weekday);
+        painter.setPen(today ? c.accentPurple : c.textTertiary);
+        painter.drawText(QRectF(left, 6, dw, 14), Qt::AlignHCenter | Qt::AlignVCenter,
+                         locale().toString(day, QStringLiteral("ddd")).toUpper());
+        const QRectF box(left + dw / 2 - 13, 22, 26, 26);
+        if (today) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.accentPurple);
+            painter.drawEllipse(box);
+            painter.restore();
+        }
+        painter.setFont(number);
+        painter.setPen(today ? QColor(Qt::white) : c.textPrimary);
+        painter.drawText(box, Qt::AlignCenter, QString::number(day.day()));
+    }
+}
+
+void DaysTimeGrid::paintLines(QPainter &painter, double boxWidth) {
+    const AppColors &c = colors();
+    const double r = devicePixelRatioF() * scale();
+    // The painter is translated by the padding; lines snap to device pixels at that translation.
+    const double tx = DaysGridMath::kPadding;
+    const double ty = kHeaderHeight + DaysGridMath::kPadding;
+    QColor minor = c.border;
+    minor.setAlphaF(c.border.alphaF() * 0.6);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i <= 24; ++i) {
+        const bool major = i > 0 && i < 24 && i % 3 == 0;
+        const double y = std::round((i * DaysGridMath::kHourHeight + ty) * r) / r - ty;
+        painter.fillRect(QRectF(DaysGridMath::kTimeColumn, y, boxWidth - DaysGridMath::kTimeColumn, 1 / r),
+                         major ? c.border : minor);
+    }
+    const double x = std::round((DaysGridMath::kTimeColumn + tx) * r) / r - tx;
+    painter.fillRect(QRectF(x, 0, 1 / r, DaysGridMath::kDayHeight), minor);
+
+    static const QFont emphasised = TextStyle{.size = 11, .weight = 600}.font();
+    static const QFont plain = TextStyle{.size = 10, .weight = 400}.font();
+    for (int h = 0; h < 24; ++h) {
+        const bool strong = h % 3 == 0 && h > 0;
+        painter.setFont(strong ? emphasised : plain);
+        painter.setPen(strong ? c.textSecondary : c.textTertiary);
+        painter.drawText(QRectF(0, h * DaysGridMath::kHourHeight - 8, 36, 16), Qt::AlignRight | Qt::AlignTop,
+                         hourAxisLabel(m_timeFormat, h, locale().name()));
+    }
+}
+
+void DaysTimeGrid::paintBlock(QPainter &painter, const Block &block, const QRectF &rect, bool moving,
+                              bool resizing) {
+    const AppColors &c = colors();
+    const Activity &a = block.activity;
+    QColor color;
+    if (a.colorValue()) {
+        color = QColor::fromRgba(QRgb(quint32(*a.colorValue() & 0xFFFFFFFF)));
+    } else {
+        color = a.type() == ActivityType::habit   ? c.success
+                : a.type() == ActivityType::event ? c.accentBlue
+                                                  : c.accentOrange;
+    }
+    // Worked out once per block and minute; a scroll step only repaints.
+    if (block.pastStamp != m_nowStamp) {
+        block.past = isActivityPast(a, block.day, m_now);
+        block.pastStamp = m_nowStamp;
+    }
+    const double opacity = moving || resizing ? kMovingOpacity : block.past ? kPastOpacity : 1.0;
+    const QRectF card(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kCardGap));
+    QColor fill = c.softFill(color);
+    if (card.width() < kTextMinimumWidth && !resizing && !(m_isDesktop && block.key == m_hoveredKey)) {
+        // A sliver of a crowded day: no corners, text or button to draw.
+        fill.setAlphaF(fill.alphaF() * opacity);
+        painter.fillRect(card, fill);
+        return;
+    }
+    painter.save();
+    painter.setOpacity(opacity);
+    if (card.width() < 2 * kCardRadius) {
+        painter.fillRect(card, fill);
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(moving ? QPen(color, 1.5) : Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(card, kCardRadius, kCardRadius);
+    }
+    const bool many = m_count > 1;
+    if (card.width() >= kTextMinimumWidth && card.height() >= 16) {
+        const double padLeft = 8;
+        const double padRight = many ? 12 : 20;
+        const double padY = many ? 4 : 8;
+        const QRectF content = card.adjusted(padLeft, padY, -std::min(padRight, card.width() / 3), -padY);
+        static const QFont titleMany = TextStyle{.size = 12, .weight = 700, .letterSpacing = -0.3}.font();
+        static const QFont titleOne = TextStyle{.size = 14, .weight = 700, .letterSpacing = -0.3}.font();
+        static const QFont timeMany = TextStyle{.size = 10, .weight = 500}.font();
+        static const QFont timeOne = TextStyle{.size = 12, .weight = 500}.font();
+        painter.setClipRect(card);
+        painter.setFont(many ? titleMany : titleOne);
+        painter.setPen(c.textPrimary);
+        const QFontMetricsF titleMetrics(painter.font());
+        // Titles come from peers too: always plain text.
+        painter.drawText(QRectF(content.left(), content.top(), content.width(), titleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, a.title());
+        QString time = timeText(*a.dueTime());
+        if (a.endTime()) time += u'\u2013' + timeText(*a.endTime());
+        painter.setFont(many ? timeMany : timeOne);
+        painter.setPen(c.textSecondary);
+        const QFontMetricsF timeMetrics(painter.font());
+        const double timeTop = content.top() + titleMetrics.height();
+        if (timeTop + timeMetrics.height() <= card.bottom()) {
+            painter.drawText(QRectF(content.left(), timeTop, content.width(), timeMetrics.height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                             timeMetrics.elidedText(time, Qt::ElideRight, content.width()));
+        }
+        painter.setClipping(false);
+    }
+    if (resizing) {
+        painter.setOpacity(1);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.accentPurple);
+        const double stripTop = (m_isDesktop ? rect.bottom() : card.bottom()) - kResizeStrip;
+        painter.drawRoundedRect(QRectF(rect.center().x() - kResizeBarWidth / 2,
+                                       stripTop + (kResizeStrip - kResizeBarHeight) / 2, kResizeBarWidth,
+                                       kResizeBarHeight),
+                                2, 2);
+    }
+    if (m_isDesktop && block.key == m_hoveredKey && !moving && !resizing) {
+        painter.setOpacity(1);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF button(rect.right() - kButtonInset - kButton, rect.top() + kButtonInset, kButton,
+                            kButton);
+        painter.setBrush(faded(Qt::white, FadeLevel::tint));
+        painter.setPen(QPen(faded(Qt::white, FadeLevel::half), 1.5));
+        painter.drawEllipse(button.adjusted(0.75, 0.75, -0.75, -0.75));
+        IconFonts::paint(painter, button, AppIcons::kCheckRounded, faded(Qt::white, FadeLevel::heavy), 12);
+    }
+    painter.restore();
+}

@@ -1,0 +1,77 @@
+#include "features/activities/presentation/widgets/activities_page/shared/activity_completion_feedback.h"
+
+#include "core/clock/clock.h"
+#include "features/activities/domain/entities/activity_completion.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/activities/presentation/utils/activity_mutations.h"
+#include "shared/animations/confetti_animation.h"
+#include "shared/widgets/snackbar_utils.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const Activity &currentVersion(const QList<Activity> &list, const QString &id, const Activity &fallback) {
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const Activity &a) { return a.id() == id; });
+    return found == list.end() ? fallback : *found;
+}
+
+} // namespace
+
+std::pair<Activity, ActivityCompletionFeedback::Record>
+ActivityCompletionFeedback::completed(const QList<Activity> &activities, const Activity &activity, QDate day,
+                                      const QDateTime &now) {
+    Record record{
+        .given = activity,
+        .day = day,
+        .before = ActivityCompletionUndo::snapshot(currentVersion(activities, activity.id(), activity), day)};
+    Activity done = ActivityMutations::toggleActivityCompletion(activities, true, day, activity, now);
+    return {std::move(done), std::move(record)};
+}
+
+Activity ActivityCompletionFeedback::reverted(const Record &record, const QList<Activity> &current,
+                                              const QDateTime &now) {
+    return ActivityCompletionUndo::revert(currentVersion(current, record.given.id(), record.given),
+                                          record.before, record.day, now);
+}
+
+void ActivityCompletionFeedback::toggleCompletion(const Activity &activity, QWidget *context, QDate day,
+                                                  QPointF origin) const {
+    const QList<Activity> *loaded = std::get_if<ActivitiesLoaded>(&m_bloc.state())
+                                        ? &std::get<ActivitiesLoaded>(m_bloc.state()).activities
+                                        : nullptr;
+    complete(activity, loaded ? *loaded : QList<Activity>{activity}, context, day, origin);
+}
+
+void ActivityCompletionFeedback::complete(const Activity &activity, const QList<Activity> &activities,
+                                          QWidget *context, QDate day, QPointF origin) const {
+    QWidget *window = context ? context->window() : nullptr;
+    if (window) {
+        // Removed by its own timer, whatever the animation is doing; clicks pass through it.
+        auto *burst = new ConfettiAnimation(window, origin, {});
+        QTimer::singleShot(800ms, burst, [burst] { burst->deleteLater(); });
+    }
+    auto [done, record] = completed(activities, activity, day, m_clock.now());
+    if (!context || !context->isVisible()) return;
+    m_bloc.add(UpdateActivityEvent{std::move(done)});
+
+    ActivitiesBloc &bloc = m_bloc;
+    Clock &clock = m_clock;
+    const QColor color = UiScope::themeFor(context).colors.accentOrange;
+    // The plate lives on the window's overlay host, so it outlives the view.
+    SnackbarUtils::showUndoSnackbar(context, activity.title(),
+                                    [&bloc, &clock, record = std::move(record)] {
+                                        const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
+                                        const QList<Activity> current =
+                                            loaded ? loaded->activities : QList<Activity>{};
+                                        bloc.add(UpdateActivityEvent{reverted(record, current, clock.now())});
+                                    },
+                                    color, {});
+}

@@ -1,0 +1,245 @@
+#include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/activities/presentation/controllers/drag_auto_scroller.h"
+#include "features/activities/presentation/widgets/activities_page/days/days_grid_math.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/activity_builder.h"
+#include "support/task_runner.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using test_support::processPendingEvents;
+
+namespace {
+
+const QDate kDay(2026, 3, 4);
+
+struct Change {
+    QString id;
+    QDateTime start;
+    std::optional<QDateTime> end;
+    QDate day;
+};
+
+class DaysTimeGridTest : public ::testing::Test {
+protected:
+    void SetUp() override { AnimationClock::set(&clock); }
+    void TearDown() override {
+        delete scope;
+        AnimationClock::set(nullptr);
+    }
+
+    DaysTimeGrid &make(QList<Activity> list, int days, bool desktop = true, bool scrolled = false) {
+        activities = std::move(list);
+        scope = new UiScope;
+        grid = new DaysTimeGrid(clock, desktop);
+        grid->setDays(kDay, days);
+        grid->setData(activities, {});
+        grid->setBottomSpacing(0);
+        grid->setCallbacks({
+            .onCreateAt = [this](QDate, QDateTime at) { created.append(at); },
+            .onOpen =
+                [this](const Activity &a, QDate day) {
+                    opened.append({a.id(), day});
+                },
+            .onComplete =
+                [this](const Activity &a, QDate day) {
+                    completed.append({a.id(), day});
+                },
+            .onChangeTime =
+                [this](const Activity &a, QDateTime start, std::optional<QDateTime> end, QDate day) {
+                    changes.append({a.id(), start, end, day});
+                },
+        });
+        if (scrolled) {
+            area = new QScrollArea;
+            area->setWidgetResizable(true);
+            area->setWidget(grid);
+            scope->setContent(area);
+            scope->resize(40 + 40 + 3 * 200, 600);
+        } else {
+            scope->setContent(grid);
+            scope->resize(40 + 40 + days * 200, 2100);
+        }
+        scope->show();
+        processPendingEvents();
+        return *grid;
+    }
+
+    QPoint at(QPointF gridPoint) const { return grid->widgetPointAt(gridPoint).toPoint(); }
+    void move(QPointF gridPoint, Qt::MouseButtons buttons = Qt::LeftButton) {
+        const QPoint local = at(gridPoint);
+        QMouseEvent event(QEvent::MouseMove, local, grid->mapToGlobal(local), Qt::NoButton, buttons, {});
+        QApplication::sendEvent(grid, &event);
+    }
+
+    ManualClock clock{QDateTime(kDay, QTime(9, 0))};
+    QList<Activity> activities;
+    UiScope *scope = nullptr;
+    QScrollArea *area = nullptr;
+    DaysTimeGrid *grid = nullptr;
+    QList<QDateTime> created;
+    QList<std::pair<QString, QDate>> opened;
+    QList<std::pair<QString, QDate>> completed;
+    QList<Change> changes;
+};
+
+} // namespace
+
+TEST_F(DaysTimeGridTest, OverlappingBlocksShareTheirDayAndSpansSplitAtMidnight) {
+    const QDate next = kDay.addDays(1);
+    make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0)),
+          anActivity().id("b").on(kDay).at(QTime(9, 30)).until(QTime(11, 0)),
+          anActivity().id("night").on(kDay).endingOn(next).at(QTime(22, 0)).with([&](auto &f) {
+              f.endTime = QDateTime(next, QTime(2, 0));
+          }),
+          anActivity().id("open").on(next).at(QTime(12, 0)), anActivity().id("untimed").on(next),
+          anActivity().id("done").on(next).at(QTime(8, 0)).status(ActivityStatus::completed)},
+         2);
+    const double dayWidth = grid->dayWidth();
+    EXPECT_DOUBLE_EQ(dayWidth, 200);
+    const auto &first = grid->blocksOfDay(0);
+    ASSERT_EQ(first.size(), 3u);
+    const double column = (dayWidth - 2) / 2;
+    EXPECT_EQ(first[0].rect, QRectF(40 + 1, 9 * 80, column - 6, 80));
+    EXPECT_EQ(first[1].rect, QRectF(40 + column + 2, 9.5 * 80, column - 6, 120));
+    EXPECT_EQ(first[2].rect, QRectF(40 + 1, 22 * 80, dayWidth - 7, 160));
+    const auto &second = grid->blocksOfDay(1);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].rect, QRectF(240 + 1, 0, dayWidth - 7, 160));
+    // No end: the minimum height.
+    EXPECT_EQ(second[1].rect, QRectF(240 + 1, 12 * 80, dayWidth - 7, 56));
+    EXPECT_EQ(second[1].key, "open_2026-03-05");
+
+    // The same list objects keep the caches; a new list object empties them.
+    grid->setData(activities, {});
+    EXPECT_EQ(grid->cachedDayLists(), 2);
+    QList<Activity> copy = activities;
+    copy.append(anActivity().id("new").on(kDay).at(QTime(15, 0)));
+    grid->setData(copy, {});
+    EXPECT_EQ(grid->blocksOfDay(0).size(), 4u);
+}
+
+TEST_F(DaysTimeGridTest, AClickCreatesOnTheQuarterAndOpensBlocks) {
+    make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0))}, 3);
+    struct Case {
+        const char *name;
+        QPointF point;
+        std::optional<QDateTime> created;
+    };
+    const Case cases[] = {
+        {"ten_fifty_three", {300, (10 + 53 / 60.0) * 80}, QDateTime(kDay.addDays(1), QTime(11, 0))},
+        {"late_evening_stays", {50, (23 + 53 / 60.0) * 80}, QDateTime(kDay, QTime(23, 45))},
+        {"right_of_the_last_column", {40 + 3 * 200 + 10, 80}, QDateTime(kDay.addDays(2), QTime(1, 0))},
+        {"hour_labels", {20, 400}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        created.clear();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, at(c.point));
+        EXPECT_EQ(created.value(0), c.created.value_or(QDateTime()));
+        EXPECT_EQ(created.size(), c.created ? 1 : 0);
+    }
+    QTest::mouseClick(grid, Qt::LeftButton, {}, at(QPointF(60, 9.5 * 80)));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], std::pair(QStringLiteral("a"), kDay));
+}
+
+TEST_F(DaysTimeGridTest, ALongPressMovesAcrossDaysAndTheHoverButtonHidesMeanwhile) {
+    make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0))}, 3);
+    const QPointF middle(100, 9.5 * 80);
+    move(middle, Qt::NoButton);
+    ASSERT_TRUE(grid->completionButton());
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
+    clock.advance(499ms);
+    EXPECT_FALSE(grid->movingId());
+    clock.advance(1ms);
+    ASSERT_EQ(grid->movingId(), "a");
+    EXPECT_FALSE(grid->completionButton());
+    // One and a half columns right, an hour down.
+    move(middle + QPointF(300, 80));
+    EXPECT_DOUBLE_EQ(grid->dragDayOffset(), 1.5);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(middle + QPointF(300, 80)));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].start, QDateTime(kDay.addDays(2), QTime(10, 0)));
+    EXPECT_EQ(changes[0].end, QDateTime(kDay.addDays(2), QTime(11, 0)));
+    EXPECT_EQ(changes[0].day, kDay);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Escape drops a picked-up block where it was.
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
+    clock.advance(500ms);
+    move(middle + QPointF(0, 160));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid->movingId());
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(middle + QPointF(0, 160)));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // A press that moves before 500 ms is no long press and no click.
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
+    move(middle + QPointF(0, 30));
+    clock.advance(600ms);
+    EXPECT_FALSE(grid->movingId());
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(middle + QPointF(0, 30)));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(DaysTimeGridTest, TheBottomStripResizesWithoutLeavingTheDay) {
+    make({anActivity().id("e").on(kDay).at(QTime(20, 0)).until(QTime(21, 0))}, 1);
+    const QPointF strip(100, 21 * 80 - 5);
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(strip));
+    ASSERT_EQ(grid->resizingId(), "e");
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    processPendingEvents();
+    grid->installEventFilter(&counter);
+    move(strip + QPointF(0, 30));
+    processPendingEvents();
+    // The moving bottom repaints.
+    EXPECT_GE(counter.paints, 1);
+    grid->removeEventFilter(&counter);
+    move(strip + QPointF(0, 1000));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(strip + QPointF(0, 1000)));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].start, QDateTime(kDay, QTime(20, 0)));
+    EXPECT_EQ(changes[0].end, QDateTime(kDay, QTime(23, 59)));
+}
+
+TEST_F(DaysTimeGridTest, AMoveNearTheEdgeScrollsTheEnclosingView) {
+    make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0))}, 3, true, true);
+    area->verticalScrollBar()->setValue(int(grid->widgetPointAt(QPointF(0, 8 * 80)).y()));
+    processPendingEvents();
+    const QPointF middle(100, 9.5 * 80);
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
+    clock.advance(500ms);
+    ASSERT_EQ(grid->movingId(), "a");
+    // Into the bottom 80 px of the viewport.
+    const QPoint nearBottom = grid->mapFrom(area->viewport(), QPoint(100, area->viewport()->height() - 10));
+    move(grid->gridPointAt(nearBottom));
+    ASSERT_TRUE(grid->autoScroller());
+    EXPECT_EQ(grid->autoScroller()->direction(), 1);
+    const int before = area->verticalScrollBar()->value();
+    const double topBefore = grid->dragTop();
+    grid->autoScroller()->tick();
+    grid->autoScroller()->tick();
+    EXPECT_EQ(area->verticalScrollBar()->value(), before + 28);
+    // The block follows the view.
+    EXPECT_DOUBLE_EQ(grid->dragTop(), topBefore + 28);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, nearBottom);
+    EXPECT_FALSE(grid->autoScroller()->isRunning());
+    ASSERT_EQ(changes.size(), 1);
+}

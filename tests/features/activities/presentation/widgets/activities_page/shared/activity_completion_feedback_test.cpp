@@ -1,0 +1,88 @@
+#include "features/activities/presentation/widgets/activities_page/shared/activity_completion_feedback.h"
+
+#include "features/activities/domain/entities/activity_completion.h"
+#include "features/activities/presentation/activities_bloc_fixture.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/notification_plate.h"
+#include "shared/widgets/overlays/undo_overlay.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/activity_builder.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using test_support::ActivitiesBlocRig;
+using test_support::processPendingEvents;
+
+namespace {
+
+const QDate kDay(2026, 3, 4);
+const QDateTime kNow(kDay, QTime(14, 30));
+
+} // namespace
+
+TEST(ActivityCompletionFeedbackTest, UndoRestoresWhatWasThereBefore) {
+    const QDate earlier = kDay.addDays(-3);
+    struct Case {
+        const char *name;
+        Activity activity;
+        ActivityStatus statusAfterUndo;
+        std::optional<QDate> lastCompletedAfterUndo;
+        bool dayCompletedAfterUndo;
+    };
+    const Case cases[] = {
+        {"one_off_not_started", anActivity().id("a"), ActivityStatus::notStarted, std::nullopt, false},
+        {"one_off_in_progress", anActivity().id("a").status(ActivityStatus::inProgress),
+         ActivityStatus::inProgress, std::nullopt, false},
+        {"one_off_cancelled_done_before",
+         anActivity().id("a").status(ActivityStatus::cancelled).lastCompletedOn(earlier),
+         ActivityStatus::cancelled, earlier, false},
+        {"series_day_open", anActivity().id("a").daily().startingOn(earlier).completedOn({earlier}),
+         ActivityStatus::notStarted, earlier, false},
+        // Completed before the call: the undo leaves it completed.
+        {"series_day_done_before", anActivity().id("a").daily().startingOn(earlier).completedOn({kDay}),
+         ActivityStatus::notStarted, kDay, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The day carries a time of day; only its date counts.
+        auto [done, record] = ActivityCompletionFeedback::completed({c.activity}, c.activity, kDay, kNow);
+        EXPECT_TRUE(ActivityCompletion::isActivityCompleted(done, kDay));
+        // Meanwhile the title changed in the store; the undo starts from that version.
+        const Activity current = done.copyWith({.title = QStringLiteral("renamed")});
+        const Activity result = ActivityCompletionFeedback::reverted(record, {current}, kNow);
+        EXPECT_EQ(result.title(), "renamed");
+        EXPECT_EQ(result.status(), c.statusAfterUndo);
+        EXPECT_EQ(ActivityCompletion::isCompletedOnDay(result, kDay), c.dayCompletedAfterUndo);
+        EXPECT_EQ(result.lastCompletedOn() ? std::optional(result.lastCompletedOn()->date()) : std::nullopt,
+                  c.lastCompletedAfterUndo);
+    }
+}
+
+TEST(ActivityCompletionFeedbackTest, TheUndoPlateStillWorksAfterTheViewHasGone) {
+    const Activity activity = anActivity().id("a").title("Walk").on(kDay).status(ActivityStatus::inProgress);
+    ActivitiesBlocRig rig({activity});
+    AnimationClock::set(&rig.clock);
+    rig.start();
+    UiScope window;
+    window.resize(800, 600);
+    auto *view = new QWidget;
+    window.setContent(view);
+    window.show();
+    ActivityCompletionFeedback(rig.bloc, rig.clock).toggleCompletion(activity, view, kDay);
+    rig.settle();
+    EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::completed);
+    EXPECT_EQ(rig.stored("a")->lastCompletedOn(), kDay.startOfDay());
+
+    delete view;
+    const auto plates = window.findChildren<NotificationPlate *>();
+    ASSERT_EQ(plates.size(), 1);
+    auto *content = qobject_cast<UndoContent *>(plates[0]->content());
+    ASSERT_TRUE(content);
+    QTest::mouseClick(content, Qt::LeftButton, {}, content->undoButtonRect().center().toPoint());
+    processPendingEvents();
+    rig.settle();
+    EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::inProgress);
+    AnimationClock::set(nullptr);
+}
