@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QTextEdit>
 
 namespace {
@@ -63,15 +64,22 @@ SqueezeCaretField::SqueezeCaretField(QWidget *editor, Options options, QWidget *
             // The empty editor's caret marks where its text would start.
             const QRectF at = AnimatedSqueezeCaret::cursorRectangle(m_editor);
             const QPointF start = m_hint->mapFromGlobal(at.topLeft());
-            const bool singleLine = qobject_cast<QLineEdit *>(m_editor) != nullptr;
-            const double left = std::max(area.left(), start.x());
+            const auto *line = qobject_cast<QLineEdit *>(m_editor);
+            const bool singleLine = line != nullptr;
+            // A centred or right-aligned line shows its hint where its text would stand, not from
+            // the empty line's caret onwards.
+            const Qt::Alignment horizontal =
+                line ? QStyle::visualAlignment(line->layoutDirection(), line->alignment()) &
+                           Qt::AlignHorizontal_Mask
+                     : Qt::AlignLeft;
+            const double left = horizontal == Qt::AlignLeft ? std::max(area.left(), start.x()) : area.left();
             QRectF box(left, singleLine ? area.top() : start.y(), std::max(0.0, area.right() - left),
                        singleLine ? area.height() : at.height());
             painter.setFont(fontFor(style));
             painter.setPen(style.color.isValid() ? style.color : colors().textTertiary);
             const QString hint =
                 QFontMetricsF(painter.font()).elidedText(m_options.hintText, Qt::ElideRight, box.width());
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, hint);
+            painter.drawText(box, horizontal | Qt::AlignVCenter, hint);
         },
         this);
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -50,6 +50,9 @@ SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, c
     column->setSpacing(sheet->ipx(12));
     auto *heading = new QLabel(title, sheet);
     heading->setFont(sheet->fontFor(sheet->theme().text.titleLarge.withWeight(700)));
+    QPalette headingPalette = heading->palette();
+    headingPalette.setColor(QPalette::WindowText, sheet->colors().textPrimary);
+    heading->setPalette(headingPalette);
     column->addWidget(heading);
     auto *field = new SqueezeCaretField(line,
                                         {.style = sheet->theme().text.displayMedium,
@@ -66,6 +69,11 @@ SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, c
     QPalette palette = error->palette();
     palette.setColor(QPalette::WindowText, sheet->theme().errorColor);
     error->setPalette(palette);
+    // The sheet is sized once when it opens; the error's line stays reserved so showing it cannot
+    // push the calendar under the buttons.
+    QSizePolicy keepRoom = error->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    error->setSizePolicy(keepRoom);
     error->hide();
     column->addWidget(error);
     auto *buttons = new QHBoxLayout;

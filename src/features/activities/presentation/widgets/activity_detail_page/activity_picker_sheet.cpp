@@ -4,6 +4,7 @@
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/instant_pressed_feedback.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -152,8 +153,13 @@ void ActivityPickerSheet::paintEvent(QPaintEvent *) {
         }
         painter.setFont(fontFor(theme().text.bodyLarge));
         painter.setPen(c.textPrimary);
-        painter.drawText(QRectF(x, card.top(), card.right() - x - px(44), card.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, option.label);
+        const QRectF textBox(x, card.top(), card.right() - x - px(44), card.height());
+        // Each line ends in an ellipsis where a narrow window cuts it, never mid-glyph.
+        QStringList lines = option.label.split(u'\n');
+        const QFontMetricsF metrics(painter.font());
+        for (QString &line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, textBox.width());
+        painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, lines.join(u'\n'));
         if (option.selected)
             IconFonts::paint(painter, QRectF(card.right() - px(40), card.top(), px(24), card.height()),
                              ActivityDetailIcons::kCheck, theme().primary, px(22));
