@@ -133,6 +133,9 @@ void FadeScaleDialog::settle() {
     if (m_dialog) {
         m_dialog->setGeometry(dialogRect());
         m_dialog->show();
+        // The content is hidden while it opens, so a field it asked the keyboard for gets it now.
+        QWidget *wanted = m_dialog->focusWidget();
+        if (wanted && hasFocus()) wanted->setFocus(Qt::OtherFocusReason);
     }
     update();
 }

@@ -68,6 +68,24 @@ TEST_F(FadeScaleDialogLookTest, TheSurfaceItsBorderAndRoundCornersShowInEveryLoo
     }
 }
 
+// A field the content asks the keyboard for while the dialog still opens gets it once it shows.
+TEST_F(FadeScaleDialogLookTest, AFieldFocusedWhileOpeningTakesTheKeyboardWhenShown) {
+    scope.setTheme(AppThemeBuilder::lightTheme());
+    scope.resize(800, 600);
+    page = new QWidget;
+    scope.setContent(page);
+    scope.show();
+    scope.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    auto *content = new QWidget;
+    content->setFixedSize(300, 200);
+    auto *field = new QLineEdit(content);
+    NavigatorTransitions::showFadeScaleDialog(page, content, {});
+    field->setFocus(Qt::OtherFocusReason);
+    clock.advance(250ms);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
 TEST_F(FadeScaleDialogLookTest, EscapeClosesWithoutAValueAndGivesTheKeyboardBack) {
     scope.setTheme(AppThemeBuilder::lightTheme());
     auto *field = new QLineEdit;

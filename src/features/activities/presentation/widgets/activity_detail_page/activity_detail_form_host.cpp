@@ -242,11 +242,12 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     connect(m_title->editor(), &QLineEdit::textChanged, this, &ActivityDetailFormHost::updateTabTitle);
     refresh();
     updateTabTitle();
-    // A new activity in the dialog starts with its title, so typing goes there at once.
+    // A new activity in the dialog starts with its title, so typing goes there at once; while the
+    // dialog still opens, the title is remembered and takes the keyboard when it shows.
     if (desktop && !m_inputs.activity) {
         QPointer<QLineEdit> title(m_title->editor());
         QTimer::singleShot(0, this, [title] {
-            if (title && title->isVisible()) title->setFocus(Qt::OtherFocusReason);
+            if (title) title->setFocus(Qt::OtherFocusReason);
         });
     }
 }
