@@ -123,7 +123,8 @@ void ActivityDetailFormContent::setValues(Values values) {
         built->setObjectName(QStringLiteral("section%1").arg(int(section)));
         ++m_lastRebuilds;
         if (current) {
-            m_column->replaceWidget(current, built);
+            // The layout hands back the old widget's item; it is ours to delete.
+            delete m_column->replaceWidget(current, built);
             delete current;
         } else {
             m_column->insertWidget(i, built);

@@ -11,7 +11,8 @@ SettingsSectionHost::SettingsSectionHost(bool desktop, QWidget *parent)
 void SettingsSectionHost::rebuild() {
     QWidget *next = build();
     if (m_content) {
-        layout()->replaceWidget(m_content, next);
+        // The layout hands back the old widget's item; it is ours to delete.
+        delete layout()->replaceWidget(m_content, next);
         // Deleted later: a rebuild may start from a handler of the old content. Out of the tree
         // at once, so nothing finds it meanwhile.
         m_content->hide();

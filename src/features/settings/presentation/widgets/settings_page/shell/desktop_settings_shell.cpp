@@ -157,6 +157,7 @@ void DesktopSettingsShell::buildFrame() {
                                              [this, section] { selectSection(section); });
             item->installEventFilter(this);
             m_items.append(item);
+            m_itemSections.append(section);
             rail->addWidget(item);
         }
     }
@@ -193,7 +194,7 @@ void DesktopSettingsShell::showDetail() {
     if (!settings || !m_detail) return;
     const auto text = l10n();
     for (int i = 0; i < m_items.size(); ++i)
-        m_items[i]->setSelected(kSections[i].section == m_selected);
+        m_items[i]->setSelected(m_itemSections[i] == m_selected);
     m_desktopStyle = SettingsStyle::isDesktop(this);
     const bool desktop = m_desktopStyle;
 
@@ -250,7 +251,7 @@ void DesktopSettingsShell::showDetail() {
 void DesktopSettingsShell::retranslate() {
     const auto text = l10n();
     for (int i = 0; i < m_items.size(); ++i)
-        m_items[i]->setLabel((*text.*kSections[i].title)());
+        m_items[i]->setLabel((*text.*infoOf(m_itemSections[i]).title)());
     if (m_rail) {
         const QList<Group> all = groups();
         const auto headers = m_rail->findChildren<SettingsText *>(QStringLiteral("railHeader"));
@@ -297,7 +298,7 @@ bool DesktopSettingsShell::eventFilter(QObject *watched, QEvent *event) {
         if (at >= 0 && (key == Qt::Key_Up || key == Qt::Key_Down)) {
             const int next = std::clamp(at + (key == Qt::Key_Down ? 1 : -1), 0, int(m_items.size()) - 1);
             m_items[next]->setFocus(Qt::TabFocusReason);
-            selectSection(kSections[next].section);
+            selectSection(m_itemSections[next]);
             return true;
         }
     }

@@ -57,6 +57,8 @@ private:
     SettingsText *m_description = nullptr;
     QWidget *m_section = nullptr;
     QList<SettingsNavItem *> m_items;
+    // The section of each rail item, in rail order (the groups' order, not the sections').
+    QList<Section> m_itemSections;
     CircleIconButton *m_close = nullptr;
     // The style the detail was built in; a window crossing the desktop width builds it again.
     bool m_desktopStyle = false;
