@@ -472,34 +472,29 @@ void ActivityDetailFormHost::selectEndDate() {
         sheetResult<QDate>(self, [cubit](std::optional<QDate> day) { cubit->selectEndDate(day); }));
 }
 
-void ActivityDetailFormHost::selectTime() {
-    const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
+void ActivityDetailFormHost::showTimeSheet(const QString &title, std::optional<QTime> initial,
+                                           void (ActivityDetailFormCubit::*select)(std::optional<QTime>)) {
     QPointer<ActivityDetailFormHost> self(this);
     auto cubit = m_cubit;
     ActivityDateSheets::showActivityTimeSheet(
         pickerContext(),
-        {.title = texts.startTime,
-         .initialTime = m_cubit->state().selectedDueTime,
+        {.title = title,
+         .initialTime = initial,
          .onChanged =
-             [self, cubit](QTime time) {
-                 if (self) cubit->selectDueTime(time);
+             [self, cubit, select](QTime time) {
+                 if (self) ((*cubit).*select)(time);
              }},
-        sheetResult<QTime>(self, [cubit](std::optional<QTime> time) { cubit->selectDueTime(time); }));
+        sheetResult<QTime>(self, [cubit, select](std::optional<QTime> time) { ((*cubit).*select)(time); }));
+}
+
+void ActivityDetailFormHost::selectTime() {
+    showTimeSheet(ActivityDetailTexts::forLocale(locale().name()).startTime, m_cubit->state().selectedDueTime,
+                  &ActivityDetailFormCubit::selectDueTime);
 }
 
 void ActivityDetailFormHost::selectEndTime() {
-    const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
-    QPointer<ActivityDetailFormHost> self(this);
-    auto cubit = m_cubit;
-    ActivityDateSheets::showActivityTimeSheet(
-        pickerContext(),
-        {.title = texts.endTime,
-         .initialTime = m_cubit->state().selectedEndTime,
-         .onChanged =
-             [self, cubit](QTime time) {
-                 if (self) cubit->selectEndTime(time);
-             }},
-        sheetResult<QTime>(self, [cubit](std::optional<QTime> time) { cubit->selectEndTime(time); }));
+    showTimeSheet(ActivityDetailTexts::forLocale(locale().name()).endTime, m_cubit->state().selectedEndTime,
+                  &ActivityDetailFormCubit::selectEndTime);
 }
 
 void ActivityDetailFormHost::openTypePicker() {

@@ -102,6 +102,9 @@ private:
     void selectTime() override;
     void selectEndDate() override;
     void selectEndTime() override;
+    // The start and end time sheets differ only in their title, value and setter.
+    void showTimeSheet(const QString &title, std::optional<QTime> initial,
+                       void (ActivityDetailFormCubit::*select)(std::optional<QTime>));
     void openTypePicker() override;
     void openStatusPicker() override;
     void openPriorityPicker() override;
