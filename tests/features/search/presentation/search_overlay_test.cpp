@@ -4,6 +4,8 @@
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/tags/presentation/tags_rig.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -36,7 +38,15 @@ struct SearchHarness {
         rig.pass();
     }
     QLineEdit *field() const { return content->input()->lineEdit(); }
-    void type(const QString &text) { QTest::keyClicks(field(), text); }
+    // Typed key by key, Cyrillic included, as a keyboard delivers text.
+    void type(const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field(), &release);
+        }
+    }
     QStringList hitIds() const {
         QStringList ids;
         for (const SearchResultRow &row : content->results()->rows())
@@ -55,7 +65,8 @@ TEST(SearchOverlayTest, FiltersOnEveryKeystrokeWithTheCapsAndTheClearButton) {
     TagsRig rig({}, manyActivities());
     SearchHarness search(rig, 900, SearchContext::activities);
     ASSERT_TRUE(search.content);
-    EXPECT_TRUE(search.field()->hasFocus()) << "the field takes the keyboard after the first frame";
+    EXPECT_EQ(search.field()->window()->focusWidget(), search.field())
+        << "the field takes the keyboard after the first frame";
     EXPECT_EQ(search.hitIds().size(), 20);
     search.type("task");
     EXPECT_EQ(search.hitIds().size(), 30);

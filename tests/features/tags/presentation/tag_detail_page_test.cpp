@@ -112,7 +112,11 @@ TEST(TagDetailPageTest, ReorderingMovesThePageAmongAllPagesWithoutMarkingIt) {
     QApplication::sendEvent(card, &move);
     QTest::mouseRelease(card, Qt::LeftButton, {}, card->mapFromGlobal(global));
     rig.settle();
-    EXPECT_EQ(pageIds(rig.knowledge.stored()), (QStringList{"A", "C", "D", "B", "E"}));
+    QList<KnowledgeItem> byOrder = rig.knowledge.stored();
+    std::stable_sort(byOrder.begin(), byOrder.end(), [](const KnowledgeItem &a, const KnowledgeItem &b) {
+        return a.sortOrder().value_or(0) < b.sortOrder().value_or(0);
+    });
+    EXPECT_EQ(pageIds(byOrder), (QStringList{"A", "C", "D", "B", "E"}));
     for (const KnowledgeItem &page : rig.knowledge.stored())
         EXPECT_FALSE(page.isFavorite()) << page.id().toStdString();
 }

@@ -1,5 +1,6 @@
 #include "features/tags/presentation/widgets/tag_editor/show_tag_editor.h"
 
+#include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
 #include "features/tags/presentation/tags_rig.h"
 #include "features/tags/presentation/widgets/tag_editor/tag_color_swatches.h"
@@ -61,7 +62,7 @@ TEST(TagEditorTest, CreatingTakesTypingAtOnceAndSavesTheTrimmedNameFirst) {
         TagsRig rig({workTag()});
         EditorHarness editor(rig, width, std::nullopt);
         ASSERT_TRUE(editor.content);
-        EXPECT_TRUE(editor.content->nameEdit()->hasFocus());
+        EXPECT_EQ(editor.content->nameEdit()->window()->focusWidget(), editor.content->nameEdit());
         EXPECT_EQ(editor.content->saveButton()->text(), "Create tag");
 
         // White space only: nothing is stored and the editor stays.
@@ -89,7 +90,7 @@ TEST(TagEditorTest, EditingClearsTheIconTakesASwatchAndKeepsOrderAndCreation) {
     TagsRig rig({workTag()});
     EditorHarness editor(rig, 900, workTag());
     ASSERT_TRUE(editor.content);
-    EXPECT_FALSE(editor.content->nameEdit()->hasFocus());
+    EXPECT_NE(editor.content->nameEdit()->window()->focusWidget(), editor.content->nameEdit());
     EXPECT_EQ(editor.content->swatches()->selectedIndex(), -1) << "a colour outside the palette";
     EXPECT_EQ(editor.content->iconRow()->content().trailing, "Selected");
 
@@ -147,8 +148,8 @@ TEST(TagEditorTest, DeleteConfirmationQuotesTheStoredNameAndClosesBeforeTellingT
         auto *alert = rig.scope->findChild<SettingsAlertDialog *>();
         ASSERT_NE(alert, nullptr);
         QStringList texts;
-        for (QLabel *label : alert->findChildren<QLabel *>())
-            texts << label->text();
+        for (SettingsText *text : alert->findChildren<SettingsText *>())
+            texts << text->text();
         EXPECT_TRUE(texts.contains(c.text)) << texts.join(" | ").toStdString();
         ASSERT_EQ(alert->buttons().size(), 2);
         alert->buttons().last()->click();

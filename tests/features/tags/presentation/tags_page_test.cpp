@@ -58,7 +58,7 @@ struct PageHarness {
 };
 
 void holdAndDrop(TagsRig &rig, ReorderableGridCard *card, ReorderableGridCard *over) {
-    auto *inner = static_cast<TagGridCard *>(card->child())->card();
+    QWidget *inner = card->child();
     QTest::mousePress(inner, Qt::LeftButton, {}, inner->rect().center());
     rig.knowledge.clock.advance(500ms);
     ASSERT_TRUE(card->isDragging());
@@ -121,7 +121,7 @@ TEST(TagsPageTest, TheGridStartsWithTheAddCardAndPreviewsWhatCarriesEachTag) {
     EXPECT_EQ(summaryOf("C")->activityCount, 1);
 
     // A click opens the tag's page under its restorable name.
-    QTest::mouseClick(static_cast<TagGridCard *>(grid->cardFor("B")->child())->card(), Qt::LeftButton);
+    QTest::mouseClick(grid->cardFor("B")->child(), Qt::LeftButton);
     rig.pass();
     EXPECT_EQ(harness.opened, QStringList{"B"});
     EXPECT_EQ(rig.navigator->routes().last(), (RouteSettings{"tagDetail", QStringLiteral("B")}));

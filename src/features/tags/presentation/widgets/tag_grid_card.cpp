@@ -4,6 +4,8 @@
 #include "shared/widgets/content_card.h"
 #include "shared/widgets/icon_fonts.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -96,6 +98,12 @@ protected:
                 rowY += px(rowHeight);
             }
         }
+        if (m_card.hasFocus()) {
+            painter.setClipping(false);
+            painter.setPen(QPen(theme().accent, px(2)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(px(1), px(1), -px(1), -px(1)), radius, radius);
+        }
     }
 
 private:
@@ -106,17 +114,51 @@ private:
 
 TagGridCard::TagGridCard(Tag tag, std::optional<TagLinkSummary> summary, std::function<void()> onTap,
                          QWidget *parent)
-    : KitWidget(parent), m_tag(std::move(tag)), m_summary(std::move(summary)), m_card(nullptr) {
+    : KitWidget(parent), m_tag(std::move(tag)), m_summary(std::move(summary)), m_onTap(std::move(onTap)),
+      m_card(nullptr) {
     setObjectName(QStringLiteral("TagGridCard"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
     auto *face = new TagCardFace(*this, nullptr);
+    // The card only draws: presses reach this widget, where the reorder hold watches them.
     m_card = new ContentCard(face,
                              ContentCard::Options{.padding = QMarginsF(),
                                                   .color = std::nullopt,
                                                   .borderColor = std::nullopt,
                                                   .showBorder = !theme().isDark,
-                                                  .onTap = std::move(onTap)},
+                                                  .onTap = {}},
                              this);
-    setFocusProxy(m_card);
+    m_card->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TagGridCard::mousePressEvent(QMouseEvent *event) {
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void TagGridCard::mouseReleaseEvent(QMouseEvent *event) {
+    const bool tap =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (tap && m_onTap) m_onTap();
+}
+
+void TagGridCard::keyPressEvent(QKeyEvent *event) {
+    if (m_onTap &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        m_onTap();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+void TagGridCard::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    m_card->child()->update();
+}
+
+void TagGridCard::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    m_card->child()->update();
 }
 
 void TagGridCard::resizeEvent(QResizeEvent *event) {

@@ -26,9 +26,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void environmentChanged() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     Tag m_tag;
     std::optional<TagLinkSummary> m_summary;
+    std::function<void()> m_onTap;
     ContentCard *m_card;
+    bool m_pressed = false;
 };
