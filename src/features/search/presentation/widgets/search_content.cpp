@@ -36,8 +36,11 @@ SearchContent::SearchContent(SearchSources sources, Options options, QWidget *pa
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(m_results);
+    // After `setWidget`, which turns the fill on.
+    m_results->setAutoFillBackground(false);
     setFocusProxy(m_input);
     connect(m_input, &SearchInput::queryChanged, this, [this](const QString &query) {
         m_query = query;

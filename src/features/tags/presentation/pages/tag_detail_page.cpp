@@ -29,11 +29,9 @@ TagDetailPage::TagDetailPage(Dependencies dependencies, Tag tag, QWidget *parent
     : KitWidget(parent), m_deps(dependencies), m_opened(std::move(tag)), m_holder(new QWidget),
       m_title(new TabTitleSetter(m_opened.name(), m_holder, this)) {
     setObjectName(QStringLiteral("TagDetailPage"));
-    auto *column = new QVBoxLayout(m_holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_title);
+    // The shell follows the holder's size by hand: a shell swapped in for another width class
+    // must fill the page at once, not after a posted layout pass.
+    m_holder->installEventFilter(this);
     connect(&m_deps.tags, &StateHolder::stateChanged, this, [this] { feedShell(); });
     connect(&m_deps.activities, &StateHolder::stateChanged, this, [this] { feedShell(); });
     connect(&m_deps.knowledge, &StateHolder::stateChanged, this, [this] { feedShell(); });
@@ -77,7 +75,9 @@ void TagDetailPage::mountShell() {
         new TagDetailShell({m_deps.activities, m_deps.clock, m_deps.settings}, compact, std::move(actions));
     QWidget *old = m_shell;
     m_shell = shell;
-    m_holder->layout()->addWidget(shell);
+    shell->setParent(m_holder);
+    shell->setGeometry(m_holder->rect());
+    shell->show();
     if (old) {
         old->hide();
         old->deleteLater();
@@ -157,7 +157,14 @@ void TagDetailPage::reorderItems(const QString &draggedId, const QString &target
 
 void TagDetailPage::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
+    m_title->setGeometry(rect());
     if ((sizeClass() == WindowSizeClass::compact) != m_shellIsCompact) mountShell();
+}
+
+bool TagDetailPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_holder && event->type() == QEvent::Resize && m_shell)
+        m_shell->setGeometry(m_holder->rect());
+    return KitWidget::eventFilter(watched, event);
 }
 
 void TagDetailPage::showEvent(QShowEvent *event) {

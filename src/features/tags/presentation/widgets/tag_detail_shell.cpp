@@ -31,8 +31,10 @@ TagDetailShell::TagDetailShell(Dependencies dependencies, bool compact, Actions 
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->setWidget(m_content);
+    // After `setWidget`, which turns the fill on.
+    m_content->setAutoFillBackground(false);
     SmoothScrollBehavior::install(m_scroll, false);
     // The page decides whether a wheel turn scrolls it or reaches the graph.
     m_scroll->viewport()->installEventFilter(this);
@@ -152,7 +154,7 @@ void TagDetailShell::mountKnowledge() {
 
 void TagDetailShell::layoutPage() {
     m_scroll->setGeometry(rect());
-    const int w = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : width();
+    const int w = m_scroll->maximumViewportSize().width();
     int y = 0;
     const int headerHeight = m_header->sizeHint().height();
     m_header->setGeometry(0, y, w, headerHeight);

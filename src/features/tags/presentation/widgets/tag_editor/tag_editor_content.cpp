@@ -55,8 +55,11 @@ TagEditorContent::TagEditorContent(Dependencies dependencies, std::optional<Tag>
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_column->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_column);
+    // After `setWidget`, which turns the fill on.
+    m_column->setAutoFillBackground(false);
 
     const TagTexts texts = TagTexts::of(*l10n());
     m_nameEdit = new QLineEdit;
@@ -156,7 +159,8 @@ QSize TagEditorContent::sizeHint() const {
 }
 
 void TagEditorContent::layoutContent() {
-    const int w = m_scroll->viewport()->width();
+    // The viewport's own size follows the area's only once the area has handled its resize.
+    const int w = m_scroll->maximumViewportSize().width();
     const int side = ipx(kSide);
     const int inner = std::max(0, w - 2 * side);
     int y = ipx(kTop);

@@ -42,6 +42,7 @@ QRectF TagPropertyRow::trailingRect() const {
     if (m_content.clearMark) w += px(6 + kClear);
     if (m_content.chevron) w += px(4 + 18);
     const bool pill = sizeClass() != WindowSizeClass::compact;
+    if (w <= 0) return QRectF(width(), 0, 0, height());
     if (pill) w += px(24);
     const double h = pill ? px(30) : height();
     return QRectF(width() - w, (height() - h) / 2, w, h);
