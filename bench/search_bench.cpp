@@ -36,10 +36,18 @@ SearchPreviewIndex syncPreviews() {
 
 // The prefixes a user types, one keystroke each.
 QStringList keystrokes(bool russian, SearchContext context) {
-    const QString word = context == SearchContext::tags
-                             ? (russian ? QStringLiteral("тег 1") : QStringLiteral("tag 1"))
-                         : russian ? QStringLiteral("хлеб")
-                                   : QStringLiteral("report");
+    QString word;
+    switch (context) {
+    case SearchContext::activities:
+        word = russian ? QStringLiteral("хлеб") : QStringLiteral("report");
+        break;
+    case SearchContext::knowledge:
+        word = russian ? QStringLiteral("заметка 1") : QStringLiteral("note 1");
+        break;
+    case SearchContext::tags:
+        word = russian ? QStringLiteral("тег 1") : QStringLiteral("tag 1");
+        break;
+    }
     QStringList typed;
     for (int n = 1; n <= word.size(); ++n)
         typed << word.left(n);

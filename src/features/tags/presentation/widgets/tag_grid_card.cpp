@@ -98,6 +98,15 @@ protected:
                 rowY += px(rowHeight);
             }
         }
+        // A thin border in the light look only, read at paint time so a look change follows.
+        if (!theme().isDark) {
+            painter.setClipping(false);
+            const double w = px(1);
+            painter.setPen(QPen(colors().border, w));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2,
+                                    radius - w / 2);
+        }
         if (m_card.hasFocus()) {
             painter.setClipping(false);
             painter.setPen(QPen(theme().accent, px(2)));
@@ -125,7 +134,7 @@ TagGridCard::TagGridCard(Tag tag, std::optional<TagLinkSummary> summary, std::fu
                              ContentCard::Options{.padding = QMarginsF(),
                                                   .color = std::nullopt,
                                                   .borderColor = std::nullopt,
-                                                  .showBorder = !theme().isDark,
+                                                  .showBorder = false,
                                                   .onTap = {}},
                              this);
     m_card->setAttribute(Qt::WA_TransparentForMouseEvents);

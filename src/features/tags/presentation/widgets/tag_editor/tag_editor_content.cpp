@@ -154,8 +154,9 @@ int TagEditorContent::wantedHeight(int width) const {
 }
 
 QSize TagEditorContent::sizeHint() const {
-    const int w = ipx(480);
-    return QSize(w, wantedHeight(w));
+    // As tall as the content at the width it has (the dialog's panel asks before and after placing it).
+    const int w = width() > ipx(200) ? width() : ipx(640);
+    return QSize(ipx(480), wantedHeight(w));
 }
 
 void TagEditorContent::layoutContent() {
