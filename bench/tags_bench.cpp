@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace {
@@ -60,6 +61,25 @@ void BM_TagGridRelayoutAndPaint(benchmark::State &state) {
     state.counters["live"] = rig.grid->liveCardCount();
 }
 
+// The two halves of the above: a new state laid out, and a paint of the screen.
+void BM_TagGridRelayout(benchmark::State &state) {
+    GridRig rig;
+    QList<Tag> tags = shared().tags;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        tags[3] = tags[3].copyWith({.name = flip ? QStringLiteral("Renamed") : QStringLiteral("Tag 3")});
+        rig.grid->setTags(tags, rig.summaries);
+    }
+}
+
+void BM_TagGridPaint(benchmark::State &state) {
+    GridRig rig;
+    QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        rig.scope.render(&image);
+}
+
 void BM_TagGridScrollStep(benchmark::State &state) {
     GridRig rig;
     QScrollBar *bar = rig.grid->verticalScrollBar();
@@ -89,8 +109,52 @@ void BM_BareMoveScreenful(benchmark::State &state) {
     }
 }
 
+// What any paint of such a screen costs at least: 23 cards of five nested widgets, each card
+// filling a rounded rectangle and setting two lines of text.
+void BM_BareRenderScreenful(benchmark::State &state) {
+    class Cell final : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent *) override {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor(0xF5F5F5));
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(rect()), 16, 16);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(12, 12, width() - 24, 20), Qt::AlignLeft,
+                             QStringLiteral("Quarterly report"));
+            painter.drawText(QRectF(12, height() - 40, width() - 24, 20), Qt::AlignLeft,
+                             QStringLiteral("Work"));
+        }
+    };
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.resize(kViewport);
+    for (int i = 0; i < 23; ++i) {
+        QWidget *outer = new QWidget(&host);
+        outer->setGeometry(45 + (i % 6) * 200, 120 + (i / 6) * 200, 188, 188);
+        QWidget *parent = outer;
+        for (int depth = 0; depth < 3; ++depth) {
+            auto *inner = new QWidget(parent);
+            inner->setGeometry(0, 0, 188, 188);
+            parent = inner;
+        }
+        (new Cell(parent))->setGeometry(0, 0, 188, 188);
+    }
+    host.show();
+    QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        host.render(&image);
+}
+
+BENCHMARK(BM_BareRenderScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagLinkSummaries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagGridRelayoutAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagGridRelayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagGridPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagGridScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMoveScreenful)->Unit(benchmark::kMillisecond);
 

@@ -26,9 +26,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const bool wide = sizeClass() != WindowSizeClass::compact;
         const double radius = ContentCard::radiusFor(sizeClass()) * scale();
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.setClipPath(clip);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()), radius, radius);
 
         const Tag &tag = m_card.tag();
         const auto &summary = m_card.summary();
@@ -45,7 +44,10 @@ protected:
         const double countRow = 16;
         const double footerHeight = pad + nameRow + (links ? countGap + countRow : 0) + pad;
         const QRectF footer(0, height() - px(footerHeight), width(), px(footerHeight));
-        painter.fillRect(footer, colors().subtleFill);
+        // The band takes the card's lower corners; a clip path would cost every later stroke a mask.
+        QPainterPath band;
+        band.addRect(footer);
+        painter.fillPath(card.intersected(band), colors().subtleFill);
 
         double x = footer.left() + px(pad);
         double y = footer.top() + px(pad);
@@ -100,7 +102,6 @@ protected:
         }
         // A thin border in the light look only, read at paint time so a look change follows.
         if (!theme().isDark) {
-            painter.setClipping(false);
             const double w = px(1);
             painter.setPen(QPen(colors().border, w));
             painter.setBrush(Qt::NoBrush);
@@ -108,7 +109,6 @@ protected:
                                     radius - w / 2);
         }
         if (m_card.hasFocus()) {
-            painter.setClipping(false);
             painter.setPen(QPen(theme().accent, px(2)));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(px(1), px(1), -px(1), -px(1)), radius, radius);
