@@ -1,5 +1,6 @@
 // The tags page over 10,000 activities, 1,000 pages and 200 tags, offscreen:
-// - the link summaries, worked out on every activities and pages state;
+// - the link summaries, worked out on every activities and pages state, beside a bare loop of one
+//   hash lookup per listed tag id;
 // - the card grid of 200 tags: relayout and paint of a screen, and one scroll step, beside a
 //   screenful of bare widgets moved.
 
@@ -150,6 +151,22 @@ void BM_BareRenderScreenful(benchmark::State &state) {
         host.render(&image);
 }
 
+// What any pass must at least do: one hash lookup per listed tag id.
+void BM_BareTagIdLookups(benchmark::State &state) {
+    const auto &w = shared();
+    for (auto _ : state) {
+        QHash<QString, int> counts;
+        for (const Activity &a : w.activities)
+            for (const QString &id : a.tagIds())
+                ++counts[id];
+        for (const KnowledgeItem &p : w.pages)
+            for (const QString &id : p.tagIds())
+                ++counts[id];
+        benchmark::DoNotOptimize(counts);
+    }
+}
+
+BENCHMARK(BM_BareTagIdLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRenderScreenful)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagLinkSummaries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagGridRelayoutAndPaint)->Unit(benchmark::kMillisecond);
