@@ -31,6 +31,7 @@ public:
     SearchInput *input() const { return m_input; }
     SearchResultsView *results() const { return m_results; }
     const QString &query() const { return m_query; }
+    SearchContext context() const { return m_options.context; }
     void setClose(std::function<void()> close) { m_options.close = std::move(close); }
     QSize sizeHint() const override;
 
