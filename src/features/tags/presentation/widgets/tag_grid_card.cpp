@@ -13,7 +13,9 @@ namespace {
 
 constexpr AppIcon kTagSymbol = AppIcons::kStacks;
 
-// The card's face: preview rows on top, the footer band below, clipped to the card's corners.
+// The card's face: preview rows on top, the footer band below, within the card's corners. A card
+// shows one tag as it was built, so its picture is kept until the size, the look or the focus
+// changes: a scrolled or repainted grid blits it instead of setting every text and icon again.
 class TagCardFace final : public KitWidget {
 public:
     TagCardFace(const TagGridCard &card, QWidget *parent) : KitWidget(parent), m_card(card) {
@@ -22,7 +24,32 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
+        const double dpr = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        const CacheKey key{pixels, theme().isDark, scale(), m_card.hasFocus(), colors().textPrimary.rgba()};
+        if (m_picture.isNull() || key != m_key) {
+            m_key = key;
+            m_picture = QPixmap(pixels);
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(Qt::transparent);
+            QPainter into(&m_picture);
+            paintFace(into);
+        }
         QPainter painter(this);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    struct CacheKey {
+        QSize pixels;
+        bool dark = false;
+        double scale = 1;
+        bool focused = false;
+        QRgb text = 0;
+        bool operator==(const CacheKey &) const = default;
+    };
+
+    void paintFace(QPainter &painter) const {
         painter.setRenderHint(QPainter::Antialiasing);
         const bool wide = sizeClass() != WindowSizeClass::compact;
         const double radius = ContentCard::radiusFor(sizeClass()) * scale();
@@ -115,8 +142,9 @@ protected:
         }
     }
 
-private:
     const TagGridCard &m_card;
+    CacheKey m_key;
+    QPixmap m_picture;
 };
 
 } // namespace
