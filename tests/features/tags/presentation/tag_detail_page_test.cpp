@@ -138,6 +138,28 @@ TEST(TagDetailPageTest, TheGraphTakesTheWheelOnlyWhileThePointerIsOverIt) {
     EXPECT_FALSE(shell->isScrollLocked());
 }
 
+TEST(TagDetailPageTest, OnCompactWindowsAPressOnTheGraphHoldsThePageUntilReleased) {
+    const Tag opened = knowledgeTag("t", "Work");
+    TagsRig rig({opened}, {}, pagesAtoE());
+    DetailHarness detail(rig, 400, opened);
+    TagDetailShell *shell = detail.shell();
+    ASSERT_TRUE(shell->isCompact());
+    shell->toggleView();
+    ASSERT_NE(shell->graph(), nullptr);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(shell->graph(), &enter);
+    EXPECT_FALSE(shell->isScrollLocked()) << "hovering means nothing without a pointer pressed";
+    const QPointF centre = QRectF(shell->graph()->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, shell->graph()->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(shell->graph(), &press);
+    EXPECT_TRUE(shell->isScrollLocked());
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, shell->graph()->mapToGlobal(centre),
+                        Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(shell->graph(), &release);
+    EXPECT_FALSE(shell->isScrollLocked());
+}
+
 TEST(TagDetailPageTest, TheActivitiesSectionScalesInOnlyWhenTheViewOrTheDaysChange) {
     const Tag opened = knowledgeTag("t", "Work");
     TagsRig rig({opened}, {taggedActivity("a", "Run", {"t"})});
