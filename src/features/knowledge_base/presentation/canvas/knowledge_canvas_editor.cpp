@@ -530,6 +530,8 @@ void KnowledgeCanvasEditor::mouseReleaseEvent(QMouseEvent *event) {
     case Gesture::dragNode:
     case Gesture::resize:
         m_controller->endInteraction();
+        // The step it recorded enables Undo.
+        updateToolbar();
         break;
     case Gesture::connect:
         finishConnection();
