@@ -64,7 +64,6 @@ KnowledgeCanvasEditor::KnowledgeCanvasEditor(QString content, OnChanged onChange
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    grabGesture(Qt::PinchGesture);
     m_cameraStore.setSingleShot(true);
     m_cameraStore.setInterval(kCameraSettle);
     connect(&m_cameraStore, &QTimer::timeout, this, [this] {
@@ -566,7 +565,8 @@ void KnowledgeCanvasEditor::finishConnection() {
     const auto end = std::exchange(m_connectionEnd, std::nullopt);
     const QString source = std::exchange(m_connectionSource, QString());
     m_connectionStart.reset();
-    if (end && !source.isEmpty()) {
+    // The source may have gone meanwhile (an undo, or the page taken over from elsewhere).
+    if (end && !source.isEmpty() && m_index.entry(source)) {
         const auto *target = m_index.nodeAt(*end);
         if (target && target->node->id() != source)
             m_controller->addEdge(CanvasEdge(source, target->node->id()));
