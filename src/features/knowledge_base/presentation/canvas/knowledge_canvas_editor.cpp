@@ -686,6 +686,8 @@ void KnowledgeCanvasEditor::startEditing(const QString &id, std::optional<QPoint
     }
     auto *editor = new QTextEdit;
     editor->setAcceptRichText(false);
+    // Every keystroke is a canvas step already; the field keeps no history of its own.
+    editor->setUndoRedoEnabled(false);
     editor->setFrameShape(QFrame::NoFrame);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
