@@ -13,10 +13,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTest>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
@@ -128,6 +129,14 @@ struct Samples {
     }
 };
 
+// Resident memory of the process, in MB.
+double residentMB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const auto fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1e6 : 0;
+}
+
 double scaleArg(const benchmark::State &state) {
     return state.range(0) / 100.0;
 }
@@ -207,6 +216,7 @@ void BM_DragMove(benchmark::State &state) {
 void BM_DragEnd(benchmark::State &state) {
     Rig rig(scaleArg(state), 1);
     const QPointF start = rig.nodeCentre(QStringLiteral("n406"));
+    const double residentBefore = residentMB();
     Samples samples;
     int i = 0;
     for (auto _ : state) {
@@ -219,8 +229,10 @@ void BM_DragEnd(benchmark::State &state) {
         rig.paint();
         samples.stop();
     }
-    state.counters["history_MB"] = rig.editor->controller()->historyBytes() / 1e6;
+    // The history's cost: the text it keeps and the growth of the process over its steps.
+    state.counters["history_text_MB"] = rig.editor->controller()->historyTextBytes() / 1e6;
     state.counters["history_steps"] = rig.editor->controller()->undoDepth();
+    state.counters["rss_growth_MB"] = residentMB() - residentBefore;
     samples.report(state);
 }
 
@@ -238,13 +250,16 @@ void BM_Keystroke(benchmark::State &state) {
         return;
     }
     Samples samples;
+    const int rendersBefore = rig.editor->layerCache().renders();
     for (auto _ : state) {
         samples.start();
-        QTest::keyClick(field, Qt::Key_A);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &press);
         rig.paint();
         samples.stop();
     }
-    state.counters["history_MB"] = rig.editor->controller()->historyBytes() / 1e6;
+    state.counters["layers_made_per_step"] =
+        double(rig.editor->layerCache().renders() - rendersBefore) / double(state.iterations());
     samples.report(state);
 }
 

@@ -11,7 +11,8 @@
 CanvasController::CanvasController(DocumentPtr document, SaveCallback save, QObject *parent)
     : QObject(parent), m_document(std::move(document)), m_save(std::move(save)) {
     m_lastText = BlockSerializer::serialize(*m_document);
-    m_undo.append({m_lastText, m_document});
+    m_topText = m_lastText;
+    m_undo.append(m_document);
 }
 
 ScenePtr CanvasController::scene() const {
@@ -121,18 +122,10 @@ void CanvasController::redo() {
 void CanvasController::reset(DocumentPtr document) {
     m_document = std::move(document);
     m_lastText = BlockSerializer::serialize(*m_document);
-    m_undo = {{m_lastText, m_document}};
+    m_topText = m_lastText;
+    m_undo = {m_document};
     m_redo.clear();
     emit changed();
-}
-
-qsizetype CanvasController::historyBytes() const {
-    qsizetype bytes = 0;
-    for (const auto &snapshot : m_undo)
-        bytes += snapshot.text.size() * qsizetype(sizeof(QChar));
-    for (const auto &snapshot : m_redo)
-        bytes += snapshot.text.size() * qsizetype(sizeof(QChar));
-    return bytes;
 }
 
 void CanvasController::apply(ScenePtr scene, bool undoStep) {
@@ -146,8 +139,9 @@ void CanvasController::apply(ScenePtr scene, bool undoStep) {
 }
 
 void CanvasController::pushUndo(const QString &text) {
-    if (!m_undo.isEmpty() && m_undo.last().text == text) return;
-    m_undo.append({text, m_document});
+    if (!m_undo.isEmpty() && m_topText == text) return;
+    m_undo.append(m_document);
+    m_topText = text;
     while (m_undo.size() > kHistoryLimit)
         m_undo.removeFirst();
     m_redo.clear();
@@ -158,9 +152,9 @@ void CanvasController::report(const QString &text) {
     if (m_save) m_save(text);
 }
 
-void CanvasController::restore(const Snapshot &snapshot) {
-    // The held document is what the text was written from, and the serializer round-trips.
-    m_document = snapshot.document;
+void CanvasController::restore(const DocumentPtr &document) {
+    m_document = document;
     emit changed();
-    report(snapshot.text);
+    m_topText = BlockSerializer::serialize(*m_document);
+    report(m_topText);
 }

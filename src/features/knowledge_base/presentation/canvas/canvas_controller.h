@@ -55,8 +55,8 @@ public:
 
     // The text last handed to the save callback (or the opening document's text before any).
     const QString &lastSnapshot() const { return m_lastText; }
-    // The bytes the history's texts take.
-    qsizetype historyBytes() const;
+    // The bytes of stored text the history keeps (the top's only).
+    qsizetype historyTextBytes() const { return m_topText.size() * qsizetype(sizeof(QChar)); }
     int undoDepth() const { return static_cast<int>(m_undo.size()); }
     int redoDepth() const { return static_cast<int>(m_redo.size()); }
 
@@ -70,21 +70,19 @@ signals:
     void changed();
 
 private:
-    // A stored document and the document it came from, so a restore needs no parse.
-    struct Snapshot {
-        QString text;
-        DocumentPtr document;
-    };
-
     void apply(ScenePtr scene, bool undoStep);
     void pushUndo(const QString &text);
     void report(const QString &text);
-    void restore(const Snapshot &snapshot);
+    void restore(const DocumentPtr &document);
 
     DocumentPtr m_document;
     SaveCallback m_save;
-    QList<Snapshot> m_undo;
-    QList<Snapshot> m_redo;
+    // Snapshots are the documents themselves: they share every node they did not change, so
+    // fifty steps of a large page cost little. Only the top's stored text is kept, to tell an
+    // equal document; the serializer round-trips, so a restored document is what its text reads as.
+    QList<DocumentPtr> m_undo;
+    QList<DocumentPtr> m_redo;
+    QString m_topText;
     QString m_lastText;
     int m_depth = 0;
 };

@@ -25,12 +25,72 @@ CanvasSceneIndex::BucketKey CanvasSceneIndex::key(qint64 column, qint64 row) {
     return (static_cast<quint64>(static_cast<quint32>(column)) << 32) | static_cast<quint32>(row);
 }
 
+template <typename Visit>
+void CanvasSceneIndex::forEachBucket(const QRectF &rect, Visit visit) const {
+    const qint64 left = static_cast<qint64>(std::floor(rect.left() / kBucket));
+    const qint64 right = static_cast<qint64>(std::floor(rect.right() / kBucket));
+    const qint64 top = static_cast<qint64>(std::floor(rect.top() / kBucket));
+    const qint64 bottom = static_cast<qint64>(std::floor(rect.bottom() / kBucket));
+    if ((right - left + 1) * (bottom - top + 1) > kMaxBucketsPerNode) {
+        visit(std::nullopt);
+        return;
+    }
+    for (qint64 column = left; column <= right; ++column)
+        for (qint64 row = top; row <= bottom; ++row) visit(std::optional(key(column, row)));
+}
+
+void CanvasSceneIndex::addToBuckets(int entryIndex) {
+    const QRectF rect = m_entries[entryIndex].rect;
+    if (rect.isEmpty()) return;
+    forEachBucket(rect, [&](std::optional<BucketKey> bucket) {
+        if (bucket) {
+            m_buckets[*bucket].append(entryIndex);
+        } else {
+            m_large.append(entryIndex);
+        }
+    });
+}
+
+void CanvasSceneIndex::removeFromBuckets(int entryIndex) {
+    const QRectF rect = m_entries[entryIndex].rect;
+    if (rect.isEmpty()) return;
+    forEachBucket(rect, [&](std::optional<BucketKey> bucket) {
+        QList<int> &list = bucket ? m_buckets[*bucket] : m_large;
+        list.removeOne(entryIndex);
+    });
+}
+
 void CanvasSceneIndex::rebuild(const ScenePtr &scene) {
     if (scene == m_scene) return;
-    QHash<const CanvasNode *, QRectF> kept;
-    for (const auto &entry : m_entries)
-        kept.insert(entry.node.get(), entry.rect);
+    if (!updateInPlace(scene)) fullRebuild(scene);
     m_scene = scene;
+}
+
+bool CanvasSceneIndex::updateInPlace(const ScenePtr &scene) {
+    if (!m_scene || m_scene->nodes().size() != scene->nodes().size()) return false;
+    const auto &before = m_scene->nodes();
+    const auto &after = scene->nodes();
+    QList<int> changed;
+    for (int i = 0; i < after.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        // Another node here, or a restacked one, changes the order: start over.
+        if (before[i]->id() != after[i]->id() || before[i]->z() != after[i]->z()) return false;
+        changed.append(i);
+    }
+    for (const int i : changed) {
+        const int at = m_sceneOrder[i];
+        removeFromBuckets(at);
+        m_entries[at] = {after[i], nodeRect(*after[i])};
+        m_rects[after[i]->id()] = m_entries[at].rect;
+        addToBuckets(at);
+    }
+    return true;
+}
+
+void CanvasSceneIndex::fullRebuild(const ScenePtr &scene) {
+    QHash<const CanvasNode *, QRectF> kept;
+    kept.reserve(m_entries.size());
+    for (const auto &entry : m_entries) kept.insert(entry.node.get(), entry.rect);
     m_entries.clear();
     m_rects.clear();
     m_byId.clear();
@@ -38,29 +98,28 @@ void CanvasSceneIndex::rebuild(const ScenePtr &scene) {
     m_large.clear();
     const auto &nodes = scene->nodes();
     m_entries.reserve(nodes.size());
-    for (const auto &node : nodes) {
+    QList<int> order(nodes.size());
+    for (int i = 0; i < nodes.size(); ++i) {
+        const auto &node = nodes[i];
         const auto found = kept.constFind(node.get());
         m_entries.append({node, found != kept.cend() ? *found : nodeRect(*node)});
+        order[i] = i;
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.node->z() < b.node->z(); });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return nodes[a]->z() < nodes[b]->z(); });
+    QList<Entry> sorted;
+    sorted.reserve(nodes.size());
+    m_sceneOrder = QList<int>(nodes.size());
+    for (int position = 0; position < order.size(); ++position) {
+        sorted.append(m_entries[order[position]]);
+        m_sceneOrder[order[position]] = position;
+    }
+    m_entries = std::move(sorted);
     m_rects.reserve(m_entries.size());
+    m_byId.reserve(m_entries.size());
     for (int i = 0; i < m_entries.size(); ++i) {
-        const auto &entry = m_entries[i];
-        m_rects.insert(entry.node->id(), entry.rect);
-        m_byId.insert(entry.node->id(), i);
-        if (entry.rect.isEmpty()) continue;
-        const qint64 left = static_cast<qint64>(std::floor(entry.rect.left() / kBucket));
-        const qint64 right = static_cast<qint64>(std::floor(entry.rect.right() / kBucket));
-        const qint64 top = static_cast<qint64>(std::floor(entry.rect.top() / kBucket));
-        const qint64 bottom = static_cast<qint64>(std::floor(entry.rect.bottom() / kBucket));
-        if ((right - left + 1) * (bottom - top + 1) > kMaxBucketsPerNode) {
-            m_large.append(i);
-            continue;
-        }
-        for (qint64 column = left; column <= right; ++column)
-            for (qint64 row = top; row <= bottom; ++row)
-                m_buckets[key(column, row)].append(i);
+        m_rects.insert(m_entries[i].node->id(), m_entries[i].rect);
+        m_byId.insert(m_entries[i].node->id(), i);
+        addToBuckets(i);
     }
 }
 

@@ -17,7 +17,9 @@ public:
         QRectF rect;
     };
 
-    // Rebuilds from `scene`, keeping the entries of nodes whose pointer did not change.
+    // Rebuilds from `scene`, keeping the entries of nodes whose pointer did not change. A scene
+    // that only replaced some nodes in place without restacking them (a move, a resize, typing)
+    // updates just those entries.
     void rebuild(const ScenePtr &scene);
 
     const ScenePtr &scene() const { return m_scene; }
@@ -39,9 +41,17 @@ private:
     static constexpr double kBucket = 1024;
     using BucketKey = quint64;
     static BucketKey key(qint64 column, qint64 row);
+    bool updateInPlace(const ScenePtr &scene);
+    void fullRebuild(const ScenePtr &scene);
+    template <typename Visit>
+    void forEachBucket(const QRectF &rect, Visit visit) const;
+    void addToBuckets(int entryIndex);
+    void removeFromBuckets(int entryIndex);
 
     ScenePtr m_scene;
     QList<Entry> m_entries;
+    // Scene list position → position in `m_entries`.
+    QList<int> m_sceneOrder;
     QHash<QString, QRectF> m_rects;
     QHash<QString, int> m_byId;
     QHash<BucketKey, QList<int>> m_buckets;

@@ -187,10 +187,26 @@ void CanvasToolbar::paintEvent(QPaintEvent *) {
     const auto &c = colors();
     const QRectF panel = panelRect();
     const double radius = px(kRadius);
-    AppShadows::paint(painter, panel, radius, panelShadow());
-    painter.setPen(QPen(c.border, px(1)));
-    painter.setBrush(faded(c.surface, FadeLevel::heavy));
-    painter.drawRoundedRect(panel.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), radius, radius);
+    const double dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3/%4/%5")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(c.surface.rgba())
+                            .arg(c.border.rgba());
+    if (key != m_backdropKey) {
+        m_backdropKey = key;
+        m_backdrop = QPixmap(size() * dpr);
+        m_backdrop.setDevicePixelRatio(dpr);
+        m_backdrop.fill(Qt::transparent);
+        QPainter backdrop(&m_backdrop);
+        backdrop.setRenderHint(QPainter::Antialiasing);
+        AppShadows::paint(backdrop, panel, radius, panelShadow());
+        backdrop.setPen(QPen(c.border, px(1)));
+        backdrop.setBrush(faded(c.surface, FadeLevel::heavy));
+        backdrop.drawRoundedRect(panel.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), radius, radius);
+    }
+    painter.drawPixmap(0, 0, m_backdrop);
     for (int i = 0; i < m_items.size(); ++i) {
         const auto &item = m_items[i];
         if (!item.action) {

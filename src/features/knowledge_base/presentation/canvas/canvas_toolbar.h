@@ -3,6 +3,7 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QRectF>
 
 // The canvas's floating panel of tools. It holds no canvas state: the editor tells it the tool
@@ -72,6 +73,10 @@ private:
     void activate(int index);
     void moveFocus(int step);
 
+    // The panel with its shadow, made once per size and look: the blur is costly and the canvas
+    // paints under the toolbar on every pan.
+    QPixmap m_backdrop;
+    QString m_backdropKey;
     bool m_vertical = true;
     Status m_status;
     QList<Item> m_items;

@@ -63,4 +63,13 @@ TEST(CanvasSceneIndexTest, ARebuildKeepsTheEntriesOfUnchangedNodes) {
     index.rebuild(CanvasScene::create({kept, box("moved", {40, 0, 10, 10})}, {}));
     EXPECT_EQ(index.entry("kept")->node, kept);
     EXPECT_EQ(index.rects().value("moved"), QRectF(40, 0, 10, 10));
+
+    // A move far away, in place: hits and culling follow it; a restack reorders.
+    index.rebuild(CanvasScene::create({kept, box("moved", {5000, 5000, 10, 10})}, {}));
+    EXPECT_EQ(idAt(index, {5005, 5005}), u"moved"_qs);
+    EXPECT_EQ(idAt(index, {45, 5}), QString());
+    EXPECT_TRUE(index.visible(QRectF(0, 0, 100, 100)).size() == 1);
+    EXPECT_EQ(index.visible(QRectF(4900, 4900, 200, 200)).size(), 1);
+    index.rebuild(CanvasScene::create({box("kept", {0, 0, 10, 10}, 9), box("moved", {0, 0, 10, 10}, 1)}, {}));
+    EXPECT_EQ(idAt(index, {5, 5}), u"kept"_qs);
 }
