@@ -36,7 +36,8 @@ void CanvasSceneIndex::forEachBucket(const QRectF &rect, Visit visit) const {
         return;
     }
     for (qint64 column = left; column <= right; ++column)
-        for (qint64 row = top; row <= bottom; ++row) visit(std::optional(key(column, row)));
+        for (qint64 row = top; row <= bottom; ++row)
+            visit(std::optional(key(column, row)));
 }
 
 void CanvasSceneIndex::addToBuckets(int entryIndex) {
@@ -90,7 +91,8 @@ bool CanvasSceneIndex::updateInPlace(const ScenePtr &scene) {
 void CanvasSceneIndex::fullRebuild(const ScenePtr &scene) {
     QHash<const CanvasNode *, QRectF> kept;
     kept.reserve(m_entries.size());
-    for (const auto &entry : m_entries) kept.insert(entry.node.get(), entry.rect);
+    for (const auto &entry : m_entries)
+        kept.insert(entry.node.get(), entry.rect);
     m_entries.clear();
     m_rects.clear();
     m_byId.clear();
