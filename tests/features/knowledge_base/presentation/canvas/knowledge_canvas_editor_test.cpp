@@ -6,6 +6,7 @@
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
+#include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
 #include <QTest>
@@ -376,4 +377,26 @@ TEST_F(KnowledgeCanvasEditorTest, StoredGeometryIsRewrittenOnlyByTheUser) {
     const auto stored = lastReported()->canvas()->nodes();
     EXPECT_EQ(stored[0]->width(), -80);
     EXPECT_EQ(stored[0]->x(), 200);
+}
+
+TEST(KnowledgeCanvasEditorScaleTest, AtAnInterfaceScaleTheViewportIsLogicalAndDragsDivideByBoth) {
+    UiScope scope;
+    scope.setScale(1.25);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.resize(1250, 750);
+    QStringList reports;
+    auto *editor = new KnowledgeCanvasEditor(canvasContent({shape("a", {100, 100, 100, 100})}, {}, 2, {0, 0}),
+                                             [&](const QString &text) { reports.append(text); });
+    scope.setContent(editor);
+    scope.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->viewportSize(), QSizeF(1000, 600));
+    // The toolbar stands upright: the logical width is 1000.
+    EXPECT_TRUE(editor->toolbar()->isVertical());
+    EXPECT_EQ(editor->widgetPoint({100, 100}), QPointF(250, 250));
+    drag(editor, {300, 300}, {350, 300});
+    // 50 widget pixels are 40 logical pixels, 20 scene units at zoom 2.
+    EXPECT_EQ(editor->sceneIndex().entry("a")->rect.topLeft(), QPointF(120, 100));
+    editor->trigger(Action::textCard);
+    EXPECT_EQ(editor->controller()->scene()->nodes().last()->rect(), QRectF(50, 80, 400, 140));
 }
