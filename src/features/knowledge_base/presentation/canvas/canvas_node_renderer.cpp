@@ -11,6 +11,7 @@
 #include "features/knowledge_base/presentation/canvas/canvas_painters.h"
 #include "shared/widgets/icon_fonts.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,6 +28,31 @@ constexpr QRgb kStickyText = 0xDE000000;
 
 QColor argb(qint64 value) {
     return QColor::fromRgba(static_cast<QRgb>(value));
+}
+
+// The card's shadow for one size at one device scale, blurred once and reused: cards of a board
+// mostly share a few sizes, and the blur is the costliest part of drawing one.
+void paintCardShadow(QPainter &painter, const QRectF &area) {
+    constexpr double kReach = 12;
+    static QCache<QString, QPixmap> cache(96);
+    const double scale = std::max(0.01, painter.deviceTransform().m11());
+    const QString key = QStringLiteral("%1x%2@%3").arg(area.width()).arg(area.height()).arg(scale);
+    QPixmap *shadow = cache.object(key);
+    if (!shadow) {
+        const QSizeF outer(area.width() + 2 * kReach, area.height() + 2 * kReach);
+        auto *made = new QPixmap(qCeil(outer.width() * scale), qCeil(outer.height() * scale));
+        made->setDevicePixelRatio(scale);
+        made->fill(Qt::transparent);
+        {
+            QPainter shade(made);
+            shade.setRenderHint(QPainter::Antialiasing);
+            AppShadows::paint(shade, QRectF(QPointF(kReach, kReach), area.size()), 12,
+                              {BoxShadow{QColor(0, 0, 0, 31), {0, 2}, 6, 0}});
+        }
+        cache.insert(key, made);
+        shadow = made;
+    }
+    painter.drawPixmap(area.topLeft() - QPointF(kReach, kReach), *shadow);
 }
 
 // Lays out `text` in `width` with lines `lineHeight` apart; returns the height used.
@@ -210,7 +236,7 @@ void CanvasNodeRenderer::paint(QPainter &painter, const CanvasNode &node, const 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (usesCardStyle(node)) {
-        AppShadows::paint(painter, area, kCardRadius, {BoxShadow{QColor(0, 0, 0, 31), {0, 2}, 6, 0}});
+        paintCardShadow(painter, area);
         QPainterPath card;
         card.addRoundedRect(area, kCardRadius, kCardRadius);
         painter.fillPath(card, colors.surface);
