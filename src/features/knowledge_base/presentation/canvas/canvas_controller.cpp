@@ -11,8 +11,7 @@
 CanvasController::CanvasController(DocumentPtr document, SaveCallback save, QObject *parent)
     : QObject(parent), m_document(std::move(document)), m_save(std::move(save)) {
     m_lastText = BlockSerializer::serialize(*m_document);
-    m_topText = m_lastText;
-    m_undo.append(m_document);
+    m_undo.append({m_document, m_lastText});
 }
 
 ScenePtr CanvasController::scene() const {
@@ -109,12 +108,14 @@ void CanvasController::endInteraction() {
 
 void CanvasController::undo() {
     if (m_undo.size() <= 1) return;
+    if (!m_redo.isEmpty()) m_redo.last().text.clear();
     m_redo.append(m_undo.takeLast());
     restore(m_undo.last());
 }
 
 void CanvasController::redo() {
     if (m_redo.isEmpty()) return;
+    if (m_undo.size() >= 2) m_undo[m_undo.size() - 2].text.clear();
     m_undo.append(m_redo.takeLast());
     restore(m_undo.last());
 }
@@ -122,10 +123,18 @@ void CanvasController::redo() {
 void CanvasController::reset(DocumentPtr document) {
     m_document = std::move(document);
     m_lastText = BlockSerializer::serialize(*m_document);
-    m_topText = m_lastText;
-    m_undo = {m_document};
+    m_undo = {{m_document, m_lastText}};
     m_redo.clear();
     emit changed();
+}
+
+qsizetype CanvasController::historyTextBytes() const {
+    qsizetype bytes = 0;
+    for (const auto &snapshot : m_undo)
+        bytes += snapshot.text.size();
+    for (const auto &snapshot : m_redo)
+        bytes += snapshot.text.size();
+    return bytes * qsizetype(sizeof(QChar));
 }
 
 void CanvasController::apply(ScenePtr scene, bool undoStep) {
@@ -139,9 +148,9 @@ void CanvasController::apply(ScenePtr scene, bool undoStep) {
 }
 
 void CanvasController::pushUndo(const QString &text) {
-    if (!m_undo.isEmpty() && m_topText == text) return;
-    m_undo.append(m_document);
-    m_topText = text;
+    if (!m_undo.isEmpty() && m_undo.last().text == text) return;
+    if (m_undo.size() >= 2) m_undo[m_undo.size() - 2].text.clear();
+    m_undo.append({m_document, text});
     while (m_undo.size() > kHistoryLimit)
         m_undo.removeFirst();
     m_redo.clear();
@@ -152,9 +161,9 @@ void CanvasController::report(const QString &text) {
     if (m_save) m_save(text);
 }
 
-void CanvasController::restore(const DocumentPtr &document) {
-    m_document = document;
+void CanvasController::restore(Snapshot &snapshot) {
+    m_document = snapshot.document;
     emit changed();
-    m_topText = BlockSerializer::serialize(*m_document);
-    report(m_topText);
+    if (snapshot.text.isNull()) snapshot.text = BlockSerializer::serialize(*m_document);
+    report(snapshot.text);
 }

@@ -55,8 +55,8 @@ public:
 
     // The text last handed to the save callback (or the opening document's text before any).
     const QString &lastSnapshot() const { return m_lastText; }
-    // The bytes of stored text the history keeps (the top's only).
-    qsizetype historyTextBytes() const { return m_topText.size() * qsizetype(sizeof(QChar)); }
+    // The bytes of stored text the history keeps.
+    qsizetype historyTextBytes() const;
     int undoDepth() const { return static_cast<int>(m_undo.size()); }
     int redoDepth() const { return static_cast<int>(m_redo.size()); }
 
@@ -70,19 +70,25 @@ signals:
     void changed();
 
 private:
+    // A snapshot is the document itself: it shares every node it did not change, so fifty steps
+    // of a large page cost little. Its stored text is kept only where it is about to be needed:
+    // for the top two undo entries (the top to tell an equal document, the one below for the next
+    // undo) and the newest redo entry. The serializer round-trips, so a held document is what its
+    // text reads as.
+    struct Snapshot {
+        DocumentPtr document;
+        QString text;
+    };
+
     void apply(ScenePtr scene, bool undoStep);
     void pushUndo(const QString &text);
     void report(const QString &text);
-    void restore(const DocumentPtr &document);
+    void restore(Snapshot &snapshot);
 
     DocumentPtr m_document;
     SaveCallback m_save;
-    // Snapshots are the documents themselves: they share every node they did not change, so
-    // fifty steps of a large page cost little. Only the top's stored text is kept, to tell an
-    // equal document; the serializer round-trips, so a restored document is what its text reads as.
-    QList<DocumentPtr> m_undo;
-    QList<DocumentPtr> m_redo;
-    QString m_topText;
+    QList<Snapshot> m_undo;
+    QList<Snapshot> m_redo;
     QString m_lastText;
     int m_depth = 0;
 };
