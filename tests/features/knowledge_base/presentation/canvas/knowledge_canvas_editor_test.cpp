@@ -209,6 +209,16 @@ TEST_F(KnowledgeCanvasEditorTest, ConnectingAddsOneEdgeToTheTopmostTargetAndNeve
     EXPECT_EQ(scene()->edges()[1].to(), u"c"_qs);
     EXPECT_EQ(scene()->edges()[1].arrow(), EdgeArrow::end);
     EXPECT_FALSE(editor->connectionEnd());
+
+    // A source that goes while its connection is dragged (the page taken over) adds nothing.
+    click(editor.get(), at({50, 50}));
+    const QPointF grab = editor->connectHandleRect().center();
+    send(editor.get(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    send(editor.get(), QEvent::MouseMove, grab + QPointF(100, 0), Qt::LeftButton);
+    editor->setContent(canvasContent({shape("b", {300, 0, 100, 100})}));
+    send(editor.get(), QEvent::MouseMove, grab + (at({320, 20}) - at({50, 50})), Qt::LeftButton);
+    send(editor.get(), QEvent::MouseButtonRelease, grab + (at({320, 20}) - at({50, 50})), Qt::NoButton);
+    EXPECT_TRUE(scene()->edges().isEmpty());
 }
 
 TEST_F(KnowledgeCanvasEditorTest, ThePenDrawsStrokesButNeitherPansNorZoomsAndStillMovesNodes) {
