@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
 
+#include "core/clock/clock.h"
 #include "features/knowledge_base/domain/canvas/block_node.h"
 #include "features/knowledge_base/domain/canvas/canvas_conversion.h"
 #include "features/knowledge_base/domain/canvas/ink_node.h"
@@ -9,6 +10,7 @@
 #include "features/knowledge_base/domain/document/text_mark_ops.h"
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
 #include "features/knowledge_base/presentation/canvas/canvas_painters.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/squeeze_caret_field.h"
 
@@ -64,13 +66,6 @@ KnowledgeCanvasEditor::KnowledgeCanvasEditor(QString content, OnChanged onChange
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    m_cameraStore.setSingleShot(true);
-    m_cameraStore.setInterval(kCameraSettle);
-    connect(&m_cameraStore, &QTimer::timeout, this, [this] {
-        m_viewSettling = false;
-        persistCamera();
-        update();
-    });
     connect(m_toolbar, &CanvasToolbar::triggered, this, &KnowledgeCanvasEditor::trigger);
     load(content, false);
     placeToolbar();
@@ -187,7 +182,11 @@ void KnowledgeCanvasEditor::persistCamera() {
 
 void KnowledgeCanvasEditor::scheduleCameraStore() {
     m_viewSettling = true;
-    m_cameraStore.start();
+    m_cameraStore = AnimationClock::instance().singleShot(kCameraSettle, this, [this] {
+        m_viewSettling = false;
+        persistCamera();
+        update();
+    });
 }
 
 void KnowledgeCanvasEditor::zoomBy(double factor) {

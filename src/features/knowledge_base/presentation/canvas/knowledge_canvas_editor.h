@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/subscription.h"
 #include "features/knowledge_base/presentation/canvas/canvas_block_preview.h"
 #include "features/knowledge_base/presentation/canvas/canvas_camera.h"
 #include "features/knowledge_base/presentation/canvas/canvas_layer_cache.h"
@@ -8,7 +9,6 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -119,7 +119,8 @@ private:
     CanvasTool m_tool = CanvasTool::select;
     std::optional<QString> m_selected;
     CanvasToolbar *m_toolbar;
-    QTimer m_cameraStore;
+    // Stores the camera once wheel and pinch steps pause; on the animation clock, so tests advance it.
+    Subscription m_cameraStore;
     // While the view is still moving, layers are drawn scaled rather than rendered again.
     bool m_viewSettling = false;
 

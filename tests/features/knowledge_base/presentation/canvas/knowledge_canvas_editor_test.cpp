@@ -1,11 +1,13 @@
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
 
+#include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/canvas/block_node.h"
 #include "features/knowledge_base/domain/canvas/ink_node.h"
 #include "features/knowledge_base/domain/canvas/shape_node.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
@@ -270,6 +272,24 @@ TEST_F(KnowledgeCanvasEditorTest, TheSelectToolPansOnEmptySpaceClearsTheSelectio
     wheel(editor.get(), pointer, {0, -120}, Qt::ShiftModifier);
     EXPECT_NEAR(editor->scenePoint(pointer).y(), under.y(), 1e-9);
     EXPECT_GT(editor->scenePoint(pointer).x(), under.x());
+}
+
+TEST_F(KnowledgeCanvasEditorTest, WheelStepsStoreTheCameraOnceTheyPauseForThreeHundredMilliseconds) {
+    using namespace std::chrono_literals;
+    ManualClock clock;
+    AnimationClock::set(&clock);
+    open(canvasContent({shape("a", {100, 100, 100, 100})}, {}, 1, {500, 500}));
+    wheel(editor.get(), {300, 200}, {0, 120}, Qt::ControlModifier);
+    clock.advance(299ms);
+    wheel(editor.get(), {300, 200}, {0, -120});
+    clock.advance(299ms);
+    EXPECT_TRUE(reports.isEmpty());
+    clock.advance(1ms);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_DOUBLE_EQ(lastReported()->canvas()->zoom(), 1.2);
+    EXPECT_EQ(lastReported()->canvas()->offset(), editor->camera().storedOffset());
+    editor.reset();
+    AnimationClock::set(nullptr);
 }
 
 TEST_F(KnowledgeCanvasEditorTest, TypingEditsTheCardOneStepPerKeyAndKeepsMarksOnTheirCharacters) {
