@@ -6,9 +6,13 @@
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/utils/day_range_label.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
 #include "features/activities/presentation/widgets/activities_page/days_count_switcher.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_calendar_mode.h"
+#include "features/activities/presentation/widgets/activities_page/nav_icon_button.h"
+#include "features/activities/presentation/widgets/activities_page/templates_button_mobile.h"
+#include "features/activities/presentation/widgets/activities_page/templates_sheet.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/easing.h"
@@ -19,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -60,6 +63,10 @@ CircleIconButton *navButton(AppIcon icon, QWidget *parent, const std::function<v
     return button;
 }
 
+TextStyle pillLabelStyle(const AppTheme &theme) {
+    return theme.text.titleMedium.withWeight(700).withColor(theme.colors.textPrimary).withLetterSpacing(-0.3);
+}
+
 } // namespace
 
 MobileShell::MobileShell(Options options, QWidget *parent)
@@ -97,6 +104,11 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_title = new QLabel(m_header);
     m_title->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_title, 1);
+    if (m_options.templates && m_options.dependencies.activities) {
+        m_templatesButton = new TemplatesButtonMobile(m_header);
+        connect(m_templatesButton, &TemplatesButtonMobile::tapped, this, [this] { openTemplates(); });
+        headerRow->addWidget(m_templatesButton);
+    }
     m_headerPicker = new CollapsedModePicker({}, m_header);
     headerRow->addWidget(m_headerPicker);
     if (m_options.onOpenSettings) {
@@ -162,33 +174,34 @@ QWidget *MobileShell::buildModeRow(bool floating) {
     column->addLayout(row);
     QWidget *dayControls = floating ? new GlassPill(bar) : new QWidget(bar);
     auto *dayRow = new QHBoxLayout(dayControls);
-    const int inset = floating ? ipx(6) : 0;
-    dayRow->setContentsMargins(inset, inset, inset, inset);
-    dayRow->addWidget(navButton(AppIcons::kChevronLeft, bar,
-                                [this] { shiftDays(m_viewMode == ViewMode::list ? -1 : -m_daysCount); }));
-    // The day label; the calendar card behind it comes with the desktop pill.
-    auto *label = new QPushButton(dayControls);
-    label->setFlat(true);
-    label->setObjectName(floating ? QStringLiteral("FloatingRangeLabel")
-                                  : QStringLiteral("ModeBarRangeLabel"));
-    connect(label, &QPushButton::clicked, this, [this] {
-        if (m_viewMode == ViewMode::list)
-            setStartDay(m_now.date());
-        else
-            goToToday();
-    });
-    dayRow->addWidget(label, 1);
-    dayRow->addWidget(navButton(AppIcons::kChevronRight, bar,
-                                [this] { shiftDays(m_viewMode == ViewMode::list ? 1 : m_daysCount); }));
-    row->addWidget(dayControls, 1);
+    const auto previous = [this] { shiftDays(m_viewMode == ViewMode::list ? -1 : -m_daysCount); };
+    const auto next = [this] { shiftDays(m_viewMode == ViewMode::list ? 1 : m_daysCount); };
+    auto *pill = new CalendarPickerPill(CalendarPickerPill::Options{}, dayControls);
+    pill->setObjectName(floating ? QStringLiteral("FloatingRangePill") : QStringLiteral("ModeBarRangePill"));
+    pill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (floating) {
-        m_floatingLabel = label;
+        auto *back = new NavIconButton(AppIcons::kChevronLeft, dayControls);
+        auto *forward = new NavIconButton(AppIcons::kChevronRight, dayControls);
+        connect(back, &NavIconButton::tapped, this, previous);
+        connect(forward, &NavIconButton::tapped, this, next);
+        dayRow->addWidget(back);
+        dayRow->addWidget(pill, 1);
+        dayRow->addWidget(forward);
+        row->addWidget(dayControls, 1);
+        m_floatingPill = pill;
         m_floatingDayControls = dayControls;
         m_floatingPicker = new CollapsedModePicker({.size = 52, .glass = true}, bar);
         row->addWidget(m_floatingPicker, 0, Qt::AlignRight);
         return bar;
     }
-    m_modeBarLabel = label;
+    CircleIconButton *back = navButton(AppIcons::kChevronLeft, dayControls, previous);
+    CircleIconButton *forward = navButton(AppIcons::kChevronRight, dayControls, next);
+    m_modeBarSteps = {back, forward};
+    dayRow->addWidget(back);
+    dayRow->addWidget(pill, 1);
+    dayRow->addWidget(forward);
+    row->addWidget(dayControls, 1);
+    m_modeBarPill = pill;
     auto *sliderRow = new QHBoxLayout;
     m_slider = new AppSlider(bar);
     m_slider->setRange(1, 7);
@@ -225,6 +238,29 @@ QStringList MobileShell::modeOrder() const {
 
 QString MobileShell::rangeLabel() const {
     return dayRangeLabel(*l10n(), locale().name(), m_startDay, m_daysCount, m_now.date());
+}
+
+double MobileShell::progress() const {
+    if (m_displayMode == TimelineDisplayMode::calendar) return 0;
+    const int count =
+        m_viewMode == ViewMode::list || m_displayMode == TimelineDisplayMode::timeline ? 1 : m_daysCount;
+    if (m_progress.count != count || m_progress.start != m_startDay ||
+        !m_progress.activities.isSharedWith(m_activities) ||
+        !m_progress.exceptions.isSharedWith(m_exceptions)) {
+        m_progress.activities = m_activities;
+        m_progress.exceptions = m_exceptions;
+        m_progress.start = m_startDay;
+        m_progress.count = count;
+        m_progress.value =
+            ActivityMutations::dayRangeCompletionFraction(m_activities, count, m_exceptions, m_startDay);
+    }
+    return m_progress.value;
+}
+
+void MobileShell::openTemplates() {
+    if (!m_options.templates || !m_options.dependencies.activities) return;
+    showActivityTemplatesSheet(this, *m_options.templates, *m_options.dependencies.activities,
+                               getInitialDueDateForNewActivity());
 }
 
 std::optional<QDateTime> MobileShell::getInitialDueDateForNewActivity() const {
@@ -440,8 +476,51 @@ void MobileShell::syncBars() {
     m_header->setVisible(!(calendar && m_viewMode != ViewMode::list));
     m_modeBar->setVisible(!calendar);
     const QString label = rangeLabel();
-    m_modeBarLabel->setText(label);
-    m_floatingLabel->setText(label);
+    // In the list view "today" is the day of the clock; elsewhere the same through goToToday.
+    const auto today = [this] {
+        if (m_viewMode == ViewMode::list)
+            setStartDay(m_now.date());
+        else
+            goToToday();
+    };
+    const auto pick = [this](QDate day) { setStartDay(day); };
+    const auto statistics = [this](QDate day) {
+        if (m_options.onOpenStatistics) m_options.onOpenStatistics(day);
+    };
+    m_modeBarPill->setOptions(CalendarPickerPill::Options{
+        .label = label,
+        .selectedDay = m_startDay,
+        .activities = m_activities,
+        .exceptions = m_exceptions,
+        .onDaySelected = pick,
+        .onToday = today,
+        .background = [](const AppColors &c) { return c.chipFill; },
+        .textStyle = pillLabelStyle,
+        .now = m_now,
+        .opensCalendar = true,
+        .fillWidth = true,
+        .padding = QMarginsF(16, 8, 16, 8),
+        .overlayGap = 8,
+        .progress = progress(),
+        .onOpenStatistics = statistics,
+    });
+    m_floatingPill->setOptions(CalendarPickerPill::Options{
+        .label = label,
+        .selectedDay = m_startDay,
+        .activities = m_activities,
+        .exceptions = m_exceptions,
+        .onDaySelected = pick,
+        .onToday = today,
+        .background = [](const AppColors &) { return QColor(Qt::transparent); },
+        .textStyle = pillLabelStyle,
+        .now = m_now,
+        .opensCalendar = true,
+        .fillWidth = true,
+        .padding = QMarginsF(16, 8, 16, 8),
+        .overlayGap = 16,
+        .progress = 0,
+        .onOpenStatistics = statistics,
+    });
     const bool slider = m_viewMode != ViewMode::list && m_displayMode == TimelineDisplayMode::days;
     m_slider->setVisible(slider);
     m_sliderValue->setVisible(slider);
@@ -556,13 +635,17 @@ void MobileShell::applyLook() {
     m_header->layout()->setContentsMargins(side, ipx(8), side, ipx(20));
     m_modeBar->layout()->setContentsMargins(side, 0, side, ipx(8));
     m_floating->layout()->setContentsMargins(side, 0, side, 0);
-    const QFont labelFont = fontFor(theme().text.titleMedium.withWeight(700).withLetterSpacing(-0.3));
-    for (QPushButton *label : {m_modeBarLabel, m_floatingLabel}) {
-        label->setFont(labelFont);
-        // By name, so the scope's rule for flat buttons does not win.
-        label->setStyleSheet(
-            QStringLiteral("QPushButton#%1 { color: %2; border: none; background: transparent; }")
-                .arg(label->objectName(), colors().textPrimary.name()));
+    m_header->layout()->setSpacing(ipx(8));
+    m_modeBarPill->parentWidget()->layout()->setSpacing(ipx(8));
+    m_modeBarPill->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
+    m_floatingPill->parentWidget()->layout()->setSpacing(0);
+    // 36 px steps inside 8 px: the glass pill is as high as the 52 px picker beside it.
+    m_floatingPill->parentWidget()->layout()->setContentsMargins(ipx(8), ipx(8), ipx(8), ipx(8));
+    m_floating->layout()->itemAt(0)->layout()->setSpacing(ipx(8));
+    for (QWidget *step : m_modeBarSteps) {
+        auto *button = static_cast<CircleIconButton *>(step);
+        button->setBackgroundColor(colors().chipFill);
+        button->setIconColor(colors().textPrimary);
     }
     m_sliderValue->setFont(fontFor(theme().text.labelMedium.withWeight(700)));
     m_sliderValue->setStyleSheet(QStringLiteral("color: %1;").arg(colors().textSecondary.name()));
