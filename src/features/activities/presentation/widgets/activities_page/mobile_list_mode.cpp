@@ -107,6 +107,7 @@ QString MobileListMode::dayHeader() const {
 
 void MobileListMode::rebuildRows(bool animate) {
     std::vector<Row> next;
+    next.reserve(size_t(m_sections.day.size() + m_sections.overdue.size() + m_sections.undated.size() + 3));
     const auto addSection = [&](const QList<Activity> &list, Section section, const QString &header) {
         if (list.isEmpty()) return;
         next.push_back(Row{.key = header, .isHeader = true, .section = section});
@@ -117,18 +118,19 @@ void MobileListMode::rebuildRows(bool animate) {
     addSection(m_sections.overdue, Section::overdue, kHeaderOverdue);
     addSection(m_sections.undated, Section::undated, kHeaderUndated);
 
-    QSet<QString> nextKeys;
-    for (const Row &row : next)
-        nextKeys.insert(row.key);
+    // Only rows shown before can leave; a first fill needs no lookup of the new keys.
+    QHash<QString, int> nextIndex;
+    if (!m_rows.empty()) {
+        nextIndex.reserve(qsizetype(next.size()));
+        for (int i = 0; i < int(next.size()); ++i)
+            nextIndex.insert(next[size_t(i)].key, i);
+    }
     // Rows already collapsing keep going; new leavers start while fewer than two run.
     int running = 0;
     for (const Row &row : m_rows)
-        if (row.collapse && !nextKeys.contains(row.key)) ++running;
+        if (row.collapse && !nextIndex.contains(row.key)) ++running;
     std::vector<std::pair<int, Row>> leavers; // (insert position in `next`, row)
     int anchor = 0;
-    QHash<QString, int> nextIndex;
-    for (int i = 0; i < int(next.size()); ++i)
-        nextIndex.insert(next[size_t(i)].key, i);
     for (Row &row : m_rows) {
         if (const auto found = nextIndex.constFind(row.key); found != nextIndex.cend()) {
             anchor = *found + 1;
