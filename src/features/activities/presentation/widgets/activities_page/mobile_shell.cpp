@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 
+#include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
@@ -38,7 +39,8 @@ constexpr double kScrollLead = 140;
 constexpr double kTrailingSpace = 120;
 constexpr double kEmbeddedCalendarHeight = 400;
 
-// The floating bar's pill: the glass surface and border, fully rounded, under the day controls.
+// The floating bar's pill under the day controls, fully rounded: the kit's translucent glass fill
+// (in place of a blur of what lies behind) and the glass border.
 class GlassPill final : public KitWidget {
 public:
     using KitWidget::KitWidget;
@@ -48,7 +50,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors().glassBorder, px(1)));
-        painter.setBrush(colors().glassSurface);
+        painter.setBrush(faded(colors().glassSurface, FadeLevel::heavy));
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     }

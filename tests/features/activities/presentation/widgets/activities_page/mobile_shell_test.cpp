@@ -292,7 +292,12 @@ TEST_F(MobileShellTest, HeaderPickerOpensTheOtherModesAndEscapeClosesIt) {
     picker->open();
     EXPECT_EQ(picker->menuKeys(), QStringList({"days", "timeline", "calendar"}));
     QPointer<QWidget> menu = picker->menu();
-    clock.advance(180ms);
+    // It grows from 0.85 about its top centre, overshooting a little on the way to 1.
+    EXPECT_NEAR(picker->menuScale(), 0.85, 0.001);
+    clock.advance(120ms);
+    EXPECT_GT(picker->menuScale(), 1.0);
+    clock.advance(60ms);
+    EXPECT_EQ(picker->menuScale(), 1.0);
     QTest::keyClick(menu->focusWidget() ? menu->focusWidget() : menu.data(), Qt::Key_Escape);
     EXPECT_FALSE(picker->isOpen());
     EXPECT_TRUE(menu) << "it fades out first";
