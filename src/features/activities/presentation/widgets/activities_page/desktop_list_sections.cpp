@@ -61,25 +61,38 @@ DesktopListFacts DesktopListFacts::of(const QList<Activity> &activities,
     DesktopListFacts facts;
     facts.series.reserve(activities.size());
     facts.repeated.reserve(activities.size());
-    QSet<QString> seenSeries;
-    seenSeries.reserve(activities.size());
+    facts.seriesNumber.reserve(activities.size());
+    // One lookup per series row: the table hands out numbers (stored plus one, so a fresh slot
+    // reads 0), and a number met as a series' own id before marks the repeat.
+    std::vector<bool> seenAsId;
+    const auto numberOf = [&](const QString &key) {
+        int &slot = facts.seriesNumbers[key];
+        if (slot == 0) {
+            slot = int(facts.seriesNumbers.size());
+            seenAsId.push_back(false);
+        }
+        return slot - 1;
+    };
     for (const Activity &a : activities) {
-        const bool repeated = a.isRecurring() && seenSeries.contains(a.id());
-        if (a.isRecurring()) seenSeries.insert(a.id());
+        bool repeated = false;
+        int number = -1;
+        if (a.isRecurring()) {
+            number = numberOf(a.seriesId());
+            const int idNumber = a.rootSeriesId() ? numberOf(a.id()) : number;
+            repeated = seenAsId[size_t(idNumber)];
+            seenAsId[size_t(idNumber)] = true;
+        }
+        facts.seriesNumber.push_back(number);
         facts.repeated.push_back(repeated);
         facts.minutes.push_back(minutesOf(a));
         facts.created.push_back(a.createdAt().toMSecsSinceEpoch());
         facts.series.push_back(a.isRecurring() && !repeated ? std::optional<ActivityRecurrence::SeriesFacts>(
                                                                   ActivityRecurrence::SeriesFacts(a))
                                                             : std::nullopt);
-        const auto number = facts.seriesNumbers.constFind(a.seriesId());
-        if (number != facts.seriesNumbers.cend()) {
-            facts.seriesNumber.push_back(*number);
-        } else {
-            facts.seriesNumber.push_back(int(facts.seriesNumbers.size()));
-            facts.seriesNumbers.insert(a.seriesId(), int(facts.seriesNumbers.size()));
-        }
     }
+    // The table holds numbers plus one; the rows read them as they are.
+    for (auto it = facts.seriesNumbers.begin(); it != facts.seriesNumbers.end(); ++it)
+        --it.value();
     for (const ActivityException &exception : exceptions)
         facts.exceptionsByDay[exception.originalDate().date().toJulianDay()].append(exception);
     return facts;
@@ -98,16 +111,25 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
     // Per series number: whether the day deletes its occurrence, or changes it.
     enum : char { untouched, deleted, changed };
     std::vector<char> touched(size_t(facts.seriesNumbers.size()), untouched);
+    // An exception of no series in the lists may still name a one-off by its id.
+    QSet<QString> changedOneOffs;
     for (const ActivityException &exception : dayExceptions) {
         const auto number = facts.seriesNumbers.constFind(exception.seriesId());
-        if (number == facts.seriesNumbers.cend()) continue;
+        if (number == facts.seriesNumbers.cend()) {
+            if (!exception.isDeleted()) changedOneOffs.insert(exception.seriesId());
+            continue;
+        }
         char &mark = touched[size_t(*number)];
         if (exception.isDeleted())
             mark = deleted;
         else if (mark != deleted)
             mark = changed;
     }
-    const auto touchOf = [&](qsizetype i) { return touched[size_t(facts.seriesNumber[size_t(i)])]; };
+    const auto touchOf = [&](qsizetype i) -> char {
+        const int number = facts.seriesNumber[size_t(i)];
+        if (number >= 0) return touched[size_t(number)];
+        return !changedOneOffs.isEmpty() && changedOneOffs.contains(activities[i].id()) ? changed : untouched;
+    };
     // A row without an exception that day only takes its occurrence's own status.
     const QList<ActivityException> none;
     TimedRows overdue;

@@ -88,8 +88,10 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
             placement = placeOneOff(activity, day);
         } else {
             // The first row of an id claims it, even when that row is then left out.
-            if (seriesSeen.contains(activity.id())) continue;
+            // One lookup: the set grows only for an id not met before.
+            const qsizetype seen = seriesSeen.size();
             seriesSeen.insert(activity.id());
+            if (seriesSeen.size() == seen) continue;
             if (recurringShows(activity, facts, deleted)) placement = Placement::day;
         }
         if (placement == Placement::none) continue;
