@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 
+#include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
@@ -54,6 +55,38 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     }
+};
+
+// The elevation shadows under the floating bar's glass pill and picker. The bar is only as tall as
+// its controls, so the shadows are drawn on this layer beneath it, which lets every click through.
+class FloatingShadowLayer final : public KitWidget {
+public:
+    FloatingShadowLayer(std::function<QList<QWidget *>()> shapes, QWidget *parent)
+        : KitWidget(parent), m_shapes(std::move(shapes)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setShown(double shown) {
+        m_shown = shown;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (m_shown <= 0) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_shown);
+        const QList<BoxShadow> shadows = AppShadows::elevation(colors().shadow);
+        for (QWidget *shape : m_shapes()) {
+            if (!shape->isVisible()) continue;
+            const QRectF box(shape->mapTo(parentWidget(), QPoint(0, 0)) - pos(), QSizeF(shape->size()));
+            AppShadows::paint(painter, box, box.height() / 2, shadows);
+        }
+    }
+
+private:
+    std::function<QList<QWidget *>()> m_shapes;
+    double m_shown = 0;
 };
 
 CircleIconButton *navButton(AppIcon icon, QWidget *parent, const std::function<void()> &onTap) {
@@ -135,6 +168,11 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_floating->setParent(this);
     m_floating->setObjectName(QStringLiteral("MobileFloatingNavBar"));
     m_floating->setGraphicsEffect(new QGraphicsOpacityEffect(m_floating));
+    m_floatingShadow = new FloatingShadowLayer(
+        [this] {
+            return QList<QWidget *>{m_floatingDayControls, m_floatingPicker};
+        },
+        this);
     m_floatingAnimation = std::make_unique<AnimationController>(kFloatingSlide);
     connect(m_floatingAnimation.get(), &AnimationController::ticked, this, [this] {
         m_floatingShown = floatingBarShown();
@@ -381,8 +419,14 @@ void MobileShell::placeFloatingBar() {
     const double y = top - (1 - m_floatingShown) * (height + top);
     m_floating->setGeometry(0, int(std::round(y)), width(), height);
     static_cast<QGraphicsOpacityEffect *>(m_floating->graphicsEffect())->setOpacity(m_floatingShown);
+    // Room for the shadows around the bar; the layer sits right under it.
+    const int reach = ipx(32);
+    m_floatingShadow->setGeometry(m_floating->geometry().adjusted(-reach, -reach, reach, reach));
+    m_floatingShadow->setVisible(allowed);
+    static_cast<FloatingShadowLayer *>(m_floatingShadow)->setShown(m_floatingShown);
     // Hidden, it lets clicks reach the column below.
     m_floating->setAttribute(Qt::WA_TransparentForMouseEvents, !calendar && m_floatingShown < 1);
+    m_floatingShadow->raise();
     m_floating->raise();
 }
 

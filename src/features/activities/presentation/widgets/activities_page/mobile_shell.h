@@ -157,6 +157,7 @@ private:
     QWidget *m_trailing = nullptr;
 
     QWidget *m_floating = nullptr;
+    QWidget *m_floatingShadow = nullptr;
     QWidget *m_floatingDayControls = nullptr;
     CalendarPickerPill *m_floatingPill = nullptr;
     CollapsedModePicker *m_floatingPicker = nullptr;
