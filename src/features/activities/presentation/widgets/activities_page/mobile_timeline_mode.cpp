@@ -88,7 +88,8 @@ Clock &MobileTimelineMode::clock() const {
 void MobileTimelineMode::setScopePrompt(TimelineMutationController::ScopePrompt prompt) {
     if (!m_deps.activities) return;
     TimelineMutationHost &host = *this;
-    m_mutations = std::make_unique<TimelineMutationController>(host, *m_deps.activities, clock(), std::move(prompt));
+    m_mutations =
+        std::make_unique<TimelineMutationController>(host, *m_deps.activities, clock(), std::move(prompt));
 }
 
 void MobileTimelineMode::setInputs(Inputs inputs) {
@@ -97,7 +98,8 @@ void MobileTimelineMode::setInputs(Inputs inputs) {
 }
 
 void MobileTimelineMode::checkLists() {
-    if (sameList(m_inputs.activities, m_resolvedActivities) && sameList(m_inputs.exceptions, m_resolvedExceptions))
+    if (sameList(m_inputs.activities, m_resolvedActivities) &&
+        sameList(m_inputs.exceptions, m_resolvedExceptions))
         return;
     m_resolved.clear();
     m_resolvedActivities = m_inputs.activities;
@@ -119,7 +121,8 @@ void MobileTimelineMode::refreshView() {
     const QDate day = m_inputs.selectedDay;
     Shown shown = Shown::empty;
     if (m_inputs.viewMode == ViewMode::list) {
-        if (MobileListMode::hasVisibleActivities(m_inputs.activities, day, m_inputs.exceptions)) shown = Shown::list;
+        if (MobileListMode::hasVisibleActivities(m_inputs.activities, day, m_inputs.exceptions))
+            shown = Shown::list;
     } else {
         if (!m_dayActivitiesValid || m_dayActivitiesFor != day) {
             m_dayActivities.clear();
@@ -276,18 +279,21 @@ void MobileTimelineMode::openDetail(const Activity &activity, QDate day) {
 
 void MobileTimelineMode::completeActivity(const Activity &activity) {
     if (!m_deps.activities) return;
-    ActivityCompletionFeedback(*m_deps.activities, clock()).toggleCompletion(activity, this, m_inputs.selectedDay);
+    ActivityCompletionFeedback(*m_deps.activities, clock())
+        .toggleCompletion(activity, this, m_inputs.selectedDay);
 }
 
 void MobileTimelineMode::reorderUntimed(int oldIndex, int newIndex, const QList<Activity> &list) {
     if (!m_deps.activities || oldIndex < 0 || oldIndex >= list.size()) return;
     QList<Activity> reordered = list;
     const Activity moved = reordered.takeAt(oldIndex);
-    reordered.insert(std::clamp(oldIndex < newIndex ? newIndex - 1 : newIndex, 0, int(reordered.size())), moved);
+    reordered.insert(std::clamp(oldIndex < newIndex ? newIndex - 1 : newIndex, 0, int(reordered.size())),
+                     moved);
     m_deps.activities->add(ReorderActivitiesEvent{reordered});
 }
 
-std::pair<QDateTime, std::optional<QDateTime>> MobileTimelineMode::rescheduledTimes(const RescheduleResult &result) {
+std::pair<QDateTime, std::optional<QDateTime>>
+MobileTimelineMode::rescheduledTimes(const RescheduleResult &result) {
     const QDateTime start(result.date, result.start);
     if (!result.end) return {start, std::nullopt};
     QDateTime end(result.date, *result.end);

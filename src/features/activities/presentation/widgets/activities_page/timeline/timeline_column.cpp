@@ -91,9 +91,10 @@ QList<TimelineColumn::VisibleRow> TimelineColumn::resolveVisibleActivities(const
         if (ActivityCompletion::isActivityCompleted(activity, day)) continue;
         Activity placed = activity;
         if (ActivityDateRange::continuedBefore(activity, day) && activity.endTime())
-            placed = activity.copyWith({.dueTime = QDateTime(day, activity.endTime()->time()), .resetEndTime = true});
-        keyed.push_back(
-            {minuteOfDay(*placed.dueTime()), placed.createdAt().toMSecsSinceEpoch(), VisibleRow{placed, activity}});
+            placed = activity.copyWith(
+                {.dueTime = QDateTime(day, activity.endTime()->time()), .resetEndTime = true});
+        keyed.push_back({minuteOfDay(*placed.dueTime()), placed.createdAt().toMSecsSinceEpoch(),
+                         VisibleRow{placed, activity}});
     }
     std::ranges::stable_sort(keyed, [](const Keyed &a, const Keyed &b) {
         return a.minute != b.minute ? a.minute < b.minute : a.created < b.created;
@@ -184,7 +185,8 @@ std::unique_ptr<TimelineActivityRow> TimelineColumn::makeRow(int row) const {
 const TimelineActivityRow &TimelineColumn::rowPainter(const Item &item) const {
     const QString id = idOf(item);
     auto found = m_painters.constFind(id);
-    if (found == m_painters.cend()) found = m_painters.insert(id, std::shared_ptr<const TimelineActivityRow>(makeRow(item.row)));
+    if (found == m_painters.cend())
+        found = m_painters.insert(id, std::shared_ptr<const TimelineActivityRow>(makeRow(item.row)));
     return **found;
 }
 
@@ -203,8 +205,9 @@ void TimelineColumn::layout() {
         if (previous) {
             const Activity &before = m_visible[*previous].placed;
             const int minutes = LayoutMetrics::gapMinutesBetween(before, placed);
-            const double height = px(minutes > TimeGapIndicator::kSpacerUpTo ? TimeGapIndicator::kHeight
-                                                                              : TimeGapIndicator::kSpacerHeight);
+            const double height =
+                px(minutes > TimeGapIndicator::kSpacerUpTo ? TimeGapIndicator::kHeight
+                                                           : TimeGapIndicator::kSpacerHeight);
             m_items.push_back(Item{.isGap = true,
                                    .key = kGapPrefix + before.id(),
                                    .row = *previous,
@@ -216,10 +219,12 @@ void TimelineColumn::layout() {
         const bool parent = childCount(placed.id()) > 0;
         double height = 0;
         if (placed.description().isEmpty()) {
-            const int shape = (parent ? 1 : 0) | (ActivityCard::minimumHeight(placed) > 54 ? 2 : 0) |
-                              (placed.parentActivityId() && m_titles.contains(*placed.parentActivityId()) ? 4 : 0);
+            const int shape =
+                (parent ? 1 : 0) | (ActivityCard::minimumHeight(placed) > 54 ? 2 : 0) |
+                (placed.parentActivityId() && m_titles.contains(*placed.parentActivityId()) ? 4 : 0);
             auto found = plainHeights.constFind(shape);
-            if (found == plainHeights.cend()) found = plainHeights.insert(shape, makeRow(i)->heightFor(rowWidth));
+            if (found == plainHeights.cend())
+                found = plainHeights.insert(shape, makeRow(i)->heightFor(rowWidth));
             height = *found;
         } else {
             height = makeRow(i)->heightFor(rowWidth);
@@ -347,7 +352,8 @@ void TimelineColumn::paintEvent(QPaintEvent *event) {
         if (!m_hasInputs || !m_texts) return;
         painter.setFont(fontFor(theme().text.bodyLarge));
         painter.setPen(colors().textTertiary);
-        painter.drawText(QRectF(px(kEmptyPadding), px(kHeader + kEmptyPadding), width() - 2 * px(kEmptyPadding),
+        painter.drawText(QRectF(px(kEmptyPadding), px(kHeader + kEmptyPadding),
+                                width() - 2 * px(kEmptyPadding),
                                 theme().text.bodyLarge.lineHeightPx(scale())),
                          Qt::AlignCenter | Qt::TextSingleLine, m_texts->noTimedActivities());
         return;
@@ -363,9 +369,9 @@ void TimelineColumn::paintEvent(QPaintEvent *event) {
         const double s = scale();
         painter.translate(px(kPadLeft + kNowLineLeft), *m_nowTop + px(kNowBoxTop + kNowLineTop));
         painter.scale(s, s);
-        NowLineHorizontal::paint(painter,
-                                 QRectF(0, 0, (width() - px(kPadLeft + kNowLineLeft)) / s, NowLineHorizontal::kDot),
-                                 colors().accentOrange, m_pulse.value());
+        NowLineHorizontal::paint(
+            painter, QRectF(0, 0, (width() - px(kPadLeft + kNowLineLeft)) / s, NowLineHorizontal::kDot),
+            colors().accentOrange, m_pulse.value());
         painter.restore();
     }
 }
@@ -386,7 +392,8 @@ void TimelineColumn::paintSymbols(QPainter &painter) const {
         painter.restore();
     };
     painter.fillRect(QRectF(axisX - px(0.5), top - px(kSymbolLink), px(1), px(kSymbolLink)), link);
-    circle(top - px(kSymbolLink + kSymbol), kDaySymbol, theme().isDark ? colors().warning : colors().accentOrange);
+    circle(top - px(kSymbolLink + kSymbol), kDaySymbol,
+           theme().isDark ? colors().warning : colors().accentOrange);
     painter.fillRect(QRectF(axisX - px(0.5), m_contentBottom, px(1), px(kSymbolLink)), link);
     circle(m_contentBottom + px(kSymbolLink), kNightSymbol, colors().accentOrange);
 }
@@ -398,8 +405,8 @@ void TimelineColumn::paintRow(QPainter &painter, const Item &item) const {
         painter.fillRect(QRectF(axisX - px(0.5), row.top(), px(1), row.height()),
                          withAlpha(colors().separator(), Hairline::kAlphaSubtle));
         if (item.gapMinutes > TimeGapIndicator::kSpacerUpTo && m_texts) {
-            const QRectF area(row.left() + px(kGapIndent), row.top(), std::max(0.0, row.width() - px(kGapIndent)),
-                              row.height());
+            const QRectF area(row.left() + px(kGapIndent), row.top(),
+                              std::max(0.0, row.width() - px(kGapIndent)), row.height());
             TimeGapIndicator::paint(painter, area, LayoutMetrics::formatGap(*m_texts, item.gapMinutes),
                                     {.font = fontFor(theme().text.labelMedium.withWeight(500)),
                                      .text = colors().textTertiary,
@@ -488,7 +495,8 @@ void TimelineColumn::mousePressEvent(QMouseEvent *event) {
     const TimelineActivityRow &row = rowPainter(item);
     const QRectF rect = rowRect(item);
     setCurrent(id);
-    if (row.toggleArea(rect).contains(event->position()) || row.indicatorRect(rect).contains(event->position())) {
+    if (row.toggleArea(rect).contains(event->position()) ||
+        row.indicatorRect(rect).contains(event->position())) {
         toggleExpanded(id);
         event->accept();
         return;
@@ -561,8 +569,8 @@ void TimelineColumn::contextMenuEvent(QContextMenuEvent *event) {
     if (event->reason() == QContextMenuEvent::Mouse) {
         index = itemAt(event->pos());
         if (index >= 0 && !rowPainter(m_items[size_t(index)])
-                                .cardRect(rowRect(m_items[size_t(index)]))
-                                .contains(event->pos()))
+                               .cardRect(rowRect(m_items[size_t(index)]))
+                               .contains(event->pos()))
             index = -1;
     } else if (m_currentId) {
         index = itemIndexOf(*m_currentId);

@@ -13,13 +13,14 @@ namespace {
 QSet<QString> seriesDeletedOnDay(const QList<ActivityException> &exceptions, QDate day) {
     QSet<QString> deleted;
     for (const ActivityException &exception : exceptions)
-        if (exception.isDeleted() && exception.originalDate().date() == day) deleted.insert(exception.seriesId());
+        if (exception.isDeleted() && exception.originalDate().date() == day)
+            deleted.insert(exception.seriesId());
     return deleted;
 }
 
 // `strict` also drops a series whose own status is completed.
-bool showsOnDay(const Activity &activity, const ActivityRecurrence::DayFacts &day, const QSet<QString> &deleted,
-                bool strict) {
+bool showsOnDay(const Activity &activity, const ActivityRecurrence::DayFacts &day,
+                const QSet<QString> &deleted, bool strict) {
     if (!activity.showOnTimeline() || activity.status() == ActivityStatus::completed) return false;
     if (!activity.isRecurring()) return ActivityDateRange::spansDay(activity, day.date);
     if (deleted.contains(activity.seriesId())) return false;
@@ -32,11 +33,12 @@ bool showsOnDay(const Activity &activity, const ActivityRecurrence::DayFacts &da
 
 namespace TimelineDayView {
 
-bool hasVisibleActivities(const QList<Activity> &activities, QDate day, const QList<ActivityException> &exceptions) {
+bool hasVisibleActivities(const QList<Activity> &activities, QDate day,
+                          const QList<ActivityException> &exceptions) {
     const QSet<QString> deleted = seriesDeletedOnDay(exceptions, day);
     const ActivityRecurrence::DayFacts facts(day);
-    return std::ranges::any_of(activities,
-                               [&](const Activity &activity) { return showsOnDay(activity, facts, deleted, false); });
+    return std::ranges::any_of(
+        activities, [&](const Activity &activity) { return showsOnDay(activity, facts, deleted, false); });
 }
 
 QList<Activity> dayActivities(const QList<Activity> &activities, QDate day,

@@ -15,7 +15,8 @@ namespace TimelineDayView {
 
 using Resolver = std::function<Activity(const Activity &, QDate)>;
 
-bool hasVisibleActivities(const QList<Activity> &activities, QDate day, const QList<ActivityException> &exceptions);
+bool hasVisibleActivities(const QList<Activity> &activities, QDate day,
+                          const QList<ActivityException> &exceptions);
 // The day's activities resolved for it, timed ones by minute (older first on a tie), untimed
 // ones after them in their given order.
 QList<Activity> dayActivities(const QList<Activity> &activities, QDate day,

@@ -36,8 +36,8 @@ TimelineActivityRow::TimelineActivityRow(Options options, const ActivityCardEnvi
       m_time(startText(m_options.activity, environment)) {}
 
 double TimelineActivityRow::estimateTextWidth(double columnWidth, bool hasChildren) {
-    return columnWidth - kColumnPadding - kTimeColumn - kCardGap - (hasChildren ? kIndicator + kIndicatorGap : 0) -
-           kTextInset;
+    return columnWidth - kColumnPadding - kTimeColumn - kCardGap -
+           (hasChildren ? kIndicator + kIndicatorGap : 0) - kTextInset;
 }
 
 double TimelineActivityRow::cardLeft() const {
