@@ -2,6 +2,7 @@
 
 #include "app/theme/app_typography.h"
 #include "app/theme/fade_level.h"
+#include "core/async/worker.h"
 #include "core/clock/clock.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
@@ -139,17 +140,29 @@ bool DesktopTimelineMode::isParentExpanded(const QString &parentId, int dayOffse
 void DesktopTimelineMode::toggleParentExpand(const QString &parentId, int dayOffset) {
     const QString key = parentId + u'_' + QString::number(dayOffset);
     m_expandedParents[key] = !m_expandedParents.value(key, false);
+    ++m_expansionGeneration;
     m_dayCache.remove(dayOffset);
     relayout();
 }
 
+namespace {
+
+QFont timelineTitleFont() {
+    return TextStyle{.size = 13, .weight = 600}.font();
+}
+
+// The pill draws at most this much of a title, so the zone ends where the text does.
+double titleWidthIn(const QFont &font, const QString &title) {
+    return std::min(QFontMetricsF(font).horizontalAdvance(title), TimelinePillCard::kMaxTitleWidth);
+}
+
+} // namespace
+
 double DesktopTimelineMode::measureTitleWidth(const QString &title) {
     const auto found = m_titleWidths.constFind(title);
     if (found != m_titleWidths.cend()) return *found;
-    static const QFont font = TextStyle{.size = 13, .weight = 600}.font();
-    // The pill draws at most this much of a title, so the zone ends where the text does.
-    const double width =
-        std::min(QFontMetricsF(font).horizontalAdvance(title), TimelinePillCard::kMaxTitleWidth);
+    static const QFont font = timelineTitleFont();
+    const double width = titleWidthIn(font, title);
     m_titleWidths.insert(title, width);
     return width;
 }
@@ -293,25 +306,129 @@ void DesktopTimelineMode::onScroll() {
     }
 }
 
+struct DesktopTimelineMode::LoadRequest {
+    QList<Activity> activities;
+    QList<ActivityException> exceptions;
+    QDate base;
+    bool before = false;
+    int daysBefore = 0;
+    int daysAfter = 0;
+    int expansionGeneration = 0;
+    QHash<QString, bool> expandedParents;
+    QHash<QString, QStringList> children;
+    QHash<QString, double> titleWidths;
+
+    // The loaded range once these days are in.
+    int newDaysBefore() const { return before ? daysBefore + kLoadStep : daysBefore; }
+    QDate first() const { return before ? base.addDays(-daysBefore - kLoadStep) : base.addDays(daysAfter + 1); }
+};
+
+struct DesktopTimelineMode::LoadedDays {
+    QList<QList<Activity>> lists;
+    QHash<int, DayCache> days;
+    QHash<QString, double> titleWidths;
+};
+
+DesktopTimelineMode::LoadedDays DesktopTimelineMode::computeLoadedDays(const LoadRequest &request) {
+    LoadedDays loaded;
+    const QDate first = request.first();
+    loaded.lists = timelineActivitiesForDays(request.activities, request.exceptions, first, kLoadStep);
+    const auto expanded = [&request](const QString &id, int offset) {
+        return request.expandedParents.value(id + u'_' + QString::number(offset), false);
+    };
+    const QFont font = timelineTitleFont();
+    QHash<QString, double> known = request.titleWidths;
+    const TimelineDayActivities noGrouping;
+    const QList<Activity> noActivities;
+    const TimelineActivityPositioner positioner{
+        .grouping = noGrouping,
+        .activities = noActivities,
+        .baseDay = request.base,
+        .daysBefore = request.newDaysBefore(),
+        .measureTitleWidth =
+            [&](const QString &title) {
+                const auto found = known.constFind(title);
+                if (found != known.cend()) return *found;
+                const double width = titleWidthIn(font, title);
+                known.insert(title, width);
+                loaded.titleWidths.insert(title, width);
+                return width;
+            },
+        .isParentExpanded = expanded,
+        .childrenOf = &request.children,
+    };
+    for (int i = 0; i < loaded.lists.size(); ++i) {
+        const QList<Activity> &all = loaded.lists[i];
+        if (all.isEmpty()) continue;
+        const int offset = int(request.base.daysTo(first.addDays(i)));
+        DayCache day;
+        day.visible = visibleOfDay(all, offset, expanded);
+        if (!day.visible.isEmpty()) day.layout = positioner.buildDay(offset, day.visible, all, request.children);
+        day.builtForDaysBefore = request.newDaysBefore();
+        loaded.days.insert(offset, std::move(day));
+    }
+    return loaded;
+}
+
+QCoro::Task<> DesktopTimelineMode::loadDaysInWorker(QPointer<DesktopTimelineMode> view,
+                                                    std::shared_ptr<const LoadRequest> request) {
+    auto computing = runInWorker([request] { return computeLoadedDays(*request); });
+    LoadedDays loaded = co_await computing;
+    // A view that has gone takes nothing.
+    if (view) view->applyLoadedDays(*request, std::move(loaded));
+}
+
+bool DesktopTimelineMode::isCurrent(const LoadRequest &request) const {
+    return request.base == baseDay() && request.daysBefore == m_daysBefore && request.daysAfter == m_daysAfter &&
+           request.expansionGeneration == m_expansionGeneration &&
+           request.activities.constData() == m_inputs.activities.constData() &&
+           request.activities.size() == m_inputs.activities.size() &&
+           request.exceptions.constData() == m_inputs.exceptions.constData() &&
+           request.exceptions.size() == m_inputs.exceptions.size();
+}
+
 void DesktopTimelineMode::loadMoreDays(bool before) {
     if (m_loadingMore) return;
     m_loadingMore = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, before] {
-            if (before) {
-                // The new days and the jump land in one update, so what is shown never moves.
-                const double offset = m_canvas->scrollX();
-                m_daysBefore += kLoadStep;
-                relayout();
-                m_canvas->setScroll(offset + kLoadStep * TimelineMetrics::kDayWidth, m_canvas->scrollY());
-            } else {
-                m_daysAfter += kLoadStep;
-                relayout();
-            }
-            m_loadTimer = m_clock.singleShot(kLoadSettle, this, [this] { m_loadingMore = false; });
-        },
-        Qt::QueuedConnection);
+    // The new days' lists and layouts are values, worked out off the UI thread; the view then
+    // only adds them.
+    auto request = std::make_shared<LoadRequest>(LoadRequest{
+        .activities = m_inputs.activities,
+        .exceptions = m_inputs.exceptions,
+        .base = baseDay(),
+        .before = before,
+        .daysBefore = m_daysBefore,
+        .daysAfter = m_daysAfter,
+        .expansionGeneration = m_expansionGeneration,
+        .expandedParents = m_expandedParents,
+        .children = m_children,
+        .titleWidths = m_titleWidths,
+    });
+    loadDaysInWorker(QPointer(this), std::move(request));
+}
+
+void DesktopTimelineMode::applyLoadedDays(const LoadRequest &request, LoadedDays loaded) {
+    if (!isCurrent(request)) {
+        // The data, the anchor or an expansion changed meanwhile: drop the days and look again.
+        m_loadingMore = false;
+        onScroll();
+        return;
+    }
+    m_dayLists.adopt(m_inputs.activities, m_inputs.exceptions, request.first(), std::move(loaded.lists));
+    for (auto it = loaded.days.begin(); it != loaded.days.end(); ++it)
+        m_dayCache.insert(it.key(), std::move(it.value()));
+    m_titleWidths.insert(loaded.titleWidths);
+    if (request.before) {
+        // The new days and the jump land in one update, so what is shown never moves.
+        const double offset = m_canvas->scrollX();
+        m_daysBefore += kLoadStep;
+        relayout();
+        m_canvas->setScroll(offset + kLoadStep * TimelineMetrics::kDayWidth, m_canvas->scrollY());
+    } else {
+        m_daysAfter += kLoadStep;
+        relayout();
+    }
+    m_loadTimer = m_clock.singleShot(kLoadSettle, this, [this] { m_loadingMore = false; });
 }
 
 // --- drag host -------------------------------------------------------------------------------

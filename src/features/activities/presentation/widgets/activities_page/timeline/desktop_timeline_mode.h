@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,14 @@ private:
 
     void onScroll();
     void loadMoreDays(bool before);
+    // What a load of more days works from: copies, so the worker shares nothing with the view.
+    struct LoadRequest;
+    struct LoadedDays;
+    static LoadedDays computeLoadedDays(const LoadRequest &request);
+    static QCoro::Task<> loadDaysInWorker(QPointer<DesktopTimelineMode> view,
+                                          std::shared_ptr<const LoadRequest> request);
+    void applyLoadedDays(const LoadRequest &request, LoadedDays days);
+    bool isCurrent(const LoadRequest &request) const;
     void scrollToTime(QDate day, double hours, std::chrono::milliseconds duration);
     void scrollToNow();
     void animateScrollTo(double x, std::chrono::milliseconds duration);
@@ -146,6 +155,8 @@ private:
     bool m_firstShowDone = false;
     QHash<QString, double> m_titleWidths;
     QHash<QString, bool> m_expandedParents;
+    // Counts expansion changes, so a load computed before one is dropped.
+    int m_expansionGeneration = 0;
     TimelineDayListCache m_dayLists;
     TimelineDayActivities m_grouping;
     TimelineLayout m_layout;
