@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -278,15 +279,50 @@ void BM_TimelineHover(benchmark::State &state) {
     });
 }
 
+// A load is two UI-thread frames: the scroll that asks for the days, and the update that adds
+// them once the worker has laid them out. Both count as frames; the worker's time is reported
+// apart, as it blocks nothing.
 void BM_TimelineLoadFiveDays(benchmark::State &state) {
     const double scale = scaleOf(state);
-    timelineStep(state, [scale](TimelineRig &rig, int i) {
+    TimelineRig rig(sizeOf(state), scaleOf(state));
+    Frame frame(rig.viewport());
+    FrameTimes times;
+    FrameTimes worker;
+    int i = 0;
+    for (auto _ : state) {
         rig.bloc.clock.advance(100ms);
-        const bool before = i % 2 == 0;
+        const bool before = i++ % 2 == 0;
+        const int daysBefore = rig.mode->daysBefore();
+        const double width = rig.mode->canvas()->horizontalScrollBar()->maximum();
+        QElapsedTimer timer;
+        timer.start();
         const double maximum = rig.mode->canvas()->horizontalScrollBar()->maximum() / scale;
         rig.mode->canvas()->setScroll(before ? 100 : maximum - 100, 0);
-        QApplication::processEvents();
-    });
+        finish(frame);
+        const qint64 ask = timer.nsecsElapsed();
+        timer.restart();
+        QThreadPool::globalInstance()->waitForDone();
+        worker.add(timer.nsecsElapsed());
+        qint64 add = 0;
+        // The result comes back as a queued delivery; each round is one UI-thread frame.
+        while (rig.mode->daysBefore() == daysBefore &&
+               rig.mode->canvas()->horizontalScrollBar()->maximum() == width) {
+            timer.restart();
+            QApplication::processEvents();
+            finish(frame);
+            add = std::max(add, timer.nsecsElapsed());
+        }
+        state.SetIterationTime(double(ask + add) / 1e9);
+        times.add(ask);
+        times.add(add);
+    }
+    worker.report(state);
+    const benchmark::Counter workerMedian = state.counters["median_ms"];
+    const benchmark::Counter workerMax = state.counters["max_ms"];
+    times.report(state);
+    state.counters["worker_median_ms"] = workerMedian;
+    state.counters["worker_max_ms"] = workerMax;
+    state.counters["blocks"] = double(rig.mode->timelineLayout().allBlocks().size());
 }
 
 void BM_TimelineNowTick(benchmark::State &state) {
@@ -573,7 +609,7 @@ FRAMES(BM_TimelineHover);
 FRAMES(BM_TimelineNowTick);
 BENCHMARK(BM_TimelineLoadFiveDays)
     ->ArgsProduct({{1}, {100, 125}})
-    ->Iterations(6)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 FRAMES(BM_DaysScroll);
