@@ -219,6 +219,15 @@ void MobileTimelineMode::place() {
     }
 }
 
+bool MobileTimelineMode::event(QEvent *event) {
+    // A hosted view changed its height (a fold, a collapsing row): follow it.
+    if (event->type() == QEvent::LayoutRequest) {
+        place();
+        updateGeometry();
+    }
+    return KitWidget::event(event);
+}
+
 void MobileTimelineMode::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     place();

@@ -149,6 +149,19 @@ TEST_F(MobileTimelineModeTest, TheResolveCacheLastsWhileTheListsAreTheSame) {
     EXPECT_EQ(view->column()->itemKeys(), QStringList({"row-series"}));
 }
 
+TEST_F(MobileTimelineModeTest, TheViewGrowsWithTheColumnWhenChildrenUnfold) {
+    start({anActivity().id("p").on(kDay).at(QTime(9, 0)),
+           anActivity().id("k1").on(kDay).at(QTime(10, 0)).with([](auto &f) { f.parentActivityId = "p"; }),
+           anActivity().id("k2").on(kDay).at(QTime(11, 0)).with([](auto &f) { f.parentActivityId = "p"; })});
+    const int folded = view->column()->height();
+    view->column()->toggleExpanded("p");
+    QCoreApplication::processEvents();
+    // The column is placed by hand, so it must be told; otherwise the unfolded rows are cut off.
+    EXPECT_GT(view->column()->height(), folded);
+    EXPECT_EQ(view->column()->height(), view->column()->sizeHint().height());
+    EXPECT_EQ(view->sizeHint().height(), view->column()->sizeHint().height());
+}
+
 TEST_F(MobileTimelineModeTest, ARescheduleAppliesTheChosenTimesOnlyWhileTheViewIsShown) {
     start({anActivity().id("a").on(kDay).at(QTime(9, 0)), anActivity().id("b").on(kDay).at(QTime(10, 0))});
     const auto storedTimes = [this](const QString &id) {

@@ -320,7 +320,9 @@ struct DesktopTimelineMode::LoadRequest {
 
     // The loaded range once these days are in.
     int newDaysBefore() const { return before ? daysBefore + kLoadStep : daysBefore; }
-    QDate first() const { return before ? base.addDays(-daysBefore - kLoadStep) : base.addDays(daysAfter + 1); }
+    QDate first() const {
+        return before ? base.addDays(-daysBefore - kLoadStep) : base.addDays(daysAfter + 1);
+    }
 };
 
 struct DesktopTimelineMode::LoadedDays {
@@ -363,7 +365,8 @@ DesktopTimelineMode::LoadedDays DesktopTimelineMode::computeLoadedDays(const Loa
         const int offset = int(request.base.daysTo(first.addDays(i)));
         DayCache day;
         day.visible = visibleOfDay(all, offset, expanded);
-        if (!day.visible.isEmpty()) day.layout = positioner.buildDay(offset, day.visible, all, request.children);
+        if (!day.visible.isEmpty())
+            day.layout = positioner.buildDay(offset, day.visible, all, request.children);
         day.builtForDaysBefore = request.newDaysBefore();
         loaded.days.insert(offset, std::move(day));
     }
@@ -379,8 +382,8 @@ QCoro::Task<> DesktopTimelineMode::loadDaysInWorker(QPointer<DesktopTimelineMode
 }
 
 bool DesktopTimelineMode::isCurrent(const LoadRequest &request) const {
-    return request.base == baseDay() && request.daysBefore == m_daysBefore && request.daysAfter == m_daysAfter &&
-           request.expansionGeneration == m_expansionGeneration &&
+    return request.base == baseDay() && request.daysBefore == m_daysBefore &&
+           request.daysAfter == m_daysAfter && request.expansionGeneration == m_expansionGeneration &&
            request.activities.constData() == m_inputs.activities.constData() &&
            request.activities.size() == m_inputs.activities.size() &&
            request.exceptions.constData() == m_inputs.exceptions.constData() &&

@@ -63,7 +63,8 @@ QList<Activity> timelineActivitiesForDay(const QList<Activity> &activities,
 }
 
 QList<QList<Activity>> timelineActivitiesForDays(const QList<Activity> &activities,
-                                                 const QList<ActivityException> &exceptions, QDate first, int count) {
+                                                 const QList<ActivityException> &exceptions, QDate first,
+                                                 int count) {
     return listsFor(activities, exceptions, first, count);
 }
 
@@ -80,8 +81,9 @@ void TimelineDayListCache::checkLists(const QList<Activity> &activities,
     m_exceptionsSize = exceptions.size();
 }
 
-void TimelineDayListCache::adopt(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
-                                 QDate first, QList<QList<Activity>> lists) {
+void TimelineDayListCache::adopt(const QList<Activity> &activities,
+                                 const QList<ActivityException> &exceptions, QDate first,
+                                 QList<QList<Activity>> lists) {
     checkLists(activities, exceptions);
     for (int i = 0; i < lists.size(); ++i)
         m_days.insert(first.addDays(i), std::move(lists[i]));

@@ -29,7 +29,8 @@ QList<Activity> timelineActivitiesForDay(const QList<Activity> &activities,
 // The same for `count` days from `first` in one indexed pass. Pure: a worker may call it on its
 // own copies of the lists.
 QList<QList<Activity>> timelineActivitiesForDays(const QList<Activity> &activities,
-                                                 const QList<ActivityException> &exceptions, QDate first, int count);
+                                                 const QList<ActivityException> &exceptions, QDate first,
+                                                 int count);
 
 // The day lists of the timeline, computed once per day for as long as the host passes the same
 // list objects: loading more days computes only the new ones. UI thread.

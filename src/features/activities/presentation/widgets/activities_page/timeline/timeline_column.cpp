@@ -12,6 +12,7 @@
 #include "features/activities/presentation/widgets/activities_page/timeline/layout_metrics.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/app_icon.h"
+#include "shared/utils/easing.h"
 #include "shared/utils/hairline.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/instant_pressed_feedback.h"
@@ -132,11 +133,12 @@ void TimelineColumn::setInputs(const QList<Activity> &activities, QDate day, con
         update();
         return;
     }
+    const bool animate = m_hasInputs && day == m_day;
     if (day != m_day) m_expanded.clear();
     m_activities = activities;
     m_day = day;
     m_hasInputs = true;
-    rebuild();
+    rebuild(animate);
 }
 
 void TimelineColumn::setTimeFormatter(std::function<QString(const QDateTime &)> format) {
@@ -144,7 +146,7 @@ void TimelineColumn::setTimeFormatter(std::function<QString(const QDateTime &)> 
     layout();
 }
 
-void TimelineColumn::rebuild() {
+void TimelineColumn::rebuild(bool animate) {
     m_visible = resolveVisibleActivities(m_activities, m_day);
     m_visibleById.clear();
     m_visibleById.reserve(m_visible.size());
@@ -154,7 +156,7 @@ void TimelineColumn::rebuild() {
     m_titles.clear();
     for (const Activity &activity : std::as_const(m_activities))
         m_titles.insert(activity.id(), activity.title());
-    layout();
+    layout(animate);
 }
 
 ActivityCardEnvironment TimelineColumn::cardEnvironment() const {
@@ -190,31 +192,29 @@ const TimelineActivityRow &TimelineColumn::rowPainter(const Item &item) const {
     return **found;
 }
 
-void TimelineColumn::layout() {
+void TimelineColumn::layout(bool animate) {
+    std::vector<Item> previous = std::move(m_items);
+    auto oldPainters = std::move(m_painters);
     m_items.clear();
-    m_rowIndex.clear();
     m_painters.clear();
     const double rowWidth = std::max(0.0, width() - px(kPadLeft + kPadRight));
-    double y = px(kHeader + kPadTop);
-    std::optional<int> previous;
+    std::optional<int> before;
     // Rows without a description measure the same per shape, so a long day measures a few cards.
     QHash<int, double> plainHeights;
     for (int i = 0; i < m_visible.size(); ++i) {
         const Activity &placed = m_visible[i].placed;
         if (isFoldedAway(placed, m_visibleById, m_expanded)) continue;
-        if (previous) {
-            const Activity &before = m_visible[*previous].placed;
-            const int minutes = LayoutMetrics::gapMinutesBetween(before, placed);
-            const double height =
-                px(minutes > TimeGapIndicator::kSpacerUpTo ? TimeGapIndicator::kHeight
-                                                           : TimeGapIndicator::kSpacerHeight);
-            m_items.push_back(Item{.isGap = true,
-                                   .key = kGapPrefix + before.id(),
-                                   .row = *previous,
-                                   .y = y,
-                                   .height = height,
-                                   .gapMinutes = minutes});
-            y += height;
+        if (before) {
+            const Activity &earlier = m_visible[*before].placed;
+            const int minutes = LayoutMetrics::gapMinutesBetween(earlier, placed);
+            m_items.push_back(
+                Item{.isGap = true,
+                     .key = kGapPrefix + earlier.id(),
+                     .id = earlier.id(),
+                     .row = *before,
+                     .height = px(minutes > TimeGapIndicator::kSpacerUpTo ? TimeGapIndicator::kHeight
+                                                                          : TimeGapIndicator::kSpacerHeight),
+                     .gapMinutes = minutes});
         }
         const bool parent = childCount(placed.id()) > 0;
         double height = 0;
@@ -229,23 +229,97 @@ void TimelineColumn::layout() {
         } else {
             height = makeRow(i)->heightFor(rowWidth);
         }
-        m_rowIndex.insert(placed.id(), int(m_items.size()));
-        m_items.push_back(Item{.key = kRowPrefix + placed.id(), .row = i, .y = y, .height = height});
-        y += height;
-        previous = i;
+        m_items.push_back(
+            Item{.key = kRowPrefix + placed.id(), .id = placed.id(), .row = i, .height = height});
+        before = i;
+    }
+    // Rows that left shrink away where they were; at most two at a time, the rest go at once.
+    if (animate) {
+        QHash<QString, int> nextIndex;
+        for (int i = 0; i < int(m_items.size()); ++i)
+            nextIndex.insert(m_items[size_t(i)].key, i);
+        int running = 0;
+        for (const Item &item : previous)
+            if (item.collapse && !nextIndex.contains(item.key)) ++running;
+        std::vector<std::pair<int, Item>> leavers;
+        int anchor = 0;
+        for (Item &item : previous) {
+            if (const auto found = nextIndex.constFind(item.key); found != nextIndex.cend()) {
+                anchor = *found + 1;
+                continue;
+            }
+            if (item.isGap) continue;
+            if (!item.collapse) {
+                if (running >= 2 || item.height <= 0) continue;
+                ++running;
+                item.frozen = oldPainters.value(item.id);
+                auto controller = std::make_shared<AnimationController>(kCollapse);
+                const QString key = item.key;
+                connect(controller.get(), &AnimationController::ticked, this, [this] {
+                    position();
+                    update();
+                });
+                connect(controller.get(), &AnimationController::finished, this, [this, key] {
+                    const auto it = std::ranges::find(m_items, key, &Item::key);
+                    if (it == m_items.end() || !it->collapse) return;
+                    // The controller emitting this must outlive the call.
+                    auto keepAlive = it->collapse;
+                    m_items.erase(it);
+                    reindex();
+                    position();
+                    update();
+                    QMetaObject::invokeMethod(
+                        this, [keepAlive] {}, Qt::QueuedConnection);
+                });
+                item.collapse = controller;
+                controller->forward();
+            }
+            leavers.emplace_back(anchor, std::move(item));
+        }
+        for (auto it = leavers.rbegin(); it != leavers.rend(); ++it)
+            m_items.insert(m_items.begin() + std::min<int>(it->first, int(m_items.size())),
+                           std::move(it->second));
+    }
+    reindex();
+    if (m_currentId && !m_rowIndex.contains(*m_currentId)) m_currentId.reset();
+    position();
+    dropIdleSwipes();
+    update();
+}
+
+double TimelineColumn::presenceOf(const Item &item) {
+    return item.collapse ? 1 - Easing::kEaseInOutCubic(item.collapse->value()) : 1;
+}
+
+void TimelineColumn::reindex() {
+    m_rowIndex.clear();
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        const Item &item = m_items[size_t(i)];
+        if (!item.isGap && !item.collapse) m_rowIndex.insert(item.id, i);
+    }
+}
+
+void TimelineColumn::position() {
+    double y = px(kHeader + kPadTop);
+    for (Item &item : m_items) {
+        item.y = y;
+        y += item.height * presenceOf(item);
     }
     m_contentBottom = y;
+    const double before = m_height;
     if (m_items.empty()) {
         const double text = theme().text.bodyLarge.lineHeightPx(scale());
         m_height = px(kHeader) + 2 * px(kEmptyPadding) + text;
     } else {
         m_height = y + std::max(px(kPadBottom), px(kSymbolLink + kSymbol) + px(2));
     }
-    if (m_currentId && !m_rowIndex.contains(*m_currentId)) m_currentId.reset();
     placeNowLine();
-    dropIdleSwipes();
-    updateGeometry();
-    update();
+    if (m_height != before) updateGeometry();
+}
+
+bool TimelineColumn::isCollapsing(const QString &key) const {
+    const auto it = std::ranges::find(m_items, key, &Item::key);
+    return it != m_items.end() && it->collapse != nullptr;
 }
 
 void TimelineColumn::placeNowLine() {
@@ -256,7 +330,7 @@ void TimelineColumn::placeNowLine() {
         QHash<QString, double> heights;
         QList<Activity> shown;
         for (const Item &item : m_items) {
-            if (item.isGap) continue;
+            if (item.isGap || item.collapse) continue;
             const Activity &placed = m_visible[item.row].placed;
             // The painted rows are measured anyway, so the line is placed on their real tops and
             // heights rather than on estimates.
@@ -294,7 +368,7 @@ int TimelineColumn::itemAt(QPointF point) const {
     if (it == m_items.begin()) return -1;
     const int index = int(std::distance(m_items.begin(), it)) - 1;
     const Item &item = m_items[size_t(index)];
-    if (item.isGap || point.y() >= item.y + item.height) return -1;
+    if (item.isGap || item.collapse || point.y() >= item.y + item.height) return -1;
     return index;
 }
 
@@ -337,7 +411,7 @@ int TimelineColumn::gapMinutes(const QString &key) const {
 void TimelineColumn::toggleExpanded(const QString &id) {
     if (childCount(id) == 0) return;
     m_expanded.insert(id, !isExpanded(id));
-    layout();
+    layout(true);
 }
 
 void TimelineColumn::updateRow(const QString &activityId) {
@@ -415,6 +489,17 @@ void TimelineColumn::paintRow(QPainter &painter, const Item &item) const {
         }
         return;
     }
+    if (item.collapse) {
+        const double presence = presenceOf(item);
+        if (!item.frozen || presence <= 0) return;
+        painter.save();
+        painter.setClipRect(QRectF(0, item.y, width(), item.height * presence));
+        painter.setOpacity(presence);
+        item.frozen->paintAxis(painter, row);
+        item.frozen->paintCard(painter, item.frozen->cardRect(row));
+        painter.restore();
+        return;
+    }
     const TimelineActivityRow &painterRow = rowPainter(item);
     painterRow.paintAxis(painter, row);
     const QString id = idOf(item);
@@ -425,7 +510,7 @@ void TimelineColumn::paintRow(QPainter &painter, const Item &item) const {
     const QRectF shifted = card.translated(swipe ? swipe->offset() * scale() : 0, 0);
     painterRow.paintCard(painter, shifted);
     if (m_pressedId == id && m_feedback->isPressed()) m_feedback->paint(painter, shifted, this);
-    if (hasFocus() && m_currentId == id) {
+    if (hasFocus() && m_keyboardDriven && m_currentId == id) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors().accentOrange, px(2)));
         painter.setBrush(Qt::NoBrush);
@@ -492,6 +577,7 @@ void TimelineColumn::mousePressEvent(QMouseEvent *event) {
     if (index < 0) return KitWidget::mousePressEvent(event);
     const Item &item = m_items[size_t(index)];
     const QString id = idOf(item);
+    m_keyboardDriven = false;
     const TimelineActivityRow &row = rowPainter(item);
     const QRectF rect = rowRect(item);
     setCurrent(id);
@@ -629,9 +715,13 @@ void TimelineColumn::revealCurrent() {
 void TimelineColumn::keyPressEvent(QKeyEvent *event) {
     std::vector<int> rows;
     for (int i = 0; i < int(m_items.size()); ++i)
-        if (!m_items[size_t(i)].isGap) rows.push_back(i);
+        if (!m_items[size_t(i)].isGap && !m_items[size_t(i)].collapse) rows.push_back(i);
     if (rows.empty()) return KitWidget::keyPressEvent(event);
     const int current = m_currentId ? itemIndexOf(*m_currentId) : -1;
+    if (!m_keyboardDriven) {
+        m_keyboardDriven = true;
+        if (m_currentId) updateRow(*m_currentId);
+    }
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
@@ -671,8 +761,11 @@ void TimelineColumn::keyPressEvent(QKeyEvent *event) {
 
 void TimelineColumn::focusInEvent(QFocusEvent *event) {
     KitWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_keyboardDriven = true;
     if (!m_currentId) {
-        const auto first = std::ranges::find_if(m_items, [](const Item &item) { return !item.isGap; });
+        const auto first =
+            std::ranges::find_if(m_items, [](const Item &item) { return !item.isGap && !item.collapse; });
         if (first != m_items.end()) setCurrent(idOf(*first));
     }
     update();

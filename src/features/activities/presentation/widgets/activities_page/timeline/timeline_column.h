@@ -70,7 +70,7 @@ public:
 
     bool isExpanded(const QString &id) const { return m_expanded.value(id, false); }
     void toggleExpanded(const QString &id);
-    // "row-<id>" and "gap-<id>", top to bottom.
+    // "row-<id>" and "gap-<id>", top to bottom, collapsing rows included.
     QStringList itemKeys() const;
     QRectF itemRect(const QString &key) const;
     QRectF cardRect(const QString &activityId) const;
@@ -82,6 +82,8 @@ public:
     std::optional<QString> currentId() const { return m_currentId; }
     SwipeToCompleteCard *swipeFor(const QString &activityId) const { return m_swipes.value(activityId); }
     bool isEmpty() const { return m_visible.isEmpty(); }
+    bool isCollapsing(const QString &key) const;
+    static constexpr auto kCollapse = std::chrono::milliseconds(280);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -105,14 +107,21 @@ private:
     struct Item {
         bool isGap = false;
         QString key;
-        int row = 0; // index into m_visible
+        QString id;  // the row's activity, or the row a gap follows
+        int row = 0; // index into m_visible; stale on a collapsing row
         double y = 0;
         double height = 0;
         int gapMinutes = 0;
+        // A row that left (completed or folded) shrinks away with the look it last had.
+        std::shared_ptr<AnimationController> collapse;
+        std::shared_ptr<const TimelineActivityRow> frozen;
     };
 
-    void rebuild();
-    void layout();
+    void rebuild(bool animate);
+    void layout(bool animate = false);
+    void position();
+    static double presenceOf(const Item &item);
+    void reindex();
     void placeNowLine();
     ActivityCardEnvironment cardEnvironment() const;
     const TimelineActivityRow &rowPainter(const Item &item) const;
@@ -122,7 +131,7 @@ private:
     int itemAt(QPointF point) const;
     int itemIndexOf(const QString &activityId) const;
     const Activity &acting(const Item &item) const { return m_visible[item.row].acting; }
-    QString idOf(const Item &item) const { return m_visible[item.row].placed.id(); }
+    const QString &idOf(const Item &item) const { return item.id; }
     SwipeToCompleteCard &swipeOf(const Item &item);
     void dropIdleSwipes();
     void setCurrent(const std::optional<QString> &id);
@@ -164,5 +173,7 @@ private:
     bool m_swipeTook = false;
     bool m_pressOnCheckBox = false;
     bool m_longPressed = false;
+    // The focus ring shows only while the keyboard is driving.
+    bool m_keyboardDriven = false;
     Subscription m_longPress;
 };

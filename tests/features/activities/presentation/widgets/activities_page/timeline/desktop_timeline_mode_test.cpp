@@ -231,7 +231,8 @@ TEST_F(DesktopTimelineModeTest, DaysLoadedForOldListsOrAGoneViewAreDropped) {
     mode->canvas()->setScroll(5000, 0);
     QCoreApplication::processEvents();
     ASSERT_TRUE(mode->isLoadingMore());
-    const Activity early = anActivity().id("early").on(kBase.addDays(-10)).at(QTime(9, 0)).until(QTime(10, 0));
+    const Activity early =
+        anActivity().id("early").on(kBase.addDays(-10)).at(QTime(9, 0)).until(QTime(10, 0));
     DesktopTimelineMode::Inputs inputs = mode->inputs();
     inputs.activities << early;
     mode->setInputs(inputs);

@@ -230,6 +230,27 @@ TEST_F(TimelineColumnTest, ParentsFoldTheirChildrenFromTheBadge) {
     EXPECT_FALSE(column->isExpanded("parent"));
 }
 
+TEST_F(TimelineColumnTest, RowsThatLeaveShrinkAwayInsteadOfJumping) {
+    show({timed("a", QTime(9, 0)), timed("b", QTime(10, 0)), timed("c", QTime(11, 0))});
+    const double fullHeight = column->sizeHint().height();
+    const double cTop = *column->rowTop("c");
+    // "b" was completed elsewhere: the new list no longer has it.
+    QList<Activity> next = {store[0], store[2]};
+    column->setInputs(next, kTuesday, QDateTime(kTuesday, QTime(7, 0)));
+    EXPECT_TRUE(column->isCollapsing("row-b"));
+    EXPECT_FALSE(column->rowTop("b")) << "a leaving row takes no input";
+    clock.advance(140ms);
+    EXPECT_LT(*column->rowTop("c"), cTop);
+    EXPECT_LT(column->sizeHint().height(), fullHeight);
+    clock.advance(200ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column->itemKeys(), QStringList({"row-a", "gap-a", "row-c"}));
+    // Another day replaces the rows at once.
+    column->setInputs({timed("d", QTime(9, 0), std::nullopt, kTuesday.addDays(1))}, kTuesday.addDays(1),
+                      QDateTime(kTuesday, QTime(7, 0)));
+    EXPECT_EQ(column->itemKeys(), QStringList({"row-d"}));
+}
+
 TEST_F(TimelineColumnTest, ClickOpensLongPressAndRightClickReschedule) {
     show({timed("a", QTime(9, 0)), timed("b", QTime(10, 0))});
     QTest::mouseClick(column, Qt::LeftButton, {}, cardCentre("b"));
