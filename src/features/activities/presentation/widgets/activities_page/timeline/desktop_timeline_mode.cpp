@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -317,6 +318,9 @@ struct DesktopTimelineMode::LoadRequest {
     QHash<QString, bool> expandedParents;
     QHash<QString, QStringList> children;
     QHash<QString, double> titleWidths;
+    // The days laid out so far; days loaded before move them all sideways, which the worker does
+    // on copies. Nothing changes the layouts these point to while a load runs.
+    QHash<int, DayCache> laidOut;
 
     // The loaded range once these days are in.
     int newDaysBefore() const { return before ? daysBefore + kLoadStep : daysBefore; }
@@ -359,6 +363,18 @@ DesktopTimelineMode::LoadedDays DesktopTimelineMode::computeLoadedDays(const Loa
         .isParentExpanded = expanded,
         .childrenOf = &request.children,
     };
+    if (request.before) {
+        for (auto it = request.laidOut.cbegin(); it != request.laidOut.cend(); ++it) {
+            DayCache moved = it.value();
+            if (moved.layout) {
+                moved.layout = std::make_shared<TimelineDayLayout>(*moved.layout);
+                moved.layout->translate((request.newDaysBefore() - moved.builtForDaysBefore) *
+                                        TimelineMetrics::kDayWidth);
+            }
+            moved.builtForDaysBefore = request.newDaysBefore();
+            loaded.days.insert(it.key(), std::move(moved));
+        }
+    }
     for (int i = 0; i < loaded.lists.size(); ++i) {
         const QList<Activity> &all = loaded.lists[i];
         if (all.isEmpty()) continue;
@@ -406,6 +422,7 @@ void DesktopTimelineMode::loadMoreDays(bool before) {
         .expandedParents = m_expandedParents,
         .children = m_children,
         .titleWidths = m_titleWidths,
+        .laidOut = before ? m_dayCache : QHash<int, DayCache>(),
     });
     loadDaysInWorker(QPointer(this), std::move(request));
 }
@@ -418,8 +435,16 @@ void DesktopTimelineMode::applyLoadedDays(const LoadRequest &request, LoadedDays
         return;
     }
     m_dayLists.adopt(m_inputs.activities, m_inputs.exceptions, request.first(), std::move(loaded.lists));
-    for (auto it = loaded.days.begin(); it != loaded.days.end(); ++it)
+    // The layouts these days replace are let go on the pool: freeing a long run of days costs
+    // more than a frame.
+    auto retired = std::make_shared<std::vector<DayCache>>();
+    for (auto it = loaded.days.begin(); it != loaded.days.end(); ++it) {
+        if (auto old = m_dayCache.find(it.key()); old != m_dayCache.end())
+            retired->push_back(std::move(*old));
         m_dayCache.insert(it.key(), std::move(it.value()));
+    }
+    auto retiredLayout = std::make_shared<TimelineLayout>(std::move(m_layout));
+    m_layout = TimelineLayout{};
     m_titleWidths.insert(loaded.titleWidths);
     if (request.before) {
         // The new days and the jump land in one update, so what is shown never moves.
@@ -431,6 +456,11 @@ void DesktopTimelineMode::applyLoadedDays(const LoadRequest &request, LoadedDays
         m_daysAfter += kLoadStep;
         relayout();
     }
+    QThreadPool::globalInstance()->start(
+        [retired = std::move(retired), retiredLayout = std::move(retiredLayout)]() mutable {
+            retired.reset();
+            retiredLayout.reset();
+        });
     m_loadTimer = m_clock.singleShot(kLoadSettle, this, [this] { m_loadingMore = false; });
 }
 
