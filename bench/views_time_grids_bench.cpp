@@ -22,7 +22,9 @@
 #include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/days/mobile_days_mode.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_timeline_mode.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_column.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/ui_scope.h"
@@ -484,6 +486,133 @@ void BM_CompactDaysScroll(benchmark::State &state) {
     AnimationClock::set(nullptr);
 }
 
+// The compact day's timeline of the crowded anchor day (about 1,260 timed rows) in a scroll view,
+// scrolled to the now line.
+struct CompactTimelineRig {
+    BlocRig bloc;
+    UiScope scope;
+    QScrollArea *area = nullptr;
+    MobileTimelineMode *mode = nullptr;
+    explicit CompactTimelineRig(double scale) {
+        AnimationClock::set(&bloc.clock);
+        scope.setScale(scale);
+        area = new QScrollArea;
+        area->setWidgetResizable(true);
+        mode = new MobileTimelineMode({.activities = &bloc.bloc, .clock = &bloc.clock},
+                                      inputs(bloc.clock.now()));
+        area->setWidget(mode);
+        scope.setContent(area);
+        scope.resize(400, 780);
+        scope.show();
+        QApplication::processEvents();
+        if (const std::optional<double> now = mode->column()->nowLineTop())
+            area->verticalScrollBar()->setValue(int(*now) - 300);
+        QApplication::processEvents();
+    }
+    ~CompactTimelineRig() { AnimationClock::set(nullptr); }
+    static MobileTimelineMode::Inputs inputs(const QDateTime &now) {
+        return {.activities = workload().activities,
+                .exceptions = workload().exceptions,
+                .selectedDay = kAnchor,
+                .now = now,
+                .viewMode = ViewMode::timeline};
+    }
+    // The middle of a card near the middle of the view, in the column's coordinates.
+    QPointF cardPoint() const {
+        TimelineColumn *column = mode->column();
+        const double middle =
+            column->mapFrom(area->viewport(), QPoint(0, area->viewport()->height() / 2)).y();
+        for (const QString &key : column->itemKeys()) {
+            if (!key.startsWith(QStringLiteral("row-"))) continue;
+            const QRectF card = column->cardRect(key.mid(4));
+            if (card.bottom() >= middle) return card.center();
+        }
+        return {};
+    }
+};
+
+void compactTimelineStep(benchmark::State &state, const std::function<void(CompactTimelineRig &, int)> &step,
+                         const std::function<void(CompactTimelineRig &)> &setUp = {}) {
+    CompactTimelineRig rig(scaleOf(state));
+    if (setUp) setUp(rig);
+    Frame frame(rig.area->viewport());
+    FrameTimes times;
+    int i = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        step(rig, i++);
+        finish(frame);
+        const qint64 ns = timer.nsecsElapsed();
+        state.SetIterationTime(double(ns) / 1e9);
+        times.add(ns);
+    }
+    times.report(state);
+    state.counters["rows"] = double(rig.mode->column()->itemKeys().size() / 2 + 1);
+}
+
+void BM_CompactTimelineScroll(benchmark::State &state) {
+    compactTimelineStep(state, [](CompactTimelineRig &rig, int i) {
+        wheel(rig.area->viewport(), QPoint(0, i % 40 < 20 ? -120 : 120), Qt::NoModifier);
+    });
+}
+
+// One press, then sideways moves out and back that never reach the threshold's release.
+void BM_CompactTimelineSwipe(benchmark::State &state) {
+    QPointF at;
+    compactTimelineStep(
+        state,
+        [&at](CompactTimelineRig &rig, int i) {
+            at += QPointF(i % 40 < 20 ? 6 : -6, 0);
+            mouse(rig.mode->column(), QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        },
+        [&at](CompactTimelineRig &rig) {
+            at = rig.cardPoint();
+            mouse(rig.mode->column(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        });
+}
+
+// The shell's minute rebuild: the same lists with a new now.
+void BM_CompactTimelineNowTick(benchmark::State &state) {
+    compactTimelineStep(state, [](CompactTimelineRig &rig, int) {
+        rig.bloc.clock.advance(60s);
+        rig.mode->setInputs(CompactTimelineRig::inputs(rig.bloc.clock.now()));
+    });
+}
+
+// First show of the crowded day against the bare day list with exceptions applied.
+void BM_CompactTimelineFirstShow(benchmark::State &state) {
+    BlocRig bloc;
+    AnimationClock::set(&bloc.clock);
+    for (auto _ : state) {
+        UiScope scope;
+        QList<Activity> fresh(workload().activities.begin(), workload().activities.end());
+        auto *mode = new MobileTimelineMode({.activities = &bloc.bloc, .clock = &bloc.clock},
+                                            {.activities = std::move(fresh),
+                                             .exceptions = workload().exceptions,
+                                             .selectedDay = kAnchor,
+                                             .now = bloc.clock.now(),
+                                             .viewMode = ViewMode::timeline});
+        scope.setContent(mode);
+        scope.resize(400, 780);
+        Frame frame(mode);
+        frame.render();
+    }
+    AnimationClock::set(nullptr);
+}
+
+void BM_BareCompactDay(benchmark::State &state) {
+    for (auto _ : state) {
+        const QList<QList<Activity>> days = activitiesForDays(
+            workload().activities, workload().exceptions, kAnchor, 1,
+            [](const Activity &activity, QDate day) {
+                return ActivityExceptionList::applyExceptionTo(workload().exceptions, activity, day);
+            });
+        benchmark::DoNotOptimize(days);
+    }
+    state.SetLabel("baseline of the compact day");
+}
+
 void BM_TimelineFullRepaint(benchmark::State &state) {
     gFullRepaint = true;
     BM_TimelineScrollHorizontal(state);
@@ -624,6 +753,23 @@ BENCHMARK(BM_CompactDaysScroll)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactTimelineScroll)
+    ->ArgsProduct({{0}, {100, 125}})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactTimelineSwipe)
+    ->ArgsProduct({{0}, {100, 125}})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactTimelineNowTick)
+    ->ArgsProduct({{0}, {100, 125}})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactTimelineFirstShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCompactDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDaysAndColumns)->Arg(7)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaysFirstShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimelineFirstShow)->Unit(benchmark::kMillisecond);
