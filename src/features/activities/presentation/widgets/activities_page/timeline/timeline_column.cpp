@@ -134,7 +134,10 @@ void TimelineColumn::setInputs(const QList<Activity> &activities, QDate day, con
         return;
     }
     const bool animate = m_hasInputs && day == m_day;
-    if (day != m_day) m_expanded.clear();
+    if (day != m_day) {
+        m_expanded.clear();
+        m_foldFades.clear();
+    }
     m_activities = activities;
     m_day = day;
     m_hasInputs = true;
@@ -411,6 +414,17 @@ int TimelineColumn::gapMinutes(const QString &key) const {
 void TimelineColumn::toggleExpanded(const QString &id) {
     if (childCount(id) == 0) return;
     m_expanded.insert(id, !isExpanded(id));
+    auto fade = std::make_shared<AnimationController>(kFoldFade);
+    connect(fade.get(), &AnimationController::ticked, this, [this, id] { updateRow(id); });
+    connect(fade.get(), &AnimationController::finished, this, [this, id] {
+        // The controller emitting this must outlive the call.
+        auto keepAlive = m_foldFades.take(id);
+        updateRow(id);
+        QMetaObject::invokeMethod(
+            this, [keepAlive] {}, Qt::QueuedConnection);
+    });
+    m_foldFades.insert(id, fade);
+    fade->forward();
     layout(true);
 }
 
@@ -501,7 +515,12 @@ void TimelineColumn::paintRow(QPainter &painter, const Item &item) const {
         return;
     }
     const TimelineActivityRow &painterRow = rowPainter(item);
-    painterRow.paintAxis(painter, row);
+    std::optional<double> unfolded;
+    if (const auto fade = m_foldFades.constFind(item.id); fade != m_foldFades.cend()) {
+        const double t = Easing::kEaseInOut((*fade)->value());
+        unfolded = isExpanded(item.id) ? t : 1 - t;
+    }
+    painterRow.paintAxis(painter, row, unfolded);
     const QString id = idOf(item);
     const QRectF card = painterRow.cardRect(row);
     const SwipeToCompleteCard *swipe = m_swipes.value(id);

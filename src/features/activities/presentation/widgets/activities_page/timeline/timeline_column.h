@@ -50,6 +50,7 @@ public:
     static constexpr double kNowBand = 32;
     static constexpr double kGapIndent = 64;
     static constexpr auto kLongPress = std::chrono::milliseconds(500);
+    static constexpr auto kFoldFade = std::chrono::milliseconds(200);
 
     explicit TimelineColumn(Callbacks callbacks, QWidget *parent = nullptr);
     ~TimelineColumn() override;
@@ -154,6 +155,8 @@ private:
     QHash<QString, QList<Activity>> m_children;
     QHash<QString, QString> m_titles;
     QHash<QString, bool> m_expanded;
+    // Badge and chevron cross-fading after a fold, by parent id.
+    QHash<QString, std::shared_ptr<AnimationController>> m_foldFades;
 
     std::vector<Item> m_items;
     QHash<QString, int> m_rowIndex; // activity id -> item

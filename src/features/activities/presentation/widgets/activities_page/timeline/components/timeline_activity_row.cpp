@@ -63,7 +63,8 @@ QRectF TimelineActivityRow::toggleArea(const QRectF &row) const {
     return QRectF(row.left(), row.top(), px(kToggleArea), row.height());
 }
 
-void TimelineActivityRow::paintAxis(QPainter &painter, const QRectF &row) const {
+void TimelineActivityRow::paintAxis(QPainter &painter, const QRectF &row,
+                                    std::optional<double> unfolded) const {
     const AppTheme &theme = *m_environment.theme;
     const double scale = m_environment.scale;
     painter.save();
@@ -82,10 +83,14 @@ void TimelineActivityRow::paintAxis(QPainter &painter, const QRectF &row) const 
     }
     if (hasChildren()) {
         const QRectF slot = indicatorRect(row);
+        const double chevron = std::clamp(unfolded.value_or(m_options.expanded ? 1.0 : 0.0), 0.0, 1.0);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (m_options.expanded) {
+        if (chevron > 0) {
+            painter.setOpacity(chevron);
             IconFonts::paint(painter, slot, kExpandMore, theme.colors.accentOrange, px(kIndicator));
-        } else {
+        }
+        if (chevron < 1) {
+            painter.setOpacity(1 - chevron);
             const QFont font = theme.text.labelSmall.withWeight(700).font(scale);
             const QString count = QString::number(m_options.childCount);
             const double width =

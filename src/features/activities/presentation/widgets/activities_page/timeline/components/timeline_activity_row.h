@@ -45,8 +45,9 @@ public:
     bool hasChildren() const { return m_options.childCount > 0; }
     const ActivityCard &card() const { return m_card; }
 
-    // Everything but the card, which the host draws at its swipe offset.
-    void paintAxis(QPainter &painter, const QRectF &row) const;
+    // Everything but the card, which the host draws at its swipe offset. `unfolded` runs from 0
+    // (badge) to 1 (chevron) while the two cross-fade; none shows the settled one.
+    void paintAxis(QPainter &painter, const QRectF &row, std::optional<double> unfolded = std::nullopt) const;
     void paintCard(QPainter &painter, const QRectF &card) const { m_card.paint(painter, card); }
 
 private:
