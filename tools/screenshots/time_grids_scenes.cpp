@@ -223,7 +223,8 @@ Gallery::Scene compactTimelineScene(const char *name, bool expanded) {
                     if (const std::optional<double> now = mode->column()->nowLineTop())
                         area->verticalScrollBar()->setValue(int(*now - area->viewport()->height() / 2));
                 }
-                Gallery::advance(&scope, 100ms);
+                // Past the badge's cross-fade into the chevron.
+                Gallery::advance(&scope, 300ms);
             }};
 }
 
