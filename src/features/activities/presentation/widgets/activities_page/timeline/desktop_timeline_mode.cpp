@@ -2,12 +2,12 @@
 
 #include "app/theme/app_typography.h"
 #include "app/theme/fade_level.h"
-#include "core/async/worker.h"
 #include "core/clock/clock.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/activity/timeline_parent_toggle.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/block/draggable_timeline_block.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_items_painter.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 #include "shared/utils/easing.h"
@@ -35,9 +35,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr double kDraggedOpacity = 0.85;
 constexpr double kWheelStep = 100;
-constexpr double kMarqueeRadius = 2;
 constexpr auto kNowPeriod = 60s;
 constexpr auto kFirstScroll = 600ms;
 constexpr auto kDayScroll = 400ms;
@@ -85,6 +83,7 @@ DesktopTimelineMode::DesktopTimelineMode(ActivitiesBloc &bloc, Clock &clock, Inp
     connect(m_canvas, &TimelineCanvas::scrolled, this, [this] { onScroll(); });
 
     setScopePrompt([context = QPointer<QWidget>(this)] { return askScopeOn(context); });
+    m_loader = new TimelineDayLoader(this);
 
     connect(&m_scrollAnimation, &AnimationController::ticked, this, [this] {
         const double t = Easing::kEaseOutCubic(m_scrollAnimation.value());
@@ -146,24 +145,11 @@ void DesktopTimelineMode::toggleParentExpand(const QString &parentId, int dayOff
     relayout();
 }
 
-namespace {
-
-QFont timelineTitleFont() {
-    return TextStyle{.size = 13, .weight = 600}.font();
-}
-
-// The pill draws at most this much of a title, so the zone ends where the text does.
-double titleWidthIn(const QFont &font, const QString &title) {
-    return std::min(QFontMetricsF(font).horizontalAdvance(title), TimelinePillCard::kMaxTitleWidth);
-}
-
-} // namespace
-
 double DesktopTimelineMode::measureTitleWidth(const QString &title) {
     const auto found = m_titleWidths.constFind(title);
     if (found != m_titleWidths.cend()) return *found;
-    static const QFont font = timelineTitleFont();
-    const double width = titleWidthIn(font, title);
+    static const QFont font = TimelineDayLoader::titleFont();
+    const double width = TimelineDayLoader::titleWidth(font, title);
     m_titleWidths.insert(title, width);
     return width;
 }
@@ -307,97 +293,7 @@ void DesktopTimelineMode::onScroll() {
     }
 }
 
-struct DesktopTimelineMode::LoadRequest {
-    QList<Activity> activities;
-    QList<ActivityException> exceptions;
-    QDate base;
-    bool before = false;
-    int daysBefore = 0;
-    int daysAfter = 0;
-    int expansionGeneration = 0;
-    QHash<QString, bool> expandedParents;
-    QHash<QString, QStringList> children;
-    QHash<QString, double> titleWidths;
-    // The days laid out so far; days loaded before move them all sideways, which the worker does
-    // on copies. Nothing changes the layouts these point to while a load runs.
-    QHash<int, DayCache> laidOut;
-
-    // The loaded range once these days are in.
-    int newDaysBefore() const { return before ? daysBefore + kLoadStep : daysBefore; }
-    QDate first() const {
-        return before ? base.addDays(-daysBefore - kLoadStep) : base.addDays(daysAfter + 1);
-    }
-};
-
-struct DesktopTimelineMode::LoadedDays {
-    QList<QList<Activity>> lists;
-    QHash<int, DayCache> days;
-    QHash<QString, double> titleWidths;
-};
-
-DesktopTimelineMode::LoadedDays DesktopTimelineMode::computeLoadedDays(const LoadRequest &request) {
-    LoadedDays loaded;
-    const QDate first = request.first();
-    loaded.lists = timelineActivitiesForDays(request.activities, request.exceptions, first, kLoadStep);
-    const auto expanded = [&request](const QString &id, int offset) {
-        return request.expandedParents.value(id + u'_' + QString::number(offset), false);
-    };
-    const QFont font = timelineTitleFont();
-    QHash<QString, double> known = request.titleWidths;
-    const TimelineDayActivities noGrouping;
-    const QList<Activity> noActivities;
-    const TimelineActivityPositioner positioner{
-        .grouping = noGrouping,
-        .activities = noActivities,
-        .baseDay = request.base,
-        .daysBefore = request.newDaysBefore(),
-        .measureTitleWidth =
-            [&](const QString &title) {
-                const auto found = known.constFind(title);
-                if (found != known.cend()) return *found;
-                const double width = titleWidthIn(font, title);
-                known.insert(title, width);
-                loaded.titleWidths.insert(title, width);
-                return width;
-            },
-        .isParentExpanded = expanded,
-        .childrenOf = &request.children,
-    };
-    if (request.before) {
-        for (auto it = request.laidOut.cbegin(); it != request.laidOut.cend(); ++it) {
-            DayCache moved = it.value();
-            if (moved.layout) {
-                moved.layout = std::make_shared<TimelineDayLayout>(*moved.layout);
-                moved.layout->translate((request.newDaysBefore() - moved.builtForDaysBefore) *
-                                        TimelineMetrics::kDayWidth);
-            }
-            moved.builtForDaysBefore = request.newDaysBefore();
-            loaded.days.insert(it.key(), std::move(moved));
-        }
-    }
-    for (int i = 0; i < loaded.lists.size(); ++i) {
-        const QList<Activity> &all = loaded.lists[i];
-        if (all.isEmpty()) continue;
-        const int offset = int(request.base.daysTo(first.addDays(i)));
-        DayCache day;
-        day.visible = visibleOfDay(all, offset, expanded);
-        if (!day.visible.isEmpty())
-            day.layout = positioner.buildDay(offset, day.visible, all, request.children);
-        day.builtForDaysBefore = request.newDaysBefore();
-        loaded.days.insert(offset, std::move(day));
-    }
-    return loaded;
-}
-
-QCoro::Task<> DesktopTimelineMode::loadDaysInWorker(QPointer<DesktopTimelineMode> view,
-                                                    std::shared_ptr<const LoadRequest> request) {
-    auto computing = runInWorker([request] { return computeLoadedDays(*request); });
-    LoadedDays loaded = co_await computing;
-    // A view that has gone takes nothing.
-    if (view) view->applyLoadedDays(*request, std::move(loaded));
-}
-
-bool DesktopTimelineMode::isCurrent(const LoadRequest &request) const {
+bool DesktopTimelineMode::isCurrent(const TimelineDayLoader::Request &request) const {
     return request.base == baseDay() && request.daysBefore == m_daysBefore &&
            request.daysAfter == m_daysAfter && request.expansionGeneration == m_expansionGeneration &&
            request.activities.constData() == m_inputs.activities.constData() &&
@@ -411,23 +307,27 @@ void DesktopTimelineMode::loadMoreDays(bool before) {
     m_loadingMore = true;
     // The new days' lists and layouts are values, worked out off the UI thread; the view then
     // only adds them.
-    auto request = std::make_shared<LoadRequest>(LoadRequest{
-        .activities = m_inputs.activities,
-        .exceptions = m_inputs.exceptions,
-        .base = baseDay(),
-        .before = before,
-        .daysBefore = m_daysBefore,
-        .daysAfter = m_daysAfter,
-        .expansionGeneration = m_expansionGeneration,
-        .expandedParents = m_expandedParents,
-        .children = m_children,
-        .titleWidths = m_titleWidths,
-        .laidOut = before ? m_dayCache : QHash<int, DayCache>(),
-    });
-    loadDaysInWorker(QPointer(this), std::move(request));
+    m_loader->start(
+        {
+            .activities = m_inputs.activities,
+            .exceptions = m_inputs.exceptions,
+            .base = baseDay(),
+            .before = before,
+            .daysBefore = m_daysBefore,
+            .daysAfter = m_daysAfter,
+            .expansionGeneration = m_expansionGeneration,
+            .expandedParents = m_expandedParents,
+            .children = m_children,
+            .titleWidths = m_titleWidths,
+            .laidOut = before ? m_dayCache : QHash<int, DayCache>(),
+        },
+        [this](const TimelineDayLoader::Request &request, TimelineDayLoader::Result loaded) {
+            applyLoadedDays(request, std::move(loaded));
+        });
 }
 
-void DesktopTimelineMode::applyLoadedDays(const LoadRequest &request, LoadedDays loaded) {
+void DesktopTimelineMode::applyLoadedDays(const TimelineDayLoader::Request &request,
+                                          TimelineDayLoader::Result loaded) {
     if (!isCurrent(request)) {
         // The data, the anchor or an expansion changed meanwhile: drop the days and look again.
         m_loadingMore = false;
@@ -515,7 +415,6 @@ QRectF DesktopTimelineMode::visibleContent() const {
 // --- painting --------------------------------------------------------------------------------
 
 void DesktopTimelineMode::paintItems(QPainter &painter, const QRectF &visible) {
-    const AppColors &c = colors();
     // Only what the paint event asked for: a hover repaints one block, not the viewport.
     QRectF area = visible;
     if (!m_paintRect.isEmpty()) {
@@ -525,69 +424,14 @@ void DesktopTimelineMode::paintItems(QPainter &painter, const QRectF &visible) {
                    QSizeF(m_paintRect.size()) / s)
                 .adjusted(-1, -1, 1, 1));
     }
-    const std::optional<Activity> &dragged = m_drag->dragActivity();
-    const QString draggedKey =
-        dragged ? TimelineBlockGeometry::blockKey(dragged->id(), *m_drag->dragDayOffset()) : QString();
-    const bool groupDrag = m_drag->isGroupDrag();
-    const QSet<QString> &selected = m_drag->selectedBlockKeys();
-    const auto paintBlock = [&](const TimelineBlockLayout &b, const QRectF &rect) {
-        const bool related = HorizontalActivityBlock::isRelatedTo(b.activity, m_relation);
-        HorizontalActivityBlock::cardFor(b.activity, b.day, c, b.flipped, m_hoveredKey == b.key, related,
-                                         selected.contains(b.key), m_now)
-            .paint(painter, rect, c);
-    };
-
-    int painted = 0;
-    for (const TimelineBlockLayout *block : m_layout.blocksIn(area)) {
-        const TimelineBlockLayout &b = *block;
-        if (b.key == draggedKey || (groupDrag && selected.contains(b.key))) continue;
-        paintBlock(b, b.block);
-        ++painted;
-    }
-    if (groupDrag) {
-        const double dx = m_drag->groupDragDx().value();
-        for (const QString &key : selected) {
-            const TimelineBlockLayout *b = m_layout.block(key);
-            if (!b || key == draggedKey) continue;
-            const QRectF moved = b->block.translated(dx, 0);
-            if (!moved.adjusted(-400, 0, 400, 0).intersects(area)) continue;
-            paintBlock(*b, moved);
-            ++painted;
-        }
-    }
-    for (const TimelineToggleLayout *shown : m_layout.togglesIn(area)) {
-        const TimelineToggleLayout &toggle = *shown;
-        if (toggle.blockKey == draggedKey) continue;
-        TimelineParentToggle::paint(painter, toggle.rect, toggle.expanded, toggle.count, c);
-    }
-    if (const TimelineBlockLayout *b = m_layout.block(m_focusedKey); b && b->key != draggedKey) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(c.accentOrange, 2));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF ring = b->block.adjusted(-2, -1.25, 2, 1.25);
-        const double radius = std::min({TimelinePillCard::kRadius, ring.height() / 2, ring.width() / 2});
-        painter.drawRoundedRect(ring, radius, radius);
-        painter.restore();
-    }
-    if (const TimelineBlockLayout *b = dragged ? m_layout.block(draggedKey) : nullptr) {
-        painter.save();
-        painter.setOpacity(kDraggedOpacity);
-        paintBlock(*b, QRectF(m_drag->dragLeft().value(), b->block.top(), m_drag->dragWidth().value(),
-                              b->block.height()));
-        painter.restore();
-        ++painted;
-    }
-    if (const auto &marquee = m_drag->marqueeRect().value()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(c.accentOrange, FadeLevel::faint));
-        painter.drawRoundedRect(marquee->translated(0, TimelineLayout::kLaneTop), kMarqueeRadius,
-                                kMarqueeRadius);
-        painter.restore();
-    }
-    m_lastPaintedBlocks = painted;
+    m_lastPaintedBlocks = TimelineItemsPainter{.layout = m_layout,
+                                               .drag = *m_drag,
+                                               .colors = colors(),
+                                               .hoveredKey = m_hoveredKey,
+                                               .focusedKey = m_focusedKey,
+                                               .relation = m_relation,
+                                               .now = m_now}
+                              .paint(painter, area);
 }
 
 void DesktopTimelineMode::updateDraggedBlock() {
