@@ -151,9 +151,14 @@ void MobileTimelineMode::refreshView() {
     } else if (m_empty) {
         m_empty->hide();
     }
+    // The hosted views repaint what changed in them; a repaint here would redraw them whole.
+    const QSize hint = sizeHint();
     place();
-    updateGeometry();
-    update();
+    if (hint != m_lastHint) {
+        m_lastHint = hint;
+        updateGeometry();
+    }
+    if (shown == Shown::empty) update();
 }
 
 void MobileTimelineMode::rebuildEmptyState() {

@@ -122,6 +122,7 @@ private:
     EmptyState *m_empty = nullptr;
     bool m_emptyForEmptyStore = false;
     QPointer<QWidget> m_viewport;
+    QSize m_lastHint;
 
     QHash<QString, Activity> m_resolved;
     QList<Activity> m_resolvedActivities;

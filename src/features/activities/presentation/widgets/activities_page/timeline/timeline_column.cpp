@@ -127,10 +127,23 @@ void TimelineColumn::setInputs(const QList<Activity> &activities, QDate day, con
                       activities.size() == m_activities.size() && day == m_day;
     m_now = now;
     if (same) {
-        // Progress follows the clock; heights do not.
-        m_painters.clear();
+        // Progress follows the clock, heights do not: only rows whose fill moved are drawn again.
+        for (auto it = m_painters.begin(); it != m_painters.end();) {
+            const int index = itemIndexOf(it.key());
+            const std::optional<double> progress =
+                index < 0 || !m_now.isValid()
+                    ? std::nullopt
+                    : ActivityDateRange::elapsedFraction(m_visible[m_items[size_t(index)].row].placed, m_day,
+                                                         m_now);
+            if (index >= 0 && progress == (*it)->progress()) {
+                ++it;
+                continue;
+            }
+            const QString id = it.key();
+            it = m_painters.erase(it);
+            updateRow(id);
+        }
         placeNowLine();
-        update();
         return;
     }
     const bool animate = m_hasInputs && day == m_day;
@@ -343,7 +356,11 @@ void TimelineColumn::placeNowLine() {
         }
         m_nowTop = LayoutMetrics::calcNowLinePosition(tops, heights, minuteOfDay(m_now), shown);
     }
-    if (before != m_nowTop) update();
+    if (before != m_nowTop) {
+        const double band = px(kNowBand);
+        if (before) update(QRectF(0, *before, width(), band).toAlignedRect());
+        if (m_nowTop) update(nowBand().toAlignedRect());
+    }
     runPulse();
 }
 

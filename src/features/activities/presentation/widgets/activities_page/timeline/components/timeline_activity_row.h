@@ -43,6 +43,7 @@ public:
     QRectF indicatorRect(const QRectF &row) const;
     QRectF toggleArea(const QRectF &row) const;
     bool hasChildren() const { return m_options.childCount > 0; }
+    const std::optional<double> &progress() const { return m_options.progress; }
     const ActivityCard &card() const { return m_card; }
 
     // Everything but the card, which the host draws at its swipe offset. `unfolded` runs from 0
