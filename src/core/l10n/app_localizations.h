@@ -299,6 +299,10 @@ public:
     // Monday first.
     virtual QStringList weekdayShortNames() const = 0;
     virtual QString nothingPlanned() const = 0;
+    virtual QString noActivitiesForDay() const = 0;
+    // Two lines, split where the sentence breaks.
+    virtual QString addFirstActivityHint() const = 0;
+    virtual QString newActivity() const = 0;
     virtual QString nothingCompletedYet() const = 0;
     virtual QString remaining() const = 0;
     virtual QString fullStatistics() const = 0;

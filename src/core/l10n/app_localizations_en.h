@@ -422,6 +422,11 @@ public:
                 QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};
     }
     QString nothingPlanned() const override { return QStringLiteral("Nothing planned"); }
+    QString noActivitiesForDay() const override { return QStringLiteral("No activities for this day"); }
+    QString addFirstActivityHint() const override {
+        return QStringLiteral("Add your first activity\nto plan your day");
+    }
+    QString newActivity() const override { return QStringLiteral("New activity"); }
     QString nothingCompletedYet() const override { return QStringLiteral("Nothing completed yet"); }
     QString remaining() const override { return QStringLiteral("Remaining"); }
     QString fullStatistics() const override { return QStringLiteral("Full statistics"); }

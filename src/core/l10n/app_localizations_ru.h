@@ -447,6 +447,11 @@ public:
                 QStringLiteral("Пт"), QStringLiteral("Сб"), QStringLiteral("Вс")};
     }
     QString nothingPlanned() const override { return QStringLiteral("Ничего не запланировано"); }
+    QString noActivitiesForDay() const override { return QStringLiteral("На этот день нет активностей"); }
+    QString addFirstActivityHint() const override {
+        return QStringLiteral("Добавьте первую активность,\nчтобы спланировать день");
+    }
+    QString newActivity() const override { return QStringLiteral("Новая активность"); }
     QString nothingCompletedYet() const override { return QStringLiteral("Пока ничего не выполнено"); }
     QString remaining() const override { return QStringLiteral("Осталось"); }
     QString fullStatistics() const override { return QStringLiteral("Полная статистика"); }

@@ -3,7 +3,7 @@
 #include "core/async/subscription.h"
 #include "features/activities/presentation/widgets/activities_page/compact_view_mode.h"
 #include "features/activities/presentation/widgets/activities_page/days/mobile_days_mode.h"
-#include "features/activities/presentation/widgets/activities_page/mobile_time_grid_stand_ins.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_timeline_mode.h"
 #include "features/activities/presentation/widgets/activities_page/timeline_display_mode.h"
 #include "shared/widgets/kit_widget.h"
 
