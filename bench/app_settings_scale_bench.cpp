@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 namespace {
 
 using bench_support::await;
@@ -102,6 +104,13 @@ struct App {
     MainPage *mainPage = nullptr;
 };
 
+// The main thread's own CPU time so far: on a loaded machine wall time also counts waiting for a core.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void frame(QWidget *widget, QImage &target) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QPainter painter(&target);
@@ -123,23 +132,29 @@ void BM_ScaleStepMainPageBehindDialog(benchmark::State &state) {
     QImage pageTarget(page->size(), QImage::Format_ARGB32_Premultiplied);
     QImage layerTarget(host->size(), QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer timer;
-    double pageMs = 0, layerMs = 0;
+    double pageMs = 0, layerMs = 0, pageCpuMs = 0, layerCpuMs = 0;
     int step = 0;
     for (auto _ : state) {
         const double scale = 0.7 + 0.05 * (step++ % 11);
         timer.start();
+        const double cpuStart = threadCpuMs();
         scope->setScale(scale);
         frame(page, pageTarget);
         const qint64 pageNs = timer.nsecsElapsed();
+        const double cpuPage = threadCpuMs();
         host->setScale(scale);
         frame(host, layerTarget);
         const qint64 allNs = timer.nsecsElapsed();
+        pageCpuMs += cpuPage - cpuStart;
+        layerCpuMs += threadCpuMs() - cpuPage;
         pageMs += pageNs / 1e6;
         layerMs += (allNs - pageNs) / 1e6;
         state.SetIterationTime(allNs / 1e9);
     }
     state.counters["main_page_ms"] = pageMs / double(state.iterations());
     state.counters["dialog_layer_ms"] = layerMs / double(state.iterations());
+    state.counters["main_page_cpu_ms"] = pageCpuMs / double(state.iterations());
+    state.counters["dialog_layer_cpu_ms"] = layerCpuMs / double(state.iterations());
 }
 
 BENCHMARK(BM_ScaleStepMainPageBehindDialog)->Unit(benchmark::kMillisecond)->UseManualTime();
