@@ -39,7 +39,7 @@ QList<MenuEntry> menuEntries(const KnowledgeEditorCubit &cubit, const KnowledgeD
     const auto &state = cubit.state();
     QList<MenuEntry> entries;
     entries.append({KnowledgeDetailsAction::icon, texts.icon,
-                    iconFromName(state.selectedIconName).value_or(EditorIcons::kInterests)});
+                    IconNames::iconFromName(state.selectedIconName).value_or(EditorIcons::kInterests)});
     if (state.selectedIconName) {
         entries.append({KnowledgeDetailsAction::removeIcon, texts.removeIcon, EditorIcons::kClose});
     }
@@ -78,9 +78,9 @@ void showKnowledgeDetailsMenu(QWidget *context, KnowledgeEditorCubit &cubit, QPo
             if (!action || !guard || !holder) return finish();
             switch (*action) {
             case KnowledgeDetailsAction::icon:
-                pickIcon(pickers, guard, iconFromName(opened.selectedIconName),
+                pickIcon(pickers, guard, IconNames::iconFromName(opened.selectedIconName),
                          [holder, finish](std::optional<AppIcon> icon) {
-                             if (icon && holder) holder->setIcon(iconToName(icon));
+                             if (icon && holder) holder->setIcon(IconNames::iconToName(icon));
                              finish();
                          });
                 return;

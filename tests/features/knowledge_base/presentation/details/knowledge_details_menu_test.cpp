@@ -44,13 +44,14 @@ protected:
         bloc.add(WatchKnowledgeItemsEvent{});
         ASSERT_TRUE(
             processEventsUntil([&] { return std::holds_alternative<KnowledgeLoaded>(bloc.state()); }));
-        cubit = std::make_unique<KnowledgeEditorCubit>(QStringList{"t1"}, repository.items().first(), bloc,
-                                                       clock);
+        cubit = std::make_unique<KnowledgeEditorCubit>(QStringList{}, repository.items().first(), bloc, clock);
+        cubit->setTags({"t1"});
         scope.resize(1000, 700);
         page = new QWidget;
         scope.setContent(page);
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
         pickers.pickIcon = [this](QWidget *, std::optional<AppIcon> current,
                                   std::function<void(std::optional<AppIcon>)> done) {
             iconAsked.push_back(current);
@@ -142,10 +143,10 @@ TEST_F(KnowledgeDetailsMenuTest, FlagsFlipFromTheOpeningValueAndPickersHandTheir
     // A dismissed icon picker changes nothing; a chosen icon is stored by name.
     choose(Action::icon);
     EXPECT_FALSE(cubit->state().selectedIconName);
-    iconAnswer = iconFromName(u"star"_qs);
+    iconAnswer = IconNames::iconFromName(u"star"_qs);
     ASSERT_TRUE(iconAnswer);
     choose(Action::icon);
-    EXPECT_EQ(cubit->state().selectedIconName, iconToName(iconAnswer));
+    EXPECT_EQ(cubit->state().selectedIconName, IconNames::iconToName(iconAnswer));
     choose(Action::removeIcon);
     EXPECT_FALSE(cubit->state().selectedIconName);
 

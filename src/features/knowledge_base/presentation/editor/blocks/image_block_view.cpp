@@ -275,8 +275,10 @@ void ImageBlockView::pickImage() {
         const QString path = **answer;
         // Reading and encoding a file of megabytes stays off the UI thread.
         QThreadPool::globalInstance()->start([self, path] {
-            std::expected<QString, ImageData::ReadError> encoded = ImageData::readFile(path).transform(
-                [](const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64()); });
+            const auto bytes = ImageData::readFile(path);
+            std::expected<QString, ImageData::ReadError> encoded =
+                bytes ? std::expected<QString, ImageData::ReadError>(QString::fromLatin1(bytes->toBase64()))
+                      : std::unexpected(bytes.error());
             QMetaObject::invokeMethod(
                 qApp,
                 [self, encoded = std::move(encoded)]() mutable {

@@ -477,11 +477,11 @@ void SimpleTableView::openMenu(Axis axis, int index, QPoint global) {
     AnchoredMenu::show(this, global, std::move(rows), kMenuRow,
                        [self, axis, index, entries](std::optional<int> chosen) {
                            if (self && chosen && *chosen < entries.size())
-                               self->runMenu(axis, index, entries[*chosen].action);
+                               self->runLineAction(axis, index, entries[*chosen].action);
                        });
 }
 
-void SimpleTableView::runMenu(Axis axis, int index, MenuEntry::Action action) {
+void SimpleTableView::runLineAction(Axis axis, int index, MenuEntry::Action action) {
     closeEditor();
     using A = MenuEntry::Action;
     const bool row = axis == Axis::row;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class QPlainTextEdit;
+#include <QPlainTextEdit>
 
 // A simple table painted from one cached layout; only the cell being edited is a widget. On
 // windows 800 px and wider, handles beside each row and above each column open the line menu,
@@ -67,6 +67,8 @@ public:
         bool enabled = true;
     };
     QList<MenuEntry> menuEntries(Axis axis, int index) const;
+    // What choosing a line menu entry does.
+    void runLineAction(Axis axis, int index, MenuEntry::Action action);
 
 signals:
     void changed(std::shared_ptr<const TableBlock> table, bool structural);
@@ -100,7 +102,6 @@ private:
     std::optional<int> resizeStripAt(QPointF point) const;
     void setHover(bool hovered, std::optional<int> row, std::optional<int> column);
     void openMenu(Axis axis, int index, QPoint global);
-    void runMenu(Axis axis, int index, MenuEntry::Action action);
     void placeEditor();
     void closeEditor();
     void onEditorText();

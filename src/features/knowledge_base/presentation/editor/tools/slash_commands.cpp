@@ -3,6 +3,8 @@
 #include "core/l10n/app_localizations.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 
+#include <vector>
+
 namespace {
 
 struct SlashRow {
@@ -10,7 +12,7 @@ struct SlashRow {
     const char16_t *titleRu;
     const char16_t *subtitleEn; // null: the title again
     const char16_t *subtitleRu;
-    std::initializer_list<const char16_t *> keywords;
+    std::vector<const char16_t *> keywords;
     SlashCategory category;
     std::optional<TextBlockType> textType;
     std::optional<InsertBlockType> insertType;

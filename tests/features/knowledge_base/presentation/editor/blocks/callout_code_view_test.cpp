@@ -24,8 +24,9 @@ protected:
         scope.setLocale(locale);
         scope.resize(800, 400);
         scope.setContent(view);
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
         QCoreApplication::processEvents();
         return view;
     }

@@ -39,8 +39,9 @@ protected:
         view = new ImageBlockView(&dialogs, page);
         view->setGeometry(0, 0, 800, 600);
         scope.setContent(page);
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
         QObject::connect(view, &ImageBlockView::changed, view,
                          [this](std::shared_ptr<const ImageBlock> block) { changes.push_back(block); });
     }

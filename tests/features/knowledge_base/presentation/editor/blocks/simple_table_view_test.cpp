@@ -33,8 +33,9 @@ protected:
         table = new SimpleTableView(std::move(block), page);
         table->setGeometry(0, 0, windowWidth - 20, 400);
         scope.setContent(page);
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
         QObject::connect(table, &SimpleTableView::changed, table,
                          [this](std::shared_ptr<const TableBlock> t, bool s) {
                              changes.push_back({t, s});

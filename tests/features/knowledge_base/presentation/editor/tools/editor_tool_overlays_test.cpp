@@ -30,8 +30,9 @@ protected:
         field = new QLineEdit(page);
         field->setGeometry(40, 100, 400, 30);
         scope.setContent(page);
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
         field->setFocus();
         QCoreApplication::processEvents();
     }
@@ -56,7 +57,7 @@ TEST_F(ToolOverlayTest, TheSlashMenuSitsUnderTheBlockKeepsTheFocusAndRunsTheClic
     menu->setCommands(state.commands(), state.hasQuery(), false);
     EXPECT_EQ(menu->panelRect().width(), 320);
     EXPECT_LE(menu->panelRect().height(), 340);
-    EXPECT_EQ(menu->mapTo(page, menu->panelRect().topLeft().toPoint()), QPoint(40, 130));
+    EXPECT_EQ(page->mapFromGlobal(menu->mapToGlobal(menu->panelRect().topLeft().toPoint())), QPoint(40, 130));
     EXPECT_TRUE(field->hasFocus());
 
     // Without a query the headers come first; the last command scrolls into view.
@@ -85,8 +86,8 @@ TEST_F(ToolOverlayTest, TheToolbarFloatsAboveTheBlockShowsActiveMarksAndSendsTog
     auto *toolbar = insert(new FormattingToolbar);
     toolbar->setAnchor(QPointF(40, 100));
     toolbar->setMarks({TextMarkType::bold}, false);
-    const QPointF top = toolbar->mapTo(page, toolbar->panelRect().topLeft().toPoint());
-    EXPECT_EQ(top, QPointF(40, 54));
+    const QPoint top = page->mapFromGlobal(toolbar->mapToGlobal(toolbar->panelRect().topLeft().toPoint()));
+    EXPECT_EQ(top, QPoint(40, 54));
     EXPECT_EQ(toolbar->buttonRect(0).size(), QSizeF(32, 32));
     EXPECT_TRUE(toolbar->isActive(TextMarkType::bold));
     EXPECT_FALSE(toolbar->isActive(TextMarkType::italic));
@@ -133,7 +134,7 @@ TEST_F(ToolOverlayTest, TheSelectionBarSpansTheBottomAndSendsItsThreeActions) {
     auto *bar = insert(new SelectionBar);
     bar->setCount(2);
     bar->place();
-    EXPECT_EQ(bar->mapTo(page, bar->barRect().topLeft().toPoint()), QPoint(12, 700 - 12 - 56));
+    EXPECT_EQ(page->mapFromGlobal(bar->mapToGlobal(bar->barRect().topLeft().toPoint())), QPoint(12, 700 - 12 - 56));
     QSignalSpy copy(bar, &SelectionBar::copyRequested);
     QSignalSpy remove(bar, &SelectionBar::deleteRequested);
     QSignalSpy clear(bar, &SelectionBar::clearRequested);
