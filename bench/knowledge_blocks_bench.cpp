@@ -37,7 +37,8 @@ std::shared_ptr<const TableBlock> bigTable() {
     TableCells cells;
     for (int r = 0; r < 50; ++r) {
         QStringList row;
-        for (int c = 0; c < 10; ++c) row << QStringLiteral("Cell %1 / %2 with words").arg(r).arg(c);
+        for (int c = 0; c < 10; ++c)
+            row << QStringLiteral("Cell %1 / %2 with words").arg(r).arg(c);
         cells << row;
     }
     return TableBlock::create(cells, QList<double>(10, 160.0), QStringLiteral("t"));
@@ -84,7 +85,8 @@ void BM_TableInsertRow(benchmark::State &state) {
         rig.table->setBlock(bigTable());
         state.ResumeTiming();
         // The menu's "Insert row below" on row 25, then the frame.
-        rig.table->runLineAction(SimpleTableView::Axis::row, 25, SimpleTableView::MenuEntry::Action::insertAfter);
+        rig.table->runLineAction(SimpleTableView::Axis::row, 25,
+                                 SimpleTableView::MenuEntry::Action::insertAfter);
         rig.render();
     }
 }
@@ -99,7 +101,8 @@ const QList<QByteArray> &pictures() {
             QImage image(side, side * 2 / 3, QImage::Format_RGB32);
             for (int y = 0; y < image.height(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x ^ y, (x * y) >> 4, int(random() & 0xFF));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = qRgb(x ^ y, (x * y) >> 4, int(random() & 0xFF));
             }
             QByteArray bytes;
             QBuffer buffer(&bytes);
@@ -147,7 +150,8 @@ void BM_BareImageReader(benchmark::State &state) {
 
 void BM_DecodeOneOnItsOwn(benchmark::State &state) {
     const QString one = QString::fromLatin1(pictures().last().toBase64());
-    for (auto _ : state) benchmark::DoNotOptimize(ImageData::decode(one, {1800, 960}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageData::decode(one, {1800, 960}));
 }
 
 // What the UI thread does for a picture: set the block (the header read), then take the decoded
@@ -160,7 +164,8 @@ void BM_ImageViewUiThreadPerPicture(benchmark::State &state) {
     scope.setAttribute(Qt::WA_DontShowOnScreen);
     scope.show();
     QList<QString> data;
-    for (const QByteArray &bytes : pictures()) data << QString::fromLatin1(bytes.toBase64());
+    for (const QByteArray &bytes : pictures())
+        data << QString::fromLatin1(bytes.toBase64());
     QImage frame(QSize(1000, 800), QImage::Format_ARGB32_Premultiplied);
     double longest = 0;
     int i = 0;
@@ -195,7 +200,8 @@ void BM_SlashFilterOneMoreCharacter(benchmark::State &state) {
     OverlayHost::of(page)->insert(menu);
     SlashMenuState slash;
     QImage frame(QSize(400, 420), QImage::Format_ARGB32_Premultiplied);
-    const QStringList texts{QStringLiteral("/"), QStringLiteral("/t"), QStringLiteral("/ta"), QStringLiteral("/tab")};
+    const QStringList texts{QStringLiteral("/"), QStringLiteral("/t"), QStringLiteral("/ta"),
+                            QStringLiteral("/tab")};
     int i = 0;
     for (auto _ : state) {
         slash.textChanged(texts[i++ % texts.size()]);

@@ -40,14 +40,16 @@ QWidget *column(UiScope &scope, const QList<QWidget *> &children) {
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(40, 24, 40, 24);
     layout->setSpacing(0);
-    for (QWidget *child : children) layout->addWidget(child);
+    for (QWidget *child : children)
+        layout->addWidget(child);
     layout->addStretch(1);
     scope.setContent(page);
     return page;
 }
 
 void sendMove(QWidget *target, QPointF at) {
-    QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(target, &move);
 }
 
@@ -59,10 +61,11 @@ void sendButton(QWidget *target, QEvent::Type type, QPointF at) {
 
 std::shared_ptr<const TableBlock> sampleTable(const QWidget *c, bool headerRow, bool headerColumn) {
     const auto s = [c](const char *en, const char *ru) { return Gallery::sample(c, en, ru); };
-    return TableBlock::create({{s("Task", "Задача"), s("Owner", "Ответственный"), s("Due", "Срок")},
-                               {s("Draft the plan", "Черновик плана"), s("Anna", "Анна"), s("Mon", "Пн")},
-                               {s("Review\nand send", "Проверить\nи отправить"), s("Ivan", "Иван"), s("Wed", "Ср")}},
-                              {200, 160, 120}, QStringLiteral("t"), headerRow, headerColumn);
+    return TableBlock::create(
+        {{s("Task", "Задача"), s("Owner", "Ответственный"), s("Due", "Срок")},
+         {s("Draft the plan", "Черновик плана"), s("Anna", "Анна"), s("Mon", "Пн")},
+         {s("Review\nand send", "Проверить\nи отправить"), s("Ivan", "Иван"), s("Wed", "Ср")}},
+        {200, 160, 120}, QStringLiteral("t"), headerRow, headerColumn);
 }
 
 SimpleTableView *tableScene(UiScope &scope, std::shared_ptr<const TableBlock> table) {
@@ -91,18 +94,22 @@ bool russian(const QWidget *c) {
 }
 
 const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
-    {QStringLiteral("knowledge-table-plain"), {900, 260},
+    {QStringLiteral("knowledge-table-plain"),
+     {900, 260},
      [](UiScope &scope) { tableScene(scope, sampleTable(&scope, false, false)); }},
-    {QStringLiteral("knowledge-table-headers"), {900, 260},
+    {QStringLiteral("knowledge-table-headers"),
+     {900, 260},
      [](UiScope &scope) { tableScene(scope, sampleTable(&scope, true, true)); }},
-    {QStringLiteral("knowledge-table-hovered"), {900, 260},
+    {QStringLiteral("knowledge-table-hovered"),
+     {900, 260},
      [](UiScope &scope) {
          auto *view = tableScene(scope, sampleTable(&scope, true, false));
          Gallery::advance(scope.window(), 16ms);
          sendMove(view, view->cellRect({1, 1}).center());
          sendMove(view, view->rowHandleRect(1).center());
      }},
-    {QStringLiteral("knowledge-table-column-drag"), {900, 260},
+    {QStringLiteral("knowledge-table-column-drag"),
+     {900, 260},
      [](UiScope &scope) {
          auto *view = tableScene(scope, sampleTable(&scope, false, false));
          Gallery::advance(scope.window(), 16ms);
@@ -112,7 +119,8 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          sendMove(view, from - QPointF(10, 0));
          sendMove(view, view->columnHandleRect(0).center());
      }},
-    {QStringLiteral("knowledge-table-row-menu"), {900, 520},
+    {QStringLiteral("knowledge-table-row-menu"),
+     {900, 520},
      [](UiScope &scope) {
          auto *view = tableScene(scope, sampleTable(&scope, true, false));
          Gallery::advance(scope.window(), 16ms);
@@ -122,11 +130,13 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          sendButton(view, QEvent::MouseButtonRelease, at);
          Gallery::advance(scope.window(), 200ms);
      }},
-    {QStringLiteral("knowledge-table-one-row-menu"), {900, 420},
+    {QStringLiteral("knowledge-table-one-row-menu"),
+     {900, 420},
      [](UiScope &scope) {
-         auto *view = tableScene(scope, TableBlock::create({{Gallery::sample(&scope, "Only row", "Единственная строка"),
-                                                             QString()}},
-                                                           {200, 160}, QStringLiteral("t")));
+         auto *view = tableScene(
+             scope,
+             TableBlock::create({{Gallery::sample(&scope, "Only row", "Единственная строка"), QString()}},
+                                {200, 160}, QStringLiteral("t")));
          Gallery::advance(scope.window(), 16ms);
          const QPointF at = view->rowHandleRect(0).center();
          sendMove(view, at);
@@ -134,41 +144,47 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          sendButton(view, QEvent::MouseButtonRelease, at);
          Gallery::advance(scope.window(), 200ms);
      }},
-    {QStringLiteral("knowledge-image-states"), {900, 900},
+    {QStringLiteral("knowledge-image-states"),
+     {900, 900},
      [](UiScope &scope) {
          auto *empty = new ImageBlockView(nullptr);
          empty->setBlock(ImageBlock::create(QStringLiteral("a"), QString()));
          auto *picture = new ImageBlockView(nullptr);
          picture->setBlock(ImageBlock::create(QStringLiteral("b"), samplePicture()));
          auto *broken = new ImageBlockView(nullptr);
-         broken->setBlock(ImageBlock::create(QStringLiteral("c"), QString::fromLatin1(QByteArray("words").toBase64())));
+         broken->setBlock(
+             ImageBlock::create(QStringLiteral("c"), QString::fromLatin1(QByteArray("words").toBase64())));
          column(scope, {empty, picture, broken});
          for (int i = 0; i < 100 && picture->look() != ImageBlockView::Look::picture; ++i) {
              QThreadPool::globalInstance()->waitForDone(20);
              QCoreApplication::processEvents();
          }
      }},
-    {QStringLiteral("knowledge-divider-unknown"), {700, 200},
+    {QStringLiteral("knowledge-divider-unknown"),
+     {700, 200},
      [](UiScope &scope) {
          column(scope, {new InertBlockView(InertBlockView::Kind::divider),
                         new InertBlockView(InertBlockView::Kind::unknown)});
      }},
-    {QStringLiteral("knowledge-callouts"), {800, 520},
+    {QStringLiteral("knowledge-callouts"),
+     {800, 520},
      [](UiScope &scope) {
          QList<QWidget *> views;
-         const CalloutVariant variants[] = {CalloutVariant::info, CalloutVariant::warning, CalloutVariant::success,
-                                            CalloutVariant::error};
+         const CalloutVariant variants[] = {CalloutVariant::info, CalloutVariant::warning,
+                                            CalloutVariant::success, CalloutVariant::error};
          for (CalloutVariant variant : variants) {
              auto *view = new CalloutBlockView;
-             view->setBlock(CalloutBlock::create(
-                 variant, QStringLiteral("c"),
-                 variant == CalloutVariant::info ? Gallery::sample(&scope, "Keep the notes short.", "Пишите кратко.")
-                                                 : QString()));
+             view->setBlock(
+                 CalloutBlock::create(variant, QStringLiteral("c"),
+                                      variant == CalloutVariant::info
+                                          ? Gallery::sample(&scope, "Keep the notes short.", "Пишите кратко.")
+                                          : QString()));
              views << view;
          }
          column(scope, views);
      }},
-    {QStringLiteral("knowledge-code"), {800, 400},
+    {QStringLiteral("knowledge-code"),
+     {800, 400},
      [](UiScope &scope) {
          auto *empty = new CodeBlockView;
          empty->setBlock(CodeBlock::create(QStringLiteral("a")));
@@ -178,9 +194,11 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
                                             QStringLiteral("python")));
          column(scope, {empty, filled});
      }},
-    {QStringLiteral("knowledge-toolbar-bold"), {600, 200},
+    {QStringLiteral("knowledge-toolbar-bold"),
+     {600, 200},
      [](UiScope &scope) {
-         auto *label = new QLabel(Gallery::sample(&scope, "Selected words in a block", "Выделенные слова в блоке"));
+         auto *label =
+             new QLabel(Gallery::sample(&scope, "Selected words in a block", "Выделенные слова в блоке"));
          QWidget *page = column(scope, {new QWidget, label});
          page->layout()->itemAt(0)->widget()->setFixedHeight(70);
          auto *toolbar = new FormattingToolbar;
@@ -188,13 +206,15 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          toolbar->setMarks({TextMarkType::bold}, false);
          toolbar->setAnchor(QPointF(40, 24 + 70));
      }},
-    {QStringLiteral("knowledge-link-dialog"), {700, 400},
+    {QStringLiteral("knowledge-link-dialog"),
+     {700, 400},
      [](UiScope &scope) {
          QWidget *page = column(scope, {});
          LinkDialog::show(page, QString(), russian(&scope), [](std::optional<QString>) {});
          Gallery::advance(scope.window(), 300ms);
      }},
-    {QStringLiteral("knowledge-slash-menu"), {600, 460},
+    {QStringLiteral("knowledge-slash-menu"),
+     {600, 460},
      [](UiScope &scope) {
          QWidget *page = column(scope, {});
          SlashMenuState state(russian(&scope), false);
@@ -204,7 +224,8 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          menu->setCommands(state.commands(), state.hasQuery(), russian(&scope));
          menu->setAnchor(QPointF(40, 24));
      }},
-    {QStringLiteral("knowledge-slash-menu-h"), {600, 460},
+    {QStringLiteral("knowledge-slash-menu-h"),
+     {600, 460},
      [](UiScope &scope) {
          QWidget *page = column(scope, {});
          SlashMenuState state(russian(&scope), false);
@@ -215,7 +236,8 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          menu->setSelectedIndex(1);
          menu->setAnchor(QPointF(40, 24));
      }},
-    {QStringLiteral("knowledge-slash-menu-nothing"), {600, 200},
+    {QStringLiteral("knowledge-slash-menu-nothing"),
+     {600, 200},
      [](UiScope &scope) {
          QWidget *page = column(scope, {});
          SlashMenuState state(russian(&scope), false);
@@ -225,14 +247,16 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          menu->setCommands(state.commands(), state.hasQuery(), russian(&scope));
          menu->setAnchor(QPointF(40, 24));
      }},
-    {QStringLiteral("knowledge-selection-bar"), {600, 300},
+    {QStringLiteral("knowledge-selection-bar"),
+     {600, 300},
      [](UiScope &scope) {
          QWidget *page = column(scope, {});
          auto *bar = new SelectionBar;
          OverlayHost::of(page)->insert(bar);
          bar->setCount(2);
      }},
-    {QStringLiteral("knowledge-delete-confirmation"), {700, 400},
+    {QStringLiteral("knowledge-delete-confirmation"),
+     {700, 400},
      [](UiScope &scope) {
          QWidget *page = column(scope, {});
          KnowledgeDetails::showDeleteConfirmation(page, KnowledgeDetailsTexts::of(russian(&scope)), [] {});

@@ -129,7 +129,8 @@ TEST_F(MonthCalendarTest, DayNumbersFollowDisabledSelectedTodayWeekendPrecedence
         const QRectF cell = calendar->dayRect(k.day);
         const QColor background = image.pixelColor(0, 0);
         const QColor ink = strongestInk(image, cell, background);
-        EXPECT_TRUE(nearColor(ink, k.ink)) << ink.name().toStdString() << " vs " << k.ink.name().toStdString();
+        EXPECT_TRUE(nearColor(ink, k.ink))
+            << ink.name().toStdString() << " vs " << k.ink.name().toStdString();
         // A circle fills the cell's middle row of pixels at its edge; bare numbers leave it clear.
         const QRectF circleBand(cell.center().x() - 13, cell.center().y() - 4, 3, 3);
         const QColor edge = strongestInk(image, circleBand, background);

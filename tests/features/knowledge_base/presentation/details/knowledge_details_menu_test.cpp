@@ -44,7 +44,8 @@ protected:
         bloc.add(WatchKnowledgeItemsEvent{});
         ASSERT_TRUE(
             processEventsUntil([&] { return std::holds_alternative<KnowledgeLoaded>(bloc.state()); }));
-        cubit = std::make_unique<KnowledgeEditorCubit>(QStringList{}, repository.items().first(), bloc, clock);
+        cubit =
+            std::make_unique<KnowledgeEditorCubit>(QStringList{}, repository.items().first(), bloc, clock);
         cubit->setTags({"t1"});
         scope.resize(1000, 700);
         page = new QWidget;

@@ -77,6 +77,8 @@ void CalloutBlockView::applyLook() {
     const Look look =
         lookOf(m_block ? m_block->variant() : CalloutVariant::info, isRussianLocale(*this), colors());
     m_field->setHint(look.hint);
+    const QColor ink = colors().textSecondary;
+    m_field->setColors(ink, faded(ink, FadeLevel::soft), ink);
     layout()->setContentsMargins(ipx(12 + kEmojiBox + 8), ipx(kOuter + 12), ipx(8 + kClose),
                                  ipx(kOuter + 12));
 }

@@ -46,7 +46,7 @@ bool isRussian(const KitWidget &widget) {
 
 ImageBlockView::ImageBlockView(FileDialogs *dialogs, QWidget *parent)
     : KitWidget(parent), m_dialogs(dialogs), m_spinner(new BusyRing(18, this)) {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);

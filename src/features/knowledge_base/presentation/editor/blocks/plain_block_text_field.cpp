@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
 
+#include "shared/widgets/animated_squeeze_caret.h"
 #include "shared/widgets/squeeze_caret_field.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -51,6 +52,17 @@ void PlainBlockTextField::setHint(const QString &hint) {
     m_field->setHintText(hint);
 }
 
+void PlainBlockTextField::setColors(const QColor &text, const QColor &hint, const QColor &caret) {
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Text, text);
+    m_edit->setPalette(palette);
+    m_options.style = m_options.style.withColor(text);
+    m_field->setHintStyle(m_options.style.withColor(hint));
+    auto caretOptions = m_field->caret()->options();
+    caretOptions.color = caret;
+    m_field->caret()->setOptions(caretOptions);
+}
+
 void PlainBlockTextField::setBlockText(const QString &text) {
     if (m_edit->toPlainText() == text) return;
     QTextCursor cursor = m_edit->textCursor();
@@ -73,10 +85,11 @@ int PlainBlockTextField::heightForWidth(int) const {
 }
 
 void PlainBlockTextField::fitHeight() {
+    // A fixed height reaches the enclosing layouts as this field's minimum, so the block grows
+    // with its text wherever it sits.
     const int height = heightForWidth(width());
-    if (m_field->height() != height) {
-        m_field->setFixedHeight(height);
-        updateGeometry();
+    if (minimumHeight() != height || maximumHeight() != height) {
+        setFixedHeight(height);
     }
 }
 

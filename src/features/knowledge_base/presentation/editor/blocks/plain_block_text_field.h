@@ -29,6 +29,8 @@ public:
     QPlainTextEdit *editor() const { return m_edit; }
     SqueezeCaretField *field() const { return m_field; }
     void setHint(const QString &hint);
+    // The look's colours, taken again when the look changes.
+    void setColors(const QColor &text, const QColor &hint, const QColor &caret);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

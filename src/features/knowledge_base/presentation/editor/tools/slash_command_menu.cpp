@@ -201,8 +201,7 @@ void SlashCommandMenu::paintEvent(QPaintEvent *) {
         if (item.header) {
             painter.setFont(headerFont);
             painter.setPen(c.textTertiary);
-            painter.drawText(row.adjusted(px(8), 0, -px(8), 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             item.label.toUpper());
+            painter.drawText(row.adjusted(px(8), 0, -px(8), 0), Qt::AlignLeft | Qt::AlignVCenter, item.label);
             continue;
         }
         const SlashCommand &command = m_commands[item.command];

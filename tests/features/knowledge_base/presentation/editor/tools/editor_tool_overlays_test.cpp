@@ -134,7 +134,8 @@ TEST_F(ToolOverlayTest, TheSelectionBarSpansTheBottomAndSendsItsThreeActions) {
     auto *bar = insert(new SelectionBar);
     bar->setCount(2);
     bar->place();
-    EXPECT_EQ(page->mapFromGlobal(bar->mapToGlobal(bar->barRect().topLeft().toPoint())), QPoint(12, 700 - 12 - 56));
+    EXPECT_EQ(page->mapFromGlobal(bar->mapToGlobal(bar->barRect().topLeft().toPoint())),
+              QPoint(12, 700 - 12 - 56));
     QSignalSpy copy(bar, &SelectionBar::copyRequested);
     QSignalSpy remove(bar, &SelectionBar::deleteRequested);
     QSignalSpy clear(bar, &SelectionBar::clearRequested);
