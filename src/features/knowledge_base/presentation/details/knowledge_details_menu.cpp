@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/details/knowledge_details_menu.h"
 
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/details/knowledge_details_sheet.h"
 #include "features/knowledge_base/presentation/editor/dialogs/editor_alert_dialog.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "shared/utils/icon_names.h"
@@ -115,6 +116,9 @@ void showKnowledgeDetailsMenu(QWidget *context, KnowledgeEditorCubit &cubit, QPo
 void openKnowledgeDetails(QWidget *context, KnowledgeEditorCubit &cubit, std::optional<QPoint> anchor,
                           KnowledgeDetailsPickers pickers, std::function<void()> done) {
     QWidget *window = context->window();
+    if (window->width() < 600) {
+        return showKnowledgeDetailsSheet(context, cubit, std::move(pickers), std::move(done));
+    }
     const QPoint corner = window->mapToGlobal(QPoint(window->width(), 0));
     showKnowledgeDetailsMenu(context, cubit, anchor.value_or(corner), std::move(pickers), std::move(done));
 }

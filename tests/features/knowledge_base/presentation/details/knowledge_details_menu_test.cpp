@@ -1,4 +1,7 @@
 #include "features/knowledge_base/presentation/details/knowledge_details_menu.h"
+#include "features/knowledge_base/presentation/details/knowledge_details_sheet.h"
+#include "shared/widgets/app_switch.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
 
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
@@ -174,6 +177,45 @@ TEST_F(KnowledgeDetailsMenuTest, DeleteAsksFirstAndOnlyTheDestructiveButtonDelet
     animations.advance(300ms);
     QTest::mouseClick(buttonNamed(u"Delete"_qs), Qt::LeftButton);
     EXPECT_TRUE(cubit->state().isDeleted);
+}
+
+TEST_F(KnowledgeDetailsMenuTest, OnACompactWindowTheSheetHandsTheSwitchesOverOnlyWhenItCloses) {
+    scope.resize(420, 800);
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    auto *content = scope.findChild<KnowledgeDetailsContent *>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_FALSE(content->hasClearIconButton());
+    content->setHideFromGraph(true);
+    EXPECT_FALSE(cubit->state().hideFromGraph);
+    // Closed without Done: the barrier or Escape.
+    for (auto *entry : OverlayHost::of(page)->entries()) {
+        if (auto *sheet = qobject_cast<ModalBottomSheet *>(entry)) sheet->close();
+    }
+    EXPECT_TRUE(cubit->state().hideFromGraph);
+    EXPECT_EQ(cubit->state().selectedTagIds, QStringList{"t1"});
+    animations.advance(400ms);
+
+    // Flipped, then the page deleted from the sheet: the deleted holder keeps nothing of it.
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    content = nullptr;
+    for (auto *found : scope.findChildren<KnowledgeDetailsContent *>())
+        content = found;
+    ASSERT_NE(content, nullptr);
+    content->setFullWidth(true);
+    content->confirmDelete();
+    animations.advance(400ms);
+    QPushButton *remove = nullptr;
+    for (auto *button : scope.findChildren<QPushButton *>()) {
+        if (button->text() == u"Delete"_qs && button->isVisible()) remove = button;
+    }
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    animations.advance(400ms);
+    EXPECT_TRUE(cubit->state().isDeleted);
+    processEventsUntil([] { return false; }, 5);
+    EXPECT_TRUE(repository.items().isEmpty() || !repository.items().first().isFullWidth());
 }
 
 } // namespace
