@@ -8,9 +8,11 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor_stand_in.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/details/knowledge_details_navigation.h"
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
+#include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
-#include "features/knowledge_base/presentation/pages/knowledge_details_navigation_stand_in.h"
+#include "features/knowledge_base/presentation/editor/tools/editor_text_tools.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/snackbar_utils.h"
@@ -33,6 +35,7 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     setObjectName(QStringLiteral("KnowledgeEditorPage"));
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
     m_editor->setBlockRowViews(blockRowViews());
+    new EditorTextTools(*m_editor);
     m_editor->state().setCreateChildPage([this] { return createChildPage(); });
     connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
             [this](const QString &message) { SnackbarUtils::showError(this, message); });
@@ -76,7 +79,7 @@ void KnowledgeEditorPage::buildHeader() {
     connect(m_header, &KnowledgeEditorHeader::favoriteToggled, this, [this] { m_cubit->toggleFavorite(); });
     connect(m_header, &KnowledgeEditorHeader::modeToggled, this, [this] { m_cubit->toggleEditorMode(); });
     connect(m_header, &KnowledgeEditorHeader::detailsRequested, this, [this](std::optional<QPointF> anchor) {
-        auto opening = openKnowledgeDetails(this, *m_cubit, anchor);
+        auto opening = openKnowledgeDetails(this, *m_cubit, anchor, {.tags = m_deps.tagsBloc});
         startDetached(std::move(opening), Logger(QStringLiteral("KnowledgeEditorPage")));
     });
     m_header->show();
@@ -86,6 +89,7 @@ void KnowledgeEditorPage::buildHeader() {
 
 BlockRowViewFactory KnowledgeEditorPage::blockRowViews() {
     BlockRowViewFactory factory = BlockRowViewFactory::standard();
+    EditorBlockRowViews::registerInto(factory, m_deps.fileDialogs);
     // The database block's view registers here (`BlockKind::database`), where the page's
     // dependencies are at hand; until then it shows as a card.
     return factory;

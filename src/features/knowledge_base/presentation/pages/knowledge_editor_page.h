@@ -11,6 +11,7 @@
 
 class BlockRowViewFactory;
 class Clock;
+class FileDialogs;
 class KnowledgeBloc;
 class KnowledgeBlockEditorView;
 class KnowledgeCanvasEditor;
@@ -18,6 +19,7 @@ class KnowledgeEditorCubit;
 class KnowledgeEditorHeader;
 class PageNavigator;
 class TabHandles;
+class TagsBloc;
 
 // The screen of one knowledge page: its header and the block editor, or the canvas for a page in
 // canvas mode. It owns the page's state holder, names the desktop tab it sits in after the title,
@@ -28,6 +30,10 @@ public:
     struct Dependencies {
         KnowledgeBloc &knowledgeBloc;
         Clock &clock;
+        // Picks pictures for image blocks; none leaves their placeholder inert.
+        FileDialogs *fileDialogs = nullptr;
+        // The tags the details offer; none offers no tags.
+        const TagsBloc *tagsBloc = nullptr;
     };
     using OnClosed = std::function<void(const KnowledgeItem &saved)>;
 
