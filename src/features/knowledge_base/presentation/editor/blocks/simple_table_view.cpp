@@ -235,15 +235,20 @@ void SimpleTableView::focusCell(Cell cell) {
         m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_editor->document()->setDocumentMargin(0);
-        m_editor->setStyleSheet(
-            QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; color: %1; }")
-                .arg(colors().textPrimary.name()));
         m_editor->installEventFilter(this);
         connect(m_editor, &QPlainTextEdit::textChanged, this, &SimpleTableView::onEditorText);
         connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { update(); });
     }
     m_edited = cell;
-    m_editor->setFont(cellFont(m_state.isHeader(cell.row, cell.column)));
+    // The application's style sheet sets the fonts of text fields, so the cell's own font goes in
+    // a rule too; the field then draws the glyphs the painted cell drew.
+    const QFont font = cellFont(m_state.isHeader(cell.row, cell.column));
+    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; "
+                                           "color: %1; font-family: \"%2\"; font-size: %3px; font-weight: %4; }")
+                                .arg(colors().textPrimary.name(), font.family())
+                                .arg(font.pixelSize())
+                                .arg(font.weight()));
+    m_editor->setFont(font);
     m_applying = true;
     m_editor->setPlainText(m_state.text(cell.row, cell.column));
     m_applying = false;
