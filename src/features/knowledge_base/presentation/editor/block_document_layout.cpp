@@ -37,8 +37,8 @@ void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
     m_topsDirty = true;
 }
 
-void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
-    if (document == m_document) return;
+BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &document) {
+    if (document == m_document) return {};
     const BlockList &blocks = document ? document->blocks() : BlockList();
     const auto oldCount = static_cast<qsizetype>(m_rows.size());
     const qsizetype newCount = blocks.size();
@@ -51,6 +51,11 @@ void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
     while (suffix < oldCount - prefix && suffix < newCount - prefix &&
            m_rows[oldCount - 1 - suffix].block == blocks[newCount - 1 - suffix])
         ++suffix;
+    const Change change{.first = static_cast<int>(prefix),
+                        .oldEnd = static_cast<int>(oldCount - suffix),
+                        .newEnd = static_cast<int>(newCount - suffix),
+                        .oldSpan =
+                            rowTop(static_cast<int>(oldCount - suffix)) - rowTop(static_cast<int>(prefix))};
     QHash<const EditorBlock *, qsizetype> previous;
     for (qsizetype i = prefix; i < oldCount - suffix; ++i)
         previous.insert(m_rows[i].block.get(), i);
@@ -76,6 +81,7 @@ void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
                   std::make_move_iterator(middle.end()));
     m_document = document;
     m_topsDirty = true;
+    return change;
 }
 
 void BlockDocumentLayout::invalidateBlock(const QString &blockId) {

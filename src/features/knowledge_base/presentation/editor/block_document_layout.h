@@ -74,7 +74,15 @@ public:
 
     void setMetrics(const Metrics &metrics);
     const Metrics &metrics() const { return m_metrics; }
-    void setDocument(const DocumentPtr &document);
+    // Which rows a new document replaced: [first, newEnd) now stand where [first, oldEnd) stood,
+    // which were `oldSpan` high; every row outside that range is the same block as before.
+    struct Change {
+        int first = 0;
+        int oldEnd = 0;
+        int newEnd = 0;
+        double oldSpan = 0;
+    };
+    Change setDocument(const DocumentPtr &document);
     const DocumentPtr &document() const { return m_document; }
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
