@@ -13,6 +13,7 @@
 #include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/editor/tools/editor_text_tools.h"
+#include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/snackbar_utils.h"
@@ -36,6 +37,7 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
     m_editor->setBlockRowViews(blockRowViews());
     new EditorTextTools(*m_editor);
+    new SelectionBarSync(*m_editor);
     m_editor->state().setCreateChildPage([this] { return createChildPage(); });
     connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
             [this](const QString &message) { SnackbarUtils::showError(this, message); });

@@ -69,7 +69,8 @@ public:
     using Make = std::function<BlockViewWidget *(const BlockRowContext &, QWidget *parent)>;
     using Estimate = std::function<double(const BlockRowContext &, double width)>;
 
-    WidgetBlockRowView(Make make, Estimate estimate) : m_make(std::move(make)), m_estimate(std::move(estimate)) {}
+    WidgetBlockRowView(Make make, Estimate estimate)
+        : m_make(std::move(make)), m_estimate(std::move(estimate)) {}
 
     double heightForWidth(const BlockRowContext &context, double width) const override {
         if (context.widget) return context.widget->heightForWidth(int(width));

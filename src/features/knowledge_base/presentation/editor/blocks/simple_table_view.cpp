@@ -243,11 +243,12 @@ void SimpleTableView::focusCell(Cell cell) {
     // The application's style sheet sets the fonts of text fields, so the cell's own font goes in
     // a rule too; the field then draws the glyphs the painted cell drew.
     const QFont font = cellFont(m_state.isHeader(cell.row, cell.column));
-    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; "
-                                           "color: %1; font-family: \"%2\"; font-size: %3px; font-weight: %4; }")
-                                .arg(colors().textPrimary.name(), font.family())
-                                .arg(font.pixelSize())
-                                .arg(font.weight()));
+    m_editor->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; "
+                       "color: %1; font-family: \"%2\"; font-size: %3px; font-weight: %4; }")
+            .arg(colors().textPrimary.name(), font.family())
+            .arg(font.pixelSize())
+            .arg(font.weight()));
     m_editor->setFont(font);
     m_applying = true;
     m_editor->setPlainText(m_state.text(cell.row, cell.column));

@@ -10,7 +10,8 @@
 #include <QKeyEvent>
 
 EditorTextTools::EditorTextTools(KnowledgeBlockEditorView &view) : QObject(&view), m_view(view) {
-    m_view.setLiveTextKeyHook([this](QKeyEvent *event, const LiveTextInfo &live) { return key(event, live); });
+    m_view.setLiveTextKeyHook(
+        [this](QKeyEvent *event, const LiveTextInfo &live) { return key(event, live); });
     m_view.setLiveTextChangeHook([this](const std::optional<LiveTextInfo> &live) { changed(live); });
 }
 
@@ -96,7 +97,8 @@ void EditorTextTools::syncToolbar(const LiveTextInfo &live) {
         host->insert(m_toolbar);
     }
     const TextMarks &marks = live.controller->marks();
-    m_toolbar->setMarks(FormattingMarks::activeMarks(marks, *range), FormattingMarks::linkActive(marks, *range));
+    m_toolbar->setMarks(FormattingMarks::activeMarks(marks, *range),
+                        FormattingMarks::linkActive(marks, *range));
     m_toolbar->setAnchor(anchorOf(live));
 }
 
@@ -123,7 +125,8 @@ void EditorTextTools::editLink() {
         // Applied to the selection taken when the dialog opened, only while its block is live.
         const auto now = view->liveText();
         if (!now || !now->controller || now->blockId != blockId) return;
-        now->controller->setMarks(FormattingMarks::applyLinkAnswer(now->controller->marks(), *range, *answer));
+        now->controller->setMarks(
+            FormattingMarks::applyLinkAnswer(now->controller->marks(), *range, *answer));
     });
 }
 

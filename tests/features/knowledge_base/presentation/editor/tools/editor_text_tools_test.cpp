@@ -1,4 +1,5 @@
 #include "features/knowledge_base/presentation/editor/tools/editor_text_tools.h"
+#include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
 
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
@@ -15,6 +16,8 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -36,6 +39,7 @@ protected:
         EditorBlockRowViews::registerInto(factory, nullptr);
         view->setBlockRowViews(std::move(factory));
         tools = new EditorTextTools(*view);
+        bars = new SelectionBarSync(*view);
         scope.setContent(view);
         scope.show();
         scope.activateWindow();
@@ -51,6 +55,7 @@ protected:
     UiScope scope;
     KnowledgeBlockEditorView *view = nullptr;
     EditorTextTools *tools = nullptr;
+    SelectionBarSync *bars = nullptr;
 };
 
 TEST_F(EditorTextToolsTest, SlashByKeysTurnsTheLineIntoAHeadingAndEscapeKeepsTheText) {
@@ -89,7 +94,8 @@ TEST_F(EditorTextToolsTest, SelectingTextShowsTheToolbarAndBoldGoesIntoTheDocume
     EXPECT_FALSE(tools->toolbar());
     view->state().liveController()->setSelection(0, 5);
     ASSERT_NE(tools->toolbar(), nullptr);
-    QTest::mouseClick(tools->toolbar(), Qt::LeftButton, {}, tools->toolbar()->buttonRect(0).center().toPoint());
+    QTest::mouseClick(tools->toolbar(), Qt::LeftButton, {},
+                      tools->toolbar()->buttonRect(0).center().toPoint());
     const TextBlock *line = textAt(view->state().document(), 0);
     ASSERT_EQ(line->marks().size(), 1);
     EXPECT_EQ(line->marks().first().type, TextMarkType::bold);
@@ -99,7 +105,8 @@ TEST_F(EditorTextToolsTest, SelectingTextShowsTheToolbarAndBoldGoesIntoTheDocume
 }
 
 TEST_F(EditorTextToolsTest, ATableAndACalloutAreEditedInPlaceThroughTheirOwnViews) {
-    open({TextBlock::create(u"top"_qs, {.id = u"a"_qs}), TableBlock::create({{"", ""}, {"", ""}}, {160, 160}, u"t"_qs),
+    open({TextBlock::create(u"top"_qs, {.id = u"a"_qs}),
+          TableBlock::create({{"", ""}, {"", ""}}, {160, 160}, u"t"_qs),
           CalloutBlock::create(CalloutVariant::info, u"c"_qs, QString())});
     QCoreApplication::processEvents();
     auto *table = view->findChild<SimpleTableView *>();
@@ -115,8 +122,36 @@ TEST_F(EditorTextToolsTest, ATableAndACalloutAreEditedInPlaceThroughTheirOwnView
     callout->field()->editor()->setFocus();
     QTest::keyClicks(callout->field()->editor(), "note");
     const auto calloutPath = BlockTree::pathOf(*view->state().document(), u"c"_qs);
-    EXPECT_EQ(BlockTree::blockAt(*view->state().document(), *calloutPath)->as<CalloutBlock>()->text(), u"note"_qs);
+    EXPECT_EQ(BlockTree::blockAt(*view->state().document(), *calloutPath)->as<CalloutBlock>()->text(),
+              u"note"_qs);
     EXPECT_EQ(callout->field()->editor()->toPlainText(), u"note"_qs);
+}
+
+TEST_F(EditorTextToolsTest, TheSelectionBarShowsExactlyWhileNarrowWithASelectionAndCopyClearsIt) {
+    open({TextBlock::create(u"one"_qs, {.id = u"a"_qs}), TextBlock::create(u"two"_qs, {.id = u"b"_qs}),
+          TextBlock::create(u"three"_qs, {.id = u"c"_qs})});
+    view->state().setSelectedIndices({0, 1});
+    EXPECT_FALSE(bars->bar());
+    scope.resize(700, 800);
+    QCoreApplication::processEvents();
+    ASSERT_NE(bars->bar(), nullptr);
+    EXPECT_EQ(bars->bar()->count(), 2);
+    // Widening removes the bar and keeps the selection.
+    scope.resize(800, 800);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bars->bar());
+    EXPECT_EQ(view->state().selectedIndices().size(), 2u);
+    scope.resize(700, 800);
+    QCoreApplication::processEvents();
+    ASSERT_NE(bars->bar(), nullptr);
+    QTest::mouseClick(bars->bar(), Qt::LeftButton, {}, bars->bar()->buttonRect(0).center().toPoint());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"one\ntwo"_qs);
+    EXPECT_FALSE(bars->bar());
+    view->state().setSelectedIndices({2});
+    ASSERT_NE(bars->bar(), nullptr);
+    QTest::mouseClick(bars->bar(), Qt::LeftButton, {}, bars->bar()->buttonRect(1).center().toPoint());
+    EXPECT_EQ(view->state().document()->blocks().size(), 2);
+    EXPECT_FALSE(bars->bar());
 }
 
 } // namespace
