@@ -29,7 +29,9 @@
 #include <QRandomGenerator>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -56,14 +58,17 @@ struct TableRig {
                          [this](std::shared_ptr<const TableBlock> t, bool) { table->setBlock(t); });
         QApplication::processEvents();
         table->focusCell({25, 5});
-        frame = QImage(table->size() * 1, QImage::Format_ARGB32_Premultiplied);
+        // A frame is what a window shows of the table: the part around the edited cell.
+        frame = QImage(QSize(1280, 800), QImage::Format_ARGB32_Premultiplied);
+        visible = QRect(QPoint(0, std::max(0, int(table->cellRect({25, 5}).top()) - 400)), frame.size());
     }
     void render() {
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
-        table->render(&painter);
+        table->render(&painter, QPoint(), QRegion(visible));
     }
     UiScope scope;
+    QRect visible;
     SimpleTableView *table = nullptr;
     QImage frame;
 };
@@ -167,7 +172,8 @@ void BM_ImageViewUiThreadPerPicture(benchmark::State &state) {
     for (const QByteArray &bytes : pictures())
         data << QString::fromLatin1(bytes.toBase64());
     QImage frame(QSize(1000, 800), QImage::Format_ARGB32_Premultiplied);
-    double longest = 0;
+    double longestSet = 0;
+    std::vector<double> paints;
     int i = 0;
     for (auto _ : state) {
         const QString &one = data[i++ % data.size()];
@@ -184,9 +190,16 @@ void BM_ImageViewUiThreadPerPicture(benchmark::State &state) {
         timer.restart();
         QPainter painter(&frame);
         view->render(&painter);
-        longest = std::max({longest, setMs, timer.nsecsElapsed() / 1e6});
+        longestSet = std::max(longestSet, setMs);
+        paints.push_back(timer.nsecsElapsed() / 1e6);
     }
-    state.counters["longest_ms"] = longest;
+    state.counters["longest_set_ms"] = longestSet;
+    // The first paint of the process loads fonts and glyph caches; it is reported apart.
+    state.counters["first_paint_ms"] = paints.front();
+    std::vector<double> rest(paints.begin() + 1, paints.end());
+    std::sort(rest.begin(), rest.end());
+    state.counters["paint_p50_ms"] = rest[rest.size() / 2];
+    state.counters["paint_max_ms"] = rest.back();
 }
 
 void BM_SlashFilterOneMoreCharacter(benchmark::State &state) {

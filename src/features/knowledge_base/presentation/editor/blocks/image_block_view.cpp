@@ -38,6 +38,18 @@ QSize headerSize(const QString &data) {
     return size.isValid() ? size : QSize();
 }
 
+// The picture with its corners rounded, cut once so that painting is a plain copy.
+QImage roundedCorners(const QImage &image, double radius) {
+    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    QPainter cut(&rounded);
+    cut.setRenderHint(QPainter::Antialiasing);
+    cut.setPen(Qt::NoPen);
+    cut.setBrush(QBrush(image));
+    cut.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(image.size())), radius, radius);
+    return rounded;
+}
+
 bool isRussian(const KitWidget &widget) {
     return widget.l10n()->localeName() == QLatin1String("ru");
 }
@@ -82,8 +94,10 @@ void ImageBlockView::startDecode() {
         QPointer self(this);
         const quint64 ticket = m_decodeTicket;
         const QSize bounds = decodeBounds();
-        QThreadPool::globalInstance()->start([self, ticket, data, bounds] {
+        const double radius = px(8) * std::max(1.0, devicePixelRatioF());
+        QThreadPool::globalInstance()->start([self, ticket, data, bounds, radius] {
             ImageData::Decoded decoded = ImageData::decode(data, bounds);
+            if (!decoded.image.isNull()) decoded.image = roundedCorners(decoded.image, radius);
             QMetaObject::invokeMethod(
                 qApp,
                 [self, ticket, decoded = std::move(decoded)]() mutable {
@@ -104,8 +118,15 @@ void ImageBlockView::startDecode() {
 }
 
 QSize ImageBlockView::decodeBounds() const {
+    // The box the picture will take, in device pixels, so the worker scales it once and painting
+    // only copies it; before the view has a width, the widest column the editor gives.
     const double dpr = std::max(1.0, devicePixelRatioF());
-    return QSize(int(std::ceil(px(900) * dpr)), int(std::ceil(px(kMaxPictureHeight) * dpr)));
+    const double available = width() > 0 ? width() : px(900);
+    if (m_natural.isValid()) {
+        const QSizeF box = ImageData::fittedSize(m_natural, available, px(kMaxPictureHeight));
+        return QSize(int(std::ceil(box.width() * dpr)), int(std::ceil(box.height() * dpr)));
+    }
+    return QSize(int(std::ceil(available * dpr)), int(std::ceil(px(kMaxPictureHeight) * dpr)));
 }
 
 ImageBlockView::Look ImageBlockView::look() const {
@@ -167,15 +188,19 @@ void ImageBlockView::paintEvent(QPaintEvent *) {
     if (pictureShown) {
         const double dpr = devicePixelRatioF();
         const QSize target = (box.size() * dpr).toSize();
-        if (m_scaled.isNull() || m_scaled.size() != target) {
-            m_scaled =
-                QPixmap::fromImage(m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            m_scaled.setDevicePixelRatio(dpr);
+        const QSize off = m_image.size() - target;
+        if (std::abs(off.width()) <= 1 && std::abs(off.height()) <= 1) {
+            // The worker scaled it to this box and cut its corners: painting is a plain copy,
+            // with no conversion into a pixmap first.
+            painter.drawImage(QRectF(box.topLeft(), QSizeF(m_image.size()) / dpr), m_image);
+        } else {
+            // Only a later change of width scales here, once per width.
+            if (m_scaled.size() != target) {
+                m_scaled = roundedCorners(
+                    m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), px(8) * dpr);
+            }
+            painter.drawImage(QRectF(box.topLeft(), QSizeF(m_scaled.size()) / dpr), m_scaled);
         }
-        painter.save();
-        painter.setClipPath(clip);
-        painter.drawPixmap(box.topLeft(), m_scaled);
-        painter.restore();
     } else if (current == Look::decoding) {
         painter.fillPath(clip, faded(c.surfaceVariant, FadeLevel::soft));
     } else {

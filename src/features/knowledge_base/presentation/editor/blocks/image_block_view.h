@@ -5,7 +5,6 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QImage>
-#include <QPixmap>
 
 #include <memory>
 
@@ -72,7 +71,7 @@ private:
     ImageData::Decoded::Status m_status = ImageData::Decoded::Status::empty;
     QSize m_natural;
     QImage m_image;
-    QPixmap m_scaled;
+    QImage m_scaled;
     bool m_decoding = false;
     quint64 m_decodeTicket = 0;
     bool m_loading = false;

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -52,6 +53,16 @@ QFont SimpleTableView::cellFont(bool header) const {
 }
 
 double SimpleTableView::measureCell(const QString &text, double width, bool header) const {
+    // Typing relays the table out per key; only the edited cell's text is new to the cache.
+    const QString key = text + QChar(0x1F) + QString::number(width, 'f', 2) + (header ? u'h' : u'n');
+    if (const auto it = m_measured.constFind(key); it != m_measured.constEnd()) return *it;
+    const double height = measureUncached(text, width, header);
+    if (m_measured.size() > 20'000) m_measured.clear();
+    m_measured.insert(key, height);
+    return height;
+}
+
+double SimpleTableView::measureUncached(const QString &text, double width, bool header) const {
     const QFont font = cellFont(header);
     const double line = px(kTextSize * kLineHeight);
     const double available = std::max(1.0, width - px(2 * kCellPadX));
@@ -125,6 +136,7 @@ void SimpleTableView::resizeEvent(QResizeEvent *event) {
 
 void SimpleTableView::environmentChanged() {
     KitWidget::environmentChanged();
+    m_measured.clear();
     relayout();
 }
 
@@ -511,8 +523,9 @@ void SimpleTableView::runLineAction(Axis axis, int index, MenuEntry::Action acti
     relayout();
 }
 
-void SimpleTableView::paintEvent(QPaintEvent *) {
+void SimpleTableView::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
+    const QRectF exposed = event->rect();
     const auto &c = colors();
     const auto &g = m_geometry;
     const QColor line = withAlpha(c.separator(), c.separator().alphaF() * 0.6);
@@ -523,6 +536,7 @@ void SimpleTableView::paintEvent(QPaintEvent *) {
     for (int r = 0; r < m_state.rowCount(); ++r) {
         for (int col = 0; col < m_state.columnCount(); ++col) {
             const QRectF cell = cellRect({r, col});
+            if (!cell.intersects(exposed)) continue;
             const bool header = m_state.isHeader(r, col);
             if (header) painter.fillRect(cell, headerFill);
             if (m_edited == Cell{r, col} && m_editor && m_editor->isVisible()) continue;

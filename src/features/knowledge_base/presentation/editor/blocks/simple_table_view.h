@@ -3,6 +3,7 @@
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_state.h"
 #include "shared/widgets/kit_widget.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRectF>
 
@@ -95,6 +96,7 @@ private:
     };
     void relayout();
     double measureCell(const QString &text, double width, bool header) const;
+    double measureUncached(const QString &text, double width, bool header) const;
     QFont cellFont(bool header) const;
     std::optional<Cell> cellAt(QPointF point) const;
     std::optional<int> rowHandleAt(QPointF point) const;
@@ -108,6 +110,7 @@ private:
 
     SimpleTableState m_state;
     Geometry m_geometry;
+    mutable QHash<QString, double> m_measured;
     QPointer<QPlainTextEdit> m_editor;
     std::optional<Cell> m_edited;
     bool m_applying = false;

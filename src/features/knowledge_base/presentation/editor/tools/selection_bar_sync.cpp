@@ -19,7 +19,8 @@ SelectionBarSync::~SelectionBarSync() {
 
 bool SelectionBarSync::eventFilter(QObject *watched, QEvent *event) {
     // The window's width decides, so its resizes count as much as the view's own.
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+        event->type() == QEvent::ParentChange) {
         if (watched == &m_view && m_view.window() != m_window) {
             if (m_window) m_window->removeEventFilter(this);
             m_window = m_view.window();
@@ -47,7 +48,8 @@ void SelectionBarSync::sync() {
             if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
             m_view.state().clearSelection();
         });
-        connect(m_bar, &SelectionBar::deleteRequested, this, [this] { m_view.state().deleteSelectedBlocks(); });
+        connect(m_bar, &SelectionBar::deleteRequested, this,
+                [this] { m_view.state().deleteSelectedBlocks(); });
         connect(m_bar, &SelectionBar::clearRequested, this, [this] { m_view.state().clearSelection(); });
         host->insert(m_bar);
     }
