@@ -49,6 +49,28 @@ EditorAlertDialog::EditorAlertDialog(const QString &title, QWidget *content, QLi
     setMaximumWidth(ipx(560));
 }
 
+void EditorAlertDialog::environmentChanged() {
+    KitWidget::environmentChanged();
+    for (auto *label : findChildren<QLabel *>()) {
+        const bool title = label->objectName() == QLatin1String("alertTitle");
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, title ? colors().textPrimary : colors().textSecondary);
+        label->setPalette(palette);
+        label->setFont(fontFor(title ? theme().text.titleMedium.withWeight(700) : theme().text.bodyMedium));
+    }
+    for (auto *button : m_buttons) {
+        if (button->objectName() == QLatin1String("destructive"))
+            button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(colors().error.name()));
+    }
+}
+
+QSize EditorAlertDialog::sizeHint() const {
+    const QSize wanted = layout() ? layout()->sizeHint() : KitWidget::sizeHint();
+    const int width = std::max(wanted.width(), minimumWidth());
+    return {width,
+            layout() && layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : wanted.height()};
+}
+
 FadeScaleDialog *EditorAlertDialog::show(QWidget *context, const QString &title, QWidget *content,
                                          QList<Action> actions) {
     auto *alert = new EditorAlertDialog(title, content, std::move(actions));

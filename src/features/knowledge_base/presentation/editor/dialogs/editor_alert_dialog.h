@@ -30,9 +30,15 @@ public:
                                  QList<Action> actions);
 
     QList<QPushButton *> buttons() const { return m_buttons; }
+    // Never narrower than its minimum: the dialog's surface is sized from this.
+    QSize sizeHint() const override;
 
 signals:
     void closeRequested();
+
+protected:
+    // The look is known only once the dialog sits in the window's overlay.
+    void environmentChanged() override;
 
 private:
     QList<QPushButton *> m_buttons;
