@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 #include "shared/animations/animation_clock.h"
@@ -114,6 +115,9 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
                                                                            : DatabasePresetNames::english());
     m_blockViews = std::make_unique<EditorBlockViews>(*this);
+    m_chrome = std::make_unique<EditorBlockChrome>(*this);
+    connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this,
+            &KnowledgeBlockEditorView::markAllDirty);
     m_caretBlink = new AnimationController(kCaretBlinkPeriod, this);
     connect(m_caretBlink, &AnimationController::ticked, this, [this] {
         if (!m_paintedCaret.isEmpty()) markDirty(m_paintedCaret.adjusted(-px(2), -px(2), px(2), px(2)));
@@ -556,6 +560,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         painter.setBrush(fill);
         painter.drawRoundedRect(band, px(8), px(8));
     }
+    m_chrome->paint(painter);
     m_paintedCaret = {};
     if (hasFocus() && m_state->selectedIndices().empty()) {
         const auto caret = caretRect();
@@ -598,7 +603,14 @@ void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
         const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
         if (top > this->height() || top + height < 0) continue;
         painter.fillRect(QRectF(content.left() - px(8), top, content.width() + px(16), height), fill);
-        if (!narrow) painter.fillRect(QRectF(content.left() - px(24), top, px(4), height), theme().primary);
+        // The strip's bar in the gutter beside the block.
+        if (!narrow) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(theme().primary);
+            painter.drawRoundedRect(
+                QRectF(content.left() - px(9), top + px(6), px(4), std::max(0.0, height - px(12))), px(2),
+                px(2));
+        }
     }
 }
 
@@ -868,6 +880,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    if (m_chrome->press(event)) return;
     if (pressOnDecoration(QPointF(point.x(), point.y() + m_scroll))) return;
     const int row = rowAtView(point);
     // A press at the height of a selected block keeps the selection (for its keys and drag).
@@ -894,7 +907,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     }
     // Away from text (margins, gaps, cards) a press arms the rubber band on wide windows; on text
     // it only watches for the pointer leaving the row.
-    if (!narrow || m_selecting) {
+    if ((!narrow && !m_chrome->blocksBand(point)) || m_selecting) {
         m_bandStart = QPointF(point.x(), point.y() + m_scroll);
         m_bandEnd = *m_bandStart;
         m_banding = false;
@@ -903,6 +916,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
     if (m_blockViews->move(event)) return;
+    if (m_chrome->move(event)) return;
     if ((event->buttons() & Qt::LeftButton) && m_bandStart) {
         const QPointF documentPoint(event->position().x(), event->position().y() + m_scroll);
         const QPointF delta = documentPoint - *m_bandStart;
@@ -1000,6 +1014,7 @@ void KnowledgeBlockEditorView::stopAutoScroll() {
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     stopAutoScroll();
     if (m_blockViews->release(event)) return;
+    if (m_chrome->release(event)) return;
     const bool wasSelecting = m_selecting;
     const bool wasBanding = m_banding;
     const bool armed = m_bandStart.has_value();
@@ -1024,6 +1039,11 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     // Ctrl+click opens a link of the live text; a plain click places the caret.
     if (const auto link = TextMarkStyle::linkAt(text.controller->marks(), text.controller->logicalCaret()))
         if (text.controller->onOpenLink) text.controller->onOpenLink(*link);
+}
+
+void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
+    m_chrome->leave();
+    KitWidget::leaveEvent(event);
 }
 
 void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
@@ -1164,6 +1184,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         KitWidget::keyPressEvent(event);
         return;
     }
+    if (m_chrome->keyPress(event)) return;
     if (m_blockViews->keyPress(event)) return;
     if (m_liveKeyHook && m_state->selectedIndices().empty()) {
         if (const auto info = liveText(); info && m_liveKeyHook(event, *info)) return;

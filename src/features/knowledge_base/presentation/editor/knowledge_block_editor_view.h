@@ -13,6 +13,7 @@
 #include <optional>
 
 class Clock;
+class EditorBlockChrome;
 class EditorBlockViews;
 class QScrollBar;
 
@@ -48,6 +49,7 @@ public:
     // The views of non-text blocks; kinds not registered show a plain card.
     void setBlockRowViews(BlockRowViewFactory factory);
     EditorBlockViews &blockViews() { return *m_blockViews; }
+    EditorBlockChrome &chrome() { return *m_chrome; }
 
     // Sees every key while a text block or toggle title is live, before the editor; true takes
     // the key (a menu open over the text navigating with the arrows).
@@ -100,6 +102,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -109,6 +112,7 @@ protected:
     void retranslate() override;
 
 private:
+    friend class EditorBlockChrome;
     friend class EditorBlockViews;
     struct LiveText {
         BlockTextEditingController *controller = nullptr;
@@ -187,6 +191,7 @@ private:
     std::unique_ptr<AppLocalizations> m_l10n;
     std::function<std::optional<QString>(const QString &)> m_pageTitleSource;
     std::unique_ptr<EditorBlockViews> m_blockViews;
+    std::unique_ptr<EditorBlockChrome> m_chrome;
     LiveKeyHook m_liveKeyHook;
     LiveChangeHook m_liveChangeHook;
     QMetaObject::Connection m_liveConnection;
