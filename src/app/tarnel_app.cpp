@@ -177,11 +177,14 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
             .makeActivitiesPage =
                 [this](std::function<void()> onOpenSettings) {
                     return new ActivitiesPage(
-                        ActivitiesPage::Dependencies{.activities = m_providers->activities(),
-                                                     .settings = m_providers->settings(),
-                                                     .tags = m_providers->tags(),
-                                                     .knowledge = m_providers->knowledge(),
-                                                     .templates = &m_providers->templates()},
+                        ActivitiesPage::Dependencies{
+                            .activities = m_providers->activities(),
+                            .settings = m_providers->settings(),
+                            .tags = m_providers->tags(),
+                            .knowledge = m_providers->knowledge(),
+                            .templates = &m_providers->templates(),
+                            .openStatisticsRoute =
+                                [this](QDate day) { m_router->push(QStringLiteral("/statistics"), day); }},
                         std::move(onOpenSettings));
                 },
             .openSettings =
@@ -203,6 +206,10 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                                                     m_platform.fileDialogs, &m_providers->tags()},
                                                    std::move(item));
                 },
+            .tagsBloc = &m_providers->tags(),
+            .activitiesBloc = &m_providers->activities(),
+            .knowledgeBloc = &m_providers->knowledge(),
+            .clock = &m_locator.get<Clock>(),
         });
     if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"activity-detail")

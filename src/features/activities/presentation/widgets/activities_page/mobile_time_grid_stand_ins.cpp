@@ -3,7 +3,6 @@
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/date_format_helper.h"
-#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/utils/activity_completion_undo.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
@@ -62,17 +61,13 @@ void MobileTimelineMode::setInputs(Inputs inputs) {
 }
 
 Activity MobileTimelineMode::resolveActivity(const Activity &activity, QDate day) {
-    const QString key = activity.id() + QLatin1Char('_') + day.toString(Qt::ISODate);
-    if (m_inputs.activities.constData() != m_resolvedActivities.constData() ||
-        m_inputs.exceptions.constData() != m_resolvedExceptions.constData()) {
-        m_resolved.clear();
-        m_resolvedActivities = m_inputs.activities;
-        m_resolvedExceptions = m_inputs.exceptions;
+    // Indexed once per exceptions list, so a crowded day does not scan them for every row.
+    if (!m_indexedExceptions.isSharedWith(m_inputs.exceptions) ||
+        m_indexedExceptions.size() != m_inputs.exceptions.size()) {
+        m_indexedExceptions = m_inputs.exceptions;
+        m_exceptionIndex = OccurrenceExceptionIndex(m_indexedExceptions);
     }
-    if (const auto found = m_resolved.constFind(key); found != m_resolved.cend()) return *found;
-    const Activity resolved = ActivityExceptionList::applyExceptionTo(m_inputs.exceptions, activity, day);
-    m_resolved.insert(key, resolved);
-    return resolved;
+    return m_exceptionIndex.apply(activity, day);
 }
 
 std::optional<double> MobileTimelineMode::rowTop(const Activity &activity) const {

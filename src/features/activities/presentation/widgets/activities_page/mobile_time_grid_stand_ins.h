@@ -6,10 +6,10 @@
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
 #include "features/activities/presentation/widgets/activities_page/compact_view_mode.h"
+#include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QDateTime>
-#include <QHash>
 
 #include <functional>
 #include <optional>
@@ -59,7 +59,7 @@ private:
     CompactViewDependencies m_deps;
     Inputs m_inputs;
     MobileListMode *m_list = nullptr;
-    QHash<QString, Activity> m_resolved;
-    QList<Activity> m_resolvedActivities;
-    QList<ActivityException> m_resolvedExceptions;
+    // The exceptions the index was made of; it points into this copy.
+    QList<ActivityException> m_indexedExceptions;
+    OccurrenceExceptionIndex m_exceptionIndex;
 };
