@@ -1282,7 +1282,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         } else {
             m_state->undo();
         }
-        markAllDirty();
+        // The document change repaints what moved.
         return;
     }
     const LiveText text = live();
