@@ -168,6 +168,8 @@ void BM_CaretBlinkFrame(benchmark::State &state) {
             region = rig.view->takeDirtyRegion();
         }
         state.ResumeTiming();
+        // No blink frame came (the window lost focus): nothing to measure.
+        if (region.isEmpty()) continue;
         timer.start();
         QPainter painter(&rig.frame);
         rig.view->render(&painter, region.boundingRect().topLeft(), region);
