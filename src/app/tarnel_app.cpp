@@ -202,7 +202,8 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                 },
             .makeKnowledgeEditorPage =
                 [this](std::optional<KnowledgeItem> item) {
-                    return new KnowledgeEditorPage({m_providers->knowledge(), m_locator.get<Clock>()},
+                    return new KnowledgeEditorPage({m_providers->knowledge(), m_locator.get<Clock>(),
+                                                    m_platform.fileDialogs, &m_providers->tags()},
                                                    std::move(item));
                 },
             .tagsBloc = &m_providers->tags(),
@@ -219,7 +220,9 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
         std::optional<KnowledgeItem> item;
         if (extra.canConvert<std::optional<KnowledgeItem>>())
             item = extra.value<std::optional<KnowledgeItem>>();
-        return new KnowledgeEditorPage({m_providers->knowledge(), m_locator.get<Clock>()}, std::move(item));
+        return new KnowledgeEditorPage(
+            {m_providers->knowledge(), m_locator.get<Clock>(), m_platform.fileDialogs, &m_providers->tags()},
+            std::move(item));
     }
     if (name == u"settings") return new SettingsPage(settingsDependencies());
     if (name == u"statistics") {

@@ -153,6 +153,18 @@ TEST_F(AnchoredMenuTest, KeysMoveOverDividersChooseAndDismiss) {
     EXPECT_FALSE(answers[4]);
 }
 
+TEST_F(AnchoredMenuTest, ADisabledEntryCanBeNeitherClickedNorReachedByKeys) {
+    auto entries = standardEntries();
+    std::get<AnchoredMenuOption<Choice>>(entries[3]).enabled = false;
+    AnchoredMenu *menu = open(entries);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(3).center().toPoint());
+    EXPECT_TRUE(answers.isEmpty());
+    QTest::keyClick(menu, Qt::Key_Up); // wraps past the disabled last entry
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0], Choice::duplicate);
+}
+
 TEST_F(AnchoredMenuTest, NoAnswerReachesAContextThatIsGone) {
     auto *context = new QWidget(page);
     bool answered = false;

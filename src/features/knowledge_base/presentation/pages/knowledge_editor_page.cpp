@@ -2,17 +2,25 @@
 
 #include "app/shell/tabs/app_tab.h"
 #include "app/shell/tabs/tab_title_scope.h"
+#include "core/async/detached.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/details/knowledge_details_navigation.h"
+#include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
+#include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/editor/tools/editor_text_tools.h"
+#include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/snackbar_utils.h"
 
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 
@@ -27,6 +35,12 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
                                        dependencies.clock, this)) {
     setObjectName(QStringLiteral("KnowledgeEditorPage"));
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
+    m_editor->setBlockRowViews(blockRowViews());
+    new EditorTextTools(*m_editor);
+    new SelectionBarSync(*m_editor);
+    m_editor->state().setCreateChildPage([this] { return createChildPage(); });
+    connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
+            [this](const QString &message) { SnackbarUtils::showError(this, message); });
     m_editor->open(m_cubit->state().content, m_cubit->state().title);
     connect(m_editor, &KnowledgeBlockEditorView::documentChanged, this,
             [this](const DocumentPtr &document) { m_cubit->setDocument(document); });
@@ -35,13 +49,15 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     connect(m_cubit, &StateHolder::stateChanged, this, &KnowledgeEditorPage::onState);
     connect(m_editor, &KnowledgeBlockEditorView::subPageActivated, this, &KnowledgeEditorPage::openSubPage);
     // Sub-page lines show their page's title as the list has it now.
-    m_editor->setPageTitleSource([this](const QString &pageId) -> std::optional<QString> {
-        const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
-        if (!loaded) return std::nullopt;
-        for (const auto &item : loaded->items)
-            if (item.id() == pageId) return item.title();
-        return std::nullopt;
-    });
+    m_editor->setSubPageSource(
+        [this](const QString &pageId) -> std::optional<KnowledgeBlockEditorView::SubPage> {
+            const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
+            if (!loaded) return std::nullopt;
+            for (const auto &item : loaded->items)
+                if (item.id() == pageId)
+                    return KnowledgeBlockEditorView::SubPage{item.title(), item.iconName()};
+            return std::nullopt;
+        });
     connect(&m_deps.knowledgeBloc, &StateHolder::stateChanged, m_editor,
             &KnowledgeBlockEditorView::refreshPageTitles);
     // A long page read in the background may turn out to be a canvas.
@@ -66,9 +82,35 @@ void KnowledgeEditorPage::buildHeader() {
     connect(m_header, &KnowledgeEditorHeader::backRequested, this, &KnowledgeEditorPage::close);
     connect(m_header, &KnowledgeEditorHeader::favoriteToggled, this, [this] { m_cubit->toggleFavorite(); });
     connect(m_header, &KnowledgeEditorHeader::modeToggled, this, [this] { m_cubit->toggleEditorMode(); });
+    connect(m_header, &KnowledgeEditorHeader::detailsRequested, this, [this](std::optional<QPointF> anchor) {
+        auto opening = openKnowledgeDetails(this, *m_cubit, anchor, {.tags = m_deps.tagsBloc});
+        startDetached(std::move(opening), Logger(QStringLiteral("KnowledgeEditorPage")));
+    });
     m_header->show();
     onState();
     place();
+}
+
+BlockRowViewFactory KnowledgeEditorPage::blockRowViews() {
+    BlockRowViewFactory factory = BlockRowViewFactory::standard();
+    EditorBlockRowViews::registerInto(factory, m_deps.fileDialogs);
+    // The database block's view registers here (`BlockKind::database`), where the page's
+    // dependencies are at hand; until then it shows as a card.
+    return factory;
+}
+
+std::optional<KnowledgeBlockEditorState::ChildPage> KnowledgeEditorPage::createChildPage() {
+    const QString parentId = m_cubit->state().id;
+    if (parentId.isEmpty()) return std::nullopt;
+    const QDateTime now = m_deps.clock.now();
+    const QString title = l10n()->untitled();
+    const KnowledgeItem child({.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                               .title = title,
+                               .parentId = parentId,
+                               .createdAt = now,
+                               .updatedAt = now});
+    m_deps.knowledgeBloc.add(AddKnowledgeItemEvent{child});
+    return KnowledgeBlockEditorState::ChildPage{child.id(), title};
 }
 
 void KnowledgeEditorPage::popLater() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QPointer>
@@ -8,7 +9,9 @@
 #include <functional>
 #include <optional>
 
+class BlockRowViewFactory;
 class Clock;
+class FileDialogs;
 class KnowledgeBloc;
 class KnowledgeBlockEditorView;
 class KnowledgeCanvasEditor;
@@ -16,6 +19,7 @@ class KnowledgeEditorCubit;
 class KnowledgeEditorHeader;
 class PageNavigator;
 class TabHandles;
+class TagsBloc;
 
 // The screen of one knowledge page: its header and the block editor, or the canvas for a page in
 // canvas mode. It owns the page's state holder, names the desktop tab it sits in after the title,
@@ -26,6 +30,10 @@ public:
     struct Dependencies {
         KnowledgeBloc &knowledgeBloc;
         Clock &clock;
+        // Picks pictures for image blocks; none leaves their placeholder inert.
+        FileDialogs *fileDialogs = nullptr;
+        // The tags the details offer; none offers no tags.
+        const TagsBloc *tagsBloc = nullptr;
     };
     using OnClosed = std::function<void(const KnowledgeItem &saved)>;
 
@@ -62,6 +70,10 @@ private:
     // Opens the page a sub-page line points to, when the loaded list has it, and refreshes the
     // line's cached title and icon from the page as it was left.
     void openSubPage(const QString &blockId);
+    // The views of the editor's non-text blocks, with what they need from this page.
+    BlockRowViewFactory blockRowViews();
+    // The page a "Sub-page" command makes: "Untitled", under this page, stored at once.
+    std::optional<KnowledgeBlockEditorState::ChildPage> createChildPage();
 
     Dependencies m_deps;
     OnClosed m_onClosed;
