@@ -159,10 +159,11 @@ TEST_F(AnchoredMenuTest, ADisabledEntryCanBeNeitherClickedNorReachedByKeys) {
     AnchoredMenu *menu = open(entries);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(3).center().toPoint());
     EXPECT_TRUE(answers.isEmpty());
-    QTest::keyClick(menu, Qt::Key_Up); // wraps past the disabled last entry
+    // From the ticked Duplicate, Down skips the disabled last entry and wraps to the first.
+    QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
     ASSERT_EQ(answers.size(), 1);
-    EXPECT_EQ(answers[0], Choice::duplicate);
+    EXPECT_EQ(answers[0], Choice::edit);
 }
 
 TEST_F(AnchoredMenuTest, NoAnswerReachesAContextThatIsGone) {
