@@ -76,13 +76,14 @@ DbOutcome updateColumn(const DatabaseBlock &block, int columnIndex, const DbColu
 DbOutcome resizeColumn(const DatabaseBlock &block, int columnIndex, double delta) {
     if (!validColumn(block, columnIndex)) return std::nullopt;
     QList<DbColumn> columns = block.columns();
-    const double width = drawnWidth(columns[columnIndex].width() + delta);
+    // From the drawn width, so an out-of-range stored width moves with the pointer at once.
+    const double width = drawnWidth(drawnWidth(columns[columnIndex].width()) + delta);
     columns[columnIndex] = columns[columnIndex].copyWith({.width = width});
     return withColumns(block, std::move(columns), false);
 }
 
-DbOutcome setOptionCell(const DatabaseBlock &block, int rowIndex, int columnIndex,
-                        const DbColumn &column, const std::optional<Json> &value) {
+DbOutcome setOptionCell(const DatabaseBlock &block, int rowIndex, int columnIndex, const DbColumn &column,
+                        const std::optional<Json> &value) {
     if (!validColumn(block, columnIndex) || rowIndex < 0 || rowIndex >= block.rows().size()) {
         return std::nullopt;
     }

@@ -19,10 +19,11 @@ AddedColumn addColumn(const DatabaseBlock &block, const DbDefaultNames &names);
 // The title column (index 0) is never deleted.
 DbOutcome deleteColumn(const DatabaseBlock &block, int columnIndex);
 DbOutcome updateColumn(const DatabaseBlock &block, int columnIndex, const DbColumn &column);
-// Clamped even at a zero delta, so a stored width out of bounds snaps in at the first drag step.
+// From the drawn width, clamped even at a zero delta: a stored width out of bounds snaps in at
+// the first drag step.
 DbOutcome resizeColumn(const DatabaseBlock &block, int columnIndex, double delta);
-DbOutcome setOptionCell(const DatabaseBlock &block, int rowIndex, int columnIndex,
-                        const DbColumn &column, const std::optional<Json> &value);
+DbOutcome setOptionCell(const DatabaseBlock &block, int rowIndex, int columnIndex, const DbColumn &column,
+                        const std::optional<Json> &value);
 
 DbChange addView(const DatabaseBlock &block, DbViewType type, const DbDefaultNames &names);
 DbOutcome selectView(const DatabaseBlock &block, const QString &viewId);

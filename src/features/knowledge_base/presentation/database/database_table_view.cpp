@@ -51,8 +51,10 @@ void DatabaseTableView::setTexts(DatabaseTexts texts) {
 
 void DatabaseTableView::setBlock(DatabaseBlockPtr block) {
     m_block = std::move(block);
-    if (m_selectedRowId && !DatabaseRowOperations::indexOfRow(*m_block, *m_selectedRowId)) m_selectedRowId.reset();
-    if (m_hoveredRowId && !DatabaseRowOperations::indexOfRow(*m_block, *m_hoveredRowId)) m_hoveredRowId.reset();
+    if (m_selectedRowId && !DatabaseRowOperations::indexOfRow(*m_block, *m_selectedRowId))
+        m_selectedRowId.reset();
+    if (m_hoveredRowId && !DatabaseRowOperations::indexOfRow(*m_block, *m_hoveredRowId))
+        m_hoveredRowId.reset();
     relayout();
     if (m_editor) {
         const auto row = DatabaseRowOperations::indexOfRow(*m_block, m_editRowId);
@@ -116,6 +118,8 @@ void DatabaseTableView::setScrollX(double x) {
 
 void DatabaseTableView::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
+    // Crossing into or out of the compact class takes the gutter away or brings it back.
+    if ((m_layout.gutter == 0) != (effectiveGutter() == 0)) return relayout();
     setScrollX(m_scrollX);
 }
 
@@ -177,7 +181,8 @@ QList<QRectF> DatabaseTableView::actionButtonRects() const {
     const double size = px(kActionButton);
     const double right = width() - px(8) - px(4);
     QList<QRectF> rects;
-    for (int i = 3; i >= 0; --i) rects.prepend(QRectF(right - (4 - i) * size, middle - size / 2, size, size));
+    for (int i = 3; i >= 0; --i)
+        rects.prepend(QRectF(right - (4 - i) * size, middle - size / 2, size, size));
     return rects;
 }
 
@@ -196,9 +201,10 @@ void DatabaseTableView::paintEvent(QPaintEvent *event) {
     if (!isCompact()) paintGutter(painter);
     const auto &c = colors();
     // "New page" row: its content starts 8 px right of the gutter.
-    const QRectF add(m_layout.gutter + px(8), m_layout.newRowTop, m_layout.totalWidth, m_layout.height - m_layout.newRowTop);
-    IconFonts::paint(painter, QRectF(add.left(), add.top(), px(16), add.height()), DbIcons::kAdd, c.textSecondary,
-                     px(16));
+    const QRectF add(m_layout.gutter + px(8), m_layout.newRowTop, m_layout.totalWidth,
+                     m_layout.height - m_layout.newRowTop);
+    IconFonts::paint(painter, QRectF(add.left(), add.top(), px(16), add.height()), DbIcons::kAdd,
+                     c.textSecondary, px(16));
     painter.setFont(fontFor(theme().text.bodyMedium));
     painter.setPen(c.textSecondary);
     painter.drawText(add.adjusted(px(22), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_texts.newPage);
@@ -208,8 +214,8 @@ void DatabaseTableView::paintEvent(QPaintEvent *event) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.accentBlue);
-            const QRectF marker(m_layout.gutter, lines[*m_dropIndex] - px(1.5), m_layout.totalWidth - m_layout.gutter,
-                                px(3));
+            const QRectF marker(m_layout.gutter, lines[*m_dropIndex] - px(1.5),
+                                m_layout.totalWidth - m_layout.gutter, px(3));
             painter.drawRoundedRect(marker, px(1.5), px(1.5));
         }
     }
@@ -218,8 +224,9 @@ void DatabaseTableView::paintEvent(QPaintEvent *event) {
         // The feedback label follows the pointer, its top-left corner at the pointer.
         const auto row = DatabaseRowOperations::indexOfRow(*m_block, *m_draggedRowId);
         if (row) {
-            const QString title = m_block->rows()[*row].cachedTitle().isEmpty() ? m_texts.untitled
-                                                                                 : m_block->rows()[*row].cachedTitle();
+            const QString title = m_block->rows()[*row].cachedTitle().isEmpty()
+                                      ? m_texts.untitled
+                                      : m_block->rows()[*row].cachedTitle();
             QFont font = fontFor(theme().text.bodySmall);
             const double w = QFontMetricsF(font).horizontalAdvance(title) + px(40);
             const QRectF label(m_pressPoint.x(), m_dragY, std::min(w, px(260)), px(28));
@@ -255,7 +262,8 @@ void DatabaseTableView::paintHeader(QPainter &painter, const QRectF &exposed) co
             painter.setFont(font);
             painter.setPen(c.textSecondary);
             painter.drawText(content, Qt::AlignVCenter | Qt::AlignLeft, m_texts.propertyMark);
-            content.setLeft(content.left() + QFontMetricsF(font).horizontalAdvance(m_texts.propertyMark) + px(6));
+            content.setLeft(content.left() + QFontMetricsF(font).horizontalAdvance(m_texts.propertyMark) +
+                            px(6));
         } else {
             IconFonts::paint(painter, QRectF(content.left(), content.top(), px(14), content.height()),
                              DbIcons::forType(columns[i].type()), c.textSecondary, px(14));
@@ -269,8 +277,8 @@ void DatabaseTableView::paintHeader(QPainter &painter, const QRectF &exposed) co
                          QFontMetricsF(font).elidedText(name, Qt::ElideRight, content.width()));
     }
     const QRectF add = addPropertyRect().translated(m_scrollX, 0).adjusted(padding, 0, 0, 0);
-    IconFonts::paint(painter, QRectF(add.left(), add.top(), px(16), add.height()), DbIcons::kAdd, c.textSecondary,
-                     px(16));
+    IconFonts::paint(painter, QRectF(add.left(), add.top(), px(16), add.height()), DbIcons::kAdd,
+                     c.textSecondary, px(16));
     painter.setFont(font);
     painter.setPen(c.textSecondary);
     painter.drawText(add.adjusted(px(22), 0, -padding, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -298,14 +306,16 @@ void DatabaseTableView::paintRows(QPainter &painter, const QRectF &exposed) cons
         for (int column = 0; column < block.columns().size(); ++column) {
             const QRectF cell = m_layout.cellRect(row, column);
             if (!cell.intersects(exposed)) continue;
-            if (m_editor && m_editRowId == data.id() && m_editColumnId == block.columns()[column].id()) continue;
+            if (m_editor && m_editRowId == data.id() && m_editColumnId == block.columns()[column].id())
+                continue;
             const QRectF content = cell.adjusted(padding, 0, -padding, 0);
             if (column == 0) {
                 const bool hovered = m_hoveredRowId == data.id() && !isCompact();
-                cells.paintTitle(painter, hovered ? content.adjusted(0, 0, -px(22), 0) : content, data.cachedTitle());
+                cells.paintTitle(painter, hovered ? content.adjusted(0, 0, -px(22), 0) : content,
+                                 data.cachedTitle());
                 if (hovered) {
-                    IconFonts::paint(painter, openIconRectOf(row).translated(m_scrollX, 0), DbIcons::kOpenInFull,
-                                     c.textSecondary, px(16));
+                    IconFonts::paint(painter, openIconRectOf(row).translated(m_scrollX, 0),
+                                     DbIcons::kOpenInFull, c.textSecondary, px(16));
                 }
                 continue;
             }
@@ -348,8 +358,8 @@ void DatabaseTableView::paintGutter(QPainter &painter) const {
     IconFonts::paint(painter, handleRectOf(*row).translated(m_scrollX, 0), DbIcons::kDragIndicator,
                      c.navIconInactive, px(18));
     if (!m_draggedRowId && !insertRectOf(*row).isEmpty()) {
-        IconFonts::paint(painter, insertRectOf(*row).translated(m_scrollX, 0), DbIcons::kAdd, c.navIconInactive,
-                         px(20));
+        IconFonts::paint(painter, insertRectOf(*row).translated(m_scrollX, 0), DbIcons::kAdd,
+                         c.navIconInactive, px(20));
     }
     painter.setOpacity(1.0);
 }
@@ -366,10 +376,12 @@ void DatabaseTableView::paintActionBar(QPainter &painter) const {
     painter.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
     const bool canUp = row > 0;
     const bool canDown = row < m_block->rows().size() - 1;
-    const AppIcon icons[] = {DbIcons::kOpenInFull, DbIcons::kArrowUp, DbIcons::kArrowDown, DbIcons::kDeleteOutline};
+    const AppIcon icons[] = {DbIcons::kOpenInFull, DbIcons::kArrowUp, DbIcons::kArrowDown,
+                             DbIcons::kDeleteOutline};
     const QColor inks[] = {c.textPrimary, canUp ? c.textPrimary : c.navIconInactive,
                            canDown ? c.textPrimary : c.navIconInactive, c.error};
-    for (int i = 0; i < 4; ++i) IconFonts::paint(painter, buttons[i], icons[i], inks[i], px(18));
+    for (int i = 0; i < 4; ++i)
+        IconFonts::paint(painter, buttons[i], icons[i], inks[i], px(18));
 }
 
 bool DatabaseTableView::beginEdit(int row, int column) {
@@ -420,7 +432,8 @@ bool DatabaseTableView::beginEdit(int row, int column) {
         case EditKind::text:
             if (m_callbacks.cellChanged)
                 m_callbacks.cellChanged(rowId, columnId,
-                                        value.isEmpty() ? std::nullopt : std::optional(json_text::string(value)));
+                                        value.isEmpty() ? std::nullopt
+                                                        : std::optional(json_text::string(value)));
             break;
         case EditKind::number: {
             const auto parsed = DbNumberValue::parse(value);
@@ -432,7 +445,8 @@ bool DatabaseTableView::beginEdit(int row, int column) {
                                             : std::optional(parsed.number));
             break;
         }
-        case EditKind::none: break;
+        case EditKind::none:
+            break;
         }
     });
     editor->setProperty("titleEdited", false);
@@ -466,7 +480,8 @@ void DatabaseTableView::endEdit() {
     editor->hide();
     editor->deleteLater();
     update();
-    if (kind == EditKind::title && titleEdited && m_callbacks.renameFinished) m_callbacks.renameFinished(rowId);
+    if (kind == EditKind::title && titleEdited && m_callbacks.renameFinished)
+        m_callbacks.renameFinished(rowId);
 }
 
 void DatabaseTableView::editNextTextCell(bool backwards) {
@@ -530,7 +545,9 @@ void DatabaseTableView::activateCell(int row, int column, QPointF contentPoint) 
     }
     switch (col.type()) {
     case DbPropertyType::text:
-    case DbPropertyType::number: beginEdit(row, column); break;
+    case DbPropertyType::number:
+        beginEdit(row, column);
+        break;
     case DbPropertyType::select:
     case DbPropertyType::multiSelect:
         if (m_callbacks.editOptions) m_callbacks.editOptions(rowId, col.id());
@@ -538,8 +555,8 @@ void DatabaseTableView::activateCell(int row, int column, QPointF contentPoint) 
     case DbPropertyType::date: {
         const double padding = px(DbCellPainter::kCellPadding);
         const DbCellPainter cells(theme(), scale(), fontFor(theme().text.bodyMedium), l10n()->localeName());
-        const QRectF clear =
-            cells.dateClearRect(m_layout.cellRect(row, column).adjusted(padding, 0, -padding, 0), valueIn(data, col));
+        const QRectF clear = cells.dateClearRect(
+            m_layout.cellRect(row, column).adjusted(padding, 0, -padding, 0), valueIn(data, col));
         if (!clear.isEmpty() && clear.adjusted(-px(4), -px(4), px(4), px(4)).contains(contentPoint)) {
             if (m_callbacks.cellChanged) m_callbacks.cellChanged(rowId, col.id(), std::nullopt);
         } else if (m_callbacks.pickDate) {
@@ -576,7 +593,8 @@ void DatabaseTableView::mousePressEvent(QMouseEvent *event) {
             if (row > 0 && m_callbacks.reorderRow) m_callbacks.reorderRow(rowId, row - 1);
             break;
         case 2:
-            if (row < m_block->rows().size() - 1 && m_callbacks.reorderRow) m_callbacks.reorderRow(rowId, row + 2);
+            if (row < m_block->rows().size() - 1 && m_callbacks.reorderRow)
+                m_callbacks.reorderRow(rowId, row + 2);
             break;
         case 3:
             m_selectedRowId.reset();
@@ -594,7 +612,8 @@ void DatabaseTableView::mousePressEvent(QMouseEvent *event) {
         }
         if (const auto column = m_layout.columnAt(content.x())) {
             if (m_callbacks.openColumnMenu)
-                m_callbacks.openColumnMenu(m_block->columns()[*column].id(), event->globalPosition().toPoint());
+                m_callbacks.openColumnMenu(m_block->columns()[*column].id(),
+                                           event->globalPosition().toPoint());
             return;
         }
         if (addPropertyRect().contains(point) && m_callbacks.addColumn) m_callbacks.addColumn();
@@ -653,8 +672,10 @@ void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
                     const QPoint inArea = area->viewport()->mapFrom(this, point.toPoint());
                     const int zone = int(px(48));
                     auto *bar = area->verticalScrollBar();
-                    if (inArea.y() < zone) bar->setValue(bar->value() - int(px(12)));
-                    else if (inArea.y() > area->viewport()->height() - zone) bar->setValue(bar->value() + int(px(12)));
+                    if (inArea.y() < zone)
+                        bar->setValue(bar->value() - int(px(12)));
+                    else if (inArea.y() > area->viewport()->height() - zone)
+                        bar->setValue(bar->value() + int(px(12)));
                     break;
                 }
             }
@@ -696,7 +717,9 @@ void DatabaseTableView::mouseReleaseEvent(QMouseEvent *event) {
             if (drop && m_callbacks.reorderRow) m_callbacks.reorderRow(*dragged, *drop);
         } else if (m_hoveredRowId && m_callbacks.showRowMenu) {
             const auto row = DatabaseRowOperations::indexOfRow(*m_block, *m_hoveredRowId);
-            if (row) m_callbacks.showRowMenu(*m_hoveredRowId, mapToGlobal(handleRectOf(*row).bottomLeft()).toPoint());
+            if (row)
+                m_callbacks.showRowMenu(*m_hoveredRowId,
+                                        mapToGlobal(handleRectOf(*row).bottomLeft()).toPoint());
         }
         return;
     }
@@ -713,7 +736,8 @@ void DatabaseTableView::leaveEvent(QEvent *event) {
 
 void DatabaseTableView::wheelEvent(QWheelEvent *event) {
     const QPoint delta = event->angleDelta();
-    const int sideways = delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
+    const int sideways =
+        delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
     if (sideways == 0 || m_layout.totalWidth <= width()) {
         event->ignore();
         return;

@@ -44,6 +44,14 @@ DatabaseTexts DatabaseTexts::english() {
     t.showCardContent = QStringLiteral("Show card content");
     t.today = QStringLiteral("Today");
     t.clearDate = QStringLiteral("Clear");
+    t.propertyName = QStringLiteral("Property name");
+    t.typeHeading = QStringLiteral("Type");
+    t.optionsHeading = QStringLiteral("Options");
+    t.searchOrAddOption = QStringLiteral("Search or add an option");
+    t.done = QStringLiteral("Done");
+    t.layoutHeading = QStringLiteral("Layout");
+    t.viewName = QStringLiteral("View name");
+    t.addView = QStringLiteral("Add view");
     return t;
 }
 
@@ -85,6 +93,14 @@ DatabaseTexts DatabaseTexts::russian() {
     t.showCardContent = QStringLiteral("Показывать содержимое карточек");
     t.today = QStringLiteral("Сегодня");
     t.clearDate = QStringLiteral("Очистить");
+    t.propertyName = QStringLiteral("Название свойства");
+    t.typeHeading = QStringLiteral("Тип");
+    t.optionsHeading = QStringLiteral("Варианты");
+    t.searchOrAddOption = QStringLiteral("Найдите или добавьте вариант");
+    t.done = QStringLiteral("Готово");
+    t.layoutHeading = QStringLiteral("Тип");
+    t.viewName = QStringLiteral("Название вида");
+    t.addView = QStringLiteral("Добавить вид");
     t.names = {.property = QStringLiteral("Свойство"),
                .date = QStringLiteral("Дата"),
                .status = QStringLiteral("Статус"),
@@ -97,22 +113,38 @@ DatabaseTexts DatabaseTexts::russian() {
 
 QString DatabaseTexts::viewLabel(DbViewType type) const {
     switch (type) {
-    case DbViewType::table: return viewTable;
-    case DbViewType::timeline: return viewTimeline;
-    case DbViewType::gallery: return viewGallery;
-    case DbViewType::board: return viewBoard;
+    case DbViewType::table:
+        return viewTable;
+    case DbViewType::timeline:
+        return viewTimeline;
+    case DbViewType::gallery:
+        return viewGallery;
+    case DbViewType::board:
+        return viewBoard;
     }
     return viewTable;
 }
 
 QString DatabaseTexts::typeLabel(DbPropertyType type) const {
     switch (type) {
-    case DbPropertyType::text: return typeText;
-    case DbPropertyType::number: return typeNumber;
-    case DbPropertyType::select: return typeSelect;
-    case DbPropertyType::multiSelect: return typeMultiSelect;
-    case DbPropertyType::date: return typeDate;
-    case DbPropertyType::checkbox: return typeCheckbox;
+    case DbPropertyType::text:
+        return typeText;
+    case DbPropertyType::number:
+        return typeNumber;
+    case DbPropertyType::select:
+        return typeSelect;
+    case DbPropertyType::multiSelect:
+        return typeMultiSelect;
+    case DbPropertyType::date:
+        return typeDate;
+    case DbPropertyType::checkbox:
+        return typeCheckbox;
     }
     return typeText;
+}
+
+QString DatabaseTexts::createOption(const QString &query) const {
+    // The Russian wording quotes with guillemets.
+    if (titleHint.startsWith(QChar(0x0411))) return QStringLiteral("Создать «") + query + QStringLiteral("»");
+    return QStringLiteral("Create \"") + query + QStringLiteral("\"");
 }

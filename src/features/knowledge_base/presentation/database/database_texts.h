@@ -45,6 +45,15 @@ struct DatabaseTexts {
     QString showCardContent;
     QString today;
     QString clearDate;
+    QString propertyName;
+    QString typeHeading;
+    QString optionsHeading;
+    QString searchOrAddOption;
+    QString done;
+    QString layoutHeading;
+    QString viewName;
+    QString addView;
+    QString createOption(const QString &query) const;
     DbDefaultNames names;
 
     static DatabaseTexts of(const AppLocalizations &l10n);

@@ -15,13 +15,15 @@ const DbDefaultNames kNames;
 
 QString columnNames(const DatabaseBlock &block) {
     QStringList names;
-    for (const auto &column : block.columns()) names.append(column.name());
+    for (const auto &column : block.columns())
+        names.append(column.name());
     return names.join(u',');
 }
 
 QString viewIds(const DatabaseBlock &block) {
     QStringList ids;
-    for (const auto &view : block.views()) ids.append(view.id());
+    for (const auto &view : block.views())
+        ids.append(view.id());
     return ids.join(u' ');
 }
 
@@ -47,7 +49,8 @@ TEST(DatabaseSchemaOperationsTest, ColumnEdgeCases) {
         {"too narrow a stored width snaps in at delta 0", 2, 0, 80},
         {"narrower than 80 stops there", 0, -500, 80},
         {"wider than 600 stops there", 0, 1000, 600},
-        {"within bounds", 0, 15.5, 255.5},
+        {"within bounds", 0, 15.5, 195.5},
+        {"too wide a stored width moves from what is drawn", 1, -20, 580},
     };
     for (const auto &r : resizes) {
         SCOPED_TRACE(r.name);
@@ -107,8 +110,8 @@ TEST(DatabaseSchemaOperationsTest, ViewEdgeCases) {
 
 TEST(DatabaseSchemaOperationsTest, LayoutsAddTheColumnTheyGroupBy) {
     const auto plain = block(rows({"A"}));
-    const auto withDate = block(rows({"A"}), {DbColumn("Name", {.id = "title"}),
-                                              DbColumn("Due", {.type = DbPropertyType::date})});
+    const auto withDate = block(
+        rows({"A"}), {DbColumn("Name", {.id = "title"}), DbColumn("Due", {.type = DbPropertyType::date})});
     const auto emptySelect = block(rows({"A"}), {DbColumn("Name", {.id = "title"}), select("s", {})});
 
     struct Case {

@@ -5,11 +5,12 @@
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "shared/widgets/notification_plate.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 
 using namespace db_widget_test;
 
@@ -35,6 +36,12 @@ QString dbRowValue(const DatabaseBlock &block, const QString &rowId, const char 
     return QStringLiteral("<no row>");
 }
 
+// Sent straight to the widget: hovering needs no window under a real pointer.
+void moveMouseTo(QWidget *widget, QPointF at, Qt::MouseButtons buttons = Qt::NoButton) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
 void clickAt(QWidget *widget, QPointF at, Qt::KeyboardModifiers modifiers = {}) {
     QTest::mouseClick(widget, Qt::LeftButton, modifiers, at.toPoint());
 }
@@ -43,7 +50,8 @@ TEST(DatabaseBlockWidgetTest, LateDialogAnswersFindTheirRowAndColumnByIdOrDoNoth
     DatabaseBlockRig rig({dbPage("pa"), dbPage("pb")});
     const auto status = db_test::select("s", {"todo", "done"});
     const DbColumn due("Due", {.id = "due", .type = DbPropertyType::date});
-    auto &widget = rig.show(db_test::block({db_test::row("A", "pa"), db_test::row("B", "pb")}, {dbTitleColumn(), status, due}));
+    auto &widget = rig.show(
+        db_test::block({db_test::row("A", "pa"), db_test::row("B", "pb")}, {dbTitleColumn(), status, due}));
 
     widget.openOptionsEditor("B", "s");
     widget.openDatePicker("B", "due");
@@ -75,7 +83,8 @@ TEST(DatabaseBlockWidgetTest, LateDialogAnswersFindTheirRowAndColumnByIdOrDoNoth
 
 TEST(DatabaseBlockWidgetTest, PageContextActsByIdAndStopsWithTheBlock) {
     DatabaseBlockRig rig({dbPage("pa")});
-    auto &widget = rig.show(db_test::block({db_test::row("A", "pa")}, {dbTitleColumn(), DbColumn("Note", {.id = "note"})}));
+    auto &widget = rig.show(
+        db_test::block({db_test::row("A", "pa")}, {dbTitleColumn(), DbColumn("Note", {.id = "note"})}));
     widget.openRow("A");
     ASSERT_EQ(rig.opened.size(), 1);
     ASSERT_TRUE(rig.opened[0].context);
@@ -109,7 +118,8 @@ TEST(DatabaseBlockWidgetTest, TheFirstReconciliationKeepsRowsWhosePagesAreOnlyLa
     test_support::runTask(rig.repository.deleteItem("gone"));
     rig.knowledge.add(KnowledgeSyncDataAppliedEvent{});
     rig.settle();
-    rig.show(db_test::block({db_test::row("A", "pa"), db_test::row("G", "gone"), db_test::row("L", "late"), db_test::row("N")}));
+    rig.show(db_test::block(
+        {db_test::row("A", "pa"), db_test::row("G", "gone"), db_test::row("L", "late"), db_test::row("N")}));
     rig.settle();
     EXPECT_EQ(db_test::order(rig.current()), "A L N");
     ASSERT_FALSE(rig.emitted.isEmpty());
@@ -146,7 +156,8 @@ TEST(DatabaseBlockWidgetTest, OpeningRowsCreatesRenamesAndCopiesTheTitleBack) {
     widget.openRow(added.id());
     rig.settle();
     ASSERT_EQ(rig.opened.size(), 1);
-    EXPECT_EQ(rig.repository.items()[0].title(), QStringLiteral("Untitled")) << "an empty cached title renames nothing";
+    EXPECT_EQ(rig.repository.items()[0].title(), QStringLiteral("Untitled"))
+        << "an empty cached title renames nothing";
     EXPECT_FALSE(rig.opened[0].popup);
     rig.opened[0].closed(rig.opened[0].page.copyWith({.title = QStringLiteral("Groceries")}));
     EXPECT_EQ(rig.current().rows()[0].cachedTitle(), QStringLiteral("Groceries"));
@@ -190,10 +201,11 @@ TEST(DatabaseBlockWidgetTest, AFinishedTitleEditRenamesTheRowPageOnce) {
 
 TEST(DatabaseBlockWidgetTest, NumberAndTextCellsStoreWhatTheRulesAllow) {
     DatabaseBlockRig rig;
-    auto &widget = rig.show(db_test::block({db_test::row("A", std::nullopt, db_test::values({{"n", 7}}))},
-                                  {dbTitleColumn(), DbColumn("N", {.id = "n", .type = DbPropertyType::number}),
-                                   DbColumn("T", {.id = "t"})}),
-                            QString());
+    auto &widget =
+        rig.show(db_test::block({db_test::row("A", std::nullopt, db_test::values({{"n", 7}}))},
+                                {dbTitleColumn(), DbColumn("N", {.id = "n", .type = DbPropertyType::number}),
+                                 DbColumn("T", {.id = "t"})}),
+                 QString());
     auto *table = widget.tableView();
     clickAt(table, table->cellRectOf(0, 1).center());
     ASSERT_TRUE(table->liveEditor());
@@ -209,7 +221,8 @@ TEST(DatabaseBlockWidgetTest, NumberAndTextCellsStoreWhatTheRulesAllow) {
     ASSERT_TRUE(table->liveEditor());
     QTest::keyClicks(table->liveEditor(), "note");
     EXPECT_EQ(dbRowValue(rig.current(), "A", "t"), "\"note\"");
-    for (int i = 0; i < 4; ++i) QTest::keyClick(table->liveEditor(), Qt::Key_Backspace);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(table->liveEditor(), Qt::Key_Backspace);
     EXPECT_EQ(dbRowValue(rig.current(), "A", "t"), "<none>") << "an emptied text cell removes its key";
     QTest::keyClick(table->liveEditor(), Qt::Key_Escape);
     EXPECT_FALSE(table->liveEditor());
@@ -220,12 +233,14 @@ TEST(DatabaseBlockWidgetTest, CheckboxAndDateCellsReadOtherKindsSafely) {
     DatabaseBlockRig rig;
     const DbColumn check("Done", {.id = "c", .type = DbPropertyType::checkbox});
     const DbColumn due("Due", {.id = "d", .type = DbPropertyType::date});
-    auto &widget = rig.show(db_test::block({db_test::row("A", std::nullopt, db_test::values({{"c", "true"}, {"d", 12}}))},
-                                  {dbTitleColumn(), check, due}),
-                            QString());
+    auto &widget = rig.show(
+        db_test::block({db_test::row("A", std::nullopt, db_test::values({{"c", "true"}, {"d", 12}}))},
+                       {dbTitleColumn(), check, due}),
+        QString());
     auto *table = widget.tableView();
     clickAt(table, table->cellRectOf(0, 1).center() - QPointF(table->cellRectOf(0, 1).width() / 2 - 14, 0));
-    EXPECT_EQ(dbRowValue(rig.current(), "A", "c"), "true") << "the text \"true\" was unchecked, so a tap checks";
+    EXPECT_EQ(dbRowValue(rig.current(), "A", "c"), "true")
+        << "the text \"true\" was unchecked, so a tap checks";
     clickAt(table, table->cellRectOf(0, 1).center() - QPointF(table->cellRectOf(0, 1).width() / 2 - 14, 0));
     EXPECT_EQ(dbRowValue(rig.current(), "A", "c"), "<none>");
 
@@ -238,9 +253,10 @@ TEST(DatabaseBlockWidgetTest, CheckboxAndDateCellsReadOtherKindsSafely) {
 
 TEST(DatabaseBlockWidgetTest, StoredWidthsAreDrawnClampedAndKeptUntilResized) {
     DatabaseBlockRig rig;
-    auto &widget = rig.show(db_test::block({db_test::row("A")}, {DbColumn("Name", {.id = "title", .width = -40}),
-                                              DbColumn("Wide", {.id = "w", .width = 1e9})}),
-                            QString(), 1400);
+    auto &widget =
+        rig.show(db_test::block({db_test::row("A")}, {DbColumn("Name", {.id = "title", .width = -40}),
+                                                      DbColumn("Wide", {.id = "w", .width = 1e9})}),
+                 QString(), 1400);
     auto *table = widget.tableView();
     EXPECT_DOUBLE_EQ(table->layoutCache().columnWidths[0], 80);
     EXPECT_DOUBLE_EQ(table->layoutCache().columnWidths[1], 600);
@@ -251,10 +267,10 @@ TEST(DatabaseBlockWidgetTest, StoredWidthsAreDrawnClampedAndKeptUntilResized) {
     const QRectF header = table->headerRectOf(1);
     const QPoint edge(int(header.right()) - 3, int(header.center().y()));
     QTest::mousePress(table, Qt::LeftButton, {}, edge);
-    QTest::mouseMove(table, edge - QPoint(20, 0));
+    moveMouseTo(table, edge - QPoint(20, 0), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(rig.current().columns()[1].width(), 580);
     EXPECT_FALSE(rig.emitted.last().isStructural);
-    QTest::mouseMove(table, edge - QPoint(700, 0));
+    moveMouseTo(table, edge - QPoint(700, 0), Qt::LeftButton);
     QTest::mouseRelease(table, Qt::LeftButton, {}, edge - QPoint(700, 0));
     EXPECT_DOUBLE_EQ(rig.current().columns()[1].width(), 80);
     EXPECT_TRUE(rig.emitted.last().isStructural) << "the finished resize is one undo step";
@@ -265,33 +281,35 @@ TEST(DatabaseBlockWidgetTest, DraggingARowByItsHandleReorders) {
     auto &widget = rig.show(db_test::block(db_test::rows({"A", "B", "C", "D"})), QString());
     auto *table = widget.tableView();
     const QPointF inRow = table->cellRectOf(0, 0).center();
-    QTest::mouseMove(table, inRow.toPoint());
+    moveMouseTo(table, inRow);
     ASSERT_EQ(table->hoveredRowId(), QStringLiteral("A"));
     const QPoint handle = table->handleRectOf(0).center().toPoint();
     ASSERT_FALSE(table->insertRectOf(0).isEmpty()) << "a 59 px gutter fits the insert button";
     QTest::mousePress(table, Qt::LeftButton, {}, handle);
     const QRectF third = table->cellRectOf(2, 0);
     const QPoint belowThirdMiddle(handle.x(), int(third.center().y() + 4));
-    QTest::mouseMove(table, belowThirdMiddle);
+    moveMouseTo(table, belowThirdMiddle, Qt::LeftButton);
     EXPECT_EQ(table->dropIndex(), 3);
     QTest::mouseRelease(table, Qt::LeftButton, {}, belowThirdMiddle);
     EXPECT_EQ(db_test::order(rig.current()), "B C A D");
 
     // A drop just below its own middle is its own place: nothing changes.
     const int before = int(rig.emitted.size());
-    QTest::mouseMove(table, table->cellRectOf(0, 0).center().toPoint());
+    moveMouseTo(table, table->cellRectOf(0, 0).center());
     QTest::mousePress(table, Qt::LeftButton, {}, table->handleRectOf(0).center().toPoint());
     const QPoint justBelow(handle.x(), int(table->cellRectOf(0, 0).center().y() + 2));
-    QTest::mouseMove(table, justBelow);
+    moveMouseTo(table, justBelow, Qt::LeftButton);
     QTest::mouseRelease(table, Qt::LeftButton, {}, justBelow);
     EXPECT_EQ(rig.emitted.size(), before);
 }
 
 TEST(DatabaseBlockWidgetTest, CompactTablesSelectFirstAndMoveThroughTheActionBar) {
     DatabaseBlockRig rig;
-    auto &widget = rig.show(db_test::block({db_test::row("A"), db_test::row("B", std::nullopt, db_test::values({{"t", "x"}})), db_test::row("C")},
-                                  {dbTitleColumn(), DbColumn("T", {.id = "t"})}),
-                            QString(), 420);
+    auto &widget = rig.show(
+        db_test::block({db_test::row("A"), db_test::row("B", std::nullopt, db_test::values({{"t", "x"}})),
+                        db_test::row("C")},
+                       {dbTitleColumn(), DbColumn("T", {.id = "t"})}),
+        QString(), 420);
     auto *table = widget.tableView();
     ASSERT_TRUE(table->isCompact());
     EXPECT_TRUE(table->handleRectOf(0).isEmpty());
