@@ -7,16 +7,16 @@
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/database_board_view.h"
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
-#include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/database_view_bar.h"
 #include "features/knowledge_base/presentation/database/db_dialog_factory.h"
 #include "shared/widgets/snackbar_utils.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace dbRows = DatabaseRowOperations;
@@ -72,23 +72,23 @@ DatabaseBlockWidget::DatabaseBlockWidget(DatabaseBlockPtr block, Dependencies de
     m_layout->addWidget(m_title);
     m_layout->addSpacing(ipx(12));
 
-    m_viewBar = new DatabaseViewBar(
-        m_texts,
-        {.selectView = [this](const QString &id) { selectView(id); },
-         .addView = [this](QPoint at) { openAddViewMenu(at); },
-         .viewSettings = [this](QPoint at) { openViewMenu(at); },
-         .newRow = [this] { addRow(); }},
-        this);
+    m_viewBar = new DatabaseViewBar(m_texts,
+                                    {.selectView = [this](const QString &id) { selectView(id); },
+                                     .addView = [this](QPoint at) { openAddViewMenu(at); },
+                                     .viewSettings = [this](QPoint at) { openViewMenu(at); },
+                                     .newRow = [this] { addRow(); }},
+                                    this);
     m_layout->addWidget(m_viewBar);
     m_layout->addSpacing(ipx(20));
 
-    applyInsets();
+    applyLook();
     refreshBody();
 
     // The loaded list drops rows whose pages were deleted; the first look waits a turn, as the
     // block is usually made while the page is still being built.
     KnowledgeBloc &knowledge = m_dependencies.pages.bloc();
-    connect(&knowledge, &StateHolder::stateChanged, this, [this, &knowledge] { reconcile(knowledge.state()); });
+    connect(&knowledge, &StateHolder::stateChanged, this,
+            [this, &knowledge] { reconcile(knowledge.state()); });
     QPointer self(this);
     QTimer::singleShot(0, this, [this, &knowledge] {
         if (!m_reconciler.hasReconciled()) reconcile(knowledge.state());
@@ -147,6 +147,11 @@ void DatabaseBlockWidget::retranslate() {
 
 void DatabaseBlockWidget::environmentChanged() {
     KitWidget::environmentChanged();
+    applyLook();
+    refreshBody();
+}
+
+void DatabaseBlockWidget::applyLook() {
     QFont font = fontFor(theme().text.headlineSmall.withSize(22).withWeight(700));
     m_title->setFont(font);
     QPalette palette = m_title->palette();
@@ -154,8 +159,10 @@ void DatabaseBlockWidget::environmentChanged() {
     palette.setColor(QPalette::PlaceholderText, colors().textSecondary);
     palette.setColor(QPalette::Base, Qt::transparent);
     m_title->setPalette(palette);
+    // Borderless: the title reads as a heading, not as a form field.
+    m_title->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     applyInsets();
-    refreshBody();
 }
 
 void DatabaseBlockWidget::applyInsets() {
@@ -196,10 +203,18 @@ void DatabaseBlockWidget::rebuildBody() {
     auto *row = new QHBoxLayout(m_body);
     row->setContentsMargins(0, 0, 0, 0);
     switch (*m_bodyType) {
-    case DbViewType::board: m_view = makeBoard(); break;
-    case DbViewType::gallery: m_view = makeGallery(); break;
-    case DbViewType::timeline: m_view = makeTimeline(); break;
-    case DbViewType::table: m_view = makeTable(); break;
+    case DbViewType::board:
+        m_view = makeBoard();
+        break;
+    case DbViewType::gallery:
+        m_view = makeGallery();
+        break;
+    case DbViewType::timeline:
+        m_view = makeTimeline();
+        break;
+    case DbViewType::table:
+        m_view = makeTable();
+        break;
     }
     m_view->setParent(m_body);
     row->addWidget(m_view);
@@ -227,8 +242,10 @@ QWidget *DatabaseBlockWidget::makeTable() {
          .reorderRow = [this](const QString &rowId, int index) { reorderRow(rowId, index); },
          .cellChanged = [this](const QString &rowId, const QString &columnId,
                                const std::optional<Json> &value) { setCellValue(rowId, columnId, value); },
-         .editOptions = [this](const QString &rowId, const QString &columnId) { openOptionsEditor(rowId, columnId); },
-         .pickDate = [this](const QString &rowId, const QString &columnId) { openDatePicker(rowId, columnId); },
+         .editOptions = [this](const QString &rowId,
+                               const QString &columnId) { openOptionsEditor(rowId, columnId); },
+         .pickDate = [this](const QString &rowId,
+                            const QString &columnId) { openDatePicker(rowId, columnId); },
          .showRowMenu = {}},
         this);
     table->setBlock(m_block);
@@ -244,12 +261,14 @@ QWidget *DatabaseBlockWidget::makeBoard() {
          .addCard =
              [this](const std::optional<QString> &optionId) {
                  const auto group = m_block->firstSelectColumn();
-                 addRow({.groupColumnId = group ? std::optional(group->id()) : std::nullopt, .optionId = optionId});
+                 addRow({.groupColumnId = group ? std::optional(group->id()) : std::nullopt,
+                         .optionId = optionId});
              },
          .moveCard = [this](const QString &rowId, const std::optional<QString> &optionId,
                             int index) { moveCardToGroup(rowId, optionId, index); },
          .addColumn = [this] { addBoardColumn(); },
-         .renameColumn = [this](const QString &optionId, const QString &label) { renameBoardColumn(optionId, label); },
+         .renameColumn = [this](const QString &optionId,
+                                const QString &label) { renameBoardColumn(optionId, label); },
          .deleteColumn = [this](const QString &optionId) { deleteBoardColumn(optionId); }},
         this);
     board->setContentsMargins(0, 0, 0, 0);
@@ -262,7 +281,8 @@ QWidget *DatabaseBlockWidget::makeGallery() {
         m_dependencies.pages.bloc(), m_dependencies.clock, m_texts,
         {.openRow = [this](const QString &rowId) { openRow(rowId); },
          .addRow = [this] { addRow(); },
-         .moveRowOnto = [this](const QString &dragged, const QString &target) { moveRowOnto(dragged, target); }},
+         .moveRowOnto = [this](const QString &dragged,
+                               const QString &target) { moveRowOnto(dragged, target); }},
         this);
     gallery->setBlock(m_block);
     return gallery;
@@ -285,10 +305,10 @@ void DatabaseBlockWidget::addRow(const NewRow &spec) {
         pageId = m_dependencies.pages.createChildPage(m_options.ownerPageId, m_texts.untitled).id();
     }
     emitChange(dbRows::addRow(*m_block, {.pageId = pageId,
-                                       .at = spec.at,
-                                       .date = spec.date,
-                                       .groupColumnId = spec.groupColumnId,
-                                       .optionId = spec.optionId}));
+                                         .at = spec.at,
+                                         .date = spec.date,
+                                         .groupColumnId = spec.groupColumnId,
+                                         .optionId = spec.optionId}));
 }
 
 void DatabaseBlockWidget::openRow(const QString &rowId) {
@@ -299,7 +319,8 @@ void DatabaseBlockWidget::openRow(const QString &rowId) {
     QString pageId;
     if (row.pageId() && !row.pageId()->isEmpty()) {
         pageId = *row.pageId();
-        if (!row.cachedTitle().isEmpty()) page = m_dependencies.pages.renameChildPage(pageId, row.cachedTitle());
+        if (!row.cachedTitle().isEmpty())
+            page = m_dependencies.pages.renameChildPage(pageId, row.cachedTitle());
     } else {
         if (m_options.ownerPageId.isEmpty()) {
             SnackbarUtils::showError(this, m_texts.pleaseEnterTitle);
@@ -327,7 +348,8 @@ void DatabaseBlockWidget::openRow(const QString &rowId) {
 }
 
 void DatabaseBlockWidget::setRowTitle(const QString &rowId, const QString &title) {
-    if (const auto index = dbRows::indexOfRow(*m_block, rowId)) emitChange(dbRows::setRowTitle(*m_block, *index, title));
+    if (const auto index = dbRows::indexOfRow(*m_block, rowId))
+        emitChange(dbRows::setRowTitle(*m_block, *index, title));
 }
 
 void DatabaseBlockWidget::finishRowTitle(const QString &rowId) {
@@ -368,7 +390,8 @@ std::optional<DbColumn> DatabaseBlockWidget::addColumn() {
 }
 
 void DatabaseBlockWidget::deleteColumn(const QString &columnId) {
-    if (const auto index = dbRows::indexOfColumn(*m_block, columnId)) emitChange(dbSchema::deleteColumn(*m_block, *index));
+    if (const auto index = dbRows::indexOfColumn(*m_block, columnId))
+        emitChange(dbSchema::deleteColumn(*m_block, *index));
 }
 
 void DatabaseBlockWidget::updateColumn(const DbColumn &column) {
@@ -396,12 +419,17 @@ void DatabaseBlockWidget::openColumnMenu(const QString &columnId, QPoint globalP
     const auto index = dbRows::indexOfColumn(*m_block, columnId);
     if (!index) return;
     QPointer self(this);
-    m_dependencies.dialogs.showColumnMenu(
-        this, globalPosition,
-        {.column = m_block->columns()[*index],
-         .isTitleColumn = *index == 0,
-         .onChanged = [self](const DbColumn &changed) { if (self) self->updateColumn(changed); },
-         .onDelete = [self, columnId] { if (self) self->deleteColumn(columnId); }});
+    m_dependencies.dialogs.showColumnMenu(this, globalPosition,
+                                          {.column = m_block->columns()[*index],
+                                           .isTitleColumn = *index == 0,
+                                           .onChanged =
+                                               [self](const DbColumn &changed) {
+                                                   if (self) self->updateColumn(changed);
+                                               },
+                                           .onDelete =
+                                               [self, columnId] {
+                                                   if (self) self->deleteColumn(columnId);
+                                               }});
 }
 
 void DatabaseBlockWidget::openOptionsEditor(const QString &rowId, const QString &columnId) {
@@ -413,8 +441,10 @@ void DatabaseBlockWidget::openOptionsEditor(const QString &rowId, const QString 
     QStringList selected = selectedOptionIds(storedValue(m_block->rows()[*row], columnId));
     if (!multiple) {
         // A single choice that names no option opens with nothing selected.
-        if (selected.isEmpty() || !col.optionById(selected.first())) selected.clear();
-        else selected = selected.mid(0, 1);
+        if (selected.isEmpty() || !col.optionById(selected.first()))
+            selected.clear();
+        else
+            selected = selected.mid(0, 1);
     }
     QPointer self(this);
     m_dependencies.dialogs.showOptionsEditor(
@@ -427,7 +457,8 @@ void DatabaseBlockWidget::openOptionsEditor(const QString &rowId, const QString 
                    if (!ids.isEmpty()) {
                        if (multiple) {
                            Json list = Json::array();
-                           for (const auto &id : ids) list.push_back(json_text::toUtf8(id));
+                           for (const auto &id : ids)
+                               list.push_back(json_text::toUtf8(id));
                            value = std::move(list);
                        } else {
                            value = json_text::string(ids.first());
@@ -447,7 +478,8 @@ void DatabaseBlockWidget::openDatePicker(const QString &rowId, const QString &co
                .first = DbDateValue::kFirstPickable,
                .last = DbDateValue::kLastPickable,
                .onPicked = [self, rowId, columnId](QDate day) {
-                   if (self) self->setCellValue(rowId, columnId, json_text::string(DbDateValue::toIsoText(day)));
+                   if (self)
+                       self->setCellValue(rowId, columnId, json_text::string(DbDateValue::toIsoText(day)));
                }});
 }
 
@@ -491,19 +523,39 @@ void DatabaseBlockWidget::openViewMenu(QPoint globalPosition) {
     const DbView view = m_block->activeView();
     const QString viewId = view.id();
     QPointer self(this);
-    m_dependencies.dialogs.showViewMenu(
-        this, globalPosition,
-        {.view = view,
-         .canDelete = m_block->views().size() > 1,
-         .pageOpenMode = m_block->pageOpenMode(),
-         .showPropertiesInPage = m_block->showPropertiesInPage(),
-         .onRename = [self, viewId](const QString &name) { if (self) self->renameView(viewId, name); },
-         .onLayout = [self, viewId](DbViewType type) { if (self) self->changeViewType(viewId, type); },
-         .onPageOpenMode = [self](DbPageOpenMode mode) { if (self) self->setPageOpenMode(mode); },
-         .onShowProperties = [self](bool show) { if (self) self->setShowPropertiesInPage(show); },
-         .onCardPreview = [self, viewId](bool show) { if (self) self->setCardPreview(viewId, show); },
-         .onDuplicate = [self, viewId] { if (self) self->duplicateView(viewId); },
-         .onDelete = [self, viewId] { if (self) self->deleteView(viewId); }});
+    m_dependencies.dialogs.showViewMenu(this, globalPosition,
+                                        {.view = view,
+                                         .canDelete = m_block->views().size() > 1,
+                                         .pageOpenMode = m_block->pageOpenMode(),
+                                         .showPropertiesInPage = m_block->showPropertiesInPage(),
+                                         .onRename =
+                                             [self, viewId](const QString &name) {
+                                                 if (self) self->renameView(viewId, name);
+                                             },
+                                         .onLayout =
+                                             [self, viewId](DbViewType type) {
+                                                 if (self) self->changeViewType(viewId, type);
+                                             },
+                                         .onPageOpenMode =
+                                             [self](DbPageOpenMode mode) {
+                                                 if (self) self->setPageOpenMode(mode);
+                                             },
+                                         .onShowProperties =
+                                             [self](bool show) {
+                                                 if (self) self->setShowPropertiesInPage(show);
+                                             },
+                                         .onCardPreview =
+                                             [self, viewId](bool show) {
+                                                 if (self) self->setCardPreview(viewId, show);
+                                             },
+                                         .onDuplicate =
+                                             [self, viewId] {
+                                                 if (self) self->duplicateView(viewId);
+                                             },
+                                         .onDelete =
+                                             [self, viewId] {
+                                                 if (self) self->deleteView(viewId);
+                                             }});
 }
 
 void DatabaseBlockWidget::openAddViewMenu(QPoint globalPosition) {
@@ -548,7 +600,7 @@ DbPageContext DatabaseBlockWidget::pageContextFor(const QString &rowId) {
         const auto row = dbRows::indexOfRow(*self->m_block, rowId);
         if (!row) return;
         self->emitChange(dbRows::updateRow(*self->m_block, *row,
-                                         self->m_block->rows()[*row].withValue(columnId, value), false));
+                                           self->m_block->rows()[*row].withValue(columnId, value), false));
     };
     context.setOptionCell = [self, rowId](const DbColumn &column, const std::optional<Json> &value) {
         if (self) self->setOptionCell(rowId, column, value);
@@ -571,7 +623,8 @@ void DatabaseBlockWidget::reconcile(const KnowledgeState &state) {
     if (!loaded) return;
     QSet<QString> listed;
     listed.reserve(loaded->items.size());
-    for (const auto &item : loaded->items) listed.insert(item.id());
+    for (const auto &item : loaded->items)
+        listed.insert(item.id());
     const auto pass = m_reconciler.reconcile(*m_block, listed);
     emitChange(dbRows::dropRows(*m_block, pass.dropRowIds));
     if (pass.pageIdsToCheck.isEmpty() || !m_dependencies.pageStates) return;

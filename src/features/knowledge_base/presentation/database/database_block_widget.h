@@ -49,8 +49,8 @@ public:
         std::function<void()> onBackspaceAtTitleStart;
     };
 
-    DatabaseBlockWidget(DatabaseBlockPtr block, Dependencies dependencies, Options options, OnChanged onChanged,
-                        QWidget *parent = nullptr);
+    DatabaseBlockWidget(DatabaseBlockPtr block, Dependencies dependencies, Options options,
+                        OnChanged onChanged, QWidget *parent = nullptr);
     ~DatabaseBlockWidget() override;
 
     void setBlock(DatabaseBlockPtr block);
@@ -123,6 +123,7 @@ private:
     void rebuildBody();
     void refreshBody();
     void applyInsets();
+    void applyLook();
     QWidget *makeTable();
     QWidget *makeBoard();
     QWidget *makeGallery();

@@ -52,6 +52,8 @@ DatabaseTexts DatabaseTexts::english() {
     t.layoutHeading = QStringLiteral("Layout");
     t.viewName = QStringLiteral("View name");
     t.addView = QStringLiteral("Add view");
+    t.createOptionOpen = QStringLiteral("Create \"");
+    t.createOptionClose = QStringLiteral("\"");
     return t;
 }
 
@@ -101,6 +103,8 @@ DatabaseTexts DatabaseTexts::russian() {
     t.layoutHeading = QStringLiteral("Тип");
     t.viewName = QStringLiteral("Название вида");
     t.addView = QStringLiteral("Добавить вид");
+    t.createOptionOpen = QStringLiteral("Создать «");
+    t.createOptionClose = QStringLiteral("»");
     t.names = {.property = QStringLiteral("Свойство"),
                .date = QStringLiteral("Дата"),
                .status = QStringLiteral("Статус"),
@@ -144,7 +148,5 @@ QString DatabaseTexts::typeLabel(DbPropertyType type) const {
 }
 
 QString DatabaseTexts::createOption(const QString &query) const {
-    // The Russian wording quotes with guillemets.
-    if (titleHint.startsWith(QChar(0x0411))) return QStringLiteral("Создать «") + query + QStringLiteral("»");
-    return QStringLiteral("Create \"") + query + QStringLiteral("\"");
+    return createOptionOpen + query + createOptionClose;
 }

@@ -53,6 +53,8 @@ struct DatabaseTexts {
     QString layoutHeading;
     QString viewName;
     QString addView;
+    QString createOptionOpen;
+    QString createOptionClose;
     QString createOption(const QString &query) const;
     DbDefaultNames names;
 
