@@ -61,6 +61,9 @@ public:
     virtual QString knowledgeQuoteHint() const = 0;
     virtual QString knowledgeToggleHint() const = 0;
     virtual QString knowledgeUnreadableContent() const = 0;
+    virtual QString knowledgeEnterTitleFirst() const = 0;
+    virtual QString knowledgeTogglesCannotNest() const = 0;
+    virtual QString knowledgeImageTooLarge() const = 0;
     virtual QString closeAction() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.

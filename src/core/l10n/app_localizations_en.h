@@ -57,6 +57,13 @@ public:
         return QStringLiteral(
             "This page's content cannot be read. It is shown as stored and is not changed.");
     }
+    QString knowledgeEnterTitleFirst() const override { return QStringLiteral("Please enter a title"); }
+    QString knowledgeTogglesCannotNest() const override {
+        return QStringLiteral("Toggles can't be nested yet");
+    }
+    QString knowledgeImageTooLarge() const override {
+        return QStringLiteral("Image is too large (max 5 MB)");
+    }
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }

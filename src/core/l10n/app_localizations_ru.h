@@ -59,6 +59,15 @@ public:
         return QStringLiteral(
             "Содержимое этой страницы не удаётся прочитать. Оно показано как сохранено и не изменяется.");
     }
+    QString knowledgeEnterTitleFirst() const override {
+        return QStringLiteral("Пожалуйста, введите название");
+    }
+    QString knowledgeTogglesCannotNest() const override {
+        return QStringLiteral("Переключатели пока нельзя вкладывать друг в друга");
+    }
+    QString knowledgeImageTooLarge() const override {
+        return QStringLiteral("Изображение слишком большое (макс. 5 МБ)");
+    }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }

@@ -1,10 +1,7 @@
 #include "features/knowledge_base/presentation/editor/block_document_layout.h"
 
 #include "features/knowledge_base/domain/document/block_tree.h"
-#include "features/knowledge_base/domain/document/callout_block.h"
-#include "features/knowledge_base/domain/document/code_block.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
-#include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
@@ -33,6 +30,7 @@ void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
         row.measured = false;
         row.texts.clear();
         row.decorations.clear();
+        row.views.clear();
         row.height = estimate(row.block);
     }
     m_unmeasured = rowCount();
@@ -81,32 +79,29 @@ void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
 }
 
 void BlockDocumentLayout::invalidateBlock(const QString &blockId) {
-    for (int i = 0; i < rowCount(); ++i) {
-        if (m_rows[i].block->id() != blockId) continue;
-        if (m_rows[i].measured) ++m_unmeasured;
-        m_rows[i].measured = false;
-        measure(i);
-    }
+    if (!m_document) return;
+    const auto path = BlockTree::pathOf(*m_document, blockId);
+    if (!path || path->rootIndex() >= rowCount()) return;
+    auto &row = m_rows[path->rootIndex()];
+    if (row.measured) ++m_unmeasured;
+    row.measured = false;
+    measure(path->rootIndex());
 }
 
-void BlockDocumentLayout::setPageTitleResolver(
-    std::function<QString(const QString &pageId, const QString &cachedTitle)> resolver) {
-    m_pageTitle = std::move(resolver);
-    invalidatePageRefs();
-}
-
-void BlockDocumentLayout::invalidatePageRefs() {
+void BlockDocumentLayout::invalidateAll() {
     for (auto &row : m_rows) {
-        const BlockKind kind = row.block->kind();
-        // Toggles and columns may hold sub-page lines too.
-        if (!row.measured ||
-            (kind != BlockKind::pageRef && kind != BlockKind::toggle && kind != BlockKind::columnContainer))
-            continue;
+        if (row.measured) ++m_unmeasured;
         row.measured = false;
         row.texts.clear();
         row.decorations.clear();
-        ++m_unmeasured;
+        row.views.clear();
     }
+    m_topsDirty = true;
+}
+
+void BlockDocumentLayout::setViewHeight(ViewHeight viewHeight) {
+    m_viewHeight = std::move(viewHeight);
+    invalidateAll();
 }
 
 void BlockDocumentLayout::updateTops() const {
@@ -278,11 +273,6 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         }
         return height + gap * 2;
     }
-    if (block->kind() == BlockKind::divider) {
-        row.decorations.append(
-            {BlockDecoration::Kind::divider, QRectF(x, y + gap + kDividerHeight * s / 2, width, s)});
-        return kDividerHeight * s + gap * 2;
-    }
     if (const auto *toggle = block->as<ToggleBlock>()) {
         const double inset = kToggleInset * s;
         double height = 0, lineHeight = 0;
@@ -322,14 +312,9 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         }
         return std::max(tallest, kCardHeight * s);
     }
-    QString label;
-    if (const auto *callout = block->as<CalloutBlock>()) label = callout->text();
-    if (const auto *code = block->as<CodeBlock>()) label = code->code();
-    if (const auto *page = block->as<PageRefBlock>())
-        label = m_pageTitle ? m_pageTitle(page->pageId(), page->cachedTitle()) : page->cachedTitle();
-    row.decorations.append(
-        {BlockDecoration::Kind::card, QRectF(x, y + gap, width, kCardHeight * s), false, label, block->id()});
-    return kCardHeight * s + gap * 2;
+    const double height = m_viewHeight ? m_viewHeight(block, topLevel, width) : kCardHeight * s;
+    row.views.append({.block = block, .isTopLevel = topLevel, .rect = QRectF(x, y + gap, width, height)});
+    return height + gap * 2;
 }
 
 double BlockDocumentLayout::layoutBlocks(const BlockList &blocks, double x, double y, double width,
@@ -344,6 +329,7 @@ void BlockDocumentLayout::measure(int index) {
     auto &row = m_rows[index];
     row.texts.clear();
     row.decorations.clear();
+    row.views.clear();
     row.height = layoutBlock(row.block, 0, 0, m_metrics.width, true, row);
     if (!row.measured) --m_unmeasured;
     row.measured = true;
@@ -380,6 +366,17 @@ std::optional<BlockDocumentLayout::Hit> BlockDocumentLayout::hitText(QPointF poi
         }
     }
     return Hit{index, best, offset};
+}
+
+std::optional<std::pair<int, int>> BlockDocumentLayout::viewBoxAt(QPointF point) {
+    const int index = rowAt(point.y());
+    if (index < 0) return std::nullopt;
+    const auto &geometry = row(index);
+    const QPointF local(point.x(), point.y() - rowTop(index));
+    for (int i = 0; i < geometry.views.size(); ++i) {
+        if (geometry.views[i].rect.contains(local)) return std::pair{index, i};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::pair<int, int>> BlockDocumentLayout::findTextBox(const QString &blockId) {

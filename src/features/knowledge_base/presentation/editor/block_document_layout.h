@@ -29,15 +29,22 @@ struct BlockTextBox {
     double lineHeight = 0;
 };
 
-// What a row draws besides text: list markers, dividers, toggle arrows and the cards of blocks
-// whose own views come elsewhere.
+// What a row draws besides text: list markers and toggle arrows.
 struct BlockDecoration {
-    enum class Kind { divider, bullet, number, checkbox, quoteBar, toggleArrow, card };
-    Kind kind = Kind::card;
+    enum class Kind { bullet, number, checkbox, quoteBar, toggleArrow };
+    Kind kind = Kind::bullet;
     QRectF rect;
     bool on = false;
     QString label;
     QString blockId;
+};
+
+// A block drawn by the view of its kind (everything but text, toggles and columns), where it sits.
+struct BlockViewBox {
+    BlockPtr block;
+    bool isTopLevel = false;
+    // In document coordinates relative to the row's top.
+    QRectF rect;
 };
 
 struct BlockRowGeometry {
@@ -46,6 +53,7 @@ struct BlockRowGeometry {
     bool measured = false;
     QList<BlockTextBox> texts;
     QList<BlockDecoration> decorations;
+    QList<BlockViewBox> views;
 };
 
 // The cached layout of a document's top-level rows. Rows are measured when first needed and
@@ -81,13 +89,13 @@ public:
     double measureRange(double top, double bottom);
     // Measures up to `budget` rows not measured yet; answers whether any remain.
     bool refine(int budget);
+    // Lays out again the row that holds the block, at any depth.
     void invalidateBlock(const QString &blockId);
-    // What a sub-page line is called; its cached title when none is set.
-    void
-    setPageTitleResolver(std::function<QString(const QString &pageId, const QString &cachedTitle)> resolver);
-    // Lays out again every row that may hold a sub-page line, after the page list changed.
-    void invalidatePageRefs();
-
+    void invalidateAll();
+    // The height the view of a block's kind needs for a width; the editor answers from its block
+    // views. Without one every such block is a card.
+    using ViewHeight = std::function<double(const BlockPtr &block, bool topLevel, double width)>;
+    void setViewHeight(ViewHeight viewHeight);
     // The text box under a document point, and the caret offset there.
     struct Hit {
         int row = -1;
@@ -97,6 +105,8 @@ public:
     std::optional<Hit> hitText(QPointF point);
     // Where a block's text box lies, in document coordinates.
     std::optional<std::pair<int, int>> findTextBox(const QString &blockId);
+    // The block view under a document point: its row and its place in the row's views.
+    std::optional<std::pair<int, int>> viewBoxAt(QPointF point);
 
     double fontSizeFor(TextBlockType type) const;
     QFont fontFor(TextBlockType type) const;
@@ -121,5 +131,5 @@ private:
     mutable bool m_topsDirty = true;
     int m_unmeasured = 0;
     int m_lastFoundRow = -1;
-    std::function<QString(const QString &, const QString &)> m_pageTitle;
+    ViewHeight m_viewHeight;
 };

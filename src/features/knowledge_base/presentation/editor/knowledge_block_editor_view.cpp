@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (qRound(m_scroll) == value) return;
         m_scroll = value;
+        m_blockViews->syncWidgets();
         update();
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::documentChanged, this,
@@ -68,10 +70,28 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         update();
         emit titleChanged(title);
     });
-    connect(m_state.get(), &KnowledgeBlockEditorState::activationChanged, this, [this] {
-        if (m_state->liveBlockId()) m_titleLive = false;
-        ensureCaretVisible();
-        update();
+    connect(m_state.get(), &KnowledgeBlockEditorState::activationChanged, this,
+            &KnowledgeBlockEditorView::onActivationChanged);
+    connect(m_state.get(), &KnowledgeBlockEditorState::notice, this, [this](EditorNotice notice) {
+        switch (notice) {
+        case EditorNotice::enterTitleFirst:
+            emit noticeRaised(m_l10n->knowledgeEnterTitleFirst());
+            break;
+        case EditorNotice::togglesCannotNest:
+            emit noticeRaised(m_l10n->knowledgeTogglesCannotNest());
+            break;
+        case EditorNotice::imageTooLarge:
+            emit noticeRaised(m_l10n->knowledgeImageTooLarge());
+            break;
+        }
+    });
+    connect(m_state.get(), &KnowledgeBlockEditorState::blockInserted, this, [this](const QString &blockId) {
+        const auto path = BlockTree::pathOf(*m_state->document(), blockId);
+        if (!path) return;
+        // A new block out of sight is brought to a fifth of the way down.
+        const double top = rowsTop() + m_layout.rowTop(path->rootIndex());
+        const double bottom = rowsTop() + m_layout.rowTop(path->rootIndex() + 1);
+        if (top < m_scroll || bottom > m_scroll + height()) scrollTo(top - height() * 0.2);
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this, qOverload<>(&QWidget::update));
     connect(m_state.get(), &KnowledgeBlockEditorState::loaded, this, [this] {
@@ -86,14 +106,60 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         update();
     });
     m_l10n = l10n();
-    m_layout.setPageTitleResolver([this](const QString &pageId, const QString &cachedTitle) {
-        const auto live = m_pageTitleSource ? m_pageTitleSource(pageId) : std::nullopt;
-        if (live && !live->isEmpty()) return *live;
-        return cachedTitle.isEmpty() ? m_l10n->untitled() : cachedTitle;
+    m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
+                                                                           : DatabasePresetNames::english());
+    m_blockViews = std::make_unique<EditorBlockViews>(*this);
+    m_layout.setViewHeight([this](const BlockPtr &block, bool topLevel, double width) {
+        return m_blockViews->heightFor(block, topLevel, width);
     });
 }
 
-KnowledgeBlockEditorView::~KnowledgeBlockEditorView() = default;
+KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
+    // The block views' widgets are children; they go before the views that made them.
+    m_blockViews.reset();
+}
+
+void KnowledgeBlockEditorView::setBlockRowViews(BlockRowViewFactory factory) {
+    m_blockViews->setFactory(std::move(factory));
+}
+
+void KnowledgeBlockEditorView::onActivationChanged() {
+    if (m_state->liveBlockId()) {
+        m_titleLive = false;
+        m_blockViews->setActive(std::nullopt);
+    }
+    disconnect(m_liveConnection);
+    if (auto *controller = m_state->liveController())
+        m_liveConnection = connect(controller, &BlockTextEditingController::changed, this,
+                                   &KnowledgeBlockEditorView::reportLiveChange);
+    ensureCaretVisible();
+    reportLiveChange();
+    update();
+}
+
+void KnowledgeBlockEditorView::reportLiveChange() {
+    if (m_liveChangeHook) m_liveChangeHook(liveText());
+}
+
+std::optional<LiveTextInfo> KnowledgeBlockEditorView::liveText() const {
+    if (m_titleLive || !m_state->liveBlockId()) return std::nullopt;
+    const LiveText text = live();
+    if (!text.controller || !text.layout) return std::nullopt;
+    const QString &id = *m_state->liveBlockId();
+    const auto path = BlockTree::pathOf(*m_state->document(), id);
+    if (!path) return std::nullopt;
+    LiveTextInfo info{.blockId = id,
+                      .isToggleTitle = m_state->isLiveToggleTitle(),
+                      .isTopLevel = path->isTopLevel(),
+                      .path = *path,
+                      .controller = text.controller,
+                      .caretRect = caretRect().value_or(QRectF()),
+                      .textRect = QRectF(text.origin, text.layout->boundingRect().size())};
+    if (const auto block = BlockTree::blockAt(*m_state->document(), *path); block && !info.isToggleTitle) {
+        if (const auto *textBlock = block->as<TextBlock>()) info.type = textBlock->type();
+    }
+    return info;
+}
 
 void KnowledgeBlockEditorView::setPageTitleSource(
     std::function<std::optional<QString>(const QString &)> source) {
@@ -102,8 +168,6 @@ void KnowledgeBlockEditorView::setPageTitleSource(
 }
 
 void KnowledgeBlockEditorView::refreshPageTitles() {
-    m_layout.invalidatePageRefs();
-    syncScrollBar();
     update();
 }
 
@@ -130,6 +194,8 @@ void KnowledgeBlockEditorView::environmentChanged() {
 
 void KnowledgeBlockEditorView::retranslate() {
     m_l10n = l10n();
+    m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
+                                                                           : DatabasePresetNames::english());
     refreshPageTitles();
 }
 
@@ -193,6 +259,7 @@ void KnowledgeBlockEditorView::relayout() {
     layoutTitle();
     syncScrollBar();
     scheduleRefine();
+    m_blockViews->syncWidgets();
     update();
 }
 
@@ -200,6 +267,7 @@ void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
     m_layout.setDocument(document);
     syncScrollBar();
     scheduleRefine();
+    m_blockViews->syncWidgets();
     update();
     emit documentChanged(document);
 }
@@ -216,6 +284,7 @@ void KnowledgeBlockEditorView::scheduleRefine() {
         const bool more = m_layout.refine(kRefineBudget);
         if (anchor >= 0 && inRows > 0) m_scroll = rowsTop() + m_layout.rowTop(anchor) + anchorOffset;
         syncScrollBar();
+        m_blockViews->syncWidgets();
         if (more) scheduleRefine();
     });
 }
@@ -228,6 +297,7 @@ void KnowledgeBlockEditorView::scrollTo(double offset) {
     const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
     m_scroll = std::clamp(offset, 0.0, std::max(0.0, total - height()));
     syncScrollBar();
+    m_blockViews->syncWidgets();
     update();
 }
 
@@ -453,10 +523,6 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
         const QRectF rect = decoration.rect.translated(origin);
         using Kind = BlockDecoration::Kind;
         switch (decoration.kind) {
-        case Kind::divider:
-            painter.fillRect(QRectF(rect.left(), std::round(rect.top()), rect.width(), std::max(1.0, px(1))),
-                             c.border);
-            break;
         case Kind::bullet:
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.textSecondary);
@@ -508,18 +574,10 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
             painter.drawPath(arrow);
             break;
         }
-        case Kind::card:
-            painter.setPen(QPen(c.border, std::max(1.0, px(1))));
-            painter.setBrush(c.subtleFill);
-            painter.drawRoundedRect(rect, px(8), px(8));
-            painter.setPen(c.textSecondary);
-            painter.setFont(fontFor(theme().text.bodyMedium));
-            painter.drawText(rect.adjusted(px(12), 0, -px(12), 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(decoration.label.simplified(), Qt::ElideRight,
-                                                              qRound(rect.width() - px(24))));
-            break;
         }
     }
+    for (const auto &box : row.views)
+        m_blockViews->paint(painter, box, box.rect.translated(origin));
     for (const auto &box : row.texts)
         paintText(painter, box, origin + box.rect.topLeft());
 }
@@ -594,10 +652,6 @@ bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
                                  true);
                 return true;
             }
-        }
-        if (decoration.kind == BlockDecoration::Kind::card && block->kind() == BlockKind::pageRef) {
-            emit subPageActivated(decoration.blockId);
-            return true;
         }
         if (decoration.kind == BlockDecoration::Kind::toggleArrow) {
             if (const auto *toggle = block->as<ToggleBlock>()) {
@@ -706,6 +760,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     const int row = rowAtView(point);
     // A press at the height of a selected block keeps the selection (for its keys and drag).
     if (row >= 0 && m_state->selectedIndices().contains(row)) return;
+    if (m_blockViews->press(event)) return;
     m_state->clearSelection();
     const bool narrow = width() / scale() < kNarrowEditor;
     const QRectF content = contentRect();
@@ -735,6 +790,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 }
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
+    if (m_blockViews->move(event)) return;
     if ((event->buttons() & Qt::LeftButton) && m_bandStart) {
         const QPointF documentPoint(event->position().x(), event->position().y() + m_scroll);
         const QPointF delta = documentPoint - *m_bandStart;
@@ -763,6 +819,12 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         activateAt(event->position(), true);
         return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        if (const auto shape = m_blockViews->cursorAt(event->position())) {
+            setCursor(*shape);
+            return;
+        }
     }
     // A pointing hand over links of the live text.
     const LiveText text = live();
@@ -825,6 +887,7 @@ void KnowledgeBlockEditorView::stopAutoScroll() {
 
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     stopAutoScroll();
+    if (m_blockViews->release(event)) return;
     const bool wasSelecting = m_selecting;
     const bool wasBanding = m_banding;
     const bool armed = m_bandStart.has_value();
@@ -852,6 +915,7 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (m_blockViews->doubleClick(event)) return;
     const LiveText text = live();
     if (!text.controller || !text.layout || event->button() != Qt::LeftButton) return;
     const int caret = text.controller->logicalCaret();
@@ -987,6 +1051,10 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     if (m_state->isUnreadable()) {
         KitWidget::keyPressEvent(event);
         return;
+    }
+    if (m_blockViews->keyPress(event)) return;
+    if (m_liveKeyHook && m_state->selectedIndices().empty()) {
+        if (const auto info = liveText(); info && m_liveKeyHook(event, *info)) return;
     }
     if (event->key() == Qt::Key_Escape && !m_state->selectedIndices().empty()) {
         m_state->clearSelection();

@@ -2,6 +2,7 @@
 
 #include "core/async/subscription.h"
 #include "features/knowledge_base/presentation/editor/block_document_layout.h"
+#include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -10,7 +11,23 @@
 #include <optional>
 
 class Clock;
+class EditorBlockViews;
 class QScrollBar;
+
+// The live text as the tools around it see it (slash menu, formatting bar).
+struct LiveTextInfo {
+    QString blockId;
+    // A toggle's title rather than a text block.
+    bool isToggleTitle = false;
+    // Directly in the page; nested blocks insert into their own toggle or column.
+    bool isTopLevel = false;
+    BlockPath path;
+    TextBlockType type = TextBlockType::paragraph;
+    BlockTextEditingController *controller = nullptr;
+    // In view coordinates: the caret, and the whole text of the block.
+    QRectF caretRect;
+    QRectF textRect;
+};
 
 // The block editor of one page as one painted view: the title, every block row from one cached
 // layout, and the caret of the one live text. Read-only rows are painted, never built as
@@ -25,6 +42,20 @@ public:
     void open(const QString &content, const QString &title);
     void open(DocumentPtr document, const QString &title);
     KnowledgeBlockEditorState &state() { return *m_state; }
+
+    // The views of non-text blocks; kinds not registered show a plain card.
+    void setBlockRowViews(BlockRowViewFactory factory);
+    EditorBlockViews &blockViews() { return *m_blockViews; }
+
+    // Sees every key while a text block or toggle title is live, before the editor; true takes
+    // the key (a menu open over the text navigating with the arrows).
+    using LiveKeyHook = std::function<bool(QKeyEvent *event, const LiveTextInfo &live)>;
+    void setLiveTextKeyHook(LiveKeyHook hook) { m_liveKeyHook = std::move(hook); }
+    // Hears every change of the live text, its caret or selection, and of which text is live
+    // (none: nothing is live any more).
+    using LiveChangeHook = std::function<void(const std::optional<LiveTextInfo> &live)>;
+    void setLiveTextChangeHook(LiveChangeHook hook) { m_liveChangeHook = std::move(hook); }
+    std::optional<LiveTextInfo> liveText() const;
 
     // None: no limit (a full-width page).
     void setMaxWidth(std::optional<double> logical);
@@ -50,6 +81,8 @@ signals:
     void loaded();
     // A sub-page line was clicked; the page decides whether its page can be opened.
     void subPageActivated(const QString &blockId);
+    // Something the user should be told, in the interface's language.
+    void noticeRaised(const QString &message);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,6 +99,7 @@ protected:
     void retranslate() override;
 
 private:
+    friend class EditorBlockViews;
     struct LiveText {
         BlockTextEditingController *controller = nullptr;
         const QTextLayout *layout = nullptr;
@@ -106,6 +140,8 @@ private:
     void paintRow(QPainter &painter, const BlockRowGeometry &row, double top);
     void paintText(QPainter &painter, const BlockTextBox &box, QPointF origin);
     QString hintFor(const BlockTextBox &box) const;
+    void onActivationChanged();
+    void reportLiveChange();
 
     Clock &m_clock;
     std::unique_ptr<KnowledgeBlockEditorState> m_state;
@@ -132,4 +168,8 @@ private:
     QString m_preedit;
     std::unique_ptr<AppLocalizations> m_l10n;
     std::function<std::optional<QString>(const QString &)> m_pageTitleSource;
+    std::unique_ptr<EditorBlockViews> m_blockViews;
+    LiveKeyHook m_liveKeyHook;
+    LiveChangeHook m_liveChangeHook;
+    QMetaObject::Connection m_liveConnection;
 };

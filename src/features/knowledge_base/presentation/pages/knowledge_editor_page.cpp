@@ -2,17 +2,22 @@
 
 #include "app/shell/tabs/app_tab.h"
 #include "app/shell/tabs/tab_title_scope.h"
+#include "core/async/detached.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor_stand_in.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/pages/knowledge_details_navigation_stand_in.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/snackbar_utils.h"
 
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 
@@ -27,6 +32,10 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
                                        dependencies.clock, this)) {
     setObjectName(QStringLiteral("KnowledgeEditorPage"));
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
+    m_editor->setBlockRowViews(blockRowViews());
+    m_editor->state().setCreateChildPage([this] { return createChildPage(); });
+    connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
+            [this](const QString &message) { SnackbarUtils::showError(this, message); });
     m_editor->open(m_cubit->state().content, m_cubit->state().title);
     connect(m_editor, &KnowledgeBlockEditorView::documentChanged, this,
             [this](const DocumentPtr &document) { m_cubit->setDocument(document); });
@@ -66,9 +75,34 @@ void KnowledgeEditorPage::buildHeader() {
     connect(m_header, &KnowledgeEditorHeader::backRequested, this, &KnowledgeEditorPage::close);
     connect(m_header, &KnowledgeEditorHeader::favoriteToggled, this, [this] { m_cubit->toggleFavorite(); });
     connect(m_header, &KnowledgeEditorHeader::modeToggled, this, [this] { m_cubit->toggleEditorMode(); });
+    connect(m_header, &KnowledgeEditorHeader::detailsRequested, this, [this](std::optional<QPointF> anchor) {
+        auto opening = openKnowledgeDetails(this, *m_cubit, anchor);
+        startDetached(std::move(opening), Logger(QStringLiteral("KnowledgeEditorPage")));
+    });
     m_header->show();
     onState();
     place();
+}
+
+BlockRowViewFactory KnowledgeEditorPage::blockRowViews() {
+    BlockRowViewFactory factory = BlockRowViewFactory::standard();
+    // The database block's view registers here (`BlockKind::database`), where the page's
+    // dependencies are at hand; until then it shows as a card.
+    return factory;
+}
+
+std::optional<KnowledgeBlockEditorState::ChildPage> KnowledgeEditorPage::createChildPage() {
+    const QString parentId = m_cubit->state().id;
+    if (parentId.isEmpty()) return std::nullopt;
+    const QDateTime now = m_deps.clock.now();
+    const QString title = l10n()->untitled();
+    const KnowledgeItem child({.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                               .title = title,
+                               .parentId = parentId,
+                               .createdAt = now,
+                               .updatedAt = now});
+    m_deps.knowledgeBloc.add(AddKnowledgeItemEvent{child});
+    return KnowledgeBlockEditorState::ChildPage{child.id(), title};
 }
 
 void KnowledgeEditorPage::popLater() {

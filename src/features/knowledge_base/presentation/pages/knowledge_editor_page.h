@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class BlockRowViewFactory;
 class Clock;
 class KnowledgeBloc;
 class KnowledgeBlockEditorView;
@@ -61,6 +63,10 @@ private:
     // Opens the page a sub-page line points to, when the loaded list has it, and refreshes the
     // line's cached title and icon from the page as it was left.
     void openSubPage(const QString &blockId);
+    // The views of the editor's non-text blocks, with what they need from this page.
+    BlockRowViewFactory blockRowViews();
+    // The page a "Sub-page" command makes: "Untitled", under this page, stored at once.
+    std::optional<KnowledgeBlockEditorState::ChildPage> createChildPage();
 
     Dependencies m_deps;
     OnClosed m_onClosed;
