@@ -94,7 +94,9 @@ TEST(DbOverlayDialogsTest, EnterCreatesAnOptionAndTheRussianRowQuotesWithGuillem
     rig.clock.advance(std::chrono::milliseconds(400));
     test_support::processPendingEvents();
     auto *search = rig.scope.findChild<QLineEdit *>("dbOptionSearch");
-    QTest::keyClicks(search, "Дела");
+    // Typed as one edit: the test library's key helper takes only ASCII.
+    search->setText(QStringLiteral("Дела"));
+    emit search->textEdited(search->text());
     auto *create = rig.scope.findChild<QPushButton *>("dbCreateOption");
     ASSERT_TRUE(create);
     EXPECT_EQ(create->text(), QStringLiteral("Создать «Дела»"));
