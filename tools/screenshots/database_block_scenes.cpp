@@ -3,6 +3,8 @@
 #include "gallery.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
@@ -14,6 +16,8 @@
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/db_overlay_dialogs.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "shared/animations/page_navigator.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/fake_knowledge_repository.h"
 
@@ -126,7 +130,31 @@ Gallery::Scene viewScene(const char *name, QSize size, DbViewType view,
             }};
 }
 
+// The block inside a knowledge page, as the editor lays it out.
+void editorScene(UiScope &scope) {
+    dbWorld().reset();
+    dbWorld() = std::make_unique<DbWorld>();
+    auto &world = *dbWorld();
+    const auto document = EditorDocument::create(
+        {TextBlock::create(say(&scope, "This week's projects.", "Проекты этой недели.")),
+         sampleBlock(&scope, DbViewType::table), TextBlock::create(QString())});
+    const KnowledgeItem page({.id = QStringLiteral("owner"),
+                              .title = say(&scope, "Planning", "Планирование"),
+                              .content = BlockSerializer::serialize(*document),
+                              .createdAt = Gallery::clock().now()});
+    world.repository.replaceAll({page});
+    world.knowledge.add(WatchKnowledgeItemsEvent{});
+    QApplication::processEvents();
+    auto *navigator = new PageNavigator;
+    navigator->setRoot(new KnowledgeEditorPage({world.knowledge, Gallery::clock()}, page));
+    scope.setContent(navigator);
+    QApplication::processEvents();
+    Gallery::advance(&scope, 400ms);
+}
+
 const bool kDatabaseBlockScenesRegistered = Gallery::addScenes({
+    {QStringLiteral("database-in-page"), {1200, 640}, editorScene},
+    {QStringLiteral("database-in-page-compact"), {420, 700}, editorScene},
     viewScene("database-table", {1100, 420}, DbViewType::table,
               [](UiScope &, DatabaseBlockWidget &widget) {
                   auto *table = widget.tableView();

@@ -81,7 +81,9 @@ BlockRowWidget *DatabaseBlockRowView::createWidget(const BlockRowContext &contex
     const QString id = block->id();
     DatabaseBlockWidget::Options options{
         .ownerPageId = m_dependencies.ownerPageId ? m_dependencies.ownerPageId() : QString(),
-        .leftInset = context.topLevel ? context.host.leftGutter() : 0.0};
+        // The editor lays the widget over the content column, which already sits behind the
+        // page's gutter; the table keeps its own least gutter for the row handles.
+        .leftInset = 0.0};
     if (context.topLevel) {
         if (m_dependencies.insertEmptyBlockAbove)
             options.onEnterAtTitleStart = [insert = m_dependencies.insertEmptyBlockAbove, id] { insert(id); };

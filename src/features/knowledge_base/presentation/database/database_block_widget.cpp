@@ -10,7 +10,9 @@
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/database_view_bar.h"
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "features/knowledge_base/presentation/database/db_dialog_factory.h"
+#include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/snackbar_utils.h"
 
 #include <QHBoxLayout>
@@ -159,9 +161,12 @@ void DatabaseBlockWidget::applyLook() {
     palette.setColor(QPalette::PlaceholderText, colors().textSecondary);
     palette.setColor(QPalette::Base, Qt::transparent);
     m_title->setPalette(palette);
-    // Borderless: the title reads as a heading, not as a form field.
+    // Borderless: the title reads as a heading, not as a form field. The scope's style sheet sets
+    // the fields' font size, so the heading's size goes in here too.
     m_title->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; font-size: %1px; "
+                       "font-weight: 700; }")
+            .arg(font.pixelSize() > 0 ? font.pixelSize() : ipx(22)));
     applyInsets();
 }
 
@@ -246,7 +251,16 @@ QWidget *DatabaseBlockWidget::makeTable() {
                                const QString &columnId) { openOptionsEditor(rowId, columnId); },
          .pickDate = [this](const QString &rowId,
                             const QString &columnId) { openDatePicker(rowId, columnId); },
-         .showRowMenu = {}},
+         .showRowMenu =
+             [this](const QString &rowId, QPoint at) {
+                 QPointer self(this);
+                 AnchoredMenu::show(
+                     this, at,
+                     {{.label = m_texts.deleteRow, .leading = DbIcons::kDeleteOutline, .destructive = true}},
+                     [self, rowId](std::optional<int> chosen) {
+                         if (self && chosen == 0) self->deleteRow(rowId);
+                     });
+             }},
         this);
     table->setBlock(m_block);
     return table;

@@ -36,8 +36,11 @@ void DatabaseBoardView::setBlock(DatabaseBlockPtr block) {
     m_block = std::move(block);
     relayout();
     if (m_editor && !m_editingGroup) {
-        if (!cardRect(m_editRowId).isValid()) endEdit();
-        else m_editor->setGeometry(cardRect(m_editRowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8)).toAlignedRect());
+        if (!cardRect(m_editRowId).isValid())
+            endEdit();
+        else
+            m_editor->setGeometry(
+                cardRect(m_editRowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8)).toAlignedRect());
     }
 }
 
@@ -48,6 +51,7 @@ void DatabaseBoardView::setTexts(DatabaseTexts texts) {
 
 void DatabaseBoardView::environmentChanged() {
     KitWidget::environmentChanged();
+    m_cardHeights.clear();
     relayout();
 }
 
@@ -56,6 +60,15 @@ QSize DatabaseBoardView::sizeHint() const {
 }
 
 double DatabaseBoardView::cardHeight(const QString &title) const {
+    // Wrapping a title is the costly part of a regroup; titles rarely change between two.
+    const auto cached = m_cardHeights.constFind(title);
+    if (cached != m_cardHeights.constEnd()) return *cached;
+    const double height = measureCard(title);
+    m_cardHeights.insert(title, height);
+    return height;
+}
+
+double DatabaseBoardView::measureCard(const QString &title) const {
     const QFont font = fontFor(theme().text.bodyMedium);
     const double textWidth = px(kColumnWidth) - 2 * px(kCardPadding) - px(16);
     const QRectF bounds = QFontMetricsF(font).boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap,
@@ -83,19 +96,25 @@ void DatabaseBoardView::relayout() {
         y = box.addCardRow.bottom() + px(8);
         tallest = std::max(tallest, y);
         const double iconsRight = box.header.right() - px(4);
-        box.addIcon = QRectF(iconsRight - px(22), box.header.top() + (box.header.height() - px(22)) / 2, px(22), px(22));
-        box.deleteIcon = group.optionId ? QRectF(box.addIcon.left() - px(22), box.addIcon.top(), px(22), px(22)) : QRectF();
+        box.addIcon = QRectF(iconsRight - px(22), box.header.top() + (box.header.height() - px(22)) / 2,
+                             px(22), px(22));
+        box.deleteIcon = group.optionId
+                             ? QRectF(box.addIcon.left() - px(22), box.addIcon.top(), px(22), px(22))
+                             : QRectF();
         const double nameLeft = x + px(8) + (group.colorIndex ? px(20) : 0);
-        box.name = QRectF(nameLeft, box.header.top(), box.deleteIcon.isValid() ? box.deleteIcon.left() - px(30) - nameLeft
-                                                                                 : box.addIcon.left() - px(30) - nameLeft,
+        box.name = QRectF(nameLeft, box.header.top(),
+                          box.deleteIcon.isValid() ? box.deleteIcon.left() - px(30) - nameLeft
+                                                   : box.addIcon.left() - px(30) - nameLeft,
                           box.header.height());
         m_columns.append(box);
         x += px(kColumnWidth) + px(kColumnGap);
     }
     // Every column reaches down as far as the tallest, so each is a drop area to the bottom.
-    for (auto &box : m_columns) box.rect = QRectF(box.header.left(), 0, px(kColumnWidth), tallest);
+    for (auto &box : m_columns)
+        box.rect = QRectF(box.header.left(), 0, px(kColumnWidth), tallest);
     const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
-    m_addColumn = QRectF(x, 0, QFontMetricsF(font).horizontalAdvance(m_texts.addGroup) + px(16), px(kHeaderHeight));
+    m_addColumn =
+        QRectF(x, 0, QFontMetricsF(font).horizontalAdvance(m_texts.addGroup) + px(16), px(kHeaderHeight));
     m_width = m_addColumn.right();
     m_height = tallest;
     m_scrollX = std::clamp(m_scrollX, 0.0, std::max(0.0, m_width - width()));
@@ -125,7 +144,8 @@ int DatabaseBoardView::columnIndexAt(double x) const {
     return -1;
 }
 
-void DatabaseBoardView::paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const {
+void DatabaseBoardView::paintCard(QPainter &painter, const QRectF &rect, const QString &title,
+                                  bool withOpenIcon) const {
     const auto &c = colors();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(c.border, px(1)));
@@ -135,7 +155,8 @@ void DatabaseBoardView::paintCard(QPainter &painter, const QRectF &rect, const Q
     painter.setFont(font);
     painter.setPen(title.isEmpty() ? c.textSecondary : c.textPrimary);
     painter.drawText(rect.adjusted(px(kCardPadding), px(10), -px(kCardPadding) - px(16), -px(10)),
-                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, title.isEmpty() ? m_texts.enterTitle : title);
+                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                     title.isEmpty() ? m_texts.enterTitle : title);
     if (withOpenIcon) {
         IconFonts::paint(painter, QRectF(rect.right() - px(8) - px(16), rect.top() + px(8), px(16), px(16)),
                          DbIcons::kNorthEast, c.textSecondary, px(14));
@@ -164,19 +185,23 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
         if (group.colorIndex) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(dbOptionColor(*group.colorIndex));
-            painter.drawEllipse(QRectF(column.header.left() + px(8), column.header.center().y() - px(7), px(14), px(14)));
+            painter.drawEllipse(
+                QRectF(column.header.left() + px(8), column.header.center().y() - px(7), px(14), px(14)));
         }
         if (!(m_editor && m_editingGroup && m_editOptionId == group.optionId)) {
             painter.setFont(bold);
-            painter.setPen(group.optionId ? (group.label.isEmpty() ? c.textSecondary : c.textPrimary) : c.textSecondary);
-            const QString label = group.optionId && group.label.isEmpty() ? m_texts.groupNameHint : group.label;
+            painter.setPen(group.optionId ? (group.label.isEmpty() ? c.textSecondary : c.textPrimary)
+                                          : c.textSecondary);
+            const QString label =
+                group.optionId && group.label.isEmpty() ? m_texts.groupNameHint : group.label;
             painter.drawText(column.name, Qt::AlignVCenter | Qt::AlignLeft,
                              QFontMetricsF(bold).elidedText(label, Qt::ElideRight, column.name.width()));
         }
         painter.setFont(font);
         painter.setPen(c.textSecondary);
-        painter.drawText(QRectF(column.name.right() + px(4), column.header.top(), px(26), column.header.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, QString::number(group.cards.size()));
+        painter.drawText(
+            QRectF(column.name.right() + px(4), column.header.top(), px(26), column.header.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, QString::number(group.cards.size()));
         if (m_hoveredHeader == i && column.deleteIcon.isValid()) {
             IconFonts::paint(painter, column.deleteIcon, DbIcons::kDeleteOutline, c.textSecondary, px(16));
         }
@@ -195,9 +220,11 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
         }
         painter.setPen(QPen(c.border, px(1)));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(column.addCardRow.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(10), px(10));
-        IconFonts::paint(painter, QRectF(column.addCardRow.left() + px(10), column.addCardRow.top(), px(16),
-                                         column.addCardRow.height()),
+        painter.drawRoundedRect(column.addCardRow.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(10),
+                                px(10));
+        IconFonts::paint(painter,
+                         QRectF(column.addCardRow.left() + px(10), column.addCardRow.top(), px(16),
+                                column.addCardRow.height()),
                          DbIcons::kAdd, c.textSecondary, px(16));
         painter.setPen(c.textSecondary);
         painter.drawText(column.addCardRow.adjusted(px(32), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -208,12 +235,14 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
             for (const auto &card : column.cards) {
                 if (card.rowId != m_pressedRowId) others.append(card.rect);
             }
-            const double y = *m_hoverIndex < others.size()
-                                 ? others[*m_hoverIndex].top() - px(kCardGap) / 2
-                                 : (others.isEmpty() ? column.header.bottom() + px(2) : others.last().bottom() + px(4));
+            const double y =
+                *m_hoverIndex < others.size()
+                    ? others[*m_hoverIndex].top() - px(kCardGap) / 2
+                    : (others.isEmpty() ? column.header.bottom() + px(2) : others.last().bottom() + px(4));
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.accentBlue);
-            painter.drawRoundedRect(QRectF(column.rect.left(), y - px(1.5), column.rect.width(), px(3)), px(1.5), px(1.5));
+            painter.drawRoundedRect(QRectF(column.rect.left(), y - px(1.5), column.rect.width(), px(3)),
+                                    px(1.5), px(1.5));
         }
     }
     painter.setFont(fontFor(theme().text.bodySmall.withWeight(600)));
@@ -222,7 +251,8 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
     if (m_dragging && m_pressedRowId) {
         const QRectF source = cardRect(*m_pressedRowId).translated(m_scrollX, 0);
         const auto index = DatabaseRowOperations::indexOfRow(*m_block, *m_pressedRowId);
-        const QRectF feedback(m_dragPoint - m_grabOffset + QPointF(m_scrollX, 0), QSizeF(px(200), source.height()));
+        const QRectF feedback(m_dragPoint - m_grabOffset + QPointF(m_scrollX, 0),
+                              QSizeF(px(200), source.height()));
         painter.setOpacity(0.9);
         paintCard(painter, feedback, index ? m_block->rows()[*index].cachedTitle() : QString(), false);
         painter.setOpacity(1.0);
@@ -324,7 +354,8 @@ void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
     // A drop outside every column does nothing.
     if (!column || !m_callbacks.moveCard) return;
     int others = 0;
-    for (const auto &card : m_columns[*column].cards) others += card.rowId != rowId;
+    for (const auto &card : m_columns[*column].cards)
+        others += card.rowId != rowId;
     m_callbacks.moveCard(rowId, m_columns[*column].group.optionId, index.value_or(others));
 }
 
@@ -338,7 +369,8 @@ void DatabaseBoardView::leaveEvent(QEvent *event) {
 
 void DatabaseBoardView::wheelEvent(QWheelEvent *event) {
     const QPoint delta = event->angleDelta();
-    const int sideways = delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
+    const int sideways =
+        delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
     if (sideways == 0 || m_width <= width()) return event->ignore();
     m_scrollX = std::clamp(m_scrollX - sideways / 120.0 * px(48), 0.0, std::max(0.0, m_width - width()));
     update();

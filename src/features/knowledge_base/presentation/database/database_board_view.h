@@ -5,6 +5,7 @@
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "shared/widgets/kit_widget.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -75,11 +76,13 @@ private:
     void endEdit();
     void paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const;
     double cardHeight(const QString &title) const;
+    double measureCard(const QString &title) const;
 
     DatabaseTexts m_texts;
     Callbacks m_callbacks;
     DatabaseBlockPtr m_block;
     QList<ColumnBox> m_columns;
+    mutable QHash<QString, double> m_cardHeights;
     QRectF m_addColumn;
     double m_width = 0;
     double m_height = 0;

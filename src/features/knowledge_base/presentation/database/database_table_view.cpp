@@ -6,7 +6,6 @@
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "shared/utils/hairline.h"
 #include "shared/widgets/icon_fonts.h"
-#include "shared/widgets/responsive_context.h"
 
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
@@ -83,6 +82,7 @@ double DatabaseTableView::effectiveGutter() const {
 
 void DatabaseTableView::environmentChanged() {
     KitWidget::environmentChanged();
+    m_rowMeasures.clear();
     relayout();
 }
 
@@ -92,16 +92,39 @@ void DatabaseTableView::relayout() {
     const DbCellPainter cells(theme(), scale(), font, l10n()->localeName());
     const auto &block = *m_block;
     const double padding = px(DbCellPainter::kCellPadding);
+    QList<int> chipColumns;
+    for (int c = 0; c < block.columns().size(); ++c) {
+        if (block.columns()[c].type() == DbPropertyType::multiSelect) chipColumns.append(c);
+    }
+    // Wrapped chips are measured once per row and content: a keystroke elsewhere measures nothing.
+    QHash<QString, RowMeasure> measured;
     m_layout = DatabaseTableLayout::compute(block, effectiveGutter(), scale(), [&](int rowIndex) {
-        double tallest = 0;
+        if (chipColumns.isEmpty()) return 0.0;
         const auto &row = block.rows()[rowIndex];
-        for (const auto &column : block.columns()) {
-            if (column.type() != DbPropertyType::multiSelect) continue;
+        QString key;
+        for (const int c : chipColumns) {
+            const auto &column = block.columns()[c];
+            key += column.id() + u'|' + QString::number(column.width()) + u'|' +
+                   QString::number(column.options().size()) + u'|';
+            if (const Json *value = valueIn(row, column)) key += QString::fromStdString(value->dump());
+            key += u';';
+        }
+        const auto cached = m_rowMeasures.constFind(row.id());
+        if (cached != m_rowMeasures.constEnd() && cached->key == key) {
+            measured.insert(row.id(), *cached);
+            return cached->height;
+        }
+        double tallest = 0;
+        for (const int c : chipColumns) {
+            const auto &column = block.columns()[c];
             const double width = DatabaseSchemaOperations::drawnWidth(column.width()) * scale() - 2 * padding;
             tallest = std::max(tallest, cells.contentHeight(column, valueIn(row, column), width));
         }
-        return tallest > 0 ? tallest + 2 * padding : 0.0;
+        const double height = tallest > 0 ? tallest + 2 * padding : 0.0;
+        measured.insert(row.id(), {key, height});
+        return height;
     });
+    m_rowMeasures = std::move(measured);
     setScrollX(m_scrollX);
     updateGeometry();
     update();
@@ -328,7 +351,8 @@ void DatabaseTableView::paintRows(QPainter &painter, const QRectF &exposed) cons
 void DatabaseTableView::paintGrid(QPainter &painter, const QRectF &exposed) const {
     QColor line = colors().border;
     line.setAlphaF(line.alphaF() * 0.6);
-    const double dpr = ResponsiveContext::effectiveDpr(this);
+    // Widget pixels already carry the interface scale; a physical pixel is the screen's ratio.
+    const double dpr = devicePixelRatioF();
     const double hair = Hairline::width(dpr);
     // Snap to the table's own place in the window, so a line never blurs across two pixels.
     const QPointF origin = mapTo(window(), QPointF(-m_scrollX, 0));

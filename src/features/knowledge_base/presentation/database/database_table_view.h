@@ -5,6 +5,7 @@
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "shared/widgets/kit_widget.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -112,6 +113,12 @@ private:
     double m_resizeLastX = 0;
     bool m_pressedOnHandle = false;
     QPointF m_pressPoint;
+
+    struct RowMeasure {
+        QString key;
+        double height = 0;
+    };
+    QHash<QString, RowMeasure> m_rowMeasures;
 
     QPointer<QLineEdit> m_editor;
     EditKind m_editKind = EditKind::none;

@@ -11,7 +11,6 @@
 #include "shared/utils/hairline.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_fonts.h"
-#include "shared/widgets/responsive_context.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
 
 #include <QFontMetricsF>
@@ -29,8 +28,8 @@ constexpr double kLaneHeight = 38;
 
 DatabaseTimelineView::DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBloc *settings, Clock &clock,
                                            DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
-    : KitWidget(parent), m_knowledge(knowledge), m_settings(settings), m_clock(clock), m_texts(std::move(texts)),
-      m_callbacks(std::move(callbacks)), m_now(clock.now()) {
+    : KitWidget(parent), m_knowledge(knowledge), m_settings(settings), m_clock(clock),
+      m_texts(std::move(texts)), m_callbacks(std::move(callbacks)), m_now(clock.now()) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -38,10 +37,13 @@ DatabaseTimelineView::DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBlo
     connect(m_pulse, &AnimationController::ticked, this, [this] { update(); });
     connect(m_pulse, &AnimationController::finished, this, [this] {
         if (!isVisible()) return;
-        if (m_pulse->isReversing()) m_pulse->forward(false);
-        else m_pulse->reverse();
+        if (m_pulse->isReversing())
+            m_pulse->forward(false);
+        else
+            m_pulse->reverse();
     });
     if (m_settings) connect(m_settings, &StateHolder::stateChanged, this, [this] { update(); });
+    connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { m_pageIndexValid = false; });
     scheduleTick();
 }
 
@@ -100,17 +102,29 @@ double DatabaseTimelineView::areaHeight() const {
 QString DatabaseTimelineView::hourLabel(int hour) const {
     TimeFormat format = TimeFormat::h24;
     if (m_settings) {
-        if (const auto *loaded = std::get_if<SettingsLoaded>(&m_settings->state())) format = loaded->settings.timeFormat();
+        if (const auto *loaded = std::get_if<SettingsLoaded>(&m_settings->state()))
+            format = loaded->settings.timeFormat();
     }
     return hourAxisLabel(format, hour, l10n()->localeName());
 }
 
 QString DatabaseTimelineView::titleFor(const DbRow &row) const {
-    if (const auto page = ChildPageActions::findChildPage(m_knowledge.state(), row.pageId());
-        page && !page->title().isEmpty()) {
-        return page->title();
-    }
+    if (const auto *page = pageOf(row); page && !page->title().isEmpty()) return page->title();
     return row.cachedTitle().isEmpty() ? m_texts.enterTitle : row.cachedTitle();
+}
+
+const KnowledgeItem *DatabaseTimelineView::pageOf(const DbRow &row) const {
+    if (!row.pageId() || row.pageId()->isEmpty()) return nullptr;
+    const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledge.state());
+    if (!loaded) return nullptr;
+    // One index per list of pages, not a search per pill.
+    if (!m_pageIndexValid) {
+        m_pageIndex.clear();
+        for (const auto &item : loaded->items)
+            m_pageIndex.insert(item.id(), &item);
+        m_pageIndexValid = true;
+    }
+    return m_pageIndex.value(*row.pageId());
 }
 
 void DatabaseTimelineView::relayout() {
@@ -192,10 +206,11 @@ void DatabaseTimelineView::paintPill(QPainter &painter, const QRectF &rect, cons
     painter.setPen(QPen(c.accentBlue, px(1)));
     painter.setBrush(fill);
     painter.drawRoundedRect(rect.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(8), px(8));
-    const auto page = ChildPageActions::findChildPage(m_knowledge.state(), row.pageId());
-    const AppIcon icon = IconNames::iconFromName(page ? page->iconName() : std::nullopt).value_or(DbIcons::kDescription);
-    IconFonts::paint(painter, QRectF(rect.left() + px(6), rect.top(), px(18), rect.height()), icon, c.accentBlue,
-                     px(16));
+    const auto *page = pageOf(row);
+    const AppIcon icon =
+        IconNames::iconFromName(page ? page->iconName() : std::nullopt).value_or(DbIcons::kDescription);
+    IconFonts::paint(painter, QRectF(rect.left() + px(6), rect.top(), px(18), rect.height()), icon,
+                     c.accentBlue, px(16));
     const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
     painter.setFont(font);
     painter.setPen(c.textPrimary);
@@ -211,18 +226,23 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *) {
     const double day = dayWidth();
     const double hour = day / 24;
     const double area = areaHeight();
-    const double dpr = ResponsiveContext::effectiveDpr(this);
+    // Widget pixels already carry the interface scale; a physical pixel is the screen's ratio.
+    const double dpr = devicePixelRatioF();
     const double hair = Hairline::width(dpr);
     const int firstDay = int(std::floor(m_scrollX / day));
     const int lastDay = int(std::floor((m_scrollX + width()) / day));
     const QFont labelFont = fontFor(theme().text.labelSmall);
     const QFont headerFont = fontFor(theme().text.bodySmall.withWeight(600));
     const QLocale locale(l10n()->localeName());
+    QStringList hourLabels;
+    for (int h = 0; h < 24; ++h)
+        hourLabels.append(hourLabel(h));
     painter.save();
     painter.setClipRect(QRectF(0, 0, width(), area));
     QColor line = c.border;
     line.setAlphaF(line.alphaF() * 0.6);
-    for (int d = std::max(0, firstDay); d <= lastDay && d <= m_placement.daysBefore + m_placement.daysAfter; ++d) {
+    for (int d = std::max(0, firstDay); d <= lastDay && d <= m_placement.daysBefore + m_placement.daysAfter;
+         ++d) {
         const double left = d * day - m_scrollX;
         const int offset = d - m_placement.daysBefore;
         const QDate date = m_now.date().addDays(offset);
@@ -236,7 +256,7 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *) {
             const double x = left + h * hour;
             if (x + hour < 0 || x > width()) continue;
             painter.drawText(QRectF(x + px(4), px(kBandTop), hour, px(kBandBottom - kBandTop)),
-                             Qt::AlignVCenter | Qt::AlignLeft, hourLabel(h));
+                             Qt::AlignVCenter | Qt::AlignLeft, hourLabels[h]);
             const double snapped = Hairline::snapToPixel(x, dpr);
             painter.fillRect(QRectF(snapped, px(kBandBottom), hair, area - px(kBandBottom)),
                              h == 0 ? c.border : line);
@@ -249,12 +269,13 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *) {
         if (rect.right() < 0 || rect.left() > width()) continue;
         paintPill(painter, rect, m_block->rows()[placed.rowIndex]);
     }
-    const double nowX = m_placement.daysBefore * day + (m_now.time().hour() + m_now.time().minute() / 60.0) * hour -
-                        m_scrollX;
+    const double nowX = m_placement.daysBefore * day +
+                        (m_now.time().hour() + m_now.time().minute() / 60.0) * hour - m_scrollX;
     QColor nowColor = c.accentBlue;
     nowColor.setAlphaF(0.55 + 0.45 * m_pulse->value());
-    painter.fillRect(QRectF(Hairline::snapToPixel(nowX, dpr), px(kBandTop), std::max(hair, px(1.5)), area - px(kBandTop)),
-                     nowColor);
+    painter.fillRect(
+        QRectF(Hairline::snapToPixel(nowX, dpr), px(kBandTop), std::max(hair, px(1.5)), area - px(kBandTop)),
+        nowColor);
     painter.restore();
     if (!m_trayPills.isEmpty()) {
         painter.setFont(fontFor(theme().text.bodySmall));
@@ -265,8 +286,8 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *) {
             if (index) paintPill(painter, rect, m_block->rows()[*index]);
         }
     }
-    IconFonts::paint(painter, QRectF(m_newPage.left(), m_newPage.top(), px(18), m_newPage.height()), DbIcons::kAdd,
-                     c.textSecondary, px(18));
+    IconFonts::paint(painter, QRectF(m_newPage.left(), m_newPage.top(), px(18), m_newPage.height()),
+                     DbIcons::kAdd, c.textSecondary, px(18));
     painter.setFont(fontFor(theme().text.bodyMedium));
     painter.setPen(c.textSecondary);
     painter.drawText(m_newPage.adjusted(px(24), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_texts.newPage);
@@ -324,7 +345,8 @@ void DatabaseTimelineView::mouseDoubleClickEvent(QMouseEvent *event) {
 
 void DatabaseTimelineView::wheelEvent(QWheelEvent *event) {
     const QPoint delta = event->angleDelta();
-    const int sideways = delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
+    const int sideways =
+        delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
     if (sideways == 0) return event->ignore();
     setScrollX(m_scrollX - sideways / 120.0 * px(60));
 }

@@ -7,12 +7,14 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <functional>
 
 class AnimationController;
 class Clock;
 class KnowledgeBloc;
+class KnowledgeItem;
 class SettingsBloc;
 
 // A database block on a day axis around today: a pill per dated row on its day, stacked in
@@ -70,6 +72,7 @@ private:
     void scrollToTodayOnce();
     void paintPill(QPainter &painter, const QRectF &rect, const DbRow &row) const;
     double dayWidth() const;
+    const KnowledgeItem *pageOf(const DbRow &row) const;
 
     KnowledgeBloc &m_knowledge;
     SettingsBloc *m_settings;
@@ -90,4 +93,6 @@ private:
     std::optional<QPointF> m_panFrom;
     double m_panStartScroll = 0;
     bool m_panned = false;
+    mutable bool m_pageIndexValid = false;
+    mutable QHash<QString, const KnowledgeItem *> m_pageIndex;
 };
