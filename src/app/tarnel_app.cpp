@@ -211,6 +211,10 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                 [this](std::optional<KnowledgeItem> item) {
                     return new KnowledgeEditorPage(knowledgeEditorDependencies(), std::move(item));
                 },
+            .tagsBloc = &m_providers->tags(),
+            .activitiesBloc = &m_providers->activities(),
+            .knowledgeBloc = &m_providers->knowledge(),
+            .clock = &m_locator.get<Clock>(),
         });
     if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
     if (name == u"activity-detail")

@@ -13,7 +13,12 @@
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_route.h"
+#include "features/search/presentation/search_overlay.h"
 #include "features/settings/presentation/utils/settings_helper.h"
+#include "features/tags/presentation/pages/tag_detail_page.h"
+#include "features/tags/presentation/pages/tags_page.h"
+#include "features/tags/presentation/widgets/tag_editor/show_tag_editor.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/floating_nav_bar.h"
@@ -82,7 +87,7 @@ MainPage::MainPage(Dependencies dependencies, QWidget *parent)
         case TabDestination::knowledge:
             return makeKnowledgeBasePage();
         case TabDestination::tags:
-            return PlaceholderScreens::tagsPage();
+            return makeTagsPage(false);
         }
         return nullptr;
     };
@@ -129,6 +134,42 @@ QWidget *MainPage::makeKnowledgeBasePage() {
     return empty;
 }
 
+QWidget *MainPage::makeTagsPage(bool withSettings) {
+    if (!m_deps.tagsBloc || !m_deps.activitiesBloc || !m_deps.knowledgeBloc) {
+        auto *empty = new QWidget;
+        empty->setObjectName(QStringLiteral("TagsPage"));
+        return empty;
+    }
+    std::function<void()> onOpenSettings;
+    if (withSettings) onOpenSettings = [this] { openSettings(); };
+    return new TagsPage(TagsPage::Dependencies{.tags = *m_deps.tagsBloc,
+                                               .activities = *m_deps.activitiesBloc,
+                                               .knowledge = *m_deps.knowledgeBloc,
+                                               .clock = m_deps.clock,
+                                               .makeTagDetailPage =
+                                                   [this](const Tag &tag) { return makeTagDetailPage(tag); }},
+                        std::move(onOpenSettings));
+}
+
+QWidget *MainPage::makeTagDetailPage(const Tag &tag) {
+    if (m_deps.makeTagDetailPage) return m_deps.makeTagDetailPage(tag);
+    if (m_deps.tagsBloc && m_deps.activitiesBloc && m_deps.knowledgeBloc && m_deps.clock)
+        return new TagDetailPage({.tags = *m_deps.tagsBloc,
+                                  .activities = *m_deps.activitiesBloc,
+                                  .knowledge = *m_deps.knowledgeBloc,
+                                  .clock = *m_deps.clock,
+                                  .settings = &m_deps.settings},
+                                 tag);
+    // A shell built without the holders (a gallery scene) names the tab only.
+    auto *empty = new QWidget;
+    empty->setObjectName(QStringLiteral("TagDetailPage"));
+    return new TabTitleSetter(tag.name(), empty);
+}
+
+void MainPage::showTagEditor() {
+    if (m_deps.tagsBloc) ::showTagEditor(this, *m_deps.tagsBloc, std::nullopt, {}, m_deps.clock);
+}
+
 QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
     if (name == u"/tab/knowledge-editor") {
         // A shell built without the editor (a gallery scene) shows the named stand-in page.
@@ -140,7 +181,12 @@ QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
             item = arguments.value<std::optional<KnowledgeItem>>();
         return m_deps.makeKnowledgeEditorPage(std::move(item));
     }
-    if (name == u"/tab/tag-detail") return PlaceholderScreens::page(QStringLiteral("TagDetailPage"));
+    if (name == u"/tab/tag-detail") {
+        // The argument is a `std::optional<Tag>`, which a variant can hold.
+        if (!arguments.canConvert<std::optional<Tag>>()) return nullptr;
+        const auto tag = arguments.value<std::optional<Tag>>();
+        return tag ? makeTagDetailPage(*tag) : nullptr;
+    }
     if (name == u"/tab/settings" && m_deps.makeSettingsPage) return m_deps.makeSettingsPage();
     return nullptr;
 }
@@ -226,7 +272,7 @@ void MainPage::rebuild() {
 void MainPage::buildCompact(QWidget *root) {
     auto *switcher = new ScaledPageSwitcher(root);
     switcher->setObjectName(QStringLiteral("pageSwitcher"));
-    m_compactPages = {makeActivitiesPage(), makeKnowledgeBasePage(), PlaceholderScreens::tagsPage()};
+    m_compactPages = {makeActivitiesPage(), makeKnowledgeBasePage(), makeTagsPage(true)};
     switcher->setPages(m_compactPages);
     switcher->setIndex(m_currentIndex);
     m_barShadows = new NavBarShadowLayer(root);
@@ -500,7 +546,7 @@ void MainPage::onFabTap() {
         m_deps.router.push(QStringLiteral("/knowledge/:id"));
         break;
     default:
-        PlaceholderScreens::showTagEditor(this);
+        showTagEditor();
         break;
     }
 }
@@ -520,18 +566,63 @@ void MainPage::onDesktopAddTap() {
             navigator->pushNamed(QStringLiteral("/tab/knowledge-editor"));
         break;
     case TabDestination::tags:
-        PlaceholderScreens::showTagEditor(this);
+        showTagEditor();
         break;
     }
 }
 
 void MainPage::openSearch() {
+    if (!m_deps.tagsBloc || !m_deps.activitiesBloc || !m_deps.knowledgeBloc) return;
     // The search starts where the user is: the compact page, or the active tab's destination.
-    const int shown = isDesktopShell() ? int(m_tabs->state().activeTab().destination()) : m_currentIndex;
-    const QString context = shown == 0   ? QStringLiteral("activities")
-                            : shown == 2 ? QStringLiteral("tags")
-                                         : QStringLiteral("knowledge");
-    PlaceholderScreens::showSearchOverlay(this, context);
+    const bool compact = !isDesktopShell();
+    const int shown = compact ? m_currentIndex : int(m_tabs->state().activeTab().destination());
+    const SearchContext context = shown == 0   ? SearchContext::activities
+                                  : shown == 2 ? SearchContext::tags
+                                               : SearchContext::knowledge;
+    SearchOverlay::show(
+        this, {*m_deps.activitiesBloc, *m_deps.knowledgeBloc, *m_deps.tagsBloc},
+        [this, compact](const Activity &activity) { locateActivity(activity, compact); },
+        {.onActivity = [this](const Activity &activity) { openActivityFromSearch(activity); },
+         .onKnowledge = [this](const KnowledgeItem &item) { openKnowledgeFromSearch(item); },
+         .onTag = [this](const Tag &tag) { openTagFromSearch(tag); }},
+        context);
+}
+
+void MainPage::locateActivity(const Activity &activity, bool compact) {
+    // The layout the search was opened in decides, and the activities page scrolls once it shows.
+    if (compact) {
+        navigateTo(0);
+        QTimer::singleShot(0, this, [this, activity] {
+            if (auto *page = qobject_cast<ActivitiesPage *>(m_compactPages.value(0)))
+                page->scrollToActivity(activity);
+        });
+        return;
+    }
+    m_tabs->setActiveTabDestination(TabDestination::activities);
+    QTimer::singleShot(0, this, [this, activity] {
+        const AppTab &tab = m_tabs->state().activeTab();
+        if (auto *page = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data()))
+            page->scrollToActivity(activity);
+    });
+}
+
+void MainPage::openActivityFromSearch(const Activity &activity) {
+    showActivityDetailOverlay(this, activity);
+}
+
+void MainPage::openKnowledgeFromSearch(const KnowledgeItem &item) {
+    if (!m_deps.knowledgeBloc) return;
+    QWidget *context = this;
+    if (isDesktopShell()) {
+        DesktopTabNavigator *navigator = m_navigators.value(m_tabs->state().activeTabId);
+        if (!navigator) return;
+        context = navigator->navigator();
+    }
+    openKnowledgeEditor(context, *m_deps.knowledgeBloc, item, m_deps.clock);
+}
+
+void MainPage::openTagFromSearch(const Tag &tag) {
+    openRecord(makeTagDetailPage(tag), tag.id(), QLatin1String(DesktopTabNavigator::kTagDetail));
 }
 
 void MainPage::openSettings() {
@@ -587,9 +678,7 @@ QCoro::Task<QWidget *> MainPage::buildRecordPage(OpenRecord record) {
         auto tags = co_await m_deps.tags.getTags();
         if (!tags) co_return nullptr;
         for (const Tag &tag : *tags)
-            if (tag.id() == record.id)
-                co_return new TabTitleSetter(tag.name(),
-                                             PlaceholderScreens::page(QStringLiteral("TagDetailPage")));
+            if (tag.id() == record.id) co_return makeTagDetailPage(tag);
         co_return nullptr;
     }
     co_return nullptr;

@@ -12,8 +12,14 @@
 #include <functional>
 #include <optional>
 
+class ActivitiesBloc;
+class Activity;
 class ActivitiesPage;
 class AppRouter;
+class Clock;
+class KnowledgeBloc;
+class Tag;
+class TagsBloc;
 class DesktopSessionStore;
 class DesktopTabBar;
 class KnowledgeRepository;
@@ -50,6 +56,14 @@ public:
         std::function<QWidget *(std::function<void()>)> makeKnowledgeBasePage = {};
         // Builds the editor of a knowledge page; none opens a new page.
         std::function<QWidget *(std::optional<KnowledgeItem>)> makeKnowledgeEditorPage = {};
+        // The tags destination, the tag editor and the search read these holders; without them
+        // (a gallery scene of the shell alone) those show and open nothing.
+        TagsBloc *tagsBloc = nullptr;
+        ActivitiesBloc *activitiesBloc = nullptr;
+        KnowledgeBloc *knowledgeBloc = nullptr;
+        Clock *clock = nullptr;
+        // Builds the page of a tag.
+        std::function<QWidget *(const Tag &)> makeTagDetailPage = {};
     };
     static constexpr double kDesktopMinWidth = 600;
 
@@ -110,6 +124,13 @@ private:
     QWidget *pageFor(const QString &name, const QVariant &arguments);
     QWidget *makeActivitiesPage();
     QWidget *makeKnowledgeBasePage();
+    QWidget *makeTagsPage(bool withSettings);
+    QWidget *makeTagDetailPage(const Tag &tag);
+    void showTagEditor();
+    void locateActivity(const Activity &activity, bool compact);
+    void openActivityFromSearch(const Activity &activity);
+    void openKnowledgeFromSearch(const KnowledgeItem &item);
+    void openTagFromSearch(const Tag &tag);
 
     // Lengths at the settings' scale: the page itself sits outside the scope it scales.
     double spx(double logical) const { return logical * m_scale; }

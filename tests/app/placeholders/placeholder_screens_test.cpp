@@ -35,12 +35,10 @@ TEST(PlaceholderScreensTest, EachScreenShowsItsNameInTheInterfaceLanguage) {
     };
     const Case kCases[] = {
         {"KnowledgeBasePage", "Knowledge Base", "База знаний"},
-        {"TagsPage", "Tags", "Теги"},
         {"ActivityDetailPage", "Activity", "Активность"},
         {"KnowledgeEditorPage", "Knowledge page", "Страница знаний"},
         {"TagDetailPage", "Tag", "Тег"},
         {"/tags/:id", "Tag", "Тег"},
-        {"TagEditor", "Tag editor", "Редактор тега"},
     };
     for (const Case &c : kCases) {
         std::unique_ptr<PlaceholderPage> page(PlaceholderScreens::page(QString::fromUtf8(c.screen)));
@@ -72,42 +70,6 @@ TEST(PlaceholderScreensTest, TheRoutersErrorScreenSpeaksRussianAndLeadsHome) {
 
     error->findChild<QPushButton *>(QStringLiteral("placeholderAction"))->click();
     ASSERT_TRUE(test_support::processEventsUntil([&] { return router.location() == u"/"; }));
-}
-
-TEST(PlaceholderScreensTest, DesktopDialogsFollowTheInterfaceScaleOfTheOverlays) {
-    using namespace std::chrono_literals;
-    ManualClock clock;
-    AnimationClock::set(&clock);
-    struct Shown {
-        QSize dialog;
-        int buttonHeight = 0;
-    };
-    const auto shownAt = [&clock](double scale) {
-        UiScope window;
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setTheme(AppThemeBuilder::blackTheme());
-        window.setLocale(kEnglish);
-        auto *page = new QWidget;
-        window.setContent(page);
-        window.resize(1400, 900);
-        window.show();
-        // The window's screens stay unscaled; only the floating layer takes the scale.
-        OverlayHost::of(page)->setScale(scale);
-        PlaceholderScreens::showTagEditor(page);
-        clock.advance(250ms);
-        auto *dialog = qobject_cast<FadeScaleDialog *>(OverlayHost::of(page)->entries().value(0));
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog) return Shown{};
-        const auto *button = dialog->dialog()->findChild<QPushButton *>(QStringLiteral("placeholderAction"));
-        return Shown{dialog->dialogRect().size(), button ? button->height() : 0};
-    };
-    const Shown normal = shownAt(1.0);
-    const Shown larger = shownAt(1.25);
-    AnimationClock::set(nullptr);
-    EXPECT_EQ(normal.dialog, QSize(520, 360));
-    EXPECT_EQ(larger.dialog, QSize(650, 450));
-    EXPECT_GE(normal.buttonHeight, 40);
-    EXPECT_NEAR(larger.buttonHeight, normal.buttonHeight * 1.25, 2);
 }
 
 } // namespace

@@ -15,6 +15,11 @@
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
+#include "features/search/presentation/widgets/search_content.h"
+#include "features/search/presentation/widgets/search_input.h"
+#include "features/tags/presentation/pages/tag_detail_page.h"
+#include "features/tags/presentation/pages/tags_page.h"
+#include "features/tags/presentation/widgets/tag_editor/tag_editor_content.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
@@ -22,8 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -70,6 +78,10 @@ protected:
                                                         .tags = m_app.locator.get<TagsBloc>()},
                         std::move(onOpenSettings));
                 },
+            .tagsBloc = &m_app.locator.get<TagsBloc>(),
+            .activitiesBloc = &m_app.locator.get<ActivitiesBloc>(),
+            .knowledgeBloc = &m_app.locator.get<KnowledgeBloc>(),
+            .clock = &m_app.clock,
         });
         m_page->setAttribute(Qt::WA_DontShowOnScreen);
         m_page->resize(size);
@@ -322,4 +334,49 @@ TEST_F(MainPageTest, TheKnowledgeDestinationIsTheRealPageAndAPageOpenedInATabIsR
     ASSERT_TRUE(database_test::pumpUntil([&] { return knowledgePage->shell()->grid()->cardFor("k1"); }));
     knowledgePage->openEditor(knowledgePage->shell()->grid()->items().first());
     EXPECT_EQ(tab.handles().openStack, (QList<OpenRecord>{{"knowledgeEditor", "k1"}}));
+}
+
+TEST_F(MainPageTest, TheTagsDestinationItsAddButtonTheSearchAndRestoredTagPagesReachTheRealScreens) {
+    auto &tags = m_app.locator.get<TagsRepository>();
+    ASSERT_TRUE(AppFixture::run(tags.addTag(
+        Tag({.id = QStringLiteral("t1"), .name = QStringLiteral("Work"), .createdAt = m_app.clock.now()}))));
+    TagsBloc &tagsBloc = m_app.locator.get<TagsBloc>();
+    tagsBloc.add(LoadTagsEvent{});
+    ASSERT_TRUE(database_test::pumpUntil([&] { return !tagsBloc.state().tags().isEmpty(); }));
+    auto &store = m_app.locator.get<DesktopSessionStore>();
+    ASSERT_TRUE(AppFixture::run(store.saveTabSession(
+        TabSession{.tabs = {TabSessionEntry{QStringLiteral("tags"),
+                                            {{QStringLiteral("tagDetail"), QStringLiteral("t1")}}}},
+                   .activeIndex = 0})));
+
+    MainPage &page = makePage(QSize(1200, 800));
+    const AppTab tab = page.tabs().state().activeTab();
+    ASSERT_TRUE(database_test::pumpUntil([&] { return tab.handles().depth() == 1; }));
+    auto *detail = qobject_cast<TagDetailPage *>(page.navigatorOf(tab.id())->navigator()->currentPage());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(tab.handles().title(), QStringLiteral("Work"));
+
+    // A rename elsewhere reaches the tab's title.
+    tagsBloc.add(TagUpdated{tagsBloc.state().tags().first().copyWith({.name = QStringLiteral("Job")})});
+    ASSERT_TRUE(database_test::pumpUntil([&] { return tab.handles().title() == QStringLiteral("Job"); }));
+
+    page.tabs().goBack(tab.id());
+    test_support::processPendingEvents();
+    EXPECT_NE(page.navigatorOf(tab.id())->navigator()->currentPage()->findChild<TagsPage *>(), nullptr);
+
+    page.openSearch();
+    test_support::processPendingEvents();
+    auto *search = page.findChild<SearchContent *>();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->context(), SearchContext::tags);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(search->input()->lineEdit(), &escape);
+    m_app.clock.advance(std::chrono::seconds(1));
+    test_support::processPendingEvents();
+
+    page.onDesktopAddTap();
+    test_support::processPendingEvents();
+    auto *editor = page.findChild<TagEditorContent *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->draft().isEditing());
 }

@@ -112,8 +112,26 @@ QCoro::Task<> TagsBloc::on(TagDeleted event) {
 
 QCoro::Task<> TagsBloc::on(TagsReordered event) {
     const auto self = m_lifetime.watch();
-    auto reordered = co_await m_reorderTags.call(std::move(event.ids));
+    auto reordered = co_await m_reorderTags.call(event.ids);
     if (!self) co_return;
-    // On success the list keeps its order until the next load.
-    if (!reordered) emitState(failed(reordered.error()));
+    if (!reordered) {
+        emitState(failed(reordered.error()));
+        co_return;
+    }
+    // The list takes the new order and the stored positions at once: a grid showing the old
+    // order would undo the drag, and the old sort orders would be written back by the next edit.
+    // Tags the ids do not name (added meanwhile) follow, as they were.
+    QList<Tag> reorderedTags;
+    QList<Tag> rest = state().tags();
+    for (qsizetype position = 0; position < event.ids.size(); ++position) {
+        const QString &id = event.ids[position];
+        const auto found =
+            std::find_if(rest.begin(), rest.end(), [&](const Tag &tag) { return tag.id() == id; });
+        if (found == rest.end()) continue;
+        // The store gives each tag its index among the ids, skipped ids included.
+        reorderedTags.append(found->copyWith({.sortOrder = int(position)}));
+        rest.erase(found);
+    }
+    reorderedTags.append(rest);
+    emitState(state().copyWith({.tags = reorderedTags}));
 }

@@ -151,22 +151,36 @@ TEST_F(TagsBlocTest, UpdateAndDeleteChangeOnlyTheTagOfThatId) {
                                                 loadedWith({renamed, aTag("c", 2)})}));
 }
 
-TEST_F(TagsBlocTest, ReorderChangesTheListOnlyAtTheNextLoad) {
-    startWith({aTag("a", 0), aTag("b", 1), aTag("c", 2)});
-    bloc->add(TagsReordered{{"c", "a", "b"}});
+TEST_F(TagsBlocTest, ReorderShowsTheNewOrderAtOnceAndAnEditKeepsIt) {
+    startWith({aTag("a", 0), aTag("b", 1), aTag("c", 2), aTag("d", 3)});
+    // "gone" has no stored tag, and "d" is not named (added while the drag ran): it follows.
+    bloc->add(TagsReordered{{"c", "gone", "a", "b"}});
     processPendingEvents();
-    EXPECT_TRUE(states().empty());
-    EXPECT_EQ(repository.callCount("reorderTags"), 1);
+    const QList<Tag> reordered{aTag("c", 0), aTag("a", 2), aTag("b", 3), aTag("d", 3)};
+    EXPECT_EQ(states(), (std::vector<TagsState>{loadedWith(reordered)}));
 
+    // A later edit sends the state's tag back; its order must be the new one, not the old.
+    recorder->clear();
+    const Tag renamed = bloc->state().tags()[1].copyWith({.name = "Renamed"});
+    bloc->add(TagUpdated{renamed});
+    processPendingEvents();
     bloc->add(LoadTagsEvent{});
     processPendingEvents();
-    EXPECT_EQ(states(), (std::vector<TagsState>{loadedWith({aTag("c", 0), aTag("a", 1), aTag("b", 2)})}));
+    const QList<Tag> stored = repository.tags();
+    const auto a =
+        std::find_if(stored.cbegin(), stored.cend(), [](const Tag &tag) { return tag.id() == "a"; });
+    ASSERT_NE(a, stored.cend());
+    EXPECT_EQ(a->sortOrder(), 2);
+    EXPECT_EQ(bloc->state().tags().first().id(), "c");
 
+    recorder->clear();
     repository.failNext(CacheFailure("Failed to reorder tags: locked"));
-    bloc->add(TagsReordered{{"a", "b", "c"}});
+    const QList<Tag> before = bloc->state().tags();
+    bloc->add(TagsReordered{{"a", "b", "c", "d"}});
     processPendingEvents();
+    ASSERT_FALSE(states().empty());
     EXPECT_EQ(states().back().status(), TagsStatus::error);
-    EXPECT_EQ(states().back().tags(), (QList<Tag>{aTag("c", 0), aTag("a", 1), aTag("b", 2)}));
+    EXPECT_EQ(states().back().tags(), before);
 }
 
 TEST_F(TagsBlocTest, WatchFollowsTheStoreUntilClosed) {

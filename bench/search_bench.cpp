@@ -1,0 +1,198 @@
+// The search over 10,000 activities, 1,000 pages (10,000 blocks, a few with large images) and 200
+// tags, offscreen:
+// - one keystroke in each context and language: the filter, the rows (at most 30) and a paint
+//   of the list, beside a bare loop of case-insensitive `contains` over the same texts;
+// - opening: the input, the list of the first 20 and the pages' preview pass from cold, beside a
+//   bare dialog with a line edit.
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/knowledge_content_utils.h"
+#include "features/search/domain/search_filter.h"
+#include "features/search/domain/search_preview_index.h"
+#include "features/search/presentation/widgets/search_input.h"
+#include "features/search/presentation/widgets/search_results_view.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/tags_search_workload.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kDialog(560, 520);
+ManualClock g_clock;
+using tags_search_workload::shared;
+
+SearchPreviewIndex syncPreviews() {
+    return SearchPreviewIndex([](const KnowledgeItem &item) -> std::optional<QString> {
+        return KnowledgeContentUtils::getContentPreview(item.content()).value_or(QString());
+    });
+}
+
+// The prefixes a user types, one keystroke each.
+QStringList keystrokes(bool russian, SearchContext context) {
+    QString word;
+    switch (context) {
+    case SearchContext::activities:
+        word = russian ? QStringLiteral("хлеб") : QStringLiteral("report");
+        break;
+    case SearchContext::knowledge:
+        word = russian ? QStringLiteral("заметка 1") : QStringLiteral("note 1");
+        break;
+    case SearchContext::tags:
+        word = russian ? QStringLiteral("тег 1") : QStringLiteral("tag 1");
+        break;
+    }
+    QStringList typed;
+    for (int n = 1; n <= word.size(); ++n)
+        typed << word.left(n);
+    return typed;
+}
+
+QList<SearchResultRow> rowsFor(SearchContext context, const QString &query, SearchPreviewIndex &previews) {
+    const auto &w = shared();
+    QList<SearchResultRow> rows;
+    switch (context) {
+    case SearchContext::activities:
+        for (const Activity &a : SearchFilter::filterActivities(w.activities, query))
+            rows.append({a, a.title(), a.description()});
+        break;
+    case SearchContext::knowledge:
+        for (const KnowledgeItem &p : SearchFilter::filterKnowledge(w.pages, query, previews)) {
+            const QString *preview = previews.previewOf(p);
+            rows.append({p, p.title(), preview ? *preview : QString()});
+        }
+        break;
+    case SearchContext::tags:
+        for (const Tag &t : SearchFilter::filterTags(w.tags, query))
+            rows.append({t, t.name(), QString()});
+        break;
+    }
+    return rows;
+}
+
+void BM_SearchKeystroke(benchmark::State &state) {
+    const auto context = SearchContext(state.range(0));
+    const bool russian = state.range(1) != 0;
+    SearchPreviewIndex previews = syncPreviews();
+    // The previews are worked out when the search opens, not per keystroke.
+    (void)rowsFor(context, QStringLiteral("x"), previews);
+    UiScope scope;
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.resize(kDialog);
+    auto *view = new SearchResultsView(context, false);
+    scope.setContent(view);
+    scope.show();
+    QImage image(kDialog, QImage::Format_ARGB32_Premultiplied);
+    const QStringList typed = keystrokes(russian, context);
+    int k = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const QString &query = typed[k++ % typed.size()];
+        QList<SearchResultRow> rows = rowsFor(context, query, previews);
+        hits = int(rows.size());
+        view->setRows(std::move(rows), query.isEmpty(), {});
+        view->resize(kDialog.width(), std::max(kDialog.height(), view->sizeHint().height()));
+        view->render(&image, QPoint(), QRegion(QRect(QPoint(), kDialog)));
+    }
+    state.counters["hits"] = hits;
+}
+
+// What any search must at least do: one case-insensitive look through the same texts.
+void BM_BareContainsLoop(benchmark::State &state) {
+    const auto context = SearchContext(state.range(0));
+    const bool russian = state.range(1) != 0;
+    const auto &w = shared();
+    SearchPreviewIndex previews = syncPreviews();
+    QStringList texts;
+    switch (context) {
+    case SearchContext::activities:
+        for (const Activity &a : w.activities)
+            texts << a.title() << a.description();
+        break;
+    case SearchContext::knowledge:
+        for (const KnowledgeItem &p : w.pages)
+            texts << p.title() << *previews.previewOf(p);
+        break;
+    case SearchContext::tags:
+        for (const Tag &t : w.tags)
+            texts << t.name();
+        break;
+    }
+    const QStringList typed = keystrokes(russian, context);
+    int k = 0;
+    for (auto _ : state) {
+        const QString &query = typed[k++ % typed.size()];
+        int found = 0;
+        for (const QString &text : texts)
+            found += text.contains(query, Qt::CaseInsensitive) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_SearchOpen(benchmark::State &state) {
+    const auto context = SearchContext(state.range(0));
+    QImage image(kDialog, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        SearchPreviewIndex previews = syncPreviews();
+        if (context == SearchContext::knowledge)
+            for (const KnowledgeItem &p : shared().pages)
+                benchmark::DoNotOptimize(previews.previewOf(p));
+        UiScope scope;
+        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        scope.resize(kDialog);
+        auto *panel = new QWidget;
+        auto *column = new QVBoxLayout(panel);
+        auto *input = new SearchInput(QStringLiteral("Search..."));
+        auto *view = new SearchResultsView(context, false);
+        column->addWidget(input);
+        column->addWidget(view, 1);
+        scope.setContent(panel);
+        scope.show();
+        view->setRows(rowsFor(context, QString(), previews), true, {});
+        scope.render(&image);
+    }
+}
+
+void BM_BareDialogOpen(benchmark::State &state) {
+    QImage image(kDialog, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QWidget dialog;
+        dialog.setAttribute(Qt::WA_DontShowOnScreen);
+        dialog.resize(kDialog);
+        auto *column = new QVBoxLayout(&dialog);
+        column->addWidget(new QLineEdit);
+        column->addStretch();
+        dialog.show();
+        dialog.render(&image);
+    }
+}
+
+void contextArgs(benchmark::internal::Benchmark *b) {
+    for (int context : {0, 1, 2})
+        for (int russian : {0, 1})
+            b->Args({context, russian});
+}
+
+BENCHMARK(BM_SearchKeystroke)->Apply(contextArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareContainsLoop)->Apply(contextArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDialogOpen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AnimationClock::set(&g_clock);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    AnimationClock::set(nullptr);
+    return 0;
+}

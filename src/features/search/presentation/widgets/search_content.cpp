@@ -1,0 +1,180 @@
+#include "features/search/presentation/widgets/search_content.h"
+
+#include "core/tags/bloc/tags_bloc.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
+#include "features/search/domain/search_filter.h"
+#include "features/search/presentation/widgets/search_input.h"
+#include "features/search/presentation/widgets/search_texts.h"
+#include "shared/widgets/bottom_sheet_handle.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace {
+constexpr double kSide = 16;
+constexpr double kDialogTop = 16;
+constexpr double kSheetTop = 8;
+constexpr double kGap = 8;
+} // namespace
+
+SearchContent::SearchContent(SearchSources sources, Options options, QWidget *parent)
+    : KitWidget(parent), m_sources(sources), m_options(std::move(options)),
+      // Previews come from the shared cache, worked out off the UI thread; a page whose preview
+      // is not ready yet is matched by its title until it is.
+      m_previews([](const KnowledgeItem &item) { return KnowledgePreviewCache::instance().preview(item); }),
+      m_input(new SearchInput(SearchTexts::of(*l10n(), m_options.context).hint, this)),
+      m_scroll(new QScrollArea(this)),
+      m_results(new SearchResultsView(m_options.context, m_options.isSheet)) {
+    setObjectName(m_options.isSheet ? QStringLiteral("SearchSheet") : QStringLiteral("SearchDialog"));
+    if (m_options.isSheet) m_handle = new BottomSheetHandle(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidget(m_results);
+    // After `setWidget`, which turns the fill on.
+    m_results->setAutoFillBackground(false);
+    setFocusProxy(m_input);
+    connect(m_input, &SearchInput::queryChanged, this, [this](const QString &query) {
+        m_query = query;
+        rebuildResults();
+    });
+    connect(m_input, &SearchInput::moveHighlight, m_results, &SearchResultsView::moveHighlight);
+    connect(m_input, &SearchInput::activateHighlight, m_results, &SearchResultsView::activateHighlighted);
+    connect(m_results, &SearchResultsView::activated, this, &SearchContent::onActivated);
+    if (m_options.context == SearchContext::knowledge) {
+        connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this, [this] {
+            // Many previews land at once after opening: one rebuild for all of them.
+            if (m_rebuildQueued) return;
+            m_rebuildQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_rebuildQueued = false;
+                rebuildResults();
+            });
+        });
+    }
+    rebuildResults();
+}
+
+QSize SearchContent::sizeHint() const {
+    // As tall as the frame allows: the hits take the remaining height.
+    return QSize(ipx(560), ipx(2000));
+}
+
+void SearchContent::rebuildResults() {
+    const SearchTexts texts = SearchTexts::of(*l10n(), m_options.context);
+    QList<SearchResultRow> rows;
+    switch (m_options.context) {
+    case SearchContext::activities: {
+        const auto *loaded = std::get_if<ActivitiesLoaded>(&m_sources.activities.state());
+        if (!loaded) break;
+        for (const Activity &activity : SearchFilter::filterActivities(loaded->activities, m_query))
+            rows.append({activity, activity.title(), activity.description()});
+        break;
+    }
+    case SearchContext::knowledge: {
+        const auto *loaded = std::get_if<KnowledgeLoaded>(&m_sources.knowledge.state());
+        if (!loaded) break;
+        for (const KnowledgeItem &item : SearchFilter::filterKnowledge(loaded->items, m_query, m_previews)) {
+            const QString *preview = m_previews.previewOf(item);
+            rows.append({item, item.title().isEmpty() ? texts.untitled : item.title(),
+                         preview ? *preview : QString()});
+        }
+        break;
+    }
+    case SearchContext::tags:
+        for (const Tag &tag : SearchFilter::filterTags(m_sources.tags.state().tags(), m_query))
+            rows.append({tag, tag.name(), QString()});
+        break;
+    }
+    m_results->setRows(std::move(rows), m_query.isEmpty(), {texts.emptyList, texts.noHits, texts.tryAnother});
+    place();
+}
+
+void SearchContent::closeThenOpen(const std::function<void()> &open) {
+    // The search never hands a hit over while it is still open.
+    QPointer<SearchContent> self(this);
+    if (m_options.close) m_options.close();
+    open();
+}
+
+void SearchContent::onActivated(int row, SearchResultsView::Action action) {
+    if (row < 0 || row >= m_results->rows().size()) return;
+    const auto hit = m_results->rows()[row].hit;
+    const SearchOpenHandlers handlers = m_options.handlers;
+    if (const auto *activity = std::get_if<Activity>(&hit)) {
+        const Activity chosen = *activity;
+        const bool locate = action == SearchResultsView::Action::locate ||
+                            (action == SearchResultsView::Action::select && m_options.isSheet);
+        if (locate) {
+            auto onLocate = m_options.onLocateActivity;
+            return closeThenOpen([onLocate, chosen] {
+                if (onLocate) onLocate(chosen);
+            });
+        }
+        return closeThenOpen([handlers, chosen] {
+            if (handlers.onActivity) handlers.onActivity(chosen);
+        });
+    }
+    if (const auto *item = std::get_if<KnowledgeItem>(&hit)) {
+        const KnowledgeItem chosen = *item;
+        return closeThenOpen([handlers, chosen] {
+            if (handlers.onKnowledge) handlers.onKnowledge(chosen);
+        });
+    }
+    const Tag chosen = std::get<Tag>(hit);
+    closeThenOpen([handlers, chosen] {
+        if (handlers.onTag) handlers.onTag(chosen);
+    });
+}
+
+void SearchContent::place() {
+    int y = 0;
+    if (m_handle) {
+        const QSize handle = m_handle->sizeHint();
+        m_handle->setGeometry((width() - handle.width()) / 2, 0, handle.width(), handle.height());
+        y = handle.height();
+    }
+    y += ipx(m_options.isSheet ? kSheetTop : kDialogTop);
+    const int side = ipx(kSide);
+    m_input->setGeometry(side, y, std::max(0, width() - 2 * side), m_input->sizeHint().height());
+    y += m_input->height() + ipx(kGap) + std::max(1, ipx(1));
+    const int bottom = ipx(kGap);
+    m_scroll->setGeometry(0, y, width(), std::max(0, height() - y - bottom));
+    const int viewportWidth = m_scroll->viewport()->width();
+    m_results->resize(viewportWidth,
+                      std::max(m_scroll->viewport()->height(), m_results->sizeHint().height()));
+    update();
+}
+
+void SearchContent::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    place();
+}
+
+void SearchContent::environmentChanged() {
+    KitWidget::environmentChanged();
+    place();
+}
+
+void SearchContent::showEvent(QShowEvent *event) {
+    KitWidget::showEvent(event);
+    if (m_focusedOnce) return;
+    m_focusedOnce = true;
+    // After the first frame, once the frame around it is in place.
+    QTimer::singleShot(0, this, [this] { m_input->lineEdit()->setFocus(Qt::OtherFocusReason); });
+}
+
+void SearchContent::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    // The hairline between the input and the hits.
+    const int y = m_scroll->y() - std::max(1, ipx(1));
+    painter.fillRect(QRect(0, y, width(), std::max(1, ipx(1))), colors().border);
+}

@@ -1,0 +1,285 @@
+#include "features/tags/presentation/widgets/tag_activities_desktop.h"
+
+#include "core/clock/clock.h"
+#include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
+#include "shared/utils/easing.h"
+#include "shared/widgets/transparent_picture.h"
+
+#include <QPainter>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr double kListInset = 45;
+constexpr double kBarGap = 16;
+
+// A frozen picture of the new view growing from 0.96 to 1 about its centre.
+class TagScaleInLayer final : public KitWidget {
+public:
+    TagScaleInLayer(QPixmap picture, const AnimationController &controller, QWidget *parent)
+        : KitWidget(parent), m_picture(std::move(picture)), m_controller(controller) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), colors().background);
+        const double s = 0.96 + 0.04 * Easing::kEaseOutBack(m_controller.value());
+        const QPointF centre = QRectF(rect()).center();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(centre);
+        painter.scale(s, s);
+        painter.translate(-centre);
+        painter.drawPixmap(QPointF(0, 0), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    const AnimationController &m_controller;
+};
+} // namespace
+
+TagActivitiesDesktop::TagActivitiesDesktop(Dependencies dependencies, QWidget *parent)
+    : KitWidget(parent), m_deps(std::move(dependencies)),
+      m_state(TagActivitiesViewState::start(m_deps.clock.now())), m_bar(new DesktopModeBar(this)),
+      m_scaleIn(450ms) {
+    setObjectName(QStringLiteral("TagActivitiesDesktop"));
+    // Ends at its end: the first showing is not animated.
+    m_scaleIn.setValue(1);
+    connect(&m_scaleIn, &AnimationController::ticked, this, [this] {
+        if (m_scaleLayer) m_scaleLayer->update();
+    });
+    connect(&m_scaleIn, &AnimationController::finished, this, [this] {
+        if (m_scaleLayer) m_scaleLayer->deleteLater();
+    });
+    rebuild();
+}
+
+TagActivitiesDesktop::~TagActivitiesDesktop() = default;
+
+DesktopListPanel *TagActivitiesDesktop::listPanel() const {
+    return m_list;
+}
+DesktopCalendarMode *TagActivitiesDesktop::calendarMode() const {
+    return m_calendar;
+}
+DesktopDaysMode *TagActivitiesDesktop::daysMode() const {
+    return m_days;
+}
+DesktopTimelineMode *TagActivitiesDesktop::timelineMode() const {
+    return m_timeline;
+}
+
+void TagActivitiesDesktop::setData(QList<Activity> activities, QList<ActivityException> exceptions,
+                                   QList<Tag> tags, QList<KnowledgeItem> pages) {
+    m_activities = std::move(activities);
+    m_exceptions = std::move(exceptions);
+    m_tags = std::move(tags);
+    m_pages = std::move(pages);
+    rebuild();
+}
+
+void TagActivitiesDesktop::apply(TagActivitiesViewState next) {
+    const bool changed = next.mode != m_state.mode || next.daysShown != m_state.daysShown;
+    m_state = std::move(next);
+    rebuild();
+    if (changed) startScaleIn();
+}
+
+void TagActivitiesDesktop::rebuild() {
+    m_bar->setParams(DesktopModeBar::Params{
+        .mode = m_state.mode,
+        .modeOrder = TagActivitiesViewState::viewOrder(),
+        .daysCount = m_state.daysShown,
+        .selectedDate = m_state.anchor,
+        .calendarYear = m_state.calendarYear,
+        .onModeChanged =
+            [this](DesktopDisplayMode mode) {
+                TagActivitiesViewState next = m_state;
+                next.chooseView(mode);
+                apply(next);
+            },
+        .onPrev =
+            [this] {
+                TagActivitiesViewState next = m_state;
+                next.previous();
+                apply(next);
+            },
+        .onNext =
+            [this] {
+                TagActivitiesViewState next = m_state;
+                next.next();
+                apply(next);
+            },
+        .onToday =
+            [this] {
+                TagActivitiesViewState next = m_state;
+                next.today(m_deps.clock.now());
+                apply(next);
+            },
+        .onDaySelected =
+            [this](QDate day) {
+                TagActivitiesViewState next = m_state;
+                next.pickDate(QDateTime(day, m_state.anchor.time()));
+                apply(next);
+            },
+        .activities = m_activities,
+        // The date pill counts no occurrence changes on the tag's page.
+        .exceptions = {},
+        .progress = 0,
+        .onOpenStatistics = {},
+    });
+    mountView();
+    layoutSection();
+}
+
+void TagActivitiesDesktop::mountView() {
+    const auto daysInputs = [this] {
+        return DesktopDaysMode::Inputs{
+            .activities = m_activities,
+            .exceptions = m_exceptions,
+            .selectedDate = m_state.anchor,
+            .daysCount = m_state.daysShown,
+            .sliderDaysCount = m_state.chosenDays,
+            .onDaysCountChanged =
+                [this](int count) {
+                    TagActivitiesViewState next = m_state;
+                    next.daysReported(count);
+                    apply(next);
+                },
+            .onRefresh = [this] { layoutSection(); },
+            .scrollsItself = false,
+            .bottomSpacing = 0,
+        };
+    };
+    const auto timelineInputs = [this] {
+        return DesktopTimelineMode::Inputs{
+            .activities = m_activities,
+            .selectedDate = m_state.anchor,
+            .onRefresh = [this] { layoutSection(); },
+            .exceptions = m_exceptions,
+            .scrollsItself = true,
+            .bottomSpacing = 0,
+        };
+    };
+    if (m_mountedMode != m_state.mode) {
+        for (QWidget *old : {static_cast<QWidget *>(m_list), static_cast<QWidget *>(m_calendar),
+                             static_cast<QWidget *>(m_days), static_cast<QWidget *>(m_timeline)}) {
+            if (!old) continue;
+            old->hide();
+            old->deleteLater();
+        }
+        m_mountedMode = m_state.mode;
+        switch (m_state.mode) {
+        case DesktopDisplayMode::list:
+            m_list = new DesktopListPanel(&m_deps.activities, m_deps.settings, this);
+            break;
+        case DesktopDisplayMode::calendar:
+            m_calendar = new DesktopCalendarMode(this);
+            break;
+        case DesktopDisplayMode::days:
+            m_days = new DesktopDaysMode(m_deps.activities, m_deps.clock, daysInputs(), this);
+            break;
+        case DesktopDisplayMode::timeline:
+            m_timeline = new DesktopTimelineMode(m_deps.activities, m_deps.clock, timelineInputs(), this);
+            break;
+        }
+    }
+    if (m_list) {
+        m_list->setParams(DesktopListPanel::Params{
+            .activities = m_activities,
+            .exceptions = m_exceptions,
+            .selectedDate = m_state.anchor.date(),
+            .tags = m_tags,
+            .knowledgeItems = m_pages,
+            .onKnowledgeUpdate = m_deps.onKnowledgeUpdate,
+            .onKnowledgeDelete = m_deps.onKnowledgeDelete,
+            .onOpenKnowledgeItem = m_deps.onOpenKnowledgeItem,
+            .bottomSpacing = 0,
+        });
+    }
+    if (m_calendar) {
+        m_calendar->setParams(DesktopCalendarMode::Params{
+            .year = m_state.calendarYear,
+            .activities = m_activities,
+            .onDaySelected =
+                [this](QDate day) {
+                    TagActivitiesViewState next = m_state;
+                    next.openDayInTimeline(day);
+                    apply(next);
+                },
+            .bottomSpacing = 0,
+        });
+    }
+    if (m_days) m_days->setInputs(daysInputs());
+    if (m_timeline) m_timeline->setInputs(timelineInputs());
+}
+
+QWidget *TagActivitiesDesktop::view() const {
+    if (m_list) return m_list;
+    if (m_calendar) return m_calendar;
+    if (m_days) return m_days;
+    return m_timeline;
+}
+
+int TagActivitiesDesktop::heightForWidth(int width) const {
+    const int bar = m_bar->sizeHint().height() + ipx(kBarGap);
+    if (m_timeline) return bar + ipx(kTimelineHeight);
+    QWidget *shown = view();
+    if (!shown) return bar;
+    const int inset = m_list ? 2 * ipx(kListInset) : 0;
+    return bar + shown->heightForWidth(std::max(0, width - inset));
+}
+
+QSize TagActivitiesDesktop::sizeHint() const {
+    const int w = width() > 0 ? width() : ipx(800);
+    return QSize(w, heightForWidth(w));
+}
+
+void TagActivitiesDesktop::layoutSection() {
+    const int barHeight = m_bar->sizeHint().height();
+    m_bar->setGeometry(0, 0, width(), barHeight);
+    if (QWidget *shown = view()) {
+        const int inset = m_list ? ipx(kListInset) : 0;
+        const int top = barHeight + ipx(kBarGap);
+        const int w = std::max(0, width() - 2 * inset);
+        const int h = m_timeline ? ipx(kTimelineHeight) : shown->heightForWidth(w);
+        shown->setGeometry(inset, top, w, h);
+        shown->show();
+    }
+    const int height = heightForWidth(width());
+    if (height != m_lastHeight) {
+        m_lastHeight = height;
+        updateGeometry();
+        emit heightChanged();
+    }
+}
+
+void TagActivitiesDesktop::startScaleIn() {
+    if (m_scaleLayer) delete m_scaleLayer;
+    QWidget *shown = view();
+    if (!shown || !isVisible()) {
+        m_scaleIn.stop();
+        m_scaleIn.setValue(1);
+        return;
+    }
+    m_scaleIn.forward();
+    const QRect visible = shown->visibleRegion().boundingRect();
+    if (visible.isEmpty()) return;
+    auto *layer = new TagScaleInLayer(transparentPicture(shown, visible), m_scaleIn, this);
+    layer->setGeometry(QRect(shown->mapTo(this, visible.topLeft()), visible.size()));
+    layer->show();
+    layer->raise();
+    m_scaleLayer = layer;
+}
+
+void TagActivitiesDesktop::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    if (m_scaleLayer) delete m_scaleLayer;
+    layoutSection();
+}

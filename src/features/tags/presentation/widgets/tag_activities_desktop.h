@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/tags/domain/entities/tag.h"
+#include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_exception.h"
+#include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/tags/presentation/widgets/tag_activities_view_state.h"
+#include "shared/animations/animation_controller.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class ActivitiesBloc;
+class Clock;
+class DesktopCalendarMode;
+class DesktopDaysMode;
+class DesktopListPanel;
+class DesktopModeBar;
+class DesktopTimelineMode;
+class SettingsBloc;
+
+// The activities of a tag's page on wider windows: the mode bar in the fixed order list,
+// timeline, days, calendar and the view it chooses, only as tall as its content (the page
+// scrolls). It starts in the list on today; a change of view or of the days shown scales the new
+// view in from 0.96, never the first showing.
+class TagActivitiesDesktop final : public KitWidget {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        ActivitiesBloc &activities;
+        Clock &clock;
+        const SettingsBloc *settings = nullptr;
+        std::function<void(const KnowledgeItem &)> onKnowledgeUpdate;
+        std::function<void(const QString &)> onKnowledgeDelete;
+        std::function<void(const KnowledgeItem &)> onOpenKnowledgeItem;
+    };
+    static constexpr double kTimelineHeight = 560;
+
+    explicit TagActivitiesDesktop(Dependencies dependencies, QWidget *parent = nullptr);
+    ~TagActivitiesDesktop() override;
+
+    void setData(QList<Activity> activities, QList<ActivityException> exceptions, QList<Tag> tags,
+                 QList<KnowledgeItem> pages);
+    const TagActivitiesViewState &viewState() const { return m_state; }
+    const QList<Activity> &activities() const { return m_activities; }
+    const QList<ActivityException> &exceptions() const { return m_exceptions; }
+    DesktopModeBar *modeBar() const { return m_bar; }
+    DesktopListPanel *listPanel() const;
+    DesktopCalendarMode *calendarMode() const;
+    DesktopDaysMode *daysMode() const;
+    DesktopTimelineMode *timelineMode() const;
+    bool isScalingIn() const { return m_scaleIn.isRunning(); }
+
+    void apply(TagActivitiesViewState next);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+signals:
+    // The section's height changed; the page lays out again.
+    void heightChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void mountView();
+    void layoutSection();
+    QWidget *view() const;
+    void startScaleIn();
+
+    Dependencies m_deps;
+    TagActivitiesViewState m_state;
+    QList<Activity> m_activities;
+    QList<ActivityException> m_exceptions;
+    QList<Tag> m_tags;
+    QList<KnowledgeItem> m_pages;
+    DesktopModeBar *m_bar;
+    std::optional<DesktopDisplayMode> m_mountedMode;
+    QPointer<DesktopListPanel> m_list;
+    QPointer<DesktopCalendarMode> m_calendar;
+    QPointer<DesktopDaysMode> m_days;
+    QPointer<DesktopTimelineMode> m_timeline;
+    AnimationController m_scaleIn;
+    QPointer<QWidget> m_scaleLayer;
+    int m_lastHeight = -1;
+};

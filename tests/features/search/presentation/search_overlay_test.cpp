@@ -1,0 +1,164 @@
+#include "features/search/presentation/search_overlay.h"
+
+#include "features/search/presentation/widgets/search_content.h"
+#include "features/search/presentation/widgets/search_input.h"
+#include "features/tags/presentation/tags_rig.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace test_support;
+
+namespace {
+
+QList<Activity> manyActivities() {
+    QList<Activity> list{taggedActivity("bread", "Купить хлеб", {}, "В пекарне"),
+                         taggedActivity("milk", "Купить молоко", {})};
+    for (int i = 0; i < 40; ++i)
+        list << taggedActivity(QString("t%1").arg(i), QString("Task %1").arg(i), {});
+    return list;
+}
+
+struct SearchHarness {
+    SearchHarness(TagsRig &rig, int width, SearchContext context) : rig(rig) {
+        auto *root = new QWidget;
+        rig.show(root, width);
+        content = static_cast<SearchContent *>(SearchOverlay::show(
+            root, {rig.activities.bloc, rig.knowledge.knowledge, rig.tags()},
+            [this](const Activity &activity) { log << "locate " + activity.id(); },
+            {.onActivity = [this](const Activity &activity) { log << "activity " + activity.id(); },
+             .onKnowledge = [this](const KnowledgeItem &item) { log << "page " + item.id(); },
+             .onTag = [this](const Tag &tag) { log << "tag " + tag.id(); }},
+            context));
+        rig.pass();
+    }
+    QLineEdit *field() const { return content->input()->lineEdit(); }
+    // Typed key by key, Cyrillic included, as a keyboard delivers text.
+    void type(const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field(), &release);
+        }
+    }
+    QStringList hitIds() const {
+        QStringList ids;
+        for (const SearchResultRow &row : content->results()->rows())
+            std::visit([&](const auto &hit) { ids << hit.id(); }, row.hit);
+        return ids;
+    }
+
+    TagsRig &rig;
+    QPointer<SearchContent> content;
+    QStringList log;
+};
+
+} // namespace
+
+TEST(SearchOverlayTest, FiltersOnEveryKeystrokeWithTheCapsAndTheClearButton) {
+    TagsRig rig({}, manyActivities());
+    SearchHarness search(rig, 900, SearchContext::activities);
+    ASSERT_TRUE(search.content);
+    EXPECT_EQ(search.field()->window()->focusWidget(), search.field())
+        << "the field takes the keyboard after the first frame";
+    EXPECT_EQ(search.hitIds().size(), 20);
+    search.type("task");
+    EXPECT_EQ(search.hitIds().size(), 30);
+    search.field()->clear();
+    search.type(QString::fromUtf8("ХЛЕБ"));
+    EXPECT_EQ(search.hitIds(), QStringList{"bread"});
+    search.field()->selectAll();
+    search.type(QString::fromUtf8("пекарн"));
+    EXPECT_EQ(search.hitIds(), QStringList{"bread"}) << "the description matches";
+
+    SearchInput *input = search.content->input();
+    QTest::mouseClick(input, Qt::LeftButton, {}, input->clearButtonRect().center().toPoint());
+    EXPECT_TRUE(search.field()->text().isEmpty());
+    EXPECT_EQ(search.hitIds().size(), 20);
+}
+
+TEST(SearchOverlayTest, ArrowsAndEnterOpenTheHighlightedHitAfterTheSearchCloses) {
+    struct Case {
+        const char *name;
+        int width;
+        QString expected;
+    };
+    // In the dialog the activity opens; in the sheet it is shown in place.
+    const Case cases[] = {{"dialog", 900, "activity milk"}, {"sheet", 400, "locate milk"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TagsRig rig({}, manyActivities());
+        SearchHarness search(rig, c.width, SearchContext::activities);
+        search.type(QString::fromUtf8("купить"));
+        ASSERT_EQ(search.hitIds(), (QStringList{"bread", "milk"}));
+        QTest::keyClick(search.field(), Qt::Key_Down);
+        QTest::keyClick(search.field(), Qt::Key_Down);
+        QTest::keyClick(search.field(), Qt::Key_Down);
+        EXPECT_EQ(search.content->results()->highlighted(), 1) << "the highlight stops at the last row";
+        QTest::keyClick(search.field(), Qt::Key_Up);
+        QTest::keyClick(search.field(), Qt::Key_Down);
+        QTest::keyClick(search.field(), Qt::Key_Return);
+        rig.pass();
+        EXPECT_EQ(search.log, QStringList{c.expected});
+        EXPECT_TRUE(rig.overlays().isEmpty());
+    }
+}
+
+TEST(SearchOverlayTest, ASheetRowLocatesAndItsOpenButtonOpens) {
+    TagsRig rig({}, manyActivities());
+    SearchHarness search(rig, 400, SearchContext::activities);
+    SearchResultsView *results = search.content->results();
+    QTest::mouseClick(results, Qt::LeftButton, {}, results->openButtonRect(1).center().toPoint());
+    rig.pass();
+    EXPECT_EQ(search.log, QStringList{"activity milk"});
+}
+
+TEST(SearchOverlayTest, EachContextListsItsOwnKindAndSaysWhenNothingIsThere) {
+    TagsRig rig({knowledgeTag("w", QString::fromUtf8("Работа"))}, {},
+                {knowledgePage("p", {.id = {}, .title = "x"})});
+    {
+        SearchHarness tags(rig, 900, SearchContext::tags);
+        tags.type(QString::fromUtf8("РАБ"));
+        EXPECT_EQ(tags.hitIds(), QStringList{"w"});
+        QTest::keyClick(tags.field(), Qt::Key_Return);
+        rig.pass();
+        EXPECT_EQ(tags.log, QStringList{"tag w"});
+    }
+    {
+        SearchHarness pages(rig, 900, SearchContext::knowledge);
+        pages.type("zzz");
+        EXPECT_TRUE(pages.hitIds().isEmpty());
+        QTest::keyClick(pages.field(), Qt::Key_Escape);
+        rig.pass();
+        EXPECT_TRUE(rig.overlays().isEmpty());
+        EXPECT_TRUE(pages.log.isEmpty());
+    }
+    // Activities still loading list nothing.
+    TagsRig loading({}, manyActivities(), {}, false);
+    SearchHarness activities(loading, 900, SearchContext::activities);
+    EXPECT_TRUE(activities.hitIds().isEmpty());
+}
+
+TEST(SearchOverlayTest, AHitClosesTheSearchBeforeItsHandlerRuns) {
+    TagsRig rig({}, manyActivities());
+    QStringList log;
+    auto *content = new SearchContent(
+        {rig.activities.bloc, rig.knowledge.knowledge, rig.tags()},
+        {.context = SearchContext::activities,
+         .isSheet = true,
+         .onLocateActivity = [&](const Activity &activity) { log << "locate " + activity.id(); },
+         .handlers = {.onActivity = [&](const Activity &activity) { log << "open " + activity.id(); }},
+         .close = [&] { log << "close"; }});
+    rig.show(content, 400);
+    SearchResultsView *results = content->results();
+    QTest::mouseClick(results, Qt::LeftButton, {}, results->rowRect(0).center());
+    QTest::mouseClick(results, Qt::LeftButton, {}, results->locateButtonRect(1).center().toPoint());
+    QTest::mouseClick(results, Qt::LeftButton, {}, results->openButtonRect(1).center().toPoint());
+    EXPECT_EQ(log, (QStringList{"close", "locate bread", "close", "locate milk", "close", "open milk"}));
+}
