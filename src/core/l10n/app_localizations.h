@@ -64,6 +64,9 @@ public:
     virtual QString knowledgeEnterTitleFirst() const = 0;
     virtual QString knowledgeTogglesCannotNest() const = 0;
     virtual QString knowledgeImageTooLarge() const = 0;
+    virtual QString knowledgeMovingBlock() const = 0;
+    virtual QString knowledgeDeleteBlock() const = 0;
+    virtual QString knowledgeEmptyToggle() const = 0;
     virtual QString closeAction() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.

@@ -64,6 +64,11 @@ public:
     QString knowledgeImageTooLarge() const override {
         return QStringLiteral("Image is too large (max 5 MB)");
     }
+    QString knowledgeMovingBlock() const override { return QStringLiteral("Moving block..."); }
+    QString knowledgeDeleteBlock() const override { return QStringLiteral("Delete block"); }
+    QString knowledgeEmptyToggle() const override {
+        return QStringLiteral("Empty toggle. Click to add content.");
+    }
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }

@@ -68,6 +68,11 @@ public:
     QString knowledgeImageTooLarge() const override {
         return QStringLiteral("Изображение слишком большое (макс. 5 МБ)");
     }
+    QString knowledgeMovingBlock() const override { return QStringLiteral("Перемещение блока..."); }
+    QString knowledgeDeleteBlock() const override { return QStringLiteral("Удалить блок"); }
+    QString knowledgeEmptyToggle() const override {
+        return QStringLiteral("Пустой переключатель. Нажмите, чтобы добавить содержимое.");
+    }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }

@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/column_layout.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 
 #include <QFontMetricsF>
@@ -17,7 +18,7 @@ namespace {
 // Room left of the text for list markers, and the indent of toggle children.
 constexpr double kMarkerInset = 26;
 constexpr double kToggleInset = 24;
-constexpr double kColumnGap = 24;
+constexpr double kStackInset = 24;
 constexpr double kCardHeight = 44;
 constexpr double kDividerHeight = 17;
 
@@ -31,14 +32,15 @@ void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
         row.texts.clear();
         row.decorations.clear();
         row.views.clear();
+        row.columns.clear();
         row.height = estimate(row.block);
     }
     m_unmeasured = rowCount();
     m_topsDirty = true;
 }
 
-void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
-    if (document == m_document) return;
+BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &document) {
+    if (document == m_document) return {};
     const BlockList &blocks = document ? document->blocks() : BlockList();
     const auto oldCount = static_cast<qsizetype>(m_rows.size());
     const qsizetype newCount = blocks.size();
@@ -51,6 +53,11 @@ void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
     while (suffix < oldCount - prefix && suffix < newCount - prefix &&
            m_rows[oldCount - 1 - suffix].block == blocks[newCount - 1 - suffix])
         ++suffix;
+    const Change change{.first = static_cast<int>(prefix),
+                        .oldEnd = static_cast<int>(oldCount - suffix),
+                        .newEnd = static_cast<int>(newCount - suffix),
+                        .oldSpan =
+                            rowTop(static_cast<int>(oldCount - suffix)) - rowTop(static_cast<int>(prefix))};
     QHash<const EditorBlock *, qsizetype> previous;
     for (qsizetype i = prefix; i < oldCount - suffix; ++i)
         previous.insert(m_rows[i].block.get(), i);
@@ -76,6 +83,7 @@ void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
                   std::make_move_iterator(middle.end()));
     m_document = document;
     m_topsDirty = true;
+    return change;
 }
 
 void BlockDocumentLayout::invalidateBlock(const QString &blockId) {
@@ -95,6 +103,7 @@ void BlockDocumentLayout::invalidateAll() {
         row.texts.clear();
         row.decorations.clear();
         row.views.clear();
+        row.columns.clear();
     }
     m_topsDirty = true;
 }
@@ -297,20 +306,32 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
     }
     if (const auto *columns = block->as<ColumnContainerBlock>()) {
         const auto &list = columns->columns();
-        double ratioSum = 0;
+        // Narrow windows stack the columns: every block of the first column, then the next.
+        if (m_metrics.compactText) {
+            double total = 0;
+            for (const auto &column : list)
+                total += layoutBlocks(column.blocks(), x + kStackInset * s, y + total,
+                                      width - kStackInset * s, false, row);
+            return std::max(total, kCardHeight * s);
+        }
+        QList<double> ratios;
         for (const auto &column : list)
-            ratioSum += std::max(0.0, column.widthRatio());
-        const double gaps = kColumnGap * s * std::max<qsizetype>(0, list.size() - 1);
+            ratios.append(column.widthRatio());
+        const QList<double> widths = ColumnLayout::widths(ratios, width, ColumnLayout::kGap * s);
+        BlockColumnsBox box{.block = block};
         double cx = x;
         double tallest = 0;
-        for (const auto &column : list) {
-            const double share =
-                ratioSum > 0 ? std::max(0.0, column.widthRatio()) / ratioSum : 1.0 / list.size();
-            const double columnWidth = std::max(1.0, (width - gaps) * share);
-            tallest = std::max(tallest, layoutBlocks(column.blocks(), cx, y, columnWidth, false, row));
-            cx += columnWidth + kColumnGap * s;
+        for (int i = 0; i < list.size(); ++i) {
+            const double columnWidth = std::max(1.0, widths[i]);
+            tallest = std::max(tallest, layoutBlocks(list[i].blocks(), cx, y, columnWidth, false, row));
+            cx += widths[i];
+            if (i + 1 < list.size()) box.dividerLefts.append(cx);
+            cx += ColumnLayout::kGap * s;
         }
-        return std::max(tallest, kCardHeight * s);
+        const double height = std::max(tallest, kCardHeight * s);
+        box.rect = QRectF(x, y, width, height);
+        row.columns.append(box);
+        return height;
     }
     const double height = m_viewHeight ? m_viewHeight(block, topLevel, width) : kCardHeight * s;
     row.views.append({.block = block, .isTopLevel = topLevel, .rect = QRectF(x, y + gap, width, height)});
@@ -330,6 +351,7 @@ void BlockDocumentLayout::measure(int index) {
     row.texts.clear();
     row.decorations.clear();
     row.views.clear();
+    row.columns.clear();
     row.height = layoutBlock(row.block, 0, 0, m_metrics.width, true, row);
     if (!row.measured) --m_unmeasured;
     row.measured = true;

@@ -47,6 +47,15 @@ struct BlockViewBox {
     QRectF rect;
 };
 
+// A column container as laid out side by side: where its dividers are, for resizing.
+struct BlockColumnsBox {
+    BlockPtr block;
+    // In document coordinates relative to the row's top; the whole container.
+    QRectF rect;
+    // The left edge of each divider's 24 px handle, over the gap after column i.
+    QList<double> dividerLefts;
+};
+
 struct BlockRowGeometry {
     BlockPtr block;
     double height = 0;
@@ -54,6 +63,7 @@ struct BlockRowGeometry {
     QList<BlockTextBox> texts;
     QList<BlockDecoration> decorations;
     QList<BlockViewBox> views;
+    QList<BlockColumnsBox> columns;
 };
 
 // The cached layout of a document's top-level rows. Rows are measured when first needed and
@@ -74,7 +84,15 @@ public:
 
     void setMetrics(const Metrics &metrics);
     const Metrics &metrics() const { return m_metrics; }
-    void setDocument(const DocumentPtr &document);
+    // Which rows a new document replaced: [first, newEnd) now stand where [first, oldEnd) stood,
+    // which were `oldSpan` high; every row outside that range is the same block as before.
+    struct Change {
+        int first = 0;
+        int oldEnd = 0;
+        int newEnd = 0;
+        double oldSpan = 0;
+    };
+    Change setDocument(const DocumentPtr &document);
     const DocumentPtr &document() const { return m_document; }
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }

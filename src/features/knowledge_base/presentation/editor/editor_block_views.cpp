@@ -212,7 +212,7 @@ void EditorBlockViews::setActive(const std::optional<QString> &blockId) {
         m_editor.m_state->clearSelection();
     }
     syncWidgets();
-    m_editor.update();
+    m_editor.markAllDirty();
 }
 
 void EditorBlockViews::syncWidgets() {
@@ -295,11 +295,11 @@ void EditorBlockViews::requestRelayout(const QString &blockId) {
     m_editor.m_layout.invalidateBlock(blockId);
     m_editor.syncScrollBar();
     syncWidgets();
-    m_editor.update();
+    m_editor.markAllDirty();
 }
 
 void EditorBlockViews::requestRepaint(const QString &blockId) {
-    if (const auto hit = findBox(blockId)) m_editor.update(hit->rect.toAlignedRect());
+    if (const auto hit = findBox(blockId)) m_editor.markDirty(hit->rect);
 }
 
 void EditorBlockViews::deactivateBlockView(const QString &blockId) {

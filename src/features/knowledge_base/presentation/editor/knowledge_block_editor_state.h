@@ -132,6 +132,26 @@ public:
     };
     using CreateChildPage = std::function<std::optional<ChildPage>()>;
     void setCreateChildPage(CreateChildPage create) { m_createChildPage = std::move(create); }
+    // Dragging blocks by their handle. The dragged path and the gap it would land in (a path
+    // addressing the place before which it goes) live here; the view reports where the pointer
+    // is. Each successful drop is one structural change.
+    void startDrag(const BlockPath &path);
+    void endDrag();
+    const std::optional<BlockPath> &draggingPath() const { return m_draggingPath; }
+    const std::optional<BlockPath> &dropHoverPath() const { return m_dropHoverPath; }
+    bool isValidDrop(const std::optional<BlockPath> &source, const BlockPath &target) const;
+    // Whether top-level gap `gap` (before block `gap`) may take the dragged block or selection.
+    bool isValidDropTarget(int gap) const;
+    // The pointer over top-level row `index`, in its lower half or not.
+    void updateHoverFromBlock(int index, bool lowerHalf);
+    // The pointer over a block inside a toggle or column, in its lower half or not.
+    void updateHoverFromContainerChild(const BlockPath &path, bool lowerHalf);
+    void clearDropHover();
+    // Drops the dragged block (or the selection it belongs to) at `target`.
+    void moveBlock(const BlockPath &source, const BlockPath &target);
+    // Puts the dragged block beside the block at `target` in columns (left when `placeBefore`).
+    void createColumnAt(const BlockPath &source, const BlockPath &target, bool placeBefore);
+
     // Names a new database gets, in the interface's language.
     void setDatabasePresetNames(DatabasePresetNames names) { m_presetNames = std::move(names); }
 
@@ -148,6 +168,8 @@ signals:
     // A page read in the background is in place.
     void loaded();
     void notice(EditorNotice notice);
+    // A drag started, ended, or its drop place moved.
+    void dragChanged();
     // A block was inserted by a command; the view brings it into sight.
     void blockInserted(const QString &blockId);
 
@@ -161,6 +183,10 @@ private:
     void report(bool structural);
     BlockPtr makeBlock(InsertBlockType type);
     std::optional<BlockPtr> realizeSubPage();
+    void setDropHover(std::optional<BlockPath> path);
+    void moveSelectedBlocks(int gap);
+    void moveSelectedBlocksToZone(const BlockPath &target);
+    void installMoved(DocumentPtr next);
 
     Clock &m_clock;
     DocumentPtr m_document;
@@ -177,6 +203,8 @@ private:
     std::set<int> m_selected;
     bool m_loading = false;
     CreateChildPage m_createChildPage;
+    std::optional<BlockPath> m_draggingPath;
+    std::optional<BlockPath> m_dropHoverPath;
     DatabasePresetNames m_presetNames = DatabasePresetNames::english();
     Lifetime m_lifetime;
 };

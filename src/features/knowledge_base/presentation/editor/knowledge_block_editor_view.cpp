@@ -4,8 +4,11 @@
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/utils/easing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +41,8 @@ constexpr double kLeaveRowThreshold = 10;
 constexpr double kAutoScrollZone = 60;
 constexpr double kAutoScrollMaxStep = 24;
 constexpr std::chrono::milliseconds kAutoScrollTick{16};
+constexpr std::chrono::milliseconds kCaretBlinkPeriod{600};
+constexpr std::chrono::milliseconds kCaretSolidAfterEdit{500};
 
 bool isCtrl(const QKeyEvent *event) {
     return event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
@@ -60,14 +65,14 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         if (qRound(m_scroll) == value) return;
         m_scroll = value;
         m_blockViews->syncWidgets();
-        update();
+        markAllDirty();
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::documentChanged, this,
             &KnowledgeBlockEditorView::onDocumentChanged);
     connect(m_state.get(), &KnowledgeBlockEditorState::titleChanged, this, [this](const QString &title) {
         layoutTitle();
         syncScrollBar();
-        update();
+        markAllDirty();
         emit titleChanged(title);
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::activationChanged, this,
@@ -93,7 +98,8 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         const double bottom = rowsTop() + m_layout.rowTop(path->rootIndex() + 1);
         if (top < m_scroll || bottom > m_scroll + height()) scrollTo(top - height() * 0.2);
     });
-    connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this,
+            &KnowledgeBlockEditorView::markAllDirty);
     connect(m_state.get(), &KnowledgeBlockEditorState::loaded, this, [this] {
         relayout();
         emit loaded();
@@ -103,12 +109,24 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         m_state->deactivate();
         m_state->titleController()->setCaret(caret);
         layoutTitle();
-        update();
+        markAllDirty();
     });
     m_l10n = l10n();
     m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
                                                                            : DatabasePresetNames::english());
     m_blockViews = std::make_unique<EditorBlockViews>(*this);
+    m_chrome = std::make_unique<EditorBlockChrome>(*this);
+    connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this,
+            &KnowledgeBlockEditorView::markAllDirty);
+    m_caretBlink = new AnimationController(kCaretBlinkPeriod, this);
+    connect(m_caretBlink, &AnimationController::ticked, this, [this] {
+        if (!m_paintedCaret.isEmpty()) markDirty(m_paintedCaret.adjusted(-px(2), -px(2), px(2), px(2)));
+    });
+    // Back and forth for as long as it blinks.
+    connect(m_caretBlink, &AnimationController::finished, this, [this] {
+        if (!hasFocus()) return;
+        m_caretBlink->isReversing() ? m_caretBlink->forward() : m_caretBlink->reverse();
+    });
     m_layout.setViewHeight([this](const BlockPtr &block, bool topLevel, double width) {
         return m_blockViews->heightFor(block, topLevel, width);
     });
@@ -134,10 +152,11 @@ void KnowledgeBlockEditorView::onActivationChanged() {
                                    &KnowledgeBlockEditorView::reportLiveChange);
     ensureCaretVisible();
     reportLiveChange();
-    update();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::reportLiveChange() {
+    caretEdited();
     if (m_liveChangeHook) m_liveChangeHook(liveText());
 }
 
@@ -168,7 +187,7 @@ void KnowledgeBlockEditorView::setPageTitleSource(
 }
 
 void KnowledgeBlockEditorView::refreshPageTitles() {
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::open(const QString &content, const QString &title) {
@@ -260,16 +279,100 @@ void KnowledgeBlockEditorView::relayout() {
     syncScrollBar();
     scheduleRefine();
     m_blockViews->syncWidgets();
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
-    m_layout.setDocument(document);
+    const bool titleWas = m_layout.document() && m_layout.document()->showTitle();
+    const auto change = m_layout.setDocument(document);
+    // The rows on screen are measured now, so only what moved is repainted.
+    const double visibleTop = m_scroll - rowsTop();
+    const double shift = m_layout.measureRange(std::max(0.0, visibleTop), visibleTop + height());
+    if (shift != 0 && visibleTop > 0) m_scroll += shift;
     syncScrollBar();
     scheduleRefine();
     m_blockViews->syncWidgets();
-    update();
+    if (titleWas != document->showTitle() || (shift != 0 && visibleTop > 0)) {
+        markAllDirty();
+    } else {
+        const double top = rowsTop() + m_layout.rowTop(change.first) - m_scroll;
+        const double span = m_layout.rowTop(change.newEnd) - m_layout.rowTop(change.first);
+        // Rows below the change keep their place unless its height changed.
+        markDirty(QRectF(0, top, width(), std::abs(span - change.oldSpan) < 0.01 ? span : height() - top));
+    }
     emit documentChanged(document);
+}
+
+void KnowledgeBlockEditorView::markDirty(const QRectF &rect) {
+    if (rect.isEmpty()) return;
+    const QRect area = rect.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(this->rect());
+    if (area.isEmpty()) return;
+    m_dirty += area;
+    update(area);
+}
+
+void KnowledgeBlockEditorView::markAllDirty() {
+    m_dirty = rect();
+    update();
+}
+
+QRectF KnowledgeBlockEditorView::liveRowRect() const {
+    if (m_titleLive) return QRectF(0, titleTop() - m_scroll, width(), m_titleHeight);
+    if (!m_state->liveBlockId()) return {};
+    auto *self = const_cast<KnowledgeBlockEditorView *>(this);
+    const auto found = self->m_layout.findTextBox(*m_state->liveBlockId());
+    if (!found) return {};
+    const double top = rowsTop() + m_layout.rowTop(found->first) - m_scroll;
+    return QRectF(0, top, width(), m_layout.rowTop(found->first + 1) - m_layout.rowTop(found->first));
+}
+
+void KnowledgeBlockEditorView::markLiveDirty() {
+    // Where the caret was painted and where the live text is now.
+    if (!m_paintedCaret.isEmpty()) markDirty(m_paintedCaret.adjusted(-px(2), -px(2), px(2), px(2)));
+    markDirty(liveRowRect());
+}
+
+double KnowledgeBlockEditorView::caretSqueeze() const {
+    return 1 - Easing::kEaseInOut(std::clamp(m_caretBlink->value(), 0.0, 1.0));
+}
+
+bool KnowledgeBlockEditorView::isCaretBlinking() const {
+    return m_caretBlink->isRunning();
+}
+
+void KnowledgeBlockEditorView::caretEdited() {
+    // Solid while the user types; the squeeze comes back once the keys rest.
+    m_caretBlink->stop();
+    m_caretBlink->setValue(0);
+    m_caretRestart = AnimationClock::instance().singleShot(kCaretSolidAfterEdit, this, [this] {
+        m_caretRestart = Subscription();
+        updateCaretBlink();
+    });
+}
+
+void KnowledgeBlockEditorView::updateCaretBlink() {
+    const auto *controller = liveController();
+    const bool wanted = hasFocus() && controller && controller->selection().isCollapsed() &&
+                        m_state->selectedIndices().empty();
+    if (!wanted) {
+        m_caretRestart.cancel();
+        m_caretBlink->stop();
+        m_caretBlink->setValue(0);
+    } else if (!m_caretBlink->isRunning() && !m_caretRestart.isActive()) {
+        m_caretBlink->forward(false);
+    }
+}
+
+void KnowledgeBlockEditorView::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    updateCaretBlink();
+    markLiveDirty();
+}
+
+void KnowledgeBlockEditorView::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    updateCaretBlink();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::scheduleRefine() {
@@ -298,7 +401,7 @@ void KnowledgeBlockEditorView::scrollTo(double offset) {
     m_scroll = std::clamp(offset, 0.0, std::max(0.0, total - height()));
     syncScrollBar();
     m_blockViews->syncWidgets();
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::syncScrollBar() {
@@ -457,8 +560,22 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         painter.setBrush(fill);
         painter.drawRoundedRect(band, px(8), px(8));
     }
+    m_chrome->paint(painter);
+    m_paintedCaret = {};
     if (hasFocus() && m_state->selectedIndices().empty()) {
-        if (const auto caret = caretRect()) painter.fillRect(*caret, c.textPrimary);
+        const auto caret = caretRect();
+        const auto *controller = liveController();
+        if (caret && controller && controller->selection().isCollapsed()) {
+            m_paintedCaret = *caret;
+            // The kit's caret: a rounded bar that blinks by squeezing to its vertical centre.
+            const double h = caret->height() * caretSqueeze();
+            if (h > 0) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(c.textPrimary);
+                painter.drawRoundedRect(QRectF(caret->left(), caret->center().y() - h / 2, caret->width(), h),
+                                        px(1), px(1));
+            }
+        }
     }
 }
 
@@ -486,7 +603,14 @@ void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
         const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
         if (top > this->height() || top + height < 0) continue;
         painter.fillRect(QRectF(content.left() - px(8), top, content.width() + px(16), height), fill);
-        if (!narrow) painter.fillRect(QRectF(content.left() - px(24), top, px(4), height), theme().primary);
+        // The strip's bar in the gutter beside the block.
+        if (!narrow) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(theme().primary);
+            painter.drawRoundedRect(
+                QRectF(content.left() - px(9), top + px(6), px(4), std::max(0.0, height - px(12))), px(2),
+                px(2));
+        }
     }
 }
 
@@ -513,7 +637,7 @@ void KnowledgeBlockEditorView::applyBand() {
         m_state->deactivate();
     }
     m_state->setSelectedIndices(std::move(indices));
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometry &row, double top) {
@@ -682,7 +806,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
         }
         text.controller->setSelection(text.controller->selection().base, offset);
         updatePrimarySelection();
-        update();
+        markAllDirty();
         return;
     }
     if (m_state->document()->showTitle() && documentPoint.y() < rowsTop() - px(kTitleGap) / 2) {
@@ -698,7 +822,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
             }
         }
         m_state->titleController()->setCaret(offset);
-        update();
+        markAllDirty();
         return;
     }
     const auto hit =
@@ -711,7 +835,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
     } else {
         m_state->activateBlock(box.blockId, hit->offset);
     }
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
@@ -738,7 +862,7 @@ void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
     if (nearest < 0 || y > m_layout.rowTop(lastText + 1)) {
         m_titleLive = false;
         m_state->focusTrailingLine();
-        update();
+        markAllDirty();
         return;
     }
     const double inRow = std::clamp(y, m_layout.rowTop(nearest) + 1, m_layout.rowTop(nearest + 1) - 1);
@@ -756,6 +880,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    if (m_chrome->press(event)) return;
     if (pressOnDecoration(QPointF(point.x(), point.y() + m_scroll))) return;
     const int row = rowAtView(point);
     // A press at the height of a selected block keeps the selection (for its keys and drag).
@@ -782,7 +907,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     }
     // Away from text (margins, gaps, cards) a press arms the rubber band on wide windows; on text
     // it only watches for the pointer leaving the row.
-    if (!narrow || m_selecting) {
+    if ((!narrow && !m_chrome->blocksBand(point)) || m_selecting) {
         m_bandStart = QPointF(point.x(), point.y() + m_scroll);
         m_bandEnd = *m_bandStart;
         m_banding = false;
@@ -791,6 +916,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
     if (m_blockViews->move(event)) return;
+    if (m_chrome->move(event)) return;
     if ((event->buttons() & Qt::LeftButton) && m_bandStart) {
         const QPointF documentPoint(event->position().x(), event->position().y() + m_scroll);
         const QPointF delta = documentPoint - *m_bandStart;
@@ -888,6 +1014,7 @@ void KnowledgeBlockEditorView::stopAutoScroll() {
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     stopAutoScroll();
     if (m_blockViews->release(event)) return;
+    if (m_chrome->release(event)) return;
     const bool wasSelecting = m_selecting;
     const bool wasBanding = m_banding;
     const bool armed = m_bandStart.has_value();
@@ -897,7 +1024,7 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     m_pressRow = -1;
     if (event->button() != Qt::LeftButton) return;
     if (wasBanding) {
-        update();
+        markAllDirty();
         return;
     }
     // A click on the page around the blocks puts the caret on the nearest line.
@@ -914,6 +1041,11 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
         if (text.controller->onOpenLink) text.controller->onOpenLink(*link);
 }
 
+void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
+    m_chrome->leave();
+    KitWidget::leaveEvent(event);
+}
+
 void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
     if (m_blockViews->doubleClick(event)) return;
     const LiveText text = live();
@@ -924,7 +1056,7 @@ void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
     const int end = text.layout->nextCursorPosition(start, QTextLayout::SkipWords);
     text.controller->setSelection(start, end);
     updatePrimarySelection();
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::moveCaret(int position, bool extend) {
@@ -937,7 +1069,7 @@ void KnowledgeBlockEditorView::moveCaret(int position, bool extend) {
         controller->setCaret(position);
     }
     ensureCaretVisible();
-    update();
+    markLiveDirty();
 }
 
 int KnowledgeBlockEditorView::lineStep(const LiveText &text, int direction, bool &leftText) const {
@@ -962,7 +1094,7 @@ void KnowledgeBlockEditorView::insertText(const QString &text) {
     const auto selection = controller->selection();
     controller->replace(selection.start(), selection.end(), text);
     ensureCaretVisible();
-    update();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::deleteBackward(bool word) {
@@ -975,7 +1107,7 @@ void KnowledgeBlockEditorView::deleteBackward(bool word) {
     }
     if (selection.base == 0) {
         text.controller->backspaceAtStart();
-        update();
+        markLiveDirty();
         return;
     }
     const int from =
@@ -984,7 +1116,7 @@ void KnowledgeBlockEditorView::deleteBackward(bool word) {
                     : selection.base - 1;
     text.controller->replace(from, selection.base, {});
     ensureCaretVisible();
-    update();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::deleteForward(bool word) {
@@ -1002,7 +1134,7 @@ void KnowledgeBlockEditorView::deleteForward(bool word) {
                                                                               : QTextLayout::SkipCharacters)
                        : selection.base + 1;
     text.controller->replace(selection.base, to, {});
-    update();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::copySelection(bool cut) {
@@ -1039,7 +1171,7 @@ bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
     }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         m_state->deleteSelectedBlocks();
-        update();
+        markAllDirty();
         return true;
     }
     // Undo and redo leave the selection as it is; other keys do nothing while blocks are selected.
@@ -1052,6 +1184,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         KitWidget::keyPressEvent(event);
         return;
     }
+    if (m_chrome->keyPress(event)) return;
     if (m_blockViews->keyPress(event)) return;
     if (m_liveKeyHook && m_state->selectedIndices().empty()) {
         if (const auto info = liveText(); info && m_liveKeyHook(event, *info)) return;
@@ -1070,7 +1203,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         } else {
             m_state->undo();
         }
-        update();
+        markAllDirty();
         return;
     }
     const LiveText text = live();
@@ -1097,7 +1230,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         }
         text.controller->setSelection(0, length);
         updatePrimarySelection();
-        update();
+        markAllDirty();
         return;
     }
     switch (event->key()) {
@@ -1142,7 +1275,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
             if (!up && selection.isCollapsed() && selection.base == length) {
                 m_titleLive = false;
                 m_state->navigateToNextBlock(-1);
-                update();
+                markAllDirty();
                 return;
             }
             return moveCaret(up ? 0 : length, false);
@@ -1176,7 +1309,7 @@ void KnowledgeBlockEditorView::inputMethodEvent(QInputMethodEvent *event) {
     }
     m_preedit = event->preeditString();
     ensureCaretVisible();
-    update();
+    markLiveDirty();
     event->accept();
 }
 

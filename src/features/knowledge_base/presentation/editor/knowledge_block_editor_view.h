@@ -4,13 +4,16 @@
 #include "features/knowledge_base/presentation/editor/block_document_layout.h"
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
+#include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QPointer>
+#include <QRegion>
 
 #include <optional>
 
 class Clock;
+class EditorBlockChrome;
 class EditorBlockViews;
 class QScrollBar;
 
@@ -46,6 +49,7 @@ public:
     // The views of non-text blocks; kinds not registered show a plain card.
     void setBlockRowViews(BlockRowViewFactory factory);
     EditorBlockViews &blockViews() { return *m_blockViews; }
+    EditorBlockChrome &chrome() { return *m_chrome; }
 
     // Sees every key while a text block or toggle title is live, before the editor; true takes
     // the key (a menu open over the text navigating with the arrows).
@@ -72,6 +76,12 @@ public:
     // Test hooks into the one layout paint and hit-testing share.
     BlockDocumentLayout &documentLayout() { return m_layout; }
     std::optional<QRectF> caretRect() const;
+    // What the view asked to repaint since the last call: keys and the caret's blink repaint the
+    // rows they change, not the view.
+    QRegion takeDirtyRegion() { return std::exchange(m_dirty, QRegion()); }
+    // The drawn fraction of the caret's height while it blinks: 1 solid, 0 gone.
+    double caretSqueeze() const;
+    bool isCaretBlinking() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -92,13 +102,17 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void environmentChanged() override;
     void retranslate() override;
 
 private:
+    friend class EditorBlockChrome;
     friend class EditorBlockViews;
     struct LiveText {
         BlockTextEditingController *controller = nullptr;
@@ -141,6 +155,14 @@ private:
     void paintText(QPainter &painter, const BlockTextBox &box, QPointF origin);
     QString hintFor(const BlockTextBox &box) const;
     void onActivationChanged();
+    void markDirty(const QRectF &rect);
+    void markAllDirty();
+    // The row of the live text (or the title) across the whole width, in view coordinates.
+    QRectF liveRowRect() const;
+    void markLiveDirty();
+    // The caret is solid while the user types and squeezes again once the keys rest.
+    void caretEdited();
+    void updateCaretBlink();
     void reportLiveChange();
 
     Clock &m_clock;
@@ -169,7 +191,12 @@ private:
     std::unique_ptr<AppLocalizations> m_l10n;
     std::function<std::optional<QString>(const QString &)> m_pageTitleSource;
     std::unique_ptr<EditorBlockViews> m_blockViews;
+    std::unique_ptr<EditorBlockChrome> m_chrome;
     LiveKeyHook m_liveKeyHook;
     LiveChangeHook m_liveChangeHook;
     QMetaObject::Connection m_liveConnection;
+    QRegion m_dirty;
+    AnimationController *m_caretBlink = nullptr;
+    Subscription m_caretRestart;
+    QRectF m_paintedCaret;
 };

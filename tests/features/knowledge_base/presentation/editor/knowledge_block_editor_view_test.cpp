@@ -1,13 +1,17 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
+#include "shared/animations/animation_clock.h"
+
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -259,3 +263,46 @@ TEST_F(KnowledgeBlockEditorViewTest, ABandHeldNearTheBottomScrollsEvery16msUntil
 }
 
 } // namespace
+
+TEST_F(KnowledgeBlockEditorViewTest, AKeyAndTheCaretBlinkRepaintOnlyWhatTheyChange) {
+    AnimationClock::set(&clock);
+    const auto restore = qScopeGuard([] { AnimationClock::set(nullptr); });
+    BlockList blocks;
+    for (int i = 0; i < 30; ++i)
+        blocks << TextBlock::create(u"Line %1"_qs.arg(i), {.id = u"b%1"_qs.arg(i)});
+    open(blocks);
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    ASSERT_TRUE(view.hasFocus());
+    view.state().activateBlock(u"b5"_qs, 2);
+    view.repaint();
+    view.takeDirtyRegion();
+    const auto rowOf = [&](const QString &id) {
+        const int row = view.state().indexOfBlock(id);
+        const double top = view.caretRect()->center().y();
+        return std::pair{row, top};
+    };
+
+    QTest::keyClicks(&view, u"x"_qs);
+    const QRect typed = view.takeDirtyRegion().boundingRect();
+    const auto [row, caretY] = rowOf(u"b5"_qs);
+    const double rowHeight = view.documentLayout().rowTop(row + 1) - view.documentLayout().rowTop(row);
+    EXPECT_TRUE(typed.contains(QPoint(view.width() / 2, qRound(caretY))));
+    EXPECT_LE(typed.height(), rowHeight + 4) << "the row typed into, not the view";
+    EXPECT_DOUBLE_EQ(view.caretSqueeze(), 1) << "solid while typing";
+
+    // Half a second after the last key the caret squeezes again, repainting only its own box.
+    view.repaint();
+    view.takeDirtyRegion();
+    clock.advance(std::chrono::milliseconds(700));
+    ASSERT_TRUE(view.isCaretBlinking());
+    EXPECT_LT(view.caretSqueeze(), 1);
+    const QRect blink = view.takeDirtyRegion().boundingRect();
+    EXPECT_FALSE(blink.isEmpty());
+    EXPECT_LE(blink.height(), view.caretRect()->height() + 8);
+    EXPECT_LE(blink.width(), view.caretRect()->width() + 8);
+
+    // A caret move within the line repaints that line only.
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_LE(view.takeDirtyRegion().boundingRect().height(), rowHeight + 8);
+}
