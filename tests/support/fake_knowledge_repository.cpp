@@ -95,7 +95,7 @@ ResultTask<QHash<QString, PageStoreState>> FakeKnowledgeRepository::getPageStore
     for (const auto &id : ids) {
         const bool live = std::any_of(m_items.begin(), m_items.end(),
                                       [&](const KnowledgeItem &item) { return item.id() == id; });
-        states.insert(id, live                       ? PageStoreState::live
+        states.insert(id, live                        ? PageStoreState::live
                           : m_deletedIds.contains(id) ? PageStoreState::deleted
                                                       : PageStoreState::notStored);
     }

@@ -153,10 +153,10 @@ ResultTask<QHash<QString, PageStoreState>> KnowledgeRepositoryImpl::getPageStore
     for (const auto &id : ids) {
         auto stored = co_await m_dao.getById(id);
         if (!stored) {
-            co_return fail(failed("Error getting knowledge item by id: ", stored.error(),
-                                  "knowledge.db.loadFailed"));
+            co_return fail(
+                failed("Error getting knowledge item by id: ", stored.error(), "knowledge.db.loadFailed"));
         }
-        states.insert(id, !*stored              ? PageStoreState::notStored
+        states.insert(id, !*stored               ? PageStoreState::notStored
                           : (*stored)->isDeleted ? PageStoreState::deleted
                                                  : PageStoreState::live);
     }

@@ -20,7 +20,8 @@ std::optional<long long> parseInteger(QStringView digits, int base, bool negativ
     constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
     if (negative) {
         if (magnitude > kMax + 1) return std::nullopt;
-        return magnitude == kMax + 1 ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
+        return magnitude == kMax + 1 ? std::numeric_limits<long long>::min()
+                                     : -static_cast<long long>(magnitude);
     }
     if (magnitude > kMax) return std::nullopt;
     return static_cast<long long>(magnitude);
@@ -41,10 +42,8 @@ Parsed parse(const QString &raw) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return {ParseKind::blank, {}};
     const bool negative = text.startsWith(QLatin1Char('-'));
-    const QStringView body = QStringView(text).mid(text.startsWith(QLatin1Char('-')) ||
-                                                           text.startsWith(QLatin1Char('+'))
-                                                       ? 1
-                                                       : 0);
+    const QStringView body =
+        QStringView(text).mid(text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0);
     static const QRegularExpression kDecimalDigits(QStringLiteral("^[0-9]+$"));
     static const QRegularExpression kHex(QStringLiteral("^0[xX][0-9a-fA-F]+$"));
     static const QRegularExpression kDecimal(
@@ -52,7 +51,8 @@ Parsed parse(const QString &raw) {
     if (kDecimalDigits.match(body.toString()).hasMatch()) {
         if (const auto value = parseInteger(body, 10, negative)) return {ParseKind::number, Json(*value)};
     } else if (kHex.match(body.toString()).hasMatch()) {
-        if (const auto value = parseInteger(body.mid(2), 16, negative)) return {ParseKind::number, Json(*value)};
+        if (const auto value = parseInteger(body.mid(2), 16, negative))
+            return {ParseKind::number, Json(*value)};
         return {ParseKind::invalid, {}};
     }
     if (!kDecimal.match(text).hasMatch()) return {ParseKind::invalid, {}};

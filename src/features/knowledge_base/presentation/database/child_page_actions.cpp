@@ -22,11 +22,8 @@ std::optional<KnowledgeItem> ChildPageActions::findChildPage(const KnowledgeStat
 
 KnowledgeItem ChildPageActions::createChildPage(const QString &parentId, const QString &title) {
     const QDateTime now = m_clock.now();
-    KnowledgeItem page({.id = newBlockId(),
-                        .title = title,
-                        .parentId = parentId,
-                        .createdAt = now,
-                        .updatedAt = now});
+    KnowledgeItem page(
+        {.id = newBlockId(), .title = title, .parentId = parentId, .createdAt = now, .updatedAt = now});
     m_bloc.add(AddKnowledgeItemEvent{page});
     return page;
 }

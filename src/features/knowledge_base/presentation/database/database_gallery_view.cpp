@@ -48,19 +48,22 @@ void DatabaseGalleryView::rebuildCards() {
     QHash<QString, const KnowledgeItem *> pages;
     if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledge.state())) {
         pages.reserve(loaded->items.size());
-        for (const auto &item : loaded->items) pages.insert(item.id(), &item);
+        for (const auto &item : loaded->items)
+            pages.insert(item.id(), &item);
     }
     m_cards.clear();
     for (const auto &row : m_block->rows()) {
         Card card{row.id(), {}, {}, {}, false};
-        const KnowledgeItem *page = row.pageId() && !row.pageId()->isEmpty() ? pages.value(*row.pageId()) : nullptr;
+        const KnowledgeItem *page =
+            row.pageId() && !row.pageId()->isEmpty() ? pages.value(*row.pageId()) : nullptr;
         card.hasPage = page != nullptr;
         card.title = page && !page->title().isEmpty() ? page->title()
                      : !row.cachedTitle().isEmpty()   ? row.cachedTitle()
                                                       : m_texts.enterTitle;
         if (page) card.iconName = page->iconName();
         // Previews are cached per page and content; a missing one arrives later on its own.
-        if (page && showPreview) card.preview = KnowledgePreviewCache::instance().preview(*page).value_or(QString());
+        if (page && showPreview)
+            card.preview = KnowledgePreviewCache::instance().preview(*page).value_or(QString());
         m_cards.append(std::move(card));
     }
     relayout();
@@ -142,15 +145,16 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
         const bool titleOnly = !card.preview;
         const QRectF inner = rect.adjusted(px(12), px(10), -px(12), -px(10));
         if (titleOnly) {
-            IconFonts::paint(painter, QRectF(inner.left(), inner.top(), px(20), inner.height()), icon, c.textSecondary,
-                             px(18));
+            IconFonts::paint(painter, QRectF(inner.left(), inner.top(), px(20), inner.height()), icon,
+                             c.textSecondary, px(18));
             painter.setFont(titleFont);
             painter.setPen(c.textPrimary);
             const QRectF text = inner.adjusted(px(28), 0, 0, 0);
             painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                              QFontMetricsF(titleFont).elidedText(card.title, Qt::ElideRight, text.width()));
         } else {
-            IconFonts::paint(painter, QRectF(inner.left(), inner.top(), px(20), px(20)), icon, c.textSecondary, px(18));
+            IconFonts::paint(painter, QRectF(inner.left(), inner.top(), px(20), px(20)), icon,
+                             c.textSecondary, px(18));
             painter.setFont(titleFont);
             painter.setPen(c.textPrimary);
             const QRectF titleRect(inner.left(), inner.top() + px(26), inner.width(), px(22));

@@ -46,7 +46,8 @@ QList<double> DatabaseTableLayout::dividers() const {
     QList<double> lines;
     lines.reserve(rowTops.size() + 1);
     lines.append(headerHeight);
-    for (int i = 0; i < rowTops.size(); ++i) lines.append(rowBottom(i));
+    for (int i = 0; i < rowTops.size(); ++i)
+        lines.append(rowBottom(i));
     return lines;
 }
 

@@ -97,10 +97,12 @@ void DatabaseViewBar::paintEvent(QPaintEvent *) {
         }
         const QColor ink = active ? c.textPrimary : c.textSecondary;
         IconFonts::paint(painter, QRectF(tab.left() + px(10), tab.top(), px(16), tab.height()),
-                         kViewIcons[int(m_views[i].type())], active ? c.accentBlue : c.navIconInactive, px(16));
+                         kViewIcons[int(m_views[i].type())], active ? c.accentBlue : c.navIconInactive,
+                         px(16));
         painter.setFont(font);
         painter.setPen(ink);
-        painter.drawText(tab.adjusted(px(32), 0, -px(10), 0), Qt::AlignVCenter | Qt::AlignLeft, labelOf(m_views[i]));
+        painter.drawText(tab.adjusted(px(32), 0, -px(10), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         labelOf(m_views[i]));
     }
     IconFonts::paint(painter, m_addRect, DbIcons::kAdd, c.navIconInactive, px(18));
     painter.restore();
@@ -112,7 +114,8 @@ void DatabaseViewBar::paintEvent(QPaintEvent *) {
                      DbIcons::kAdd, Qt::white, px(16));
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(m_newRect.adjusted(px(26), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft, m_texts.newRow);
+    painter.drawText(m_newRect.adjusted(px(26), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     m_texts.newRow);
     if (hasFocus()) {
         const auto active = std::find_if(m_views.begin(), m_views.end(),
                                          [&](const DbView &v) { return v.id() == m_activeViewId; });
@@ -153,7 +156,8 @@ void DatabaseViewBar::keyPressEvent(QKeyEvent *event) {
                                      [&](const DbView &v) { return v.id() == m_activeViewId; });
     const int index = active == m_views.end() ? -1 : int(active - m_views.begin());
     if ((event->key() == Qt::Key_Right || event->key() == Qt::Key_Left) && !m_views.isEmpty()) {
-        const int next = std::clamp(index + (event->key() == Qt::Key_Right ? 1 : -1), 0, int(m_views.size()) - 1);
+        const int next =
+            std::clamp(index + (event->key() == Qt::Key_Right ? 1 : -1), 0, int(m_views.size()) - 1);
         if (next != index && m_callbacks.selectView) m_callbacks.selectView(m_views[next].id());
         return;
     }

@@ -13,12 +13,18 @@
 
 AppIcon DbIcons::forType(DbPropertyType type) {
     switch (type) {
-    case DbPropertyType::text: return kNotes;
-    case DbPropertyType::number: return kTag;
-    case DbPropertyType::select: return kExpandCircleDown;
-    case DbPropertyType::multiSelect: return kChecklist;
-    case DbPropertyType::date: return kCalendarToday;
-    case DbPropertyType::checkbox: return kCheckBoxOutlined;
+    case DbPropertyType::text:
+        return kNotes;
+    case DbPropertyType::number:
+        return kTag;
+    case DbPropertyType::select:
+        return kExpandCircleDown;
+    case DbPropertyType::multiSelect:
+        return kChecklist;
+    case DbPropertyType::date:
+        return kCalendarToday;
+    case DbPropertyType::checkbox:
+        return kCheckBoxOutlined;
     }
     return kNotes;
 }
@@ -59,9 +65,12 @@ DbCellPainter::DbCellPainter(const AppTheme &theme, double scale, QFont font, QS
 
 QString DbCellPainter::plainText(const DbColumn &column, const Json *value) {
     switch (column.type()) {
-    case DbPropertyType::text: return textOf(value);
-    case DbPropertyType::number: return DbNumberValue::display(value);
-    default: return {};
+    case DbPropertyType::text:
+        return textOf(value);
+    case DbPropertyType::number:
+        return DbNumberValue::display(value);
+    default:
+        return {};
     }
 }
 
@@ -112,9 +121,9 @@ void DbCellPainter::paintChip(QPainter &painter, QPointF topLeft, const DbOption
     painter.drawRoundedRect(rect, 8 * m_scale, 8 * m_scale);
     painter.setFont(m_chipFont);
     painter.setPen(m_theme.colors.textPrimary);
-    painter.drawText(rect.adjusted(8 * m_scale, 0, -8 * m_scale, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(m_chipFont).elidedText(option.label(), Qt::ElideRight,
-                                                          rect.width() - 16 * m_scale));
+    painter.drawText(
+        rect.adjusted(8 * m_scale, 0, -8 * m_scale, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetricsF(m_chipFont).elidedText(option.label(), Qt::ElideRight, rect.width() - 16 * m_scale));
 }
 
 void DbCellPainter::paintTitle(QPainter &painter, const QRectF &rect, const QString &title) const {
@@ -169,8 +178,8 @@ void DbCellPainter::paint(QPainter &painter, const QRectF &rect, const DbColumn 
         if (text.isEmpty()) break;
         const QRectF clear = dateClearRect(rect, value);
         painter.setPen(colors.textPrimary);
-        painter.drawText(rect.adjusted(0, 0, -clear.width() - 4 * m_scale, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         text);
+        painter.drawText(rect.adjusted(0, 0, -clear.width() - 4 * m_scale, 0),
+                         Qt::AlignVCenter | Qt::AlignLeft, text);
         IconFonts::paint(painter, clear, DbIcons::kClose, colors.textSecondary, 14 * m_scale);
         break;
     }

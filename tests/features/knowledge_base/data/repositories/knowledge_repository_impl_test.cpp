@@ -207,5 +207,6 @@ TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
     EXPECT_EQ(await(repository().getItems()).error(), DatabaseFailure("knowledge.db.loadFailed"));
     EXPECT_EQ(await(repository().getItemById(QStringLiteral("A"))).error(),
               DatabaseFailure("knowledge.db.loadFailed"));
-    EXPECT_EQ(await(repository().getPageStoreStates({"A"})).error(), DatabaseFailure("knowledge.db.loadFailed"));
+    EXPECT_EQ(await(repository().getPageStoreStates({"A"})).error(),
+              DatabaseFailure("knowledge.db.loadFailed"));
 }

@@ -51,8 +51,7 @@ TEST(DatabaseRowOperationsTest, ReorderAndMoveOntoFollowTheGapRules) {
 TEST(DatabaseRowOperationsTest, AddRowPlacesAndFillsTheNewRow) {
     const DbColumn date(QStringLiteral("When"), {.id = QStringLiteral("when"), .type = DbPropertyType::date});
     const auto status = select(QStringLiteral("status"), {"todo", "done"});
-    const auto withColumns =
-        block(rows(kAbcd), {DbColumn("Name", {.id = "title"}), date, status});
+    const auto withColumns = block(rows(kAbcd), {DbColumn("Name", {.id = "title"}), date, status});
     const auto plain = block(rows(kAbcd));
 
     struct Case {
@@ -68,10 +67,16 @@ TEST(DatabaseRowOperationsTest, AddRowPlacesAndFillsTheNewRow) {
         {"at past the end appends", plain, {.at = 9}, 4, Json::object()},
         {"negative at goes first", plain, {.at = -3}, 0, Json::object()},
         {"insert below the second", plain, {.at = 2}, 2, Json::object()},
-        {"date into the first date column", withColumns, {.date = afternoon}, 4,
+        {"date into the first date column",
+         withColumns,
+         {.date = afternoon},
+         4,
          values({{"when", "2026-12-16T14:45:00.000"}})},
         {"date without a date column is ignored", plain, {.date = afternoon}, 4, Json::object()},
-        {"group and option", withColumns, {.groupColumnId = "status", .optionId = "done"}, 4,
+        {"group and option",
+         withColumns,
+         {.groupColumnId = "status", .optionId = "done"},
+         4,
          values({{"status", "done"}})},
         {"group without option stores nothing", withColumns, {.groupColumnId = "status"}, 4, Json::object()},
     };

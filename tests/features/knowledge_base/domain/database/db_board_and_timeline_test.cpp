@@ -13,7 +13,8 @@ QString describe(const QList<DbBoardGroup> &groups) {
     QStringList parts;
     for (const auto &group : groups) {
         QStringList cards;
-        for (const auto &card : group.cards) cards.append(card.rowId);
+        for (const auto &card : group.cards)
+            cards.append(card.rowId);
         parts.append(group.label + u':' + cards.join(u','));
     }
     return parts.join(u' ');
@@ -28,11 +29,13 @@ TEST(DbBoardGroupsTest, GroupsFollowTheFirstSelectColumn) {
         const char *expected;
     };
     const Case cases[] = {
-        {"no row holds an option", block({row("A"), row("B", std::nullopt, values({{"s", 3}}))},
-                                         {DbColumn("Name", {.id = "title"}), status}),
+        {"no row holds an option",
+         block({row("A"), row("B", std::nullopt, values({{"s", 3}}))},
+               {DbColumn("Name", {.id = "title"}), status}),
          "todo: doing: done: No status:A,B"},
         {"a deleted option's id falls to No status",
-         block({row("A", std::nullopt, values({{"s", "gone"}})), row("B", std::nullopt, values({{"s", "done"}}))},
+         block({row("A", std::nullopt, values({{"s", "gone"}})),
+                row("B", std::nullopt, values({{"s", "done"}}))},
                {DbColumn("Name", {.id = "title"}), status}),
          "todo: doing: done:B No status:A"},
         {"only the first select column groups",
@@ -87,8 +90,10 @@ TEST(DbTimelinePlacementTest, RangeLanesAndHeight) {
             bool isOffset = false;
             const int offset = c.dates[i].toInt(&isOffset);
             Json v = Json::object();
-            if (isOffset) v["when"] = json_text::toUtf8(today.addDays(offset).toString(Qt::ISODate) + "T18:30:00.000");
-            else if (!c.dates[i].isEmpty()) v["when"] = json_text::toUtf8(c.dates[i]);
+            if (isOffset)
+                v["when"] = json_text::toUtf8(today.addDays(offset).toString(Qt::ISODate) + "T18:30:00.000");
+            else if (!c.dates[i].isEmpty())
+                v["when"] = json_text::toUtf8(c.dates[i]);
             list.append(row(QString::number(i), std::nullopt, v));
         }
         const auto placement =

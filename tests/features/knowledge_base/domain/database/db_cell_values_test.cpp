@@ -52,9 +52,8 @@ TEST(DbNumberValueTest, DisplaysIntegersPlainAndRealsWithAPoint) {
         const char *expected;
     };
     const Case cases[] = {
-        {Json(12), "12"},       {Json(2.5), "2.5"},    {Json(3.0), "3.0"},
-        {Json(-0.25), "-0.25"}, {Json("abc"), "abc"},  {Json(true), "true"},
-        {Json::array({1}), "[1]"},
+        {Json(12), "12"},     {Json(2.5), "2.5"},   {Json(3.0), "3.0"},        {Json(-0.25), "-0.25"},
+        {Json("abc"), "abc"}, {Json(true), "true"}, {Json::array({1}), "[1]"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);

@@ -28,7 +28,9 @@ namespace db_widget_test {
 class RecordingDialogs final : public DbDialogFactory {
 public:
     void showColumnMenu(QWidget *, QPoint, ColumnMenu menu) override { columnMenus.append(std::move(menu)); }
-    void showOptionsEditor(QWidget *, OptionsEditor editor) override { optionEditors.append(std::move(editor)); }
+    void showOptionsEditor(QWidget *, OptionsEditor editor) override {
+        optionEditors.append(std::move(editor));
+    }
     void showDatePicker(QWidget *, DatePicker picker) override { datePickers.append(std::move(picker)); }
     void showViewMenu(QWidget *, QPoint, ViewMenu menu) override { viewMenus.append(std::move(menu)); }
     void showAddViewMenu(QWidget *, QPoint, std::function<void(DbViewType)> chosen) override {
@@ -75,7 +77,8 @@ struct DatabaseBlockRig {
         auto *column = new QVBoxLayout(host);
         column->setContentsMargins(0, 0, 0, 0);
         DatabaseBlockWidget::PageStateQuery query;
-        if (withStateQuery) query = [this](QStringList ids) { return repository.getPageStoreStates(std::move(ids)); };
+        if (withStateQuery)
+            query = [this](QStringList ids) { return repository.getPageStoreStates(std::move(ids)); };
         widget = new DatabaseBlockWidget(
             std::move(block), {.pages = pages, .clock = clock, .dialogs = dialogs, .pageStates = query},
             {.ownerPageId = std::move(ownerPageId), .leftInset = 59},
