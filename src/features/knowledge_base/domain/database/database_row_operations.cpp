@@ -22,19 +22,19 @@ DbChange setTitle(const DatabaseBlock &block, const QString &title) {
     return {block.copyWith({.title = title}), false};
 }
 
-DbChange addRow(const DatabaseBlock &block, const DbNewRow &spec) {
-    DbRow row(std::nullopt, spec.pageId);
-    if (spec.date) {
+DbChange addRow(const DatabaseBlock &block, const DbNewRow &request) {
+    DbRow row(std::nullopt, request.pageId);
+    if (request.date) {
         if (const auto dateColumn = block.firstDateColumn()) {
-            row = row.withValue(dateColumn->id(), json_text::string(DbDateValue::toIsoText(*spec.date)));
+            row = row.withValue(dateColumn->id(), json_text::string(DbDateValue::toIsoText(*request.date)));
         }
     }
-    if (spec.groupColumnId && spec.optionId) {
-        row = row.withValue(*spec.groupColumnId, json_text::string(*spec.optionId));
+    if (request.groupColumnId && request.optionId) {
+        row = row.withValue(*request.groupColumnId, json_text::string(*request.optionId));
     }
     QList<DbRow> rows = block.rows();
-    if (spec.at) {
-        rows.insert(std::clamp<qsizetype>(*spec.at, 0, rows.size()), row);
+    if (request.at) {
+        rows.insert(std::clamp<qsizetype>(*request.at, 0, rows.size()), row);
     } else {
         rows.append(row);
     }

@@ -20,7 +20,7 @@ namespace DatabaseRowOperations {
 // The title field's edit; never structural.
 DbChange setTitle(const DatabaseBlock &block, const QString &title);
 // The new row gets a new id and an empty cached title whatever its page is called.
-DbChange addRow(const DatabaseBlock &block, const DbNewRow &spec);
+DbChange addRow(const DatabaseBlock &block, const DbNewRow &request);
 DbOutcome setRowTitle(const DatabaseBlock &block, int rowIndex, const QString &title);
 DbOutcome updateRow(const DatabaseBlock &block, int rowIndex, const DbRow &row, bool isStructural);
 // Removes the row only; deleting its page is the caller's.

@@ -313,16 +313,16 @@ QWidget *DatabaseBlockWidget::makeTimeline() {
     return timeline;
 }
 
-void DatabaseBlockWidget::addRow(const NewRow &spec) {
+void DatabaseBlockWidget::addRow(const NewRow &request) {
     std::optional<QString> pageId;
     if (!m_options.ownerPageId.isEmpty()) {
         pageId = m_dependencies.pages.createChildPage(m_options.ownerPageId, m_texts.untitled).id();
     }
     emitChange(dbRows::addRow(*m_block, {.pageId = pageId,
-                                         .at = spec.at,
-                                         .date = spec.date,
-                                         .groupColumnId = spec.groupColumnId,
-                                         .optionId = spec.optionId}));
+                                         .at = request.at,
+                                         .date = request.date,
+                                         .groupColumnId = request.groupColumnId,
+                                         .optionId = request.optionId}));
 }
 
 void DatabaseBlockWidget::openRow(const QString &rowId) {

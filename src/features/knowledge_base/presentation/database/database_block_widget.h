@@ -63,7 +63,7 @@ public:
         std::optional<QString> groupColumnId;
         std::optional<QString> optionId;
     };
-    void addRow(const NewRow &spec = {});
+    void addRow(const NewRow &request = {});
     // Completes when the row's page closes; the row is looked up again by id then.
     void openRow(const QString &rowId);
     void setRowTitle(const QString &rowId, const QString &title);

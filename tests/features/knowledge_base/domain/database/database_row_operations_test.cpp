@@ -57,7 +57,7 @@ TEST(DatabaseRowOperationsTest, AddRowPlacesAndFillsTheNewRow) {
     struct Case {
         const char *name;
         DatabaseBlockPtr source;
-        DbNewRow spec;
+        DbNewRow request;
         int expectedIndex;
         Json expectedValues;
     };
@@ -82,7 +82,7 @@ TEST(DatabaseRowOperationsTest, AddRowPlacesAndFillsTheNewRow) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const DbChange change = rowOps::addRow(*c.source, c.spec);
+        const DbChange change = rowOps::addRow(*c.source, c.request);
         EXPECT_TRUE(change.isStructural);
         ASSERT_EQ(change.block->rows().size(), 5);
         const DbRow &added = change.block->rows()[c.expectedIndex];
