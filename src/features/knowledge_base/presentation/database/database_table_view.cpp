@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/database/database_schema_operations.h"
 #include "features/knowledge_base/domain/database/db_number_value.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "shared/animations/animation_controller.h"
 #include "shared/utils/hairline.h"
 #include "shared/widgets/icon_fonts.h"
 
@@ -41,6 +42,25 @@ DatabaseTableView::DatabaseTableView(DatabaseTexts texts, Callbacks callbacks, Q
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_gutterFade = new AnimationController(std::chrono::milliseconds(150), this);
+    connect(m_gutterFade, &AnimationController::ticked, this, [this] { update(); });
+    connect(m_gutterFade, &AnimationController::finished, this, [this] {
+        if (!m_hoveredRowId) m_gutterRowId.reset();
+        update();
+    });
+}
+
+void DatabaseTableView::setHoveredRow(std::optional<QString> rowId) {
+    if (rowId == m_hoveredRowId) return;
+    m_hoveredRowId = std::move(rowId);
+    if (m_hoveredRowId) {
+        // Another row: its gutter takes over at the current opacity and fades in from there.
+        m_gutterRowId = m_hoveredRowId;
+        m_gutterFade->forward(false);
+    } else {
+        m_gutterFade->reverse();
+    }
+    update();
 }
 
 void DatabaseTableView::setTexts(DatabaseTexts texts) {
@@ -53,7 +73,8 @@ void DatabaseTableView::setBlock(DatabaseBlockPtr block) {
     if (m_selectedRowId && !DatabaseRowOperations::indexOfRow(*m_block, *m_selectedRowId))
         m_selectedRowId.reset();
     if (m_hoveredRowId && !DatabaseRowOperations::indexOfRow(*m_block, *m_hoveredRowId))
-        m_hoveredRowId.reset();
+        setHoveredRow(std::nullopt);
+    if (m_gutterRowId && !DatabaseRowOperations::indexOfRow(*m_block, *m_gutterRowId)) m_gutterRowId.reset();
     relayout();
     if (m_editor) {
         const auto row = DatabaseRowOperations::indexOfRow(*m_block, m_editRowId);
@@ -210,7 +231,7 @@ QList<QRectF> DatabaseTableView::actionButtonRects() const {
 }
 
 double DatabaseTableView::gutterOpacity() const {
-    return 1.0;
+    return m_draggedRowId ? 1.0 : m_gutterFade->value();
 }
 
 void DatabaseTableView::paintEvent(QPaintEvent *event) {
@@ -373,7 +394,7 @@ void DatabaseTableView::paintGrid(QPainter &painter, const QRectF &exposed) cons
 }
 
 void DatabaseTableView::paintGutter(QPainter &painter) const {
-    const auto shownId = m_draggedRowId ? m_draggedRowId : m_hoveredRowId;
+    const auto shownId = m_draggedRowId ? m_draggedRowId : m_gutterRowId;
     if (!shownId || m_layout.gutter <= 0) return;
     const auto row = DatabaseRowOperations::indexOfRow(*m_block, *shownId);
     if (!row) return;
@@ -712,10 +733,7 @@ void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
         if (content.y() >= m_layout.headerHeight && content.y() < m_layout.newRowTop) {
             if (const auto row = m_layout.rowAt(content.y())) hovered = m_block->rows()[*row].id();
         }
-        if (hovered != m_hoveredRowId) {
-            m_hoveredRowId = hovered;
-            update();
-        }
+        setHoveredRow(hovered);
     }
     if (content.y() < m_layout.headerHeight && m_layout.resizeStripAt(content.x())) {
         setCursor(Qt::SizeHorCursor);
@@ -751,10 +769,7 @@ void DatabaseTableView::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void DatabaseTableView::leaveEvent(QEvent *event) {
-    if (!m_draggedRowId && m_hoveredRowId) {
-        m_hoveredRowId.reset();
-        update();
-    }
+    if (!m_draggedRowId) setHoveredRow(std::nullopt);
     KitWidget::leaveEvent(event);
 }
 

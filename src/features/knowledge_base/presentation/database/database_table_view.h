@@ -15,6 +15,8 @@
 // A database block as a table: one painted widget over a cached layout, with at most one live
 // text editor (the cell being typed in). Rows and columns leave by id, never by index, so a
 // report that arrives after the block changed still names the right row.
+class AnimationController;
+
 class DatabaseTableView final : public KitWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,8 @@ public:
     std::optional<QString> selectedRowId() const { return m_selectedRowId; }
     std::optional<QString> hoveredRowId() const { return m_hoveredRowId; }
     std::optional<int> dropIndex() const { return m_dropIndex; }
+    // How much of the row gutter (handle, insert button) shows: it fades over 150 ms.
+    double gutterShownOpacity() const { return gutterOpacity(); }
     QLineEdit *liveEditor() const { return m_editor; }
     // Where things are, in this widget's coordinates (scrolled), for tests and the walk-through.
     QRectF cellRectOf(int row, int column) const;
@@ -96,6 +100,7 @@ private:
     void paintGutter(QPainter &painter) const;
     void paintActionBar(QPainter &painter) const;
     double gutterOpacity() const;
+    void setHoveredRow(std::optional<QString> rowId);
 
     DatabaseTexts m_texts;
     Callbacks m_callbacks;
@@ -105,6 +110,9 @@ private:
     double m_scrollX = 0;
 
     std::optional<QString> m_hoveredRowId;
+    // The row whose gutter shows, kept while it fades out after the pointer left it.
+    std::optional<QString> m_gutterRowId;
+    AnimationController *m_gutterFade = nullptr;
     std::optional<QString> m_selectedRowId;
     std::optional<QString> m_draggedRowId;
     std::optional<int> m_dropIndex;

@@ -346,3 +346,25 @@ TEST(DatabaseBlockWidgetTest, TitleKeysAndOutsideTitles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DatabaseTableViewTest, TheGutterFadesInAndOutOverTheHoveredRow) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block(db_test::rows({"A", "B"})), QString());
+    auto *table = widget.tableView();
+    moveMouseTo(table, table->cellRectOf(0, 0).center());
+    EXPECT_EQ(table->hoveredRowId(), QStringLiteral("A"));
+    EXPECT_LT(table->gutterShownOpacity(), 0.1);
+    rig.clock.advance(std::chrono::milliseconds(75));
+    EXPECT_NEAR(table->gutterShownOpacity(), 0.5, 0.1);
+    rig.clock.advance(std::chrono::milliseconds(100));
+    EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 1.0);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(table, &leave);
+    EXPECT_FALSE(table->hoveredRowId());
+    rig.clock.advance(std::chrono::milliseconds(200));
+    EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 0.0);
+}
+
+} // namespace
