@@ -146,8 +146,14 @@ void BM_Undo(benchmark::State &state) {
 // One step of the caret's blink to its frame: only the caret's box is painted again.
 void BM_CaretBlinkFrame(benchmark::State &state) {
     Rig rig(state.range(0) / 100.0);
+    // The caret blinks only in the focused editor of the active window.
+    QApplication::setActiveWindow(&rig.scope);
     rig.view->setFocus();
     rig.view->state().activateBlock(middleTextBlock(sample()), 0);
+    if (!rig.view->hasFocus()) {
+        state.SkipWithError("the editor has no focus");
+        return;
+    }
     rig.paint();
     std::vector<double> samples;
     QElapsedTimer timer;
@@ -162,6 +168,8 @@ void BM_CaretBlinkFrame(benchmark::State &state) {
             region = rig.view->takeDirtyRegion();
         }
         state.ResumeTiming();
+        // No blink frame came (the window lost focus): nothing to measure.
+        if (region.isEmpty()) continue;
         timer.start();
         QPainter painter(&rig.frame);
         rig.view->render(&painter, region.boundingRect().topLeft(), region);

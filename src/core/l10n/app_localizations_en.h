@@ -69,6 +69,10 @@ public:
     QString knowledgeEmptyToggle() const override {
         return QStringLiteral("Empty toggle. Click to add content.");
     }
+    QString knowledgeCut() const override { return QStringLiteral("Cut"); }
+    QString knowledgeCopy() const override { return QStringLiteral("Copy"); }
+    QString knowledgePaste() const override { return QStringLiteral("Paste"); }
+    QString knowledgeSelectAll() const override { return QStringLiteral("Select all"); }
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }

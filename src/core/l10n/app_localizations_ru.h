@@ -73,6 +73,10 @@ public:
     QString knowledgeEmptyToggle() const override {
         return QStringLiteral("Пустой переключатель. Нажмите, чтобы добавить содержимое.");
     }
+    QString knowledgeCut() const override { return QStringLiteral("Вырезать"); }
+    QString knowledgeCopy() const override { return QStringLiteral("Копировать"); }
+    QString knowledgePaste() const override { return QStringLiteral("Вставить"); }
+    QString knowledgeSelectAll() const override { return QStringLiteral("Выделить всё"); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }

@@ -300,8 +300,18 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
                           .lineHeight = lineHeight});
         double total = height + gap * 2;
         // Nested toggles stay in the document but only the top level shows its children.
-        if (toggle->expanded() && topLevel)
+        if (toggle->expanded() && topLevel && toggle->children().isEmpty()) {
+            // An open toggle without children offers a line that adds the first one.
+            const double body = fontSizeFor(TextBlockType::paragraph) * 1.5 * s;
+            row.decorations.append({BlockDecoration::Kind::emptyToggle,
+                                    QRectF(x + inset, y + total, width - inset, body),
+                                    false,
+                                    {},
+                                    toggle->id()});
+            total += body + gap;
+        } else if (toggle->expanded() && topLevel) {
             total += layoutBlocks(toggle->children(), x + inset, y + total, width - inset, false, row);
+        }
         return total;
     }
     if (const auto *columns = block->as<ColumnContainerBlock>()) {

@@ -31,7 +31,7 @@ struct BlockTextBox {
 
 // What a row draws besides text: list markers and toggle arrows.
 struct BlockDecoration {
-    enum class Kind { bullet, number, checkbox, quoteBar, toggleArrow };
+    enum class Kind { bullet, number, checkbox, quoteBar, toggleArrow, emptyToggle };
     Kind kind = Kind::bullet;
     QRectF rect;
     bool on = false;

@@ -34,6 +34,8 @@ public:
     // What a sub-page line is called now: its page's title from the loaded list, else the cached
     // title, else "Untitled".
     virtual QString subPageTitle(const PageRefBlock &block) const = 0;
+    // Its icon: the page's own, else the line's cached one; none draws the document outline.
+    virtual std::optional<QString> subPageIconName(const PageRefBlock &block) const = 0;
     // Room left of the content column (59 on wide windows, 24 on compact ones); a top-level
     // database block draws its own header into it.
     virtual double leftGutter() const = 0;

@@ -340,6 +340,8 @@ void EditorBlockChrome::finishDrag(bool drop) {
     m_pressedHandle = -1;
     m_edge.reset();
     m_editor.markAllDirty();
+    // The chrome follows the pointer again, wherever the drop left it.
+    m_hoverRow = row;
     if (!drop || !dragging) return state.endDrag();
     if (edge) return state.createColumnAt(*dragging, BlockPath(edge->row), edge->left);
     if (hover) return state.moveBlock(*dragging, *hover);

@@ -311,9 +311,15 @@ void EditorBlockViews::openSubPage(const QString &blockId) {
 }
 
 QString EditorBlockViews::subPageTitle(const PageRefBlock &block) const {
-    const auto live = m_editor.m_pageTitleSource ? m_editor.m_pageTitleSource(block.pageId()) : std::nullopt;
-    if (live && !live->isEmpty()) return *live;
+    const auto live = m_editor.m_subPageSource ? m_editor.m_subPageSource(block.pageId()) : std::nullopt;
+    if (live && !live->title.isEmpty()) return live->title;
     return block.cachedTitle().isEmpty() ? m_editor.m_l10n->untitled() : block.cachedTitle();
+}
+
+std::optional<QString> EditorBlockViews::subPageIconName(const PageRefBlock &block) const {
+    const auto live = m_editor.m_subPageSource ? m_editor.m_subPageSource(block.pageId()) : std::nullopt;
+    if (live && live->iconName) return live->iconName;
+    return block.cachedIconName();
 }
 
 double EditorBlockViews::leftGutter() const {

@@ -59,6 +59,7 @@ public:
     void deactivateBlockView(const QString &blockId) override;
     void openSubPage(const QString &blockId) override;
     QString subPageTitle(const PageRefBlock &block) const override;
+    std::optional<QString> subPageIconName(const PageRefBlock &block) const override;
     double leftGutter() const override;
 
 private:

@@ -10,14 +10,18 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
 
+#include "shared/widgets/overlays/anchored_menu.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextLine>
 #include <QTimer>
 #include <QtMath>
@@ -180,9 +184,9 @@ std::optional<LiveTextInfo> KnowledgeBlockEditorView::liveText() const {
     return info;
 }
 
-void KnowledgeBlockEditorView::setPageTitleSource(
-    std::function<std::optional<QString>(const QString &)> source) {
-    m_pageTitleSource = std::move(source);
+void KnowledgeBlockEditorView::setSubPageSource(
+    std::function<std::optional<SubPage>(const QString &)> source) {
+    m_subPageSource = std::move(source);
     refreshPageTitles();
 }
 
@@ -679,6 +683,13 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
             painter.drawRoundedRect(rect, px(2), px(2));
             break;
         }
+        case Kind::emptyToggle:
+            painter.setPen(c.textTertiary);
+            painter.setFont(fontFor(theme().text.bodyMedium));
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(m_l10n->knowledgeEmptyToggle(), Qt::ElideRight,
+                                                              qRound(rect.width())));
+            break;
         case Kind::toggleArrow: {
             const QPointF middle = rect.center();
             const double r = px(4.5);
@@ -777,6 +788,10 @@ bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
                 return true;
             }
         }
+        if (decoration.kind == BlockDecoration::Kind::emptyToggle && path->isTopLevel()) {
+            m_state->insertToggleFirstChild(path->rootIndex());
+            return true;
+        }
         if (decoration.kind == BlockDecoration::Kind::toggleArrow) {
             if (const auto *toggle = block->as<ToggleBlock>()) {
                 m_state->install(BlockTree::replaceAt(m_state->document(), *path,
@@ -873,6 +888,22 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     setFocus(Qt::MouseFocusReason);
     if (m_state->isUnreadable()) return;
     const QPointF point = event->position();
+    if (event->button() == Qt::RightButton) {
+        openContextMenu(point);
+        return;
+    }
+    // A third click soon after a double click selects the whole text of the block.
+    if (event->button() == Qt::LeftButton && m_lastDoubleClick.isValid() &&
+        m_lastDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        QLineF(point, m_doubleClickPoint).length() < px(6)) {
+        m_lastDoubleClick.invalidate();
+        if (auto *controller = liveController()) {
+            controller->setSelection(0, static_cast<int>(controller->logicalText().size()));
+            updatePrimarySelection();
+            markLiveDirty();
+            return;
+        }
+    }
     if (event->button() == Qt::MiddleButton) {
         activateAt(point, false);
         if (const QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
@@ -1041,6 +1072,53 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
         if (text.controller->onOpenLink) text.controller->onOpenLink(*link);
 }
 
+void KnowledgeBlockEditorView::openContextMenu(QPointF viewPoint) {
+    // The text under the pointer takes the caret first, unless the press is inside the selection.
+    auto *controller = liveController();
+    const bool insideSelection = [&] {
+        const LiveText text = live();
+        if (!controller || !text.layout || controller->selection().isCollapsed()) return false;
+        const auto hit = m_layout.hitText(
+            QPointF(viewPoint.x() - contentRect().left(), viewPoint.y() + m_scroll - rowsTop()));
+        return hit && hit->box >= 0 &&
+               m_layout.row(hit->row).texts[hit->box].blockId == m_state->liveBlockId() &&
+               hit->offset >= controller->selection().start() && hit->offset <= controller->selection().end();
+    }();
+    if (!insideSelection) activateAt(viewPoint, false);
+    controller = liveController();
+    if (!controller) return;
+    const bool hasSelection = !controller->selection().isCollapsed();
+    enum class Action { cut, copy, paste, selectAll };
+    QList<AnchoredMenuEntry<Action>> entries;
+    if (hasSelection) {
+        entries << AnchoredMenuOption<Action>{Action::cut, m_l10n->knowledgeCut()}
+                << AnchoredMenuOption<Action>{Action::copy, m_l10n->knowledgeCopy()};
+    }
+    entries << AnchoredMenuOption<Action>{Action::paste, m_l10n->knowledgePaste()}
+            << AnchoredMenuOption<Action>{Action::selectAll, m_l10n->knowledgeSelectAll()};
+    QPointer<KnowledgeBlockEditorView> self(this);
+    showAnchoredMenu<Action>(this, mapToGlobal(viewPoint.toPoint()), std::move(entries),
+                             [self](std::optional<Action> action) {
+                                 if (!self || !action) return;
+                                 self->setFocus(Qt::PopupFocusReason);
+                                 auto *live = self->liveController();
+                                 if (!live) return;
+                                 switch (*action) {
+                                 case Action::cut:
+                                     return self->copySelection(true);
+                                 case Action::copy:
+                                     return self->copySelection(false);
+                                 case Action::paste:
+                                     return self->pasteText(QGuiApplication::clipboard()->text());
+                                 case Action::selectAll:
+                                     live->setSelection(0, static_cast<int>(live->logicalText().size()));
+                                     self->updatePrimarySelection();
+                                     self->markLiveDirty();
+                                     return;
+                                 }
+                             });
+}
+
 void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
     m_chrome->leave();
     KitWidget::leaveEvent(event);
@@ -1055,6 +1133,8 @@ void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
         std::min(caret + 1, static_cast<int>(text.layout->text().size())), QTextLayout::SkipWords);
     const int end = text.layout->nextCursorPosition(start, QTextLayout::SkipWords);
     text.controller->setSelection(start, end);
+    m_lastDoubleClick.start();
+    m_doubleClickPoint = event->position();
     updatePrimarySelection();
     markAllDirty();
 }
@@ -1146,6 +1226,19 @@ void KnowledgeBlockEditorView::copySelection(bool cut) {
     if (cut) insertText({});
 }
 
+void KnowledgeBlockEditorView::pasteImage() {
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime) return;
+    for (const QString &format : mime->formats()) {
+        if (!format.startsWith(u"image/")) continue;
+        // The image as offered, never decoded here: its size is what the limit is about.
+        const QByteArray bytes = mime->data(format);
+        if (bytes.isEmpty()) continue;
+        m_state->insertImage(bytes);
+        return;
+    }
+}
+
 void KnowledgeBlockEditorView::pasteText(const QString &text) {
     if (text.isEmpty()) return;
     insertText(text);
@@ -1203,9 +1296,11 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         } else {
             m_state->undo();
         }
-        markAllDirty();
+        // The document change repaints what moved.
         return;
     }
+    // An image on the clipboard goes in below the focused block; the key still pastes its text.
+    if (event->matches(QKeySequence::Paste) && !m_titleLive) pasteImage();
     const LiveText text = live();
     if (!text.controller) {
         if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

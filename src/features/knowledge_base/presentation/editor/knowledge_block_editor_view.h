@@ -7,6 +7,7 @@
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegion>
 
@@ -63,8 +64,13 @@ public:
 
     // None: no limit (a full-width page).
     void setMaxWidth(std::optional<double> logical);
-    // The live title of a sub-page's page; none falls back to the line's cached title.
-    void setPageTitleSource(std::function<std::optional<QString>(const QString &pageId)> source);
+    // A sub-page's page as the loaded list has it now; none when the list does not have it, and
+    // the line falls back to its cached title and icon.
+    struct SubPage {
+        QString title;
+        std::optional<QString> iconName;
+    };
+    void setSubPageSource(std::function<std::optional<SubPage>(const QString &pageId)> source);
     void refreshPageTitles();
     // Puts the caret on the nearest text line to a release on the page around the blocks.
     void selectNearestBlock(QPoint viewPosition);
@@ -103,6 +109,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void openContextMenu(QPointF viewPoint);
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -141,6 +148,7 @@ private:
     void deleteForward(bool word);
     void copySelection(bool cut);
     void pasteText(const QString &text);
+    void pasteImage();
     void updatePrimarySelection();
     void scheduleRefine();
     void paintRows(QPainter &painter, const QRect &clip);
@@ -189,7 +197,7 @@ private:
     bool m_refineQueued = false;
     QString m_preedit;
     std::unique_ptr<AppLocalizations> m_l10n;
-    std::function<std::optional<QString>(const QString &)> m_pageTitleSource;
+    std::function<std::optional<SubPage>(const QString &)> m_subPageSource;
     std::unique_ptr<EditorBlockViews> m_blockViews;
     std::unique_ptr<EditorBlockChrome> m_chrome;
     LiveKeyHook m_liveKeyHook;
@@ -199,4 +207,6 @@ private:
     AnimationController *m_caretBlink = nullptr;
     Subscription m_caretRestart;
     QRectF m_paintedCaret;
+    QElapsedTimer m_lastDoubleClick;
+    QPointF m_doubleClickPoint;
 };

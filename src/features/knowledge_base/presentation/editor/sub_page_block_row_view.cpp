@@ -1,15 +1,32 @@
 #include "features/knowledge_base/presentation/editor/sub_page_block_row_view.h"
 
 #include "features/knowledge_base/domain/document/page_ref_block.h"
+#include "shared/utils/icon_names.h"
+#include "shared/widgets/icon_fonts.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
-constexpr double kLineHeight = 44;
+
+constexpr double kIconSize = 20;
+constexpr double kIconGap = 8;
+// A document outline, for a page without an icon of its own.
+constexpr AppIcon kPageIcon = AppIcon::outlined(0xE873);
+
+QFont titleFont(const KitWidget &view) {
+    QFont font = view.fontFor(view.theme().text.titleLarge.withWeight(500));
+    font.setUnderline(true);
+    return font;
+}
+
 } // namespace
 
 double SubPageBlockRowView::heightForWidth(const BlockRowContext &context, double) const {
-    return context.view.px(kLineHeight);
+    const QFontMetricsF metrics(titleFont(context.view));
+    return std::max(context.view.px(kIconSize), std::ceil(metrics.height() * 1.3));
 }
 
 void SubPageBlockRowView::paint(QPainter &painter, const QRectF &rect, const BlockRowContext &context) const {
@@ -18,16 +35,18 @@ void SubPageBlockRowView::paint(QPainter &painter, const QRectF &rect, const Blo
     const KitWidget &view = context.view;
     const auto &c = view.colors();
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(c.border, std::max(1.0, view.px(1))));
-    painter.setBrush(c.subtleFill);
-    painter.drawRoundedRect(rect, view.px(8), view.px(8));
-    painter.setPen(c.textSecondary);
-    painter.setFont(view.fontFor(view.theme().text.bodyMedium));
-    const QRectF inner = rect.adjusted(view.px(12), 0, -view.px(12), 0);
-    painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(context.host.subPageTitle(*page).simplified(),
-                                                      Qt::ElideRight, qRound(inner.width())));
+    const QRectF icon(rect.left(), rect.center().y() - view.px(kIconSize) / 2, view.px(kIconSize),
+                      view.px(kIconSize));
+    IconFonts::paint(painter, icon,
+                     IconNames::iconFromName(context.host.subPageIconName(*page)).value_or(kPageIcon),
+                     c.textSecondary, view.px(kIconSize));
+    const QFont font = titleFont(view);
+    painter.setFont(font);
+    painter.setPen(c.textPrimary);
+    const QRectF text = rect.adjusted(view.px(kIconSize + kIconGap), 0, 0, 0);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font).elidedText(context.host.subPageTitle(*page).simplified(),
+                                                    Qt::ElideRight, text.width()));
     painter.restore();
 }
 

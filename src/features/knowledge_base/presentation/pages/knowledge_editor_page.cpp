@@ -66,13 +66,15 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     connect(m_cubit, &StateHolder::stateChanged, this, &KnowledgeEditorPage::onState);
     connect(m_editor, &KnowledgeBlockEditorView::subPageActivated, this, &KnowledgeEditorPage::openSubPage);
     // Sub-page lines show their page's title as the list has it now.
-    m_editor->setPageTitleSource([this](const QString &pageId) -> std::optional<QString> {
-        const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
-        if (!loaded) return std::nullopt;
-        for (const auto &item : loaded->items)
-            if (item.id() == pageId) return item.title();
-        return std::nullopt;
-    });
+    m_editor->setSubPageSource(
+        [this](const QString &pageId) -> std::optional<KnowledgeBlockEditorView::SubPage> {
+            const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
+            if (!loaded) return std::nullopt;
+            for (const auto &item : loaded->items)
+                if (item.id() == pageId)
+                    return KnowledgeBlockEditorView::SubPage{item.title(), item.iconName()};
+            return std::nullopt;
+        });
     connect(&m_deps.knowledgeBloc, &StateHolder::stateChanged, m_editor,
             &KnowledgeBlockEditorView::refreshPageTitles);
     // A long page read in the background may turn out to be a canvas.

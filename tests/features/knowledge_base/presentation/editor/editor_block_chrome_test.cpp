@@ -150,3 +150,21 @@ TEST_F(EditorBlockChromeTest, ADividerDragIsShownLiveAndStoredAsOneStepWhenItEnd
     EXPECT_NEAR(stored->columns().at(0).widthRatio(), 1.2, 0.02);
     EXPECT_NEAR(stored->columns().at(1).widthRatio(), 0.8, 0.02);
 }
+
+TEST_F(EditorBlockChromeTest, ColumnsStackOnWindowsBelow600) {
+    const auto columns =
+        ColumnContainerBlock::create(u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"a"_qs)}),
+                                                  LayoutColumn(std::nullopt, {TextBlock::create(u"b"_qs)}),
+                                                  LayoutColumn(std::nullopt, {TextBlock::create(u"c"_qs)})});
+    for (const auto &[width, stacked] : {std::pair{599, true}, std::pair{600, false}}) {
+        SCOPED_TRACE(width);
+        open({columns}, width);
+        const auto &row = view.documentLayout().row(0);
+        ASSERT_EQ(row.texts.size(), 3);
+        EXPECT_EQ(row.columns.isEmpty(), stacked) << "no dividers when stacked";
+        const bool sameLeft = row.texts[0].rect.left() == row.texts[1].rect.left() &&
+                              row.texts[1].rect.left() == row.texts[2].rect.left();
+        EXPECT_EQ(sameLeft, stacked);
+        EXPECT_EQ(row.texts[0].rect.top() < row.texts[1].rect.top(), stacked);
+    }
+}

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -305,4 +306,65 @@ TEST_F(KnowledgeBlockEditorViewTest, AKeyAndTheCaretBlinkRepaintOnlyWhatTheyChan
     // A caret move within the line repaints that line only.
     QTest::keyClick(&view, Qt::Key_Left);
     EXPECT_LE(view.takeDirtyRegion().boundingRect().height(), rowHeight + 8);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, ATripleClickSelectsTheWholeTextOfTheBlock) {
+    open({TextBlock::create(u"one two three"_qs, {.id = u"a"_qs})});
+    const QPoint at = pointAt(u"a"_qs, 5);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, at);
+    auto *controller = view.state().liveController();
+    ASSERT_NE(controller, nullptr);
+    const auto word = controller->selection();
+    EXPECT_EQ(controller->logicalText().mid(word.start(), word.end() - word.start()).trimmed(), u"two"_qs)
+        << "a double click takes the word";
+    QTest::mousePress(&view, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at);
+    EXPECT_EQ(controller->selection().start(), 0);
+    EXPECT_EQ(controller->selection().end(), 13);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, AClickOnAnOpenEmptyToggleAddsItsFirstLine) {
+    open({ToggleBlock::create({}, true, u"t"_qs, u"Toggle"_qs), TextBlock::create(u""_qs)});
+    const auto &row = view.documentLayout().row(0);
+    const auto body =
+        std::find_if(row.decorations.begin(), row.decorations.end(), [](const auto &decoration) {
+            return decoration.kind == BlockDecoration::Kind::emptyToggle;
+        });
+    ASSERT_NE(body, row.decorations.end());
+    // The body sits below the title, whose caret gives the row's place on screen.
+    view.state().activateToggleTitle(u"t"_qs, 0);
+    const QRectF title = *view.caretRect();
+    view.state().deactivate();
+    const auto &titleBox = row.texts.first();
+    const QPointF click(title.left() + body->rect.center().x() - titleBox.rect.left(),
+                        title.center().y() + body->rect.center().y() -
+                            (titleBox.rect.top() + titleBox.lineHeight / 2));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, click.toPoint());
+    const auto *toggle = view.state().document()->blocks().at(0)->as<ToggleBlock>();
+    ASSERT_EQ(toggle->children().size(), 1);
+    EXPECT_EQ(view.state().liveBlockId(), toggle->children().first()->id());
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, PastingAnImageInsertsItUpToFiveMebibytesAndStillPastesText) {
+    open({TextBlock::create(u"a"_qs, {.id = u"a"_qs})});
+    QSignalSpy notices(&view, &KnowledgeBlockEditorView::noticeRaised);
+    const auto offer = [](qsizetype size) {
+        auto *mime = new QMimeData;
+        mime->setData(u"image/png"_qs, QByteArray(size, 'x'));
+        mime->setText(u"!"_qs);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    view.state().activateBlock(u"a"_qs, 1);
+    offer(KnowledgeBlockEditorState::kImageLimit + 1);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(view.state().document()->blocks().size(), 1);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"a!"_qs) << "the text still pastes";
+
+    offer(KnowledgeBlockEditorState::kImageLimit);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(notices.size(), 1);
+    ASSERT_GE(view.state().document()->blocks().size(), 2);
+    EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::image);
 }
