@@ -17,6 +17,7 @@
 #include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -1225,6 +1226,19 @@ void KnowledgeBlockEditorView::copySelection(bool cut) {
     if (cut) insertText({});
 }
 
+void KnowledgeBlockEditorView::pasteImage() {
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime) return;
+    for (const QString &format : mime->formats()) {
+        if (!format.startsWith(u"image/")) continue;
+        // The image as offered, never decoded here: its size is what the limit is about.
+        const QByteArray bytes = mime->data(format);
+        if (bytes.isEmpty()) continue;
+        m_state->insertImage(bytes);
+        return;
+    }
+}
+
 void KnowledgeBlockEditorView::pasteText(const QString &text) {
     if (text.isEmpty()) return;
     insertText(text);
@@ -1285,6 +1299,8 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         // The document change repaints what moved.
         return;
     }
+    // An image on the clipboard goes in below the focused block; the key still pastes its text.
+    if (event->matches(QKeySequence::Paste) && !m_titleLive) pasteImage();
     const LiveText text = live();
     if (!text.controller) {
         if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

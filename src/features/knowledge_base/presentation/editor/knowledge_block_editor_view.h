@@ -148,6 +148,7 @@ private:
     void deleteForward(bool word);
     void copySelection(bool cut);
     void pasteText(const QString &text);
+    void pasteImage();
     void updatePrimarySelection();
     void scheduleRefine();
     void paintRows(QPainter &painter, const QRect &clip);

@@ -1,5 +1,11 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
+#include "features/knowledge_base/presentation/database/database_block_row_view.h"
+#include "features/knowledge_base/presentation/database/db_overlay_dialogs.h"
+#include "features/knowledge_base/presentation/database/page_properties_panel.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/desktop_page_overlay.h"
+
 #include "app/shell/tabs/app_tab.h"
 #include "app/shell/tabs/tab_title_scope.h"
 #include "core/async/detached.h"
@@ -29,11 +35,27 @@ constexpr double kContentWidth = 800;
 } // namespace
 
 KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optional<KnowledgeItem> item,
-                                         QStringList initialTagIds, OnClosed onClosed, QWidget *parent)
+                                         QStringList initialTagIds, OnClosed onClosed,
+                                         std::optional<DbPageContext> dbContext, QWidget *parent)
     : KitWidget(parent), m_deps(dependencies), m_onClosed(std::move(onClosed)),
+      m_dbContext(std::move(dbContext)),
       m_cubit(new KnowledgeEditorCubit(std::move(initialTagIds), std::move(item), dependencies.knowledgeBloc,
                                        dependencies.clock, this)) {
     setObjectName(QStringLiteral("KnowledgeEditorPage"));
+    m_childPages = std::make_unique<ChildPageActions>(
+        m_deps.knowledgeBloc, m_deps.clock,
+        [this](const KnowledgeItem &page, bool popup, std::optional<DbPageContext> context,
+               ChildPageActions::Closed closed) {
+            openRowPage(page, popup, std::move(context), std::move(closed));
+        });
+    if (m_dbContext) {
+        m_properties = new PagePropertiesPanel(*m_dbContext, dbDialogs(), m_deps.clock, this);
+        // The panel grows with new properties and hides once its row is gone.
+        if (m_dbContext->notifier) {
+            connect(m_dbContext->notifier, &DbPageSnapshotNotifier::changed, this,
+                    [this] { QTimer::singleShot(0, this, [this] { place(); }); });
+        }
+    }
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
     m_editor->setBlockRowViews(blockRowViews());
     new EditorTextTools(*m_editor);
@@ -94,9 +116,50 @@ void KnowledgeEditorPage::buildHeader() {
 BlockRowViewFactory KnowledgeEditorPage::blockRowViews() {
     BlockRowViewFactory factory = BlockRowViewFactory::standard();
     EditorBlockRowViews::registerInto(factory, m_deps.fileDialogs);
-    // The database block's view registers here (`BlockKind::database`), where the page's
-    // dependencies are at hand; until then it shows as a card.
+    factory.add(BlockKind::database, [this] {
+        return std::make_unique<DatabaseBlockRowView>(DatabaseBlockRowView::Dependencies{
+            .pages = *m_childPages,
+            .settings = m_deps.settings,
+            .clock = m_deps.clock,
+            .dialogs = dbDialogs(),
+            .pageStates = m_deps.pageStates,
+            .ownerPageId = [this] { return m_cubit->state().id; },
+            .insertEmptyBlockAbove =
+                [this](const QString &id) { m_editor->state().insertEmptyBlockAbove(id); },
+            .removeEmptyBlockAbove =
+                [this](const QString &id) { m_editor->state().removeEmptyBlockAbove(id); }});
+    });
     return factory;
+}
+
+DbDialogFactory &KnowledgeEditorPage::dbDialogs() {
+    if (m_deps.dbDialogs) return *m_deps.dbDialogs;
+    if (!m_ownDialogs) m_ownDialogs = std::make_unique<DbOverlayDialogs>();
+    return *m_ownDialogs;
+}
+
+void KnowledgeEditorPage::openRowPage(const KnowledgeItem &page, bool popup,
+                                      std::optional<DbPageContext> context, ChildPageActions::Closed closed) {
+    auto shared = std::make_shared<ChildPageActions::Closed>(std::move(closed));
+    const auto answer = [shared](std::optional<KnowledgeItem> saved) {
+        if (!*shared) return;
+        auto once = std::exchange(*shared, {});
+        once(std::move(saved));
+    };
+    auto *editorPage = new KnowledgeEditorPage(
+        m_deps, page, {}, [answer](const KnowledgeItem &saved) { answer(saved); }, std::move(context));
+    if (!popup || sizeClass() == WindowSizeClass::compact) {
+        NavigatorTransitions::pushFadeScale(this, editorPage);
+        return;
+    }
+    // A popup: the page in a panel over the dimmed window, with a navigator of its own so that its
+    // back button and its pop detection work as on a full page.
+    auto *navigator = new PageNavigator;
+    navigator->setRoot(editorPage);
+    auto *overlay = new DesktopPageOverlay(navigator, {.maxWidth = 760, .maxHeightFraction = 0.82});
+    NavigatorTransitions::showFadeScaleDialog(this, overlay,
+                                              [answer](std::optional<QVariant>) { answer(std::nullopt); },
+                                              {.barrierOpacity = 0.45, .ownSurface = true, .panel = true});
 }
 
 std::optional<KnowledgeBlockEditorState::ChildPage> KnowledgeEditorPage::createChildPage() {
@@ -267,7 +330,17 @@ void KnowledgeEditorPage::place() {
     if (!m_header) return;
     const int headerHeight = m_header->sizeHint().height();
     m_header->setGeometry(0, 0, width(), headerHeight);
-    const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
+    int top = headerHeight;
+    if (m_properties && m_properties->isVisible()) {
+        // The row's properties sit under the header, in the editor's content column.
+        const int inset = ipx(sizeClass() == WindowSizeClass::compact ? 24 : 59);
+        const int panelHeight = m_properties->heightForWidth(width() - 2 * inset) > 0
+                                    ? m_properties->heightForWidth(width() - 2 * inset)
+                                    : m_properties->sizeHint().height();
+        m_properties->setGeometry(inset, top, std::max(0, width() - 2 * inset), panelHeight);
+        top += panelHeight;
+    }
+    const QRect body(0, top, width(), std::max(0, height() - top));
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
 }

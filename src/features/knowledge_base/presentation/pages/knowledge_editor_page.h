@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/usecases/usecase.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/database/child_page_actions.h"
+#include "features/knowledge_base/presentation/database/db_page_context.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -12,6 +16,10 @@
 class BlockRowViewFactory;
 class Clock;
 class FileDialogs;
+class DbDialogFactory;
+class DbOverlayDialogs;
+class PagePropertiesPanel;
+class SettingsBloc;
 class KnowledgeBloc;
 class KnowledgeBlockEditorView;
 class KnowledgeCanvasEditor;
@@ -34,12 +42,20 @@ public:
         FileDialogs *fileDialogs = nullptr;
         // The tags the details offer; none offers no tags.
         const TagsBloc *tagsBloc = nullptr;
+        // What database blocks use besides: the settings (the timeline's hour labels), the
+        // store's page states (their first reconciliation) and their dialogs (the page's own
+        // overlay dialogs when none).
+        SettingsBloc *settings = nullptr;
+        std::function<ResultTask<QHash<QString, PageStoreState>>(QStringList pageIds)> pageStates = {};
+        DbDialogFactory *dbDialogs = nullptr;
     };
     using OnClosed = std::function<void(const KnowledgeItem &saved)>;
 
-    // No item opens a new page with `initialTagIds`.
+    // No item opens a new page with `initialTagIds`. A database row's page gets the row's context
+    // and shows its properties under the header.
     KnowledgeEditorPage(Dependencies dependencies, std::optional<KnowledgeItem> item = std::nullopt,
-                        QStringList initialTagIds = {}, OnClosed onClosed = {}, QWidget *parent = nullptr);
+                        QStringList initialTagIds = {}, OnClosed onClosed = {},
+                        std::optional<DbPageContext> dbContext = std::nullopt, QWidget *parent = nullptr);
     ~KnowledgeEditorPage() override;
 
     KnowledgeEditorCubit &cubit() const { return *m_cubit; }
@@ -47,6 +63,7 @@ public:
     KnowledgeEditorHeader *header() const { return m_header; }
     bool isCanvasShown() const { return m_canvas != nullptr; }
     KnowledgeCanvasEditor *canvas() const { return m_canvas; }
+    PagePropertiesPanel *propertiesPanel() const { return m_properties; }
     // The tab's title for the current state: the trimmed title, else "Untitled".
     QString tabTitle() const;
 
@@ -74,9 +91,17 @@ private:
     BlockRowViewFactory blockRowViews();
     // The page a "Sub-page" command makes: "Untitled", under this page, stored at once.
     std::optional<KnowledgeBlockEditorState::ChildPage> createChildPage();
+    DbDialogFactory &dbDialogs();
+    // A database row's page: pushed as a full page, or in a dialog on wide windows when asked.
+    void openRowPage(const KnowledgeItem &page, bool popup, std::optional<DbPageContext> context,
+                     ChildPageActions::Closed closed);
 
     Dependencies m_deps;
     OnClosed m_onClosed;
+    std::optional<DbPageContext> m_dbContext;
+    std::unique_ptr<DbOverlayDialogs> m_ownDialogs;
+    std::unique_ptr<ChildPageActions> m_childPages;
+    PagePropertiesPanel *m_properties = nullptr;
     KnowledgeEditorCubit *m_cubit;
     KnowledgeEditorHeader *m_header = nullptr;
     KnowledgeBlockEditorView *m_editor = nullptr;

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -343,4 +344,27 @@ TEST_F(KnowledgeBlockEditorViewTest, AClickOnAnOpenEmptyToggleAddsItsFirstLine) 
     const auto *toggle = view.state().document()->blocks().at(0)->as<ToggleBlock>();
     ASSERT_EQ(toggle->children().size(), 1);
     EXPECT_EQ(view.state().liveBlockId(), toggle->children().first()->id());
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, PastingAnImageInsertsItUpToFiveMebibytesAndStillPastesText) {
+    open({TextBlock::create(u"a"_qs, {.id = u"a"_qs})});
+    QSignalSpy notices(&view, &KnowledgeBlockEditorView::noticeRaised);
+    const auto offer = [](qsizetype size) {
+        auto *mime = new QMimeData;
+        mime->setData(u"image/png"_qs, QByteArray(size, 'x'));
+        mime->setText(u"!"_qs);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    view.state().activateBlock(u"a"_qs, 1);
+    offer(KnowledgeBlockEditorState::kImageLimit + 1);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(view.state().document()->blocks().size(), 1);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"a!"_qs) << "the text still pastes";
+
+    offer(KnowledgeBlockEditorState::kImageLimit);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(notices.size(), 1);
+    ASSERT_GE(view.state().document()->blocks().size(), 2);
+    EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::image);
 }
