@@ -8,6 +8,7 @@
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_list_mode.h"
+#include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
 #include "features/activities/presentation/widgets/activities_page/swipe_to_complete_card.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_workload.h"
@@ -35,8 +36,10 @@ const Workload &workload() {
     return w;
 }
 
+// As the hosting view resolves: through an index of the exceptions made once per list.
 Activity resolve(const Activity &activity, QDate day) {
-    return ActivityExceptionList::applyExceptionTo(workload().exceptions, activity, day);
+    static const OccurrenceExceptionIndex index(workload().exceptions);
+    return index.apply(activity, day);
 }
 
 template <typename Step>

@@ -22,7 +22,9 @@
 #include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/days/mobile_days_mode.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_timeline_mode.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_column.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/ui_scope.h"
@@ -36,6 +38,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -278,15 +281,50 @@ void BM_TimelineHover(benchmark::State &state) {
     });
 }
 
+// A load is two UI-thread frames: the scroll that asks for the days, and the update that adds
+// them once the worker has laid them out. Both count as frames; the worker's time is reported
+// apart, as it blocks nothing.
 void BM_TimelineLoadFiveDays(benchmark::State &state) {
     const double scale = scaleOf(state);
-    timelineStep(state, [scale](TimelineRig &rig, int i) {
+    TimelineRig rig(sizeOf(state), scaleOf(state));
+    Frame frame(rig.viewport());
+    FrameTimes times;
+    FrameTimes worker;
+    int i = 0;
+    for (auto _ : state) {
         rig.bloc.clock.advance(100ms);
-        const bool before = i % 2 == 0;
+        const bool before = i++ % 2 == 0;
+        const int daysBefore = rig.mode->daysBefore();
+        const double width = rig.mode->canvas()->horizontalScrollBar()->maximum();
+        QElapsedTimer timer;
+        timer.start();
         const double maximum = rig.mode->canvas()->horizontalScrollBar()->maximum() / scale;
         rig.mode->canvas()->setScroll(before ? 100 : maximum - 100, 0);
-        QApplication::processEvents();
-    });
+        finish(frame);
+        const qint64 ask = timer.nsecsElapsed();
+        timer.restart();
+        QThreadPool::globalInstance()->waitForDone();
+        worker.add(timer.nsecsElapsed());
+        qint64 add = 0;
+        // The result comes back as a queued delivery; each round is one UI-thread frame.
+        while (rig.mode->daysBefore() == daysBefore &&
+               rig.mode->canvas()->horizontalScrollBar()->maximum() == width) {
+            timer.restart();
+            QApplication::processEvents();
+            finish(frame);
+            add = std::max(add, timer.nsecsElapsed());
+        }
+        state.SetIterationTime(double(ask + add) / 1e9);
+        times.add(ask);
+        times.add(add);
+    }
+    worker.report(state);
+    const benchmark::Counter workerMedian = state.counters["median_ms"];
+    const benchmark::Counter workerMax = state.counters["max_ms"];
+    times.report(state);
+    state.counters["worker_median_ms"] = workerMedian;
+    state.counters["worker_max_ms"] = workerMax;
+    state.counters["blocks"] = double(rig.mode->timelineLayout().allBlocks().size());
 }
 
 void BM_TimelineNowTick(benchmark::State &state) {
@@ -448,6 +486,133 @@ void BM_CompactDaysScroll(benchmark::State &state) {
     AnimationClock::set(nullptr);
 }
 
+// The compact day's timeline of the crowded anchor day (about 1,260 timed rows) in a scroll view,
+// scrolled to the now line.
+struct CompactTimelineRig {
+    BlocRig bloc;
+    UiScope scope;
+    QScrollArea *area = nullptr;
+    MobileTimelineMode *mode = nullptr;
+    explicit CompactTimelineRig(double scale) {
+        AnimationClock::set(&bloc.clock);
+        scope.setScale(scale);
+        area = new QScrollArea;
+        area->setWidgetResizable(true);
+        mode = new MobileTimelineMode({.activities = &bloc.bloc, .clock = &bloc.clock},
+                                      inputs(bloc.clock.now()));
+        area->setWidget(mode);
+        scope.setContent(area);
+        scope.resize(400, 780);
+        scope.show();
+        QApplication::processEvents();
+        if (const std::optional<double> now = mode->column()->nowLineTop())
+            area->verticalScrollBar()->setValue(int(*now) - 300);
+        QApplication::processEvents();
+    }
+    ~CompactTimelineRig() { AnimationClock::set(nullptr); }
+    static MobileTimelineMode::Inputs inputs(const QDateTime &now) {
+        return {.activities = workload().activities,
+                .exceptions = workload().exceptions,
+                .selectedDay = kAnchor,
+                .now = now,
+                .viewMode = ViewMode::timeline};
+    }
+    // The middle of a card near the middle of the view, in the column's coordinates.
+    QPointF cardPoint() const {
+        TimelineColumn *column = mode->column();
+        const double middle =
+            column->mapFrom(area->viewport(), QPoint(0, area->viewport()->height() / 2)).y();
+        for (const QString &key : column->itemKeys()) {
+            if (!key.startsWith(QStringLiteral("row-"))) continue;
+            const QRectF card = column->cardRect(key.mid(4));
+            if (card.bottom() >= middle) return card.center();
+        }
+        return {};
+    }
+};
+
+void compactTimelineStep(benchmark::State &state, const std::function<void(CompactTimelineRig &, int)> &step,
+                         const std::function<void(CompactTimelineRig &)> &setUp = {}) {
+    CompactTimelineRig rig(scaleOf(state));
+    if (setUp) setUp(rig);
+    Frame frame(rig.area->viewport());
+    FrameTimes times;
+    int i = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        step(rig, i++);
+        finish(frame);
+        const qint64 ns = timer.nsecsElapsed();
+        state.SetIterationTime(double(ns) / 1e9);
+        times.add(ns);
+    }
+    times.report(state);
+    state.counters["rows"] = double(rig.mode->column()->itemKeys().size() / 2 + 1);
+}
+
+void BM_CompactTimelineScroll(benchmark::State &state) {
+    compactTimelineStep(state, [](CompactTimelineRig &rig, int i) {
+        wheel(rig.area->viewport(), QPoint(0, i % 40 < 20 ? -120 : 120), Qt::NoModifier);
+    });
+}
+
+// One press, then sideways moves out and back that never reach the threshold's release.
+void BM_CompactTimelineSwipe(benchmark::State &state) {
+    QPointF at;
+    compactTimelineStep(
+        state,
+        [&at](CompactTimelineRig &rig, int i) {
+            at += QPointF(i % 40 < 20 ? 6 : -6, 0);
+            mouse(rig.mode->column(), QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        },
+        [&at](CompactTimelineRig &rig) {
+            at = rig.cardPoint();
+            mouse(rig.mode->column(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        });
+}
+
+// The shell's minute rebuild: the same lists with a new now.
+void BM_CompactTimelineNowTick(benchmark::State &state) {
+    compactTimelineStep(state, [](CompactTimelineRig &rig, int) {
+        rig.bloc.clock.advance(60s);
+        rig.mode->setInputs(CompactTimelineRig::inputs(rig.bloc.clock.now()));
+    });
+}
+
+// First show of the crowded day against the bare day list with exceptions applied.
+void BM_CompactTimelineFirstShow(benchmark::State &state) {
+    BlocRig bloc;
+    AnimationClock::set(&bloc.clock);
+    for (auto _ : state) {
+        UiScope scope;
+        QList<Activity> fresh(workload().activities.begin(), workload().activities.end());
+        auto *mode = new MobileTimelineMode({.activities = &bloc.bloc, .clock = &bloc.clock},
+                                            {.activities = std::move(fresh),
+                                             .exceptions = workload().exceptions,
+                                             .selectedDay = kAnchor,
+                                             .now = bloc.clock.now(),
+                                             .viewMode = ViewMode::timeline});
+        scope.setContent(mode);
+        scope.resize(400, 780);
+        Frame frame(mode);
+        frame.render();
+    }
+    AnimationClock::set(nullptr);
+}
+
+void BM_BareCompactDay(benchmark::State &state) {
+    for (auto _ : state) {
+        const QList<QList<Activity>> days = activitiesForDays(
+            workload().activities, workload().exceptions, kAnchor, 1,
+            [](const Activity &activity, QDate day) {
+                return ActivityExceptionList::applyExceptionTo(workload().exceptions, activity, day);
+            });
+        benchmark::DoNotOptimize(days);
+    }
+    state.SetLabel("baseline of the compact day");
+}
+
 void BM_TimelineFullRepaint(benchmark::State &state) {
     gFullRepaint = true;
     BM_TimelineScrollHorizontal(state);
@@ -573,7 +738,7 @@ FRAMES(BM_TimelineHover);
 FRAMES(BM_TimelineNowTick);
 BENCHMARK(BM_TimelineLoadFiveDays)
     ->ArgsProduct({{1}, {100, 125}})
-    ->Iterations(6)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 FRAMES(BM_DaysScroll);
@@ -588,6 +753,23 @@ BENCHMARK(BM_CompactDaysScroll)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactTimelineScroll)
+    ->ArgsProduct({{0}, {100, 125}})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactTimelineSwipe)
+    ->ArgsProduct({{0}, {100, 125}})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactTimelineNowTick)
+    ->ArgsProduct({{0}, {100, 125}})
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactTimelineFirstShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCompactDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDaysAndColumns)->Arg(7)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DaysFirstShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimelineFirstShow)->Unit(benchmark::kMillisecond);

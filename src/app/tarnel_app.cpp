@@ -177,11 +177,14 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
             .makeActivitiesPage =
                 [this](std::function<void()> onOpenSettings) {
                     return new ActivitiesPage(
-                        ActivitiesPage::Dependencies{.activities = m_providers->activities(),
-                                                     .settings = m_providers->settings(),
-                                                     .tags = m_providers->tags(),
-                                                     .knowledge = m_providers->knowledge(),
-                                                     .templates = &m_providers->templates()},
+                        ActivitiesPage::Dependencies{
+                            .activities = m_providers->activities(),
+                            .settings = m_providers->settings(),
+                            .tags = m_providers->tags(),
+                            .knowledge = m_providers->knowledge(),
+                            .templates = &m_providers->templates(),
+                            .openStatisticsRoute =
+                                [this](QDate day) { m_router->push(QStringLiteral("/statistics"), day); }},
                         std::move(onOpenSettings));
                 },
             .openSettings =

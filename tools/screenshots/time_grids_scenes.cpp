@@ -8,8 +8,10 @@
 #include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/days/mobile_days_mode.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_timeline_mode.h"
 #include "features/activities/presentation/widgets/activities_page/shared/activity_completion_feedback.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_column.h"
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/ui_scope.h"
 
@@ -17,6 +19,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -165,6 +168,66 @@ Gallery::Scene compactDaysScene() {
             }};
 }
 
+// The compact day: a night shift carried over from yesterday, a description, a parent with two
+// children, gaps long and short.
+QList<Activity> sampleCompactDay(const QWidget *context, QDate today) {
+    QList<Activity> day = sampleDay(context, today);
+    Activity::Fields shift;
+    shift.id = QStringLiteral("shift");
+    shift.title = Gallery::sample(context, "Night shift", "Ночная смена");
+    shift.type = ActivityType::event;
+    shift.createdAt = QDateTime(today.addDays(-10), QTime(8, 0));
+    shift.dueDate = today.addDays(-1).startOfDay();
+    shift.endDate = today.startOfDay();
+    shift.dueTime = QDateTime(today.addDays(-1), QTime(22, 0));
+    shift.endTime = QDateTime(today, QTime(7, 30));
+    day << Activity(std::move(shift));
+    for (Activity &activity : day) {
+        if (activity.id() == QStringLiteral("report")) {
+            activity = activity.copyWith(
+                {.description = Gallery::sample(context, "Numbers for March, then the summary for the board.",
+                                                "Цифры за март, затем сводка для правления.")});
+        }
+    }
+    return day;
+}
+
+Gallery::Scene compactTimelineScene(const char *name, bool expanded) {
+    return {QString::fromLatin1(name), {400, 780}, [expanded](UiScope &scope) {
+                const QDate today = Gallery::clock().now().date();
+                auto *area = new QScrollArea;
+                area->setFrameShape(QFrame::NoFrame);
+                area->setWidgetResizable(true);
+                auto *page = new QWidget;
+                // The compact shell's page colour, which the time labels cut the axis with.
+                QPalette palette = page->palette();
+                palette.setColor(QPalette::Window, UiScope::themeFor(&scope).colors.background);
+                page->setPalette(palette);
+                page->setAutoFillBackground(true);
+                auto *column = new QVBoxLayout(page);
+                column->setContentsMargins(0, 0, 0, 0);
+                auto *mode = new MobileTimelineMode({.activities = &sample().bloc()},
+                                                    {.activities = sampleCompactDay(&scope, today),
+                                                     .selectedDay = today,
+                                                     .now = Gallery::clock().now(),
+                                                     .isDark = UiScope::themeFor(&scope).isDark,
+                                                     .viewMode = ViewMode::timeline});
+                column->addWidget(mode);
+                column->addStretch();
+                area->setWidget(page);
+                scope.setContent(area);
+                QApplication::processEvents();
+                if (expanded) {
+                    mode->column()->toggleExpanded(QStringLiteral("report"));
+                    QApplication::processEvents();
+                    if (const std::optional<double> now = mode->column()->nowLineTop())
+                        area->verticalScrollBar()->setValue(int(*now - area->viewport()->height() / 2));
+                }
+                // Past the badge's cross-fade into the chevron.
+                Gallery::advance(&scope, 300ms);
+            }};
+}
+
 Gallery::Scene completionScene() {
     return {
         QStringLiteral("activities-completion"), {1100, 700}, [](UiScope &scope) {
@@ -190,6 +253,8 @@ const bool kRegistered = Gallery::addScenes({
     daysScene("activities-days-3", {1100, 900}, 3, true),
     daysScene("activities-days-7", {1280, 900}, 7, true),
     compactDaysScene(),
+    compactTimelineScene("activities-timeline-compact", false),
+    compactTimelineScene("activities-timeline-compact-expanded", true),
     completionScene(),
 });
 

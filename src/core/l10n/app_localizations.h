@@ -267,6 +267,24 @@ public:
 
     // The preview label of a database block on the canvas; the form follows the plural rules.
     virtual QString canvasDatabaseRows(int count) const = 0;
+    // The canvas: previews of blocks that are edited in document mode, and the hints of its fields.
+    virtual QString canvasTableSize(int rows, int columns) const = 0;
+    virtual QString canvasImageWithSize(int kilobytes) const = 0;
+    virtual QString canvasColumnsCount(int count) const = 0;
+    virtual QString canvasCodeWithLanguage(const QString &language) const = 0;
+    virtual QString canvasToggleList() const = 0;
+    virtual QString canvasSubPage() const = 0;
+    virtual QString canvasImage() const = 0;
+    virtual QString canvasCodeBlock() const = 0;
+    virtual QString canvasCalloutInfo() const = 0;
+    virtual QString canvasCalloutWarning() const = 0;
+    virtual QString canvasCalloutSuccess() const = 0;
+    virtual QString canvasCalloutError() const = 0;
+    virtual QString canvasUnsupportedBlock() const = 0;
+    virtual QString canvasDivider() const = 0;
+    virtual QString canvasTextBlock() const = 0;
+    virtual QString canvasTextCardHint() const = 0;
+    virtual QString canvasShapeHint() const = 0;
 
     // The compact activities page: cards, the day list, the reschedule sheet and the shell.
     virtual QString cardDurationHours(int hours) const = 0;
@@ -291,6 +309,10 @@ public:
     // Monday first.
     virtual QStringList weekdayShortNames() const = 0;
     virtual QString nothingPlanned() const = 0;
+    virtual QString noActivitiesForDay() const = 0;
+    // Two lines, split where the sentence breaks.
+    virtual QString addFirstActivityHint() const = 0;
+    virtual QString newActivity() const = 0;
     virtual QString nothingCompletedYet() const = 0;
     virtual QString remaining() const = 0;
     virtual QString fullStatistics() const = 0;

@@ -317,6 +317,31 @@ public:
     QString tagEditorName() const override { return QStringLiteral("Tag editor"); }
 
     QString canvasDatabaseRows(int count) const override;
+    QString canvasTableSize(int rows, int columns) const override {
+        return QStringLiteral("Table %1×%2").arg(rows).arg(columns);
+    }
+    QString canvasImageWithSize(int kilobytes) const override {
+        return QStringLiteral("Image (%1 KB)").arg(kilobytes);
+    }
+    QString canvasColumnsCount(int count) const override { return QStringLiteral("Columns (%1)").arg(count); }
+    QString canvasCodeWithLanguage(const QString &language) const override {
+        return QStringLiteral("Code (%1)").arg(language);
+    }
+    QString canvasToggleList() const override { return QStringLiteral("Toggle list"); }
+    QString canvasSubPage() const override { return QStringLiteral("Sub-page"); }
+    QString canvasImage() const override { return QStringLiteral("Image"); }
+    QString canvasCodeBlock() const override { return QStringLiteral("Code block"); }
+    QString canvasCalloutInfo() const override { return QStringLiteral("Info block"); }
+    QString canvasCalloutWarning() const override { return QStringLiteral("Warning block"); }
+    QString canvasCalloutSuccess() const override { return QStringLiteral("Success block"); }
+    QString canvasCalloutError() const override { return QStringLiteral("Error block"); }
+    QString canvasUnsupportedBlock() const override {
+        return QStringLiteral("Unsupported block — its content will be kept");
+    }
+    QString canvasDivider() const override { return QStringLiteral("Divider"); }
+    QString canvasTextBlock() const override { return QStringLiteral("Text"); }
+    QString canvasTextCardHint() const override { return QStringLiteral("Type something…"); }
+    QString canvasShapeHint() const override { return QStringLiteral("Text"); }
 
     QString cardDurationHours(int hours) const override { return QStringLiteral("(%1h)").arg(hours); }
     QString cardDurationHoursMinutes(int hours, int minutes) const override {
@@ -413,6 +438,11 @@ public:
                 QStringLiteral("Fr"), QStringLiteral("Sa"), QStringLiteral("Su")};
     }
     QString nothingPlanned() const override { return QStringLiteral("Nothing planned"); }
+    QString noActivitiesForDay() const override { return QStringLiteral("No activities for this day"); }
+    QString addFirstActivityHint() const override {
+        return QStringLiteral("Add your first activity\nto plan your day");
+    }
+    QString newActivity() const override { return QStringLiteral("New activity"); }
     QString nothingCompletedYet() const override { return QStringLiteral("Nothing completed yet"); }
     QString remaining() const override { return QStringLiteral("Remaining"); }
     QString fullStatistics() const override { return QStringLiteral("Full statistics"); }

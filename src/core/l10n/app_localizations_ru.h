@@ -344,6 +344,31 @@ public:
     QString tagEditorName() const override { return QStringLiteral("Редактор тега"); }
 
     QString canvasDatabaseRows(int count) const override;
+    QString canvasTableSize(int rows, int columns) const override {
+        return QStringLiteral("Таблица %1×%2").arg(rows).arg(columns);
+    }
+    QString canvasImageWithSize(int kilobytes) const override {
+        return QStringLiteral("Изображение (%1 КБ)").arg(kilobytes);
+    }
+    QString canvasColumnsCount(int count) const override { return QStringLiteral("Колонки (%1)").arg(count); }
+    QString canvasCodeWithLanguage(const QString &language) const override {
+        return QStringLiteral("Код (%1)").arg(language);
+    }
+    QString canvasToggleList() const override { return QStringLiteral("Список-переключатель"); }
+    QString canvasSubPage() const override { return QStringLiteral("Вложенная страница"); }
+    QString canvasImage() const override { return QStringLiteral("Изображение"); }
+    QString canvasCodeBlock() const override { return QStringLiteral("Блок кода"); }
+    QString canvasCalloutInfo() const override { return QStringLiteral("Информационный блок"); }
+    QString canvasCalloutWarning() const override { return QStringLiteral("Блок предупреждения"); }
+    QString canvasCalloutSuccess() const override { return QStringLiteral("Блок успеха"); }
+    QString canvasCalloutError() const override { return QStringLiteral("Блок ошибки"); }
+    QString canvasUnsupportedBlock() const override {
+        return QStringLiteral("Неподдерживаемый блок — содержимое будет сохранено");
+    }
+    QString canvasDivider() const override { return QStringLiteral("Разделитель"); }
+    QString canvasTextBlock() const override { return QStringLiteral("Текст"); }
+    QString canvasTextCardHint() const override { return QStringLiteral("Введите что-нибудь…"); }
+    QString canvasShapeHint() const override { return QStringLiteral("Текст"); }
 
     QString cardDurationHours(int hours) const override { return QStringLiteral("(%1ч)").arg(hours); }
     QString cardDurationHoursMinutes(int hours, int minutes) const override {
@@ -440,6 +465,11 @@ public:
                 QStringLiteral("Пт"), QStringLiteral("Сб"), QStringLiteral("Вс")};
     }
     QString nothingPlanned() const override { return QStringLiteral("Ничего не запланировано"); }
+    QString noActivitiesForDay() const override { return QStringLiteral("На этот день нет активностей"); }
+    QString addFirstActivityHint() const override {
+        return QStringLiteral("Добавьте первую активность,\nчтобы спланировать день");
+    }
+    QString newActivity() const override { return QStringLiteral("Новая активность"); }
     QString nothingCompletedYet() const override { return QStringLiteral("Пока ничего не выполнено"); }
     QString remaining() const override { return QStringLiteral("Осталось"); }
     QString fullStatistics() const override { return QStringLiteral("Полная статистика"); }

@@ -21,6 +21,7 @@ public:
 
     explicit EmptyState(Content content, QWidget *parent = nullptr);
 
+    const Content &content() const { return m_content; }
     // The button, in this widget's coordinates.
     QRectF actionRect() const;
     QSize sizeHint() const override;

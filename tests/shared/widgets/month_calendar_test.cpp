@@ -94,7 +94,7 @@ QColor strongestInk(const QImage &image, QRectF rect, QColor background) {
     return best;
 }
 
-bool nearInColour(QColor a, QColor b, int tolerance = 40) {
+bool roughlyEqual(QColor a, QColor b, int tolerance = 40) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <=
            tolerance;
 }
@@ -129,12 +129,12 @@ TEST_F(MonthCalendarTest, DayNumbersFollowDisabledSelectedTodayWeekendPrecedence
         const QRectF cell = calendar->dayRect(k.day);
         const QColor background = image.pixelColor(0, 0);
         const QColor ink = strongestInk(image, cell, background);
-        EXPECT_TRUE(nearInColour(ink, k.ink))
+        EXPECT_TRUE(roughlyEqual(ink, k.ink))
             << ink.name().toStdString() << " vs " << k.ink.name().toStdString();
         // A circle fills the cell's middle row of pixels at its edge; bare numbers leave it clear.
         const QRectF circleBand(cell.center().x() - 13, cell.center().y() - 4, 3, 3);
         const QColor edge = strongestInk(image, circleBand, background);
-        EXPECT_EQ(nearInColour(edge, c.accentOrange), k.circle) << edge.name().toStdString();
+        EXPECT_EQ(roughlyEqual(edge, c.accentOrange), k.circle) << edge.name().toStdString();
     }
 }
 

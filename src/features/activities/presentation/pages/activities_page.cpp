@@ -85,6 +85,8 @@ void ActivitiesPage::mountShell() {
                                        .initialViewIsList = m_initialViewIsList,
                                        .initialDisplayMode = m_initialDisplayMode,
                                        .dependencies = {&m_deps.activities, &m_deps.settings},
+                                       .templates = m_deps.templates,
+                                       .onOpenStatistics = m_deps.openStatisticsRoute,
                                    },
                                    this);
     } else {

@@ -30,6 +30,8 @@ public:
         KnowledgeBloc &knowledge;
         // The desktop mode bar's templates button appears only with it.
         ActivityTemplatesBloc *templates = nullptr;
+        // Opens the statistics route on a day; the compact date card's statistics button uses it.
+        std::function<void(QDate)> openStatisticsRoute;
     };
 
     ActivitiesPage(Dependencies dependencies, std::function<void()> onOpenSettings,

@@ -6,7 +6,7 @@
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
-#include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor_stand_in.h"
+#include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
@@ -122,14 +122,18 @@ void KnowledgeEditorPage::onState() {
         return;
     }
     // The editor's own output comes back as the same document and is not read again; the mode
-    // is read from what the editor holds, so the content is parsed once.
-    if (state.document) {
+    // is read from what the editor holds, so the content is parsed once. What the open canvas
+    // reported is its own and stays a canvas.
+    const bool canvasOwnText = m_canvas && !state.document && state.content == m_canvas->knownContent();
+    if (canvasOwnText) {
+        // Nothing to read: the block editor is hidden and takes the content when shown again.
+    } else if (state.document) {
         m_editor->state().setIncomingDocument(state.document);
     } else {
         m_editor->state().setIncomingContent(state.content);
     }
-    const bool canvas =
-        !m_editor->state().isUnreadable() && m_editor->state().document()->mode() == EditorMode::canvas;
+    const bool canvas = canvasOwnText || (!m_editor->state().isUnreadable() &&
+                                          m_editor->state().document()->mode() == EditorMode::canvas);
     if (m_header) {
         m_header->setTitle(state.title);
         m_header->setFavorite(state.isFavorite);
@@ -141,6 +145,9 @@ void KnowledgeEditorPage::onState() {
             state.contentText(), [this](const QString &content) { m_cubit->setContent(content); }, this);
         m_canvas->show();
         m_editor->hide();
+    } else if (canvas) {
+        // Content changed elsewhere reaches the open canvas.
+        m_canvas->setContent(state.contentText());
     } else if (!canvas && m_canvas) {
         delete m_canvas;
         m_canvas = nullptr;

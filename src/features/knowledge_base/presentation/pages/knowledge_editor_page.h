@@ -40,6 +40,7 @@ public:
     KnowledgeBlockEditorView *editor() const { return m_editor; }
     KnowledgeEditorHeader *header() const { return m_header; }
     bool isCanvasShown() const { return m_canvas != nullptr; }
+    KnowledgeCanvasEditor *canvas() const { return m_canvas; }
     // The tab's title for the current state: the trimmed title, else "Untitled".
     QString tabTitle() const;
 

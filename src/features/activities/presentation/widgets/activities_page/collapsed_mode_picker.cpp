@@ -2,10 +2,11 @@
 
 #include "app/theme/fade_level.h"
 #include "shared/animations/animation_controller.h"
+#include "shared/utils/easing.h"
 #include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/transparent_picture.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,17 +14,52 @@
 
 namespace {
 
-// The menu's rounded card; with the glass look the circles stand alone.
+// The menu's rounded card; with the glass look the circles stand alone. While it opens or closes
+// it draws a picture of itself faded and scaled about its top centre, its buttons hidden.
 class PickerMenu final : public KitWidget {
 public:
     PickerMenu(QColor background, double radius, QWidget *parent)
         : KitWidget(parent), m_background(std::move(background)), m_radius(radius) {}
 
+    // `t` runs 0 → 1 as the menu opens and back as it closes.
+    void setProgress(double t) {
+        m_t = t;
+        const bool resting = t >= 1.0;
+        const QList<QWidget *> items = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (!resting && m_picture.isNull()) {
+            m_drawingPicture = true;
+            m_picture = transparentPicture(this, rect());
+            m_drawingPicture = false;
+            for (QWidget *item : items)
+                item->hide();
+        } else if (resting && !m_picture.isNull()) {
+            m_picture = QPixmap();
+            for (QWidget *item : items)
+                item->show();
+        }
+        update();
+    }
+    bool isResting() const { return m_picture.isNull(); }
+    // The scale the menu is drawn at now.
+    double currentScale() const { return scaleAt(m_t); }
+    static double scaleAt(double t) { return 0.85 + 0.15 * Easing::kEaseOutBack(std::clamp(t, 0.0, 1.0)); }
+
 protected:
     void paintEvent(QPaintEvent *) override {
-        if (m_background.alpha() == 0) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (!m_picture.isNull() && !m_drawingPicture) {
+            const double s = currentScale();
+            const QPointF origin(width() / 2.0, 0);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(std::clamp(m_t, 0.0, 1.0));
+            painter.translate(origin);
+            painter.scale(s, s);
+            painter.translate(-origin);
+            painter.drawPixmap(0, 0, m_picture);
+            return;
+        }
+        if (m_background.alpha() == 0) return;
         painter.setPen(QPen(colors().shadow, px(1)));
         painter.setBrush(m_background);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(m_radius), px(m_radius));
@@ -32,6 +68,9 @@ protected:
 private:
     QColor m_background;
     double m_radius;
+    QPixmap m_picture;
+    double m_t = 1;
+    bool m_drawingPicture = false;
 };
 
 } // namespace
@@ -64,7 +103,9 @@ void CollapsedModePicker::refresh() {
     m_button->setIcon(activityModeSpec(m_options.displayMode, keys.current, {}, {}, m_options.viewMode).icon);
     m_button->setSize(m_options.size);
     m_button->setIconSize(m_options.glass ? 20 : 18);
-    m_button->setBackgroundColor(m_options.glass ? colors().glassSurface : faded(accent, FadeLevel::wash));
+    // The glass is the kit's translucent fill, in place of a blur of what lies behind.
+    m_button->setBackgroundColor(m_options.glass ? faded(colors().glassSurface, FadeLevel::heavy)
+                                                 : faded(accent, FadeLevel::wash));
     m_button->setIconColor(accent);
     m_button->setGeometry(0, 0, ipx(m_options.size), ipx(m_options.size));
     updateGeometry();
@@ -102,7 +143,7 @@ void CollapsedModePicker::open() {
         item->setSize(m_options.size);
         item->setIconSize(m_options.glass ? 20 : 18);
         item->setIconColor(m_options.glass ? colors().textPrimary : colors().accentOrange);
-        item->setBackgroundColor(m_options.glass ? colors().glassSurface
+        item->setBackgroundColor(m_options.glass ? faded(colors().glassSurface, FadeLevel::heavy)
                                                  : faded(colors().accentOrange, FadeLevel::wash));
         item->setFocusPolicy(Qt::StrongFocus);
         connect(item, &CircleIconButton::tapped, this, [this, onTap = mode.onTap] {
@@ -119,9 +160,7 @@ void CollapsedModePicker::open() {
     menu->show();
     menu->raise();
     m_menu = menu;
-    auto *effect = new QGraphicsOpacityEffect(menu);
-    effect->setOpacity(0);
-    menu->setGraphicsEffect(effect);
+    menu->setProgress(0);
     m_fade->disconnect(this);
     connect(m_fade.get(), &AnimationController::ticked, this,
             [this, menu = QPointer<QWidget>(menu)] { fadeMenu(menu); });
@@ -130,7 +169,11 @@ void CollapsedModePicker::open() {
     m_fade->forward(false);
     // Clicks anywhere else close the menu, so the whole application is watched while it is open.
     qApp->installEventFilter(this);
-    if (auto *first = menu->findChild<CircleIconButton *>()) first->setFocus();
+    // The buttons come back once the menu has grown; the first then takes the keyboard.
+    connect(m_fade.get(), &AnimationController::finished, this, [this, menu = QPointer<QWidget>(menu)] {
+        if (menu && menu == m_menu)
+            if (auto *first = menu->findChild<CircleIconButton *>()) first->setFocus();
+    });
 }
 
 void CollapsedModePicker::close() {
@@ -150,9 +193,11 @@ void CollapsedModePicker::close() {
 }
 
 void CollapsedModePicker::fadeMenu(QWidget *menu) {
-    if (!menu) return;
-    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(menu->graphicsEffect()))
-        effect->setOpacity(m_fade->value());
+    if (auto *picker = static_cast<PickerMenu *>(menu)) picker->setProgress(m_fade->value());
+}
+
+double CollapsedModePicker::menuScale() const {
+    return m_menu ? PickerMenu::scaleAt(m_fade->value()) : 0;
 }
 
 bool CollapsedModePicker::eventFilter(QObject *watched, QEvent *event) {

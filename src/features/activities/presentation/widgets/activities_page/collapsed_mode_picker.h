@@ -34,6 +34,8 @@ public:
     // The menu's keys in their order, while open.
     QStringList menuKeys() const { return m_menuKeys; }
     QWidget *menu() const { return m_menu; }
+    // The scale the open menu is drawn at, 0.85 → 1 with an ease-out-back as it opens.
+    double menuScale() const;
     QSize sizeHint() const override;
 
 protected:

@@ -89,6 +89,11 @@ DesktopListPanel::DesktopListPanel(ActivitiesBloc *bloc, const SettingsBloc *set
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    for (AnimationController *fade : {&m_markIn, &m_markOut}) {
+        const auto repaint = [this, fade] { updateRow(fade == &m_markIn ? m_markInRow : m_markOutRow); };
+        connect(fade, &AnimationController::ticked, this, repaint);
+        connect(fade, &AnimationController::finished, this, repaint);
+    }
     if (bloc) {
         m_mutations = new TimelineMutationController(
             *this, *bloc, AnimationClock::instance(), [this] { return showRecurringTimeDialog(this); },
@@ -193,6 +198,10 @@ void DesktopListPanel::buildRows() {
     }
     m_focusedRow = focusedId.isEmpty() ? -1 : indexOf(focusedId).value_or(-1);
     m_hovered.reset();
+    m_markInRow.reset();
+    m_markOutRow.reset();
+    m_markIn.stop();
+    m_markOut.stop();
     m_pressed.reset();
     m_carried.reset();
     relayout();
@@ -337,6 +346,26 @@ bool DesktopListPanel::revealActivity(const QString &id) {
     return true;
 }
 
+double DesktopListPanel::markShown(int row) const {
+    if (row < 0 || row >= m_rows.size()) return 0;
+    if (m_rows[row].isCompleted) return 1;
+    if (m_markInRow == row) return m_markIn.value();
+    if (m_markOutRow == row) return m_markOut.value();
+    return 0;
+}
+
+void DesktopListPanel::fadeMarks(std::optional<int> from, std::optional<int> to) {
+    // Each fade starts where that row's mark stands now, so a quick back-and-forth does not jump.
+    const double fromShown = from ? markShown(*from) : 0;
+    const double toShown = to ? markShown(*to) : 0;
+    m_markOutRow = from;
+    m_markOut.setValue(fromShown);
+    if (from) m_markOut.reverse();
+    m_markInRow = to;
+    m_markIn.setValue(toShown);
+    if (to) m_markIn.forward(false);
+}
+
 void DesktopListPanel::updateRow(std::optional<int> index) {
     if (index) QWidget::update(rowRect(*index).adjusted(-2, -2, 2, 2).toAlignedRect());
 }
@@ -383,6 +412,7 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
             }
             const bool hovered = m_hovered == item.row && !m_carried;
             m_rows[item.row].paint(painter, *this, rect.adjusted(px(8), 0, -px(8), -1), hovered,
+                                   markShown(item.row),
                                    m_pressed == item.row && m_pressedCell != DesktopListRow::Cell::none,
                                    hasFocus() && m_keyboardFocus && m_focusedRow == item.row);
             DesktopListPaint::bottomHairline(painter, *this, rect);
@@ -402,7 +432,8 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors().surface);
         painter.drawRoundedRect(carried, px(8), px(8));
-        m_rows[*m_carried].paint(painter, *this, carried.adjusted(px(8), 0, -px(8), 0), true, false, false);
+        m_rows[*m_carried].paint(painter, *this, carried.adjusted(px(8), 0, -px(8), 0), true, 1.0, false,
+                                 false);
         painter.restore();
     }
 }
@@ -423,6 +454,7 @@ void DesktopListPanel::mouseMoveEvent(QMouseEvent *event) {
     const auto hovered = rowAt(event->position());
     if (hovered != m_hovered) {
         updateRow(m_hovered);
+        fadeMarks(m_hovered, hovered);
         m_hovered = hovered;
         updateRow(m_hovered);
     }
@@ -431,6 +463,7 @@ void DesktopListPanel::mouseMoveEvent(QMouseEvent *event) {
 void DesktopListPanel::leaveEvent(QEvent *) {
     if (m_carried) return;
     updateRow(m_hovered);
+    fadeMarks(m_hovered, std::nullopt);
     m_hovered.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_row.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
@@ -56,6 +57,8 @@ public:
     QRectF cellRect(int index, DesktopListRow::Cell cell) const;
     std::optional<int> rowAt(QPointF point) const;
     std::optional<int> hoveredRow() const { return m_hovered; }
+    // How far a row's check box has faded in over its icon, 0 to 1 (completed rows: 1).
+    double markShown(int row) const;
     // The texts drawn as titles and section headers, top to bottom.
     QStringList headings() const;
     // Scrolls the host so that the activity's row is seen; false when it is not listed.
@@ -141,6 +144,12 @@ private:
     double m_height = 0;
     double m_horizontalOffset = 0;
     std::optional<int> m_hovered;
+    void fadeMarks(std::optional<int> from, std::optional<int> to);
+    // The hovered row's check box fades in while the row left fades back to its icon.
+    AnimationController m_markIn{std::chrono::milliseconds(120)};
+    AnimationController m_markOut{std::chrono::milliseconds(120)};
+    std::optional<int> m_markInRow;
+    std::optional<int> m_markOutRow;
     std::optional<int> m_pressed;
     DesktopListRow::Cell m_pressedCell = DesktopListRow::Cell::none;
     bool m_pressConsumed = false;

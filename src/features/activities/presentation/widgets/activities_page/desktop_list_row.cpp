@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct Column {
@@ -80,8 +82,8 @@ QRectF DesktopListRow::markRect() {
     return QRectF(kInset, (kHeight - 18) / 2, 18, 18);
 }
 
-void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered, bool pressed,
-                           bool focused) const {
+void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered,
+                           double markShown, bool pressed, bool focused) const {
     const AppColors &c = style.colors();
     const AppTextTheme &text = style.theme().text;
     const double s = style.scale();
@@ -101,16 +103,24 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rec
         painter.drawRoundedRect(rect.adjusted(s, s, -s, -s), 8 * s, 8 * s);
     }
 
-    // The leading mark: the icon, or the check box while hovered or completed.
+    // The leading mark: the icon, cross-faded with the check box while hovered or completed.
     const QRectF mark = scaled(markRect(), s, origin);
-    if (hovered || isCompleted) {
+    const double shown = isCompleted ? 1.0 : std::clamp(markShown, 0.0, 1.0);
+    if (shown > 0) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * shown);
         const QRectF box = QRectF(mark.center() - QPointF(8 * s, 8 * s), QSizeF(16 * s, 16 * s));
         painter.setPen(QPen(isCompleted ? color : c.border, 2 * s));
         painter.setBrush(isCompleted ? faded(color, FadeLevel::wash) : Qt::transparent);
         painter.drawRoundedRect(box.adjusted(s, s, -s, -s), 5 * s, 5 * s);
         if (isCompleted) IconFonts::paint(painter, box, AppIcon::symbol(0xE5CA), color, 10 * s, 1.0, 700);
-    } else {
+        painter.restore();
+    }
+    if (shown < 1) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * (1 - shown));
         IconFonts::paint(painter, mark.translated(0, 0.5 * s), icon, color, 16 * s, namedIcon ? 0.0 : 1.0);
+        painter.restore();
     }
 
     const QRectF titleColumn = scaled(cellRect(Cell::title), s, origin);

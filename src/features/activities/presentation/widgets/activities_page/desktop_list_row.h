@@ -45,10 +45,10 @@ struct DesktopListRow {
     // The check box over the leading mark, in logical pixels.
     static QRectF markRect();
 
-    // `rect` is the row in the painter's (scaled) coordinates. The check box shows when hovered
-    // or completed.
-    void paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered, bool pressed,
-               bool focused) const;
+    // `rect` is the row in the painter's (scaled) coordinates. `markShown` (0 to 1) is how far the
+    // check box has faded in over the icon; a completed row always shows it.
+    void paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered, double markShown,
+               bool pressed, bool focused) const;
 };
 
 // The column titles over the rows.

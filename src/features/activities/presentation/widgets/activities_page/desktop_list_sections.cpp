@@ -19,11 +19,11 @@ std::optional<QDate> endDayOf(const Activity &a) {
 }
 
 // A row and its time-order keys, read once: a local time of day is costly to work out, and a
-// sort asks for it many times per row.
+// sort asks for it many times per row. The sort moves these small keys, not the activities.
 struct TimedRow {
-    Activity activity;
     int minutes; // -1 without a time
     qint64 created;
+    qsizetype row; // into the section's activities
 };
 
 int minutesOf(const Activity &a) {
@@ -32,18 +32,27 @@ int minutesOf(const Activity &a) {
     return time.hour() * 60 + time.minute();
 }
 
-QList<Activity> sortedByTime(std::vector<TimedRow> rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const TimedRow &a, const TimedRow &b) {
-        if ((a.minutes < 0) != (b.minutes < 0)) return a.minutes >= 0;
-        if (a.minutes != b.minutes) return a.minutes < b.minutes;
-        return a.created > b.created;
-    });
-    QList<Activity> sorted;
-    sorted.reserve(qsizetype(rows.size()));
-    for (TimedRow &row : rows)
-        sorted.append(std::move(row.activity));
-    return sorted;
-}
+struct TimedRows {
+    QList<Activity> activities;
+    std::vector<TimedRow> keys;
+
+    void add(Activity activity, int minutes, qint64 created) {
+        keys.push_back({minutes, created, activities.size()});
+        activities.append(std::move(activity));
+    }
+    QList<Activity> sorted() {
+        std::stable_sort(keys.begin(), keys.end(), [](const TimedRow &a, const TimedRow &b) {
+            if ((a.minutes < 0) != (b.minutes < 0)) return a.minutes >= 0;
+            if (a.minutes != b.minutes) return a.minutes < b.minutes;
+            return a.created > b.created;
+        });
+        QList<Activity> out;
+        out.reserve(activities.size());
+        for (const TimedRow &key : keys)
+            out.append(activities[key.row]);
+        return out;
+    }
+};
 
 } // namespace
 
@@ -52,11 +61,28 @@ DesktopListFacts DesktopListFacts::of(const QList<Activity> &activities,
     DesktopListFacts facts;
     facts.series.reserve(activities.size());
     facts.repeated.reserve(activities.size());
-    QSet<QString> seenSeries;
-    seenSeries.reserve(activities.size());
+    facts.seriesNumber.reserve(activities.size());
+    // One lookup per series row: the table hands out numbers (stored plus one, so a fresh slot
+    // reads 0), and a number met as a series' own id before marks the repeat.
+    std::vector<bool> seenAsId;
+    const auto numberOf = [&](const QString &key) {
+        int &slot = facts.seriesNumbers[key];
+        if (slot == 0) {
+            slot = int(facts.seriesNumbers.size());
+            seenAsId.push_back(false);
+        }
+        return slot - 1;
+    };
     for (const Activity &a : activities) {
-        const bool repeated = a.isRecurring() && seenSeries.contains(a.id());
-        if (a.isRecurring()) seenSeries.insert(a.id());
+        bool repeated = false;
+        int number = -1;
+        if (a.isRecurring()) {
+            number = numberOf(a.seriesId());
+            const int idNumber = a.rootSeriesId() ? numberOf(a.id()) : number;
+            repeated = seenAsId[size_t(idNumber)];
+            seenAsId[size_t(idNumber)] = true;
+        }
+        facts.seriesNumber.push_back(number);
         facts.repeated.push_back(repeated);
         facts.minutes.push_back(minutesOf(a));
         facts.created.push_back(a.createdAt().toMSecsSinceEpoch());
@@ -64,6 +90,9 @@ DesktopListFacts DesktopListFacts::of(const QList<Activity> &activities,
                                                                   ActivityRecurrence::SeriesFacts(a))
                                                             : std::nullopt);
     }
+    // The table holds numbers plus one; the rows read them as they are.
+    for (auto it = facts.seriesNumbers.begin(); it != facts.seriesNumbers.end(); ++it)
+        --it.value();
     for (const ActivityException &exception : exceptions)
         facts.exceptionsByDay[exception.originalDate().date().toJulianDay()].append(exception);
     return facts;
@@ -79,24 +108,42 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
     DesktopListSections sections;
     // Only the day's exceptions can apply.
     const QList<ActivityException> dayExceptions = facts.exceptionsByDay.value(day.toJulianDay());
-    QSet<QString> deletedSeries;
-    QSet<QString> changedSeries;
-    for (const ActivityException &exception : dayExceptions)
-        (exception.isDeleted() ? deletedSeries : changedSeries).insert(exception.seriesId());
+    // Per series number: whether the day deletes its occurrence, or changes it.
+    enum : char { untouched, deleted, changed };
+    std::vector<char> touched(size_t(facts.seriesNumbers.size()), untouched);
+    // An exception of no series in the lists may still name a one-off by its id.
+    QSet<QString> changedOneOffs;
+    for (const ActivityException &exception : dayExceptions) {
+        const auto number = facts.seriesNumbers.constFind(exception.seriesId());
+        if (number == facts.seriesNumbers.cend()) {
+            if (!exception.isDeleted()) changedOneOffs.insert(exception.seriesId());
+            continue;
+        }
+        char &mark = touched[size_t(*number)];
+        if (exception.isDeleted())
+            mark = deleted;
+        else if (mark != deleted)
+            mark = changed;
+    }
+    const auto touchOf = [&](qsizetype i) -> char {
+        const int number = facts.seriesNumber[size_t(i)];
+        if (number >= 0) return touched[size_t(number)];
+        return !changedOneOffs.isEmpty() && changedOneOffs.contains(activities[i].id()) ? changed : untouched;
+    };
     // A row without an exception that day only takes its occurrence's own status.
     const QList<ActivityException> none;
-    std::vector<TimedRow> overdue;
-    std::vector<TimedRow> today;
-    const auto add = [&](std::vector<TimedRow> &rows, const Activity &a, qsizetype i) {
-        if (changedSeries.isEmpty() || !changedSeries.contains(a.seriesId())) {
-            rows.push_back({ActivityExceptionList::applyExceptionTo(none, a, day), facts.minutes[size_t(i)],
-                            facts.created[size_t(i)]});
+    TimedRows overdue;
+    TimedRows today;
+    const auto add = [&](TimedRows &rows, const Activity &a, qsizetype i) {
+        if (touchOf(i) != changed) {
+            rows.add(ActivityExceptionList::applyExceptionTo(none, a, day), facts.minutes[size_t(i)],
+                     facts.created[size_t(i)]);
             return;
         }
         // The exception may move the time, so its keys are read from the occurrence as shown.
         Activity occurrence = ActivityExceptionList::applyExceptionTo(dayExceptions, a, day);
         const int minutes = minutesOf(occurrence);
-        rows.push_back({std::move(occurrence), minutes, facts.created[size_t(i)]});
+        rows.add(std::move(occurrence), minutes, facts.created[size_t(i)]);
     };
 
     const ActivityRecurrence::DayFacts dayFacts(day);
@@ -118,11 +165,11 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
         if (a.status() == ActivityStatus::completed) continue;
         if (!ActivityRecurrence::occursOnDay(*facts.series[size_t(i)], dayFacts)) continue;
         if (ActivityCompletion::isCompletedOnDay(a, day)) continue;
-        if (deletedSeries.contains(a.seriesId())) continue;
+        if (touchOf(i) == deleted) continue;
         add(today, a, i);
     }
-    sections.overdue = sortedByTime(std::move(overdue));
-    sections.today = sortedByTime(std::move(today));
+    sections.overdue = overdue.sorted();
+    sections.today = today.sorted();
     std::stable_sort(sections.noDate.begin(), sections.noDate.end(),
                      [](const Activity &a, const Activity &b) {
                          return a.sortOrder().value_or(0) < b.sortOrder().value_or(0);

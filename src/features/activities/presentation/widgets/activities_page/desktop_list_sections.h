@@ -26,6 +26,10 @@ struct DesktopListFacts {
     std::vector<qint64> created;
     // The exceptions by the Julian day of their occurrence.
     QHash<qint64, QList<ActivityException>> exceptionsByDay;
+    // Each series row's series as a small number (-1 for one-offs), so a day's exceptions are
+    // matched to rows by index instead of hashing every row's series id.
+    std::vector<int> seriesNumber;
+    QHash<QString, int> seriesNumbers;
 
     static DesktopListFacts of(const QList<Activity> &activities, const QList<ActivityException> &exceptions);
 };

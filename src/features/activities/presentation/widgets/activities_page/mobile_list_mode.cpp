@@ -107,6 +107,7 @@ QString MobileListMode::dayHeader() const {
 
 void MobileListMode::rebuildRows(bool animate) {
     std::vector<Row> next;
+    next.reserve(size_t(m_sections.day.size() + m_sections.overdue.size() + m_sections.undated.size() + 3));
     const auto addSection = [&](const QList<Activity> &list, Section section, const QString &header) {
         if (list.isEmpty()) return;
         next.push_back(Row{.key = header, .isHeader = true, .section = section});
@@ -117,21 +118,32 @@ void MobileListMode::rebuildRows(bool animate) {
     addSection(m_sections.overdue, Section::overdue, kHeaderOverdue);
     addSection(m_sections.undated, Section::undated, kHeaderUndated);
 
-    QSet<QString> nextKeys;
-    for (const Row &row : next)
-        nextKeys.insert(row.key);
+    // Where each shown row lands among the new ones, -1 when it leaves. The shown rows' own index
+    // answers that without hashing every new key into a table of its own; only duplicate keys,
+    // which that index cannot tell apart, take the longer way.
+    std::vector<int> landing(m_rows.size(), -1);
+    if (m_index.size() == qsizetype(m_rows.size())) {
+        for (int i = 0; i < int(next.size()); ++i)
+            if (const auto found = m_index.constFind(next[size_t(i)].key); found != m_index.cend())
+                landing[size_t(*found)] = i;
+    } else {
+        QHash<QString, int> nextIndex;
+        nextIndex.reserve(qsizetype(next.size()));
+        for (int i = 0; i < int(next.size()); ++i)
+            nextIndex.insert(next[size_t(i)].key, i);
+        for (size_t j = 0; j < m_rows.size(); ++j)
+            landing[j] = nextIndex.value(m_rows[j].key, -1);
+    }
     // Rows already collapsing keep going; new leavers start while fewer than two run.
     int running = 0;
-    for (const Row &row : m_rows)
-        if (row.collapse && !nextKeys.contains(row.key)) ++running;
+    for (size_t j = 0; j < m_rows.size(); ++j)
+        if (m_rows[j].collapse && landing[j] < 0) ++running;
     std::vector<std::pair<int, Row>> leavers; // (insert position in `next`, row)
     int anchor = 0;
-    QHash<QString, int> nextIndex;
-    for (int i = 0; i < int(next.size()); ++i)
-        nextIndex.insert(next[size_t(i)].key, i);
-    for (Row &row : m_rows) {
-        if (const auto found = nextIndex.constFind(row.key); found != nextIndex.cend()) {
-            anchor = *found + 1;
+    for (size_t j = 0; j < m_rows.size(); ++j) {
+        Row &row = m_rows[j];
+        if (landing[j] >= 0) {
+            anchor = landing[j] + 1;
             continue;
         }
         if (row.collapse) {

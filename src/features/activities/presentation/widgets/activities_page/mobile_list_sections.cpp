@@ -41,29 +41,34 @@ bool recurringShows(const Activity &activity, const ActivityRecurrence::DayFacts
 }
 
 // Timed before untimed, earlier minute first; ties go to the newer one. The keys are read once
-// per row, as reading a local time is far dearer than comparing numbers.
+// per row, as reading a local time is far dearer than comparing numbers, and the sort moves the
+// keys rather than the activities.
 void sortByTime(QList<Activity> &list) {
     struct Keyed {
         int minute;
         qint64 created;
-        Activity activity;
+        qsizetype row;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(size_t(list.size()));
-    for (const Activity &activity : list) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Activity &activity = list[i];
         const QTime time = activity.dueTime() ? activity.dueTime()->time() : QTime();
         // Local fields, not the epoch: these need no time-zone lookup per row.
         const QDateTime &created = activity.createdAt();
         const qint64 createdKey =
             created.date().toJulianDay() * 86'400'000LL + created.time().msecsSinceStartOfDay();
-        keyed.push_back({time.isValid() ? time.hour() * 60 + time.minute() : 24 * 60, createdKey, activity});
+        keyed.push_back({time.isValid() ? time.hour() * 60 + time.minute() : 24 * 60, createdKey, i});
     }
     std::ranges::stable_sort(keyed, [](const Keyed &a, const Keyed &b) {
         if (a.minute != b.minute) return a.minute < b.minute;
         return a.created > b.created;
     });
-    for (qsizetype i = 0; i < list.size(); ++i)
-        list[i] = std::move(keyed[size_t(i)].activity);
+    QList<Activity> sorted;
+    sorted.reserve(list.size());
+    for (const Keyed &key : keyed)
+        sorted.append(list[key.row]);
+    list = std::move(sorted);
 }
 
 } // namespace
@@ -83,8 +88,10 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
             placement = placeOneOff(activity, day);
         } else {
             // The first row of an id claims it, even when that row is then left out.
-            if (seriesSeen.contains(activity.id())) continue;
+            // One lookup: the set grows only for an id not met before.
+            const qsizetype seen = seriesSeen.size();
             seriesSeen.insert(activity.id());
+            if (seriesSeen.size() == seen) continue;
             if (recurringShows(activity, facts, deleted)) placement = Placement::day;
         }
         if (placement == Placement::none) continue;

@@ -1,14 +1,20 @@
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 
+#include "app/theme/app_shadows.h"
+#include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/utils/day_range_label.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
 #include "features/activities/presentation/widgets/activities_page/days_count_switcher.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_calendar_mode.h"
+#include "features/activities/presentation/widgets/activities_page/nav_icon_button.h"
+#include "features/activities/presentation/widgets/activities_page/templates_button_mobile.h"
+#include "features/activities/presentation/widgets/activities_page/templates_sheet.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/easing.h"
@@ -19,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -35,7 +40,8 @@ constexpr double kScrollLead = 140;
 constexpr double kTrailingSpace = 120;
 constexpr double kEmbeddedCalendarHeight = 400;
 
-// The floating bar's pill: the glass surface and border, fully rounded, under the day controls.
+// The floating bar's pill under the day controls, fully rounded: the kit's translucent glass fill
+// (in place of a blur of what lies behind) and the glass border.
 class GlassPill final : public KitWidget {
 public:
     using KitWidget::KitWidget;
@@ -45,10 +51,42 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors().glassBorder, px(1)));
-        painter.setBrush(colors().glassSurface);
+        painter.setBrush(faded(colors().glassSurface, FadeLevel::heavy));
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     }
+};
+
+// The elevation shadows under the floating bar's glass pill and picker. The bar is only as tall as
+// its controls, so the shadows are drawn on this layer beneath it, which lets every click through.
+class FloatingShadowLayer final : public KitWidget {
+public:
+    FloatingShadowLayer(std::function<QList<QWidget *>()> shapes, QWidget *parent)
+        : KitWidget(parent), m_shapes(std::move(shapes)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setShown(double shown) {
+        m_shown = shown;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (m_shown <= 0) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_shown);
+        const QList<BoxShadow> shadows = AppShadows::elevation(colors().shadow);
+        for (QWidget *shape : m_shapes()) {
+            if (!shape->isVisible()) continue;
+            const QRectF box(shape->mapTo(parentWidget(), QPoint(0, 0)) - pos(), QSizeF(shape->size()));
+            AppShadows::paint(painter, box, box.height() / 2, shadows);
+        }
+    }
+
+private:
+    std::function<QList<QWidget *>()> m_shapes;
+    double m_shown = 0;
 };
 
 CircleIconButton *navButton(AppIcon icon, QWidget *parent, const std::function<void()> &onTap) {
@@ -58,6 +96,10 @@ CircleIconButton *navButton(AppIcon icon, QWidget *parent, const std::function<v
     button->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(button, &CircleIconButton::tapped, parent, [onTap] { onTap(); });
     return button;
+}
+
+TextStyle pillLabelStyle(const AppTheme &theme) {
+    return theme.text.titleMedium.withWeight(700).withColor(theme.colors.textPrimary).withLetterSpacing(-0.3);
 }
 
 } // namespace
@@ -97,6 +139,11 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_title = new QLabel(m_header);
     m_title->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_title, 1);
+    if (m_options.templates && m_options.dependencies.activities) {
+        m_templatesButton = new TemplatesButtonMobile(m_header);
+        connect(m_templatesButton, &TemplatesButtonMobile::tapped, this, [this] { openTemplates(); });
+        headerRow->addWidget(m_templatesButton);
+    }
     m_headerPicker = new CollapsedModePicker({}, m_header);
     headerRow->addWidget(m_headerPicker);
     if (m_options.onOpenSettings) {
@@ -121,6 +168,11 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_floating->setParent(this);
     m_floating->setObjectName(QStringLiteral("MobileFloatingNavBar"));
     m_floating->setGraphicsEffect(new QGraphicsOpacityEffect(m_floating));
+    m_floatingShadow = new FloatingShadowLayer(
+        [this] {
+            return QList<QWidget *>{m_floatingDayControls, m_floatingPicker};
+        },
+        this);
     m_floatingAnimation = std::make_unique<AnimationController>(kFloatingSlide);
     connect(m_floatingAnimation.get(), &AnimationController::ticked, this, [this] {
         m_floatingShown = floatingBarShown();
@@ -162,33 +214,34 @@ QWidget *MobileShell::buildModeRow(bool floating) {
     column->addLayout(row);
     QWidget *dayControls = floating ? new GlassPill(bar) : new QWidget(bar);
     auto *dayRow = new QHBoxLayout(dayControls);
-    const int inset = floating ? ipx(6) : 0;
-    dayRow->setContentsMargins(inset, inset, inset, inset);
-    dayRow->addWidget(navButton(AppIcons::kChevronLeft, bar,
-                                [this] { shiftDays(m_viewMode == ViewMode::list ? -1 : -m_daysCount); }));
-    // The day label; the calendar card behind it comes with the desktop pill.
-    auto *label = new QPushButton(dayControls);
-    label->setFlat(true);
-    label->setObjectName(floating ? QStringLiteral("FloatingRangeLabel")
-                                  : QStringLiteral("ModeBarRangeLabel"));
-    connect(label, &QPushButton::clicked, this, [this] {
-        if (m_viewMode == ViewMode::list)
-            setStartDay(m_now.date());
-        else
-            goToToday();
-    });
-    dayRow->addWidget(label, 1);
-    dayRow->addWidget(navButton(AppIcons::kChevronRight, bar,
-                                [this] { shiftDays(m_viewMode == ViewMode::list ? 1 : m_daysCount); }));
-    row->addWidget(dayControls, 1);
+    const auto previous = [this] { shiftDays(m_viewMode == ViewMode::list ? -1 : -m_daysCount); };
+    const auto next = [this] { shiftDays(m_viewMode == ViewMode::list ? 1 : m_daysCount); };
+    auto *pill = new CalendarPickerPill(CalendarPickerPill::Options{}, dayControls);
+    pill->setObjectName(floating ? QStringLiteral("FloatingRangePill") : QStringLiteral("ModeBarRangePill"));
+    pill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (floating) {
-        m_floatingLabel = label;
+        auto *back = new NavIconButton(AppIcons::kChevronLeft, dayControls);
+        auto *forward = new NavIconButton(AppIcons::kChevronRight, dayControls);
+        connect(back, &NavIconButton::tapped, this, previous);
+        connect(forward, &NavIconButton::tapped, this, next);
+        dayRow->addWidget(back);
+        dayRow->addWidget(pill, 1);
+        dayRow->addWidget(forward);
+        row->addWidget(dayControls, 1);
+        m_floatingPill = pill;
         m_floatingDayControls = dayControls;
         m_floatingPicker = new CollapsedModePicker({.size = 52, .glass = true}, bar);
         row->addWidget(m_floatingPicker, 0, Qt::AlignRight);
         return bar;
     }
-    m_modeBarLabel = label;
+    CircleIconButton *back = navButton(AppIcons::kChevronLeft, dayControls, previous);
+    CircleIconButton *forward = navButton(AppIcons::kChevronRight, dayControls, next);
+    m_modeBarSteps = {back, forward};
+    dayRow->addWidget(back);
+    dayRow->addWidget(pill, 1);
+    dayRow->addWidget(forward);
+    row->addWidget(dayControls, 1);
+    m_modeBarPill = pill;
     auto *sliderRow = new QHBoxLayout;
     m_slider = new AppSlider(bar);
     m_slider->setRange(1, 7);
@@ -225,6 +278,29 @@ QStringList MobileShell::modeOrder() const {
 
 QString MobileShell::rangeLabel() const {
     return dayRangeLabel(*l10n(), locale().name(), m_startDay, m_daysCount, m_now.date());
+}
+
+double MobileShell::progress() const {
+    if (m_displayMode == TimelineDisplayMode::calendar) return 0;
+    const int count =
+        m_viewMode == ViewMode::list || m_displayMode == TimelineDisplayMode::timeline ? 1 : m_daysCount;
+    if (m_progress.count != count || m_progress.start != m_startDay ||
+        !m_progress.activities.isSharedWith(m_activities) ||
+        !m_progress.exceptions.isSharedWith(m_exceptions)) {
+        m_progress.activities = m_activities;
+        m_progress.exceptions = m_exceptions;
+        m_progress.start = m_startDay;
+        m_progress.count = count;
+        m_progress.value =
+            ActivityMutations::dayRangeCompletionFraction(m_activities, count, m_exceptions, m_startDay);
+    }
+    return m_progress.value;
+}
+
+void MobileShell::openTemplates() {
+    if (!m_options.templates || !m_options.dependencies.activities) return;
+    showActivityTemplatesSheet(this, *m_options.templates, *m_options.dependencies.activities,
+                               getInitialDueDateForNewActivity());
 }
 
 std::optional<QDateTime> MobileShell::getInitialDueDateForNewActivity() const {
@@ -343,8 +419,14 @@ void MobileShell::placeFloatingBar() {
     const double y = top - (1 - m_floatingShown) * (height + top);
     m_floating->setGeometry(0, int(std::round(y)), width(), height);
     static_cast<QGraphicsOpacityEffect *>(m_floating->graphicsEffect())->setOpacity(m_floatingShown);
+    // Room for the shadows around the bar; the layer sits right under it.
+    const int reach = ipx(32);
+    m_floatingShadow->setGeometry(m_floating->geometry().adjusted(-reach, -reach, reach, reach));
+    m_floatingShadow->setVisible(allowed);
+    static_cast<FloatingShadowLayer *>(m_floatingShadow)->setShown(m_floatingShown);
     // Hidden, it lets clicks reach the column below.
     m_floating->setAttribute(Qt::WA_TransparentForMouseEvents, !calendar && m_floatingShown < 1);
+    m_floatingShadow->raise();
     m_floating->raise();
 }
 
@@ -440,8 +522,51 @@ void MobileShell::syncBars() {
     m_header->setVisible(!(calendar && m_viewMode != ViewMode::list));
     m_modeBar->setVisible(!calendar);
     const QString label = rangeLabel();
-    m_modeBarLabel->setText(label);
-    m_floatingLabel->setText(label);
+    // In the list view "today" is the day of the clock; elsewhere the same through goToToday.
+    const auto today = [this] {
+        if (m_viewMode == ViewMode::list)
+            setStartDay(m_now.date());
+        else
+            goToToday();
+    };
+    const auto pick = [this](QDate day) { setStartDay(day); };
+    const auto statistics = [this](QDate day) {
+        if (m_options.onOpenStatistics) m_options.onOpenStatistics(day);
+    };
+    m_modeBarPill->setOptions(CalendarPickerPill::Options{
+        .label = label,
+        .selectedDay = m_startDay,
+        .activities = m_activities,
+        .exceptions = m_exceptions,
+        .onDaySelected = pick,
+        .onToday = today,
+        .background = [](const AppColors &c) { return c.chipFill; },
+        .textStyle = pillLabelStyle,
+        .now = m_now,
+        .opensCalendar = true,
+        .fillWidth = true,
+        .padding = QMarginsF(16, 8, 16, 8),
+        .overlayGap = 8,
+        .progress = progress(),
+        .onOpenStatistics = statistics,
+    });
+    m_floatingPill->setOptions(CalendarPickerPill::Options{
+        .label = label,
+        .selectedDay = m_startDay,
+        .activities = m_activities,
+        .exceptions = m_exceptions,
+        .onDaySelected = pick,
+        .onToday = today,
+        .background = [](const AppColors &) { return QColor(Qt::transparent); },
+        .textStyle = pillLabelStyle,
+        .now = m_now,
+        .opensCalendar = true,
+        .fillWidth = true,
+        .padding = QMarginsF(16, 8, 16, 8),
+        .overlayGap = 16,
+        .progress = 0,
+        .onOpenStatistics = statistics,
+    });
     const bool slider = m_viewMode != ViewMode::list && m_displayMode == TimelineDisplayMode::days;
     m_slider->setVisible(slider);
     m_sliderValue->setVisible(slider);
@@ -556,13 +681,17 @@ void MobileShell::applyLook() {
     m_header->layout()->setContentsMargins(side, ipx(8), side, ipx(20));
     m_modeBar->layout()->setContentsMargins(side, 0, side, ipx(8));
     m_floating->layout()->setContentsMargins(side, 0, side, 0);
-    const QFont labelFont = fontFor(theme().text.titleMedium.withWeight(700).withLetterSpacing(-0.3));
-    for (QPushButton *label : {m_modeBarLabel, m_floatingLabel}) {
-        label->setFont(labelFont);
-        // By name, so the scope's rule for flat buttons does not win.
-        label->setStyleSheet(
-            QStringLiteral("QPushButton#%1 { color: %2; border: none; background: transparent; }")
-                .arg(label->objectName(), colors().textPrimary.name()));
+    m_header->layout()->setSpacing(ipx(8));
+    m_modeBarPill->parentWidget()->layout()->setSpacing(ipx(8));
+    m_modeBarPill->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
+    m_floatingPill->parentWidget()->layout()->setSpacing(0);
+    // 36 px steps inside 8 px: the glass pill is as high as the 52 px picker beside it.
+    m_floatingPill->parentWidget()->layout()->setContentsMargins(ipx(8), ipx(8), ipx(8), ipx(8));
+    m_floating->layout()->itemAt(0)->layout()->setSpacing(ipx(8));
+    for (QWidget *step : m_modeBarSteps) {
+        auto *button = static_cast<CircleIconButton *>(step);
+        button->setBackgroundColor(colors().chipFill);
+        button->setIconColor(colors().textPrimary);
     }
     m_sliderValue->setFont(fontFor(theme().text.labelMedium.withWeight(700)));
     m_sliderValue->setStyleSheet(QStringLiteral("color: %1;").arg(colors().textSecondary.name()));

@@ -3,7 +3,7 @@
 #include "core/async/subscription.h"
 #include "features/activities/presentation/widgets/activities_page/compact_view_mode.h"
 #include "features/activities/presentation/widgets/activities_page/days/mobile_days_mode.h"
-#include "features/activities/presentation/widgets/activities_page/mobile_time_grid_stand_ins.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_timeline_mode.h"
 #include "features/activities/presentation/widgets/activities_page/timeline_display_mode.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -14,16 +14,18 @@
 #include <memory>
 #include <optional>
 
+class ActivityTemplatesBloc;
 class AnimationController;
 class AppSlider;
+class CalendarPickerPill;
 class CircleIconButton;
 class Clock;
 class CollapsedModePicker;
 class DaysCountSwitcher;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class TemplatesButtonMobile;
 
 // The activities page on compact windows: one scrolling column of header, mode bar and the view
 // of the current mode, with a floating bar that slides in once the header has scrolled away
@@ -40,6 +42,10 @@ public:
         bool initialViewIsList = true;
         TimelineDisplayMode initialDisplayMode = TimelineDisplayMode::timeline;
         CompactViewDependencies dependencies;
+        // With it and the activities holder, the header carries the templates button.
+        ActivityTemplatesBloc *templates = nullptr;
+        // The date card's statistics button, called once the card has closed.
+        std::function<void(QDate)> onOpenStatistics;
         // None: the animation clock, which is the system clock outside tests.
         Clock *clock = nullptr;
     };
@@ -77,6 +83,9 @@ public:
     bool headerCollapsed() const { return m_headerCollapsed; }
     QStringList modeOrder() const;
     QString rangeLabel() const;
+    // Completion of the shown days for the mode bar's pill: one day in the list and the
+    // single-day timeline, 0 in the calendar.
+    double progress() const;
 
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *floatingBar() const { return m_floating; }
@@ -84,6 +93,9 @@ public:
     double floatingBarShown() const;
     MobileTimelineMode *timelineView() const { return m_timeline; }
     MobileDaysMode *daysView() const { return m_days; }
+    CalendarPickerPill *modeBarPill() const { return m_modeBarPill; }
+    CalendarPickerPill *floatingPill() const { return m_floatingPill; }
+    TemplatesButtonMobile *templatesButton() const { return m_templatesButton; }
     AppSlider *daysSlider() const { return m_slider; }
     QLabel *daysSliderLabel() const { return m_sliderValue; }
     QWidget *calendarView() const { return m_calendar; }
@@ -109,6 +121,7 @@ private:
     void jumpToTop();
     void animateScrollTo(double logicalY);
     QWidget *buildModeRow(bool floating);
+    void openTemplates();
 
     Options m_options;
     QList<Activity> m_activities;
@@ -130,10 +143,12 @@ private:
     QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
+    TemplatesButtonMobile *m_templatesButton = nullptr;
     CollapsedModePicker *m_headerPicker = nullptr;
     CircleIconButton *m_settingsButton = nullptr;
     QWidget *m_modeBar = nullptr;
-    QPushButton *m_modeBarLabel = nullptr;
+    CalendarPickerPill *m_modeBarPill = nullptr;
+    QList<QWidget *> m_modeBarSteps;
     AppSlider *m_slider = nullptr;
     QLabel *m_sliderValue = nullptr;
     QPointer<MobileTimelineMode> m_timeline;
@@ -142,13 +157,22 @@ private:
     QWidget *m_trailing = nullptr;
 
     QWidget *m_floating = nullptr;
+    QWidget *m_floatingShadow = nullptr;
     QWidget *m_floatingDayControls = nullptr;
-    QPushButton *m_floatingLabel = nullptr;
+    CalendarPickerPill *m_floatingPill = nullptr;
     CollapsedModePicker *m_floatingPicker = nullptr;
     std::unique_ptr<AnimationController> m_floatingAnimation;
     double m_floatingFrom = 0;
     double m_floatingTo = 0;
     double m_floatingShown = 0;
+    // The progress is cached per list, start and day count.
+    mutable struct {
+        QList<Activity> activities;
+        QList<ActivityException> exceptions;
+        QDate start;
+        int count = -1;
+        double value = 0;
+    } m_progress;
     std::unique_ptr<AnimationController> m_scrollAnimation;
     double m_scrollFrom = 0;
     double m_scrollTo = 0;

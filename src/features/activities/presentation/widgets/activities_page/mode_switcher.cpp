@@ -48,13 +48,28 @@ ModeSwitcher::ModeSwitcher(QWidget *parent) : KitWidget(parent) {
     setObjectName(QStringLiteral("ModeSwitcher"));
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
+    m_fill.setValue(1);
+    connect(&m_fill, &AnimationController::ticked, this, qOverload<>(&QWidget::update));
+    connect(&m_fill, &AnimationController::finished, this, qOverload<>(&QWidget::update));
     relayout();
 }
 
 void ModeSwitcher::setMode(DesktopDisplayMode mode) {
     if (m_mode == mode) return;
+    m_leftMode = m_mode;
     m_mode = mode;
+    // Before the first show there is nothing to animate from.
+    if (isVisible())
+        m_fill.forward();
+    else
+        m_fill.setValue(1);
     relayout();
+}
+
+double ModeSwitcher::tabFill(DesktopDisplayMode mode) const {
+    if (mode == m_mode) return m_fill.value();
+    if (mode == m_leftMode) return 1 - m_fill.value();
+    return 0;
 }
 
 void ModeSwitcher::setModeOrder(const QStringList &order) {
@@ -114,9 +129,11 @@ void ModeSwitcher::paintEvent(QPaintEvent *) {
         const Tab &tab = m_tabs[i];
         const bool active = tab.mode == m_mode;
         const double radius = tab.rect.height() / 2;
-        if (active || m_hovered == i) {
+        // The selection fill as far as it has come; a hovered tab shows at least half of it.
+        const double amount = std::max(tabFill(tab.mode), m_hovered == i ? 0.5 : 0.0);
+        if (amount > 0) {
             QColor fill = c.hoverFill;
-            if (!active) fill.setAlphaF(fill.alphaF() / 2);
+            fill.setAlphaF(fill.alphaF() * amount);
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
             painter.drawRoundedRect(tab.rect, radius, radius);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/activities/presentation/widgets/activities_page/desktop_display_mode.h"
+#include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QList>
@@ -23,6 +24,9 @@ public:
     // The modes of the tabs, left to right.
     QList<DesktopDisplayMode> tabModes() const;
     QRectF tabRect(DesktopDisplayMode mode) const;
+    // How much of the selection fill a tab shows now, 0 to 1: the chosen tab's fill comes in
+    // over 150 ms while the one it left fades.
+    double tabFill(DesktopDisplayMode mode) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -50,6 +54,8 @@ private:
     std::optional<int> tabAt(QPointF point) const;
 
     DesktopDisplayMode m_mode = DesktopDisplayMode::list;
+    std::optional<DesktopDisplayMode> m_leftMode;
+    AnimationController m_fill{std::chrono::milliseconds(150)};
     QStringList m_order;
     QList<Tab> m_tabs;
     std::optional<int> m_hovered;

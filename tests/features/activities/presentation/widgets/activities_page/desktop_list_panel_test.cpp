@@ -108,6 +108,39 @@ TEST_F(DesktopListPanelTest, TheCheckBoxTakesClicksOnlyWhileItShows) {
     EXPECT_EQ(rowOf("a"), -1) << "a completed one-off leaves the list";
 }
 
+// The hovered row's check box fades in over 120 ms while the row left fades back to its icon,
+// each from where it stands.
+TEST_F(DesktopListPanelTest, TheCheckBoxFadesInOnHoverAndOutWhenLeft) {
+    start({anActivity().id("a").title("Walk").on(kDay).at(QTime(8, 0)),
+           anActivity().id("b").title("Read").on(kDay).at(QTime(9, 0))});
+    const int a = rowOf("a");
+    const int b = rowOf("b");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(panel->markShown(a), 0);
+
+    hover(centreOf(panel->rowRect(a)));
+    clock.advance(60ms);
+    EXPECT_NEAR(panel->markShown(a), 0.5, 0.02);
+    clock.advance(60ms);
+    EXPECT_EQ(panel->markShown(a), 1);
+
+    hover(centreOf(panel->rowRect(b)));
+    clock.advance(30ms);
+    EXPECT_NEAR(panel->markShown(a), 0.75, 0.02);
+    EXPECT_NEAR(panel->markShown(b), 0.25, 0.02);
+    // Back to a before b has finished: a turns round from 0.75, b from 0.25.
+    hover(centreOf(panel->rowRect(a)));
+    clock.advance(30ms);
+    EXPECT_NEAR(panel->markShown(a), 1, 0.02);
+    EXPECT_NEAR(panel->markShown(b), 0, 0.02);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(panel, &leave);
+    clock.advance(120ms);
+    EXPECT_EQ(panel->markShown(a), 0);
+}
+
 // Undo puts back the status and the last completion the toggle replaced, on the current version.
 TEST_F(DesktopListPanelTest, UndoRestoresWhatTheToggleReplaced) {
     const QDate earlier(2026, 2, 1);

@@ -1,5 +1,7 @@
 #include "core/clock/manual_clock.h"
 #include "features/activities/presentation/widgets/activities_page/activity_mode_spec.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_card.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
 #include "features/activities/presentation/widgets/activities_page/days_count_switcher.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_calendar_mode.h"
@@ -10,6 +12,8 @@
 #include "support/activity_builder.h"
 
 #include "shared/widgets/app_slider.h"
+#include "shared/widgets/month_calendar.h"
+#include "shared/widgets/stats/day_stats_panel.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -288,7 +292,12 @@ TEST_F(MobileShellTest, HeaderPickerOpensTheOtherModesAndEscapeClosesIt) {
     picker->open();
     EXPECT_EQ(picker->menuKeys(), QStringList({"days", "timeline", "calendar"}));
     QPointer<QWidget> menu = picker->menu();
-    clock.advance(180ms);
+    // It grows from 0.85 about its top centre, overshooting a little on the way to 1.
+    EXPECT_NEAR(picker->menuScale(), 0.85, 0.001);
+    clock.advance(120ms);
+    EXPECT_GT(picker->menuScale(), 1.0);
+    clock.advance(60ms);
+    EXPECT_EQ(picker->menuScale(), 1.0);
     QTest::keyClick(menu->focusWidget() ? menu->focusWidget() : menu.data(), Qt::Key_Escape);
     EXPECT_FALSE(picker->isOpen());
     EXPECT_TRUE(menu) << "it fades out first";
@@ -301,6 +310,44 @@ TEST_F(MobileShellTest, HeaderPickerOpensTheOtherModesAndEscapeClosesIt) {
     QTest::keyClick(calendar, Qt::Key_Return);
     EXPECT_EQ(shell->displayMode(), TimelineDisplayMode::calendar);
     EXPECT_FALSE(picker->isOpen());
+}
+
+// Both bars carry the date pill: the mode bar's shows the shown days' completion and opens the
+// card; a day picked there moves the shell and the card stays; statistics go to the host.
+TEST_F(MobileShellTest, TheBarsCarryTheDatePillWithTheShownDaysProgress) {
+    std::optional<QDate> statistics;
+    build({.initialViewIsList = true, .onOpenStatistics = [&](QDate day) { statistics = day; }});
+    const QDate today = clock.now().date();
+    shell->setData({anActivity().id("done").on(today).at(QTime(9, 0)).status(ActivityStatus::completed),
+                    anActivity().id("open").on(today).at(QTime(11, 0)),
+                    anActivity().id("later").on(today.addDays(1)).at(QTime(9, 0))},
+                   {});
+    CalendarPickerPill *pill = shell->modeBarPill();
+    EXPECT_EQ(pill->options().label, shell->rangeLabel());
+    EXPECT_DOUBLE_EQ(pill->options().progress, 0.5) << "one day in the list view";
+    EXPECT_DOUBLE_EQ(shell->floatingPill()->options().progress, 0) << "the floating pill shows no fill";
+    shell->changeDisplayModeFromBar(TimelineDisplayMode::days);
+    shell->onDaysCountChanged(2);
+    EXPECT_DOUBLE_EQ(shell->modeBarPill()->options().progress, 1.0 / 3) << "two shown days";
+    shell->toggleViewMode();
+    ASSERT_EQ(shell->viewMode(), ViewMode::list);
+
+    QTest::mouseClick(pill, Qt::LeftButton);
+    CalendarPickerCard *card = pill->card();
+    ASSERT_NE(card, nullptr);
+    clock.advance(160ms);
+    MonthCalendar *calendar = card->calendar();
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect(QDate(2026, 3, 10)).center().toPoint());
+    EXPECT_EQ(shell->startDay(), QDate(2026, 3, 10));
+    EXPECT_EQ(pill->options().label, shell->rangeLabel());
+    EXPECT_EQ(pill->card(), card) << "the card stays open";
+    EXPECT_DOUBLE_EQ(pill->options().progress, 0) << "nothing planned that day";
+
+    QTest::mouseClick(card->stats(), Qt::LeftButton, {},
+                      card->stats()->fullStatisticsRect().center().toPoint());
+    clock.advance(160ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statistics, QDate(2026, 3, 10));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "features/activities/domain/usecases/watch_activity_templates.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "features/activities/presentation/bloc/activity_templates_bloc.h"
+#include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 #include "features/activities/presentation/widgets/activities_page/rename_template_dialog.h"
+#include "features/activities/presentation/widgets/activities_page/templates_button_mobile.h"
 #include "features/activities/presentation/widgets/activities_page/templates_card.h"
 #include "features/activities/presentation/widgets/activities_page/templates_sheet.h"
 #include "shared/widgets/overlays/anchored_menu.h"
@@ -178,6 +180,32 @@ TEST_F(TemplatesPanelTest, TheSheetHoldsThePanelAndClosesOnSpawn) {
     QTest::mouseClick(inner, Qt::LeftButton, {}, inner->rowRect(0).center().toPoint());
     EXPECT_TRUE(sheet->isClosing());
     ASSERT_TRUE(processEventsUntil([&] { return closed; }));
+}
+
+// The compact header's button opens the same sheet, with the shell's day for new activities.
+TEST_F(TemplatesPanelTest, TheCompactHeaderButtonOpensTheSheet) {
+    start({aTemplate("t1", "Workout", 0)});
+    UiScope compact;
+    compact.resize(400, 700);
+    auto *shell = new MobileShell(
+        {.initialViewIsList = true, .dependencies = {&rig->bloc, nullptr}, .templates = bloc.get()});
+    compact.setContent(shell);
+    compact.setAttribute(Qt::WA_DontShowOnScreen);
+    compact.show();
+    processPendingEvents();
+    ASSERT_NE(shell->templatesButton(), nullptr);
+    QTest::keyClick(shell->templatesButton(), Qt::Key_Space);
+    auto *sheet = compact.window()->findChild<ModalBottomSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    processPendingEvents();
+    auto *inner = sheet->findChild<TemplatesPanel *>();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->rows().size(), 1);
+
+    // Without the templates holder there is no button.
+    auto *bare = new MobileShell({.initialViewIsList = true, .dependencies = {&rig->bloc, nullptr}});
+    EXPECT_EQ(bare->templatesButton(), nullptr);
+    delete bare;
 }
 
 TEST(TemplatesCardTest, TheCardHangsFromTheButtonInsideTheWindow) {

@@ -7,6 +7,7 @@
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/activity/timeline_parent_toggle.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/block/draggable_timeline_block.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_items_painter.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 #include "shared/utils/easing.h"
@@ -22,6 +23,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -33,9 +35,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr double kDraggedOpacity = 0.85;
 constexpr double kWheelStep = 100;
-constexpr double kMarqueeRadius = 2;
 constexpr auto kNowPeriod = 60s;
 constexpr auto kFirstScroll = 600ms;
 constexpr auto kDayScroll = 400ms;
@@ -83,6 +83,7 @@ DesktopTimelineMode::DesktopTimelineMode(ActivitiesBloc &bloc, Clock &clock, Inp
     connect(m_canvas, &TimelineCanvas::scrolled, this, [this] { onScroll(); });
 
     setScopePrompt([context = QPointer<QWidget>(this)] { return askScopeOn(context); });
+    m_loader = new TimelineDayLoader(this);
 
     connect(&m_scrollAnimation, &AnimationController::ticked, this, [this] {
         const double t = Easing::kEaseOutCubic(m_scrollAnimation.value());
@@ -139,6 +140,7 @@ bool DesktopTimelineMode::isParentExpanded(const QString &parentId, int dayOffse
 void DesktopTimelineMode::toggleParentExpand(const QString &parentId, int dayOffset) {
     const QString key = parentId + u'_' + QString::number(dayOffset);
     m_expandedParents[key] = !m_expandedParents.value(key, false);
+    ++m_expansionGeneration;
     m_dayCache.remove(dayOffset);
     relayout();
 }
@@ -146,10 +148,8 @@ void DesktopTimelineMode::toggleParentExpand(const QString &parentId, int dayOff
 double DesktopTimelineMode::measureTitleWidth(const QString &title) {
     const auto found = m_titleWidths.constFind(title);
     if (found != m_titleWidths.cend()) return *found;
-    static const QFont font = TextStyle{.size = 13, .weight = 600}.font();
-    // The pill draws at most this much of a title, so the zone ends where the text does.
-    const double width =
-        std::min(QFontMetricsF(font).horizontalAdvance(title), TimelinePillCard::kMaxTitleWidth);
+    static const QFont font = TimelineDayLoader::titleFont();
+    const double width = TimelineDayLoader::titleWidth(font, title);
     m_titleWidths.insert(title, width);
     return width;
 }
@@ -293,25 +293,75 @@ void DesktopTimelineMode::onScroll() {
     }
 }
 
+bool DesktopTimelineMode::isCurrent(const TimelineDayLoader::Request &request) const {
+    return request.base == baseDay() && request.daysBefore == m_daysBefore &&
+           request.daysAfter == m_daysAfter && request.expansionGeneration == m_expansionGeneration &&
+           request.activities.constData() == m_inputs.activities.constData() &&
+           request.activities.size() == m_inputs.activities.size() &&
+           request.exceptions.constData() == m_inputs.exceptions.constData() &&
+           request.exceptions.size() == m_inputs.exceptions.size();
+}
+
 void DesktopTimelineMode::loadMoreDays(bool before) {
     if (m_loadingMore) return;
     m_loadingMore = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, before] {
-            if (before) {
-                // The new days and the jump land in one update, so what is shown never moves.
-                const double offset = m_canvas->scrollX();
-                m_daysBefore += kLoadStep;
-                relayout();
-                m_canvas->setScroll(offset + kLoadStep * TimelineMetrics::kDayWidth, m_canvas->scrollY());
-            } else {
-                m_daysAfter += kLoadStep;
-                relayout();
-            }
-            m_loadTimer = m_clock.singleShot(kLoadSettle, this, [this] { m_loadingMore = false; });
+    // The new days' lists and layouts are values, worked out off the UI thread; the view then
+    // only adds them.
+    m_loader->start(
+        {
+            .activities = m_inputs.activities,
+            .exceptions = m_inputs.exceptions,
+            .base = baseDay(),
+            .before = before,
+            .daysBefore = m_daysBefore,
+            .daysAfter = m_daysAfter,
+            .expansionGeneration = m_expansionGeneration,
+            .expandedParents = m_expandedParents,
+            .children = m_children,
+            .titleWidths = m_titleWidths,
+            .laidOut = before ? m_dayCache : QHash<int, DayCache>(),
         },
-        Qt::QueuedConnection);
+        [this](const TimelineDayLoader::Request &request, TimelineDayLoader::Result loaded) {
+            applyLoadedDays(request, std::move(loaded));
+        });
+}
+
+void DesktopTimelineMode::applyLoadedDays(const TimelineDayLoader::Request &request,
+                                          TimelineDayLoader::Result loaded) {
+    if (!isCurrent(request)) {
+        // The data, the anchor or an expansion changed meanwhile: drop the days and look again.
+        m_loadingMore = false;
+        onScroll();
+        return;
+    }
+    m_dayLists.adopt(m_inputs.activities, m_inputs.exceptions, request.first(), std::move(loaded.lists));
+    // The layouts these days replace are let go on the pool: freeing a long run of days costs
+    // more than a frame.
+    auto retired = std::make_shared<std::vector<DayCache>>();
+    for (auto it = loaded.days.begin(); it != loaded.days.end(); ++it) {
+        if (auto old = m_dayCache.find(it.key()); old != m_dayCache.end())
+            retired->push_back(std::move(*old));
+        m_dayCache.insert(it.key(), std::move(it.value()));
+    }
+    auto retiredLayout = std::make_shared<TimelineLayout>(std::move(m_layout));
+    m_layout = TimelineLayout{};
+    m_titleWidths.insert(loaded.titleWidths);
+    if (request.before) {
+        // The new days and the jump land in one update, so what is shown never moves.
+        const double offset = m_canvas->scrollX();
+        m_daysBefore += kLoadStep;
+        relayout();
+        m_canvas->setScroll(offset + kLoadStep * TimelineMetrics::kDayWidth, m_canvas->scrollY());
+    } else {
+        m_daysAfter += kLoadStep;
+        relayout();
+    }
+    QThreadPool::globalInstance()->start(
+        [retired = std::move(retired), retiredLayout = std::move(retiredLayout)]() mutable {
+            retired.reset();
+            retiredLayout.reset();
+        });
+    m_loadTimer = m_clock.singleShot(kLoadSettle, this, [this] { m_loadingMore = false; });
 }
 
 // --- drag host -------------------------------------------------------------------------------
@@ -365,7 +415,6 @@ QRectF DesktopTimelineMode::visibleContent() const {
 // --- painting --------------------------------------------------------------------------------
 
 void DesktopTimelineMode::paintItems(QPainter &painter, const QRectF &visible) {
-    const AppColors &c = colors();
     // Only what the paint event asked for: a hover repaints one block, not the viewport.
     QRectF area = visible;
     if (!m_paintRect.isEmpty()) {
@@ -375,69 +424,14 @@ void DesktopTimelineMode::paintItems(QPainter &painter, const QRectF &visible) {
                    QSizeF(m_paintRect.size()) / s)
                 .adjusted(-1, -1, 1, 1));
     }
-    const std::optional<Activity> &dragged = m_drag->dragActivity();
-    const QString draggedKey =
-        dragged ? TimelineBlockGeometry::blockKey(dragged->id(), *m_drag->dragDayOffset()) : QString();
-    const bool groupDrag = m_drag->isGroupDrag();
-    const QSet<QString> &selected = m_drag->selectedBlockKeys();
-    const auto paintBlock = [&](const TimelineBlockLayout &b, const QRectF &rect) {
-        const bool related = HorizontalActivityBlock::isRelatedTo(b.activity, m_relation);
-        HorizontalActivityBlock::cardFor(b.activity, b.day, c, b.flipped, m_hoveredKey == b.key, related,
-                                         selected.contains(b.key), m_now)
-            .paint(painter, rect, c);
-    };
-
-    int painted = 0;
-    for (const TimelineBlockLayout *block : m_layout.blocksIn(area)) {
-        const TimelineBlockLayout &b = *block;
-        if (b.key == draggedKey || (groupDrag && selected.contains(b.key))) continue;
-        paintBlock(b, b.block);
-        ++painted;
-    }
-    if (groupDrag) {
-        const double dx = m_drag->groupDragDx().value();
-        for (const QString &key : selected) {
-            const TimelineBlockLayout *b = m_layout.block(key);
-            if (!b || key == draggedKey) continue;
-            const QRectF moved = b->block.translated(dx, 0);
-            if (!moved.adjusted(-400, 0, 400, 0).intersects(area)) continue;
-            paintBlock(*b, moved);
-            ++painted;
-        }
-    }
-    for (const TimelineToggleLayout *shown : m_layout.togglesIn(area)) {
-        const TimelineToggleLayout &toggle = *shown;
-        if (toggle.blockKey == draggedKey) continue;
-        TimelineParentToggle::paint(painter, toggle.rect, toggle.expanded, toggle.count, c);
-    }
-    if (const TimelineBlockLayout *b = m_layout.block(m_focusedKey); b && b->key != draggedKey) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(c.accentOrange, 2));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF ring = b->block.adjusted(-2, -1.25, 2, 1.25);
-        const double radius = std::min({TimelinePillCard::kRadius, ring.height() / 2, ring.width() / 2});
-        painter.drawRoundedRect(ring, radius, radius);
-        painter.restore();
-    }
-    if (const TimelineBlockLayout *b = dragged ? m_layout.block(draggedKey) : nullptr) {
-        painter.save();
-        painter.setOpacity(kDraggedOpacity);
-        paintBlock(*b, QRectF(m_drag->dragLeft().value(), b->block.top(), m_drag->dragWidth().value(),
-                              b->block.height()));
-        painter.restore();
-        ++painted;
-    }
-    if (const auto &marquee = m_drag->marqueeRect().value()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(c.accentOrange, FadeLevel::faint));
-        painter.drawRoundedRect(marquee->translated(0, TimelineLayout::kLaneTop), kMarqueeRadius,
-                                kMarqueeRadius);
-        painter.restore();
-    }
-    m_lastPaintedBlocks = painted;
+    m_lastPaintedBlocks = TimelineItemsPainter{.layout = m_layout,
+                                               .drag = *m_drag,
+                                               .colors = colors(),
+                                               .hoveredKey = m_hoveredKey,
+                                               .focusedKey = m_focusedKey,
+                                               .relation = m_relation,
+                                               .now = m_now}
+                              .paint(painter, area);
 }
 
 void DesktopTimelineMode::updateDraggedBlock() {

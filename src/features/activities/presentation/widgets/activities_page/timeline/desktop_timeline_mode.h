@@ -10,6 +10,7 @@
 #include "features/activities/presentation/widgets/activities_page/timeline/components/block/horizontal_activity_block.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_activity_grouping.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_activity_positioner.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_day_loader.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -78,7 +79,7 @@ public:
     int lastPaintedBlocks() const { return m_lastPaintedBlocks; }
 
     static constexpr double kLoadThreshold = 6000;
-    static constexpr int kLoadStep = 5;
+    static constexpr int kLoadStep = TimelineDayLoader::kStep;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -118,6 +119,8 @@ private:
 
     void onScroll();
     void loadMoreDays(bool before);
+    void applyLoadedDays(const TimelineDayLoader::Request &request, TimelineDayLoader::Result loaded);
+    bool isCurrent(const TimelineDayLoader::Request &request) const;
     void scrollToTime(QDate day, double hours, std::chrono::milliseconds duration);
     void scrollToNow();
     void animateScrollTo(double x, std::chrono::milliseconds duration);
@@ -146,17 +149,16 @@ private:
     bool m_firstShowDone = false;
     QHash<QString, double> m_titleWidths;
     QHash<QString, bool> m_expandedParents;
+    // Counts expansion changes, so a load computed before one is dropped.
+    int m_expansionGeneration = 0;
     TimelineDayListCache m_dayLists;
     TimelineDayActivities m_grouping;
     TimelineLayout m_layout;
     // Each day's visible list and layout, kept until its list or its parents' expansion changes;
     // loading more days lays out only the new ones.
-    struct DayCache {
-        QList<Activity> visible;
-        std::shared_ptr<TimelineDayLayout> layout;
-        int builtForDaysBefore = 0;
-    };
+    using DayCache = TimelineLaidOutDay;
     QHash<int, DayCache> m_dayCache;
+    TimelineDayLoader *m_loader = nullptr;
     QDate m_cachedBase;
     const Activity *m_cachedActivities = nullptr;
     qsizetype m_cachedActivitiesSize = -1;

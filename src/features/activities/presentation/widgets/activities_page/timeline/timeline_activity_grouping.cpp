@@ -62,18 +62,37 @@ QList<Activity> timelineActivitiesForDay(const QList<Activity> &activities,
     return listsFor(activities, exceptions, day, 1).value(0);
 }
 
+QList<QList<Activity>> timelineActivitiesForDays(const QList<Activity> &activities,
+                                                 const QList<ActivityException> &exceptions, QDate first,
+                                                 int count) {
+    return listsFor(activities, exceptions, first, count);
+}
+
+void TimelineDayListCache::checkLists(const QList<Activity> &activities,
+                                      const QList<ActivityException> &exceptions) {
+    // The host publishes new list objects on every change and never edits one in place.
+    if (activities.constData() == m_activitiesData && activities.size() == m_activitiesSize &&
+        exceptions.constData() == m_exceptionsData && exceptions.size() == m_exceptionsSize)
+        return;
+    m_days.clear();
+    m_activitiesData = activities.constData();
+    m_activitiesSize = activities.size();
+    m_exceptionsData = exceptions.constData();
+    m_exceptionsSize = exceptions.size();
+}
+
+void TimelineDayListCache::adopt(const QList<Activity> &activities,
+                                 const QList<ActivityException> &exceptions, QDate first,
+                                 QList<QList<Activity>> lists) {
+    checkLists(activities, exceptions);
+    for (int i = 0; i < lists.size(); ++i)
+        m_days.insert(first.addDays(i), std::move(lists[i]));
+}
+
 QList<const QList<Activity> *> TimelineDayListCache::days(const QList<Activity> &activities,
                                                           const QList<ActivityException> &exceptions,
                                                           QDate first, int count) {
-    // The host publishes new list objects on every change and never edits one in place.
-    if (activities.constData() != m_activitiesData || activities.size() != m_activitiesSize ||
-        exceptions.constData() != m_exceptionsData || exceptions.size() != m_exceptionsSize) {
-        m_days.clear();
-        m_activitiesData = activities.constData();
-        m_activitiesSize = activities.size();
-        m_exceptionsData = exceptions.constData();
-        m_exceptionsSize = exceptions.size();
-    }
+    checkLists(activities, exceptions);
     // Missing days come in runs (the ends that were just loaded); each run is one indexed pass.
     int offset = 0;
     while (offset < count) {

@@ -26,6 +26,12 @@ using ParentExpandedQuery = std::function<bool(const QString &parentId, int dayO
 QList<Activity> timelineActivitiesForDay(const QList<Activity> &activities,
                                          const QList<ActivityException> &exceptions, QDate day);
 
+// The same for `count` days from `first` in one indexed pass. Pure: a worker may call it on its
+// own copies of the lists.
+QList<QList<Activity>> timelineActivitiesForDays(const QList<Activity> &activities,
+                                                 const QList<ActivityException> &exceptions, QDate first,
+                                                 int count);
+
 // The day lists of the timeline, computed once per day for as long as the host passes the same
 // list objects: loading more days computes only the new ones. UI thread.
 class TimelineDayListCache {
@@ -34,8 +40,14 @@ public:
     QList<const QList<Activity> *> days(const QList<Activity> &activities,
                                         const QList<ActivityException> &exceptions, QDate first, int count);
     qsizetype cachedDays() const { return m_days.size(); }
+    // Takes day lists computed elsewhere for these very list objects; lists of other objects
+    // empty the cache first, as `days` would.
+    void adopt(const QList<Activity> &activities, const QList<ActivityException> &exceptions, QDate first,
+               QList<QList<Activity>> lists);
 
 private:
+    void checkLists(const QList<Activity> &activities, const QList<ActivityException> &exceptions);
+
     const Activity *m_activitiesData = nullptr;
     qsizetype m_activitiesSize = -1;
     const ActivityException *m_exceptionsData = nullptr;

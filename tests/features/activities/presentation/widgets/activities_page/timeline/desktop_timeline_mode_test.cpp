@@ -203,7 +203,8 @@ TEST_F(DesktopTimelineModeTest, LoadingDaysBeforeKeepsTheSameDaysInView) {
     EXPECT_DOUBLE_EQ(contentBefore, 15 * 1200);
     mode->canvas()->setScroll(5000, 0);
     const QDateTime shownAt = QDateTime(kBase.addDays(-7), QTime(0, 0)).addSecs(qint64(5000 / 50.0 * 3600));
-    processPendingEvents();
+    // The new days are worked out off the UI thread.
+    test_support::processEventsUntil([&] { return mode->daysBefore() == 12; });
     EXPECT_EQ(mode->daysBefore(), 12);
     EXPECT_DOUBLE_EQ(mode->canvas()->horizontalScrollBar()->maximum() + viewport()->width(), 20 * 1200);
     EXPECT_DOUBLE_EQ(mode->canvas()->scrollX(), 11000);
@@ -221,6 +222,33 @@ TEST_F(DesktopTimelineModeTest, LoadingDaysBeforeKeepsTheSameDaysInView) {
     const QRectF a = mode->timelineLayout().block("a_0")->block;
     EXPECT_DOUBLE_EQ(a.left(), 12 * 1200 + 9 * 50);
     EXPECT_EQ(mode->timelineLayout().hitAt(a.center())->block, mode->timelineLayout().block("a_0"));
+}
+
+TEST_F(DesktopTimelineModeTest, DaysLoadedForOldListsOrAGoneViewAreDropped) {
+    make({timed("a", QTime(9, 0), QTime(10, 0))});
+    // New lists arrive while the days are being worked out: those days are dropped and loaded
+    // again from the new lists.
+    mode->canvas()->setScroll(5000, 0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(mode->isLoadingMore());
+    const Activity early =
+        anActivity().id("early").on(kBase.addDays(-10)).at(QTime(9, 0)).until(QTime(10, 0));
+    DesktopTimelineMode::Inputs inputs = mode->inputs();
+    inputs.activities << early;
+    mode->setInputs(inputs);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return mode->daysBefore() == 12; }));
+    EXPECT_NE(mode->timelineLayout().block("early_-10"), nullptr);
+    EXPECT_NE(mode->timelineLayout().block("a_0"), nullptr);
+
+    // A view that goes while its days are worked out takes nothing and leaves nothing behind.
+    rig->clock.advance(100ms);
+    mode->canvas()->setScroll(100, 0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(mode->isLoadingMore());
+    delete mode;
+    mode = nullptr;
+    QThreadPool::globalInstance()->waitForDone();
+    processPendingEvents();
 }
 
 TEST_F(DesktopTimelineModeTest, ADoubleClickOnEmptyLanesCreatesAnUntitledTaskOnTheQuarter) {

@@ -1,0 +1,432 @@
+#include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/canvas/block_node.h"
+#include "features/knowledge_base/domain/canvas/ink_node.h"
+#include "features/knowledge_base/domain/canvas/shape_node.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/presentation/canvas/canvas_controller.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = CanvasToolbar::Action;
+
+QString canvasContent(QList<NodePtr> nodes, QList<CanvasEdge> edges = {}, double zoom = 1,
+                      QPointF offset = {}) {
+    return BlockSerializer::serialize(*EditorDocument::create(
+        {}, {.mode = EditorMode::canvas, .canvas = CanvasScene::create(nodes, edges, zoom, offset)}));
+}
+
+NodePtr shape(const QString &id, QRectF r, int z = 1, ShapeKind kind = ShapeKind::rectangle) {
+    return ShapeNode::create(
+        kind, {.id = id, .x = r.x(), .y = r.y(), .width = r.width(), .height = r.height(), .z = z});
+}
+
+NodePtr card(const QString &id, QRectF r, const QString &text = {}, TextMarks marks = {}) {
+    return BlockNode::create(
+        TextBlock::create(text, {.id = id + "-block", .marks = std::move(marks)}),
+        {.id = id, .x = r.x(), .y = r.y(), .width = r.width(), .height = r.height(), .z = 1});
+}
+
+void send(QWidget *target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void drag(QWidget *target, QPointF from, QPointF to, int steps = 6) {
+    send(target, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i)
+        send(target, QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+    send(target, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+void click(QWidget *target, QPointF at) {
+    send(target, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+void wheel(QWidget *target, QPointF at, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+class KnowledgeCanvasEditorTest : public ::testing::Test {
+protected:
+    void open(const QString &content, QSize size = {1000, 600}) {
+        editor = std::make_unique<KnowledgeCanvasEditor>(
+            content, [this](const QString &text) { reports.append(text); });
+        editor->setAttribute(Qt::WA_DontShowOnScreen);
+        editor->resize(size);
+        editor->show();
+        QCoreApplication::processEvents();
+    }
+    ScenePtr scene() const { return editor->controller()->scene(); }
+    const CanvasNode *node(const QString &id) const {
+        const auto *entry = editor->sceneIndex().entry(id);
+        return entry ? entry->node.get() : nullptr;
+    }
+    DocumentPtr lastReported() const {
+        return reports.isEmpty() ? nullptr : *BlockSerializer::deserialize(reports.last());
+    }
+    QPointF at(QPointF scenePoint) const { return editor->widgetPoint(scenePoint); }
+
+    QStringList reports;
+    std::unique_ptr<KnowledgeCanvasEditor> editor;
+};
+
+} // namespace
+
+TEST_F(KnowledgeCanvasEditorTest, ADocumentPageOpensConvertedAndIsStoredOnlyWithTheFirstChange) {
+    const auto document = EditorDocument::create({TextBlock::create("one"), TextBlock::create("two")});
+    open(BlockSerializer::serialize(*document));
+    ASSERT_EQ(scene()->nodes().size(), 2);
+    EXPECT_EQ(scene()->nodes()[1]->rect(), QRectF(0, 164, 400, 140));
+    EXPECT_TRUE(reports.isEmpty());
+    editor->trigger(Action::rectangle);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(lastReported()->mode(), EditorMode::canvas);
+    EXPECT_EQ(lastReported()->canvas()->nodes().size(), 3);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, TheStoredCameraIsShownHeldToItsBoundsAndNotWrittenBack) {
+    const struct {
+        double zoom;
+        double shown;
+    } cases[] = {{2, 2}, {9, 4}, {0.01, 0.2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zoom);
+        reports.clear();
+        open(canvasContent({shape("a", {0, 0, 10, 10})}, {}, c.zoom, {100, 50}));
+        EXPECT_DOUBLE_EQ(editor->camera().scale(), c.shown);
+        EXPECT_EQ(editor->widgetPoint({0, 0}), QPointF(-100, -50));
+        EXPECT_TRUE(reports.isEmpty());
+    }
+    open(canvasContent({shape("a", {0, 0, 10, 10})}, {}, 2, {100, 50}));
+    EXPECT_EQ(editor->widgetPoint({100, 50}), QPointF(100, 50));
+}
+
+TEST_F(KnowledgeCanvasEditorTest, ToolbarAddsCentredNodesAndTheZoomButtonsStoreTheCamera) {
+    open(canvasContent({}));
+    editor->trigger(Action::textCard);
+    editor->trigger(Action::rectangle);
+    ASSERT_EQ(scene()->nodes().size(), 2);
+    EXPECT_EQ(scene()->nodes()[0]->rect(), QRectF(300, 230, 400, 140));
+    EXPECT_EQ(scene()->nodes()[1]->rect(), QRectF(410, 240, 180, 120));
+    EXPECT_TRUE(scene()->nodes()[0]->as<BlockNode>()->block()->as<TextBlock>()->text().isEmpty());
+
+    const QPointF centreScene = editor->scenePoint({500, 300});
+    for (int i = 0; i < 12; ++i)
+        editor->trigger(Action::zoomIn);
+    EXPECT_DOUBLE_EQ(editor->camera().scale(), 4.0);
+    EXPECT_NEAR(editor->scenePoint({500, 300}).x(), centreScene.x(), 1e-9);
+    EXPECT_DOUBLE_EQ(scene()->zoom(), 4.0);
+    EXPECT_EQ(scene()->offset(), editor->camera().storedOffset());
+    editor->trigger(Action::resetView);
+    EXPECT_EQ(scene()->zoom(), 1.0);
+    EXPECT_EQ(scene()->offset(), QPointF(0, 0));
+    // Camera moves are stored but are not undo steps.
+    EXPECT_EQ(editor->controller()->undoDepth(), 3);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, TheToolbarStandsUprightFromSixHundredPixelsAndShowsWhatIsPossible) {
+    open(canvasContent({shape("a", {0, 0, 100, 100})}), {599, 500});
+    auto *toolbar = editor->toolbar();
+    EXPECT_FALSE(toolbar->isVertical());
+    EXPECT_NEAR(toolbar->geometry().y() + toolbar->panelRect().bottom(), 500 - 16, 1);
+    editor->resize(600, 500);
+    EXPECT_TRUE(toolbar->isVertical());
+    EXPECT_NEAR(toolbar->geometry().x() + toolbar->panelRect().left(), 16, 1);
+
+    EXPECT_FALSE(toolbar->isEnabled(Action::remove));
+    EXPECT_FALSE(toolbar->isEnabled(Action::undo));
+    click(editor.get(), at({50, 50}));
+    EXPECT_TRUE(toolbar->isEnabled(Action::remove));
+    editor->trigger(Action::pen);
+    EXPECT_TRUE(toolbar->status().penActive);
+    // The pen keeps the selection; the toolbar also answers the keyboard.
+    EXPECT_EQ(editor->selectedId(), u"a"_qs);
+    toolbar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(toolbar, Qt::Key_Right);
+    QTest::keyClick(toolbar, Qt::Key_Return);
+    EXPECT_EQ(scene()->nodes().size(), 2);
+    EXPECT_EQ(CanvasToolbar::tooltip(Action::resetView), u"Reset view"_qs);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, ADragMovesByThePointerOverTheZoomInTwoStepsAndTwoReports) {
+    open(canvasContent({shape("a", {100, 100, 100, 100}, 1), shape("b", {400, 100, 100, 100}, 5)}, {}, 2,
+                       {0, 0}));
+    drag(editor.get(), at({150, 150}), at({150, 150}) + QPointF(40, -20));
+    EXPECT_EQ(node("a")->rect(), QRectF(120, 90, 100, 100));
+    EXPECT_EQ(node("a")->z(), 6);
+    EXPECT_EQ(editor->selectedId(), u"a"_qs);
+    EXPECT_EQ(reports.size(), 2);
+    editor->trigger(Action::undo);
+    EXPECT_EQ(node("a")->rect(), QRectF(100, 100, 100, 100));
+    editor->trigger(Action::undo);
+    EXPECT_EQ(node("a")->z(), 1);
+    // Undo does not move the view.
+    EXPECT_DOUBLE_EQ(editor->camera().scale(), 2);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, ResizingStopsAtFortyEightAndTheHandlesOutsideTheNodeTakeTheClick) {
+    open(canvasContent({shape("a", {100, 100, 100, 100})}));
+    click(editor.get(), at({150, 150}));
+    const QRectF handle = editor->resizeHandleRect();
+    // The handle reaches 7 past the node's corner; grab it there, outside the node.
+    EXPECT_EQ(handle.bottomRight(), at({207, 207}));
+    drag(editor.get(), handle.bottomRight() - QPointF(2, 2), handle.bottomRight() - QPointF(82, 82));
+    EXPECT_EQ(node("a")->rect(), QRectF(100, 100, 48, 48));
+    drag(editor.get(), editor->resizeHandleRect().center(),
+         editor->resizeHandleRect().center() + QPointF(500, 20));
+    EXPECT_EQ(node("a")->rect(), QRectF(100, 100, 548, 68));
+}
+
+TEST_F(KnowledgeCanvasEditorTest, ConnectingAddsOneEdgeToTheTopmostTargetAndNeverToItself) {
+    open(canvasContent({shape("a", {0, 0, 100, 100}), shape("b", {300, 0, 100, 100}, 2),
+                        shape("c", {350, 50, 100, 100}, 3)}));
+    const auto connect = [&](QPointF target) {
+        click(editor.get(), at({50, 50}));
+        const QPointF grab = editor->connectHandleRect().center();
+        // The end keeps the offset at which the handle was grabbed.
+        drag(editor.get(), grab, grab + (target - at({50, 50})));
+    };
+    connect(at({50, 50}));
+    EXPECT_TRUE(scene()->edges().isEmpty());
+    connect(at({320, 20}));
+    connect(at({320, 20}));
+    ASSERT_EQ(scene()->edges().size(), 1);
+    EXPECT_EQ(scene()->edges()[0].to(), u"b"_qs);
+    connect(at({375, 75}));
+    ASSERT_EQ(scene()->edges().size(), 2);
+    EXPECT_EQ(scene()->edges()[1].to(), u"c"_qs);
+    EXPECT_EQ(scene()->edges()[1].arrow(), EdgeArrow::end);
+    EXPECT_FALSE(editor->connectionEnd());
+
+    // A source that goes while its connection is dragged (the page taken over) adds nothing.
+    click(editor.get(), at({50, 50}));
+    const QPointF grab = editor->connectHandleRect().center();
+    send(editor.get(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    send(editor.get(), QEvent::MouseMove, grab + QPointF(100, 0), Qt::LeftButton);
+    editor->setContent(canvasContent({shape("b", {300, 0, 100, 100})}));
+    send(editor.get(), QEvent::MouseMove, grab + (at({320, 20}) - at({50, 50})), Qt::LeftButton);
+    send(editor.get(), QEvent::MouseButtonRelease, grab + (at({320, 20}) - at({50, 50})), Qt::NoButton);
+    EXPECT_TRUE(scene()->edges().isEmpty());
+}
+
+TEST_F(KnowledgeCanvasEditorTest, ThePenDrawsStrokesButNeitherPansNorZoomsAndStillMovesNodes) {
+    open(canvasContent({shape("a", {500, 300, 100, 100})}));
+    editor->trigger(Action::pen);
+    drag(editor.get(), at({10, 20}), at({110, 20}), 10);
+    ASSERT_EQ(scene()->nodes().size(), 2);
+    const auto *ink = scene()->nodes().last()->as<InkNode>();
+    ASSERT_NE(ink, nullptr);
+    EXPECT_EQ(ink->rect(), QRectF(10, 20, 100, 1));
+    EXPECT_EQ(ink->points().first(), QPointF(0, 0));
+    EXPECT_EQ(ink->points().size(), 11);
+    EXPECT_EQ(ink->strokeWidth(), 3);
+
+    click(editor.get(), at({700, 50}));
+    EXPECT_EQ(scene()->nodes().size(), 2);
+    const auto camera = editor->camera();
+    wheel(editor.get(), {300, 300}, {0, -120});
+    wheel(editor.get(), {300, 300}, {0, 120}, Qt::ControlModifier);
+    EXPECT_EQ(editor->camera(), camera);
+    editor->trigger(Action::zoomIn);
+    EXPECT_GT(editor->camera().scale(), 1);
+
+    click(editor.get(), at({550, 350}));
+    drag(editor.get(), at({550, 350}), at({590, 350}));
+    EXPECT_NEAR(node("a")->x(), 540, 1e-9);
+    // A tap on empty space keeps the selection with the pen.
+    click(editor.get(), at({1200, 900}));
+    EXPECT_EQ(editor->selectedId(), u"a"_qs);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, TheSelectToolPansOnEmptySpaceClearsTheSelectionAndZoomsAboutThePointer) {
+    open(canvasContent({shape("a", {100, 100, 100, 100})}, {}, 1, {1000, 1000}));
+    click(editor.get(), at({150, 150}));
+    ASSERT_TRUE(editor->selectedId());
+    click(editor.get(), {900, 500});
+    EXPECT_FALSE(editor->selectedId());
+
+    drag(editor.get(), {900, 500}, {950, 560});
+    EXPECT_EQ(editor->camera().storedOffset(), QPointF(950, 940));
+    EXPECT_EQ(scene()->offset(), QPointF(950, 940));
+
+    const QPointF pointer(300, 200);
+    const QPointF under = editor->scenePoint(pointer);
+    wheel(editor.get(), pointer, {0, 120}, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(editor->camera().scale(), 1.2);
+    EXPECT_NEAR(editor->scenePoint(pointer).x(), under.x(), 1e-9);
+    EXPECT_NEAR(editor->scenePoint(pointer).y(), under.y(), 1e-9);
+    wheel(editor.get(), pointer, {0, -120}, Qt::ShiftModifier);
+    EXPECT_NEAR(editor->scenePoint(pointer).y(), under.y(), 1e-9);
+    EXPECT_GT(editor->scenePoint(pointer).x(), under.x());
+}
+
+TEST_F(KnowledgeCanvasEditorTest, WheelStepsStoreTheCameraOnceTheyPauseForThreeHundredMilliseconds) {
+    using namespace std::chrono_literals;
+    ManualClock clock;
+    AnimationClock::set(&clock);
+    open(canvasContent({shape("a", {100, 100, 100, 100})}, {}, 1, {500, 500}));
+    wheel(editor.get(), {300, 200}, {0, 120}, Qt::ControlModifier);
+    clock.advance(299ms);
+    wheel(editor.get(), {300, 200}, {0, -120});
+    clock.advance(299ms);
+    EXPECT_TRUE(reports.isEmpty());
+    clock.advance(1ms);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_DOUBLE_EQ(lastReported()->canvas()->zoom(), 1.2);
+    EXPECT_EQ(lastReported()->canvas()->offset(), editor->camera().storedOffset());
+    editor.reset();
+    AnimationClock::set(nullptr);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, TypingEditsTheCardOneStepPerKeyAndKeepsMarksOnTheirCharacters) {
+    open(canvasContent({card("t", {100, 100, 400, 140}, "Hello world", {{6, 11, TextMarkType::bold}}),
+                        shape("s", {100, 400, 180, 120})}));
+    click(editor.get(), at({300, 200}));
+    EXPECT_FALSE(editor->editingId());
+    click(editor.get(), at({300, 200}));
+    ASSERT_EQ(editor->editingId(), u"t"_qs);
+    ASSERT_TRUE(editor->textEditor());
+    auto cursor = editor->textEditor()->textCursor();
+    cursor.setPosition(0);
+    editor->textEditor()->setTextCursor(cursor);
+    QTest::keyClicks(editor->textEditor(), "Oh ");
+    const auto *block = node("t")->as<BlockNode>()->block()->as<TextBlock>();
+    EXPECT_EQ(block->text(), u"Oh Hello world"_qs);
+    EXPECT_EQ(block->marks(), (TextMarks{{9, 14, TextMarkType::bold}}));
+    EXPECT_EQ(editor->controller()->undoDepth(), 4);
+    EXPECT_EQ(reports.size(), 3);
+    QTest::keyClick(editor->textEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->editingId());
+    EXPECT_EQ(editor->selectedId(), u"t"_qs);
+
+    // Undo gives the field back the older text while it is open.
+    click(editor.get(), at({150, 450}));
+    click(editor.get(), at({150, 450}));
+    QTest::keyClicks(editor->textEditor(), "AB");
+    EXPECT_EQ(node("s")->as<ShapeNode>()->text(), u"AB"_qs);
+    editor->trigger(Action::undo);
+    EXPECT_EQ(editor->textEditor()->toPlainText(), u"A"_qs);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, DeleteRemovesTheNodeWithItsEdgesAndAStaleSelectionStillCounts) {
+    open(canvasContent({shape("a", {0, 0, 100, 100}), shape("b", {300, 0, 100, 100})},
+                       {CanvasEdge("a", "b")}));
+    click(editor.get(), at({50, 50}));
+    editor->trigger(Action::remove);
+    EXPECT_EQ(scene()->nodes().size(), 1);
+    EXPECT_TRUE(scene()->edges().isEmpty());
+    EXPECT_FALSE(editor->selectedId());
+
+    editor->trigger(Action::rectangle);
+    const QString added = scene()->nodes().last()->id();
+    click(editor.get(), at(scene()->nodes().last()->center()));
+    editor->trigger(Action::undo);
+    EXPECT_EQ(editor->selectedId(), added);
+    EXPECT_TRUE(editor->resizeHandleRect().isEmpty());
+    const auto before = reports.size();
+    editor->trigger(Action::remove);
+    EXPECT_EQ(reports.size(), before + 1);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, ContentChangedElsewhereReplacesTheOpenCanvasAndItsHistory) {
+    open(canvasContent({shape("a", {0, 0, 100, 100}), shape("b", {300, 0, 100, 100})}));
+    editor->trigger(Action::zoomIn);
+    editor->trigger(Action::pen);
+    click(editor.get(), at({50, 50}));
+    editor->trigger(Action::rectangle);
+    auto *controller = editor->controller();
+    // The canvas's own report coming back changes nothing.
+    editor->setContent(reports.last());
+    EXPECT_EQ(editor->controller(), controller);
+    EXPECT_TRUE(controller->canUndo());
+
+    // A newer stored page arrives in the middle of a drag: it applies at once and the drag goes
+    // on by id.
+    send(editor.get(), QEvent::MouseButtonPress, at({50, 50}), Qt::LeftButton);
+    send(editor.get(), QEvent::MouseMove, at({50, 50}) + QPointF(12, 0), Qt::LeftButton);
+    const auto camera = editor->camera();
+    editor->setContent(canvasContent({shape("a", {0, 500, 100, 100}), shape("c", {300, 0, 100, 100})}));
+    send(editor.get(), QEvent::MouseMove, at({50, 50}) + QPointF(12, 12), Qt::LeftButton);
+    send(editor.get(), QEvent::MouseButtonRelease, at({50, 50}) + QPointF(12, 12), Qt::NoButton);
+    EXPECT_NEAR(node("a")->y(), 510, 1e-9);
+    EXPECT_EQ(node("a")->x(), 0);
+    EXPECT_FALSE(node("b"));
+    EXPECT_EQ(editor->camera(), camera);
+    EXPECT_EQ(editor->tool(), CanvasTool::pen);
+    EXPECT_EQ(editor->selectedId(), u"a"_qs);
+    // No undo reaches back past the stored page: the drag's end is the only step.
+    EXPECT_EQ(editor->controller()->undoDepth(), 2);
+    editor->trigger(Action::undo);
+    EXPECT_FALSE(editor->controller()->canUndo());
+    EXPECT_EQ(node("a")->rect().topLeft(), QPointF(0, 500));
+    EXPECT_TRUE(node("c"));
+}
+
+TEST_F(KnowledgeCanvasEditorTest, UnreadableContentShowsNothingEditableAndIsNeverOverwritten) {
+    const QString unreadable = uR"({"version":1,"blocks":"not a list"})"_qs;
+    ASSERT_FALSE(BlockSerializer::deserialize(unreadable));
+    open(unreadable);
+    EXPECT_TRUE(editor->isUnreadable());
+    EXPECT_FALSE(editor->toolbar()->isVisible());
+    drag(editor.get(), {100, 100}, {300, 300});
+    wheel(editor.get(), {300, 300}, {0, 120}, Qt::ControlModifier);
+    editor->trigger(Action::rectangle);
+    EXPECT_TRUE(reports.isEmpty());
+
+    // By a take-over too; readable content later brings the canvas back.
+    open(canvasContent({shape("a", {0, 0, 100, 100})}));
+    editor->setContent(unreadable);
+    EXPECT_TRUE(editor->isUnreadable());
+    editor->trigger(Action::resetView);
+    EXPECT_TRUE(reports.isEmpty());
+    editor->setContent(canvasContent({shape("z", {0, 0, 100, 100})}));
+    ASSERT_FALSE(editor->isUnreadable());
+    EXPECT_TRUE(node("z"));
+}
+
+TEST_F(KnowledgeCanvasEditorTest, StoredGeometryIsRewrittenOnlyByTheUser) {
+    open(canvasContent({shape("neg", {200, 200, -80, 50}), shape("b", {0, 0, 100, 100})}, {}, 1, {0, 0}));
+    // The negative node takes no click: the press falls on empty space and pans.
+    drag(editor.get(), at({160, 220}), at({160, 220}) + QPointF(-30, -30));
+    EXPECT_FALSE(editor->selectedId());
+    ASSERT_FALSE(reports.isEmpty());
+    const auto stored = lastReported()->canvas()->nodes();
+    EXPECT_EQ(stored[0]->width(), -80);
+    EXPECT_EQ(stored[0]->x(), 200);
+}
+
+TEST(KnowledgeCanvasEditorScaleTest, AtAnInterfaceScaleTheViewportIsLogicalAndDragsDivideByBoth) {
+    UiScope scope;
+    scope.setScale(1.25);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.resize(1250, 750);
+    QStringList reports;
+    auto *editor = new KnowledgeCanvasEditor(canvasContent({shape("a", {100, 100, 100, 100})}, {}, 2, {0, 0}),
+                                             [&](const QString &text) { reports.append(text); });
+    scope.setContent(editor);
+    scope.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->viewportSize(), QSizeF(1000, 600));
+    // The toolbar stands upright: the logical width is 1000.
+    EXPECT_TRUE(editor->toolbar()->isVertical());
+    EXPECT_EQ(editor->widgetPoint({100, 100}), QPointF(250, 250));
+    drag(editor, {300, 300}, {350, 300});
+    // 50 widget pixels are 40 logical pixels, 20 scene units at zoom 2.
+    EXPECT_EQ(editor->sceneIndex().entry("a")->rect.topLeft(), QPointF(120, 100));
+    editor->trigger(Action::textCard);
+    EXPECT_EQ(editor->controller()->scene()->nodes().last()->rect(), QRectF(50, 80, 400, 140));
+}
