@@ -99,13 +99,8 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         relayout();
         emit loaded();
     });
-    connect(m_state.get(), &KnowledgeBlockEditorState::titleFocusRequested, this, [this](int caret) {
-        m_titleLive = true;
-        m_state->deactivate();
-        m_state->titleController()->setCaret(caret);
-        layoutTitle();
-        markAllDirty();
-    });
+    connect(m_state.get(), &KnowledgeBlockEditorState::titleFocusRequested, this,
+            &KnowledgeBlockEditorView::makeTitleLive);
     m_l10n = l10n();
     m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
                                                                            : DatabasePresetNames::english());
@@ -760,4 +755,18 @@ void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &
 
 bool KnowledgeBlockEditorView::focusNextPrevChild(bool) {
     return false;
+}
+
+void KnowledgeBlockEditorView::makeTitleLive(int caret) {
+    m_titleLive = true;
+    m_state->deactivate();
+    m_state->titleController()->setCaret(caret);
+    layoutTitle();
+    markAllDirty();
+}
+
+void KnowledgeBlockEditorView::focusTitle() {
+    if (!m_state->document() || !m_state->document()->showTitle()) return;
+    makeTitleLive(static_cast<int>(m_state->titleController()->logicalText().size()));
+    setFocus(Qt::OtherFocusReason);
 }

@@ -75,6 +75,8 @@ public:
     // Puts the caret on the nearest text line to a release on the page around the blocks.
     void selectNearestBlock(QPoint viewPosition);
     bool isTitleLive() const { return m_titleLive; }
+    // Puts the caret at the end of the page title and takes the keyboard.
+    void focusTitle();
     // Scroll offset in pixels from the top of the content.
     double scrollOffset() const;
     void scrollTo(double offset);
@@ -119,6 +121,7 @@ protected:
     void retranslate() override;
 
 private:
+    void makeTitleLive(int caret);
     friend class EditorBlockChrome;
     friend class EditorBlockViews;
     struct LiveText {

@@ -242,6 +242,12 @@ void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     if (!m_tab) {
         m_tab = TabTitleScope::capture(this);
         updateTabTitle();
+        // A new page is opened to be written: its title takes the keyboard once it is on screen.
+        if (!m_cubit->state().item)
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && m_editor && m_editor->isVisible() && !m_editor->hasFocus())
+                    m_editor->focusTitle();
+            });
     }
     watchNavigator();
 }

@@ -122,6 +122,18 @@ TEST_F(KnowledgeEditorPageTest, HeaderAndTabTitleNameBlankAndEmptyTitles) {
     EXPECT_EQ(page->tabTitle(), u"Plan"_qs);
 }
 
+TEST_F(KnowledgeEditorPageTest, ANewPageTakesTypingInItsTitleAtOnceAStoredOneDoesNot) {
+    auto *stored = push(storedPage());
+    EXPECT_FALSE(stored->editor()->isTitleLive());
+    navigator.pop();
+    processPendingEvents();
+
+    auto *page = push(std::nullopt);
+    ASSERT_TRUE(page->editor()->isTitleLive());
+    QTest::keyClicks(page->editor(), "Plan");
+    EXPECT_EQ(page->cubit().state().title, u"Plan"_qs);
+}
+
 TEST_F(KnowledgeEditorPageTest, FullWidthLiftsTheContentLimitAndTheModeButtonSwitchesToTheCanvas) {
     auto *page = push(storedPage());
     const double limited = page->editor()->documentLayout().metrics().width;
