@@ -4,16 +4,24 @@
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
+#include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/utils/easing.h"
+
+#include "shared/widgets/overlays/anchored_menu.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextLine>
 #include <QTimer>
 #include <QtMath>
@@ -37,6 +45,8 @@ constexpr double kLeaveRowThreshold = 10;
 constexpr double kAutoScrollZone = 60;
 constexpr double kAutoScrollMaxStep = 24;
 constexpr std::chrono::milliseconds kAutoScrollTick{16};
+constexpr std::chrono::milliseconds kCaretBlinkPeriod{600};
+constexpr std::chrono::milliseconds kCaretSolidAfterEdit{500};
 
 bool isCtrl(const QKeyEvent *event) {
     return event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
@@ -58,22 +68,42 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (qRound(m_scroll) == value) return;
         m_scroll = value;
-        update();
+        m_blockViews->syncWidgets();
+        markAllDirty();
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::documentChanged, this,
             &KnowledgeBlockEditorView::onDocumentChanged);
     connect(m_state.get(), &KnowledgeBlockEditorState::titleChanged, this, [this](const QString &title) {
         layoutTitle();
         syncScrollBar();
-        update();
+        markAllDirty();
         emit titleChanged(title);
     });
-    connect(m_state.get(), &KnowledgeBlockEditorState::activationChanged, this, [this] {
-        if (m_state->liveBlockId()) m_titleLive = false;
-        ensureCaretVisible();
-        update();
+    connect(m_state.get(), &KnowledgeBlockEditorState::activationChanged, this,
+            &KnowledgeBlockEditorView::onActivationChanged);
+    connect(m_state.get(), &KnowledgeBlockEditorState::notice, this, [this](EditorNotice notice) {
+        switch (notice) {
+        case EditorNotice::enterTitleFirst:
+            emit noticeRaised(m_l10n->knowledgeEnterTitleFirst());
+            break;
+        case EditorNotice::togglesCannotNest:
+            emit noticeRaised(m_l10n->knowledgeTogglesCannotNest());
+            break;
+        case EditorNotice::imageTooLarge:
+            emit noticeRaised(m_l10n->knowledgeImageTooLarge());
+            break;
+        }
     });
-    connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(m_state.get(), &KnowledgeBlockEditorState::blockInserted, this, [this](const QString &blockId) {
+        const auto path = BlockTree::pathOf(*m_state->document(), blockId);
+        if (!path) return;
+        // A new block out of sight is brought to a fifth of the way down.
+        const double top = rowsTop() + m_layout.rowTop(path->rootIndex());
+        const double bottom = rowsTop() + m_layout.rowTop(path->rootIndex() + 1);
+        if (top < m_scroll || bottom > m_scroll + height()) scrollTo(top - height() * 0.2);
+    });
+    connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this,
+            &KnowledgeBlockEditorView::markAllDirty);
     connect(m_state.get(), &KnowledgeBlockEditorState::loaded, this, [this] {
         relayout();
         emit loaded();
@@ -83,28 +113,85 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         m_state->deactivate();
         m_state->titleController()->setCaret(caret);
         layoutTitle();
-        update();
+        markAllDirty();
     });
     m_l10n = l10n();
-    m_layout.setPageTitleResolver([this](const QString &pageId, const QString &cachedTitle) {
-        const auto live = m_pageTitleSource ? m_pageTitleSource(pageId) : std::nullopt;
-        if (live && !live->isEmpty()) return *live;
-        return cachedTitle.isEmpty() ? m_l10n->untitled() : cachedTitle;
+    m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
+                                                                           : DatabasePresetNames::english());
+    m_blockViews = std::make_unique<EditorBlockViews>(*this);
+    m_chrome = std::make_unique<EditorBlockChrome>(*this);
+    connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this,
+            &KnowledgeBlockEditorView::markAllDirty);
+    m_caretBlink = new AnimationController(kCaretBlinkPeriod, this);
+    connect(m_caretBlink, &AnimationController::ticked, this, [this] {
+        if (!m_paintedCaret.isEmpty()) markDirty(m_paintedCaret.adjusted(-px(2), -px(2), px(2), px(2)));
+    });
+    // Back and forth for as long as it blinks.
+    connect(m_caretBlink, &AnimationController::finished, this, [this] {
+        if (!hasFocus()) return;
+        m_caretBlink->isReversing() ? m_caretBlink->forward() : m_caretBlink->reverse();
+    });
+    m_layout.setViewHeight([this](const BlockPtr &block, bool topLevel, double width) {
+        return m_blockViews->heightFor(block, topLevel, width);
     });
 }
 
-KnowledgeBlockEditorView::~KnowledgeBlockEditorView() = default;
+KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
+    // The block views' widgets are children; they go before the views that made them.
+    m_blockViews.reset();
+}
 
-void KnowledgeBlockEditorView::setPageTitleSource(
-    std::function<std::optional<QString>(const QString &)> source) {
-    m_pageTitleSource = std::move(source);
+void KnowledgeBlockEditorView::setBlockRowViews(BlockRowViewFactory factory) {
+    m_blockViews->setFactory(std::move(factory));
+}
+
+void KnowledgeBlockEditorView::onActivationChanged() {
+    if (m_state->liveBlockId()) {
+        m_titleLive = false;
+        m_blockViews->setActive(std::nullopt);
+    }
+    disconnect(m_liveConnection);
+    if (auto *controller = m_state->liveController())
+        m_liveConnection = connect(controller, &BlockTextEditingController::changed, this,
+                                   &KnowledgeBlockEditorView::reportLiveChange);
+    ensureCaretVisible();
+    reportLiveChange();
+    markLiveDirty();
+}
+
+void KnowledgeBlockEditorView::reportLiveChange() {
+    caretEdited();
+    if (m_liveChangeHook) m_liveChangeHook(liveText());
+}
+
+std::optional<LiveTextInfo> KnowledgeBlockEditorView::liveText() const {
+    if (m_titleLive || !m_state->liveBlockId()) return std::nullopt;
+    const LiveText text = live();
+    if (!text.controller || !text.layout) return std::nullopt;
+    const QString &id = *m_state->liveBlockId();
+    const auto path = BlockTree::pathOf(*m_state->document(), id);
+    if (!path) return std::nullopt;
+    LiveTextInfo info{.blockId = id,
+                      .isToggleTitle = m_state->isLiveToggleTitle(),
+                      .isTopLevel = path->isTopLevel(),
+                      .path = *path,
+                      .controller = text.controller,
+                      .caretRect = caretRect().value_or(QRectF()),
+                      .textRect = QRectF(text.origin, text.layout->boundingRect().size())};
+    if (const auto block = BlockTree::blockAt(*m_state->document(), *path); block && !info.isToggleTitle) {
+        if (const auto *textBlock = block->as<TextBlock>()) info.type = textBlock->type();
+    }
+    return info;
+}
+
+void KnowledgeBlockEditorView::setSubPageSource(
+    std::function<std::optional<SubPage>(const QString &)> source) {
+    m_subPageSource = std::move(source);
     refreshPageTitles();
 }
 
 void KnowledgeBlockEditorView::refreshPageTitles() {
-    m_layout.invalidatePageRefs();
-    syncScrollBar();
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::open(const QString &content, const QString &title) {
@@ -130,6 +217,8 @@ void KnowledgeBlockEditorView::environmentChanged() {
 
 void KnowledgeBlockEditorView::retranslate() {
     m_l10n = l10n();
+    m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
+                                                                           : DatabasePresetNames::english());
     refreshPageTitles();
 }
 
@@ -193,15 +282,101 @@ void KnowledgeBlockEditorView::relayout() {
     layoutTitle();
     syncScrollBar();
     scheduleRefine();
-    update();
+    m_blockViews->syncWidgets();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
-    m_layout.setDocument(document);
+    const bool titleWas = m_layout.document() && m_layout.document()->showTitle();
+    const auto change = m_layout.setDocument(document);
+    // The rows on screen are measured now, so only what moved is repainted.
+    const double visibleTop = m_scroll - rowsTop();
+    const double shift = m_layout.measureRange(std::max(0.0, visibleTop), visibleTop + height());
+    if (shift != 0 && visibleTop > 0) m_scroll += shift;
     syncScrollBar();
     scheduleRefine();
-    update();
+    m_blockViews->syncWidgets();
+    if (titleWas != document->showTitle() || (shift != 0 && visibleTop > 0)) {
+        markAllDirty();
+    } else {
+        const double top = rowsTop() + m_layout.rowTop(change.first) - m_scroll;
+        const double span = m_layout.rowTop(change.newEnd) - m_layout.rowTop(change.first);
+        // Rows below the change keep their place unless its height changed.
+        markDirty(QRectF(0, top, width(), std::abs(span - change.oldSpan) < 0.01 ? span : height() - top));
+    }
     emit documentChanged(document);
+}
+
+void KnowledgeBlockEditorView::markDirty(const QRectF &rect) {
+    if (rect.isEmpty()) return;
+    const QRect area = rect.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(this->rect());
+    if (area.isEmpty()) return;
+    m_dirty += area;
+    update(area);
+}
+
+void KnowledgeBlockEditorView::markAllDirty() {
+    m_dirty = rect();
+    update();
+}
+
+QRectF KnowledgeBlockEditorView::liveRowRect() const {
+    if (m_titleLive) return QRectF(0, titleTop() - m_scroll, width(), m_titleHeight);
+    if (!m_state->liveBlockId()) return {};
+    auto *self = const_cast<KnowledgeBlockEditorView *>(this);
+    const auto found = self->m_layout.findTextBox(*m_state->liveBlockId());
+    if (!found) return {};
+    const double top = rowsTop() + m_layout.rowTop(found->first) - m_scroll;
+    return QRectF(0, top, width(), m_layout.rowTop(found->first + 1) - m_layout.rowTop(found->first));
+}
+
+void KnowledgeBlockEditorView::markLiveDirty() {
+    // Where the caret was painted and where the live text is now.
+    if (!m_paintedCaret.isEmpty()) markDirty(m_paintedCaret.adjusted(-px(2), -px(2), px(2), px(2)));
+    markDirty(liveRowRect());
+}
+
+double KnowledgeBlockEditorView::caretSqueeze() const {
+    return 1 - Easing::kEaseInOut(std::clamp(m_caretBlink->value(), 0.0, 1.0));
+}
+
+bool KnowledgeBlockEditorView::isCaretBlinking() const {
+    return m_caretBlink->isRunning();
+}
+
+void KnowledgeBlockEditorView::caretEdited() {
+    // Solid while the user types; the squeeze comes back once the keys rest.
+    m_caretBlink->stop();
+    m_caretBlink->setValue(0);
+    m_caretRestart = AnimationClock::instance().singleShot(kCaretSolidAfterEdit, this, [this] {
+        m_caretRestart = Subscription();
+        updateCaretBlink();
+    });
+}
+
+void KnowledgeBlockEditorView::updateCaretBlink() {
+    const auto *controller = liveController();
+    const bool wanted = hasFocus() && controller && controller->selection().isCollapsed() &&
+                        m_state->selectedIndices().empty();
+    if (!wanted) {
+        m_caretRestart.cancel();
+        m_caretBlink->stop();
+        m_caretBlink->setValue(0);
+    } else if (!m_caretBlink->isRunning() && !m_caretRestart.isActive()) {
+        m_caretBlink->forward(false);
+    }
+}
+
+void KnowledgeBlockEditorView::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    updateCaretBlink();
+    markLiveDirty();
+}
+
+void KnowledgeBlockEditorView::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    updateCaretBlink();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::scheduleRefine() {
@@ -216,6 +391,7 @@ void KnowledgeBlockEditorView::scheduleRefine() {
         const bool more = m_layout.refine(kRefineBudget);
         if (anchor >= 0 && inRows > 0) m_scroll = rowsTop() + m_layout.rowTop(anchor) + anchorOffset;
         syncScrollBar();
+        m_blockViews->syncWidgets();
         if (more) scheduleRefine();
     });
 }
@@ -228,7 +404,8 @@ void KnowledgeBlockEditorView::scrollTo(double offset) {
     const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
     m_scroll = std::clamp(offset, 0.0, std::max(0.0, total - height()));
     syncScrollBar();
-    update();
+    m_blockViews->syncWidgets();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::syncScrollBar() {
@@ -387,8 +564,22 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         painter.setBrush(fill);
         painter.drawRoundedRect(band, px(8), px(8));
     }
+    m_chrome->paint(painter);
+    m_paintedCaret = {};
     if (hasFocus() && m_state->selectedIndices().empty()) {
-        if (const auto caret = caretRect()) painter.fillRect(*caret, c.textPrimary);
+        const auto caret = caretRect();
+        const auto *controller = liveController();
+        if (caret && controller && controller->selection().isCollapsed()) {
+            m_paintedCaret = *caret;
+            // The kit's caret: a rounded bar that blinks by squeezing to its vertical centre.
+            const double h = caret->height() * caretSqueeze();
+            if (h > 0) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(c.textPrimary);
+                painter.drawRoundedRect(QRectF(caret->left(), caret->center().y() - h / 2, caret->width(), h),
+                                        px(1), px(1));
+            }
+        }
     }
 }
 
@@ -416,7 +607,14 @@ void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
         const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
         if (top > this->height() || top + height < 0) continue;
         painter.fillRect(QRectF(content.left() - px(8), top, content.width() + px(16), height), fill);
-        if (!narrow) painter.fillRect(QRectF(content.left() - px(24), top, px(4), height), theme().primary);
+        // The strip's bar in the gutter beside the block.
+        if (!narrow) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(theme().primary);
+            painter.drawRoundedRect(
+                QRectF(content.left() - px(9), top + px(6), px(4), std::max(0.0, height - px(12))), px(2),
+                px(2));
+        }
     }
 }
 
@@ -443,7 +641,7 @@ void KnowledgeBlockEditorView::applyBand() {
         m_state->deactivate();
     }
     m_state->setSelectedIndices(std::move(indices));
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometry &row, double top) {
@@ -453,10 +651,6 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
         const QRectF rect = decoration.rect.translated(origin);
         using Kind = BlockDecoration::Kind;
         switch (decoration.kind) {
-        case Kind::divider:
-            painter.fillRect(QRectF(rect.left(), std::round(rect.top()), rect.width(), std::max(1.0, px(1))),
-                             c.border);
-            break;
         case Kind::bullet:
             painter.setPen(Qt::NoPen);
             painter.setBrush(c.textSecondary);
@@ -489,6 +683,13 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
             painter.drawRoundedRect(rect, px(2), px(2));
             break;
         }
+        case Kind::emptyToggle:
+            painter.setPen(c.textTertiary);
+            painter.setFont(fontFor(theme().text.bodyMedium));
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(m_l10n->knowledgeEmptyToggle(), Qt::ElideRight,
+                                                              qRound(rect.width())));
+            break;
         case Kind::toggleArrow: {
             const QPointF middle = rect.center();
             const double r = px(4.5);
@@ -508,18 +709,10 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
             painter.drawPath(arrow);
             break;
         }
-        case Kind::card:
-            painter.setPen(QPen(c.border, std::max(1.0, px(1))));
-            painter.setBrush(c.subtleFill);
-            painter.drawRoundedRect(rect, px(8), px(8));
-            painter.setPen(c.textSecondary);
-            painter.setFont(fontFor(theme().text.bodyMedium));
-            painter.drawText(rect.adjusted(px(12), 0, -px(12), 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(decoration.label.simplified(), Qt::ElideRight,
-                                                              qRound(rect.width() - px(24))));
-            break;
         }
     }
+    for (const auto &box : row.views)
+        m_blockViews->paint(painter, box, box.rect.translated(origin));
     for (const auto &box : row.texts)
         paintText(painter, box, origin + box.rect.topLeft());
 }
@@ -595,8 +788,8 @@ bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
                 return true;
             }
         }
-        if (decoration.kind == BlockDecoration::Kind::card && block->kind() == BlockKind::pageRef) {
-            emit subPageActivated(decoration.blockId);
+        if (decoration.kind == BlockDecoration::Kind::emptyToggle && path->isTopLevel()) {
+            m_state->insertToggleFirstChild(path->rootIndex());
             return true;
         }
         if (decoration.kind == BlockDecoration::Kind::toggleArrow) {
@@ -628,7 +821,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
         }
         text.controller->setSelection(text.controller->selection().base, offset);
         updatePrimarySelection();
-        update();
+        markAllDirty();
         return;
     }
     if (m_state->document()->showTitle() && documentPoint.y() < rowsTop() - px(kTitleGap) / 2) {
@@ -644,7 +837,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
             }
         }
         m_state->titleController()->setCaret(offset);
-        update();
+        markAllDirty();
         return;
     }
     const auto hit =
@@ -657,7 +850,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
     } else {
         m_state->activateBlock(box.blockId, hit->offset);
     }
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
@@ -684,7 +877,7 @@ void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
     if (nearest < 0 || y > m_layout.rowTop(lastText + 1)) {
         m_titleLive = false;
         m_state->focusTrailingLine();
-        update();
+        markAllDirty();
         return;
     }
     const double inRow = std::clamp(y, m_layout.rowTop(nearest) + 1, m_layout.rowTop(nearest + 1) - 1);
@@ -695,6 +888,22 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     setFocus(Qt::MouseFocusReason);
     if (m_state->isUnreadable()) return;
     const QPointF point = event->position();
+    if (event->button() == Qt::RightButton) {
+        openContextMenu(point);
+        return;
+    }
+    // A third click soon after a double click selects the whole text of the block.
+    if (event->button() == Qt::LeftButton && m_lastDoubleClick.isValid() &&
+        m_lastDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        QLineF(point, m_doubleClickPoint).length() < px(6)) {
+        m_lastDoubleClick.invalidate();
+        if (auto *controller = liveController()) {
+            controller->setSelection(0, static_cast<int>(controller->logicalText().size()));
+            updatePrimarySelection();
+            markLiveDirty();
+            return;
+        }
+    }
     if (event->button() == Qt::MiddleButton) {
         activateAt(point, false);
         if (const QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
@@ -702,10 +911,12 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    if (m_chrome->press(event)) return;
     if (pressOnDecoration(QPointF(point.x(), point.y() + m_scroll))) return;
     const int row = rowAtView(point);
     // A press at the height of a selected block keeps the selection (for its keys and drag).
     if (row >= 0 && m_state->selectedIndices().contains(row)) return;
+    if (m_blockViews->press(event)) return;
     m_state->clearSelection();
     const bool narrow = width() / scale() < kNarrowEditor;
     const QRectF content = contentRect();
@@ -727,7 +938,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     }
     // Away from text (margins, gaps, cards) a press arms the rubber band on wide windows; on text
     // it only watches for the pointer leaving the row.
-    if (!narrow || m_selecting) {
+    if ((!narrow && !m_chrome->blocksBand(point)) || m_selecting) {
         m_bandStart = QPointF(point.x(), point.y() + m_scroll);
         m_bandEnd = *m_bandStart;
         m_banding = false;
@@ -735,6 +946,8 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 }
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
+    if (m_blockViews->move(event)) return;
+    if (m_chrome->move(event)) return;
     if ((event->buttons() & Qt::LeftButton) && m_bandStart) {
         const QPointF documentPoint(event->position().x(), event->position().y() + m_scroll);
         const QPointF delta = documentPoint - *m_bandStart;
@@ -763,6 +976,12 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         activateAt(event->position(), true);
         return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        if (const auto shape = m_blockViews->cursorAt(event->position())) {
+            setCursor(*shape);
+            return;
+        }
     }
     // A pointing hand over links of the live text.
     const LiveText text = live();
@@ -825,6 +1044,8 @@ void KnowledgeBlockEditorView::stopAutoScroll() {
 
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     stopAutoScroll();
+    if (m_blockViews->release(event)) return;
+    if (m_chrome->release(event)) return;
     const bool wasSelecting = m_selecting;
     const bool wasBanding = m_banding;
     const bool armed = m_bandStart.has_value();
@@ -834,7 +1055,7 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     m_pressRow = -1;
     if (event->button() != Qt::LeftButton) return;
     if (wasBanding) {
-        update();
+        markAllDirty();
         return;
     }
     // A click on the page around the blocks puts the caret on the nearest line.
@@ -851,7 +1072,60 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
         if (text.controller->onOpenLink) text.controller->onOpenLink(*link);
 }
 
+void KnowledgeBlockEditorView::openContextMenu(QPointF viewPoint) {
+    // The text under the pointer takes the caret first, unless the press is inside the selection.
+    auto *controller = liveController();
+    const bool insideSelection = [&] {
+        const LiveText text = live();
+        if (!controller || !text.layout || controller->selection().isCollapsed()) return false;
+        const auto hit = m_layout.hitText(
+            QPointF(viewPoint.x() - contentRect().left(), viewPoint.y() + m_scroll - rowsTop()));
+        return hit && hit->box >= 0 &&
+               m_layout.row(hit->row).texts[hit->box].blockId == m_state->liveBlockId() &&
+               hit->offset >= controller->selection().start() && hit->offset <= controller->selection().end();
+    }();
+    if (!insideSelection) activateAt(viewPoint, false);
+    controller = liveController();
+    if (!controller) return;
+    const bool hasSelection = !controller->selection().isCollapsed();
+    enum class Action { cut, copy, paste, selectAll };
+    QList<AnchoredMenuEntry<Action>> entries;
+    if (hasSelection) {
+        entries << AnchoredMenuOption<Action>{Action::cut, m_l10n->knowledgeCut()}
+                << AnchoredMenuOption<Action>{Action::copy, m_l10n->knowledgeCopy()};
+    }
+    entries << AnchoredMenuOption<Action>{Action::paste, m_l10n->knowledgePaste()}
+            << AnchoredMenuOption<Action>{Action::selectAll, m_l10n->knowledgeSelectAll()};
+    QPointer<KnowledgeBlockEditorView> self(this);
+    showAnchoredMenu<Action>(this, mapToGlobal(viewPoint.toPoint()), std::move(entries),
+                             [self](std::optional<Action> action) {
+                                 if (!self || !action) return;
+                                 self->setFocus(Qt::PopupFocusReason);
+                                 auto *live = self->liveController();
+                                 if (!live) return;
+                                 switch (*action) {
+                                 case Action::cut:
+                                     return self->copySelection(true);
+                                 case Action::copy:
+                                     return self->copySelection(false);
+                                 case Action::paste:
+                                     return self->pasteText(QGuiApplication::clipboard()->text());
+                                 case Action::selectAll:
+                                     live->setSelection(0, static_cast<int>(live->logicalText().size()));
+                                     self->updatePrimarySelection();
+                                     self->markLiveDirty();
+                                     return;
+                                 }
+                             });
+}
+
+void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
+    m_chrome->leave();
+    KitWidget::leaveEvent(event);
+}
+
 void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (m_blockViews->doubleClick(event)) return;
     const LiveText text = live();
     if (!text.controller || !text.layout || event->button() != Qt::LeftButton) return;
     const int caret = text.controller->logicalCaret();
@@ -859,8 +1133,10 @@ void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
         std::min(caret + 1, static_cast<int>(text.layout->text().size())), QTextLayout::SkipWords);
     const int end = text.layout->nextCursorPosition(start, QTextLayout::SkipWords);
     text.controller->setSelection(start, end);
+    m_lastDoubleClick.start();
+    m_doubleClickPoint = event->position();
     updatePrimarySelection();
-    update();
+    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::moveCaret(int position, bool extend) {
@@ -873,7 +1149,7 @@ void KnowledgeBlockEditorView::moveCaret(int position, bool extend) {
         controller->setCaret(position);
     }
     ensureCaretVisible();
-    update();
+    markLiveDirty();
 }
 
 int KnowledgeBlockEditorView::lineStep(const LiveText &text, int direction, bool &leftText) const {
@@ -898,7 +1174,7 @@ void KnowledgeBlockEditorView::insertText(const QString &text) {
     const auto selection = controller->selection();
     controller->replace(selection.start(), selection.end(), text);
     ensureCaretVisible();
-    update();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::deleteBackward(bool word) {
@@ -911,7 +1187,7 @@ void KnowledgeBlockEditorView::deleteBackward(bool word) {
     }
     if (selection.base == 0) {
         text.controller->backspaceAtStart();
-        update();
+        markLiveDirty();
         return;
     }
     const int from =
@@ -920,7 +1196,7 @@ void KnowledgeBlockEditorView::deleteBackward(bool word) {
                     : selection.base - 1;
     text.controller->replace(from, selection.base, {});
     ensureCaretVisible();
-    update();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::deleteForward(bool word) {
@@ -938,7 +1214,7 @@ void KnowledgeBlockEditorView::deleteForward(bool word) {
                                                                               : QTextLayout::SkipCharacters)
                        : selection.base + 1;
     text.controller->replace(selection.base, to, {});
-    update();
+    markLiveDirty();
 }
 
 void KnowledgeBlockEditorView::copySelection(bool cut) {
@@ -948,6 +1224,19 @@ void KnowledgeBlockEditorView::copySelection(bool cut) {
     QGuiApplication::clipboard()->setText(
         controller->logicalText().mid(selection.start(), selection.end() - selection.start()));
     if (cut) insertText({});
+}
+
+void KnowledgeBlockEditorView::pasteImage() {
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime) return;
+    for (const QString &format : mime->formats()) {
+        if (!format.startsWith(u"image/")) continue;
+        // The image as offered, never decoded here: its size is what the limit is about.
+        const QByteArray bytes = mime->data(format);
+        if (bytes.isEmpty()) continue;
+        m_state->insertImage(bytes);
+        return;
+    }
 }
 
 void KnowledgeBlockEditorView::pasteText(const QString &text) {
@@ -975,7 +1264,7 @@ bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
     }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         m_state->deleteSelectedBlocks();
-        update();
+        markAllDirty();
         return true;
     }
     // Undo and redo leave the selection as it is; other keys do nothing while blocks are selected.
@@ -987,6 +1276,11 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     if (m_state->isUnreadable()) {
         KitWidget::keyPressEvent(event);
         return;
+    }
+    if (m_chrome->keyPress(event)) return;
+    if (m_blockViews->keyPress(event)) return;
+    if (m_liveKeyHook && m_state->selectedIndices().empty()) {
+        if (const auto info = liveText(); info && m_liveKeyHook(event, *info)) return;
     }
     if (event->key() == Qt::Key_Escape && !m_state->selectedIndices().empty()) {
         m_state->clearSelection();
@@ -1002,9 +1296,11 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         } else {
             m_state->undo();
         }
-        update();
+        // The document change repaints what moved.
         return;
     }
+    // An image on the clipboard goes in below the focused block; the key still pastes its text.
+    if (event->matches(QKeySequence::Paste) && !m_titleLive) pasteImage();
     const LiveText text = live();
     if (!text.controller) {
         if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -1029,7 +1325,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         }
         text.controller->setSelection(0, length);
         updatePrimarySelection();
-        update();
+        markAllDirty();
         return;
     }
     switch (event->key()) {
@@ -1074,7 +1370,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
             if (!up && selection.isCollapsed() && selection.base == length) {
                 m_titleLive = false;
                 m_state->navigateToNextBlock(-1);
-                update();
+                markAllDirty();
                 return;
             }
             return moveCaret(up ? 0 : length, false);
@@ -1108,7 +1404,7 @@ void KnowledgeBlockEditorView::inputMethodEvent(QInputMethodEvent *event) {
     }
     m_preedit = event->preeditString();
     ensureCaretVisible();
-    update();
+    markLiveDirty();
     event->accept();
 }
 
