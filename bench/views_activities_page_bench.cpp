@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -201,6 +202,41 @@ void BM_ListHoverStep(benchmark::State &state) {
 }
 BENCHMARK(BM_ListScrollStep)->DenseRange(0, 3)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListHoverStep)->DenseRange(0, 3)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A change of the stored lists under the shown day list (10,000 activities): the time the UI
+// thread spends on it, from taking the new lists to the rows being shown again, waits for a
+// worker left out.
+void BM_ListStoreChange(benchmark::State &state) {
+    const Workload &w = workload();
+    UiScope scope;
+    auto *panel = new DesktopListPanel(nullptr, nullptr);
+    scope.setContent(panel);
+    scope.resize(1440, 900);
+    panel->setParams({.activities = w.activities, .exceptions = w.exceptions, .selectedDate = kDay});
+    std::vector<double> ms;
+    for (auto _ : state) {
+        // New lists as a store change hands them over: equal content, a list of its own.
+        state.PauseTiming();
+        QList<Activity> activities = w.activities;
+        activities.detach();
+        const int before = panel->recomputeCount();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        panel->setParams(
+            {.activities = std::move(activities), .exceptions = w.exceptions, .selectedDate = kDay});
+        double uiMs = timer.nsecsElapsed() / 1e6;
+        while (panel->recomputeCount() == before) {
+            QThreadPool::globalInstance()->waitForDone();
+            timer.restart();
+            QCoreApplication::processEvents();
+            uiMs += timer.nsecsElapsed() / 1e6;
+        }
+        ms.push_back(uiMs);
+    }
+    reportSteps(state, ms);
+}
+BENCHMARK(BM_ListStoreChange)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // A frame of the year calendar while its count runs in the worker.
 void BM_YearCalendarFrame(benchmark::State &state) {

@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 
 #include "app/theme/fade_level.h"
+#include "core/async/worker.h"
 #include "core/clock/clock.h"
 #include "core/settings/date_format_helper.h"
 #include "features/activities/domain/entities/activity_completion.h"
@@ -117,28 +118,89 @@ void DesktopListPanel::setParams(Params params) {
     }
 }
 
+DesktopListPanel::Prepared DesktopListPanel::prepare(const QList<Activity> &activities,
+                                                     const QList<ActivityException> &exceptions,
+                                                     std::optional<QDate> day) {
+    Prepared prepared{
+        .facts = DesktopListFacts::of(activities, exceptions), .sections = {}, .activitiesById = {}};
+    if (day) prepared.sections = DesktopListSections::compute(activities, prepared.facts, *day);
+    prepared.activitiesById.reserve(activities.size());
+    for (const Activity &a : activities)
+        prepared.activitiesById.insert(a.id(), a);
+    return prepared;
+}
+
 void DesktopListPanel::recompute() {
+    const bool newLists = !m_hasFacts || !m_factsActivities.isSharedWith(m_params.activities) ||
+                          !m_factsExceptions.isSharedWith(m_params.exceptions);
+    // Large new lists would hold the frame: the rows of the lists before stay until the worker
+    // answers. The first lists have nothing shown before them and are made at once.
+    if (newLists && m_hasFacts && m_params.activities.size() >= kWorkerThreshold) {
+        prepareInWorker();
+        return;
+    }
+    ++m_generation;
+    m_preparing = false;
+    m_preparingActivities = {};
+    m_preparingExceptions = {};
+    if (newLists) {
+        Prepared prepared = prepare(m_params.activities, m_params.exceptions, std::nullopt);
+        m_factsActivities = m_params.activities;
+        m_factsExceptions = m_params.exceptions;
+        m_facts = std::move(prepared.facts);
+        m_activitiesById = std::move(prepared.activitiesById);
+        m_hasFacts = true;
+    }
+    m_sections = DesktopListSections::compute(m_params.activities, m_facts, m_params.selectedDate);
+    finishRecompute();
+}
+
+void DesktopListPanel::prepareInWorker() {
+    // A change of the day, the tags or the spacing while these very lists are on their way is
+    // taken when they arrive.
+    if (m_preparing && m_preparingActivities.isSharedWith(m_params.activities) &&
+        m_preparingExceptions.isSharedWith(m_params.exceptions))
+        return;
+    const int generation = ++m_generation;
+    m_preparing = true;
+    m_preparingActivities = m_params.activities;
+    m_preparingExceptions = m_params.exceptions;
+    const QDate day = m_params.selectedDate;
+    QCoro::Task<Prepared> task =
+        runInWorker([activities = m_params.activities, exceptions = m_params.exceptions, day] {
+            return prepare(activities, exceptions, day);
+        });
+    // The callback dies with the panel, so an answer for a panel that has gone is dropped too.
+    QCoro::connect(std::move(task), this, [this, generation, day](Prepared prepared) {
+        acceptPrepared(generation, day, std::move(prepared));
+    });
+}
+
+void DesktopListPanel::acceptPrepared(int generation, QDate day, Prepared prepared) {
+    // Lists asked after these, or made at once since, win.
+    if (generation != m_generation) return;
+    m_preparing = false;
+    m_factsActivities = std::exchange(m_preparingActivities, {});
+    m_factsExceptions = std::exchange(m_preparingExceptions, {});
+    m_facts = std::move(prepared.facts);
+    m_activitiesById = std::move(prepared.activitiesById);
+    m_hasFacts = true;
+    m_sections = day == m_params.selectedDate
+                     ? std::move(prepared.sections)
+                     : DesktopListSections::compute(m_params.activities, m_facts, m_params.selectedDate);
+    finishRecompute();
+}
+
+void DesktopListPanel::finishRecompute() {
     m_day = m_params.selectedDate;
     m_computed = true;
     ++m_recomputes;
-    if (!m_hasFacts || !m_factsActivities.isSharedWith(m_params.activities) ||
-        !m_factsExceptions.isSharedWith(m_params.exceptions)) {
-        m_factsActivities = m_params.activities;
-        m_factsExceptions = m_params.exceptions;
-        m_facts = DesktopListFacts::of(m_factsActivities, m_factsExceptions);
-        m_hasFacts = true;
-    }
-    m_sections = DesktopListSections::compute(m_params.activities, m_facts, m_day);
     m_tagsById.clear();
     for (const Tag &tag : std::as_const(m_params.tags))
         m_tagsById.insert(tag.id(), tag);
     m_knowledgeById.clear();
     for (const KnowledgeItem &item : std::as_const(m_params.knowledgeItems))
         m_knowledgeById.insert(item.id(), item);
-    m_activitiesById.clear();
-    m_activitiesById.reserve(m_params.activities.size());
-    for (const Activity &a : std::as_const(m_params.activities))
-        m_activitiesById.insert(a.id(), a);
     buildRows();
 }
 

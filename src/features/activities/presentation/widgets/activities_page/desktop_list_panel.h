@@ -45,11 +45,17 @@ public:
     DesktopListPanel(ActivitiesBloc *bloc, const SettingsBloc *settings, QWidget *parent = nullptr);
     ~DesktopListPanel() override;
 
+    // From this many activities on, new lists are prepared on a worker while the rows already
+    // shown stay; below it the work is shorter than the trip to the worker and back.
+    static constexpr qsizetype kWorkerThreshold = 2000;
+
     void setParams(Params params);
     const Params &params() const { return m_params; }
 
     const DesktopListSections &sections() const { return m_sections; }
     int recomputeCount() const { return m_recomputes; }
+    // Whether new lists are being prepared on a worker (the rows shown are of the lists before).
+    bool isPreparing() const { return m_preparing; }
     int rowCount() const { return int(m_rows.size()); }
     const DesktopListRow &row(int index) const { return m_rows[index]; }
     // The row's rectangle in this widget; empty for an index out of range.
@@ -93,7 +99,19 @@ private:
     };
     enum class Section { overdue, today, noDate };
 
+    // What new lists give apart from the day's rows, made where the lists are read.
+    struct Prepared {
+        DesktopListFacts facts;
+        DesktopListSections sections;
+        QHash<QString, Activity> activitiesById;
+    };
+    static Prepared prepare(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
+                            std::optional<QDate> day);
+
     void recompute();
+    void prepareInWorker();
+    void acceptPrepared(int generation, QDate day, Prepared prepared);
+    void finishRecompute();
     void buildRows();
     void relayout();
     DesktopListRow makeRow(const Activity &activity, const AppLocalizations &texts) const;
@@ -134,6 +152,11 @@ private:
     QList<Activity> m_factsActivities;
     QList<ActivityException> m_factsExceptions;
     bool m_hasFacts = false;
+    // Bumped by every preparation, so that only the answer for the lists asked last is taken.
+    int m_generation = 0;
+    bool m_preparing = false;
+    QList<Activity> m_preparingActivities;
+    QList<ActivityException> m_preparingExceptions;
     QHash<QString, Tag> m_tagsById;
     QHash<QString, KnowledgeItem> m_knowledgeById;
     QHash<QString, Activity> m_activitiesById;

@@ -285,3 +285,55 @@ TEST_F(DesktopListPanelTest, SectionsAndTitlesFollowTheShownDay) {
     feed();
     EXPECT_EQ(panel->recomputeCount(), computed + 1);
 }
+
+// Large new lists are prepared on a worker: the rows shown stay until the answer, an answer for
+// lists asked before newer ones is dropped, a day picked meanwhile is honoured, and an answer for
+// a panel that has gone reaches nothing.
+TEST_F(DesktopListPanelTest, LargeListsArriveFromAWorkerAndOnlyTheLastAskedAreShown) {
+    start({});
+    QList<Activity> base;
+    for (qsizetype i = 0; i < DesktopListPanel::kWorkerThreshold; ++i)
+        base.append(anActivity().id(QStringLiteral("u%1").arg(i)).title(QStringLiteral("Undated")));
+    panel->setParams({.activities = base, .selectedDate = kDay});
+    EXPECT_TRUE(panel->isPreparing());
+    EXPECT_EQ(panel->headings(), (QStringList{"Today", "No activities"})) << "the empty lists before stay";
+    ASSERT_TRUE(processEventsUntil([&] { return !panel->isPreparing(); }));
+    ASSERT_EQ(panel->rowCount(), DesktopListPanel::kWorkerThreshold);
+    const int computed = panel->recomputeCount();
+
+    QList<Activity> withB = base;
+    withB.append(anActivity().id("b").on(kDay));
+    QList<Activity> withC = base;
+    withC.append(anActivity().id("c").on(kDay.addDays(1)));
+
+    panel->setParams({.activities = withB, .selectedDate = kDay});
+    EXPECT_TRUE(panel->isPreparing());
+    EXPECT_EQ(panel->rowCount(), DesktopListPanel::kWorkerThreshold) << "the rows before stay meanwhile";
+    panel->setParams({.activities = withC, .selectedDate = kDay});
+    // The next day over the same lists joins the preparation on its way (c is due then).
+    panel->setParams({.activities = withC, .selectedDate = kDay.addDays(1)});
+    QThreadPool::globalInstance()->waitForDone();
+    processPendingEvents();
+
+    EXPECT_FALSE(panel->isPreparing());
+    EXPECT_EQ(panel->recomputeCount(), computed + 1) << "only the answer for the last lists is taken";
+    EXPECT_EQ(rowOf("b"), -1);
+    EXPECT_GE(rowOf("c"), 0) << "sections are of the day shown now, not of the day asked";
+    EXPECT_EQ(panel->rowCount(), DesktopListPanel::kWorkerThreshold + 1);
+
+    // Small lists are made at once and overtake a large preparation on its way.
+    panel->setParams({.activities = withB, .selectedDate = kDay});
+    panel->setParams({.activities = {anActivity().id("s").on(kDay)}, .selectedDate = kDay});
+    EXPECT_FALSE(panel->isPreparing());
+    QThreadPool::globalInstance()->waitForDone();
+    processPendingEvents();
+    EXPECT_EQ(panel->rowCount(), 1);
+    EXPECT_EQ(rowOf("s"), 0);
+
+    panel->setParams({.activities = withB, .selectedDate = kDay});
+    ASSERT_TRUE(panel->isPreparing());
+    delete panel;
+    panel = nullptr;
+    QThreadPool::globalInstance()->waitForDone();
+    processPendingEvents();
+}
