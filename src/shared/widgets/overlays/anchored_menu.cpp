@@ -136,7 +136,15 @@ void AnchoredMenu::moveHighlight(int step) {
         return;
     }
     const int count = int(m_rows.size());
-    int index = m_highlighted ? *m_highlighted : (step > 0 ? -1 : count);
+    // The first key moves on from the row that is ticked, as a chooser's list does.
+    int index = step > 0 ? -1 : count;
+    if (m_highlighted) {
+        index = *m_highlighted;
+    } else if (auto ticked =
+                   std::find_if(m_rows.cbegin(), m_rows.cend(), [](const auto &r) { return r.selected; });
+               ticked != m_rows.cend()) {
+        index = int(ticked - m_rows.cbegin());
+    }
     for (int tried = 0; tried < count; ++tried) {
         index = (index + step + count) % count;
         if (!m_rows[index].divider) {
