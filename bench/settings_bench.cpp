@@ -82,6 +82,9 @@ public:
     void chooseOpenPath(const QString &, PlatformCallback<std::optional<QString>> done) override {
         done(path);
     }
+    void chooseImagePath(PlatformCallback<std::optional<QString>> done) override {
+        done(std::optional<QString>());
+    }
     std::optional<QString> path;
 };
 

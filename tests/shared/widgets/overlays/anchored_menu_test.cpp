@@ -153,6 +153,19 @@ TEST_F(AnchoredMenuTest, KeysMoveOverDividersChooseAndDismiss) {
     EXPECT_FALSE(answers[4]);
 }
 
+TEST_F(AnchoredMenuTest, ADisabledEntryCanBeNeitherClickedNorReachedByKeys) {
+    auto entries = standardEntries();
+    std::get<AnchoredMenuOption<Choice>>(entries[3]).enabled = false;
+    AnchoredMenu *menu = open(entries);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(3).center().toPoint());
+    EXPECT_TRUE(answers.isEmpty());
+    // From the ticked Duplicate, Down skips the disabled last entry and wraps to the first.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0], Choice::edit);
+}
+
 TEST_F(AnchoredMenuTest, NoAnswerReachesAContextThatIsGone) {
     auto *context = new QWidget(page);
     bool answered = false;
