@@ -50,7 +50,10 @@ QString timeText(const QDateTime &moment) {
 
 DaysTimeGrid::DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent)
     : KitWidget(parent), m_clock(clock), m_isDesktop(isDesktop), m_first(clock.now().date()),
-      m_now(clock.now()), m_pulse(2000ms) {
+      m_now(clock.now()), m_pulse(2000ms), m_opacities(200ms, std::nullopt), m_buttonFades(150ms, 0.0),
+      m_barFades(150ms, 0.0) {
+    for (KeyedTweens *fades : {&m_opacities, &m_buttonFades, &m_barFades})
+        connect(fades, &KeyedTweens::frame, this, &DaysTimeGrid::updateFading);
     setMouseTracking(isDesktop);
     // Focus on a click, so Escape can drop a block that is being moved.
     setFocusPolicy(Qt::ClickFocus);
@@ -521,6 +524,13 @@ void DaysTimeGrid::setHovered(const QString &key) {
     updateGrid(rectOf(m_hoveredKey));
 }
 
+void DaysTimeGrid::updateFading(const QString &key) {
+    if (m_moving && m_moving->key == key) updateGrid(shownRect(*m_moving));
+    for (const DayLayout &layout : m_layouts)
+        for (const Block &b : layout.blocks)
+            if (b.key == key) return updateGrid(shownRect(b));
+}
+
 void DaysTimeGrid::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     m_layouts.clear();
@@ -674,10 +684,16 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const Block &block, const QRect
         block.past = isActivityPast(a, block.day, m_now);
         block.pastStamp = m_nowStamp;
     }
-    const double opacity = moving || resizing ? kMovingOpacity : block.past ? kPastOpacity : 1.0;
+    const double opacity = m_opacities.value(block.key, moving || resizing ? kMovingOpacity
+                                                        : block.past       ? kPastOpacity
+                                                                           : 1.0);
+    const bool hovered = m_isDesktop && block.key == m_hoveredKey;
+    const double bar = m_barFades.value(block.key, resizing ? 1 : 0);
+    const double button =
+        m_isDesktop ? m_buttonFades.value(block.key, hovered && !moving && !resizing ? 1 : 0) : 0;
     const QRectF card(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kCardGap));
     QColor fill = c.softFill(color);
-    if (card.width() < kTextMinimumWidth && !resizing && !(m_isDesktop && block.key == m_hoveredKey)) {
+    if (card.width() < kTextMinimumWidth && bar == 0 && button == 0) {
         // A sliver of a crowded day: no corners, text or button to draw.
         fill.setAlphaF(fill.alphaF() * opacity);
         painter.fillRect(card, fill);
@@ -723,8 +739,8 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const Block &block, const QRect
         }
         painter.setClipping(false);
     }
-    if (resizing) {
-        painter.setOpacity(1);
+    if (bar > 0) {
+        painter.setOpacity(bar);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(c.accentPurple);
@@ -734,8 +750,8 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const Block &block, const QRect
                                        kResizeBarHeight),
                                 2, 2);
     }
-    if (m_isDesktop && block.key == m_hoveredKey && !moving && !resizing) {
-        painter.setOpacity(1);
+    if (button > 0) {
+        painter.setOpacity(button);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF button(rect.right() - kButtonInset - kButton, rect.top() + kButtonInset, kButton,
                             kButton);

@@ -7,6 +7,7 @@
 #include "features/activities/presentation/utils/overlap_columns.h"
 #include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
 #include "shared/animations/animation_controller.h"
+#include "shared/animations/keyed_tweens.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QDate>
@@ -115,6 +116,8 @@ private:
     QRectF widgetRectOf(const QRectF &grid) const;
     void updateGrid(const QRectF &grid);
     void setHovered(const QString &key);
+    // Repaints the block whose opacity, button or resize bar is fading.
+    void updateFading(const QString &key);
 
     void startMove();
     void recomputeDrag();
@@ -168,4 +171,7 @@ private:
     std::unique_ptr<DragAutoScroller> m_autoScroller;
     QString m_hoveredKey;
     AnimationController m_pulse;
+    KeyedTweens m_opacities;
+    KeyedTweens m_buttonFades;
+    KeyedTweens m_barFades;
 };

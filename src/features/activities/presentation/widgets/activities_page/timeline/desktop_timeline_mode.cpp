@@ -7,6 +7,7 @@
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/activity/timeline_parent_toggle.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/block/draggable_timeline_block.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_block_looks.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_items_painter.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
@@ -35,6 +36,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Past this many parts a paint region is painted as its bounding box.
+constexpr int kMaxPaintRects = 8;
 constexpr double kWheelStep = 100;
 constexpr auto kNowPeriod = 60s;
 constexpr auto kFirstScroll = 600ms;
@@ -84,6 +87,8 @@ DesktopTimelineMode::DesktopTimelineMode(ActivitiesBloc &bloc, Clock &clock, Inp
 
     setScopePrompt([context = QPointer<QWidget>(this)] { return askScopeOn(context); });
     m_loader = new TimelineDayLoader(this);
+    m_looks = new TimelineBlockLooks(this);
+    connect(m_looks, &TimelineBlockLooks::frame, this, [this](const QString &key) { updateBlockLook(key); });
 
     connect(&m_scrollAnimation, &AnimationController::ticked, this, [this] {
         const double t = Easing::kEaseOutCubic(m_scrollAnimation.value());
@@ -140,6 +145,7 @@ bool DesktopTimelineMode::isParentExpanded(const QString &parentId, int dayOffse
 void DesktopTimelineMode::toggleParentExpand(const QString &parentId, int dayOffset) {
     const QString key = parentId + u'_' + QString::number(dayOffset);
     m_expandedParents[key] = !m_expandedParents.value(key, false);
+    m_looks->startToggle(TimelineBlockGeometry::blockKey(parentId, dayOffset), m_expandedParents[key]);
     ++m_expansionGeneration;
     m_dayCache.remove(dayOffset);
     relayout();
@@ -416,22 +422,51 @@ QRectF DesktopTimelineMode::visibleContent() const {
 
 void DesktopTimelineMode::paintItems(QPainter &painter, const QRectF &visible) {
     // Only what the paint event asked for: a hover repaints one block, not the viewport.
-    QRectF area = visible;
-    if (!m_paintRect.isEmpty()) {
-        const double s = scale();
-        area = visible.intersected(
-            QRectF(QPointF(m_canvas->scrollX(), m_canvas->scrollY()) + QPointF(m_paintRect.topLeft()) / s,
-                   QSizeF(m_paintRect.size()) / s)
-                .adjusted(-1, -1, 1, 1));
+    const TimelineItemsPainter items{.layout = m_layout,
+                                     .drag = *m_drag,
+                                     .colors = colors(),
+                                     .hoveredKey = m_hoveredKey,
+                                     .focusedKey = m_focusedKey,
+                                     .relation = m_relation,
+                                     .now = m_now,
+                                     .looks = *m_looks};
+    const double s = scale();
+    const QPointF origin(m_canvas->scrollX(), m_canvas->scrollY());
+    const auto contentOf = [&](const QRect &r) {
+        return visible.intersected(QRectF(origin + QPointF(r.topLeft()) / s, QSizeF(r.size()) / s));
+    };
+    if (m_paintRegion.isEmpty() || m_paintRegion.rectCount() > kMaxPaintRects) {
+        const QRectF area = m_paintRegion.isEmpty() ? visible : contentOf(m_paintRegion.boundingRect());
+        m_lastPaintedBlocks = items.paint(painter, area.adjusted(-1, -1, 1, 1));
+        return;
     }
-    m_lastPaintedBlocks = TimelineItemsPainter{.layout = m_layout,
-                                               .drag = *m_drag,
-                                               .colors = colors(),
-                                               .hoveredKey = m_hoveredKey,
-                                               .focusedKey = m_focusedKey,
-                                               .relation = m_relation,
-                                               .now = m_now}
-                              .paint(painter, area);
+    // A block's fade and the now line's pulse arrive as one region far apart: paint each part
+    // alone instead of everything between them. Touching pieces are joined first, so a block is
+    // not painted once per band of the region; the joined parts never overlap.
+    QList<QRect> parts(m_paintRegion.begin(), m_paintRegion.end());
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (qsizetype i = 0; i < parts.size() && !joined; ++i) {
+            for (qsizetype j = i + 1; j < parts.size(); ++j) {
+                if (parts[i].adjusted(-1, -1, 1, 1).intersects(parts[j])) {
+                    parts[i] |= parts[j];
+                    parts.removeAt(j);
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+    int painted = 0;
+    for (const QRect &r : parts) {
+        const QRectF area = contentOf(r);
+        if (area.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+        painted += items.paint(painter, area.adjusted(-1, -1, 1, 1));
+        painter.restore();
+    }
+    m_lastPaintedBlocks = painted;
 }
 
 void DesktopTimelineMode::updateDraggedBlock() {
@@ -449,6 +484,19 @@ void DesktopTimelineMode::updateDraggedBlock() {
     }
     updateContent(m_lastDragRect.united(now));
     m_lastDragRect = now;
+}
+
+void DesktopTimelineMode::updateBlockLook(const QString &key) {
+    const TimelineBlockLayout *b = m_layout.block(key);
+    if (!b) return;
+    updateContent(b->bounds);
+    const QRectF row(b->bounds.left() - TimelinePillCard::kMaxRowWidth, b->block.top(),
+                     b->bounds.width() + 2 * TimelinePillCard::kMaxRowWidth, b->block.height());
+    for (const TimelineToggleLayout *toggle : m_layout.togglesIn(row))
+        if (toggle->blockKey == key) updateContent(toggle->rect);
+    const std::optional<Activity> &dragged = m_drag->dragActivity();
+    if (dragged && TimelineBlockGeometry::blockKey(dragged->id(), *m_drag->dragDayOffset()) == key)
+        updateDraggedBlock();
 }
 
 void DesktopTimelineMode::updateGroupDrag() {
@@ -479,7 +527,7 @@ bool DesktopTimelineMode::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_canvas->viewport()) {
         switch (event->type()) {
         case QEvent::Paint:
-            m_paintRect = static_cast<QPaintEvent *>(event)->rect();
+            m_paintRegion = static_cast<QPaintEvent *>(event)->region();
             return false;
         case QEvent::Resize:
             if (m_inputs.scrollsItself) applyHeight();

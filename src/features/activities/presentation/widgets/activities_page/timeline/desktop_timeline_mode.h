@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 
 class ActivitiesBloc;
 class Clock;
+class TimelineBlockLooks;
 class TimelineCanvas;
 
 // The timeline mode of the desktop activities page: days side by side around the selected day,
@@ -77,6 +79,7 @@ public:
     QPointF viewportPointAt(QPointF content) const;
     // How many blocks the last paint drew.
     int lastPaintedBlocks() const { return m_lastPaintedBlocks; }
+    TimelineBlockLooks &blockLooks() { return *m_looks; }
 
     static constexpr double kLoadThreshold = 6000;
     static constexpr int kLoadStep = TimelineDayLoader::kStep;
@@ -115,6 +118,8 @@ private:
     void setRelation(std::optional<HoveredRelation> relation);
     void updateDraggedBlock();
     void updateGroupDrag();
+    // Repaints one block (and its toggle) whose look is running.
+    void updateBlockLook(const QString &key);
     void updateMarquee();
 
     void onScroll();
@@ -159,6 +164,7 @@ private:
     using DayCache = TimelineLaidOutDay;
     QHash<int, DayCache> m_dayCache;
     TimelineDayLoader *m_loader = nullptr;
+    TimelineBlockLooks *m_looks = nullptr;
     QDate m_cachedBase;
     const Activity *m_cachedActivities = nullptr;
     qsizetype m_cachedActivitiesSize = -1;
@@ -185,7 +191,7 @@ private:
     QRectF m_lastDragRect;
     QRectF m_lastGroupRect;
     QRectF m_lastMarquee;
-    QRect m_paintRect;
+    QRegion m_paintRegion;
     int m_lastPaintedBlocks = 0;
 
     // The animated horizontal scroll.

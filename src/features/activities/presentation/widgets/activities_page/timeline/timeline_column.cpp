@@ -342,19 +342,32 @@ void TimelineColumn::placeNowLine() {
     const std::optional<double> before = m_nowTop;
     m_nowTop.reset();
     if (m_now.isValid() && m_now.date() == m_day && !m_items.empty()) {
+        // The line depends only on the last row started by now and the one after it; handing the
+        // placement just those two keeps the minute tick from hashing the whole day.
+        const int nowMinute = minuteOfDay(m_now);
+        const Item *row = nullptr;
+        const Item *next = nullptr;
+        for (const Item &item : m_items) {
+            if (item.isGap || item.collapse) continue;
+            if (row && minuteOfDay(m_visible[item.row].placed.dueTime().value_or(QDateTime())) > nowMinute) {
+                next = &item;
+                break;
+            }
+            row = &item;
+        }
+        // The painted rows are measured anyway, so the line is placed on their real tops and
+        // heights rather than on estimates.
         QHash<QString, double> tops;
         QHash<QString, double> heights;
         QList<Activity> shown;
-        for (const Item &item : m_items) {
-            if (item.isGap || item.collapse) continue;
-            const Activity &placed = m_visible[item.row].placed;
-            // The painted rows are measured anyway, so the line is placed on their real tops and
-            // heights rather than on estimates.
-            tops.insert(placed.id(), item.y);
-            heights.insert(placed.id(), item.height);
+        for (const Item *item : {row, next}) {
+            if (!item) continue;
+            const Activity &placed = m_visible[item->row].placed;
+            tops.insert(placed.id(), item->y);
+            heights.insert(placed.id(), item->height);
             shown << placed;
         }
-        m_nowTop = LayoutMetrics::calcNowLinePosition(tops, heights, minuteOfDay(m_now), shown);
+        m_nowTop = LayoutMetrics::calcNowLinePosition(tops, heights, nowMinute, shown);
     }
     if (before != m_nowTop) {
         const double band = px(kNowBand);

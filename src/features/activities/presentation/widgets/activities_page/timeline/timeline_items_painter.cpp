@@ -4,13 +4,13 @@
 #include "features/activities/presentation/controllers/timeline_drag_selection.h"
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/activity/timeline_parent_toggle.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_block_looks.h"
 #include "shared/widgets/timeline/block/timeline_pill_card.h"
 
 #include <QPainter>
 
 namespace {
 
-constexpr double kDraggedOpacity = 0.85;
 constexpr double kMarqueeRadius = 2;
 
 } // namespace
@@ -22,11 +22,20 @@ int TimelineItemsPainter::paint(QPainter &painter, const QRectF &area) const {
     const bool groupDrag = drag.isGroupDrag();
     const QSet<QString> &selected = drag.selectedBlockKeys();
     const AppColors &c = colors;
-    const auto paintBlock = [&](const TimelineBlockLayout &b, const QRectF &rect) {
+    const auto paintBlock = [&](const TimelineBlockLayout &b, const QRectF &rect, bool isDragged = false) {
         const bool related = HorizontalActivityBlock::isRelatedTo(b.activity, relation);
-        HorizontalActivityBlock::cardFor(b.activity, b.day, c, b.flipped, hoveredKey == b.key, related,
-                                         selected.contains(b.key), now)
-            .paint(painter, rect, c);
+        TimelinePillCard card = HorizontalActivityBlock::cardFor(
+            b.activity, b.day, c, b.flipped, hoveredKey == b.key, related, selected.contains(b.key), now);
+        const TimelinePillCard::Look target = card.look(c);
+        card.isHovered = card.isRelated = card.isSelected = false;
+        const TimelinePillCard::Look look = looks.pillLook(b.key, target, card.look(c));
+        const double opacity = looks.opacity(b.key, isDragged);
+        if (opacity < 1) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * opacity);
+        }
+        card.paint(painter, rect, c, look);
+        if (opacity < 1) painter.restore();
     };
 
     int painted = 0;
@@ -50,7 +59,8 @@ int TimelineItemsPainter::paint(QPainter &painter, const QRectF &area) const {
     for (const TimelineToggleLayout *shown : layout.togglesIn(area)) {
         const TimelineToggleLayout &toggle = *shown;
         if (toggle.blockKey == draggedKey) continue;
-        TimelineParentToggle::paint(painter, toggle.rect, toggle.expanded, toggle.count, c);
+        TimelineParentToggle::paint(painter, toggle.rect,
+                                    looks.toggleExpanded(toggle.blockKey, toggle.expanded), toggle.count, c);
     }
     if (const TimelineBlockLayout *b = layout.block(focusedKey); b && b->key != draggedKey) {
         painter.save();
@@ -63,11 +73,9 @@ int TimelineItemsPainter::paint(QPainter &painter, const QRectF &area) const {
         painter.restore();
     }
     if (const TimelineBlockLayout *b = dragged ? layout.block(draggedKey) : nullptr) {
-        painter.save();
-        painter.setOpacity(kDraggedOpacity);
         paintBlock(
-            *b, QRectF(drag.dragLeft().value(), b->block.top(), drag.dragWidth().value(), b->block.height()));
-        painter.restore();
+            *b, QRectF(drag.dragLeft().value(), b->block.top(), drag.dragWidth().value(), b->block.height()),
+            true);
         ++painted;
     }
     if (const auto &marquee = drag.marqueeRect().value()) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QPainter;
+class TimelineBlockLooks;
 class TimelineDragSelection;
 
 // The items of the horizontal timeline over its grid, as one paint routine over the cached
@@ -25,6 +26,8 @@ struct TimelineItemsPainter {
     const QString &focusedKey;
     const std::optional<HoveredRelation> &relation;
     const QDateTime &now;
+    // Not const: a block whose state changed starts its run while it is painted.
+    TimelineBlockLooks &looks;
 
     // Answers how many blocks it drew.
     int paint(QPainter &painter, const QRectF &area) const;

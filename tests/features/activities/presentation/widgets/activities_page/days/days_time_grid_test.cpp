@@ -193,6 +193,70 @@ TEST_F(DaysTimeGridTest, ALongPressMovesAcrossDaysAndTheHoverButtonHidesMeanwhil
     EXPECT_TRUE(opened.isEmpty());
 }
 
+namespace {
+
+// Each channel of `mid` lies between `from` and `to`, and it is neither end.
+bool isBetween(QColor from, QColor mid, QColor to) {
+    const auto within = [](int a, int m, int b) { return std::min(a, b) <= m && m <= std::max(a, b); };
+    return mid != from && mid != to && within(from.red(), mid.red(), to.red()) &&
+           within(from.green(), mid.green(), to.green()) && within(from.blue(), mid.blue(), to.blue());
+}
+
+} // namespace
+
+TEST_F(DaysTimeGridTest, BlockFadesRunFromWhatIsShown) {
+    make({anActivity().id("past").on(kDay).at(QTime(7, 0)).until(QTime(8, 0)),
+          anActivity().id("a").on(kDay).at(QTime(11, 0)).until(QTime(12, 0))},
+         3);
+    const auto pixelAt = [this](QPointF point) { return grid->grab().toImage().pixelColor(at(point)); };
+    const auto advance = [this](std::chrono::milliseconds by) {
+        clock.advance(by);
+        processPendingEvents();
+    };
+
+    // A past block is dimmed from its first paint, not faded into it.
+    const QPointF inPast(120, 7 * 80 + 60);
+    const QColor past = pixelAt(inPast);
+    advance(300ms);
+    EXPECT_EQ(pixelAt(inPast), past);
+
+    // The completion button fades in over 150 ms and out again.
+    const QPointF middle(100, 11.5 * 80);
+    move(middle, Qt::NoButton);
+    const std::optional<QRectF> button = grid->completionButton();
+    ASSERT_TRUE(button);
+    // Inside the circle, clear of the check mark.
+    const QPointF ring(button->left() + 3, button->center().y());
+    const QColor without = pixelAt(ring);
+    advance(75ms);
+    const QColor appearing = pixelAt(ring);
+    advance(100ms);
+    const QColor shown = pixelAt(ring);
+    EXPECT_NE(shown, without);
+    EXPECT_TRUE(isBetween(without, appearing, shown)) << appearing.name().toStdString();
+
+    // Picking the block up dims it to 0.88 over 200 ms and hides the button.
+    const QPointF inCard(120, 11 * 80 + 60);
+    const QColor solid = pixelAt(inCard);
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
+    advance(500ms);
+    ASSERT_EQ(grid->movingId(), "a");
+    EXPECT_EQ(pixelAt(inCard), solid);
+    advance(100ms);
+    const QColor dimming = pixelAt(inCard);
+    advance(150ms);
+    const QColor dimmed = pixelAt(inCard);
+    EXPECT_TRUE(isBetween(solid, dimming, dimmed)) << dimming.name().toStdString();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(middle));
+    processPendingEvents();
+    // Dropped where it was, it runs back from the dimmed look.
+    advance(100ms);
+    EXPECT_TRUE(isBetween(dimmed, pixelAt(inCard), solid));
+    advance(150ms);
+    EXPECT_EQ(pixelAt(inCard), solid);
+}
+
 TEST_F(DaysTimeGridTest, TheBottomStripResizesWithoutLeavingTheDay) {
     make({anActivity().id("e").on(kDay).at(QTime(20, 0)).until(QTime(21, 0))}, 1);
     const QPointF strip(100, 21 * 80 - 5);
@@ -211,6 +275,15 @@ TEST_F(DaysTimeGridTest, TheBottomStripResizesWithoutLeavingTheDay) {
     processPendingEvents();
     // The moving bottom repaints.
     EXPECT_GE(counter.paints, 1);
+    // The bar fades in over 150 ms.
+    const QRectF block = grid->blocksOfDay(0).front().rect;
+    const QPointF bar(block.center().x(), 21 * 80 + 30 - 8);
+    const auto pixelAt = [this](QPointF point) { return grid->grab().toImage().pixelColor(at(point)); };
+    const QColor before = pixelAt(bar);
+    clock.advance(75ms);
+    const QColor fading = pixelAt(bar);
+    clock.advance(100ms);
+    EXPECT_TRUE(isBetween(before, fading, pixelAt(bar))) << fading.name().toStdString();
     grid->removeEventFilter(&counter);
     move(strip + QPointF(0, 1000));
     QTest::mouseRelease(grid, Qt::LeftButton, {}, at(strip + QPointF(0, 1000)));

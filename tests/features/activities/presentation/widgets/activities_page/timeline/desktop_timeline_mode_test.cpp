@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
 
 #include "features/activities/presentation/activities_bloc_fixture.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_block_looks.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/confetti_animation.h"
 #include "shared/widgets/timeline/timeline_canvas.h"
@@ -8,6 +9,7 @@
 #include "support/activity_builder.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,104 @@ TEST_F(DesktopTimelineModeTest, HoverHighlightsParentAndChildrenButNotItself) {
     press(mode->timelineLayout().allToggles().front()->rect.center());
     release();
     EXPECT_FALSE(mode->timelineLayout().block("child_0"));
+}
+
+namespace {
+
+// Each channel of `mid` lies between `from` and `to`, and it is neither end.
+bool isBetween(QColor from, QColor mid, QColor to) {
+    const auto within = [](int a, int m, int b) { return std::min(a, b) <= m && m <= std::max(a, b); };
+    return mid != from && mid != to && within(from.red(), mid.red(), to.red()) &&
+           within(from.green(), mid.green(), to.green()) && within(from.blue(), mid.blue(), to.blue());
+}
+
+} // namespace
+
+TEST_F(DesktopTimelineModeTest, BlockLooksRunFromWhatIsShown) {
+    const Activity parent = timed("parent", QTime(11, 0), QTime(13, 0));
+    const Activity child =
+        anActivity().id("child").on(kBase).at(QTime(16, 0)).until(QTime(17, 0)).with([](auto &f) {
+            f.parentActivityId = "parent";
+        });
+    QList<Activity> all{parent, child};
+    for (int i = 0; i < 8; ++i)
+        all.append(timed(QStringLiteral("other%1").arg(i), QTime(8 + i, 0), QTime(8 + i, 40)));
+    make(all);
+    const auto pixelAt = [this](QPointF content) {
+        return viewport()->grab().toImage().pixelColor(at(content));
+    };
+    const auto advance = [this](std::chrono::milliseconds by) {
+        rig->clock.advance(by);
+        processPendingEvents();
+    };
+
+    mode->toggleParentExpand("parent", 0);
+    advance(300ms);
+    ASSERT_TRUE(mode->timelineLayout().block("child_0"));
+    // Inside the parent's pill, clear of its icon and title.
+    const QRectF pill = mode->timelineLayout().block("parent_0")->block;
+    const QPointF inside(pill.right() - 12, pill.center().y());
+    const QColor rest = pixelAt(inside);
+
+    // Hovering the child tints its parent over 150 ms, starting from the resting look.
+    moveTo(middleOf("child_0"), Qt::NoButton);
+    EXPECT_EQ(pixelAt(inside), rest);
+    advance(75ms);
+    const QColor halfway = pixelAt(inside);
+    advance(200ms);
+    const QColor tinted = pixelAt(inside);
+    EXPECT_NE(tinted, rest);
+    EXPECT_TRUE(isBetween(rest, halfway, tinted)) << halfway.name().toStdString();
+
+    // While a look runs, each frame names the moving blocks only, for the view to repaint them.
+    moveTo(QPointF(pill.left() + 40, pill.center().y() + 200), Qt::NoButton);
+    processPendingEvents();
+    advance(75ms);
+    QSignalSpy frames(&mode->blockLooks(), &TimelineBlockLooks::frame);
+    // Frames come from a timer: wait for some, however slow the machine is.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 2; }, 5000));
+    for (const QList<QVariant> &frame : frames) {
+        const QString key = frame.at(0).toString();
+        EXPECT_TRUE(key == "parent_0" || key == "child_0") << key.toStdString();
+    }
+    const QColor leaving = pixelAt(inside);
+    EXPECT_TRUE(isBetween(rest, leaving, tinted)) << leaving.name().toStdString();
+    // Hovering again half-way runs on from the shown look, not from either end.
+    moveTo(middleOf("child_0"), Qt::NoButton);
+    EXPECT_EQ(pixelAt(inside), leaving);
+    advance(200ms);
+    EXPECT_EQ(pixelAt(inside), tinted);
+    moveTo(QPointF(pill.left() + 40, pill.center().y() + 200), Qt::NoButton);
+    processPendingEvents();
+    advance(200ms);
+    EXPECT_EQ(pixelAt(inside), rest);
+
+    // Folding the parent cross-fades its chevron into the badge over 180 ms.
+    const QPointF toggle = mode->timelineLayout().allToggles().front()->rect.center();
+    const QColor chevron = pixelAt(toggle);
+    press(toggle);
+    release();
+    EXPECT_EQ(pixelAt(toggle), chevron);
+    advance(90ms);
+    const QColor crossing = pixelAt(toggle);
+    advance(200ms);
+    const QColor badge = pixelAt(toggle);
+    EXPECT_NE(badge, chevron);
+    EXPECT_TRUE(isBetween(chevron, crossing, badge)) << crossing.name().toStdString();
+
+    // A dragged block fades to 0.85 over 150 ms (a past one: its elapsed fill shows the fade).
+    const QRectF other = mode->timelineLayout().block("other0_0")->block;
+    const QPointF inOther(other.center().x() + 6, other.center().y());
+    const QColor solid = pixelAt(inOther);
+    press(other.center());
+    moveTo(other.center() + QPointF(6, 0));
+    moveTo(other.center() + QPointF(12, 0));
+    const QPointF moved = inOther + QPointF(12, 0);
+    const QColor lifting = pixelAt(moved);
+    advance(200ms);
+    EXPECT_EQ(lifting, solid);
+    EXPECT_NE(pixelAt(moved), solid);
+    release();
 }
 
 TEST_F(DesktopTimelineModeTest, LoadingDaysBeforeKeepsTheSameDaysInView) {

@@ -20,12 +20,16 @@ constexpr double kBadgeRadius = 8;
 
 namespace TimelineParentToggle {
 
-void paint(QPainter &painter, const QRectF &rect, bool isExpanded, int count, const AppColors &colors) {
+void paint(QPainter &painter, const QRectF &rect, double expanded, int count, const AppColors &colors) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isExpanded) {
+    const double opacity = painter.opacity();
+    if (expanded > 0) {
+        painter.setOpacity(opacity * expanded);
         IconFonts::paint(painter, rect, kExpandMoreRounded, colors.accentOrange, kChevronSize);
-    } else {
+    }
+    if (expanded < 1) {
+        painter.setOpacity(opacity * (1 - expanded));
         static const QFont font = TextStyle{.size = kBadgeFontSize, .weight = 700}.font();
         const QFontMetricsF metrics(font);
         const QString text = QString::number(count);
