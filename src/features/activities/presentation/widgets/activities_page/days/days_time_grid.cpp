@@ -13,6 +13,7 @@
 #include "features/activities/presentation/widgets/activities_page/timeline/components/now_line_horizontal.h"
 #include "shared/utils/app_icon.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/tabular_text.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -662,8 +663,8 @@ void DaysTimeGrid::paintLines(QPainter &painter, double boxWidth) {
         const bool strong = h % 3 == 0 && h > 0;
         painter.setFont(strong ? emphasised : plain);
         painter.setPen(strong ? c.textSecondary : c.textTertiary);
-        painter.drawText(QRectF(0, h * DaysGridMath::kHourHeight - 8, 36, 16), Qt::AlignRight | Qt::AlignTop,
-                         hourAxisLabel(m_timeFormat, h, locale().name()));
+        TabularText::draw(painter, QRectF(0, h * DaysGridMath::kHourHeight - 8, 36, 16),
+                          Qt::AlignRight | Qt::AlignTop, hourAxisLabel(m_timeFormat, h, locale().name()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/theme/app_theme.h"
 #include "shared/utils/app_icon.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/tabular_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -73,13 +74,13 @@ void TimelineActivityRow::paintAxis(QPainter &painter, const QRectF &row,
     if (!m_time.isEmpty()) {
         const QFont font = theme.text.labelMedium.withWeight(500).font(scale);
         const QFontMetricsF metrics(font);
-        const double width = std::min(metrics.horizontalAdvance(m_time), px(kTimeColumn));
+        const double width = std::min(TabularText::width(metrics, m_time), px(kTimeColumn));
         const double height = metrics.height() + 2 * px(kLabelPadding);
         const QRectF label(axisX - width / 2, row.center().y() - height / 2, width, height);
         painter.fillRect(label, m_options.pageBackground);
         painter.setFont(font);
         painter.setPen(theme.colors.textTertiary);
-        painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, m_time);
+        TabularText::draw(painter, label, Qt::AlignCenter, m_time);
     }
     if (hasChildren()) {
         const QRectF slot = indicatorRect(row);
