@@ -28,7 +28,8 @@ KnowledgeCardGrid::KnowledgeCardGrid(Options options, QWidget *header, QWidget *
               painter.fillRect(m_content->rect(), UiScope::themeFor(this).colors.background);
           },
           nullptr)),
-      m_header(header), m_cards(&m_options, m_content, QStringLiteral("gridCard_"), QStringLiteral("addCard")) {
+      m_header(header),
+      m_cards(&m_options, m_content, QStringLiteral("gridCard_"), QStringLiteral("addCard")) {
     setObjectName(QStringLiteral("KnowledgeCardGrid"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

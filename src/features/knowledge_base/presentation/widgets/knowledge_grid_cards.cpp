@@ -66,7 +66,8 @@ void KnowledgeGridCards::showCells(KnowledgeGridLayout::CellRange range, const K
     m_add->setVisible(range.contains(0));
     if (range.contains(0)) m_add->setGeometry(grid.cellPixels(0, sidePadding, scale));
     const auto make = [this](const Shown &shown) { return this->make(shown); };
-    for (int cell = std::max(1, range.first); cell < std::min<qsizetype>(range.last, m_items.size() + 1); ++cell) {
+    for (int cell = std::max(1, range.first); cell < std::min<qsizetype>(range.last, m_items.size() + 1);
+         ++cell) {
         const KnowledgeItem &item = m_items[cell - 1];
         const std::optional<Tag> tag = m_actions->compact ? std::nullopt : cardTag(item, m_tags);
         ReorderableGridCard *card = m_pool.claim(item.id(), Shown{item, tag}, make);

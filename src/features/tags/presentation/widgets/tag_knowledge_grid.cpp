@@ -71,8 +71,9 @@ void TagKnowledgeGrid::refresh() {
     const double s = scale();
     const KnowledgeGridLayout grid = layoutFor(width());
     const QRect part = visiblePart();
-    const KnowledgeGridLayout::CellRange range =
-        part.isEmpty() ? KnowledgeGridLayout::CellRange{} : grid.visibleCells(part.top() / s, part.height() / s);
+    const KnowledgeGridLayout::CellRange range = part.isEmpty()
+                                                     ? KnowledgeGridLayout::CellRange{}
+                                                     : grid.visibleCells(part.top() / s, part.height() / s);
     m_cards.showCells(range, grid, sidePadding(), s);
     m_refreshing = false;
 }
