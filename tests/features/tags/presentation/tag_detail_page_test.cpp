@@ -1,5 +1,6 @@
 #include "features/tags/presentation/pages/tag_detail_page.h"
 
+#include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 #include "features/knowledge_base/presentation/graph/knowledge_graph_view.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
 #include "features/tags/presentation/tags_rig.h"
@@ -268,4 +269,21 @@ TEST(TagDetailPageTest, TheActivitiesSectionScalesInOnlyWhenTheViewOrTheDaysChan
     EXPECT_TRUE(section->isScalingIn());
     rig.pass();
     EXPECT_FALSE(section->isScalingIn());
+}
+
+TEST(TagDetailPageTest, OnCompactWindowsTheActivitiesSectionGrowsWithActivitiesThatArriveLater) {
+    const Tag opened = knowledgeTag("t", "Work");
+    QList<Activity> activities;
+    for (int i = 0; i < 40; ++i)
+        activities << taggedActivity(QString("a%1").arg(i), QString("Task %1").arg(i), {"t"});
+    TagsRig rig({opened}, activities, {}, false);
+    DetailHarness detail(rig, 400, opened, false);
+    MobileShell *section = detail.shell()->mobileActivities();
+    ASSERT_NE(section, nullptr);
+    const int before = section->height();
+    rig.activities.start();
+    rig.settle();
+    QWidget *inner = section->scrollArea()->widget();
+    EXPECT_GT(inner->sizeHint().height(), before) << "forty rows need more than the first height";
+    EXPECT_GE(section->height(), inner->sizeHint().height());
 }
