@@ -53,6 +53,16 @@ struct Rig {
     void paint() {
         QPainter painter(&frame);
         view->render(&painter);
+        view->takeDirtyRegion();
+    }
+    // What a real frame repaints after an event: the region the view asked for.
+    void paintDirty() {
+        const QRegion region = view->takeDirtyRegion();
+        if (region.isEmpty()) return;
+        QPainter painter(&frame);
+        view->render(&painter, region.boundingRect().topLeft(), region);
+        dirtyShare += double(region.boundingRect().height()) / view->height();
+        ++frames;
     }
     void key(int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -63,6 +73,9 @@ struct Rig {
     UiScope scope;
     KnowledgeBlockEditorView *view = nullptr;
     QImage frame;
+    // How much of the view's height the repaints covered, on average.
+    double dirtyShare = 0;
+    int frames = 0;
 };
 
 void report(benchmark::State &state, std::vector<double> &samples) {
@@ -84,10 +97,11 @@ void BM_TypeCharacter(benchmark::State &state) {
     for (auto _ : state) {
         timer.start();
         rig.key(Qt::Key_A, QStringLiteral("a"));
-        rig.paint();
+        rig.paintDirty();
         samples.push_back(timer.nsecsElapsed() / 1e6);
     }
     report(state, samples);
+    state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
 // Enter then Backspace at the start (split and merge), each to its frame.
@@ -100,14 +114,15 @@ void BM_EnterAndMerge(benchmark::State &state) {
     for (auto _ : state) {
         timer.start();
         rig.key(Qt::Key_Return, QStringLiteral("\r"));
-        rig.paint();
+        rig.paintDirty();
         samples.push_back(timer.nsecsElapsed() / 1e6);
         timer.start();
         rig.key(Qt::Key_Backspace);
-        rig.paint();
+        rig.paintDirty();
         samples.push_back(timer.nsecsElapsed() / 1e6);
     }
     report(state, samples);
+    state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
 void BM_Undo(benchmark::State &state) {
@@ -121,10 +136,49 @@ void BM_Undo(benchmark::State &state) {
         state.ResumeTiming();
         timer.start();
         rig.key(Qt::Key_Z, {}, Qt::ControlModifier);
-        rig.paint();
+        rig.paintDirty();
         samples.push_back(timer.nsecsElapsed() / 1e6);
     }
     report(state, samples);
+    state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
+}
+
+// One step of the caret's blink to its frame: only the caret's box is painted again.
+void BM_CaretBlinkFrame(benchmark::State &state) {
+    Rig rig(state.range(0) / 100.0);
+    // The caret blinks only in the focused editor of the active window.
+    QApplication::setActiveWindow(&rig.scope);
+    rig.view->setFocus();
+    rig.view->state().activateBlock(middleTextBlock(sample()), 0);
+    if (!rig.view->hasFocus()) {
+        state.SkipWithError("the editor has no focus");
+        return;
+    }
+    rig.paint();
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QRegion region;
+        QElapsedTimer waited;
+        waited.start();
+        // The blink's next frame, as the animation clock delivers it.
+        while (region.isEmpty() && waited.elapsed() < 1000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            region = rig.view->takeDirtyRegion();
+        }
+        state.ResumeTiming();
+        // No blink frame came (the window lost focus): nothing to measure.
+        if (region.isEmpty()) continue;
+        timer.start();
+        QPainter painter(&rig.frame);
+        rig.view->render(&painter, region.boundingRect().topLeft(), region);
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+        rig.dirtyShare += double(region.boundingRect().height()) / rig.view->height();
+        ++rig.frames;
+    }
+    report(state, samples);
+    state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
 // The baseline: laying out that one paragraph again with a bare QTextLayout.
@@ -231,6 +285,7 @@ void BM_AutosaveSerialize(benchmark::State &state) {
 BENCHMARK(BM_TypeCharacter)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_EnterAndMerge)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_Undo)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_CaretBlinkFrame)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_BareParagraphRelayout)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareDeserialize)->Unit(benchmark::kMillisecond)->Iterations(10);

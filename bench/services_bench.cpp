@@ -100,6 +100,9 @@ public:
     void chooseOpenPath(const QString &, PlatformCallback<std::optional<QString>> done) override {
         done(std::optional<QString>());
     }
+    void chooseImagePath(PlatformCallback<std::optional<QString>> done) override {
+        done(std::optional<QString>());
+    }
 };
 
 void BM_PlanReminders10k(benchmark::State &state) {

@@ -51,6 +51,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ctime>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,6 +81,9 @@ public:
     }
     void chooseOpenPath(const QString &, PlatformCallback<std::optional<QString>> done) override {
         done(path);
+    }
+    void chooseImagePath(PlatformCallback<std::optional<QString>> done) override {
+        done(std::optional<QString>());
     }
     std::optional<QString> path;
 };
@@ -293,38 +298,64 @@ BackupContents contents() {
     return c;
 }
 
-// The longest gap between the ticks of a 1 ms timer while `task` runs: how long the event loop
-// could not answer input or paint.
+// The main thread's own CPU time so far.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Stall {
+    // The longest gap between the ticks of a 1 ms timer: how long the event loop could not
+    // answer input or paint. On a loaded machine this includes time the thread waited for a core.
+    double wallMs = 0;
+    // The most CPU time the main thread spent within one such gap: the work that held the loop,
+    // whatever the machine's load.
+    double busyMs = 0;
+};
+
 template <typename Start>
-double longestStallMs(Start start) {
+Stall longestStall(Start start) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.elapsed();
-    qint64 longest = 0;
+    double lastCpu = threadCpuMs();
+    Stall stall;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
+        const double cpu = threadCpuMs();
+        stall.wallMs = std::max(stall.wallMs, double(now - last));
+        stall.busyMs = std::max(stall.busyMs, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     });
     ticker.start(1);
     bool finished = false;
     auto task = bench_support::awaitInto(start(), finished);
     pumpUntil([&] { return finished; });
-    longest = std::max(longest, clock.elapsed() - last);
-    return double(longest);
+    stall.wallMs = std::max(stall.wallMs, double(clock.elapsed() - last));
+    stall.busyMs = std::max(stall.busyMs, threadCpuMs() - lastCpu);
+    return stall;
+}
+
+void report(benchmark::State &state, const Stall &stall) {
+    state.counters["longest_stall_ms"] = stall.wallMs;
+    state.counters["longest_busy_ms"] = stall.busyMs;
 }
 
 void BM_DataBlockExportStall(benchmark::State &state) {
     World &w = world();
     if (!await(w.backup.restore(contents()))) qFatal("seeding failed");
     w.dialogs.path = w.folder.filePath(QStringLiteral("export.json"));
-    double stall = 0;
-    for (auto _ : state)
-        stall = std::max(
-            stall, longestStallMs([&] { return BackupDialog::exportData(w.page, {.backup = &w.backup}); }));
-    state.counters["longest_stall_ms"] = stall;
+    Stall worst;
+    for (auto _ : state) {
+        const Stall stall =
+            longestStall([&] { return BackupDialog::exportData(w.page, {.backup = &w.backup}); });
+        worst = {std::max(worst.wallMs, stall.wallMs), std::max(worst.busyMs, stall.busyMs)};
+    }
+    report(state, worst);
 }
 
 void BM_DataBlockImportStall(benchmark::State &state) {
@@ -336,11 +367,13 @@ void BM_DataBlockImportStall(benchmark::State &state) {
             co_await std::move(exporting);
             co_return true;
         }(w));
-    double stall = 0;
-    for (auto _ : state)
-        stall = std::max(
-            stall, longestStallMs([&] { return BackupDialog::importData(w.page, {.backup = &w.backup}); }));
-    state.counters["longest_stall_ms"] = stall;
+    Stall worst;
+    for (auto _ : state) {
+        const Stall stall =
+            longestStall([&] { return BackupDialog::importData(w.page, {.backup = &w.backup}); });
+        worst = {std::max(worst.wallMs, stall.wallMs), std::max(worst.busyMs, stall.busyMs)};
+    }
+    report(state, worst);
 }
 
 BENCHMARK(BM_SwitchRailSection)->Unit(benchmark::kMillisecond);

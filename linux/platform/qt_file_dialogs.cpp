@@ -23,3 +23,11 @@ void QtFileDialogs::chooseOpenPath(const QString &extension, PlatformCallback<st
     if (path.isEmpty()) return done(std::optional<QString>());
     done(std::optional<QString>(path));
 }
+
+void QtFileDialogs::chooseImagePath(PlatformCallback<std::optional<QString>> done) {
+    const QString path =
+        QFileDialog::getOpenFileName(m_parent, QString(), QDir::homePath(),
+                                     QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    if (path.isEmpty()) return done(std::optional<QString>());
+    done(std::optional<QString>(path));
+}

@@ -13,6 +13,7 @@ public:
     void chooseSavePath(const QString &suggestedName, const QString &extension,
                         PlatformCallback<std::optional<QString>> done) override;
     void chooseOpenPath(const QString &extension, PlatformCallback<std::optional<QString>> done) override;
+    void chooseImagePath(PlatformCallback<std::optional<QString>> done) override;
 
 private:
     QPointer<QWidget> m_parent;

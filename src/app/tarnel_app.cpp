@@ -138,6 +138,18 @@ void TarnelApp::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
 }
 
+KnowledgeEditorPage::Dependencies TarnelApp::knowledgeEditorDependencies() {
+    auto &repository = m_locator.get<KnowledgeRepository>();
+    return {.knowledgeBloc = m_providers->knowledge(),
+            .clock = m_locator.get<Clock>(),
+            .fileDialogs = m_platform.fileDialogs,
+            .tagsBloc = &m_providers->tags(),
+            .settings = &m_providers->settings(),
+            .pageStates = [&repository](QStringList ids) {
+                return repository.getPageStoreStates(std::move(ids));
+            }};
+}
+
 ActivityDetailDependencies TarnelApp::activityDetailDependencies() {
     return ActivityDetailDependencies{
         .activities = m_providers->activities(),
@@ -202,8 +214,7 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
                 },
             .makeKnowledgeEditorPage =
                 [this](std::optional<KnowledgeItem> item) {
-                    return new KnowledgeEditorPage({m_providers->knowledge(), m_locator.get<Clock>()},
-                                                   std::move(item));
+                    return new KnowledgeEditorPage(knowledgeEditorDependencies(), std::move(item));
                 },
             .tagsBloc = &m_providers->tags(),
             .activitiesBloc = &m_providers->activities(),
@@ -219,7 +230,7 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
         std::optional<KnowledgeItem> item;
         if (extra.canConvert<std::optional<KnowledgeItem>>())
             item = extra.value<std::optional<KnowledgeItem>>();
-        return new KnowledgeEditorPage({m_providers->knowledge(), m_locator.get<Clock>()}, std::move(item));
+        return new KnowledgeEditorPage(knowledgeEditorDependencies(), std::move(item));
     }
     if (name == u"settings") return new SettingsPage(settingsDependencies());
     if (name == u"statistics") {

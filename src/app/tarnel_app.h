@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+
 #include <QLocale>
 #include <QWidget>
 
@@ -44,6 +46,7 @@ protected:
 private:
     QWidget *buildScreen(const QString &name, const QVariant &extra);
     ActivityDetailDependencies activityDetailDependencies();
+    KnowledgeEditorPage::Dependencies knowledgeEditorDependencies();
     SettingsDependencies settingsDependencies();
     void applyTheme();
     void applyLocale();

@@ -36,6 +36,7 @@ ResultTask<void> FakeKnowledgeRepository::addItem(KnowledgeItem item) {
     if (failure) co_return fail(*failure);
     m_items.removeIf([&](const KnowledgeItem &stored) { return stored.id() == item.id(); });
     m_items.append(item);
+    m_deletedIds.remove(item.id());
     publish();
     co_return {};
 }
@@ -67,6 +68,7 @@ ResultTask<void> FakeKnowledgeRepository::deleteItem(QString id) {
         }
     }
     m_items.removeIf([&](const KnowledgeItem &item) { return doomed.contains(item.id()); });
+    m_deletedIds.unite(doomed);
     publish();
     co_return {};
 }
@@ -83,4 +85,19 @@ ResultTask<void> FakeKnowledgeRepository::reorderItems(QList<KnowledgeItem> item
     }
     publish();
     co_return {};
+}
+
+ResultTask<QHash<QString, PageStoreState>> FakeKnowledgeRepository::getPageStoreStates(QStringList ids) {
+    auto failure = beginCall("getPageStoreStates");
+    co_await waitIfHeld("getPageStoreStates");
+    if (failure) co_return fail(*failure);
+    QHash<QString, PageStoreState> states;
+    for (const auto &id : ids) {
+        const bool live = std::any_of(m_items.begin(), m_items.end(),
+                                      [&](const KnowledgeItem &item) { return item.id() == id; });
+        states.insert(id, live                        ? PageStoreState::live
+                          : m_deletedIds.contains(id) ? PageStoreState::deleted
+                                                      : PageStoreState::notStored);
+    }
+    co_return states;
 }

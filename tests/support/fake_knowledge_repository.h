@@ -4,6 +4,8 @@
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "support/fake_repository_base.h"
 
+#include <QSet>
+
 // In-memory knowledge pages; a deleted page and the pages below it simply leave the store.
 class FakeKnowledgeRepository final : public KnowledgeRepository, public FakeRepositoryBase {
 public:
@@ -16,6 +18,7 @@ public:
     ResultTask<void> updateItem(KnowledgeItem item) override;
     ResultTask<void> deleteItem(QString id) override;
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
+    ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) override;
 
     const QList<KnowledgeItem> &items() const { return m_items; }
     // Another writer's change: the watch delivers it like any other.
@@ -31,5 +34,6 @@ private:
     void publish() { m_watch.add(m_items); }
 
     QList<KnowledgeItem> m_items;
+    QSet<QString> m_deletedIds;
     StreamController<QList<KnowledgeItem>> m_watch{StreamController<QList<KnowledgeItem>>::Replay::latest};
 };

@@ -1,5 +1,6 @@
 // Gallery scenes of the knowledge page editor: a rich page, a hidden title, a live block with its
-// selection, an unreadable page, and both headers.
+// selection, an unreadable page, both headers, and the pointer's work: a band selection, a block
+// dragged to a gap and beside another block, and the block menu.
 #include "gallery.h"
 
 #include "core/clock/manual_clock.h"
@@ -8,10 +9,14 @@
 #include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QCoreApplication>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,6 +76,42 @@ QWidget *editorScene(UiScope &scope, bool compact,
     return page;
 }
 
+// The pointer as a user moves it: `buttons` held, or none for a hover.
+void pointer(KnowledgeBlockEditorView &view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view.mapToGlobal(at), button, buttons, {});
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+// The view laid out at its size in the page, so the pointer can find its rows.
+void settle(KnowledgeBlockEditorView &view) {
+    if (auto *page = view.parentWidget(); page && page->layout()) page->layout()->activate();
+    view.repaint();
+}
+
+// The point on the page beside row `index`'s text, `fraction` of the way down the row.
+QPointF beside(KnowledgeBlockEditorView &view, int index, double fraction, double x) {
+    auto &layout = view.documentLayout();
+    const QString id = view.state().document()->blocks().at(index)->id();
+    view.state().activateBlock(id, 0);
+    const auto caret = view.caretRect();
+    view.state().deactivate();
+    if (!caret) return {};
+    const double rowHeight = layout.rowTop(index + 1) - layout.rowTop(index);
+    // The caret sits in the first line, a row gap below the row's top.
+    const double rowTop = caret->top() - view.scale() * 6;
+    return QPointF(x, rowTop + rowHeight * fraction);
+}
+
+void dragHandle(KnowledgeBlockEditorView &view, int from, QPointF to) {
+    settle(view);
+    pointer(view, QEvent::MouseMove, beside(view, from, 0.5, view.width() / 2.0), Qt::NoButton);
+    const QPointF grip = view.chrome().handleRect(from).center();
+    pointer(view, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    pointer(view, QEvent::MouseMove, (grip + to) / 2, Qt::LeftButton);
+    pointer(view, QEvent::MouseMove, to, Qt::LeftButton);
+}
+
 Gallery::Scene scene(const char *name, QSize size, bool compact,
                      std::function<void(KnowledgeBlockEditorView &)> setUp) {
     return {QString::fromLatin1(name), size,
@@ -99,6 +140,40 @@ const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
           [](KnowledgeBlockEditorView &view) {
               view.open(QString(), QString());
               view.state().activateBlock(view.state().document()->blocks().first()->id(), 0);
+          }),
+    scene("knowledge-editor-band", {1000, 700}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(richPage(&view, true), Gallery::sample(&view, "Weekly review", "Обзор недели"));
+              settle(view);
+              // From the margin left of the blocks, down across four rows.
+              const QPointF start = beside(view, 2, 0.3, 20);
+              pointer(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, start + QPointF(200, 20), Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, beside(view, 5, 0.6, 320), Qt::LeftButton);
+          }),
+    scene("knowledge-editor-drag", {1000, 700}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(richPage(&view, true), Gallery::sample(&view, "Weekly review", "Обзор недели"));
+              settle(view);
+              dragHandle(view, 3, beside(view, 6, 0.8, view.width() / 2.0));
+          }),
+    scene("knowledge-editor-drag-edge", {1000, 700}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(richPage(&view, true), Gallery::sample(&view, "Weekly review", "Обзор недели"));
+              settle(view);
+              // Over the left edge strip of another block: the two would stand side by side.
+              view.state().activateBlock(view.state().document()->blocks().at(5)->id(), 0);
+              const double textLeft = view.caretRect()->left();
+              view.state().deactivate();
+              dragHandle(view, 3, beside(view, 5, 0.5, textLeft + 10));
+          }),
+    scene("knowledge-editor-block-menu", {1000, 500}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(richPage(&view, true), Gallery::sample(&view, "Weekly review", "Обзор недели"));
+              settle(view);
+              pointer(view, QEvent::MouseMove, beside(view, 1, 0.5, view.width() / 2.0), Qt::NoButton);
+              view.chrome().openBlockMenu(1);
+              Gallery::advance(view.window(), std::chrono::milliseconds(300));
           }),
     scene("knowledge-editor-unreadable", {1000, 300}, false,
           [](KnowledgeBlockEditorView &view) {

@@ -1,12 +1,15 @@
 // Gallery scenes of settings and the sync page: every desktop section, the compact page, the
 // pickers as menu and sheet, developer mode, the backup sheet, the reset alert, and the sync page
-// in cloud and LAN mode with paired and found devices and the code dialog.
+// in cloud and LAN mode with paired and found devices and the code dialog, and in cloud mode
+// signed in with a profile.
+#include "canned_http_server.h"
 #include "gallery.h"
 
 #include "app/router/app_router.h"
 #include "app/theme/theme_cubit.h"
 #include "core/api/api_http_client.h"
 #include "core/api/auth_service.h"
+#include "core/api/data_transformer.h"
 #include "core/api/server_write_registry.h"
 #include "core/api/sync_coordinator.h"
 #include "core/api/web_socket_service.h"
@@ -32,6 +35,7 @@
 #include "features/settings/presentation/controllers/settings_navigation.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/pages/sync_settings_page.h"
+#include "features/settings/presentation/widgets/settings_page/components/settings_avatar.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_tile.h"
 #include "features/settings/presentation/widgets/settings_page/dialogs/backup_dialog.h"
 #include "features/settings/presentation/widgets/settings_page/overlay/settings_desktop_dialog.h"
@@ -44,9 +48,11 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QLinearGradient>
 #include <QMap>
-#include <QTcpServer>
+#include <QPainter>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
@@ -127,26 +133,72 @@ public:
     QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json) override { co_return Result<void>(); }
 };
 
-QUrl silentAddress(const char *scheme) {
-    static QTcpServer *server = [] {
-        auto *listening = new QTcpServer(qApp);
-        listening->listen(QHostAddress::LocalHost);
-        return listening;
-    }();
-    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(server->serverPort()));
+// A made-up profile picture: a soft gradient with a light disc, as a PNG.
+QByteArray samplePortrait() {
+    QImage image(96, 96, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient wash(0, 0, 96, 96);
+    wash.setColorAt(0, QColor(0xFF7A7CF0));
+    wash.setColorAt(1, QColor(0xFF2FB7A5));
+    painter.fillRect(image.rect(), wash);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 210));
+    painter.drawEllipse(QRectF(30, 18, 36, 36));
+    painter.drawEllipse(QRectF(14, 60, 68, 56));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
-// Everything settings and the sync page work on, over a database of its own; one for the run.
+// Everything settings and the sync page work on, over a database of its own: one signed out and
+// one signed in to an account whose server answers only the profile (and its picture).
 struct SettingsWorld {
-    SettingsWorld() {
+    explicit SettingsWorld(bool signedIn) {
         auth.setHttpClient(&http);
+        if (signedIn) signIn();
         settings.add(WatchSettingsStarted{});
         settle([&] { return std::holds_alternative<SettingsLoaded>(settings.state()); });
     }
 
     static SettingsWorld &instance() {
-        static auto *world = new SettingsWorld;
+        static auto *world = new SettingsWorld(false);
         return *world;
+    }
+
+    static SettingsWorld &signedIn() {
+        static auto *world = new SettingsWorld(true);
+        return *world;
+    }
+
+    void signIn() {
+        const QString picture = server.address("http").toString() + QStringLiteral("/avatar.png");
+        const std::string profile = nlohmann::ordered_json{{"user",
+                                                            {{"id", "u-1"},
+                                                             {"name", "Ada Lovelace"},
+                                                             {"email", "ada@example.org"},
+                                                             {"avatar_url", picture.toStdString()}}}}
+                                        .dump();
+        server.answer(QStringLiteral("/auth/profile"), {.body = QByteArray::fromStdString(profile)});
+        server.answer(QStringLiteral("/avatar.png"), {.body = samplePortrait(), .contentType = "image/png"});
+        keychain.entries.insert(QStringLiteral("access_token"), QStringLiteral("gallery-token"));
+        keychain.entries.insert(QStringLiteral("refresh_token"), QStringLiteral("gallery-refresh"));
+        keychain.entries.insert(QStringLiteral("user_id"), QStringLiteral("u-1"));
+        keychain.entries.insert(QStringLiteral("sync_enabled"), QStringLiteral("true"));
+        keychain.entries.insert(QStringLiteral("last_sync_at"),
+                                DataTransformer::dateToText(clock.now().addSecs(-2 * 3600 - 600)));
+        // Reads the stored sync state; its first sync waits on a server that never answers it.
+        bool ready = false;
+        auto start = [&]() -> QCoro::Task<> {
+            auto starting = coordinator.init();
+            co_await std::move(starting);
+            ready = true;
+        };
+        auto task = start();
+        settle([&] { return ready; });
     }
 
     SettingsDependencies dependencies() {
@@ -188,8 +240,9 @@ struct SettingsWorld {
     GalleryNoLan noLan;
     ServerWriteRegistry registry{clock};
     AuthService auth{keychain};
-    ApiHttpClient http{auth, silentAddress("http")};
-    WebSocketService webSocket{auth, silentAddress("ws"), clock};
+    CannedHttpServer server;
+    ApiHttpClient http{auth, server.address("http")};
+    WebSocketService webSocket{auth, server.address("ws"), clock};
     SyncCoordinator coordinator{auth,      database, http,         noLan, keychain,
                                 webSocket, registry, connectivity, clock};
     AppRouter router{auth, [](const QString &, const QVariant &) -> QWidget * { return nullptr; }};
@@ -254,8 +307,7 @@ Gallery::Scene compactScene(const char *name, QSize size, std::function<void(Set
             }};
 }
 
-SyncSettingsPage *syncPage(UiScope &scope) {
-    SettingsWorld &world = SettingsWorld::instance();
+SyncSettingsPage *syncPage(UiScope &scope, SettingsWorld &world) {
     auto *navigator = new PageNavigator;
     auto *page = new SyncSettingsPage({.auth = world.auth,
                                        .coordinator = world.coordinator,
@@ -296,6 +348,18 @@ void prepareLan(SettingsWorld &world) {
     world.keychain.entries.insert(QStringLiteral("lan_device_name"), QStringLiteral("Laptop"));
 }
 
+Gallery::Scene signedInSyncScene(const char *name, QSize size) {
+    return {QString::fromLatin1(name), size, [](UiScope &scope) {
+                SyncSettingsPage *page = syncPage(scope, SettingsWorld::signedIn());
+                // The picture arrives from the loopback server and is decoded on a worker.
+                settle([page] {
+                    auto *avatar = page->findChild<SettingsAvatar *>();
+                    return avatar && avatar->hasImage();
+                });
+                Gallery::advance(&scope, 500ms);
+            }};
+}
+
 Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode, bool codeDialog = false) {
     return {QString::fromLatin1(name), size, [mode, codeDialog](UiScope &scope) {
                 SettingsWorld &world = SettingsWorld::instance();
@@ -308,7 +372,7 @@ Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode, bool codeD
                 };
                 auto task = apply();
                 settle([&] { return applied; });
-                SyncSettingsPage *page = syncPage(scope);
+                SyncSettingsPage *page = syncPage(scope, world);
                 if (codeDialog) {
                     // The dialog as pairing shows it once the code is agreed.
                     auto asking = page->askCodeMatches(LanPairing{.deviceId = QStringLiteral("phone-id"),
@@ -344,6 +408,8 @@ const bool kSettingsScenesRegistered = Gallery::addScenes({
     compactScene("settings-compact-theme-sheet", {400, 820},
                  [](SettingsPage *page) { tapTile(page, "themeTile"); }),
     syncScene("sync-cloud", {520, 900}, SyncMode::cloud),
+    signedInSyncScene("sync-cloud-account", {520, 900}),
+    signedInSyncScene("sync-cloud-account-wide", {1280, 820}),
     syncScene("sync-lan", {520, 1100}, SyncMode::lan),
     syncScene("sync-code", {520, 900}, SyncMode::lan, true),
 });

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,60 @@ void blurAlpha(std::vector<float> &alpha, int width, int height, int radius) {
     }
 }
 
+// The blurred shape of one shadow in an area of `size` (the shape inset by the blur's margin), as
+// an image of device pixels. A plate sliding in paints the same shadow every frame, so the last few
+// are kept (per thread) instead of blurring again.
+QImage blurredShadow(QSizeF size, double radius, double sigma, double scale, const QColor &color) {
+    struct Kept {
+        QSizeF size;
+        double radius, sigma, scale;
+        QRgb color;
+        QImage image;
+    };
+    thread_local std::vector<Kept> kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->size == size && it->radius == radius && it->sigma == sigma && it->scale == scale &&
+            it->color == color.rgba()) {
+            // The most recent first.
+            std::rotate(kept.begin(), it, it + 1);
+            return kept.front().image;
+        }
+    }
+    const double margin = std::ceil(sigma * 3) + 1;
+    const int width = static_cast<int>(std::ceil(size.width() * scale));
+    const int height = static_cast<int>(std::ceil(size.height() * scale));
+    if (width <= 0 || height <= 0) return {};
+    QImage mask(width, height, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::Antialiasing);
+        maskPainter.scale(scale, scale);
+        maskPainter.setPen(Qt::NoPen);
+        maskPainter.setBrush(Qt::black);
+        maskPainter.drawRoundedRect(QRectF(QPointF(margin, margin), size - QSizeF(2 * margin, 2 * margin)),
+                                    radius, radius);
+    }
+    std::vector<float> alpha(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            alpha[static_cast<size_t>(y * width + x)] = mask.constScanLine(y)[x];
+    // A box blur of radius r has variance r(r+1)/3; three passes add up to about sigma².
+    blurAlpha(alpha, width, height, static_cast<int>(std::lround(std::max(0.0, sigma * scale - 0.5))));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float a = alpha[static_cast<size_t>(y * width + x)] / 255.f * color.alphaF();
+            row[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), qRound(a * 255)));
+        }
+    }
+    image.setDevicePixelRatio(scale);
+    if (kept.size() >= 16) kept.pop_back();
+    kept.insert(kept.begin(), Kept{size, radius, sigma, scale, color.rgba(), image});
+    return image;
+}
+
 } // namespace
 
 void paint(QPainter &painter, const QRectF &box, double radius, const QList<BoxShadow> &shadows) {
@@ -96,36 +151,9 @@ void paint(QPainter &painter, const QRectF &box, double radius, const QList<BoxS
                 .translated(shadow.offset);
         const QRectF area = shape.adjusted(-margin, -margin, margin, margin);
         const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        const int width = static_cast<int>(std::ceil(area.width() * scale));
-        const int height = static_cast<int>(std::ceil(area.height() * scale));
-        if (width <= 0 || height <= 0) continue;
-        QImage mask(width, height, QImage::Format_Alpha8);
-        mask.fill(0);
-        {
-            QPainter maskPainter(&mask);
-            maskPainter.setRenderHint(QPainter::Antialiasing);
-            maskPainter.scale(scale, scale);
-            maskPainter.setPen(Qt::NoPen);
-            maskPainter.setBrush(Qt::black);
-            maskPainter.drawRoundedRect(shape.translated(-area.topLeft()), radius + shadow.spreadRadius,
-                                        radius + shadow.spreadRadius);
-        }
-        std::vector<float> alpha(static_cast<size_t>(width * height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                alpha[static_cast<size_t>(y * width + x)] = mask.constScanLine(y)[x];
-        // A box blur of radius r has variance r(r+1)/3; three passes add up to about sigma².
-        blurAlpha(alpha, width, height, static_cast<int>(std::lround(std::max(0.0, sigma * scale - 0.5))));
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        const QColor color = shadow.color;
-        for (int y = 0; y < height; ++y) {
-            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                const float a = alpha[static_cast<size_t>(y * width + x)] / 255.f * color.alphaF();
-                row[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), qRound(a * 255)));
-            }
-        }
-        image.setDevicePixelRatio(scale);
+        const QImage image =
+            blurredShadow(area.size(), radius + shadow.spreadRadius, sigma, scale, shadow.color);
+        if (image.isNull()) continue;
         painter.save();
         QPainterPath outside;
         outside.addRect(area);

@@ -47,16 +47,31 @@ void SyncQueueManager::enqueueIfLocalEdit(const DbWriteEvent &event) {
 }
 
 void SyncQueueManager::restartBatchTimer() {
-    m_batchTimer = m_clock.singleShot(kBatchDelay, &m_context, [this] { storeBatch(); });
+    m_lastAnnouncement = m_clock.now();
+    if (!m_batchArmed) armBatchTimer(kBatchDelay);
+}
+
+void SyncQueueManager::armBatchTimer(std::chrono::milliseconds delay) {
+    m_batchArmed = true;
+    m_batchTimer = m_clock.singleShot(delay, &m_context, [this] {
+        m_batchArmed = false;
+        const std::chrono::milliseconds quiet{m_lastAnnouncement.msecsTo(m_clock.now())};
+        if (quiet < kBatchDelay)
+            armBatchTimer(kBatchDelay - quiet);
+        else
+            storeBatch();
+    });
 }
 
 QCoro::Task<> SyncQueueManager::flushPending() {
     m_batchTimer.cancel();
+    m_batchArmed = false;
     if (!m_pending.isEmpty()) co_await storeBatch();
 }
 
 QCoro::Task<> SyncQueueManager::storeBatch() {
     m_batchTimer.cancel();
+    m_batchArmed = false;
     QList<std::pair<QString, QString>> batch;
     for (const QString &type : std::as_const(m_pendingTypes)) {
         for (const QString &id : m_pending.value(type))

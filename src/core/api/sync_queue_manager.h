@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -61,6 +62,7 @@ public:
 private:
     void enqueueIfLocalEdit(const DbWriteEvent &event);
     void restartBatchTimer();
+    void armBatchTimer(std::chrono::milliseconds delay);
     QCoro::Task<> storeBatch();
 
     ActivitiesDao &m_activities;
@@ -72,6 +74,10 @@ private:
     QObject m_context;
     Subscription m_writes;
     Subscription m_batchTimer;
+    bool m_batchArmed = false;
+    // The batch waits for a quiet spell after the last announcement. A restore announces thousands
+    // of rows in a burst, so the timer is armed once per burst, not once per row.
+    QDateTime m_lastAnnouncement;
     // Entity type word to ids, both in the order first seen.
     QStringList m_pendingTypes;
     QHash<QString, QStringList> m_pending;

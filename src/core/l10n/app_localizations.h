@@ -61,6 +61,16 @@ public:
     virtual QString knowledgeQuoteHint() const = 0;
     virtual QString knowledgeToggleHint() const = 0;
     virtual QString knowledgeUnreadableContent() const = 0;
+    virtual QString knowledgeEnterTitleFirst() const = 0;
+    virtual QString knowledgeTogglesCannotNest() const = 0;
+    virtual QString knowledgeImageTooLarge() const = 0;
+    virtual QString knowledgeMovingBlock() const = 0;
+    virtual QString knowledgeDeleteBlock() const = 0;
+    virtual QString knowledgeEmptyToggle() const = 0;
+    virtual QString knowledgeCut() const = 0;
+    virtual QString knowledgeCopy() const = 0;
+    virtual QString knowledgePaste() const = 0;
+    virtual QString knowledgeSelectAll() const = 0;
     virtual QString closeAction() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.

@@ -57,6 +57,22 @@ public:
         return QStringLiteral(
             "This page's content cannot be read. It is shown as stored and is not changed.");
     }
+    QString knowledgeEnterTitleFirst() const override { return QStringLiteral("Please enter a title"); }
+    QString knowledgeTogglesCannotNest() const override {
+        return QStringLiteral("Toggles can't be nested yet");
+    }
+    QString knowledgeImageTooLarge() const override {
+        return QStringLiteral("Image is too large (max 5 MB)");
+    }
+    QString knowledgeMovingBlock() const override { return QStringLiteral("Moving block..."); }
+    QString knowledgeDeleteBlock() const override { return QStringLiteral("Delete block"); }
+    QString knowledgeEmptyToggle() const override {
+        return QStringLiteral("Empty toggle. Click to add content.");
+    }
+    QString knowledgeCut() const override { return QStringLiteral("Cut"); }
+    QString knowledgeCopy() const override { return QStringLiteral("Copy"); }
+    QString knowledgePaste() const override { return QStringLiteral("Paste"); }
+    QString knowledgeSelectAll() const override { return QStringLiteral("Select all"); }
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }

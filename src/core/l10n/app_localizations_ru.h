@@ -59,6 +59,24 @@ public:
         return QStringLiteral(
             "Содержимое этой страницы не удаётся прочитать. Оно показано как сохранено и не изменяется.");
     }
+    QString knowledgeEnterTitleFirst() const override {
+        return QStringLiteral("Пожалуйста, введите название");
+    }
+    QString knowledgeTogglesCannotNest() const override {
+        return QStringLiteral("Переключатели пока нельзя вкладывать друг в друга");
+    }
+    QString knowledgeImageTooLarge() const override {
+        return QStringLiteral("Изображение слишком большое (макс. 5 МБ)");
+    }
+    QString knowledgeMovingBlock() const override { return QStringLiteral("Перемещение блока..."); }
+    QString knowledgeDeleteBlock() const override { return QStringLiteral("Удалить блок"); }
+    QString knowledgeEmptyToggle() const override {
+        return QStringLiteral("Пустой переключатель. Нажмите, чтобы добавить содержимое.");
+    }
+    QString knowledgeCut() const override { return QStringLiteral("Вырезать"); }
+    QString knowledgeCopy() const override { return QStringLiteral("Копировать"); }
+    QString knowledgePaste() const override { return QStringLiteral("Вставить"); }
+    QString knowledgeSelectAll() const override { return QStringLiteral("Выделить всё"); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }

@@ -15,4 +15,6 @@ public:
     virtual void chooseSavePath(const QString &suggestedName, const QString &extension,
                                 PlatformCallback<std::optional<QString>> done) = 0;
     virtual void chooseOpenPath(const QString &extension, PlatformCallback<std::optional<QString>> done) = 0;
+    // One picture file: png, jpg, jpeg, gif, webp or bmp.
+    virtual void chooseImagePath(PlatformCallback<std::optional<QString>> done) = 0;
 };

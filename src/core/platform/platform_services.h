@@ -17,7 +17,7 @@ class WindowControl;
 struct PlatformServices {
     // Raised whenever a member is added, so a runner and an App from different builds refuse
     // to talk instead of reading past the end of this struct.
-    static constexpr int kVersion = 4;
+    static constexpr int kVersion = 5;
     int version = kVersion;
 
     SecureStore *secureStore = nullptr;

@@ -19,6 +19,31 @@ TEST_F(SyncQueueManagerTest, BurstOfWritesToOneRowStoresOneEntryAfterAQuietPerio
     EXPECT_EQ(batches, 1);
 }
 
+// The batch timer is armed once per burst: writes that go on past its first deadline must still
+// hold the batch until a whole quiet delay after the last one, not one delay after the first.
+TEST_F(SyncQueueManagerTest, WritesPastTheFirstDeadlineHoldTheBatchUntilQuietAfterTheLast) {
+    using std::chrono::milliseconds;
+    const auto write = [this](const char *id, int second) {
+        ASSERT_TRUE(await(database.activitiesDao().putActivity(activity(id, 1, kT1.addSecs(second)))));
+        settle(database);
+    };
+    write("a", 0);
+    clock.advance(milliseconds(250));
+    write("b", 1);
+    clock.advance(milliseconds(290)); // 540: past the first deadline, 290 after "b"
+    settle(database);
+    EXPECT_TRUE(queuedKeys().isEmpty());
+    write("c", 2);
+    clock.advance(SyncQueueManager::kBatchDelay - milliseconds(1));
+    settle(database);
+    EXPECT_TRUE(queuedKeys().isEmpty());
+    EXPECT_EQ(batches, 0);
+    clock.advance(milliseconds(1));
+    ASSERT_TRUE(database_test::pumpUntil([this] { return batches == 1; }));
+    EXPECT_EQ(queuedKeys(), QStringList({"activity:a", "activity:b", "activity:c"}));
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
 TEST_F(SyncQueueManagerTest, RowsWrittenFromRemoteDataAreNotQueuedButLaterLocalEditsAre) {
     WireJson data = {
         {"activities", WireJson::array({DataTransformer::activityToJson(activity("a", 1, kT1))})}};

@@ -8,8 +8,12 @@
 #include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QFile>
 #include <QSaveFile>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,6 +39,27 @@ DbResult<void> clearTables(AppDatabase &database, SqlConnection &sql) {
         if (auto removed = clear(database, sql); !removed) return std::unexpected(removed.error());
     }
     return {};
+}
+
+// Rows announced per turn of the event loop after a restore.
+constexpr qsizetype kAnnouncementSlice = 500;
+
+// Every restored row as its write announcement (templates are not synchronised).
+QList<DbWriteEvent> announcementsOf(const BackupContents &contents) {
+    const QString activity = QStringLiteral("activity"), exception = QStringLiteral("activity_exception"),
+                  tag = QStringLiteral("tag"), knowledge = QStringLiteral("knowledge");
+    QList<DbWriteEvent> announcements;
+    announcements.reserve(contents.activities.size() + contents.exceptions.size() + contents.tags.size() +
+                          contents.knowledgeItems.size());
+    for (const ActivityModel &m : contents.activities)
+        announcements.append({activity, m.id, m.updatedAt});
+    for (const ActivityExceptionModel &m : contents.exceptions)
+        announcements.append({exception, m.id, m.updatedAt});
+    for (const TagModel &m : contents.tags)
+        announcements.append({tag, m.id, m.updatedAt});
+    for (const KnowledgeItemModel &m : contents.knowledgeItems)
+        announcements.append({knowledge, m.id, m.updatedAt});
+    return announcements;
 }
 
 // Watchers of the five tables read them again.
@@ -162,6 +187,7 @@ QCoro::Task<BackupResult> BackupService::importBytes(QByteArray bytes) {
 }
 
 QCoro::Task<std::expected<void, QString>> BackupService::restore(BackupContents contents) {
+    const auto self = m_lifetime.watch();
     AppDatabase &database = m_database;
     auto job = [&database, &contents](DbSession &session) -> DbResult<void> {
         SqlConnection &sql = session.sql();
@@ -178,17 +204,26 @@ QCoro::Task<std::expected<void, QString>> BackupService::restore(BackupContents 
     };
     auto replaced = co_await m_database.run(std::move(job));
     if (!replaced) co_return std::unexpected(replaced.error().message);
+    if (!self) co_return std::expected<void, QString>();
 
-    // Announced only once everything is in, row by row, as local writes are.
-    DbWriteNotifier &notifier = m_database.writeNotifier();
-    for (const ActivityModel &m : contents.activities)
-        notifier.notify(QStringLiteral("activity"), m.id, m.updatedAt);
-    for (const ActivityExceptionModel &m : contents.exceptions)
-        notifier.notify(QStringLiteral("activity_exception"), m.id, m.updatedAt);
-    for (const TagModel &m : contents.tags)
-        notifier.notify(QStringLiteral("tag"), m.id, m.updatedAt);
-    for (const KnowledgeItemModel &m : contents.knowledgeItems)
-        notifier.notify(QStringLiteral("knowledge"), m.id, m.updatedAt);
+    // Announced only once everything is in, row by row, as local writes are. The worker lists
+    // the announcements and frees the rows (itself a few milliseconds at this size). Each
+    // announcement reaches its listeners through the event loop, which delivers all that is posted
+    // in one pass: a slice at a time, with a turn of the loop between slices, keeps passes short.
+    auto listing = runInWorker([restored = std::move(contents)] { return announcementsOf(restored); });
+    const QList<DbWriteEvent> announcements = co_await std::move(listing);
+    if (!self) co_return std::expected<void, QString>();
+    for (qsizetype start = 0; start < announcements.size(); start += kAnnouncementSlice) {
+        if (start > 0) {
+            auto turn = QCoro::sleepFor(0ms);
+            co_await std::move(turn);
+            if (!self) co_return std::expected<void, QString>();
+        }
+        DbWriteNotifier &notifier = m_database.writeNotifier();
+        const qsizetype end = std::min(announcements.size(), start + kAnnouncementSlice);
+        for (qsizetype i = start; i < end; ++i)
+            notifier.notify(announcements[i].entityType, announcements[i].id, announcements[i].updatedAt);
+    }
     co_return std::expected<void, QString>();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/services/backup/backup_codec.h"
 #include "core/services/backup/backup_result.h"
 
@@ -19,6 +20,7 @@ class BackupService {
 public:
     BackupService(AppDatabase &database, FileDialogs &dialogs, Clock &clock)
         : m_database(database), m_dialogs(dialogs), m_clock(clock) {}
+    ~BackupService() { m_lifetime.end(); }
 
     // Asks where to save "tarnel_backup_<yyyy-MM-dd_HH-mm>.json" and writes it there.
     QCoro::Task<BackupResult> exportBackup();
@@ -42,4 +44,5 @@ private:
     AppDatabase &m_database;
     FileDialogs &m_dialogs;
     Clock &m_clock;
+    Lifetime m_lifetime;
 };

@@ -48,19 +48,24 @@ QPointF AnchoredMenu::position(QPointF anchor, QSizeF panel, QSizeF window) {
 }
 
 AnchoredMenu *AnchoredMenu::show(QWidget *context, QPoint globalPosition, QList<Row> rows, Done done) {
+    return show(context, globalPosition, std::move(rows), kRowHeight, std::move(done));
+}
+
+AnchoredMenu *AnchoredMenu::show(QWidget *context, QPoint globalPosition, QList<Row> rows, double rowHeight,
+                                 Done done) {
     OverlayHost *host = OverlayHost::of(context);
     if (!host) {
         return nullptr;
     }
     auto *menu = new AnchoredMenu(context, host->mapFromGlobal(QPointF(globalPosition)), std::move(rows),
-                                  std::move(done));
+                                  rowHeight, std::move(done));
     host->insert(menu);
     return menu;
 }
 
-AnchoredMenu::AnchoredMenu(QWidget *context, QPointF anchor, QList<Row> rows, Done done)
-    : m_context(context), m_anchor(anchor), m_rows(std::move(rows)), m_done(std::move(done)), m_fade(120ms),
-      m_hover(90ms) {
+AnchoredMenu::AnchoredMenu(QWidget *context, QPointF anchor, QList<Row> rows, double rowHeight, Done done)
+    : m_context(context), m_anchor(anchor), m_rows(std::move(rows)), m_rowHeight(rowHeight),
+      m_done(std::move(done)), m_fade(120ms), m_hover(90ms) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     connect(&m_fade, &AnimationController::ticked, this, qOverload<>(&QWidget::update));
@@ -88,7 +93,7 @@ void AnchoredMenu::relayout() {
     double y = px(kPadding);
     for (const Row &row : m_rows) {
         m_rowTops.append(y);
-        y += row.divider ? px(2 * kDividerSpace + 1) : px(kRowHeight);
+        y += row.divider ? px(2 * kDividerSpace + 1) : px(m_rowHeight);
     }
     m_rowTops.append(y);
     const QSizeF window = size();
@@ -114,7 +119,7 @@ std::optional<int> AnchoredMenu::rowAt(QPointF point) const {
     const double y = point.y() - m_panel.top() + m_scroll;
     const auto it = std::upper_bound(m_rowTops.begin(), m_rowTops.end(), y);
     const int index = int(it - m_rowTops.begin()) - 1;
-    if (index < 0 || index >= m_rows.size() || m_rows[index].divider) {
+    if (index < 0 || index >= m_rows.size() || m_rows[index].divider || !m_rows[index].enabled) {
         return std::nullopt;
     }
     return index;
@@ -136,10 +141,18 @@ void AnchoredMenu::moveHighlight(int step) {
         return;
     }
     const int count = int(m_rows.size());
-    int index = m_highlighted ? *m_highlighted : (step > 0 ? -1 : count);
+    // The first key moves on from the row that is ticked, as a chooser's list does.
+    int index = step > 0 ? -1 : count;
+    if (m_highlighted) {
+        index = *m_highlighted;
+    } else if (auto ticked =
+                   std::find_if(m_rows.cbegin(), m_rows.cend(), [](const auto &r) { return r.selected; });
+               ticked != m_rows.cend()) {
+        index = int(ticked - m_rows.cbegin());
+    }
     for (int tried = 0; tried < count; ++tried) {
         index = (index + step + count) % count;
-        if (!m_rows[index].divider) {
+        if (!m_rows[index].divider && m_rows[index].enabled) {
             setHighlighted(index);
             ensureVisible(index);
             return;
@@ -250,7 +263,7 @@ void AnchoredMenu::paintEvent(QPaintEvent *) {
                              AppIcons::kCheckRounded, c.textPrimary, px(kIconSize));
             right -= px(kIconSize + kIconGap);
         }
-        painter.setPen(row.destructive ? c.error : c.textPrimary);
+        painter.setPen(!row.enabled ? c.textTertiary : row.destructive ? c.error : c.textPrimary);
         const QRectF textRect(left, box.top(), std::max(0.0, right - left), box.height());
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          metrics.elidedText(row.label, Qt::ElideRight, textRect.width()));
@@ -300,7 +313,7 @@ void AnchoredMenu::wheelEvent(QWheelEvent *event) {
     if (!m_panel.contains(event->position())) {
         return;
     }
-    const double step = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * px(kRowHeight) * 2
+    const double step = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * px(m_rowHeight) * 2
                                                      : event->pixelDelta().y();
     m_scroll = std::clamp(m_scroll - step, 0.0, std::max(0.0, contentHeight() - m_panel.height()));
     setHighlighted(rowAt(event->position()));

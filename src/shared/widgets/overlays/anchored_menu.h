@@ -20,6 +20,8 @@ struct AnchoredMenuOption {
     std::optional<AppIcon> leading;
     bool selected = false;
     bool destructive = false;
+    // A disabled entry is drawn in the tertiary colour and cannot be chosen.
+    bool enabled = true;
 };
 
 template <typename T>
@@ -44,6 +46,7 @@ public:
         bool selected = false;
         bool destructive = false;
         bool divider = false;
+        bool enabled = true;
     };
     // The index of the chosen row, or none when dismissed.
     using Done = std::function<void(std::optional<int> index)>;
@@ -56,6 +59,9 @@ public:
 
     // On the overlay host of `context`'s window; `done` runs once, and only while `context` lives.
     static AnchoredMenu *show(QWidget *context, QPoint globalPosition, QList<Row> rows, Done done);
+    // The same with rows `rowHeight` logical pixels tall instead of the compact default.
+    static AnchoredMenu *show(QWidget *context, QPoint globalPosition, QList<Row> rows, double rowHeight,
+                              Done done);
 
     QRectF panelRect() const { return m_panel; }
     // The row's rectangle in this widget, scrolled; empty for an index out of range.
@@ -76,7 +82,7 @@ protected:
     void environmentChanged() override;
 
 private:
-    AnchoredMenu(QWidget *context, QPointF anchor, QList<Row> rows, Done done);
+    AnchoredMenu(QWidget *context, QPointF anchor, QList<Row> rows, double rowHeight, Done done);
 
     void relayout();
     double contentHeight() const;
@@ -90,6 +96,7 @@ private:
     QPointF m_anchor;
     QList<Row> m_rows;
     QList<double> m_rowTops;
+    double m_rowHeight;
     Done m_done;
     QRectF m_panel;
     double m_scroll = 0;
@@ -112,7 +119,7 @@ AnchoredMenu *showAnchoredMenu(QWidget *context, QPoint globalPosition, QList<An
     for (const auto &entry : entries) {
         if (const auto *option = std::get_if<AnchoredMenuOption<T>>(&entry)) {
             rows.append(AnchoredMenu::Row{option->label, option->leading, option->selected,
-                                          option->destructive, false});
+                                          option->destructive, false, option->enabled});
             values.append(option->value);
         } else {
             rows.append(AnchoredMenu::Row{.divider = true});

@@ -239,6 +239,57 @@ TEST_F(BackupServiceTest, RestoredRowsAreAnnouncedOneByOneAfterTheCommitTemplate
     EXPECT_EQ(announced.values[0].updatedAt, QDateTime(QDate(2026, 2, 2), QTime(9, 30)));
 }
 
+// A restore announces its rows a slice at a time, with turns of the event loop between: rows on
+// either side of a slice boundary, and the last partial slice, must all arrive, in order, once.
+TEST_F(BackupServiceTest, ALargeRestoreAnnouncesEveryRowOnceInOrderAcrossItsSlices) {
+    BackupContents contents;
+    for (int i = 0; i < 1001; ++i) {
+        ActivityModel m;
+        m.id = QStringLiteral("a%1").arg(i);
+        m.title = m.id;
+        m.createdAt = clock.now();
+        m.updatedAt = clock.now().addSecs(i);
+        contents.activities.append(m);
+    }
+    KnowledgeItemModel page;
+    page.id = QStringLiteral("p");
+    page.title = page.id;
+    page.createdAt = clock.now();
+    contents.knowledgeItems.append(page);
+    Recorder<DbWriteEvent> announced(database.writeNotifier().events());
+    ASSERT_TRUE(await(service.restore(contents)));
+    ASSERT_TRUE(announced.waitForValues(1002));
+    settle(database);
+    ASSERT_EQ(announced.values.size(), 1002u);
+    for (int i = 0; i < 1001; ++i) {
+        ASSERT_EQ(announced.values[i].id, QStringLiteral("a%1").arg(i));
+        ASSERT_EQ(announced.values[i].updatedAt, clock.now().addSecs(i));
+    }
+    EXPECT_EQ(announced.values.back().entityType, QStringLiteral("knowledge"));
+}
+
+// The service may go while a restore still announces (the window closes): the rest is dropped.
+TEST_F(BackupServiceTest, AServiceDestroyedWhileAnnouncingStopsQuietly) {
+    BackupContents contents;
+    for (int i = 0; i < 3000; ++i) {
+        ActivityModel m;
+        m.id = QStringLiteral("a%1").arg(i);
+        m.title = m.id;
+        m.createdAt = clock.now();
+        contents.activities.append(m);
+    }
+    Recorder<DbWriteEvent> announced(database.writeNotifier().events());
+    auto doomed = std::make_unique<BackupService>(database, dialogs, clock);
+    auto restoring = doomed->restore(contents);
+    ASSERT_TRUE(announced.waitForValues(1));
+    doomed.reset();
+    settle(database);
+    settle(database);
+    EXPECT_LT(announced.values.size(), 3000u);
+    // What was stored stays stored.
+    EXPECT_EQ(await(service.buildBackup())->activities.size(), 3000);
+}
+
 TEST_F(BackupServiceTest, AFailedExportWriteIsReportedAsAFailure) {
     backup_test::seed(database);
     dialogs.savePath = path("missing-folder/out.json");

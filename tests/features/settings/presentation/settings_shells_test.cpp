@@ -7,8 +7,10 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/utils/auth_state_mixin.h"
+#include "features/settings/presentation/widgets/settings_page/components/segmented_tile.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_tile.h"
+#include "features/settings/presentation/widgets/settings_page/components/slider_tile.h"
 #include "features/settings/presentation/widgets/settings_page/overlay/settings_desktop_dialog.h"
 #include "features/settings/presentation/widgets/settings_page/sections/account_settings_section.h"
 #include "features/settings/presentation/widgets/settings_page/sections/developer_settings_section.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 
@@ -151,6 +154,41 @@ TEST_F(SettingsShellsTest, EveryOpeningOfTheDialogStartsAtAccountAndTheRailWalks
     SettingsDesktopDialog *again = openDialog();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->shell()->selectedSection(), Section::account);
+}
+
+// A section is built apart and then put into the dialog: it must still take the look and the
+// scale of the window, and a scale step must leave the value label room for its widest text.
+TEST_F(SettingsShellsTest, SectionsChosenLaterTakeTheWindowsLookAndScale) {
+    loadSettings();
+    showWindow(1280);
+    window.setTheme(AppThemeBuilder::darkTheme());
+    OverlayHost::of(view)->setScale(1.2);
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    DesktopSettingsShell *shell = dialog->shell();
+
+    shell->selectSection(Section::display);
+    const auto segmentedTiles = shell->findChildren<SegmentedTile *>();
+    ASSERT_FALSE(segmentedTiles.isEmpty());
+    const QString darkText = AppThemeBuilder::darkTheme().colors.textPrimary.name(QColor::HexArgb);
+    for (SegmentedTile *tile : segmentedTiles)
+        for (int i = 0; i < tile->segmentCount(); ++i)
+            EXPECT_TRUE(tile->segment(i)->styleSheet().contains(darkText))
+                << tile->segment(i)->text().toStdString();
+
+    shell->selectSection(Section::interface);
+    auto *slider = shell->findChild<SliderTile *>();
+    ASSERT_NE(slider, nullptr);
+    for (double scale : {1.0, 0.7, 1.2}) {
+        OverlayHost::of(view)->setScale(scale);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (SettingsText *text : slider->findChildren<SettingsText *>()) {
+            if (!text->text().endsWith(u'%')) continue;
+            const QFontMetricsF metrics(text->font());
+            EXPECT_GE(text->width(), metrics.horizontalAdvance(QStringLiteral("120%")))
+                << "at scale " << scale;
+        }
+    }
 }
 
 TEST_F(SettingsShellsTest, TilesTakeTheirStyleFromTheWindowWidthWhateverTheShell) {

@@ -118,23 +118,52 @@ TEST_F(AnchoredMenuTest, TheBarrierSwallowsTheOutsideClickAndAnswersNone) {
 }
 
 TEST_F(AnchoredMenuTest, KeysMoveOverDividersChooseAndDismiss) {
-    AnchoredMenu *menu = open(standardEntries());
+    // Without a ticked row the first Down takes the first option, the first Up the last.
+    QList<AnchoredMenuEntry<Choice>> unticked = standardEntries();
+    std::get<AnchoredMenuOption<Choice>>(unticked[2]).selected = false;
+    AnchoredMenu *menu = open(unticked);
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Down); // past the divider
     QTest::keyClick(menu, Qt::Key_Return);
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers[0], Choice::duplicate);
 
-    menu = open(standardEntries());
+    menu = open(unticked);
     QTest::keyClick(menu, Qt::Key_Up); // wraps to the last option
     QTest::keyClick(menu, Qt::Key_Enter);
     ASSERT_EQ(answers.size(), 2);
     EXPECT_EQ(answers[1], Choice::remove);
 
+    // With a ticked row (Duplicate) the keys move on from it, so Down then Enter changes the choice.
+    menu = open(standardEntries());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_EQ(answers[2], Choice::remove);
+
+    menu = open(standardEntries());
+    QTest::keyClick(menu, Qt::Key_Up); // over the divider
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 4);
+    EXPECT_EQ(answers[3], Choice::edit);
+
     menu = open(standardEntries());
     QTest::keyClick(menu, Qt::Key_Escape);
-    ASSERT_EQ(answers.size(), 3);
-    EXPECT_FALSE(answers[2]);
+    ASSERT_EQ(answers.size(), 5);
+    EXPECT_FALSE(answers[4]);
+}
+
+TEST_F(AnchoredMenuTest, ADisabledEntryCanBeNeitherClickedNorReachedByKeys) {
+    auto entries = standardEntries();
+    std::get<AnchoredMenuOption<Choice>>(entries[3]).enabled = false;
+    AnchoredMenu *menu = open(entries);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(3).center().toPoint());
+    EXPECT_TRUE(answers.isEmpty());
+    // From the ticked Duplicate, Down skips the disabled last entry and wraps to the first.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0], Choice::edit);
 }
 
 TEST_F(AnchoredMenuTest, NoAnswerReachesAContextThatIsGone) {

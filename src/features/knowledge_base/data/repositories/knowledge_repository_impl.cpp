@@ -147,3 +147,18 @@ ResultTask<void> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> item
     }
     co_return Result<void>();
 }
+
+ResultTask<QHash<QString, PageStoreState>> KnowledgeRepositoryImpl::getPageStoreStates(QStringList ids) {
+    QHash<QString, PageStoreState> states;
+    for (const auto &id : ids) {
+        auto stored = co_await m_dao.getById(id);
+        if (!stored) {
+            co_return fail(
+                failed("Error getting knowledge item by id: ", stored.error(), "knowledge.db.loadFailed"));
+        }
+        states.insert(id, !*stored               ? PageStoreState::notStored
+                          : (*stored)->isDeleted ? PageStoreState::deleted
+                                                 : PageStoreState::live);
+    }
+    co_return states;
+}

@@ -21,6 +21,7 @@ public:
     ResultTask<void> updateItem(KnowledgeItem item) override;
     ResultTask<void> deleteItem(QString id) override;
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
+    ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) override;
 
 private:
     KnowledgeDao &m_dao;

@@ -4,8 +4,13 @@
 #include "core/usecases/usecase.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+// Whether the store holds a page, live or soft-deleted, or has never seen it.
+enum class PageStoreState { live, deleted, notStored };
 
 // Storage of knowledge pages. Only live (not soft-deleted) pages are handed out; the watch
 // stream delivers them on listen and again after every write.
@@ -21,6 +26,8 @@ public:
     virtual ResultTask<void> updateItem(KnowledgeItem item) = 0;
     // Soft-deletes the page and all pages below it.
     virtual ResultTask<void> deleteItem(QString id) = 0;
+    // Deleted pages included, so a caller can tell a deleted page from one not synced in yet.
+    virtual ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) = 0;
     // Each page's position in `items` becomes its `sortOrder`.
     virtual ResultTask<void> reorderItems(QList<KnowledgeItem> items) = 0;
 };

@@ -362,8 +362,9 @@ void KnowledgeCanvasEditor::paintEvent(QPaintEvent *event) {
         painter.resetTransform();
     }
 
-    // Handles keep their size on screen at every zoom.
     painter.setClipping(false);
+    paintKeyboardFocus(painter);
+    // Handles keep their size on screen at every zoom.
     for (const bool resize : {true, false}) {
         const QRectF handle = handleRect(resize);
         if (handle.isEmpty()) continue;
@@ -415,6 +416,7 @@ void KnowledgeCanvasEditor::retranslate() {
 
 void KnowledgeCanvasEditor::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !m_controller) return;
+    setKeyboardFocus(false);
     setFocus(Qt::MouseFocusReason);
     const QPointF pos = event->position();
     m_pressPos = pos;
@@ -630,6 +632,15 @@ void KnowledgeCanvasEditor::wheelEvent(QWheelEvent *event) {
 }
 
 bool KnowledgeCanvasEditor::event(QEvent *event) {
+    if (event->type() == QEvent::KeyPress && hasFocus() && m_controller) {
+        // Tab walks the nodes before it walks the focus chain; past either end focus moves on.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            if (selectAdjacent(forward)) return true;
+        }
+    }
     if (event->type() == QEvent::NativeGesture && m_controller && m_tool == CanvasTool::select) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
@@ -642,10 +653,7 @@ bool KnowledgeCanvasEditor::event(QEvent *event) {
 }
 
 void KnowledgeCanvasEditor::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && m_editingId) {
-        endEditing();
-        return;
-    }
+    if (handlePlaneKey(event)) return;
     KitWidget::keyPressEvent(event);
 }
 

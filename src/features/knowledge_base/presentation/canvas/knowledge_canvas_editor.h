@@ -51,6 +51,9 @@ public:
     QTextEdit *textEditor() const { return m_textEditor; }
     const CanvasSceneIndex &sceneIndex() const { return m_index; }
     const CanvasLayerCache &layerCache() const { return m_layers; }
+    // True while the selected node wears the keyboard focus ring: the plane has focus and the
+    // keyboard, not the pointer, was used last.
+    bool showsKeyboardFocus() const;
     // The handles of the selected node, in widget coordinates; empty without a shown selection.
     QRectF resizeHandleRect() const;
     QRectF connectHandleRect() const;
@@ -77,6 +80,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void environmentChanged() override;
@@ -100,6 +105,17 @@ private:
     void finishConnection();
     QRectF handleRect(bool resize) const;
     QRectF viewportRectOf(const QRectF &sceneRect) const;
+
+    // The keyboard path on the plane (knowledge_canvas_editor_keys.cpp).
+    bool handlePlaneKey(QKeyEvent *event);
+    // Selects the node after (or before) the selection in reading order; false past either end,
+    // so focus may leave the plane.
+    bool selectAdjacent(bool forward);
+    void nudgeSelected(QPointF step, bool resize);
+    void bringIntoView(const QString &id);
+    QStringList readingOrder() const;
+    void setKeyboardFocus(bool shown);
+    void paintKeyboardFocus(QPainter &painter);
 
     void startEditing(const QString &id, std::optional<QPointF> widgetPos);
     void endEditing();
@@ -138,4 +154,5 @@ private:
     QPointer<QTextEdit> m_textEditor;
     double m_fieldScale = 0;
     bool m_syncingField = false;
+    bool m_keyboardFocus = false;
 };

@@ -1,12 +1,10 @@
 #include "features/knowledge_base/presentation/editor/block_document_layout.h"
 
 #include "features/knowledge_base/domain/document/block_tree.h"
-#include "features/knowledge_base/domain/document/callout_block.h"
-#include "features/knowledge_base/domain/document/code_block.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
-#include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/column_layout.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 
 #include <QFontMetricsF>
@@ -20,7 +18,7 @@ namespace {
 // Room left of the text for list markers, and the indent of toggle children.
 constexpr double kMarkerInset = 26;
 constexpr double kToggleInset = 24;
-constexpr double kColumnGap = 24;
+constexpr double kStackInset = 24;
 constexpr double kCardHeight = 44;
 constexpr double kDividerHeight = 17;
 
@@ -33,14 +31,16 @@ void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
         row.measured = false;
         row.texts.clear();
         row.decorations.clear();
+        row.views.clear();
+        row.columns.clear();
         row.height = estimate(row.block);
     }
     m_unmeasured = rowCount();
     m_topsDirty = true;
 }
 
-void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
-    if (document == m_document) return;
+BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &document) {
+    if (document == m_document) return {};
     const BlockList &blocks = document ? document->blocks() : BlockList();
     const auto oldCount = static_cast<qsizetype>(m_rows.size());
     const qsizetype newCount = blocks.size();
@@ -53,6 +53,11 @@ void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
     while (suffix < oldCount - prefix && suffix < newCount - prefix &&
            m_rows[oldCount - 1 - suffix].block == blocks[newCount - 1 - suffix])
         ++suffix;
+    const Change change{.first = static_cast<int>(prefix),
+                        .oldEnd = static_cast<int>(oldCount - suffix),
+                        .newEnd = static_cast<int>(newCount - suffix),
+                        .oldSpan =
+                            rowTop(static_cast<int>(oldCount - suffix)) - rowTop(static_cast<int>(prefix))};
     QHash<const EditorBlock *, qsizetype> previous;
     for (qsizetype i = prefix; i < oldCount - suffix; ++i)
         previous.insert(m_rows[i].block.get(), i);
@@ -78,35 +83,34 @@ void BlockDocumentLayout::setDocument(const DocumentPtr &document) {
                   std::make_move_iterator(middle.end()));
     m_document = document;
     m_topsDirty = true;
+    return change;
 }
 
 void BlockDocumentLayout::invalidateBlock(const QString &blockId) {
-    for (int i = 0; i < rowCount(); ++i) {
-        if (m_rows[i].block->id() != blockId) continue;
-        if (m_rows[i].measured) ++m_unmeasured;
-        m_rows[i].measured = false;
-        measure(i);
-    }
+    if (!m_document) return;
+    const auto path = BlockTree::pathOf(*m_document, blockId);
+    if (!path || path->rootIndex() >= rowCount()) return;
+    auto &row = m_rows[path->rootIndex()];
+    if (row.measured) ++m_unmeasured;
+    row.measured = false;
+    measure(path->rootIndex());
 }
 
-void BlockDocumentLayout::setPageTitleResolver(
-    std::function<QString(const QString &pageId, const QString &cachedTitle)> resolver) {
-    m_pageTitle = std::move(resolver);
-    invalidatePageRefs();
-}
-
-void BlockDocumentLayout::invalidatePageRefs() {
+void BlockDocumentLayout::invalidateAll() {
     for (auto &row : m_rows) {
-        const BlockKind kind = row.block->kind();
-        // Toggles and columns may hold sub-page lines too.
-        if (!row.measured ||
-            (kind != BlockKind::pageRef && kind != BlockKind::toggle && kind != BlockKind::columnContainer))
-            continue;
+        if (row.measured) ++m_unmeasured;
         row.measured = false;
         row.texts.clear();
         row.decorations.clear();
-        ++m_unmeasured;
+        row.views.clear();
+        row.columns.clear();
     }
+    m_topsDirty = true;
+}
+
+void BlockDocumentLayout::setViewHeight(ViewHeight viewHeight) {
+    m_viewHeight = std::move(viewHeight);
+    invalidateAll();
 }
 
 void BlockDocumentLayout::updateTops() const {
@@ -278,11 +282,6 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         }
         return height + gap * 2;
     }
-    if (block->kind() == BlockKind::divider) {
-        row.decorations.append(
-            {BlockDecoration::Kind::divider, QRectF(x, y + gap + kDividerHeight * s / 2, width, s)});
-        return kDividerHeight * s + gap * 2;
-    }
     if (const auto *toggle = block->as<ToggleBlock>()) {
         const double inset = kToggleInset * s;
         double height = 0, lineHeight = 0;
@@ -301,35 +300,52 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
                           .lineHeight = lineHeight});
         double total = height + gap * 2;
         // Nested toggles stay in the document but only the top level shows its children.
-        if (toggle->expanded() && topLevel)
+        if (toggle->expanded() && topLevel && toggle->children().isEmpty()) {
+            // An open toggle without children offers a line that adds the first one.
+            const double body = fontSizeFor(TextBlockType::paragraph) * 1.5 * s;
+            row.decorations.append({BlockDecoration::Kind::emptyToggle,
+                                    QRectF(x + inset, y + total, width - inset, body),
+                                    false,
+                                    {},
+                                    toggle->id()});
+            total += body + gap;
+        } else if (toggle->expanded() && topLevel) {
             total += layoutBlocks(toggle->children(), x + inset, y + total, width - inset, false, row);
+        }
         return total;
     }
     if (const auto *columns = block->as<ColumnContainerBlock>()) {
         const auto &list = columns->columns();
-        double ratioSum = 0;
+        // Narrow windows stack the columns: every block of the first column, then the next.
+        if (m_metrics.compactText) {
+            double total = 0;
+            for (const auto &column : list)
+                total += layoutBlocks(column.blocks(), x + kStackInset * s, y + total,
+                                      width - kStackInset * s, false, row);
+            return std::max(total, kCardHeight * s);
+        }
+        QList<double> ratios;
         for (const auto &column : list)
-            ratioSum += std::max(0.0, column.widthRatio());
-        const double gaps = kColumnGap * s * std::max<qsizetype>(0, list.size() - 1);
+            ratios.append(column.widthRatio());
+        const QList<double> widths = ColumnLayout::widths(ratios, width, ColumnLayout::kGap * s);
+        BlockColumnsBox box{.block = block};
         double cx = x;
         double tallest = 0;
-        for (const auto &column : list) {
-            const double share =
-                ratioSum > 0 ? std::max(0.0, column.widthRatio()) / ratioSum : 1.0 / list.size();
-            const double columnWidth = std::max(1.0, (width - gaps) * share);
-            tallest = std::max(tallest, layoutBlocks(column.blocks(), cx, y, columnWidth, false, row));
-            cx += columnWidth + kColumnGap * s;
+        for (int i = 0; i < list.size(); ++i) {
+            const double columnWidth = std::max(1.0, widths[i]);
+            tallest = std::max(tallest, layoutBlocks(list[i].blocks(), cx, y, columnWidth, false, row));
+            cx += widths[i];
+            if (i + 1 < list.size()) box.dividerLefts.append(cx);
+            cx += ColumnLayout::kGap * s;
         }
-        return std::max(tallest, kCardHeight * s);
+        const double height = std::max(tallest, kCardHeight * s);
+        box.rect = QRectF(x, y, width, height);
+        row.columns.append(box);
+        return height;
     }
-    QString label;
-    if (const auto *callout = block->as<CalloutBlock>()) label = callout->text();
-    if (const auto *code = block->as<CodeBlock>()) label = code->code();
-    if (const auto *page = block->as<PageRefBlock>())
-        label = m_pageTitle ? m_pageTitle(page->pageId(), page->cachedTitle()) : page->cachedTitle();
-    row.decorations.append(
-        {BlockDecoration::Kind::card, QRectF(x, y + gap, width, kCardHeight * s), false, label, block->id()});
-    return kCardHeight * s + gap * 2;
+    const double height = m_viewHeight ? m_viewHeight(block, topLevel, width) : kCardHeight * s;
+    row.views.append({.block = block, .isTopLevel = topLevel, .rect = QRectF(x, y + gap, width, height)});
+    return height + gap * 2;
 }
 
 double BlockDocumentLayout::layoutBlocks(const BlockList &blocks, double x, double y, double width,
@@ -344,6 +360,8 @@ void BlockDocumentLayout::measure(int index) {
     auto &row = m_rows[index];
     row.texts.clear();
     row.decorations.clear();
+    row.views.clear();
+    row.columns.clear();
     row.height = layoutBlock(row.block, 0, 0, m_metrics.width, true, row);
     if (!row.measured) --m_unmeasured;
     row.measured = true;
@@ -380,6 +398,17 @@ std::optional<BlockDocumentLayout::Hit> BlockDocumentLayout::hitText(QPointF poi
         }
     }
     return Hit{index, best, offset};
+}
+
+std::optional<std::pair<int, int>> BlockDocumentLayout::viewBoxAt(QPointF point) {
+    const int index = rowAt(point.y());
+    if (index < 0) return std::nullopt;
+    const auto &geometry = row(index);
+    const QPointF local(point.x(), point.y() - rowTop(index));
+    for (int i = 0; i < geometry.views.size(); ++i) {
+        if (geometry.views[i].rect.contains(local)) return std::pair{index, i};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::pair<int, int>> BlockDocumentLayout::findTextBox(const QString &blockId) {

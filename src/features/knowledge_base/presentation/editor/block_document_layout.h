@@ -29,15 +29,31 @@ struct BlockTextBox {
     double lineHeight = 0;
 };
 
-// What a row draws besides text: list markers, dividers, toggle arrows and the cards of blocks
-// whose own views come elsewhere.
+// What a row draws besides text: list markers and toggle arrows.
 struct BlockDecoration {
-    enum class Kind { divider, bullet, number, checkbox, quoteBar, toggleArrow, card };
-    Kind kind = Kind::card;
+    enum class Kind { bullet, number, checkbox, quoteBar, toggleArrow, emptyToggle };
+    Kind kind = Kind::bullet;
     QRectF rect;
     bool on = false;
     QString label;
     QString blockId;
+};
+
+// A block drawn by the view of its kind (everything but text, toggles and columns), where it sits.
+struct BlockViewBox {
+    BlockPtr block;
+    bool isTopLevel = false;
+    // In document coordinates relative to the row's top.
+    QRectF rect;
+};
+
+// A column container as laid out side by side: where its dividers are, for resizing.
+struct BlockColumnsBox {
+    BlockPtr block;
+    // In document coordinates relative to the row's top; the whole container.
+    QRectF rect;
+    // The left edge of each divider's 24 px handle, over the gap after column i.
+    QList<double> dividerLefts;
 };
 
 struct BlockRowGeometry {
@@ -46,6 +62,8 @@ struct BlockRowGeometry {
     bool measured = false;
     QList<BlockTextBox> texts;
     QList<BlockDecoration> decorations;
+    QList<BlockViewBox> views;
+    QList<BlockColumnsBox> columns;
 };
 
 // The cached layout of a document's top-level rows. Rows are measured when first needed and
@@ -66,7 +84,15 @@ public:
 
     void setMetrics(const Metrics &metrics);
     const Metrics &metrics() const { return m_metrics; }
-    void setDocument(const DocumentPtr &document);
+    // Which rows a new document replaced: [first, newEnd) now stand where [first, oldEnd) stood,
+    // which were `oldSpan` high; every row outside that range is the same block as before.
+    struct Change {
+        int first = 0;
+        int oldEnd = 0;
+        int newEnd = 0;
+        double oldSpan = 0;
+    };
+    Change setDocument(const DocumentPtr &document);
     const DocumentPtr &document() const { return m_document; }
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
@@ -81,13 +107,13 @@ public:
     double measureRange(double top, double bottom);
     // Measures up to `budget` rows not measured yet; answers whether any remain.
     bool refine(int budget);
+    // Lays out again the row that holds the block, at any depth.
     void invalidateBlock(const QString &blockId);
-    // What a sub-page line is called; its cached title when none is set.
-    void
-    setPageTitleResolver(std::function<QString(const QString &pageId, const QString &cachedTitle)> resolver);
-    // Lays out again every row that may hold a sub-page line, after the page list changed.
-    void invalidatePageRefs();
-
+    void invalidateAll();
+    // The height the view of a block's kind needs for a width; the editor answers from its block
+    // views. Without one every such block is a card.
+    using ViewHeight = std::function<double(const BlockPtr &block, bool topLevel, double width)>;
+    void setViewHeight(ViewHeight viewHeight);
     // The text box under a document point, and the caret offset there.
     struct Hit {
         int row = -1;
@@ -97,6 +123,8 @@ public:
     std::optional<Hit> hitText(QPointF point);
     // Where a block's text box lies, in document coordinates.
     std::optional<std::pair<int, int>> findTextBox(const QString &blockId);
+    // The block view under a document point: its row and its place in the row's views.
+    std::optional<std::pair<int, int>> viewBoxAt(QPointF point);
 
     double fontSizeFor(TextBlockType type) const;
     QFont fontFor(TextBlockType type) const;
@@ -121,5 +149,5 @@ private:
     mutable bool m_topsDirty = true;
     int m_unmeasured = 0;
     int m_lastFoundRow = -1;
-    std::function<QString(const QString &, const QString &)> m_pageTitle;
+    ViewHeight m_viewHeight;
 };

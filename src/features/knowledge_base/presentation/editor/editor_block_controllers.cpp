@@ -28,7 +28,6 @@ BlockTextEditingController *EditorBlockControllers::obtain(const QString &id, co
     entry.controller = std::make_unique<BlockTextEditingController>(text, initialMarks);
     entry.controller->onBackspaceAtStart = std::move(onBackspaceAtStart);
     entry.controller->onOpenLink = [this](const QString &address) { openLink(address); };
-    entry.caret = entry.controller->logicalCaret();
     connect(entry.controller.get(), &BlockTextEditingController::changed, this,
             [this, id] { onControllerNotified(id); });
     return entry.controller.get();
@@ -41,8 +40,11 @@ BlockTextEditingController *EditorBlockControllers::controller(const QString &id
 
 std::optional<int> EditorBlockControllers::caret(const QString &id) const {
     const auto it = m_entries.find(id);
-    if (it == m_entries.end()) return std::nullopt;
-    return it->second.caret;
+    return it == m_entries.end() ? std::nullopt : it->second.caret;
+}
+
+void EditorBlockControllers::recordCaret(const QString &id, int caret) {
+    if (const auto it = m_entries.find(id); it != m_entries.end()) it->second.caret = caret;
 }
 
 void EditorBlockControllers::setFocusedId(const std::optional<QString> &id) {

@@ -36,7 +36,10 @@ public:
                                        std::function<void()> onBackspaceAtStart, Newline onNewline,
                                        Changed onChanged, const TextMarks &initialMarks = {});
     BlockTextEditingController *controller(const QString &id) const;
+    // Where the caret last was in the block; none while it never had one.
     std::optional<int> caret(const QString &id) const;
+    // A caret placed by activating the block, which may leave the controller unchanged.
+    void recordCaret(const QString &id, int caret);
 
     void setFocusedId(const std::optional<QString> &id);
     const std::optional<QString> &focusedId() const { return m_focusedId; }
@@ -57,7 +60,8 @@ private:
         std::unique_ptr<BlockTextEditingController> controller;
         Changed onChanged;
         Newline onNewline;
-        int caret = 0;
+        // The caret the user last left; none until the text was first edited or had a caret.
+        std::optional<int> caret;
     };
     void onControllerNotified(const QString &id);
     void resetTo(const QString &id, const QString &text, const TextMarks &marks);

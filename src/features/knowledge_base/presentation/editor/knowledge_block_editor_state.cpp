@@ -91,6 +91,10 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
 }
 
 void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title) {
+    m_focusedIndex = 0;
+    m_liveBlockId.reset();
+    m_liveIsToggleTitle = false;
+    m_selected.clear();
     m_document = isUnreadable() ? std::move(document) : BlockMutations::ensureTrailingTextBlock(document);
     m_title = std::make_unique<BlockTextEditingController>(title);
     m_title->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
@@ -207,6 +211,7 @@ void KnowledgeBlockEditorState::activateBlock(const QString &blockId, int caret)
     m_liveIsToggleTitle = false;
     m_blocks->setFocusedId(std::nullopt);
     controller->setCaret(caret);
+    m_blocks->recordCaret(blockId, controller->logicalCaret());
     const int index = indexOfBlock(blockId);
     if (index >= 0) m_focusedIndex = index;
     emit activationChanged();

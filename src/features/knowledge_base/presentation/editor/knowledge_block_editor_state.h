@@ -2,16 +2,22 @@
 
 #include "core/async/lifetime.h"
 #include "features/knowledge_base/domain/document/block_edit.h"
+#include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/presentation/editor/editor_block_controllers.h"
 #include "features/knowledge_base/presentation/editor/editor_undo_history.h"
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 
 class Clock;
+class TextBlock;
+
+// A failure the user is told of; the view shows it in the interface's language.
+enum class EditorNotice { enterTitleFirst, togglesCannotNest, imageTooLarge };
 
 // The working document of one page's block editor and every edit that typing, Enter, Backspace
 // and the title make of it. Each edit installs a new immutable document and reports it once,
@@ -91,6 +97,64 @@ public:
     // Any other edit (a block view's change, a move): installs `next` and reports it.
     void install(DocumentPtr next, bool structural);
 
+    // Inserting blocks. A new block goes at the caret of the focused text block (split there),
+    // else after the focused block; the text block after it gets the caret, a toggle its title.
+    void insertBlockAtIndex(InsertBlockType type, int index, std::optional<int> caret = std::nullopt);
+    // Despite the name: at the focused block, at its last caret (0 when it never had one).
+    void insertBlockAtEnd(InsertBlockType type);
+    // From the slash menu of a text block inside a toggle or a column: an empty paragraph there is
+    // replaced, else the block goes after it. Toggles do not nest.
+    void insertContainerChild(const BlockPath &path, InsertBlockType type);
+    void insertToggleFirstChild(int index);
+    void insertSiblingBelow(const BlockPath &path);
+    void insertEmptyBlockBelow(int index);
+    // Around a top-level database block: Enter and Backspace at the start of its title.
+    void insertEmptyBlockAbove(const QString &blockId);
+    void removeEmptyBlockAbove(const QString &blockId);
+    // The type of the live text block (or the focused one).
+    void changeCurrentBlockType(TextBlockType type);
+    // What the block views report: a changed copy of a block, found again by its id.
+    void replaceBlock(const BlockPtr &block, bool isTextEdit);
+    void replaceAtPath(const BlockPath &path, BlockPtr block, bool isTextEdit = false);
+    void transformTextAtPath(const BlockPath &path,
+                             const std::function<BlockPtr(const TextBlock &)> &transform);
+    void removeAtPath(const BlockPath &path);
+    void deleteBlockById(const QString &blockId);
+    // An image from the clipboard, as its encoded bytes; over the limit only a notice.
+    void insertImage(const QByteArray &bytes);
+    static constexpr qsizetype kImageLimit = 5 * 1024 * 1024;
+
+    // The page a "Sub-page" command creates, made at once by the page; none while the page has
+    // no id yet (nothing typed), which the user is told.
+    struct ChildPage {
+        QString id;
+        QString title;
+    };
+    using CreateChildPage = std::function<std::optional<ChildPage>()>;
+    void setCreateChildPage(CreateChildPage create) { m_createChildPage = std::move(create); }
+    // Dragging blocks by their handle. The dragged path and the gap it would land in (a path
+    // addressing the place before which it goes) live here; the view reports where the pointer
+    // is. Each successful drop is one structural change.
+    void startDrag(const BlockPath &path);
+    void endDrag();
+    const std::optional<BlockPath> &draggingPath() const { return m_draggingPath; }
+    const std::optional<BlockPath> &dropHoverPath() const { return m_dropHoverPath; }
+    bool isValidDrop(const std::optional<BlockPath> &source, const BlockPath &target) const;
+    // Whether top-level gap `gap` (before block `gap`) may take the dragged block or selection.
+    bool isValidDropTarget(int gap) const;
+    // The pointer over top-level row `index`, in its lower half or not.
+    void updateHoverFromBlock(int index, bool lowerHalf);
+    // The pointer over a block inside a toggle or column, in its lower half or not.
+    void updateHoverFromContainerChild(const BlockPath &path, bool lowerHalf);
+    void clearDropHover();
+    // Drops the dragged block (or the selection it belongs to) at `target`.
+    void moveBlock(const BlockPath &source, const BlockPath &target);
+    // Puts the dragged block beside the block at `target` in columns (left when `placeBefore`).
+    void createColumnAt(const BlockPath &source, const BlockPath &target, bool placeBefore);
+
+    // Names a new database gets, in the interface's language.
+    void setDatabasePresetNames(DatabasePresetNames names) { m_presetNames = std::move(names); }
+
 signals:
     // After every edit, undo and redo: the page stores this document.
     void documentChanged(const DocumentPtr &document);
@@ -103,6 +167,11 @@ signals:
     void selectionChanged();
     // A page read in the background is in place.
     void loaded();
+    void notice(EditorNotice notice);
+    // A drag started, ended, or its drop place moved.
+    void dragChanged();
+    // A block was inserted by a command; the view brings it into sight.
+    void blockInserted(const QString &blockId);
 
 private:
     void start(DocumentPtr document, const QString &title);
@@ -112,6 +181,12 @@ private:
     void onTitleBackspaceAtStart();
     void reconcileControllers();
     void report(bool structural);
+    BlockPtr makeBlock(InsertBlockType type);
+    std::optional<BlockPtr> realizeSubPage();
+    void setDropHover(std::optional<BlockPath> path);
+    void moveSelectedBlocks(int gap);
+    void moveSelectedBlocksToZone(const BlockPath &target);
+    void installMoved(DocumentPtr next);
 
     Clock &m_clock;
     DocumentPtr m_document;
@@ -127,5 +202,9 @@ private:
     bool m_settingTitle = false;
     std::set<int> m_selected;
     bool m_loading = false;
+    CreateChildPage m_createChildPage;
+    std::optional<BlockPath> m_draggingPath;
+    std::optional<BlockPath> m_dropHoverPath;
+    DatabasePresetNames m_presetNames = DatabasePresetNames::english();
     Lifetime m_lifetime;
 };

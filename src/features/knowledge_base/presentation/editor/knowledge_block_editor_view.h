@@ -2,15 +2,36 @@
 
 #include "core/async/subscription.h"
 #include "features/knowledge_base/presentation/editor/block_document_layout.h"
+#include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
+#include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QRegion>
 
 #include <optional>
 
 class Clock;
+class EditorBlockChrome;
+class EditorBlockViews;
 class QScrollBar;
+
+// The live text as the tools around it see it (slash menu, formatting bar).
+struct LiveTextInfo {
+    QString blockId;
+    // A toggle's title rather than a text block.
+    bool isToggleTitle = false;
+    // Directly in the page; nested blocks insert into their own toggle or column.
+    bool isTopLevel = false;
+    BlockPath path;
+    TextBlockType type = TextBlockType::paragraph;
+    BlockTextEditingController *controller = nullptr;
+    // In view coordinates: the caret, and the whole text of the block.
+    QRectF caretRect;
+    QRectF textRect;
+};
 
 // The block editor of one page as one painted view: the title, every block row from one cached
 // layout, and the caret of the one live text. Read-only rows are painted, never built as
@@ -26,10 +47,30 @@ public:
     void open(DocumentPtr document, const QString &title);
     KnowledgeBlockEditorState &state() { return *m_state; }
 
+    // The views of non-text blocks; kinds not registered show a plain card.
+    void setBlockRowViews(BlockRowViewFactory factory);
+    EditorBlockViews &blockViews() { return *m_blockViews; }
+    EditorBlockChrome &chrome() { return *m_chrome; }
+
+    // Sees every key while a text block or toggle title is live, before the editor; true takes
+    // the key (a menu open over the text navigating with the arrows).
+    using LiveKeyHook = std::function<bool(QKeyEvent *event, const LiveTextInfo &live)>;
+    void setLiveTextKeyHook(LiveKeyHook hook) { m_liveKeyHook = std::move(hook); }
+    // Hears every change of the live text, its caret or selection, and of which text is live
+    // (none: nothing is live any more).
+    using LiveChangeHook = std::function<void(const std::optional<LiveTextInfo> &live)>;
+    void setLiveTextChangeHook(LiveChangeHook hook) { m_liveChangeHook = std::move(hook); }
+    std::optional<LiveTextInfo> liveText() const;
+
     // None: no limit (a full-width page).
     void setMaxWidth(std::optional<double> logical);
-    // The live title of a sub-page's page; none falls back to the line's cached title.
-    void setPageTitleSource(std::function<std::optional<QString>(const QString &pageId)> source);
+    // A sub-page's page as the loaded list has it now; none when the list does not have it, and
+    // the line falls back to its cached title and icon.
+    struct SubPage {
+        QString title;
+        std::optional<QString> iconName;
+    };
+    void setSubPageSource(std::function<std::optional<SubPage>(const QString &pageId)> source);
     void refreshPageTitles();
     // Puts the caret on the nearest text line to a release on the page around the blocks.
     void selectNearestBlock(QPoint viewPosition);
@@ -41,6 +82,12 @@ public:
     // Test hooks into the one layout paint and hit-testing share.
     BlockDocumentLayout &documentLayout() { return m_layout; }
     std::optional<QRectF> caretRect() const;
+    // What the view asked to repaint since the last call: keys and the caret's blink repaint the
+    // rows they change, not the view.
+    QRegion takeDirtyRegion() { return std::exchange(m_dirty, QRegion()); }
+    // The drawn fraction of the caret's height while it blinks: 1 solid, 0 gone.
+    double caretSqueeze() const;
+    bool isCaretBlinking() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -50,6 +97,8 @@ signals:
     void loaded();
     // A sub-page line was clicked; the page decides whether its page can be opened.
     void subPageActivated(const QString &blockId);
+    // Something the user should be told, in the interface's language.
+    void noticeRaised(const QString &message);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -59,13 +108,19 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void openContextMenu(QPointF viewPoint);
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void environmentChanged() override;
     void retranslate() override;
 
 private:
+    friend class EditorBlockChrome;
+    friend class EditorBlockViews;
     struct LiveText {
         BlockTextEditingController *controller = nullptr;
         const QTextLayout *layout = nullptr;
@@ -93,6 +148,7 @@ private:
     void deleteForward(bool word);
     void copySelection(bool cut);
     void pasteText(const QString &text);
+    void pasteImage();
     void updatePrimarySelection();
     void scheduleRefine();
     void paintRows(QPainter &painter, const QRect &clip);
@@ -106,6 +162,16 @@ private:
     void paintRow(QPainter &painter, const BlockRowGeometry &row, double top);
     void paintText(QPainter &painter, const BlockTextBox &box, QPointF origin);
     QString hintFor(const BlockTextBox &box) const;
+    void onActivationChanged();
+    void markDirty(const QRectF &rect);
+    void markAllDirty();
+    // The row of the live text (or the title) across the whole width, in view coordinates.
+    QRectF liveRowRect() const;
+    void markLiveDirty();
+    // The caret is solid while the user types and squeezes again once the keys rest.
+    void caretEdited();
+    void updateCaretBlink();
+    void reportLiveChange();
 
     Clock &m_clock;
     std::unique_ptr<KnowledgeBlockEditorState> m_state;
@@ -131,5 +197,16 @@ private:
     bool m_refineQueued = false;
     QString m_preedit;
     std::unique_ptr<AppLocalizations> m_l10n;
-    std::function<std::optional<QString>(const QString &)> m_pageTitleSource;
+    std::function<std::optional<SubPage>(const QString &)> m_subPageSource;
+    std::unique_ptr<EditorBlockViews> m_blockViews;
+    std::unique_ptr<EditorBlockChrome> m_chrome;
+    LiveKeyHook m_liveKeyHook;
+    LiveChangeHook m_liveChangeHook;
+    QMetaObject::Connection m_liveConnection;
+    QRegion m_dirty;
+    AnimationController *m_caretBlink = nullptr;
+    Subscription m_caretRestart;
+    QRectF m_paintedCaret;
+    QElapsedTimer m_lastDoubleClick;
+    QPointF m_doubleClickPoint;
 };

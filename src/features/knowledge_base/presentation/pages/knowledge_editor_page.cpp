@@ -1,18 +1,32 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
+#include "features/knowledge_base/presentation/database/database_block_row_view.h"
+#include "features/knowledge_base/presentation/database/db_overlay_dialogs.h"
+#include "features/knowledge_base/presentation/database/page_properties_panel.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/desktop_page_overlay.h"
+
 #include "app/shell/tabs/app_tab.h"
 #include "app/shell/tabs/tab_title_scope.h"
+#include "core/async/detached.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/details/knowledge_details_navigation.h"
+#include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
+#include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/editor/tools/editor_text_tools.h"
+#include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/snackbar_utils.h"
 
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 
@@ -21,12 +35,34 @@ constexpr double kContentWidth = 800;
 } // namespace
 
 KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optional<KnowledgeItem> item,
-                                         QStringList initialTagIds, OnClosed onClosed, QWidget *parent)
+                                         QStringList initialTagIds, OnClosed onClosed,
+                                         std::optional<DbPageContext> dbContext, QWidget *parent)
     : KitWidget(parent), m_deps(dependencies), m_onClosed(std::move(onClosed)),
+      m_dbContext(std::move(dbContext)),
       m_cubit(new KnowledgeEditorCubit(std::move(initialTagIds), std::move(item), dependencies.knowledgeBloc,
                                        dependencies.clock, this)) {
     setObjectName(QStringLiteral("KnowledgeEditorPage"));
+    m_childPages = std::make_unique<ChildPageActions>(
+        m_deps.knowledgeBloc, m_deps.clock,
+        [this](const KnowledgeItem &page, bool popup, std::optional<DbPageContext> context,
+               ChildPageActions::Closed closed) {
+            openRowPage(page, popup, std::move(context), std::move(closed));
+        });
+    if (m_dbContext) {
+        m_properties = new PagePropertiesPanel(*m_dbContext, dbDialogs(), m_deps.clock, this);
+        // The panel grows with new properties and hides once its row is gone.
+        if (m_dbContext->notifier) {
+            connect(m_dbContext->notifier, &DbPageSnapshotNotifier::changed, this,
+                    [this] { QTimer::singleShot(0, this, [this] { place(); }); });
+        }
+    }
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
+    m_editor->setBlockRowViews(blockRowViews());
+    new EditorTextTools(*m_editor);
+    new SelectionBarSync(*m_editor);
+    m_editor->state().setCreateChildPage([this] { return createChildPage(); });
+    connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
+            [this](const QString &message) { SnackbarUtils::showError(this, message); });
     m_editor->open(m_cubit->state().content, m_cubit->state().title);
     connect(m_editor, &KnowledgeBlockEditorView::documentChanged, this,
             [this](const DocumentPtr &document) { m_cubit->setDocument(document); });
@@ -35,13 +71,15 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     connect(m_cubit, &StateHolder::stateChanged, this, &KnowledgeEditorPage::onState);
     connect(m_editor, &KnowledgeBlockEditorView::subPageActivated, this, &KnowledgeEditorPage::openSubPage);
     // Sub-page lines show their page's title as the list has it now.
-    m_editor->setPageTitleSource([this](const QString &pageId) -> std::optional<QString> {
-        const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
-        if (!loaded) return std::nullopt;
-        for (const auto &item : loaded->items)
-            if (item.id() == pageId) return item.title();
-        return std::nullopt;
-    });
+    m_editor->setSubPageSource(
+        [this](const QString &pageId) -> std::optional<KnowledgeBlockEditorView::SubPage> {
+            const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledgeBloc.state());
+            if (!loaded) return std::nullopt;
+            for (const auto &item : loaded->items)
+                if (item.id() == pageId)
+                    return KnowledgeBlockEditorView::SubPage{item.title(), item.iconName()};
+            return std::nullopt;
+        });
     connect(&m_deps.knowledgeBloc, &StateHolder::stateChanged, m_editor,
             &KnowledgeBlockEditorView::refreshPageTitles);
     // A long page read in the background may turn out to be a canvas.
@@ -66,9 +104,76 @@ void KnowledgeEditorPage::buildHeader() {
     connect(m_header, &KnowledgeEditorHeader::backRequested, this, &KnowledgeEditorPage::close);
     connect(m_header, &KnowledgeEditorHeader::favoriteToggled, this, [this] { m_cubit->toggleFavorite(); });
     connect(m_header, &KnowledgeEditorHeader::modeToggled, this, [this] { m_cubit->toggleEditorMode(); });
+    connect(m_header, &KnowledgeEditorHeader::detailsRequested, this, [this](std::optional<QPointF> anchor) {
+        auto opening = openKnowledgeDetails(this, *m_cubit, anchor, {.tags = m_deps.tagsBloc});
+        startDetached(std::move(opening), Logger(QStringLiteral("KnowledgeEditorPage")));
+    });
     m_header->show();
     onState();
     place();
+}
+
+BlockRowViewFactory KnowledgeEditorPage::blockRowViews() {
+    BlockRowViewFactory factory = BlockRowViewFactory::standard();
+    EditorBlockRowViews::registerInto(factory, m_deps.fileDialogs);
+    factory.add(BlockKind::database, [this] {
+        return std::make_unique<DatabaseBlockRowView>(DatabaseBlockRowView::Dependencies{
+            .pages = *m_childPages,
+            .settings = m_deps.settings,
+            .clock = m_deps.clock,
+            .dialogs = dbDialogs(),
+            .pageStates = m_deps.pageStates,
+            .ownerPageId = [this] { return m_cubit->state().id; },
+            .insertEmptyBlockAbove =
+                [this](const QString &id) { m_editor->state().insertEmptyBlockAbove(id); },
+            .removeEmptyBlockAbove =
+                [this](const QString &id) { m_editor->state().removeEmptyBlockAbove(id); }});
+    });
+    return factory;
+}
+
+DbDialogFactory &KnowledgeEditorPage::dbDialogs() {
+    if (m_deps.dbDialogs) return *m_deps.dbDialogs;
+    if (!m_ownDialogs) m_ownDialogs = std::make_unique<DbOverlayDialogs>();
+    return *m_ownDialogs;
+}
+
+void KnowledgeEditorPage::openRowPage(const KnowledgeItem &page, bool popup,
+                                      std::optional<DbPageContext> context, ChildPageActions::Closed closed) {
+    auto shared = std::make_shared<ChildPageActions::Closed>(std::move(closed));
+    const auto answer = [shared](std::optional<KnowledgeItem> saved) {
+        if (!*shared) return;
+        auto once = std::exchange(*shared, {});
+        once(std::move(saved));
+    };
+    auto *editorPage = new KnowledgeEditorPage(
+        m_deps, page, {}, [answer](const KnowledgeItem &saved) { answer(saved); }, std::move(context));
+    if (!popup || sizeClass() == WindowSizeClass::compact) {
+        NavigatorTransitions::pushFadeScale(this, editorPage);
+        return;
+    }
+    // A popup: the page in a panel over the dimmed window, with a navigator of its own so that its
+    // back button and its pop detection work as on a full page.
+    auto *navigator = new PageNavigator;
+    navigator->setRoot(editorPage);
+    auto *overlay = new DesktopPageOverlay(navigator, {.maxWidth = 760, .maxHeightFraction = 0.82});
+    NavigatorTransitions::showFadeScaleDialog(this, overlay,
+                                              [answer](std::optional<QVariant>) { answer(std::nullopt); },
+                                              {.barrierOpacity = 0.45, .ownSurface = true, .panel = true});
+}
+
+std::optional<KnowledgeBlockEditorState::ChildPage> KnowledgeEditorPage::createChildPage() {
+    const QString parentId = m_cubit->state().id;
+    if (parentId.isEmpty()) return std::nullopt;
+    const QDateTime now = m_deps.clock.now();
+    const QString title = l10n()->untitled();
+    const KnowledgeItem child({.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                               .title = title,
+                               .parentId = parentId,
+                               .createdAt = now,
+                               .updatedAt = now});
+    m_deps.knowledgeBloc.add(AddKnowledgeItemEvent{child});
+    return KnowledgeBlockEditorState::ChildPage{child.id(), title};
 }
 
 void KnowledgeEditorPage::popLater() {
@@ -225,7 +330,17 @@ void KnowledgeEditorPage::place() {
     if (!m_header) return;
     const int headerHeight = m_header->sizeHint().height();
     m_header->setGeometry(0, 0, width(), headerHeight);
-    const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
+    int top = headerHeight;
+    if (m_properties && m_properties->isVisible()) {
+        // The row's properties sit under the header, in the editor's content column.
+        const int inset = ipx(sizeClass() == WindowSizeClass::compact ? 24 : 59);
+        const int panelHeight = m_properties->heightForWidth(width() - 2 * inset) > 0
+                                    ? m_properties->heightForWidth(width() - 2 * inset)
+                                    : m_properties->sizeHint().height();
+        m_properties->setGeometry(inset, top, std::max(0, width() - 2 * inset), panelHeight);
+        top += panelHeight;
+    }
+    const QRect body(0, top, width(), std::max(0, height() - top));
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/usecases/usecase.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/database/child_page_actions.h"
+#include "features/knowledge_base/presentation/database/db_page_context.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QPointer>
@@ -8,7 +13,13 @@
 #include <functional>
 #include <optional>
 
+class BlockRowViewFactory;
 class Clock;
+class FileDialogs;
+class DbDialogFactory;
+class DbOverlayDialogs;
+class PagePropertiesPanel;
+class SettingsBloc;
 class KnowledgeBloc;
 class KnowledgeBlockEditorView;
 class KnowledgeCanvasEditor;
@@ -16,6 +27,7 @@ class KnowledgeEditorCubit;
 class KnowledgeEditorHeader;
 class PageNavigator;
 class TabHandles;
+class TagsBloc;
 
 // The screen of one knowledge page: its header and the block editor, or the canvas for a page in
 // canvas mode. It owns the page's state holder, names the desktop tab it sits in after the title,
@@ -26,12 +38,24 @@ public:
     struct Dependencies {
         KnowledgeBloc &knowledgeBloc;
         Clock &clock;
+        // Picks pictures for image blocks; none leaves their placeholder inert.
+        FileDialogs *fileDialogs = nullptr;
+        // The tags the details offer; none offers no tags.
+        const TagsBloc *tagsBloc = nullptr;
+        // What database blocks use besides: the settings (the timeline's hour labels), the
+        // store's page states (their first reconciliation) and their dialogs (the page's own
+        // overlay dialogs when none).
+        SettingsBloc *settings = nullptr;
+        std::function<ResultTask<QHash<QString, PageStoreState>>(QStringList pageIds)> pageStates = {};
+        DbDialogFactory *dbDialogs = nullptr;
     };
     using OnClosed = std::function<void(const KnowledgeItem &saved)>;
 
-    // No item opens a new page with `initialTagIds`.
+    // No item opens a new page with `initialTagIds`. A database row's page gets the row's context
+    // and shows its properties under the header.
     KnowledgeEditorPage(Dependencies dependencies, std::optional<KnowledgeItem> item = std::nullopt,
-                        QStringList initialTagIds = {}, OnClosed onClosed = {}, QWidget *parent = nullptr);
+                        QStringList initialTagIds = {}, OnClosed onClosed = {},
+                        std::optional<DbPageContext> dbContext = std::nullopt, QWidget *parent = nullptr);
     ~KnowledgeEditorPage() override;
 
     KnowledgeEditorCubit &cubit() const { return *m_cubit; }
@@ -39,6 +63,7 @@ public:
     KnowledgeEditorHeader *header() const { return m_header; }
     bool isCanvasShown() const { return m_canvas != nullptr; }
     KnowledgeCanvasEditor *canvas() const { return m_canvas; }
+    PagePropertiesPanel *propertiesPanel() const { return m_properties; }
     // The tab's title for the current state: the trimmed title, else "Untitled".
     QString tabTitle() const;
 
@@ -62,9 +87,21 @@ private:
     // Opens the page a sub-page line points to, when the loaded list has it, and refreshes the
     // line's cached title and icon from the page as it was left.
     void openSubPage(const QString &blockId);
+    // The views of the editor's non-text blocks, with what they need from this page.
+    BlockRowViewFactory blockRowViews();
+    // The page a "Sub-page" command makes: "Untitled", under this page, stored at once.
+    std::optional<KnowledgeBlockEditorState::ChildPage> createChildPage();
+    DbDialogFactory &dbDialogs();
+    // A database row's page: pushed as a full page, or in a dialog on wide windows when asked.
+    void openRowPage(const KnowledgeItem &page, bool popup, std::optional<DbPageContext> context,
+                     ChildPageActions::Closed closed);
 
     Dependencies m_deps;
     OnClosed m_onClosed;
+    std::optional<DbPageContext> m_dbContext;
+    std::unique_ptr<DbOverlayDialogs> m_ownDialogs;
+    std::unique_ptr<ChildPageActions> m_childPages;
+    PagePropertiesPanel *m_properties = nullptr;
     KnowledgeEditorCubit *m_cubit;
     KnowledgeEditorHeader *m_header = nullptr;
     KnowledgeBlockEditorView *m_editor = nullptr;

@@ -8,6 +8,7 @@
 #include "core/lan_sync/lan_sync_service.h"
 #include "core/platform/platform_call.h"
 #include "features/settings/presentation/utils/avatar_loader.h"
+#include "features/settings/presentation/utils/joined_subtree.h"
 #include "features/settings/presentation/utils/settings_style.h"
 #include "features/settings/presentation/utils/sync_settings_format.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_avatar.h"
@@ -467,6 +468,7 @@ void SyncSettingsPage::rebuild() {
     QWidget *content = buildContent();
     if (QWidget *old = m_scroll->takeWidget()) old->deleteLater();
     m_scroll->setWidget(content);
+    announceJoinedSubtree(content);
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
@@ -500,6 +502,17 @@ QWidget *SyncSettingsPage::buildContent() {
         logoutButton->setText(text->syncLogOut());
         logoutButton->setAutoRaise(true);
         logoutButton->setCursor(Qt::PointingHandCursor);
+        // A text button in the accent, which is the same in every look; under the window's style
+        // sheet it would otherwise take the application's text colour, unreadable on dark looks.
+        const QColor accent = SettingsStyle::accent();
+        logoutButton->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; font-weight: 600; border: none; background: transparent;"
+                           " padding: 6px 10px; border-radius: 8px; }"
+                           " QToolButton:hover, QToolButton:focus { background: rgba(%2, %3, %4, 30); }")
+                .arg(accent.name())
+                .arg(accent.red())
+                .arg(accent.green())
+                .arg(accent.blue()));
         QObject::connect(logoutButton, &QToolButton::clicked, this, [this] { logout(); });
         const QString name = m_profileName.value_or(QString());
         auto *account = row(AppIcon::symbol(0xE7FD), SettingsStyle::accent(), name,

@@ -175,6 +175,17 @@ TEST_F(KnowledgeRepositoryImplTest, ReorderingKeepsPositionsOfMissingPages) {
     EXPECT_EQ(stored("B").sortOrder, 2);
 }
 
+TEST_F(KnowledgeRepositoryImplTest, StoreStatesTellDeletedPagesFromPagesNotSyncedYet) {
+    add(aPage("live"));
+    add(aPage("gone"));
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("gone"))));
+    const auto states = await(repository().getPageStoreStates({"live", "gone", "later"}));
+    ASSERT_TRUE(states);
+    EXPECT_EQ(states->value("live"), PageStoreState::live);
+    EXPECT_EQ(states->value("gone"), PageStoreState::deleted);
+    EXPECT_EQ(states->value("later"), PageStoreState::notStored);
+}
+
 TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
     add(aPage("A"));
     ASSERT_TRUE(RawFile(filePath()).execute("DROP TABLE knowledge_items"));
@@ -195,5 +206,7 @@ TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
     }
     EXPECT_EQ(await(repository().getItems()).error(), DatabaseFailure("knowledge.db.loadFailed"));
     EXPECT_EQ(await(repository().getItemById(QStringLiteral("A"))).error(),
+              DatabaseFailure("knowledge.db.loadFailed"));
+    EXPECT_EQ(await(repository().getPageStoreStates({"A"})).error(),
               DatabaseFailure("knowledge.db.loadFailed"));
 }

@@ -62,10 +62,11 @@ void wheel(QWidget *target, QPointF at, QPoint angle, Qt::KeyboardModifiers modi
 
 class KnowledgeCanvasEditorTest : public ::testing::Test {
 protected:
-    void open(const QString &content, QSize size = {1000, 600}) {
+    // A window that is to hold the keyboard must be shown to become active.
+    void open(const QString &content, QSize size = {1000, 600}, bool activatable = false) {
         editor = std::make_unique<KnowledgeCanvasEditor>(
             content, [this](const QString &text) { reports.append(text); });
-        editor->setAttribute(Qt::WA_DontShowOnScreen);
+        if (!activatable) editor->setAttribute(Qt::WA_DontShowOnScreen);
         editor->resize(size);
         editor->show();
         QCoreApplication::processEvents();
@@ -429,4 +430,223 @@ TEST(KnowledgeCanvasEditorScaleTest, AtAnInterfaceScaleTheViewportIsLogicalAndDr
     EXPECT_EQ(editor->sceneIndex().entry("a")->rect.topLeft(), QPointF(120, 100));
     editor->trigger(Action::textCard);
     EXPECT_EQ(editor->controller()->scene()->nodes().last()->rect(), QRectF(50, 80, 400, 140));
+}
+
+// The keyboard path on the plane ----------------------------------------------------------------
+
+namespace {
+
+class KnowledgeCanvasKeysTest : public KnowledgeCanvasEditorTest {
+protected:
+    // Opens with the plane holding the keyboard, as after a click on empty space.
+    void openFocused(const QString &content, QSize size = {1000, 600}) {
+        open(content, size, true);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        editor->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(editor->hasFocus());
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), modifiers);
+    }
+};
+
+} // namespace
+
+TEST_F(KnowledgeCanvasKeysTest, ArrowsMoveAndAltArrowsResizeTheSelectionOneUndoStepPerPress) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, {110, 100, 180, 120}},
+        {Qt::Key_Left, Qt::NoModifier, {90, 100, 180, 120}},
+        {Qt::Key_Up, Qt::NoModifier, {100, 90, 180, 120}},
+        {Qt::Key_Down, Qt::ShiftModifier, {100, 101, 180, 120}},
+        {Qt::Key_Left, Qt::ShiftModifier, {99, 100, 180, 120}},
+        {Qt::Key_Right, Qt::AltModifier, {100, 100, 190, 120}},
+        {Qt::Key_Up, Qt::AltModifier, {100, 100, 180, 110}},
+        {Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, {100, 100, 180, 121}},
+        {Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier, {100, 100, 179, 120}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString());
+        reports.clear();
+        openFocused(canvasContent({shape("a", {100, 100, 180, 120}, 2), shape("b", {400, 100, 50, 50}, 1)}));
+        editor->trigger(Action::rectangle);
+        editor->trigger(Action::undo);
+        reports.clear();
+        key(Qt::Key_Tab);
+        ASSERT_EQ(editor->selectedId(), u"a"_qs);
+        const int depth = editor->controller()->undoDepth();
+        key(c.key, c.modifiers);
+        EXPECT_EQ(node("a")->rect(), c.expected);
+        EXPECT_EQ(editor->controller()->undoDepth(), depth + 1);
+        EXPECT_EQ(reports.size(), 1);
+        EXPECT_EQ(lastReported()->canvas()->nodes()[0]->rect(), c.expected);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(node("a")->rect(), QRectF(100, 100, 180, 120));
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(node("a")->rect(), c.expected);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(node("a")->rect(), c.expected);
+    }
+}
+
+TEST_F(KnowledgeCanvasKeysTest, KeyMovesLiftTheNodeAndResizingStopsAtFortyEightWithoutAnEmptyStep) {
+    openFocused(canvasContent({shape("low", {100, 100, 50, 50}, 1), shape("high", {120, 120, 100, 100}, 5)}));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(editor->selectedId(), u"low"_qs);
+    key(Qt::Key_Right);
+    EXPECT_EQ(node("low")->z(), 6) << "moved like a drag: to the front";
+    key(Qt::Key_Right);
+    EXPECT_EQ(node("low")->z(), 6) << "already in front: no restacking";
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(node("low")->rect(), QRectF(120, 100, 48, 50));
+    const int depth = editor->controller()->undoDepth();
+    const auto reported = reports.size();
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(node("low")->rect(), QRectF(120, 100, 48, 50));
+    EXPECT_EQ(editor->controller()->undoDepth(), depth);
+    EXPECT_EQ(reports.size(), reported);
+}
+
+TEST_F(KnowledgeCanvasKeysTest, TabWalksTheNodesInReadingOrderBringsThemIntoViewAndThenLeaves) {
+    // Listed out of order; the third lies below the viewport.
+    openFocused(canvasContent({shape("second", {400, 50, 100, 100}), shape("third", {50, 1500, 100, 100}),
+                               shape("first", {50, 50, 100, 100}), card("fourth", {300, 1500, 400, 140})}));
+    QStringList walked;
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_Tab);
+        walked.append(editor->selectedId().value_or(QString()));
+        const QRectF shown(at(node(walked.last())->rect().topLeft()),
+                           at(node(walked.last())->rect().bottomRight()));
+        EXPECT_TRUE(QRectF(editor->rect()).contains(shown)) << walked.last().toStdString();
+    }
+    EXPECT_EQ(walked, (QStringList{"first", "second", "third", "fourth"}));
+    ASSERT_FALSE(reports.isEmpty()) << "the view moved and was stored";
+    EXPECT_EQ(lastReported()->canvas()->offset(), editor->camera().storedOffset());
+
+    // Past the last node the focus moves on to the toolbar; back from it lands on the last node.
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(editor->toolbar()->hasFocus());
+    EXPECT_EQ(editor->selectedId(), u"fourth"_qs);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(editor->hasFocus());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editor->selectedId(), u"third"_qs);
+
+    // Tabbing into the plane without a selection picks the first node.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(editor->selectedId());
+    editor->toolbar()->setFocus();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->selectedId(), u"fourth"_qs) << "tabbing back in lands on the last";
+}
+
+TEST_F(KnowledgeCanvasKeysTest, EnterAndF2EditTextNodesEscapeClosesThenDeselectsAndDeleteRemoves) {
+    openFocused(
+        canvasContent({card("t", {0, 0, 400, 140}, "Hi"), shape("s", {0, 200, 180, 120}),
+                       InkNode::create({{0, 0}, {10, 10}},
+                                       {.id = "i", .x = 0, .y = 400, .width = 10, .height = 10, .z = 1})}));
+    for (const int k : {int(Qt::Key_Return), int(Qt::Key_F2)}) {
+        key(Qt::Key_Tab);
+        ASSERT_EQ(editor->selectedId(), u"t"_qs);
+        key(k);
+        ASSERT_EQ(editor->editingId(), u"t"_qs);
+        ASSERT_TRUE(editor->textEditor()->hasFocus());
+        // The live field takes the keys: arrows and Delete edit text, not the node.
+        key(Qt::Key_Left);
+        key(Qt::Key_Delete);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(editor->editingId());
+        EXPECT_EQ(node("t")->rect(), QRectF(0, 0, 400, 140));
+        EXPECT_EQ(node("t")->as<BlockNode>()->block()->as<TextBlock>()->text(),
+                  k == Qt::Key_F2 ? QString() : u"H"_qs);
+        EXPECT_TRUE(editor->hasFocus()) << "the plane has the keyboard again";
+        EXPECT_EQ(editor->selectedId(), u"t"_qs);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(editor->selectedId());
+    }
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(editor->selectedId(), u"s"_qs);
+    key(Qt::Key_Enter);
+    EXPECT_EQ(editor->editingId(), u"s"_qs);
+    key(Qt::Key_Escape);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(editor->selectedId(), u"i"_qs);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(editor->editingId()) << "ink has no text";
+
+    key(Qt::Key_Backspace);
+    EXPECT_FALSE(node("i"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(node("t"));
+    EXPECT_EQ(scene()->nodes().size(), 1);
+
+    // With nothing to close, Escape is left to whatever holds the canvas.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor.get(), &escape);
+    EXPECT_FALSE(escape.isAccepted());
+}
+
+TEST_F(KnowledgeCanvasKeysTest, ZoomKeysZoomAboutTheCentreAndResetTheView) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        double zoom;
+    };
+    const Case cases[] = {{Qt::Key_Equal, Qt::ControlModifier, 1.2},
+                          {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1.2},
+                          {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1.2},
+                          {Qt::Key_Minus, Qt::ControlModifier, 1 / 1.2},
+                          {Qt::Key_0, Qt::ControlModifier, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        reports.clear();
+        openFocused(canvasContent({shape("a", {0, 0, 100, 100})}, {}, 2, {40, 40}));
+        const QPointF centre = editor->camera().toScene({500, 300});
+        key(c.key, c.modifiers);
+        EXPECT_NEAR(editor->camera().scale(), c.zoom * (c.key == Qt::Key_0 ? 1 : 2), 1e-9);
+        if (c.key != Qt::Key_0) {
+            EXPECT_NEAR((editor->camera().toScene({500, 300}) - centre).manhattanLength(), 0, 1e-9);
+        }
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(lastReported()->canvas()->zoom(), editor->camera().storedZoom());
+    }
+}
+
+TEST_F(KnowledgeCanvasKeysTest, TheSelectionWearsAFocusRingOnlyWhileTheKeyboardIsUsed) {
+    openFocused(canvasContent({shape("a", {100, 100, 180, 120}), shape("b", {500, 100, 180, 120})}));
+    const QPoint ringPoint = at({100, 200}).toPoint() - QPoint(4, 0);
+    const auto ringShown = [&] {
+        const QImage image = editor->grab().toImage();
+        // Anywhere in the ring's 2-pixel line, a blue that the grid and the node do not use.
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = image.pixelColor(ringPoint + QPoint(dx, 0));
+            if (c.blue() > c.red() + 60) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(ringShown());
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(editor->showsKeyboardFocus());
+    EXPECT_TRUE(ringShown());
+    click(editor.get(), at({550, 150}));
+    EXPECT_EQ(editor->selectedId(), u"b"_qs);
+    EXPECT_FALSE(editor->showsKeyboardFocus());
+    EXPECT_FALSE(ringShown());
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(editor->selectedId(), u"a"_qs);
+    EXPECT_TRUE(ringShown());
+    click(editor.get(), at({550, 150}));
+    key(Qt::Key_Down);
+    EXPECT_TRUE(editor->showsKeyboardFocus());
+    editor->toolbar()->setFocus();
+    EXPECT_FALSE(editor->showsKeyboardFocus());
 }

@@ -1,13 +1,18 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
+#include "shared/animations/animation_clock.h"
+
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -259,3 +264,107 @@ TEST_F(KnowledgeBlockEditorViewTest, ABandHeldNearTheBottomScrollsEvery16msUntil
 }
 
 } // namespace
+
+TEST_F(KnowledgeBlockEditorViewTest, AKeyAndTheCaretBlinkRepaintOnlyWhatTheyChange) {
+    AnimationClock::set(&clock);
+    const auto restore = qScopeGuard([] { AnimationClock::set(nullptr); });
+    BlockList blocks;
+    for (int i = 0; i < 30; ++i)
+        blocks << TextBlock::create(u"Line %1"_qs.arg(i), {.id = u"b%1"_qs.arg(i)});
+    open(blocks);
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    ASSERT_TRUE(view.hasFocus());
+    view.state().activateBlock(u"b5"_qs, 2);
+    view.repaint();
+    view.takeDirtyRegion();
+    const auto rowOf = [&](const QString &id) {
+        const int row = view.state().indexOfBlock(id);
+        const double top = view.caretRect()->center().y();
+        return std::pair{row, top};
+    };
+
+    QTest::keyClicks(&view, u"x"_qs);
+    const QRect typed = view.takeDirtyRegion().boundingRect();
+    const auto [row, caretY] = rowOf(u"b5"_qs);
+    const double rowHeight = view.documentLayout().rowTop(row + 1) - view.documentLayout().rowTop(row);
+    EXPECT_TRUE(typed.contains(QPoint(view.width() / 2, qRound(caretY))));
+    EXPECT_LE(typed.height(), rowHeight + 4) << "the row typed into, not the view";
+    EXPECT_DOUBLE_EQ(view.caretSqueeze(), 1) << "solid while typing";
+
+    // Half a second after the last key the caret squeezes again, repainting only its own box.
+    view.repaint();
+    view.takeDirtyRegion();
+    clock.advance(std::chrono::milliseconds(700));
+    ASSERT_TRUE(view.isCaretBlinking());
+    EXPECT_LT(view.caretSqueeze(), 1);
+    const QRect blink = view.takeDirtyRegion().boundingRect();
+    EXPECT_FALSE(blink.isEmpty());
+    EXPECT_LE(blink.height(), view.caretRect()->height() + 8);
+    EXPECT_LE(blink.width(), view.caretRect()->width() + 8);
+
+    // A caret move within the line repaints that line only.
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_LE(view.takeDirtyRegion().boundingRect().height(), rowHeight + 8);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, ATripleClickSelectsTheWholeTextOfTheBlock) {
+    open({TextBlock::create(u"one two three"_qs, {.id = u"a"_qs})});
+    const QPoint at = pointAt(u"a"_qs, 5);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, at);
+    auto *controller = view.state().liveController();
+    ASSERT_NE(controller, nullptr);
+    const auto word = controller->selection();
+    EXPECT_EQ(controller->logicalText().mid(word.start(), word.end() - word.start()).trimmed(), u"two"_qs)
+        << "a double click takes the word";
+    QTest::mousePress(&view, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at);
+    EXPECT_EQ(controller->selection().start(), 0);
+    EXPECT_EQ(controller->selection().end(), 13);
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, AClickOnAnOpenEmptyToggleAddsItsFirstLine) {
+    open({ToggleBlock::create({}, true, u"t"_qs, u"Toggle"_qs), TextBlock::create(u""_qs)});
+    const auto &row = view.documentLayout().row(0);
+    const auto body =
+        std::find_if(row.decorations.begin(), row.decorations.end(), [](const auto &decoration) {
+            return decoration.kind == BlockDecoration::Kind::emptyToggle;
+        });
+    ASSERT_NE(body, row.decorations.end());
+    // The body sits below the title, whose caret gives the row's place on screen.
+    view.state().activateToggleTitle(u"t"_qs, 0);
+    const QRectF title = *view.caretRect();
+    view.state().deactivate();
+    const auto &titleBox = row.texts.first();
+    const QPointF click(title.left() + body->rect.center().x() - titleBox.rect.left(),
+                        title.center().y() + body->rect.center().y() -
+                            (titleBox.rect.top() + titleBox.lineHeight / 2));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, click.toPoint());
+    const auto *toggle = view.state().document()->blocks().at(0)->as<ToggleBlock>();
+    ASSERT_EQ(toggle->children().size(), 1);
+    EXPECT_EQ(view.state().liveBlockId(), toggle->children().first()->id());
+}
+
+TEST_F(KnowledgeBlockEditorViewTest, PastingAnImageInsertsItUpToFiveMebibytesAndStillPastesText) {
+    open({TextBlock::create(u"a"_qs, {.id = u"a"_qs})});
+    QSignalSpy notices(&view, &KnowledgeBlockEditorView::noticeRaised);
+    const auto offer = [](qsizetype size) {
+        auto *mime = new QMimeData;
+        mime->setData(u"image/png"_qs, QByteArray(size, 'x'));
+        mime->setText(u"!"_qs);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    view.state().activateBlock(u"a"_qs, 1);
+    offer(KnowledgeBlockEditorState::kImageLimit + 1);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(view.state().document()->blocks().size(), 1);
+    EXPECT_EQ(textOf(view.state().document(), 0), u"a!"_qs) << "the text still pastes";
+
+    offer(KnowledgeBlockEditorState::kImageLimit);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(notices.size(), 1);
+    ASSERT_GE(view.state().document()->blocks().size(), 2);
+    EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::image);
+}

@@ -12,6 +12,7 @@
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
@@ -157,8 +158,9 @@ TEST_F(KnowledgeEditorPageTest, ASubPageLineOpensOnlyAPageItFindsAndTakesItsNewT
         QStringList shown;
         auto &layout = page->editor()->documentLayout();
         for (int i = 0; i < layout.rowCount(); ++i)
-            for (const auto &decoration : layout.row(i).decorations)
-                shown << decoration.label;
+            for (const auto &box : layout.row(i).views)
+                if (const auto *line = box.block->as<PageRefBlock>())
+                    shown << page->editor()->blockViews().subPageTitle(*line);
         return shown;
     };
     EXPECT_EQ(labels(), (QStringList{u"Child"_qs, u"Gone"_qs}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/utils/color_palette.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QList>
@@ -10,9 +11,7 @@
 #include <optional>
 
 // The ten activity colours as 32-bit ARGB, in display order.
-inline constexpr std::array<qint64, 10> kActivityPalette{0xFFE53935, 0xFFE8922A, 0xFFFFCC00, 0xFF00C853,
-                                                         0xFF3D7FC4, 0xFF4A6FD4, 0xFF9B6DCA, 0xFFE87CA0,
-                                                         0xFF4EC9C9, 0xFF9E9E9E};
+inline constexpr const auto &kActivityPalette = kColorPalette;
 
 // The no-colour circle, then one circle per palette colour, wrapped and aligned to the end.
 // Circles are 22 px on desktop and 28 px on compact. A click, or Left/Right and Space, chooses;

@@ -85,10 +85,10 @@ void SegmentedTile::applyLook() {
             QStringLiteral("QPushButton { border: 1px solid %1; border-radius: %2px; padding: 0 %3px; "
                            "background: transparent; color: %4; }"
                            "QPushButton:checked { background: %5; color: white; border-color: %5; }")
-                .arg(colors().border.name())
+                .arg(colors().border.name(QColor::HexArgb))
                 .arg(ipx(8))
                 .arg(ipx(12))
-                .arg(colors().textPrimary.name())
+                .arg(colors().textPrimary.name(QColor::HexArgb))
                 .arg(accent));
     }
 }

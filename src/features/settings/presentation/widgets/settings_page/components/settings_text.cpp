@@ -43,6 +43,11 @@ void SettingsText::setColor(std::optional<QColor> color) {
 }
 
 QFont SettingsText::font() const {
+    // A parent re-measuring on a scale change may ask before this text has heard of the change.
+    if (m_font && m_fontScale != scale()) {
+        m_font.reset();
+        m_metrics.reset();
+    }
     if (m_font) return *m_font;
     const AppTextTheme &text = theme().text;
     TextStyle style = text.bodyMedium;
@@ -72,11 +77,13 @@ QFont SettingsText::font() const {
     }
     if (m_weight) style = style.withWeight(*m_weight);
     m_font = fontFor(style);
+    m_fontScale = scale();
     return *m_font;
 }
 
 const QFontMetricsF &SettingsText::metrics() const {
-    if (!m_metrics) m_metrics.emplace(font());
+    const QFont current = font();
+    if (!m_metrics) m_metrics.emplace(current);
     return *m_metrics;
 }
 

@@ -49,5 +49,6 @@ private:
     std::optional<int> m_weight;
     std::optional<QColor> m_color;
     mutable std::optional<QFont> m_font;
+    mutable double m_fontScale = 0;
     mutable std::optional<QFontMetricsF> m_metrics;
 };

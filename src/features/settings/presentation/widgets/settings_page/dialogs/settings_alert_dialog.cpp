@@ -1,5 +1,6 @@
 #include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
 
+#include "features/settings/presentation/utils/settings_style.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "shared/animations/fade_scale_dialog.h"
 
@@ -26,9 +27,7 @@ SettingsAlertDialog::SettingsAlertDialog(const QString &title, QWidget *content,
     for (const Action &action : actions) {
         auto *button = new QPushButton(action.label);
         button->setCursor(Qt::PointingHandCursor);
-        if (action.destructive)
-            button->setStyleSheet(
-                QStringLiteral("QPushButton { color: %1; }").arg(theme().errorColor.name()));
+        m_destructive.append(action.destructive);
         connect(button, &QPushButton::clicked, this, [this, action] {
             if (!action.keepsOpen) emit closeRequested();
             if (action.run) action.run();
@@ -41,6 +40,30 @@ SettingsAlertDialog::SettingsAlertDialog(const QString &title, QWidget *content,
     column->addLayout(row);
     setMinimumWidth(ipx(360));
     setMaximumWidth(ipx(640));
+    styleButtons();
+}
+
+void SettingsAlertDialog::environmentChanged() {
+    styleButtons();
+    KitWidget::environmentChanged();
+}
+
+void SettingsAlertDialog::styleButtons() {
+    const QColor accent = SettingsStyle::accent();
+    for (qsizetype i = 0; i < m_buttons.size(); ++i) {
+        const QColor text = m_destructive[i] ? theme().errorColor : accent;
+        m_buttons[i]->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-weight: 600;"
+                           " padding: %2px %3px; border-radius: %4px; }"
+                           " QPushButton:hover, QPushButton:focus { background: rgba(%5, %6, %7, 30); }")
+                .arg(text.name())
+                .arg(ipx(8))
+                .arg(ipx(14))
+                .arg(ipx(10))
+                .arg(text.red())
+                .arg(text.green())
+                .arg(text.blue()));
+    }
 }
 
 FadeScaleDialog *SettingsAlertDialog::show(QWidget *context, const QString &title, QWidget *content,

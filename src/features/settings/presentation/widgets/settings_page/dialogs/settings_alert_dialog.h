@@ -34,6 +34,13 @@ public:
 signals:
     void closeRequested();
 
+protected:
+    void environmentChanged() override;
+
 private:
+    // Text buttons in the accent, a destructive one in the look's error colour.
+    void styleButtons();
+
     QList<QPushButton *> m_buttons;
+    QList<bool> m_destructive;
 };

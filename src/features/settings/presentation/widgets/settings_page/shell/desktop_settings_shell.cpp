@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "features/settings/presentation/utils/auth_state_mixin.h"
+#include "features/settings/presentation/utils/joined_subtree.h"
 #include "features/settings/presentation/utils/settings_style.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/sections/account_settings_section.h"
@@ -246,6 +247,7 @@ void DesktopSettingsShell::showDetail() {
     // The old page goes with its section state (developer mode among it).
     if (QWidget *old = m_detail->takeWidget()) old->deleteLater();
     m_detail->setWidget(page);
+    announceJoinedSubtree(page);
 }
 
 void DesktopSettingsShell::retranslate() {

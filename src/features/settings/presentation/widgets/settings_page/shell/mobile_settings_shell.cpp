@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "features/settings/presentation/utils/auth_state_mixin.h"
+#include "features/settings/presentation/utils/joined_subtree.h"
 #include "features/settings/presentation/utils/settings_style.h"
 #include "features/settings/presentation/widgets/settings_page/sections/account_settings_section.h"
 #include "features/settings/presentation/widgets/settings_page/sections/developer_settings_section.h"
@@ -101,6 +102,7 @@ void MobileSettingsShell::buildColumn() {
     column->addStretch(1);
     if (QWidget *old = m_scroll->takeWidget()) old->deleteLater();
     m_scroll->setWidget(canvas);
+    announceJoinedSubtree(canvas);
     m_back->raise();
 }
 

@@ -1,0 +1,453 @@
+#include "features/knowledge_base/presentation/database/database_board_view.h"
+
+#include "features/knowledge_base/domain/database/database_row_operations.h"
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "shared/widgets/icon_fonts.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+constexpr double kColumnWidth = 216;
+constexpr double kColumnGap = 20;
+constexpr double kHeaderHeight = 36;
+constexpr double kCardGap = 8;
+constexpr double kCardPadding = 12;
+constexpr double kAddCardHeight = 36;
+constexpr double kMinBoardHeight = 120;
+constexpr int kMaxCardTitle = 2000;
+} // namespace
+
+DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
+    : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void DatabaseBoardView::setBlock(DatabaseBlockPtr block) {
+    m_block = std::move(block);
+    relayout();
+    if (m_editor && !m_editingGroup) {
+        if (!cardRect(m_editRowId).isValid())
+            endEdit();
+        else
+            m_editor->setGeometry(
+                cardRect(m_editRowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8)).toAlignedRect());
+    }
+}
+
+void DatabaseBoardView::setTexts(DatabaseTexts texts) {
+    m_texts = std::move(texts);
+    relayout();
+}
+
+void DatabaseBoardView::environmentChanged() {
+    KitWidget::environmentChanged();
+    m_cardHeights.clear();
+    relayout();
+}
+
+QSize DatabaseBoardView::sizeHint() const {
+    return QSize(int(m_width), int(std::ceil(m_height)));
+}
+
+double DatabaseBoardView::cardHeight(const QString &title) const {
+    // Wrapping a title is the costly part of a regroup; titles rarely change between two.
+    const auto cached = m_cardHeights.constFind(title);
+    if (cached != m_cardHeights.constEnd()) return *cached;
+    const double height = measureCard(title);
+    m_cardHeights.insert(title, height);
+    return height;
+}
+
+double DatabaseBoardView::measureCard(const QString &title) const {
+    const QFont font = fontFor(theme().text.bodyMedium);
+    const double textWidth = px(kColumnWidth) - 2 * px(kCardPadding) - px(16);
+    const QRectF bounds = QFontMetricsF(font).boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap,
+                                                           title.isEmpty() ? m_texts.enterTitle : title);
+    return std::max(px(44), bounds.height() * 1.05 + 2 * px(10));
+}
+
+void DatabaseBoardView::relayout() {
+    if (!m_block) return;
+    const auto groups = DbBoardGroups::build(*m_block, m_texts.noStatus);
+    m_columns.clear();
+    double x = 0;
+    double tallest = px(kMinBoardHeight);
+    for (const auto &group : groups) {
+        ColumnBox box;
+        box.group = group;
+        box.header = QRectF(x, 0, px(kColumnWidth), px(kHeaderHeight));
+        double y = box.header.bottom() + px(4);
+        for (const auto &card : group.cards) {
+            const double h = cardHeight(card.title);
+            box.cards.append({card.rowId, QRectF(x, y, px(kColumnWidth), h)});
+            y += h + px(kCardGap);
+        }
+        box.addCardRow = QRectF(x, y, px(kColumnWidth), px(kAddCardHeight));
+        y = box.addCardRow.bottom() + px(8);
+        tallest = std::max(tallest, y);
+        const double iconsRight = box.header.right() - px(4);
+        box.addIcon = QRectF(iconsRight - px(22), box.header.top() + (box.header.height() - px(22)) / 2,
+                             px(22), px(22));
+        box.deleteIcon = group.optionId
+                             ? QRectF(box.addIcon.left() - px(22), box.addIcon.top(), px(22), px(22))
+                             : QRectF();
+        const double nameLeft = x + px(8) + (group.colorIndex ? px(20) : 0);
+        box.name = QRectF(nameLeft, box.header.top(),
+                          box.deleteIcon.isValid() ? box.deleteIcon.left() - px(30) - nameLeft
+                                                   : box.addIcon.left() - px(30) - nameLeft,
+                          box.header.height());
+        m_columns.append(box);
+        x += px(kColumnWidth) + px(kColumnGap);
+    }
+    // Every column reaches down as far as the tallest, so each is a drop area to the bottom.
+    for (auto &box : m_columns)
+        box.rect = QRectF(box.header.left(), 0, px(kColumnWidth), tallest);
+    const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
+    m_addColumn =
+        QRectF(x, 0, QFontMetricsF(font).horizontalAdvance(m_texts.addGroup) + px(16), px(kHeaderHeight));
+    m_width = m_addColumn.right();
+    m_height = tallest;
+    m_scrollX = std::clamp(m_scrollX, 0.0, std::max(0.0, m_width - width()));
+    updateGeometry();
+    update();
+}
+
+QRectF DatabaseBoardView::cardRect(const QString &rowId) const {
+    for (const auto &column : m_columns) {
+        for (const auto &card : column.cards) {
+            if (card.rowId == rowId) return card.rect.translated(-m_scrollX, 0);
+        }
+    }
+    return {};
+}
+
+QRectF DatabaseBoardView::openIconRect(const QString &rowId) const {
+    const QRectF card = cardRect(rowId);
+    if (!card.isValid()) return {};
+    return QRectF(card.right() - px(8) - px(16), card.top() + px(8), px(16), px(16));
+}
+
+int DatabaseBoardView::columnIndexAt(double x) const {
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (x >= m_columns[i].rect.left() && x < m_columns[i].rect.right()) return i;
+    }
+    return -1;
+}
+
+void DatabaseBoardView::paintCard(QPainter &painter, const QRectF &rect, const QString &title,
+                                  bool withOpenIcon) const {
+    const auto &c = colors();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(c.border, px(1)));
+    painter.setBrush(theme().isDark ? c.raisedSurface : c.surface);
+    painter.drawRoundedRect(rect.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
+    const QFont font = fontFor(theme().text.bodyMedium);
+    painter.setFont(font);
+    painter.setPen(title.isEmpty() ? c.textSecondary : c.textPrimary);
+    painter.drawText(rect.adjusted(px(kCardPadding), px(10), -px(kCardPadding) - px(16), -px(10)),
+                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                     title.isEmpty() ? m_texts.enterTitle : title);
+    if (withOpenIcon) {
+        IconFonts::paint(painter, QRectF(rect.right() - px(8) - px(16), rect.top() + px(8), px(16), px(16)),
+                         DbIcons::kNorthEast, c.textSecondary, px(14));
+    }
+}
+
+void DatabaseBoardView::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    const auto &c = colors();
+    const QRectF exposed = QRectF(event->rect()).translated(m_scrollX, 0);
+    painter.translate(-m_scrollX, 0);
+    const QFont font = fontFor(theme().text.bodyMedium);
+    const QFont bold = fontFor(theme().text.bodyMedium.withWeight(600));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const auto &column = m_columns[i];
+        if (!column.rect.intersects(exposed)) continue;
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_dragging && m_dropColumn == i) {
+            QColor tint = c.accentBlue;
+            tint.setAlphaF(0.06);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tint);
+            painter.drawRoundedRect(column.rect, px(12), px(12));
+        }
+        const auto &group = column.group;
+        if (group.colorIndex) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(dbOptionColor(*group.colorIndex));
+            painter.drawEllipse(
+                QRectF(column.header.left() + px(8), column.header.center().y() - px(7), px(14), px(14)));
+        }
+        if (!(m_editor && m_editingGroup && m_editOptionId == group.optionId)) {
+            painter.setFont(bold);
+            painter.setPen(group.optionId ? (group.label.isEmpty() ? c.textSecondary : c.textPrimary)
+                                          : c.textSecondary);
+            const QString label =
+                group.optionId && group.label.isEmpty() ? m_texts.groupNameHint : group.label;
+            painter.drawText(column.name, Qt::AlignVCenter | Qt::AlignLeft,
+                             QFontMetricsF(bold).elidedText(label, Qt::ElideRight, column.name.width()));
+        }
+        painter.setFont(font);
+        painter.setPen(c.textSecondary);
+        painter.drawText(
+            QRectF(column.name.right() + px(4), column.header.top(), px(26), column.header.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, QString::number(group.cards.size()));
+        if (m_hoveredHeader == i && column.deleteIcon.isValid()) {
+            IconFonts::paint(painter, column.deleteIcon, DbIcons::kDeleteOutline, c.textSecondary, px(16));
+        }
+        IconFonts::paint(painter, column.addIcon, DbIcons::kAdd, c.textSecondary, px(18));
+        for (const auto &card : column.cards) {
+            if (!card.rect.intersects(exposed)) continue;
+            const auto index = DatabaseRowOperations::indexOfRow(*m_block, card.rowId);
+            const QString title = index ? m_block->rows()[*index].cachedTitle() : QString();
+            painter.setOpacity(m_dragging && m_pressedRowId == card.rowId ? 0.3 : 1.0);
+            if (m_editor && !m_editingGroup && m_editRowId == card.rowId) {
+                paintCard(painter, card.rect, QStringLiteral(" "), true);
+            } else {
+                paintCard(painter, card.rect, title, !(m_dragging && m_pressedRowId == card.rowId));
+            }
+            painter.setOpacity(1.0);
+        }
+        painter.setPen(QPen(c.border, px(1)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(column.addCardRow.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(10),
+                                px(10));
+        IconFonts::paint(painter,
+                         QRectF(column.addCardRow.left() + px(10), column.addCardRow.top(), px(16),
+                                column.addCardRow.height()),
+                         DbIcons::kAdd, c.textSecondary, px(16));
+        painter.setPen(c.textSecondary);
+        painter.drawText(column.addCardRow.adjusted(px(32), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         m_texts.addCard);
+        if (m_dragging && m_dropColumn == i && m_hoverIndex) {
+            // The marker sits above the card the index names, or below the last one.
+            QList<QRectF> others;
+            for (const auto &card : column.cards) {
+                if (card.rowId != m_pressedRowId) others.append(card.rect);
+            }
+            const double y =
+                *m_hoverIndex < others.size()
+                    ? others[*m_hoverIndex].top() - px(kCardGap) / 2
+                    : (others.isEmpty() ? column.header.bottom() + px(2) : others.last().bottom() + px(4));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.accentBlue);
+            painter.drawRoundedRect(QRectF(column.rect.left(), y - px(1.5), column.rect.width(), px(3)),
+                                    px(1.5), px(1.5));
+        }
+    }
+    painter.setFont(fontFor(theme().text.bodySmall.withWeight(600)));
+    painter.setPen(c.textSecondary);
+    painter.drawText(m_addColumn, Qt::AlignCenter, m_texts.addGroup);
+    if (m_dragging && m_pressedRowId) {
+        const QRectF source = cardRect(*m_pressedRowId).translated(m_scrollX, 0);
+        const auto index = DatabaseRowOperations::indexOfRow(*m_block, *m_pressedRowId);
+        const QRectF feedback(m_dragPoint - m_grabOffset + QPointF(m_scrollX, 0),
+                              QSizeF(px(200), source.height()));
+        painter.setOpacity(0.9);
+        paintCard(painter, feedback, index ? m_block->rows()[*index].cachedTitle() : QString(), false);
+        painter.setOpacity(1.0);
+    }
+}
+
+void DatabaseBoardView::updateDrop(QPointF point) {
+    const QPointF content = point + QPointF(m_scrollX, 0);
+    const int column = rect().contains(point.toPoint()) ? columnIndexAt(content.x()) : -1;
+    if (column < 0) {
+        m_dropColumn.reset();
+        m_hoverIndex.reset();
+        return;
+    }
+    m_dropColumn = column;
+    // The dragged card's top edge against the middles of the column's other cards.
+    const double dragTop = content.y() - m_grabOffset.y();
+    QList<std::optional<double>> middles;
+    for (const auto &card : m_columns[column].cards) {
+        if (card.rowId != m_pressedRowId) middles.append(card.rect.center().y());
+    }
+    m_hoverIndex = DbBoardGroups::insertIndex(middles, dragTop);
+}
+
+void DatabaseBoardView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !m_block) return KitWidget::mousePressEvent(event);
+    const QPointF point = event->position();
+    const QPointF content = point + QPointF(m_scrollX, 0);
+    if (m_editor) endEdit();
+    if (m_addColumn.contains(content)) {
+        if (m_callbacks.addColumn) m_callbacks.addColumn();
+        return;
+    }
+    const int index = columnIndexAt(content.x());
+    if (index < 0) return;
+    const auto &column = m_columns[index];
+    if (column.header.contains(content)) {
+        if (column.addIcon.contains(content)) {
+            if (m_callbacks.addCard) m_callbacks.addCard(column.group.optionId);
+        } else if (column.deleteIcon.contains(content) && m_hoveredHeader == index) {
+            if (m_callbacks.deleteColumn) m_callbacks.deleteColumn(*column.group.optionId);
+        } else if (column.group.optionId && column.name.contains(content)) {
+            beginEdit(QString(), column.group.optionId);
+        }
+        return;
+    }
+    if (column.addCardRow.contains(content)) {
+        if (m_callbacks.addCard) m_callbacks.addCard(column.group.optionId);
+        return;
+    }
+    for (const auto &card : column.cards) {
+        if (!card.rect.contains(content)) continue;
+        if (openIconRect(card.rowId).contains(point)) {
+            if (m_callbacks.openRow) m_callbacks.openRow(card.rowId);
+            return;
+        }
+        m_pressedRowId = card.rowId;
+        m_pressPoint = point;
+        m_grabOffset = content - card.rect.topLeft();
+        return;
+    }
+}
+
+void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
+    const QPointF point = event->position();
+    if (m_pressedRowId && (event->buttons() & Qt::LeftButton)) {
+        if (!m_dragging && (point - m_pressPoint).manhattanLength() >= 3) m_dragging = true;
+        if (m_dragging) {
+            m_dragPoint = point;
+            updateDrop(point);
+            update();
+        }
+        return;
+    }
+    const QPointF content = point + QPointF(m_scrollX, 0);
+    std::optional<int> header;
+    const int index = columnIndexAt(content.x());
+    if (index >= 0 && m_columns[index].header.contains(content)) header = index;
+    if (header != m_hoveredHeader) {
+        m_hoveredHeader = header;
+        update();
+    }
+}
+
+void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
+    if (!m_pressedRowId) return KitWidget::mouseReleaseEvent(event);
+    const QString rowId = *m_pressedRowId;
+    const bool dragged = std::exchange(m_dragging, false);
+    m_pressedRowId.reset();
+    const auto column = m_dropColumn;
+    const auto index = m_hoverIndex;
+    m_dropColumn.reset();
+    m_hoverIndex.reset();
+    update();
+    if (!dragged) {
+        beginEdit(rowId, std::nullopt);
+        return;
+    }
+    // A drop outside every column does nothing.
+    if (!column || !m_callbacks.moveCard) return;
+    int others = 0;
+    for (const auto &card : m_columns[*column].cards)
+        others += card.rowId != rowId;
+    m_callbacks.moveCard(rowId, m_columns[*column].group.optionId, index.value_or(others));
+}
+
+void DatabaseBoardView::leaveEvent(QEvent *event) {
+    if (m_hoveredHeader) {
+        m_hoveredHeader.reset();
+        update();
+    }
+    KitWidget::leaveEvent(event);
+}
+
+void DatabaseBoardView::wheelEvent(QWheelEvent *event) {
+    const QPoint delta = event->angleDelta();
+    const int sideways =
+        delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
+    if (sideways == 0 || m_width <= width()) return event->ignore();
+    m_scrollX = std::clamp(m_scrollX - sideways / 120.0 * px(48), 0.0, std::max(0.0, m_width - width()));
+    update();
+}
+
+void DatabaseBoardView::beginEdit(const QString &rowId, const std::optional<QString> &optionId) {
+    endEdit();
+    m_editingGroup = optionId.has_value();
+    m_editRowId = rowId;
+    m_editOptionId = optionId;
+    auto *editor = new QLineEdit(this);
+    editor->setObjectName(QStringLiteral("dbBoardEditor"));
+    editor->setFrame(false);
+    editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    editor->setMaxLength(kMaxCardTitle);
+    QRectF place;
+    if (m_editingGroup) {
+        for (const auto &column : m_columns) {
+            if (column.group.optionId == optionId) {
+                place = column.name.translated(-m_scrollX, 0);
+                editor->setText(column.group.label);
+                editor->setPlaceholderText(m_texts.groupNameHint);
+            }
+        }
+        editor->setFont(fontFor(theme().text.bodyMedium.withWeight(600)));
+    } else {
+        place = cardRect(rowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8));
+        const auto index = DatabaseRowOperations::indexOfRow(*m_block, rowId);
+        editor->setText(index ? m_block->rows()[*index].cachedTitle() : QString());
+        editor->setPlaceholderText(m_texts.enterTitle);
+        editor->setFont(fontFor(theme().text.bodyMedium));
+        editor->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    editor->setGeometry(place.toAlignedRect());
+    editor->installEventFilter(this);
+    editor->setProperty("edited", false);
+    connect(editor, &QLineEdit::textEdited, this, [this, editor](const QString &text) {
+        editor->setProperty("edited", true);
+        if (m_editingGroup) {
+            if (m_callbacks.renameColumn && m_editOptionId) m_callbacks.renameColumn(*m_editOptionId, text);
+        } else if (m_callbacks.renameRow) {
+            m_callbacks.renameRow(m_editRowId, text);
+        }
+    });
+    m_editor = editor;
+    editor->show();
+    editor->setFocus(Qt::MouseFocusReason);
+    update();
+}
+
+void DatabaseBoardView::endEdit() {
+    if (!m_editor) return;
+    QLineEdit *editor = m_editor;
+    m_editor = nullptr;
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    if (!m_editingGroup && editor->property("edited").toBool() && m_callbacks.renameFinished) {
+        m_callbacks.renameFinished(m_editRowId);
+    }
+    update();
+}
+
+bool DatabaseBoardView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                endEdit();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            QPointer<QLineEdit> editor = m_editor;
+            QTimer::singleShot(0, this, [this, editor] {
+                if (editor && editor == m_editor && !editor->hasFocus()) endEdit();
+            });
+        }
+    }
+    return KitWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "features/knowledge_base/domain/database/db_board_groups.h"
+#include "features/knowledge_base/domain/database/db_change.h"
+#include "features/knowledge_base/presentation/database/database_texts.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+
+#include <QLineEdit>
+
+// A database block as a board: one column per option of its first select column, cards dragged
+// between and within them with the mouse held. One painted widget over a cached layout; at most
+// one live editor (a card title or a group name).
+class DatabaseBoardView final : public KitWidget {
+    Q_OBJECT
+public:
+    struct Callbacks {
+        std::function<void(const QString &rowId)> openRow;
+        std::function<void(const QString &rowId, const QString &title)> renameRow;
+        std::function<void(const QString &rowId)> renameFinished;
+        std::function<void(const std::optional<QString> &optionId)> addCard;
+        std::function<void(const QString &rowId, const std::optional<QString> &optionId, int index)> moveCard;
+        std::function<void()> addColumn;
+        std::function<void(const QString &optionId, const QString &label)> renameColumn;
+        std::function<void(const QString &optionId)> deleteColumn;
+    };
+    struct CardBox {
+        QString rowId;
+        QRectF rect;
+    };
+    struct ColumnBox {
+        DbBoardGroup group;
+        QRectF rect;
+        QRectF header;
+        QRectF name;
+        QRectF deleteIcon;
+        QRectF addIcon;
+        QRectF addCardRow;
+        QList<CardBox> cards;
+    };
+
+    DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent = nullptr);
+    void setBlock(DatabaseBlockPtr block);
+    void setTexts(DatabaseTexts texts);
+
+    const QList<ColumnBox> &columns() const { return m_columns; }
+    QRectF addColumnRect() const { return m_addColumn.translated(-m_scrollX, 0); }
+    QRectF cardRect(const QString &rowId) const;
+    QRectF openIconRect(const QString &rowId) const;
+    QPointF scrolled(QPointF content) const { return content - QPointF(m_scrollX, 0); }
+    std::optional<int> hoverIndex() const { return m_hoverIndex; }
+    QLineEdit *liveEditor() const { return m_editor; }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return int(std::ceil(m_height)); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void environmentChanged() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void relayout();
+    int columnIndexAt(double x) const;
+    void updateDrop(QPointF point);
+    void beginEdit(const QString &rowId, const std::optional<QString> &optionId);
+    void endEdit();
+    void paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const;
+    double cardHeight(const QString &title) const;
+    double measureCard(const QString &title) const;
+
+    DatabaseTexts m_texts;
+    Callbacks m_callbacks;
+    DatabaseBlockPtr m_block;
+    QList<ColumnBox> m_columns;
+    mutable QHash<QString, double> m_cardHeights;
+    QRectF m_addColumn;
+    double m_width = 0;
+    double m_height = 0;
+    double m_scrollX = 0;
+
+    std::optional<int> m_hoveredHeader;
+    std::optional<QString> m_pressedRowId;
+    QPointF m_pressPoint;
+    QPointF m_grabOffset;
+    bool m_dragging = false;
+    QPointF m_dragPoint;
+    std::optional<int> m_dropColumn;
+    std::optional<int> m_hoverIndex;
+
+    QPointer<QLineEdit> m_editor;
+    QString m_editRowId;
+    std::optional<QString> m_editOptionId;
+    bool m_editingGroup = false;
+};

@@ -1,0 +1,241 @@
+#include "features/knowledge_base/presentation/database/database_gallery_view.h"
+
+#include "core/clock/clock.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/database/child_page_actions.h"
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
+#include "shared/utils/icon_names.h"
+#include "shared/widgets/content_preview_grid.h"
+#include "shared/widgets/icon_fonts.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock, DatabaseTexts texts,
+                                         Callbacks callbacks, QWidget *parent)
+    : KitWidget(parent), m_knowledge(knowledge), m_clock(clock), m_texts(std::move(texts)),
+      m_callbacks(std::move(callbacks)) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });
+    connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this,
+            [this](const QString &) { rebuildCards(); });
+}
+
+void DatabaseGalleryView::setBlock(DatabaseBlockPtr block) {
+    m_block = std::move(block);
+    rebuildCards();
+}
+
+void DatabaseGalleryView::setTexts(DatabaseTexts texts) {
+    m_texts = std::move(texts);
+    rebuildCards();
+}
+
+void DatabaseGalleryView::environmentChanged() {
+    KitWidget::environmentChanged();
+    relayout();
+}
+
+void DatabaseGalleryView::rebuildCards() {
+    if (!m_block) return;
+    const bool showPreview = m_block->activeView().showCardPreview();
+    QHash<QString, const KnowledgeItem *> pages;
+    if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledge.state())) {
+        pages.reserve(loaded->items.size());
+        for (const auto &item : loaded->items)
+            pages.insert(item.id(), &item);
+    }
+    m_cards.clear();
+    for (const auto &row : m_block->rows()) {
+        Card card{row.id(), {}, {}, {}, false};
+        const KnowledgeItem *page =
+            row.pageId() && !row.pageId()->isEmpty() ? pages.value(*row.pageId()) : nullptr;
+        card.hasPage = page != nullptr;
+        card.title = page && !page->title().isEmpty() ? page->title()
+                     : !row.cachedTitle().isEmpty()   ? row.cachedTitle()
+                                                      : m_texts.enterTitle;
+        if (page) card.iconName = page->iconName();
+        // Previews are cached per page and content; a missing one arrives later on its own.
+        if (page && showPreview)
+            card.preview = KnowledgePreviewCache::instance().preview(*page).value_or(QString());
+        m_cards.append(std::move(card));
+    }
+    relayout();
+}
+
+std::optional<double> DatabaseGalleryView::cardExtent() const {
+    if (m_block && m_block->activeView().showCardPreview()) return std::nullopt;
+    return sizeClass() == WindowSizeClass::compact ? 64.0 : 52.0;
+}
+
+double DatabaseGalleryView::gridHeight(double width) const {
+    const auto delegate = ContentPreviewGridDelegate::forWidth(sizeClass(), width / scale(), cardExtent());
+    return delegate.totalHeight(int(m_cards.size()) + 1, width / scale()) * scale();
+}
+
+int DatabaseGalleryView::heightForWidth(int width) const {
+    return int(std::ceil(gridHeight(width)));
+}
+
+QSize DatabaseGalleryView::sizeHint() const {
+    return QSize(ipx(400), heightForWidth(width() > 0 ? width() : ipx(400)));
+}
+
+void DatabaseGalleryView::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    relayout();
+}
+
+void DatabaseGalleryView::relayout() {
+    const double logicalWidth = std::max(1.0, width() / scale());
+    const auto delegate = ContentPreviewGridDelegate::forWidth(sizeClass(), logicalWidth, cardExtent());
+    m_rects.clear();
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const QRectF cell = delegate.cellRect(i, logicalWidth);
+        m_rects.append(QRectF(cell.topLeft() * scale(), cell.size() * scale()));
+    }
+    const QRectF add = delegate.cellRect(int(m_cards.size()), logicalWidth);
+    m_addCard = QRectF(add.topLeft() * scale(), add.size() * scale());
+    updateGeometry();
+    update();
+}
+
+QRectF DatabaseGalleryView::cardRect(int index) const {
+    return index >= 0 && index < m_rects.size() ? m_rects[index] : QRectF();
+}
+
+QString DatabaseGalleryView::titleAt(int index) const {
+    return index >= 0 && index < m_cards.size() ? m_cards[index].title : QString();
+}
+
+std::optional<QString> DatabaseGalleryView::previewAt(int index) const {
+    return index >= 0 && index < m_cards.size() ? m_cards[index].preview : std::nullopt;
+}
+
+std::optional<int> DatabaseGalleryView::cardAt(QPointF point) const {
+    for (int i = 0; i < m_rects.size(); ++i) {
+        if (m_rects[i].contains(point)) return i;
+    }
+    return std::nullopt;
+}
+
+void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto &c = colors();
+    const QFont titleFont = fontFor(theme().text.bodyMedium.withWeight(600));
+    const QFont previewFont = fontFor(theme().text.bodySmall);
+    const auto hoverTarget = m_lifted ? cardAt(m_dragPoint) : std::nullopt;
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const QRectF rect = m_rects[i];
+        if (!rect.intersects(event->rect())) continue;
+        const auto &card = m_cards[i];
+        const bool lifted = m_lifted && m_pressedRowId == card.rowId;
+        painter.setOpacity(lifted ? 0.35 : 1.0);
+        painter.setPen(QPen(hoverTarget == i && !lifted ? c.accentBlue : c.border, px(1)));
+        painter.setBrush(c.surface);
+        painter.drawRoundedRect(rect.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
+        const AppIcon icon = IconNames::iconFromName(card.iconName).value_or(DbIcons::kDescription);
+        const bool titleOnly = !card.preview;
+        const QRectF inner = rect.adjusted(px(12), px(10), -px(12), -px(10));
+        if (titleOnly) {
+            IconFonts::paint(painter, QRectF(inner.left(), inner.top(), px(20), inner.height()), icon,
+                             c.textSecondary, px(18));
+            painter.setFont(titleFont);
+            painter.setPen(c.textPrimary);
+            const QRectF text = inner.adjusted(px(28), 0, 0, 0);
+            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                             QFontMetricsF(titleFont).elidedText(card.title, Qt::ElideRight, text.width()));
+        } else {
+            IconFonts::paint(painter, QRectF(inner.left(), inner.top(), px(20), px(20)), icon,
+                             c.textSecondary, px(18));
+            painter.setFont(titleFont);
+            painter.setPen(c.textPrimary);
+            const QRectF titleRect(inner.left(), inner.top() + px(26), inner.width(), px(22));
+            painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
+                             QFontMetricsF(titleFont).elidedText(card.title, Qt::ElideRight, inner.width()));
+            painter.setFont(previewFont);
+            painter.setPen(c.textSecondary);
+            painter.drawText(QRectF(inner.left(), titleRect.bottom() + px(4), inner.width(),
+                                    inner.bottom() - titleRect.bottom() - px(4)),
+                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *card.preview);
+        }
+    }
+    painter.setOpacity(1.0);
+    painter.setPen(QPen(c.border, px(1), Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(m_addCard.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
+    IconFonts::paint(painter, m_addCard, DbIcons::kAdd, c.textSecondary, px(24));
+    if (m_lifted && m_pressedRowId) {
+        for (int i = 0; i < m_cards.size(); ++i) {
+            if (m_cards[i].rowId != *m_pressedRowId) continue;
+            QRectF floating = m_rects[i];
+            floating.moveCenter(m_dragPoint);
+            painter.setOpacity(0.9);
+            painter.setPen(QPen(c.accentBlue, px(1.5)));
+            painter.setBrush(c.surface);
+            painter.drawRoundedRect(floating, px(12), px(12));
+            painter.setFont(titleFont);
+            painter.setPen(c.textPrimary);
+            painter.drawText(floating.adjusted(px(12), 0, -px(12), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                             QFontMetricsF(titleFont).elidedText(m_cards[i].title, Qt::ElideRight,
+                                                                 floating.width() - px(24)));
+            painter.setOpacity(1.0);
+        }
+    }
+}
+
+void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return KitWidget::mousePressEvent(event);
+    const QPointF point = event->position();
+    if (m_addCard.contains(point)) {
+        if (m_callbacks.addRow) m_callbacks.addRow();
+        return;
+    }
+    const auto index = cardAt(point);
+    if (!index) return;
+    m_pressedRowId = m_cards[*index].rowId;
+    m_pressPoint = point;
+    m_dragPoint = point;
+    m_lifted = false;
+    m_liftTimer = m_clock.singleShot(std::chrono::milliseconds(kLiftDelayMs), this, [this] {
+        if (!m_pressedRowId) return;
+        m_lifted = true;
+        update();
+    });
+}
+
+void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
+    if (!m_pressedRowId) return;
+    m_dragPoint = event->position();
+    if (!m_lifted && (m_dragPoint - m_pressPoint).manhattanLength() > 8) {
+        // Moving before the hold ends is no lift (the page may be scrolling instead).
+        m_liftTimer = {};
+        m_pressedRowId.reset();
+        return;
+    }
+    if (m_lifted) update();
+}
+
+void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
+    if (!m_pressedRowId) return KitWidget::mouseReleaseEvent(event);
+    const QString rowId = *m_pressedRowId;
+    const bool lifted = std::exchange(m_lifted, false);
+    m_pressedRowId.reset();
+    m_liftTimer = {};
+    update();
+    if (!lifted) {
+        if (m_callbacks.openRow) m_callbacks.openRow(rowId);
+        return;
+    }
+    const auto target = cardAt(event->position());
+    // The card's own place and the add card refuse it; a drop elsewhere does nothing.
+    if (!target || m_cards[*target].rowId == rowId || !m_callbacks.moveRowOnto) return;
+    m_callbacks.moveRowOnto(rowId, m_cards[*target].rowId);
+}

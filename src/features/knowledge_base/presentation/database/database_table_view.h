@@ -1,0 +1,135 @@
+#pragma once
+
+#include "features/knowledge_base/domain/database/db_change.h"
+#include "features/knowledge_base/presentation/database/database_table_layout.h"
+#include "features/knowledge_base/presentation/database/database_texts.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+
+#include <QLineEdit>
+
+// A database block as a table: one painted widget over a cached layout, with at most one live
+// text editor (the cell being typed in). Rows and columns leave by id, never by index, so a
+// report that arrives after the block changed still names the right row.
+class AnimationController;
+
+class DatabaseTableView final : public KitWidget {
+    Q_OBJECT
+public:
+    struct Callbacks {
+        std::function<void(const QString &columnId, QPoint globalPosition)> openColumnMenu;
+        std::function<void(const QString &columnId, double delta)> resizeColumn;
+        std::function<void()> resizeEnd;
+        std::function<void()> addColumn;
+        std::function<void()> addRow;
+        std::function<void(const QString &rowId)> insertRowBelow;
+        std::function<void(const QString &rowId, const QString &title)> renameRow;
+        // Typing a title ended: the row page takes the title once per finished edit.
+        std::function<void(const QString &rowId)> renameFinished;
+        std::function<void(const QString &rowId)> openRow;
+        std::function<void(const QString &rowId)> deleteRow;
+        std::function<void(const QString &rowId, int insertIndex)> reorderRow;
+        std::function<void(const QString &rowId, const QString &columnId, const std::optional<Json> &value)>
+            cellChanged;
+        std::function<void(const QString &rowId, const QString &columnId)> editOptions;
+        std::function<void(const QString &rowId, const QString &columnId)> pickDate;
+        std::function<void(const QString &rowId, QPoint globalPosition)> showRowMenu;
+    };
+
+    DatabaseTableView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent = nullptr);
+
+    void setBlock(DatabaseBlockPtr block);
+    void setGutterWidth(double logical);
+    void setTexts(DatabaseTexts texts);
+    const DatabaseTableLayout &layoutCache() const { return m_layout; }
+    double scrollX() const { return m_scrollX; }
+    void setScrollX(double x);
+    bool isCompact() const;
+    std::optional<QString> selectedRowId() const { return m_selectedRowId; }
+    std::optional<QString> hoveredRowId() const { return m_hoveredRowId; }
+    std::optional<int> dropIndex() const { return m_dropIndex; }
+    // How much of the row gutter (handle, insert button) shows: it fades over 150 ms.
+    double gutterShownOpacity() const { return gutterOpacity(); }
+    QLineEdit *liveEditor() const { return m_editor; }
+    // Where things are, in this widget's coordinates (scrolled), for tests and the walk-through.
+    QRectF cellRectOf(int row, int column) const;
+    QRectF headerRectOf(int column) const;
+    QRectF handleRectOf(int row) const;
+    QRectF insertRectOf(int row) const;
+    QRectF openIconRectOf(int row) const;
+    QRectF newRowRect() const;
+    QRectF addPropertyRect() const;
+    // The compact action bar's buttons: open, up, down, delete; empty without a selection.
+    QList<QRectF> actionButtonRects() const;
+    // Opens the editor on a text, number or title cell; other types answer false.
+    bool beginEdit(int row, int column);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void environmentChanged() override;
+
+private:
+    enum class EditKind { none, title, text, number };
+    void relayout();
+    double effectiveGutter() const;
+    QPointF toContent(QPointF point) const { return point + QPointF(m_scrollX, 0); }
+    void endEdit();
+    void placeEditor();
+    void editNextTextCell(bool backwards);
+    void activateCell(int row, int column, QPointF contentPoint);
+    void paintHeader(QPainter &painter, const QRectF &exposed) const;
+    void paintRows(QPainter &painter, const QRectF &exposed) const;
+    void paintGrid(QPainter &painter, const QRectF &exposed) const;
+    void paintGutter(QPainter &painter) const;
+    void paintActionBar(QPainter &painter) const;
+    double gutterOpacity() const;
+    void setHoveredRow(std::optional<QString> rowId);
+
+    DatabaseTexts m_texts;
+    Callbacks m_callbacks;
+    DatabaseBlockPtr m_block;
+    DatabaseTableLayout m_layout;
+    double m_gutterLogical = 24;
+    double m_scrollX = 0;
+
+    std::optional<QString> m_hoveredRowId;
+    // The row whose gutter shows, kept while it fades out after the pointer left it.
+    std::optional<QString> m_gutterRowId;
+    AnimationController *m_gutterFade = nullptr;
+    std::optional<QString> m_selectedRowId;
+    std::optional<QString> m_draggedRowId;
+    std::optional<int> m_dropIndex;
+    double m_dragY = 0;
+    std::optional<QString> m_resizingColumnId;
+    double m_resizeLastX = 0;
+    bool m_pressedOnHandle = false;
+    QPointF m_pressPoint;
+
+    struct RowMeasure {
+        QString key;
+        double height = 0;
+    };
+    QHash<QString, RowMeasure> m_rowMeasures;
+
+    QPointer<QLineEdit> m_editor;
+    EditKind m_editKind = EditKind::none;
+    QString m_editRowId;
+    QString m_editColumnId;
+};

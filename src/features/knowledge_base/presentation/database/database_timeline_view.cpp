@@ -1,0 +1,352 @@
+#include "features/knowledge_base/presentation/database/database_timeline_view.h"
+
+#include "core/clock/clock.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/time_format_x.h"
+#include "features/knowledge_base/domain/database/database_row_operations.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/database/child_page_actions.h"
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "shared/animations/animation_controller.h"
+#include "shared/utils/hairline.h"
+#include "shared/utils/icon_names.h"
+#include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/timeline/timeline_metrics.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr double kBandTop = 20;
+constexpr double kBandBottom = 70;
+constexpr double kLaneHeight = 38;
+} // namespace
+
+DatabaseTimelineView::DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBloc *settings, Clock &clock,
+                                           DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
+    : KitWidget(parent), m_knowledge(knowledge), m_settings(settings), m_clock(clock),
+      m_texts(std::move(texts)), m_callbacks(std::move(callbacks)), m_now(clock.now()) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_pulse = new AnimationController(std::chrono::seconds(2), this);
+    connect(m_pulse, &AnimationController::ticked, this, [this] { update(); });
+    connect(m_pulse, &AnimationController::finished, this, [this] {
+        if (!isVisible()) return;
+        if (m_pulse->isReversing())
+            m_pulse->forward(false);
+        else
+            m_pulse->reverse();
+    });
+    if (m_settings) connect(m_settings, &StateHolder::stateChanged, this, [this] { update(); });
+    connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { m_pageIndexValid = false; });
+    scheduleTick();
+}
+
+DatabaseTimelineView::~DatabaseTimelineView() = default;
+
+void DatabaseTimelineView::scheduleTick() {
+    m_tick = m_clock.singleShot(std::chrono::seconds(60), this, [this] {
+        m_now = m_clock.now();
+        relayout();
+        scheduleTick();
+    });
+}
+
+bool DatabaseTimelineView::isPulsing() const {
+    return m_pulse->isRunning();
+}
+
+void DatabaseTimelineView::showEvent(QShowEvent *event) {
+    KitWidget::showEvent(event);
+    m_pulse->forward();
+    scrollToTodayOnce();
+}
+
+void DatabaseTimelineView::hideEvent(QHideEvent *event) {
+    KitWidget::hideEvent(event);
+    m_pulse->stop();
+}
+
+void DatabaseTimelineView::setBlock(DatabaseBlockPtr block) {
+    m_block = std::move(block);
+    relayout();
+}
+
+void DatabaseTimelineView::setTexts(DatabaseTexts texts) {
+    m_texts = std::move(texts);
+    relayout();
+}
+
+void DatabaseTimelineView::environmentChanged() {
+    KitWidget::environmentChanged();
+    relayout();
+}
+
+double DatabaseTimelineView::dayWidth() const {
+    return px(TimelineMetrics::kDayWidth);
+}
+
+double DatabaseTimelineView::contentWidth() const {
+    return (m_placement.daysBefore + m_placement.daysAfter + 1) * dayWidth();
+}
+
+double DatabaseTimelineView::areaHeight() const {
+    return px(m_placement.areaHeight());
+}
+
+QString DatabaseTimelineView::hourLabel(int hour) const {
+    TimeFormat format = TimeFormat::h24;
+    if (m_settings) {
+        if (const auto *loaded = std::get_if<SettingsLoaded>(&m_settings->state()))
+            format = loaded->settings.timeFormat();
+    }
+    return hourAxisLabel(format, hour, l10n()->localeName());
+}
+
+QString DatabaseTimelineView::titleFor(const DbRow &row) const {
+    if (const auto *page = pageOf(row); page && !page->title().isEmpty()) return page->title();
+    return row.cachedTitle().isEmpty() ? m_texts.enterTitle : row.cachedTitle();
+}
+
+const KnowledgeItem *DatabaseTimelineView::pageOf(const DbRow &row) const {
+    if (!row.pageId() || row.pageId()->isEmpty()) return nullptr;
+    const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledge.state());
+    if (!loaded) return nullptr;
+    // One index per list of pages, not a search per pill.
+    if (!m_pageIndexValid) {
+        m_pageIndex.clear();
+        for (const auto &item : loaded->items)
+            m_pageIndex.insert(item.id(), &item);
+        m_pageIndexValid = true;
+    }
+    return m_pageIndex.value(*row.pageId());
+}
+
+void DatabaseTimelineView::relayout() {
+    if (!m_block) return;
+    m_placement = DbTimelinePlacement::place(*m_block, m_now.date());
+    // The tray under the axis: the label, then the undated rows' pills wrapped, then "New page".
+    double y = areaHeight() + px(8);
+    m_trayPills.clear();
+    if (!m_placement.undatedRows.isEmpty()) {
+        m_trayLabel = QRectF(0, y, width(), px(20));
+        y += px(24);
+        double x = 0;
+        for (const int index : m_placement.undatedRows) {
+            if (x > 0 && x + px(kPillWidth) > width()) {
+                x = 0;
+                y += px(kPillHeight) + px(6);
+            }
+            m_trayPills.append({m_block->rows()[index].id(), QRectF(x, y, px(kPillWidth), px(kPillHeight))});
+            x += px(kPillWidth) + px(8);
+        }
+        y += px(kPillHeight) + px(8);
+    } else {
+        m_trayLabel = {};
+    }
+    const QFont font = fontFor(theme().text.bodyMedium);
+    m_newPage = QRectF(0, y, px(24) + QFontMetricsF(font).horizontalAdvance(m_texts.newPage) + px(8), px(32));
+    m_height = m_newPage.bottom();
+    setScrollX(m_scrollX);
+    updateGeometry();
+    update();
+}
+
+int DatabaseTimelineView::heightForWidth(int) const {
+    return int(std::ceil(m_height));
+}
+
+QSize DatabaseTimelineView::sizeHint() const {
+    return QSize(ipx(600), int(std::ceil(m_height)));
+}
+
+void DatabaseTimelineView::setScrollX(double x) {
+    const double clamped = std::clamp(x, 0.0, std::max(0.0, contentWidth() - width()));
+    if (clamped == m_scrollX) return;
+    m_scrollX = clamped;
+    update();
+}
+
+void DatabaseTimelineView::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    relayout();
+    scrollToTodayOnce();
+}
+
+void DatabaseTimelineView::scrollToTodayOnce() {
+    if (m_scrolledToToday || width() <= 0 || !isVisible()) return;
+    m_scrolledToToday = true;
+    // 09:00 of today in the middle.
+    setScrollX(m_placement.daysBefore * dayWidth() + px(450) - width() / 2.0);
+}
+
+QRectF DatabaseTimelineView::pillRect(const QString &rowId) const {
+    if (!m_block) return {};
+    for (const auto &placed : m_placement.placed) {
+        if (m_block->rows()[placed.rowIndex].id() != rowId) continue;
+        return QRectF((m_placement.daysBefore + placed.dayOffset) * dayWidth() - m_scrollX,
+                      px(kBandBottom + placed.lane * kLaneHeight), px(kPillWidth), px(kPillHeight));
+    }
+    for (const auto &[id, rect] : m_trayPills) {
+        if (id == rowId) return rect;
+    }
+    return {};
+}
+
+void DatabaseTimelineView::paintPill(QPainter &painter, const QRectF &rect, const DbRow &row) const {
+    const auto &c = colors();
+    QColor fill = c.accentBlue;
+    fill.setAlphaF(theme().isDark ? 0.24 : 0.14);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(c.accentBlue, px(1)));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(8), px(8));
+    const auto *page = pageOf(row);
+    const AppIcon icon =
+        IconNames::iconFromName(page ? page->iconName() : std::nullopt).value_or(DbIcons::kDescription);
+    IconFonts::paint(painter, QRectF(rect.left() + px(6), rect.top(), px(18), rect.height()), icon,
+                     c.accentBlue, px(16));
+    const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
+    painter.setFont(font);
+    painter.setPen(c.textPrimary);
+    const QRectF text = rect.adjusted(px(28), 0, -px(6), 0);
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetricsF(font).elidedText(titleFor(row), Qt::ElideRight, text.width()));
+}
+
+void DatabaseTimelineView::paintEvent(QPaintEvent *) {
+    if (!m_block) return;
+    QPainter painter(this);
+    const auto &c = colors();
+    const double day = dayWidth();
+    const double hour = day / 24;
+    const double area = areaHeight();
+    // Widget pixels already carry the interface scale; a physical pixel is the screen's ratio.
+    const double dpr = devicePixelRatioF();
+    const double hair = Hairline::width(dpr);
+    const int firstDay = int(std::floor(m_scrollX / day));
+    const int lastDay = int(std::floor((m_scrollX + width()) / day));
+    const QFont labelFont = fontFor(theme().text.labelSmall);
+    const QFont headerFont = fontFor(theme().text.bodySmall.withWeight(600));
+    const QLocale locale(l10n()->localeName());
+    QStringList hourLabels;
+    for (int h = 0; h < 24; ++h)
+        hourLabels.append(hourLabel(h));
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, width(), area));
+    QColor line = c.border;
+    line.setAlphaF(line.alphaF() * 0.6);
+    for (int d = std::max(0, firstDay); d <= lastDay && d <= m_placement.daysBefore + m_placement.daysAfter;
+         ++d) {
+        const double left = d * day - m_scrollX;
+        const int offset = d - m_placement.daysBefore;
+        const QDate date = m_now.date().addDays(offset);
+        painter.setFont(headerFont);
+        painter.setPen(offset == 0 ? c.accentBlue : c.textPrimary);
+        painter.drawText(QRectF(left + px(6), 0, day, px(kBandTop)), Qt::AlignVCenter | Qt::AlignLeft,
+                         offset == 0 ? m_texts.today : locale.toString(date, QStringLiteral("d MMM")));
+        painter.setFont(labelFont);
+        painter.setPen(c.textSecondary);
+        for (int h = 0; h < 24; ++h) {
+            const double x = left + h * hour;
+            if (x + hour < 0 || x > width()) continue;
+            painter.drawText(QRectF(x + px(4), px(kBandTop), hour, px(kBandBottom - kBandTop)),
+                             Qt::AlignVCenter | Qt::AlignLeft, hourLabels[h]);
+            const double snapped = Hairline::snapToPixel(x, dpr);
+            painter.fillRect(QRectF(snapped, px(kBandBottom), hair, area - px(kBandBottom)),
+                             h == 0 ? c.border : line);
+        }
+    }
+    painter.fillRect(QRectF(0, Hairline::snapToPixel(px(kBandBottom), dpr), width(), hair), c.border);
+    for (const auto &placed : m_placement.placed) {
+        const QRectF rect((m_placement.daysBefore + placed.dayOffset) * day - m_scrollX,
+                          px(kBandBottom + placed.lane * kLaneHeight), px(kPillWidth), px(kPillHeight));
+        if (rect.right() < 0 || rect.left() > width()) continue;
+        paintPill(painter, rect, m_block->rows()[placed.rowIndex]);
+    }
+    const double nowX = m_placement.daysBefore * day +
+                        (m_now.time().hour() + m_now.time().minute() / 60.0) * hour - m_scrollX;
+    QColor nowColor = c.accentBlue;
+    nowColor.setAlphaF(0.55 + 0.45 * m_pulse->value());
+    painter.fillRect(
+        QRectF(Hairline::snapToPixel(nowX, dpr), px(kBandTop), std::max(hair, px(1.5)), area - px(kBandTop)),
+        nowColor);
+    painter.restore();
+    if (!m_trayPills.isEmpty()) {
+        painter.setFont(fontFor(theme().text.bodySmall));
+        painter.setPen(c.textSecondary);
+        painter.drawText(m_trayLabel, Qt::AlignVCenter | Qt::AlignLeft, m_texts.noDate);
+        for (const auto &[id, rect] : m_trayPills) {
+            const auto index = DatabaseRowOperations::indexOfRow(*m_block, id);
+            if (index) paintPill(painter, rect, m_block->rows()[*index]);
+        }
+    }
+    IconFonts::paint(painter, QRectF(m_newPage.left(), m_newPage.top(), px(18), m_newPage.height()),
+                     DbIcons::kAdd, c.textSecondary, px(18));
+    painter.setFont(fontFor(theme().text.bodyMedium));
+    painter.setPen(c.textSecondary);
+    painter.drawText(m_newPage.adjusted(px(24), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_texts.newPage);
+}
+
+void DatabaseTimelineView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !m_block) return KitWidget::mousePressEvent(event);
+    const QPointF point = event->position();
+    if (m_newPage.contains(point)) {
+        if (m_callbacks.addRow) m_callbacks.addRow();
+        return;
+    }
+    if (point.y() < areaHeight()) {
+        m_panFrom = point;
+        m_panStartScroll = m_scrollX;
+        m_panned = false;
+        return;
+    }
+    for (const auto &[id, rect] : m_trayPills) {
+        if (rect.contains(point)) {
+            if (m_callbacks.openRow) m_callbacks.openRow(id);
+            return;
+        }
+    }
+}
+
+void DatabaseTimelineView::mouseMoveEvent(QMouseEvent *event) {
+    if (!m_panFrom) return;
+    const double dx = event->position().x() - m_panFrom->x();
+    if (std::abs(dx) > 2) m_panned = true;
+    setScrollX(m_panStartScroll - dx);
+}
+
+void DatabaseTimelineView::mouseReleaseEvent(QMouseEvent *event) {
+    if (!m_panFrom) return KitWidget::mouseReleaseEvent(event);
+    const bool panned = m_panned;
+    m_panFrom.reset();
+    if (panned || !m_block) return;
+    const QPointF point = event->position();
+    for (const auto &placed : m_placement.placed) {
+        const QString id = m_block->rows()[placed.rowIndex].id();
+        if (pillRect(id).contains(point)) {
+            if (m_callbacks.openRow) m_callbacks.openRow(id);
+            return;
+        }
+    }
+}
+
+void DatabaseTimelineView::mouseDoubleClickEvent(QMouseEvent *event) {
+    const QPointF point = event->position();
+    if (point.y() < px(kBandBottom) || point.y() >= areaHeight() || !m_callbacks.createAt) return;
+    const double contentX = (point.x() + m_scrollX) / scale();
+    m_callbacks.createAt(TimelineMetrics::dateTimeAt(m_now.date(), m_placement.daysBefore, contentX));
+}
+
+void DatabaseTimelineView::wheelEvent(QWheelEvent *event) {
+    const QPoint delta = event->angleDelta();
+    const int sideways =
+        delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
+    if (sideways == 0) return event->ignore();
+    setScrollX(m_scrollX - sideways / 120.0 * px(60));
+}

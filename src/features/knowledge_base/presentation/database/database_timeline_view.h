@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/async/subscription.h"
+#include "features/knowledge_base/domain/database/db_change.h"
+#include "features/knowledge_base/domain/database/db_timeline_placement.h"
+#include "features/knowledge_base/presentation/database/database_texts.h"
+#include "shared/widgets/kit_widget.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <functional>
+
+class AnimationController;
+class Clock;
+class KnowledgeBloc;
+class KnowledgeItem;
+class SettingsBloc;
+
+// A database block on a day axis around today: a pill per dated row on its day, stacked in
+// lanes; undated rows in a tray below. A left drag or Shift+wheel pans the axis; the plain wheel
+// scrolls the page. "Now" is refreshed every minute on the injected clock.
+class DatabaseTimelineView final : public KitWidget {
+    Q_OBJECT
+public:
+    static constexpr double kPillWidth = 120;
+    static constexpr double kPillHeight = 32;
+
+    struct Callbacks {
+        std::function<void(const QString &rowId)> openRow;
+        std::function<void()> addRow;
+        std::function<void(const QDateTime &at)> createAt;
+    };
+
+    DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBloc *settings, Clock &clock, DatabaseTexts texts,
+                         Callbacks callbacks, QWidget *parent = nullptr);
+    ~DatabaseTimelineView() override;
+    void setBlock(DatabaseBlockPtr block);
+    void setTexts(DatabaseTexts texts);
+
+    const DbTimelinePlacement &placement() const { return m_placement; }
+    QDate today() const { return m_now.date(); }
+    double scrollX() const { return m_scrollX; }
+    void setScrollX(double x);
+    double contentWidth() const;
+    double areaHeight() const;
+    // In this widget's coordinates.
+    QRectF pillRect(const QString &rowId) const;
+    QRectF newPageRect() const { return m_newPage; }
+    QString hourLabel(int hour) const;
+    QString titleFor(const DbRow &row) const;
+    bool isPulsing() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void environmentChanged() override;
+
+private:
+    void relayout();
+    void scheduleTick();
+    void scrollToTodayOnce();
+    void paintPill(QPainter &painter, const QRectF &rect, const DbRow &row) const;
+    double dayWidth() const;
+    const KnowledgeItem *pageOf(const DbRow &row) const;
+
+    KnowledgeBloc &m_knowledge;
+    SettingsBloc *m_settings;
+    Clock &m_clock;
+    DatabaseTexts m_texts;
+    Callbacks m_callbacks;
+    DatabaseBlockPtr m_block;
+    DbTimelinePlacement m_placement;
+    QDateTime m_now;
+    Subscription m_tick;
+    AnimationController *m_pulse = nullptr;
+    double m_scrollX = 0;
+    bool m_scrolledToToday = false;
+    QList<QPair<QString, QRectF>> m_trayPills;
+    QRectF m_trayLabel;
+    QRectF m_newPage;
+    double m_height = 0;
+    std::optional<QPointF> m_panFrom;
+    double m_panStartScroll = 0;
+    bool m_panned = false;
+    mutable bool m_pageIndexValid = false;
+    mutable QHash<QString, const KnowledgeItem *> m_pageIndex;
+};

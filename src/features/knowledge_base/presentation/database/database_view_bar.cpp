@@ -1,0 +1,169 @@
+#include "features/knowledge_base/presentation/database/database_view_bar.h"
+
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "shared/widgets/icon_fonts.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr double kBarHeight = 30;
+}
+
+DatabaseViewBar::DatabaseViewBar(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
+    : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void DatabaseViewBar::setViews(QList<DbView> views, QString activeViewId) {
+    m_views = std::move(views);
+    m_activeViewId = std::move(activeViewId);
+    relayout();
+}
+
+void DatabaseViewBar::setTexts(DatabaseTexts texts) {
+    m_texts = std::move(texts);
+    relayout();
+}
+
+void DatabaseViewBar::setInset(double logical) {
+    m_inset = logical;
+    relayout();
+}
+
+QString DatabaseViewBar::labelOf(const DbView &view) const {
+    return view.name().isEmpty() ? m_texts.viewLabel(view.type()) : view.name();
+}
+
+QSize DatabaseViewBar::sizeHint() const {
+    return QSize(ipx(400), ipx(kBarHeight));
+}
+
+QRectF DatabaseViewBar::tabRect(int index) const {
+    return index >= 0 && index < m_tabs.size() ? m_tabs[index] : QRectF();
+}
+
+void DatabaseViewBar::environmentChanged() {
+    KitWidget::environmentChanged();
+    relayout();
+}
+
+void DatabaseViewBar::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    relayout();
+}
+
+void DatabaseViewBar::relayout() {
+    const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
+    const QFontMetricsF metrics(font);
+    const double h = px(kBarHeight);
+    // The toolbar sits at the right; the tabs take what is left.
+    const QString newText = m_texts.newRow;
+    const double newWidth = px(8) + px(16) + px(2) + metrics.horizontalAdvance(newText) + px(8);
+    m_newRect = QRectF(width() - newWidth, (h - px(28)) / 2, newWidth, px(28));
+    m_settingsRect = QRectF(m_newRect.left() - px(4) - px(24), (h - px(24)) / 2, px(24), px(24));
+    double x = px(m_inset);
+    m_tabs.clear();
+    for (const auto &view : m_views) {
+        const double w = px(10) + px(16) + px(6) + metrics.horizontalAdvance(labelOf(view)) + px(10);
+        m_tabs.append(QRectF(x, (h - px(26)) / 2, w, px(26)));
+        x += w + px(4);
+    }
+    m_addRect = QRectF(x, (h - px(26)) / 2, px(26), px(26));
+    updateGeometry();
+    update();
+}
+
+void DatabaseViewBar::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto &c = colors();
+    const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
+    const double tabsEnd = m_settingsRect.left() - px(6);
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, tabsEnd, height()));
+    static constexpr AppIcon kViewIcons[] = {AppIcon::filled(0xF101), AppIcon::filled(0xEB85),
+                                             AppIcon::filled(0xE8EB), AppIcon::filled(0xEB7F)};
+    for (int i = 0; i < m_views.size(); ++i) {
+        const QRectF tab = m_tabs[i];
+        const bool active = m_views[i].id() == m_activeViewId;
+        if (active) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.chipFill);
+            painter.drawRoundedRect(tab, px(8), px(8));
+        }
+        const QColor ink = active ? c.textPrimary : c.textSecondary;
+        IconFonts::paint(painter, QRectF(tab.left() + px(10), tab.top(), px(16), tab.height()),
+                         kViewIcons[int(m_views[i].type())], active ? c.accentBlue : c.navIconInactive,
+                         px(16));
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(tab.adjusted(px(32), 0, -px(10), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         labelOf(m_views[i]));
+    }
+    IconFonts::paint(painter, m_addRect, DbIcons::kAdd, c.navIconInactive, px(18));
+    painter.restore();
+    IconFonts::paint(painter, m_settingsRect, DbIcons::kTune, c.textSecondary, px(16));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.accentBlue);
+    painter.drawRoundedRect(m_newRect, m_newRect.height() / 2, m_newRect.height() / 2);
+    IconFonts::paint(painter, QRectF(m_newRect.left() + px(8), m_newRect.top(), px(16), m_newRect.height()),
+                     DbIcons::kAdd, Qt::white, px(16));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(m_newRect.adjusted(px(26), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     m_texts.newRow);
+    if (hasFocus()) {
+        const auto active = std::find_if(m_views.begin(), m_views.end(),
+                                         [&](const DbView &v) { return v.id() == m_activeViewId; });
+        if (active != m_views.end()) {
+            painter.setPen(QPen(c.accentBlue, px(1.5)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(m_tabs[int(active - m_views.begin())], px(8), px(8));
+        }
+    }
+}
+
+void DatabaseViewBar::mousePressEvent(QMouseEvent *event) {
+    const QPointF point = event->position();
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_newRect.contains(point)) {
+        if (m_callbacks.newRow) m_callbacks.newRow();
+        return;
+    }
+    if (m_settingsRect.contains(point)) {
+        if (m_callbacks.viewSettings) m_callbacks.viewSettings(global);
+        return;
+    }
+    if (point.x() >= m_settingsRect.left() - px(6)) return;
+    if (m_addRect.contains(point)) {
+        if (m_callbacks.addView) m_callbacks.addView(global);
+        return;
+    }
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        if (m_tabs[i].contains(point)) {
+            if (m_callbacks.selectView) m_callbacks.selectView(m_views[i].id());
+            return;
+        }
+    }
+}
+
+void DatabaseViewBar::keyPressEvent(QKeyEvent *event) {
+    const auto active = std::find_if(m_views.begin(), m_views.end(),
+                                     [&](const DbView &v) { return v.id() == m_activeViewId; });
+    const int index = active == m_views.end() ? -1 : int(active - m_views.begin());
+    if ((event->key() == Qt::Key_Right || event->key() == Qt::Key_Left) && !m_views.isEmpty()) {
+        const int next =
+            std::clamp(index + (event->key() == Qt::Key_Right ? 1 : -1), 0, int(m_views.size()) - 1);
+        if (next != index && m_callbacks.selectView) m_callbacks.selectView(m_views[next].id());
+        return;
+    }
+    if (event->key() == Qt::Key_Plus && m_callbacks.addView) {
+        m_callbacks.addView(mapToGlobal(m_addRect.bottomLeft()).toPoint());
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}

@@ -1,0 +1,195 @@
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
+
+#include "core/settings/date_format_helper.h"
+#include "features/knowledge_base/domain/database/db_date_value.h"
+#include "features/knowledge_base/domain/database/db_number_value.h"
+#include "shared/utils/color_palette.h"
+#include "shared/widgets/icon_fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cstdlib>
+
+AppIcon DbIcons::forType(DbPropertyType type) {
+    switch (type) {
+    case DbPropertyType::text:
+        return kNotes;
+    case DbPropertyType::number:
+        return kTag;
+    case DbPropertyType::select:
+        return kExpandCircleDown;
+    case DbPropertyType::multiSelect:
+        return kChecklist;
+    case DbPropertyType::date:
+        return kCalendarToday;
+    case DbPropertyType::checkbox:
+        return kCheckBoxOutlined;
+    }
+    return kNotes;
+}
+
+QColor dbOptionColor(int colorIndex) {
+    return QColor::fromRgba(static_cast<QRgb>(kColorPalette[std::abs(colorIndex % 10)]));
+}
+
+namespace {
+
+QStringList idsOf(const Json *value) {
+    QStringList ids;
+    if (!value) return ids;
+    if (value->is_array()) {
+        for (const auto &element : *value) {
+            ids.append(element.is_string() ? QString::fromStdString(element.get<std::string>())
+                                           : QString::fromStdString(element.dump()));
+        }
+    } else if (value->is_string()) {
+        ids.append(QString::fromStdString(value->get<std::string>()));
+    }
+    return ids;
+}
+
+QString textOf(const Json *value) {
+    if (!value || value->is_null()) return {};
+    if (value->is_string()) return QString::fromStdString(value->get<std::string>());
+    return DbNumberValue::display(value);
+}
+
+} // namespace
+
+DbCellPainter::DbCellPainter(const AppTheme &theme, double scale, QFont font, QString localeName)
+    : m_theme(theme), m_scale(scale), m_font(std::move(font)), m_localeName(std::move(localeName)) {
+    m_chipFont = m_font;
+    m_chipFont.setWeight(QFont::Medium);
+}
+
+QString DbCellPainter::plainText(const DbColumn &column, const Json *value) {
+    switch (column.type()) {
+    case DbPropertyType::text:
+        return textOf(value);
+    case DbPropertyType::number:
+        return DbNumberValue::display(value);
+    default:
+        return {};
+    }
+}
+
+QString DbCellPainter::dateText(const Json *value) const {
+    const auto day = DbDateValue::calendarDate(value);
+    if (!day) return {};
+    return DateFormatHelper::shortDate(QDateTime(*day, QTime(0, 0)), m_localeName);
+}
+
+double DbCellPainter::chipWidth(const DbOption &option) const {
+    return QFontMetricsF(m_chipFont).horizontalAdvance(option.label()) + 2 * 8 * m_scale;
+}
+
+QList<QRectF> DbCellPainter::chipRects(const DbColumn &column, const Json *value, double width) const {
+    QList<QRectF> rects;
+    const double height = kChipHeight * m_scale;
+    const double gap = kChipGap * m_scale;
+    double x = 0;
+    double y = 0;
+    for (const auto &id : idsOf(value)) {
+        const auto option = column.optionById(id);
+        if (!option) continue;
+        const double w = std::min(chipWidth(*option), width);
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += height + gap;
+        }
+        rects.append(QRectF(x, y, w, height));
+        x += w + gap;
+        if (column.type() == DbPropertyType::select) break;
+    }
+    return rects;
+}
+
+double DbCellPainter::contentHeight(const DbColumn &column, const Json *value, double width) const {
+    if (column.type() != DbPropertyType::multiSelect) return 0;
+    const auto rects = chipRects(column, value, width);
+    return rects.isEmpty() ? 0 : rects.last().bottom();
+}
+
+void DbCellPainter::paintChip(QPainter &painter, QPointF topLeft, const DbOption &option) const {
+    QColor fill = dbOptionColor(option.colorIndex());
+    fill.setAlphaF(m_theme.isDark ? 0.24 : 0.14);
+    const QRectF rect(topLeft, QSizeF(chipWidth(option), kChipHeight * m_scale));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, 8 * m_scale, 8 * m_scale);
+    painter.setFont(m_chipFont);
+    painter.setPen(m_theme.colors.textPrimary);
+    painter.drawText(
+        rect.adjusted(8 * m_scale, 0, -8 * m_scale, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetricsF(m_chipFont).elidedText(option.label(), Qt::ElideRight, rect.width() - 16 * m_scale));
+}
+
+void DbCellPainter::paintTitle(QPainter &painter, const QRectF &rect, const QString &title) const {
+    QFont font = m_font;
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(m_theme.colors.textPrimary);
+    painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetricsF(font).elidedText(title, Qt::ElideRight, rect.width()));
+}
+
+QRectF DbCellPainter::dateClearRect(const QRectF &cellRect, const Json *value) const {
+    if (!DbDateValue::calendarDate(value)) return {};
+    const double size = 16 * m_scale;
+    return QRectF(cellRect.right() - size, cellRect.center().y() - size / 2, size, size);
+}
+
+void DbCellPainter::paint(QPainter &painter, const QRectF &rect, const DbColumn &column,
+                          const Json *value) const {
+    const auto &colors = m_theme.colors;
+    painter.setFont(m_font);
+    switch (column.type()) {
+    case DbPropertyType::text:
+    case DbPropertyType::number: {
+        const QString text = plainText(column, value);
+        painter.setPen(colors.textPrimary);
+        const auto align = column.type() == DbPropertyType::number ? Qt::AlignRight : Qt::AlignLeft;
+        painter.drawText(rect, Qt::AlignVCenter | align,
+                         QFontMetricsF(m_font).elidedText(text, Qt::ElideRight, rect.width()));
+        break;
+    }
+    case DbPropertyType::select:
+    case DbPropertyType::multiSelect: {
+        const auto rects = chipRects(column, value, rect.width());
+        const double blockHeight = rects.isEmpty() ? 0 : rects.last().bottom();
+        const double top = rect.top() + std::max(0.0, (rect.height() - blockHeight) / 2);
+        qsizetype i = 0;
+        for (const auto &id : idsOf(value)) {
+            const auto option = column.optionById(id);
+            if (!option) continue;
+            if (i >= rects.size()) break;
+            painter.save();
+            painter.setClipRect(rect);
+            paintChip(painter, QPointF(rect.left() + rects[i].left(), top + rects[i].top()), *option);
+            painter.restore();
+            ++i;
+        }
+        break;
+    }
+    case DbPropertyType::date: {
+        const QString text = dateText(value);
+        if (text.isEmpty()) break;
+        const QRectF clear = dateClearRect(rect, value);
+        painter.setPen(colors.textPrimary);
+        painter.drawText(rect.adjusted(0, 0, -clear.width() - 4 * m_scale, 0),
+                         Qt::AlignVCenter | Qt::AlignLeft, text);
+        IconFonts::paint(painter, clear, DbIcons::kClose, colors.textSecondary, 14 * m_scale);
+        break;
+    }
+    case DbPropertyType::checkbox: {
+        const bool checked = value && value->is_boolean() && value->get<bool>();
+        const double size = kCheckboxSize * m_scale;
+        const QRectF box(rect.left(), rect.center().y() - size / 2, size, size);
+        IconFonts::paint(painter, box, checked ? DbIcons::kCheckBox : DbIcons::kCheckBoxBlank,
+                         checked ? colors.accentBlue : colors.textSecondary, size);
+        break;
+    }
+    }
+}

@@ -1,0 +1,320 @@
+#include "features/knowledge_base/presentation/database/db_overlay_dialogs.h"
+
+#include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/kit_widget.h"
+#include "shared/widgets/month_calendar.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+DatabaseTexts textsFor(QWidget *context) {
+    if (auto *kit = qobject_cast<KitWidget *>(context)) return DatabaseTexts::of(*kit->l10n());
+    return DatabaseTexts::english();
+}
+
+// The body of a database dialog: a column of Qt's own controls in the scope's look.
+class DbDialogPanel final : public KitWidget {
+public:
+    explicit DbDialogPanel(double width) : m_width(width) {
+        m_column = new QVBoxLayout(this);
+        m_column->setContentsMargins(ipx(16), ipx(16), ipx(16), ipx(16));
+        m_column->setSpacing(ipx(8));
+    }
+    QVBoxLayout *column() const { return m_column; }
+    QSize sizeHint() const override { return QSize(ipx(m_width), m_column->sizeHint().height()); }
+    QLabel *heading(const QString &text) {
+        auto *label = new QLabel(text, this);
+        QFont font = fontFor(theme().text.bodySmall.withWeight(600));
+        label->setFont(font);
+        m_column->addWidget(label);
+        return label;
+    }
+    QPushButton *choice(const QString &text, bool selected) {
+        auto *button =
+            new QPushButton((selected ? QStringLiteral("✓  ") : QStringLiteral("    ")) + text, this);
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("text-align: left;"));
+        m_column->addWidget(button);
+        return button;
+    }
+
+private:
+    QVBoxLayout *m_column;
+    double m_width;
+};
+
+FadeScaleDialog *showPanel(QWidget *context, DbDialogPanel *panel, FadeScaleDialog::DoneCallback done = {}) {
+    return NavigatorTransitions::showFadeScaleDialog(context, panel, std::move(done),
+                                                     {.barrierOpacity = 0.45});
+}
+
+} // namespace
+
+void showDbColumnMenu(QWidget *context, DbDialogFactory::ColumnMenu menu) {
+    const DatabaseTexts texts = textsFor(context);
+    auto *panel = new DbDialogPanel(320);
+    auto column = std::make_shared<DbColumn>(menu.column);
+    auto changed = menu.onChanged;
+    panel->heading(texts.propertyName);
+    auto *name = new QLineEdit(column->name(), panel);
+    name->setObjectName(QStringLiteral("dbColumnName"));
+    name->setPlaceholderText(texts.names.property);
+    panel->column()->addWidget(name);
+    // Every keystroke of a name is its own change.
+    QObject::connect(name, &QLineEdit::textEdited, panel, [column, changed](const QString &text) {
+        *column = column->copyWith({.name = text});
+        if (changed) changed(*column);
+    });
+    if (!menu.isTitleColumn) {
+        panel->heading(texts.typeHeading);
+        QList<QPushButton *> buttons;
+        for (int t = 0; t <= int(DbPropertyType::checkbox); ++t) {
+            const auto type = DbPropertyType(t);
+            auto *button = panel->choice(texts.typeLabel(type), column->type() == type);
+            button->setObjectName(QStringLiteral("dbType_") + enumName(type));
+            buttons.append(button);
+            QObject::connect(button, &QPushButton::clicked, panel, [column, changed, type, buttons, texts] {
+                *column = column->copyWith({.type = type});
+                for (int i = 0; i < buttons.size(); ++i) {
+                    buttons[i]->setText((i == int(type) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
+                                        texts.typeLabel(DbPropertyType(i)));
+                }
+                if (changed) changed(*column);
+            });
+        }
+        auto *remove = new QPushButton(texts.deleteProperty, panel);
+        remove->setObjectName(QStringLiteral("dbDeleteProperty"));
+        panel->column()->addWidget(remove);
+        QObject::connect(remove, &QPushButton::clicked, panel, [onDelete = menu.onDelete] {
+            if (onDelete) onDelete();
+        });
+        QObject::connect(remove, &QPushButton::clicked, panel, [panel] {
+            if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
+        });
+    }
+    showPanel(context, panel);
+    name->setFocus();
+}
+
+void DbOverlayDialogs::showColumnMenu(QWidget *context, QPoint, ColumnMenu menu) {
+    showDbColumnMenu(context, std::move(menu));
+}
+
+void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor) {
+    const DatabaseTexts texts = textsFor(context);
+    auto *panel = new DbDialogPanel(340);
+    struct State {
+        DbColumn column;
+        QStringList selected;
+    };
+    auto state = std::make_shared<State>(State{editor.column, editor.selectedIds});
+    auto *search = new QLineEdit(panel);
+    search->setObjectName(QStringLiteral("dbOptionSearch"));
+    search->setPlaceholderText(texts.searchOrAddOption);
+    panel->column()->addWidget(search);
+    panel->heading(texts.optionsHeading);
+    auto *list = new QWidget(panel);
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    panel->column()->addWidget(list);
+    auto *done = new QPushButton(texts.done, panel);
+    panel->column()->addWidget(done);
+    const bool multiple = editor.multiple;
+    auto report = editor.onChanged;
+    auto close = [panel] {
+        if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
+    };
+    auto rebuild = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weakRebuild = rebuild;
+    auto pick = [state, report, multiple, close, weakRebuild](const QString &id) {
+        if (multiple) {
+            if (state->selected.contains(id))
+                state->selected.removeAll(id);
+            else
+                state->selected.append(id);
+        } else {
+            state->selected = {id};
+        }
+        if (report) report(state->column, state->selected);
+        if (!multiple) return close();
+        if (const auto again = weakRebuild.lock()) (*again)();
+    };
+    auto create = [state, pick](const QString &label) {
+        QList<DbOption> options = state->column.options();
+        const DbOption option(label, std::nullopt, int(options.size()) % 10);
+        options.append(option);
+        state->column = state->column.copyWith({.options = options});
+        pick(option.id());
+    };
+    *rebuild = [state, rows, list, search, texts, pick, create] {
+        while (auto *item = rows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        const QString query = search->text().trimmed();
+        bool exact = false;
+        for (const auto &option : state->column.options()) {
+            if (!query.isEmpty() && !option.label().contains(query, Qt::CaseInsensitive)) continue;
+            exact |= option.label().compare(query, Qt::CaseInsensitive) == 0;
+            auto *button = new QPushButton(
+                (state->selected.contains(option.id()) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
+                    option.label(),
+                list);
+            button->setFlat(true);
+            button->setStyleSheet(QStringLiteral("text-align: left;"));
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::ButtonText, dbOptionColor(option.colorIndex()));
+            button->setPalette(palette);
+            const QString id = option.id();
+            QObject::connect(button, &QPushButton::clicked, list, [pick, id] { pick(id); });
+            rows->addWidget(button);
+        }
+        if (!query.isEmpty() && !exact) {
+            auto *button = new QPushButton(texts.createOption(query), list);
+            button->setObjectName(QStringLiteral("dbCreateOption"));
+            button->setFlat(true);
+            button->setStyleSheet(QStringLiteral("text-align: left;"));
+            QObject::connect(button, &QPushButton::clicked, list, [create, query] { create(query); });
+            rows->addWidget(button);
+        }
+        list->adjustSize();
+    };
+    // The panel's connection owns the list builder; the pick and create actions only borrow it.
+    QObject::connect(search, &QLineEdit::textEdited, panel, [rebuild] { (*rebuild)(); });
+    QObject::connect(search, &QLineEdit::returnPressed, panel, [state, search, pick, create] {
+        const QString query = search->text().trimmed();
+        if (query.isEmpty()) return;
+        // Enter picks an exact match (any case) and creates only when there is none.
+        for (const auto &option : state->column.options()) {
+            if (option.label().compare(query, Qt::CaseInsensitive) == 0) return pick(option.id());
+        }
+        create(query);
+        search->clear();
+    });
+    QObject::connect(done, &QPushButton::clicked, panel, close);
+    (*rebuild)();
+    showPanel(context, panel);
+    search->setFocus();
+}
+
+void DbOverlayDialogs::showDatePicker(QWidget *context, DatePicker picker) {
+    auto *panel = new DbDialogPanel(320);
+    auto *calendar = new MonthCalendar(picker.initial, {.firstDate = picker.first}, panel);
+    calendar->setObjectName(QStringLiteral("dbDatePicker"));
+    panel->column()->addWidget(calendar);
+    const QDate last = picker.last;
+    QObject::connect(calendar, &MonthCalendar::daySelected, panel,
+                     [panel, last, onPicked = picker.onPicked](QDate day) {
+                         if (day > last) return;
+                         if (onPicked) onPicked(day);
+                         if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget()))
+                             entry->close();
+                     });
+    showPanel(context, panel);
+}
+
+void DbOverlayDialogs::showViewMenu(QWidget *context, QPoint, ViewMenu menu) {
+    const DatabaseTexts texts = textsFor(context);
+    auto *panel = new DbDialogPanel(320);
+    // The menu keeps its own copies, so what it shows follows the user's choices at once.
+    struct State {
+        DbViewType type;
+        DbPageOpenMode mode;
+        bool properties;
+        bool preview;
+    };
+    auto state = std::make_shared<State>(
+        State{menu.view.type(), menu.pageOpenMode, menu.showPropertiesInPage, menu.view.showCardPreview()});
+    panel->heading(texts.viewName);
+    auto *name = new QLineEdit(menu.view.name(), panel);
+    name->setPlaceholderText(texts.viewLabel(menu.view.type()));
+    panel->column()->addWidget(name);
+    QObject::connect(name, &QLineEdit::textEdited, panel, [onRename = menu.onRename](const QString &text) {
+        if (onRename) onRename(text);
+    });
+    panel->heading(texts.layoutHeading);
+    QList<QPushButton *> layouts;
+    auto *preview = new QCheckBox(texts.showCardContent, panel);
+    for (int t = 0; t <= int(DbViewType::board); ++t) {
+        auto *button = panel->choice(texts.viewLabel(DbViewType(t)), state->type == DbViewType(t));
+        layouts.append(button);
+        QObject::connect(button, &QPushButton::clicked, panel,
+                         [state, t, layouts, texts, preview, onLayout = menu.onLayout] {
+                             state->type = DbViewType(t);
+                             for (int i = 0; i < layouts.size(); ++i) {
+                                 layouts[i]->setText(
+                                     (i == t ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
+                                     texts.viewLabel(DbViewType(i)));
+                             }
+                             preview->setVisible(state->type == DbViewType::gallery);
+                             if (onLayout) onLayout(DbViewType(t));
+                         });
+    }
+    preview->setChecked(state->preview);
+    preview->setVisible(state->type == DbViewType::gallery);
+    panel->column()->addWidget(preview);
+    QObject::connect(preview, &QCheckBox::toggled, panel, [onCardPreview = menu.onCardPreview](bool on) {
+        if (onCardPreview) onCardPreview(on);
+    });
+    panel->heading(texts.openPagesAs);
+    QList<QPushButton *> modes;
+    for (const auto mode : {DbPageOpenMode::fullPage, DbPageOpenMode::popup})
+        modes.append(
+            panel->choice(mode == DbPageOpenMode::popup ? texts.popup : texts.fullPage, state->mode == mode));
+    for (int i = 0; i < modes.size(); ++i) {
+        QObject::connect(
+            modes[i], &QPushButton::clicked, panel, [state, i, modes, texts, onMode = menu.onPageOpenMode] {
+                state->mode = DbPageOpenMode(i);
+                modes[0]->setText((i == 0 ? QStringLiteral("✓  ") : QStringLiteral("    ")) + texts.fullPage);
+                modes[1]->setText((i == 1 ? QStringLiteral("✓  ") : QStringLiteral("    ")) + texts.popup);
+                if (onMode) onMode(DbPageOpenMode(i));
+            });
+    }
+    auto *properties = new QCheckBox(texts.showProperties, panel);
+    properties->setChecked(state->properties);
+    panel->column()->addWidget(properties);
+    QObject::connect(properties, &QCheckBox::toggled, panel, [onShow = menu.onShowProperties](bool on) {
+        if (onShow) onShow(on);
+    });
+    auto close = [panel] {
+        if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
+    };
+    auto *duplicate = new QPushButton(texts.duplicateView, panel);
+    panel->column()->addWidget(duplicate);
+    QObject::connect(duplicate, &QPushButton::clicked, panel, [close, onDuplicate = menu.onDuplicate] {
+        if (onDuplicate) onDuplicate();
+        close();
+    });
+    if (menu.canDelete) {
+        auto *remove = new QPushButton(texts.deleteView, panel);
+        panel->column()->addWidget(remove);
+        QObject::connect(remove, &QPushButton::clicked, panel, [close, onDelete = menu.onDelete] {
+            if (onDelete) onDelete();
+            close();
+        });
+    }
+    showPanel(context, panel);
+}
+
+void DbOverlayDialogs::showAddViewMenu(QWidget *context, QPoint globalPosition,
+                                       std::function<void(DbViewType type)> onChosen) {
+    const DatabaseTexts texts = textsFor(context);
+    QList<AnchoredMenu::Row> rows;
+    for (int t = 0; t <= int(DbViewType::board); ++t)
+        rows.append({.label = texts.viewLabel(DbViewType(t))});
+    AnchoredMenu::show(context, globalPosition, rows, [onChosen](std::optional<int> index) {
+        if (index && onChosen) onChosen(DbViewType(*index));
+    });
+}

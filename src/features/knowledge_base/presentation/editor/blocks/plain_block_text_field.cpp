@@ -1,0 +1,99 @@
+#include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
+
+#include "shared/widgets/animated_squeeze_caret.h"
+#include "shared/widgets/squeeze_caret_field.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+PlainBlockTextField::PlainBlockTextField(Options options, QWidget *parent)
+    : KitWidget(parent), m_options(std::move(options)) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_edit = new QPlainTextEdit;
+    m_edit->setFrameShape(QFrame::NoFrame);
+    m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_edit->setTabChangesFocus(false);
+    m_edit->document()->setDocumentMargin(0);
+    m_edit->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
+    m_field = new SqueezeCaretField(m_edit,
+                                    {.style = m_options.style,
+                                     .caretColor = m_options.caretColor,
+                                     .caretHeight = m_options.caretHeight,
+                                     .hintText = m_options.hint,
+                                     .hintStyle = m_options.hintStyle},
+                                    this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_field);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
+        fitHeight();
+        if (!m_applying) emit textEdited(m_edit->toPlainText());
+    });
+    fitHeight();
+}
+
+QString PlainBlockTextField::text() const {
+    return m_edit->toPlainText();
+}
+
+void PlainBlockTextField::setHint(const QString &hint) {
+    m_field->setHintText(hint);
+}
+
+void PlainBlockTextField::setColors(const QColor &text, const QColor &hint, const QColor &caret) {
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Text, text);
+    m_edit->setPalette(palette);
+    m_options.style = m_options.style.withColor(text);
+    m_field->setHintStyle(m_options.style.withColor(hint));
+    auto caretOptions = m_field->caret()->options();
+    caretOptions.color = caret;
+    m_field->caret()->setOptions(caretOptions);
+}
+
+void PlainBlockTextField::setBlockText(const QString &text) {
+    if (m_edit->toPlainText() == text) return;
+    QTextCursor cursor = m_edit->textCursor();
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    m_applying = true;
+    m_edit->setPlainText(text);
+    m_applying = false;
+    const int length = int(text.size());
+    QTextCursor restored(m_edit->document());
+    restored.setPosition(std::clamp(anchor, 0, length));
+    restored.setPosition(std::clamp(position, 0, length), QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(restored);
+}
+
+int PlainBlockTextField::heightForWidth(int) const {
+    // A plain text document measures itself in visual lines, wrapped ones included.
+    const double lines = std::max<double>(m_options.minLines, m_edit->document()->size().height());
+    return int(std::ceil(lines * QFontMetricsF(m_edit->font()).lineSpacing())) + ipx(2);
+}
+
+void PlainBlockTextField::fitHeight() {
+    // A fixed height reaches the enclosing layouts as this field's minimum, so the block grows
+    // with its text wherever it sits.
+    const int height = heightForWidth(width());
+    if (minimumHeight() != height || maximumHeight() != height) {
+        setFixedHeight(height);
+    }
+}
+
+void PlainBlockTextField::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    fitHeight();
+}

@@ -1,0 +1,624 @@
+#include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
+
+#include "app/theme/fade_level.h"
+#include "features/knowledge_base/presentation/editor/editor_icons.h"
+#include "shared/utils/hairline.h"
+#include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/squeeze_caret_field.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kCellPadX = 12;
+constexpr double kCellPadY = 8;
+constexpr double kTextSize = 16;
+constexpr double kLineHeight = 1.4;
+constexpr double kBelow = 12;
+constexpr double kDragThreshold = 4;
+
+bool isRussianTable(const KitWidget &widget) {
+    return widget.l10n()->localeName() == QLatin1String("ru");
+}
+} // namespace
+
+SimpleTableView::SimpleTableView(std::shared_ptr<const TableBlock> block, QWidget *parent)
+    : KitWidget(parent), m_state(*block, [this](std::shared_ptr<const TableBlock> table, bool structural) {
+          emit changed(std::move(table), structural);
+      }) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMouseTracking(true);
+    relayout();
+}
+
+bool SimpleTableView::isWide() const {
+    const QWidget *top = window();
+    return top && top->width() >= px(kWideWindow);
+}
+
+QFont SimpleTableView::cellFont(bool header) const {
+    return fontFor(theme().text.bodyLarge.withSize(kTextSize).withWeight(header ? 600 : 400));
+}
+
+double SimpleTableView::measureCell(const QString &text, double width, bool header) const {
+    // Typing relays the table out per key; only the edited cell's text is new to the cache.
+    const QString key = text + QChar(0x1F) + QString::number(width, 'f', 2) + (header ? u'h' : u'n');
+    if (const auto it = m_measured.constFind(key); it != m_measured.constEnd()) return *it;
+    const double height = measureUncached(text, width, header);
+    if (m_measured.size() > 20'000) m_measured.clear();
+    m_measured.insert(key, height);
+    return height;
+}
+
+double SimpleTableView::measureUncached(const QString &text, double width, bool header) const {
+    const QFont font = cellFont(header);
+    const double line = px(kTextSize * kLineHeight);
+    const double available = std::max(1.0, width - px(2 * kCellPadX));
+    int lines = 0;
+    // Each paragraph wraps on its own; an empty one still takes a line.
+    for (const QString &paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        while (true) {
+            QTextLine textLine = layout.createLine();
+            if (!textLine.isValid()) break;
+            textLine.setLineWidth(available);
+            ++count;
+        }
+        layout.endLayout();
+        lines += std::max(1, count);
+    }
+    return lines * line + px(2 * kCellPadY);
+}
+
+void SimpleTableView::relayout() {
+    const bool wide = isWide();
+    Geometry g;
+    g.tableLeft = wide ? px(kHandle) : 0;
+    g.tableTop = px(kDeleteBox) + (wide ? px(kHandle) : 0);
+    double x = g.tableLeft;
+    for (int c = 0; c < m_state.columnCount(); ++c) {
+        g.columnLefts.append(x);
+        x += px(m_state.columnWidth(c));
+    }
+    g.columnLefts.append(x);
+    double y = g.tableTop;
+    for (int r = 0; r < m_state.rowCount(); ++r) {
+        g.rowTops.append(y);
+        double tallest = px(kTextSize * kLineHeight + 2 * kCellPadY);
+        for (int c = 0; c < m_state.columnCount(); ++c) {
+            QString text = m_state.text(r, c);
+            tallest =
+                std::max(tallest, measureCell(text, px(m_state.columnWidth(c)), m_state.isHeader(r, c)));
+        }
+        y += tallest;
+    }
+    g.rowTops.append(y);
+    double bottom = y;
+    if (wide) bottom += px(kBarGap + kBar);
+    g.total = bottom + px(kBelow);
+    const bool grew = !qFuzzyCompare(g.total + 1, m_geometry.total + 1);
+    m_geometry = g;
+    if (grew) updateGeometry();
+    placeEditor();
+    update();
+}
+
+int SimpleTableView::heightForWidth(int) const {
+    return int(std::ceil(m_geometry.total));
+}
+
+QSize SimpleTableView::sizeHint() const {
+    const double right = m_geometry.columnLefts.isEmpty() ? 0 : m_geometry.columnLefts.last();
+    return {int(std::ceil(right + px(kBarGap + kBar))), heightForWidth(0)};
+}
+
+void SimpleTableView::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    relayout();
+}
+
+void SimpleTableView::environmentChanged() {
+    KitWidget::environmentChanged();
+    m_measured.clear();
+    relayout();
+}
+
+QRectF SimpleTableView::cellRect(Cell cell) const {
+    if (!m_state.contains(cell)) return {};
+    const auto &g = m_geometry;
+    return QRectF(QPointF(g.columnLefts[cell.column], g.rowTops[cell.row]),
+                  QPointF(g.columnLefts[cell.column + 1], g.rowTops[cell.row + 1]));
+}
+
+QRectF SimpleTableView::rowHandleRect(int row) const {
+    if (!isWide() || row < 0 || row >= m_state.rowCount()) return {};
+    return QRectF(0, m_geometry.rowTops[row], px(kHandle),
+                  m_geometry.rowTops[row + 1] - m_geometry.rowTops[row]);
+}
+
+QRectF SimpleTableView::columnHandleRect(int column) const {
+    if (!isWide() || column < 0 || column >= m_state.columnCount()) return {};
+    return QRectF(m_geometry.columnLefts[column], px(kDeleteBox),
+                  m_geometry.columnLefts[column + 1] - m_geometry.columnLefts[column], px(kHandle));
+}
+
+QRectF SimpleTableView::addRowBarRect() const {
+    if (!isWide()) return {};
+    return QRectF(0, m_geometry.rowTops.last() + px(kBarGap), m_geometry.columnLefts.last(), px(kBar));
+}
+
+QRectF SimpleTableView::addColumnBarRect() const {
+    if (!isWide()) return {};
+    return QRectF(m_geometry.columnLefts.last() + px(kBarGap), m_geometry.tableTop, px(kBar),
+                  px(44) * m_state.rowCount());
+}
+
+QRectF SimpleTableView::deleteButtonRect() const {
+    const double right = std::min<double>(width(), m_geometry.columnLefts.last() + px(kBarGap + kBar));
+    return QRectF(right - px(kDeleteBox), 0, px(kDeleteBox), px(kDeleteBox));
+}
+
+std::optional<SimpleTableView::Cell> SimpleTableView::cellAt(QPointF p) const {
+    const auto &g = m_geometry;
+    if (g.columnLefts.size() < 2 || g.rowTops.size() < 2) return std::nullopt;
+    if (p.x() < g.columnLefts.first() || p.x() >= g.columnLefts.last() || p.y() < g.rowTops.first() ||
+        p.y() >= g.rowTops.last())
+        return std::nullopt;
+    const int column =
+        int(std::upper_bound(g.columnLefts.begin(), g.columnLefts.end(), p.x()) - g.columnLefts.begin()) - 1;
+    const int row = int(std::upper_bound(g.rowTops.begin(), g.rowTops.end(), p.y()) - g.rowTops.begin()) - 1;
+    return Cell{row, column};
+}
+
+std::optional<int> SimpleTableView::rowHandleAt(QPointF p) const {
+    for (int r = 0; r < m_state.rowCount(); ++r) {
+        if (rowHandleRect(r).contains(p)) return r;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> SimpleTableView::columnHandleAt(QPointF p) const {
+    for (int c = 0; c < m_state.columnCount(); ++c) {
+        if (columnHandleRect(c).contains(p)) return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> SimpleTableView::resizeStripAt(QPointF p) const {
+    if (!isWide()) return std::nullopt;
+    for (int c = 0; c < m_state.columnCount(); ++c) {
+        const QRectF handle = columnHandleRect(c);
+        const QRectF strip(handle.right() - px(kResizeStrip / 2), handle.top(), px(kResizeStrip),
+                           handle.height());
+        if (strip.contains(p)) return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<SimpleTableView::Axis, int>> SimpleTableView::dragged() const {
+    if (!m_press || !m_press->dragging || m_press->resize) return std::nullopt;
+    return std::pair{m_press->axis, m_press->index};
+}
+
+void SimpleTableView::setBlock(std::shared_ptr<const TableBlock> block) {
+    const bool reshaped = m_state.setInput(*block);
+    if (reshaped) {
+        closeEditor();
+    } else if (m_editor && m_edited && m_state.contains(*m_edited)) {
+        const QString text = m_state.text(m_edited->row, m_edited->column);
+        if (m_editor->toPlainText() != text) {
+            QTextCursor cursor = m_editor->textCursor();
+            const int anchor = cursor.anchor();
+            const int position = cursor.position();
+            m_applying = true;
+            m_editor->setPlainText(text);
+            m_applying = false;
+            QTextCursor restored(m_editor->document());
+            restored.setPosition(std::clamp(anchor, 0, int(text.size())));
+            restored.setPosition(std::clamp(position, 0, int(text.size())), QTextCursor::KeepAnchor);
+            m_editor->setTextCursor(restored);
+        }
+    }
+    relayout();
+}
+
+void SimpleTableView::focusCell(Cell cell) {
+    if (!m_state.contains(cell)) return;
+    if (!m_editor) {
+        m_editor = new QPlainTextEdit(this);
+        m_editor->setFrameShape(QFrame::NoFrame);
+        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_editor->document()->setDocumentMargin(0);
+        m_editor->installEventFilter(this);
+        connect(m_editor, &QPlainTextEdit::textChanged, this, &SimpleTableView::onEditorText);
+        connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { update(); });
+    }
+    m_edited = cell;
+    // The application's style sheet sets the fonts of text fields, so the cell's own font goes in
+    // a rule too; the field then draws the glyphs the painted cell drew.
+    const QFont font = cellFont(m_state.isHeader(cell.row, cell.column));
+    m_editor->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; "
+                       "color: %1; font-family: \"%2\"; font-size: %3px; font-weight: %4; }")
+            .arg(colors().textPrimary.name(), font.family())
+            .arg(font.pixelSize())
+            .arg(font.weight()));
+    m_editor->setFont(font);
+    m_applying = true;
+    m_editor->setPlainText(m_state.text(cell.row, cell.column));
+    m_applying = false;
+    m_editor->moveCursor(QTextCursor::End);
+    placeEditor();
+    m_editor->show();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+void SimpleTableView::closeEditor() {
+    m_edited.reset();
+    if (m_editor) {
+        m_editor->hide();
+    }
+}
+
+void SimpleTableView::placeEditor() {
+    if (!m_editor || !m_edited || !m_state.contains(*m_edited)) return;
+    const QRectF cell = cellRect(*m_edited);
+    m_editor->setGeometry(cell.adjusted(px(kCellPadX),
+                                        px(kCellPadY) + px(kTextSize * (kLineHeight - 1) / 2) - px(2),
+                                        -px(kCellPadX), -px(kCellPadY) + px(2))
+                              .toRect());
+}
+
+void SimpleTableView::onEditorText() {
+    if (m_applying || !m_edited) return;
+    m_state.setCellText(m_edited->row, m_edited->column, m_editor->toPlainText());
+    relayout();
+}
+
+bool SimpleTableView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_editor && event->type() == QEvent::KeyPress && m_edited) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+            const auto target = back ? m_state.previousCell(*m_edited) : m_state.nextCell(*m_edited);
+            if (target) focusCell(*target);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            closeEditor();
+            setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    if (watched == m_editor && event->type() == QEvent::FocusIn) {
+        update();
+    }
+    return KitWidget::eventFilter(watched, event);
+}
+
+void SimpleTableView::setHover(bool hovered, std::optional<int> row, std::optional<int> column) {
+    if (hovered == m_hovered && row == m_hoverRow && column == m_hoverColumn) return;
+    m_hovered = hovered;
+    m_hoverRow = row;
+    m_hoverColumn = column;
+    update();
+}
+
+void SimpleTableView::enterEvent(QEnterEvent *event) {
+    KitWidget::enterEvent(event);
+    setHover(true, m_hoverRow, m_hoverColumn);
+}
+
+void SimpleTableView::leaveEvent(QEvent *event) {
+    KitWidget::leaveEvent(event);
+    if (m_press) return;
+    m_overHandleRow.reset();
+    m_overHandleColumn.reset();
+    setHover(false, std::nullopt, std::nullopt);
+}
+
+void SimpleTableView::mouseMoveEvent(QMouseEvent *event) {
+    const QPointF p = event->position();
+    if (m_press) {
+        if (m_press->resize) {
+            const double delta = (p.x() - m_press->last.x()) / scale();
+            m_press->last = p;
+            m_state.resizeColumn(m_press->index, delta);
+            relayout();
+            return;
+        }
+        if (!m_press->dragging) {
+            const QPointF moved = p - m_press->start;
+            if (std::abs(m_press->axis == Axis::row ? moved.y() : moved.x()) < px(kDragThreshold)) return;
+            m_press->dragging = true;
+        }
+        m_press->last = p;
+        // Axis-locked: only the coordinate along the line's axis picks the target.
+        const QPointF probe = m_press->axis == Axis::row ? QPointF(px(kHandle) / 2, p.y())
+                                                         : QPointF(p.x(), px(kDeleteBox) + px(kHandle) / 2);
+        const auto target = m_press->axis == Axis::row ? rowHandleAt(probe) : columnHandleAt(probe);
+        m_dropTarget = target && *target != m_press->index ? target : std::nullopt;
+        update();
+        return;
+    }
+    const auto cell = cellAt(p);
+    const auto rowHandle = rowHandleAt(p);
+    const auto columnHandle = columnHandleAt(p);
+    m_overHandleRow = rowHandle;
+    m_overHandleColumn = columnHandle;
+    // Moving from the cells onto a handle keeps the hovered line.
+    std::optional<int> row = m_hoverRow;
+    std::optional<int> column = m_hoverColumn;
+    if (cell) {
+        row = cell->row;
+        column = cell->column;
+    }
+    if (rowHandle) row = rowHandle;
+    if (columnHandle) column = columnHandle;
+    if (resizeStripAt(p)) {
+        setCursor(Qt::SizeHorCursor);
+    } else if (rowHandle || columnHandle || addRowBarRect().contains(p) || addColumnBarRect().contains(p) ||
+               (isWide() && deleteButtonRect().contains(p))) {
+        setCursor(Qt::PointingHandCursor);
+    } else if (cell) {
+        setCursor(Qt::IBeamCursor);
+    } else {
+        unsetCursor();
+    }
+    setHover(true, row, column);
+    update();
+}
+
+void SimpleTableView::mousePressEvent(QMouseEvent *event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    const QPointF p = event->position();
+    if (const auto strip = resizeStripAt(p)) {
+        m_press = Press{Axis::column, *strip, p, true, true, p};
+        return;
+    }
+    if (const auto row = rowHandleAt(p)) {
+        m_press = Press{Axis::row, *row, p, false, false, p};
+        return;
+    }
+    if (const auto column = columnHandleAt(p)) {
+        m_press = Press{Axis::column, *column, p, false, false, p};
+        return;
+    }
+    if (const auto cell = cellAt(p)) {
+        focusCell(*cell);
+    }
+}
+
+void SimpleTableView::mouseReleaseEvent(QMouseEvent *event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    const QPointF p = event->position();
+    if (m_press) {
+        const Press press = *m_press;
+        const auto target = m_dropTarget;
+        m_press.reset();
+        m_dropTarget.reset();
+        if (press.resize) {
+            m_state.finishResize();
+        } else if (press.dragging) {
+            if (target) {
+                closeEditor();
+                press.axis == Axis::row ? m_state.reorderRow(press.index, *target)
+                                        : m_state.reorderColumn(press.index, *target);
+            }
+        } else {
+            // A click on a handle opens its line menu where the button went down.
+            openMenu(press.axis, press.index, mapToGlobal(press.start.toPoint()));
+        }
+        relayout();
+        return;
+    }
+    if (!isWide()) return;
+    if (addRowBarRect().contains(p) && m_hovered) {
+        closeEditor();
+        m_state.insertRow(m_state.rowCount());
+        relayout();
+    } else if (addColumnBarRect().contains(p) && m_hovered) {
+        closeEditor();
+        m_state.insertColumn(m_state.columnCount());
+        relayout();
+    } else if (deleteButtonRect().contains(p) && m_hovered) {
+        emit deleteRequested();
+    }
+}
+
+QList<SimpleTableView::MenuEntry> SimpleTableView::menuEntries(Axis axis, int index) const {
+    const bool ru = isRussianTable(*this);
+    const bool row = axis == Axis::row;
+    using A = MenuEntry::Action;
+    QList<MenuEntry> entries{
+        {row ? (ru ? u"Вставить строку выше"_qs : u"Insert row above"_qs)
+             : (ru ? u"Вставить столбец слева"_qs : u"Insert column left"_qs),
+         A::insertBefore},
+        {row ? (ru ? u"Вставить строку ниже"_qs : u"Insert row below"_qs)
+             : (ru ? u"Вставить столбец справа"_qs : u"Insert column right"_qs),
+         A::insertAfter},
+        {row ? (ru ? u"Дублировать строку"_qs : u"Duplicate row"_qs)
+             : (ru ? u"Дублировать столбец"_qs : u"Duplicate column"_qs),
+         A::duplicate},
+    };
+    if (index == 0) {
+        const bool header = row ? m_state.hasHeaderRow() : m_state.hasHeaderColumn();
+        QString label;
+        if (row) {
+            label = header ? (ru ? u"Убрать заголовок строки"_qs : u"Remove header row"_qs)
+                           : (ru ? u"Сделать строку заголовком"_qs : u"Make header row"_qs);
+        } else {
+            label = header ? (ru ? u"Убрать заголовок столбца"_qs : u"Remove header column"_qs)
+                           : (ru ? u"Сделать столбец заголовком"_qs : u"Make header column"_qs);
+        }
+        entries.append({label, A::toggleHeader});
+    }
+    const bool canDelete = row ? m_state.rowCount() > 1 : m_state.columnCount() > 1;
+    entries.append({row ? (ru ? u"Удалить строку"_qs : u"Delete row"_qs)
+                        : (ru ? u"Удалить столбец"_qs : u"Delete column"_qs),
+                    A::remove, canDelete});
+    return entries;
+}
+
+void SimpleTableView::openMenu(Axis axis, int index, QPoint global) {
+    const QList<MenuEntry> entries = menuEntries(axis, index);
+    QList<AnchoredMenu::Row> rows;
+    for (const MenuEntry &entry : entries) {
+        AnchoredMenu::Row row;
+        row.label = entry.label;
+        row.destructive = entry.action == MenuEntry::Action::remove;
+        row.enabled = entry.enabled;
+        rows.append(row);
+    }
+    QPointer self(this);
+    AnchoredMenu::show(this, global, std::move(rows), kMenuRow,
+                       [self, axis, index, entries](std::optional<int> chosen) {
+                           if (self && chosen && *chosen < entries.size())
+                               self->runLineAction(axis, index, entries[*chosen].action);
+                       });
+}
+
+void SimpleTableView::runLineAction(Axis axis, int index, MenuEntry::Action action) {
+    closeEditor();
+    using A = MenuEntry::Action;
+    const bool row = axis == Axis::row;
+    switch (action) {
+    case A::insertBefore:
+        row ? m_state.insertRow(index) : m_state.insertColumn(index);
+        break;
+    case A::insertAfter:
+        row ? m_state.insertRow(index + 1) : m_state.insertColumn(index + 1);
+        break;
+    case A::duplicate:
+        row ? m_state.duplicateRow(index) : m_state.duplicateColumn(index);
+        break;
+    case A::toggleHeader:
+        row ? m_state.toggleHeaderRow() : m_state.toggleHeaderColumn();
+        break;
+    case A::remove:
+        row ? (void)m_state.deleteRow(index) : (void)m_state.deleteColumn(index);
+        break;
+    }
+    relayout();
+}
+
+void SimpleTableView::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    const QRectF exposed = event->rect();
+    const auto &c = colors();
+    const auto &g = m_geometry;
+    const QColor line = withAlpha(c.separator(), c.separator().alphaF() * 0.6);
+    const double hair = std::max(px(1), 1.0 / devicePixelRatioF());
+    const QRectF tableRect(QPointF(g.columnLefts.first(), g.rowTops.first()),
+                           QPointF(g.columnLefts.last(), g.rowTops.last()));
+    const QColor headerFill = faded(c.surfaceSecondary(), FadeLevel::tint);
+    for (int r = 0; r < m_state.rowCount(); ++r) {
+        for (int col = 0; col < m_state.columnCount(); ++col) {
+            const QRectF cell = cellRect({r, col});
+            if (!cell.intersects(exposed)) continue;
+            const bool header = m_state.isHeader(r, col);
+            if (header) painter.fillRect(cell, headerFill);
+            if (m_edited == Cell{r, col} && m_editor && m_editor->isVisible()) continue;
+            painter.setFont(cellFont(header));
+            painter.setPen(c.textPrimary);
+            const QRectF text = cell.adjusted(px(kCellPadX), px(kCellPadY), -px(kCellPadX), -px(kCellPadY));
+            const double leading = px(kTextSize * (kLineHeight - 1) / 2);
+            painter.drawText(text.adjusted(0, leading - px(1), 0, 0),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, m_state.text(r, col));
+        }
+    }
+    // Single hairlines everywhere: right and bottom of every cell, the outer top and left once.
+    const auto snap = [&](double v) { return std::round(v * devicePixelRatioF()) / devicePixelRatioF(); };
+    painter.fillRect(QRectF(tableRect.left(), snap(tableRect.top()), tableRect.width(), hair), line);
+    painter.fillRect(QRectF(snap(tableRect.left()), tableRect.top(), hair, tableRect.height()), line);
+    for (int col = 0; col < m_state.columnCount(); ++col) {
+        painter.fillRect(
+            QRectF(snap(g.columnLefts[col + 1]) - hair, tableRect.top(), hair, tableRect.height()), line);
+    }
+    for (int r = 0; r < m_state.rowCount(); ++r) {
+        painter.fillRect(QRectF(tableRect.left(), snap(g.rowTops[r + 1]) - hair, tableRect.width(), hair),
+                         line);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isWide()) return;
+    const auto dragging = dragged();
+    // Handles: transparent unless their line is hovered.
+    for (int r = 0; r < m_state.rowCount(); ++r) {
+        const QRectF slot = rowHandleRect(r);
+        if (m_dropTarget && dragging && dragging->first == Axis::row && *m_dropTarget == r) {
+            painter.fillRect(slot, faded(c.accentBlue, FadeLevel::tint));
+        }
+        if (m_hoverRow != r && !(dragging && dragging->first == Axis::row && dragging->second == r)) continue;
+        QColor bar = m_overHandleRow == r ? c.accentBlue : c.textTertiary;
+        if (dragging && dragging->first == Axis::row && dragging->second == r) bar.setAlphaF(0.3f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(bar);
+        painter.drawRoundedRect(QRectF(slot.center() - QPointF(px(2), px(10)), QSizeF(px(4), px(20))), px(2),
+                                px(2));
+    }
+    for (int col = 0; col < m_state.columnCount(); ++col) {
+        const QRectF strip = columnHandleRect(col);
+        if (m_dropTarget && dragging && dragging->first == Axis::column && *m_dropTarget == col) {
+            painter.fillRect(strip, faded(c.accentBlue, FadeLevel::tint));
+        }
+        if (m_hoverColumn != col && !(dragging && dragging->first == Axis::column && dragging->second == col))
+            continue;
+        QColor bar = m_overHandleColumn == col ? c.accentBlue : c.textTertiary;
+        if (dragging && dragging->first == Axis::column && dragging->second == col) bar.setAlphaF(0.3f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(bar);
+        painter.drawRoundedRect(
+            QRectF(strip.left() + px(4), strip.center().y() - px(2), strip.width() - px(8), px(4)), px(2),
+            px(2));
+    }
+    // The dragged bar floats under the pointer, at the offset it was taken at.
+    if (dragging && m_press) {
+        painter.setBrush(c.accentBlue);
+        if (dragging->first == Axis::row) {
+            const QRectF slot = rowHandleRect(dragging->second);
+            const double dy = m_press->last.y() - m_press->start.y();
+            painter.drawRoundedRect(
+                QRectF(slot.center() - QPointF(px(2), px(10)), QSizeF(px(4), px(20))).translated(0, dy),
+                px(2), px(2));
+        } else {
+            const QRectF strip = columnHandleRect(dragging->second);
+            const double dx = m_press->last.x() - m_press->start.x();
+            painter.drawRoundedRect(
+                QRectF(strip.left() + px(4) + dx, strip.center().y() - px(2), strip.width() - px(8), px(4)),
+                px(2), px(2));
+        }
+    }
+    if (!m_hovered) return;
+    for (const QRectF &bar : {addRowBarRect(), addColumnBarRect()}) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.surfaceSecondary());
+        painter.drawRoundedRect(bar, px(8), px(8));
+        IconFonts::paint(painter, QRectF(bar.center() - QPointF(px(8), px(8)), QSizeF(px(16), px(16))),
+                         EditorIcons::kAdd, c.textTertiary, px(16));
+    }
+    const QRectF del = deleteButtonRect();
+    IconFonts::paint(painter, QRectF(del.center() - QPointF(px(8), px(8)), QSizeF(px(16), px(16))),
+                     EditorIcons::kClose, c.textTertiary, px(16));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+class FadeScaleDialog;
+
+// "Add link": one field with the current address, focused at once; Save or Enter answer its text
+// untrimmed, Cancel, Escape or a click beside it answer none.
+namespace LinkDialog {
+FadeScaleDialog *show(QWidget *context, const QString &initial, bool russian,
+                      std::function<void(std::optional<QString>)> done);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "features/knowledge_base/domain/document/block_path.h"
+#include "features/knowledge_base/domain/document/editor_block.h"
+
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+
+class KnowledgeBlockEditorView;
+class QKeyEvent;
+class QMouseEvent;
+class QPainter;
+
+// What stands beside the blocks on wide windows and what moves them: the add button and drag
+// handle of the hovered row, the block menu, dragging blocks (the dark "Moving block..." card,
+// the drop line, the column edge strips) and dragging the dividers between columns. Painted by
+// the editor view over its rows, from the same layout; no widgets.
+class EditorBlockChrome {
+public:
+    explicit EditorBlockChrome(KnowledgeBlockEditorView &editor);
+
+    // Pointer events at view coordinates; true when the chrome took them.
+    bool press(QMouseEvent *event);
+    bool move(QMouseEvent *event);
+    bool release(QMouseEvent *event);
+    bool keyPress(QKeyEvent *event);
+    void leave();
+    void paint(QPainter &painter);
+
+    // A press here must not start a band selection: the chrome, a column divider, or a block
+    // that handles its own pointer (a database) or holds others (columns).
+    bool blocksBand(QPointF viewPoint);
+    bool isDragging() const { return m_dragging; }
+    bool isDraggingDivider() const { return m_divider.has_value(); }
+    int hoveredRow() const { return m_hoverRow; }
+
+    // Where the add button and the handle of top-level row `index` are, in view coordinates;
+    // empty while they are not shown.
+    QRectF addButtonRect(int index) const;
+    QRectF handleRect(int index) const;
+    // The block menu of a row's handle: "Delete block" deletes the selection when there is one.
+    void openBlockMenu(int index);
+
+    // Chrome stands only on wide windows (800 logical pixels and more).
+    bool isWide() const;
+
+private:
+    struct EdgeTarget {
+        int row = -1;
+        bool left = true;
+    };
+    struct DividerDrag {
+        QString containerId;
+        BlockPtr original;
+        BlockPtr preview;
+        int divider = 0;
+        double width = 0;
+        double lastX = 0;
+    };
+
+    bool isChromeShown(int index) const;
+    bool showsHandle(int index) const;
+    QRectF rowRect(int index) const;
+    double handleHeight(const EditorBlock &block) const;
+    double chromeTop(int index) const;
+    void setHoverRow(int row);
+    void updateDrag(QPointF viewPoint);
+    void finishDrag(bool drop);
+    std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);
+    void updateDividerDrag(QPointF viewPoint);
+    void finishDividerDrag(bool keep);
+    std::optional<QRectF> dropLine() const;
+    std::optional<QRectF> dividerRect(const QString &containerId, int divider) const;
+
+    KnowledgeBlockEditorView &m_editor;
+    int m_hoverRow = -1;
+    // A press on a handle: a drag once the pointer moves, the block menu when released first.
+    int m_pressedHandle = -1;
+    QPointF m_pressPoint;
+    bool m_dragging = false;
+    QPointF m_grabOffset;
+    QPointF m_pointer;
+    std::optional<EdgeTarget> m_edge;
+    std::optional<DividerDrag> m_divider;
+    std::optional<std::pair<QString, int>> m_hoverDivider;
+};

@@ -1,0 +1,403 @@
+// The pointer side of the block editor view: clicks that place the caret or select text, the
+// band selection with its auto-scroll, the markers a click toggles, and the context menu.
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+
+#include "core/clock/clock.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
+#include "features/knowledge_base/presentation/editor/editor_block_views.h"
+#include "features/knowledge_base/presentation/editor/text_mark_style.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPointerNarrowEditor = 800;
+constexpr double kPointerTitleGap = 12;
+constexpr double kBandStart = 4;
+constexpr double kRowLeaveDistance = 10;
+constexpr double kEdgeZone = 60;
+constexpr double kEdgeMaxStep = 24;
+constexpr std::chrono::milliseconds kEdgeTick{16};
+
+} // namespace
+
+bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
+    const int index = m_layout.rowAt(documentPoint.y() - rowsTop());
+    if (index < 0) return false;
+    const auto &row = m_layout.row(index);
+    const QPointF local(documentPoint.x() - contentRect().left(),
+                        documentPoint.y() - rowsTop() - m_layout.rowTop(index));
+    for (const auto &decoration : row.decorations) {
+        if (!decoration.rect.adjusted(-px(4), -px(4), px(4), px(4)).contains(local)) continue;
+        const auto path = BlockTree::pathOf(*m_state->document(), decoration.blockId);
+        if (!path) continue;
+        const BlockPtr block = BlockTree::blockAt(*m_state->document(), *path);
+        if (decoration.kind == BlockDecoration::Kind::checkbox) {
+            if (const auto *text = block->as<TextBlock>()) {
+                m_state->install(BlockTree::replaceAt(m_state->document(), *path,
+                                                      text->copyWith({.checked = !text->checked()})),
+                                 true);
+                return true;
+            }
+        }
+        if (decoration.kind == BlockDecoration::Kind::emptyToggle && path->isTopLevel()) {
+            m_state->insertToggleFirstChild(path->rootIndex());
+            return true;
+        }
+        if (decoration.kind == BlockDecoration::Kind::toggleArrow) {
+            if (const auto *toggle = block->as<ToggleBlock>()) {
+                m_state->install(BlockTree::replaceAt(m_state->document(), *path,
+                                                      toggle->copyWith({.expanded = !toggle->expanded()})),
+                                 true);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
+    const QPointF documentPoint(viewPoint.x(), viewPoint.y() + m_scroll);
+    const QRectF content = contentRect();
+    if (extend) {
+        const LiveText text = live();
+        if (!text.controller || !text.layout || text.layout->lineCount() == 0) return;
+        const QPointF inText = viewPoint - text.origin;
+        int offset = 0;
+        for (int l = 0; l < text.layout->lineCount(); ++l) {
+            const QTextLine line = text.layout->lineAt(l);
+            if (inText.y() < line.y() + line.height() || l == text.layout->lineCount() - 1) {
+                offset = inText.y() < 0 ? 0 : line.xToCursor(inText.x());
+                break;
+            }
+        }
+        text.controller->setSelection(text.controller->selection().base, offset);
+        updatePrimarySelection();
+        markAllDirty();
+        return;
+    }
+    if (m_state->document()->showTitle() && documentPoint.y() < rowsTop() - px(kPointerTitleGap) / 2) {
+        m_state->deactivate();
+        m_titleLive = true;
+        const QPointF inTitle(documentPoint.x() - content.left(), documentPoint.y() - titleTop());
+        int offset = static_cast<int>(m_titleLayout.text().size());
+        for (int l = 0; l < m_titleLayout.lineCount(); ++l) {
+            const QTextLine line = m_titleLayout.lineAt(l);
+            if (inTitle.y() < line.y() + line.height() || l == m_titleLayout.lineCount() - 1) {
+                offset = line.xToCursor(inTitle.x());
+                break;
+            }
+        }
+        m_state->titleController()->setCaret(offset);
+        markAllDirty();
+        return;
+    }
+    const auto hit =
+        m_layout.hitText(QPointF(documentPoint.x() - content.left(), documentPoint.y() - rowsTop()));
+    if (!hit || hit->box < 0) return;
+    const auto &box = m_layout.row(hit->row).texts[hit->box];
+    m_titleLive = false;
+    if (box.isToggleTitle) {
+        m_state->activateToggleTitle(box.blockId, hit->offset);
+    } else {
+        m_state->activateBlock(box.blockId, hit->offset);
+    }
+    markAllDirty();
+}
+
+void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
+    setFocus(Qt::MouseFocusReason);
+    if (m_state->isUnreadable()) return;
+    const double y = viewPosition.y() + m_scroll - rowsTop();
+    // The nearest text row by its vertical centre, among the rows laid out around the pointer.
+    int nearest = -1;
+    double nearestDistance = 0;
+    int lastText = -1;
+    const auto &blocks = m_state->document()->blocks();
+    const double from = std::max(0.0, m_scroll - rowsTop());
+    for (int i = m_layout.rowAt(from); i >= 0 && i < m_layout.rowCount(); ++i) {
+        if (m_layout.rowTop(i) > from + height()) break;
+        if (blocks.at(i)->kind() != BlockKind::text) continue;
+        lastText = i;
+        const double centre = (m_layout.rowTop(i) + m_layout.rowTop(i + 1)) / 2;
+        const double distance = std::abs(centre - y);
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest < 0 || y > m_layout.rowTop(lastText + 1)) {
+        m_titleLive = false;
+        m_state->focusTrailingLine();
+        markAllDirty();
+        return;
+    }
+    const double inRow = std::clamp(y, m_layout.rowTop(nearest) + 1, m_layout.rowTop(nearest + 1) - 1);
+    activateAt(QPointF(viewPosition.x(), inRow + rowsTop() - m_scroll), false);
+}
+
+void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
+    setFocus(Qt::MouseFocusReason);
+    if (m_state->isUnreadable()) return;
+    const QPointF point = event->position();
+    if (event->button() == Qt::RightButton) {
+        openContextMenu(point);
+        return;
+    }
+    // A third click soon after a double click selects the whole text of the block.
+    if (event->button() == Qt::LeftButton && m_lastDoubleClick.isValid() &&
+        m_lastDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        QLineF(point, m_doubleClickPoint).length() < px(6)) {
+        m_lastDoubleClick.invalidate();
+        if (auto *controller = liveController()) {
+            controller->setSelection(0, static_cast<int>(controller->logicalText().size()));
+            updatePrimarySelection();
+            markLiveDirty();
+            return;
+        }
+    }
+    if (event->button() == Qt::MiddleButton) {
+        activateAt(point, false);
+        if (const QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
+            pasteText(clipboard->text(QClipboard::Selection));
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    if (m_chrome->press(event)) return;
+    if (pressOnDecoration(QPointF(point.x(), point.y() + m_scroll))) return;
+    const int row = rowAtView(point);
+    // A press at the height of a selected block keeps the selection (for its keys and drag).
+    if (row >= 0 && m_state->selectedIndices().contains(row)) return;
+    if (m_blockViews->press(event)) return;
+    m_state->clearSelection();
+    const bool narrow = width() / scale() < kPointerNarrowEditor;
+    const QRectF content = contentRect();
+    const bool onText = row >= 0 && point.x() >= content.left() && point.x() <= content.right() && [&] {
+        const auto hit =
+            m_layout.hitText(QPointF(point.x() - content.left(), point.y() + m_scroll - rowsTop()));
+        if (!hit || hit->box < 0) return false;
+        const auto &box = m_layout.row(hit->row).texts[hit->box];
+        const QPointF local(point.x() - content.left(),
+                            point.y() + m_scroll - rowsTop() - m_layout.rowTop(hit->row));
+        return box.rect.adjusted(0, -px(4), 0, px(4)).contains(local);
+    }();
+    m_pressRow = -1;
+    if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < rowsTop())) {
+        const bool extend = (event->modifiers() & Qt::ShiftModifier) && liveController();
+        activateAt(point, extend);
+        m_selecting = true;
+        m_pressRow = row;
+    }
+    // Away from text (margins, gaps, cards) a press arms the rubber band on wide windows; on text
+    // it only watches for the pointer leaving the row.
+    if ((!narrow && !m_chrome->blocksBand(point)) || m_selecting) {
+        m_bandStart = QPointF(point.x(), point.y() + m_scroll);
+        m_bandEnd = *m_bandStart;
+        m_banding = false;
+    }
+}
+
+void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
+    if (m_blockViews->move(event)) return;
+    if (m_chrome->move(event)) return;
+    if ((event->buttons() & Qt::LeftButton) && m_bandStart) {
+        const QPointF documentPoint(event->position().x(), event->position().y() + m_scroll);
+        const QPointF delta = documentPoint - *m_bandStart;
+        if (m_selecting) {
+            // Text is selected inside the row; leaving it vertically becomes a block selection.
+            const int row = rowAtView(event->position());
+            const bool vertical =
+                std::abs(delta.y()) > std::abs(delta.x()) && std::abs(delta.y()) > px(kRowLeaveDistance);
+            if (m_pressRow >= 0 && row != m_pressRow && vertical) {
+                m_selecting = false;
+                m_banding = true;
+            } else {
+                activateAt(event->position(), true);
+                return;
+            }
+        }
+        if (!m_banding && std::hypot(delta.x(), delta.y()) >= px(kBandStart)) m_banding = true;
+        if (m_banding) {
+            m_bandEnd = documentPoint;
+            applyBand();
+            m_lastPointer = event->position();
+            evaluateAutoScroll(event->position());
+        }
+        return;
+    }
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        activateAt(event->position(), true);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        if (const auto shape = m_blockViews->cursorAt(event->position())) {
+            setCursor(*shape);
+            return;
+        }
+    }
+    // A pointing hand over links of the live text.
+    const LiveText text = live();
+    Qt::CursorShape shape = Qt::IBeamCursor;
+    if (text.controller && text.layout && !text.controller->marks().isEmpty()) {
+        const QPointF inText = event->position() - text.origin;
+        for (int l = 0; l < text.layout->lineCount(); ++l) {
+            const QTextLine line = text.layout->lineAt(l);
+            if (inText.y() >= line.y() && inText.y() < line.y() + line.height() &&
+                inText.x() <= line.naturalTextWidth()) {
+                if (TextMarkStyle::linkAt(text.controller->marks(),
+                                          line.xToCursor(inText.x(), QTextLine::CursorOnCharacter)))
+                    shape = Qt::PointingHandCursor;
+                break;
+            }
+        }
+    }
+    setCursor(shape);
+}
+
+void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
+    if (!m_banding) {
+        stopAutoScroll();
+        return;
+    }
+    const double zone = px(kEdgeZone);
+    const double y = viewPoint.y();
+    const double h = height();
+    // The bottom zone first: in a very low window a point in both zones scrolls down.
+    if (y > h - zone) {
+        m_autoScrollVelocity = px(kEdgeMaxStep) * std::clamp((y - (h - zone)) / zone, 0.0, 1.0);
+    } else if (y < zone) {
+        m_autoScrollVelocity = -px(kEdgeMaxStep) * std::clamp((zone - y) / zone, 0.0, 1.0);
+    } else {
+        m_autoScrollVelocity = 0;
+    }
+    if (m_autoScrollVelocity == 0) {
+        stopAutoScroll();
+    } else if (!m_autoScroll.isActive()) {
+        m_autoScroll = m_clock.singleShot(kEdgeTick, this, [this] { autoScrollStep(); });
+    }
+}
+
+void KnowledgeBlockEditorView::autoScrollStep() {
+    m_autoScroll = Subscription();
+    if (m_autoScrollVelocity == 0 || !m_banding) return stopAutoScroll();
+    const double before = m_scroll;
+    scrollTo(m_scroll + m_autoScrollVelocity);
+    // The end of the page stops it; the velocity changes only when the pointer moves.
+    if (m_scroll == before) return stopAutoScroll();
+    m_bandEnd = QPointF(m_lastPointer.x(), m_lastPointer.y() + m_scroll);
+    applyBand();
+    m_autoScroll = m_clock.singleShot(kEdgeTick, this, [this] { autoScrollStep(); });
+}
+
+void KnowledgeBlockEditorView::stopAutoScroll() {
+    m_autoScroll.cancel();
+    m_autoScrollVelocity = 0;
+}
+
+void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
+    stopAutoScroll();
+    if (m_blockViews->release(event)) return;
+    if (m_chrome->release(event)) return;
+    const bool wasSelecting = m_selecting;
+    const bool wasBanding = m_banding;
+    const bool armed = m_bandStart.has_value();
+    m_selecting = false;
+    m_banding = false;
+    m_bandStart.reset();
+    m_pressRow = -1;
+    if (event->button() != Qt::LeftButton) return;
+    if (wasBanding) {
+        markAllDirty();
+        return;
+    }
+    // A click on the page around the blocks puts the caret on the nearest line.
+    if (armed && !wasSelecting) {
+        selectNearestBlock(event->position().toPoint());
+        return;
+    }
+    const LiveText text = live();
+    if (!wasSelecting || !text.controller || !text.controller->selection().isCollapsed() ||
+        !(event->modifiers() & Qt::ControlModifier))
+        return;
+    // Ctrl+click opens a link of the live text; a plain click places the caret.
+    if (const auto link = TextMarkStyle::linkAt(text.controller->marks(), text.controller->logicalCaret()))
+        if (text.controller->onOpenLink) text.controller->onOpenLink(*link);
+}
+
+void KnowledgeBlockEditorView::openContextMenu(QPointF viewPoint) {
+    // The text under the pointer takes the caret first, unless the press is inside the selection.
+    auto *controller = liveController();
+    const bool insideSelection = [&] {
+        const LiveText text = live();
+        if (!controller || !text.layout || controller->selection().isCollapsed()) return false;
+        const auto hit = m_layout.hitText(
+            QPointF(viewPoint.x() - contentRect().left(), viewPoint.y() + m_scroll - rowsTop()));
+        return hit && hit->box >= 0 &&
+               m_layout.row(hit->row).texts[hit->box].blockId == m_state->liveBlockId() &&
+               hit->offset >= controller->selection().start() && hit->offset <= controller->selection().end();
+    }();
+    if (!insideSelection) activateAt(viewPoint, false);
+    controller = liveController();
+    if (!controller) return;
+    const bool hasSelection = !controller->selection().isCollapsed();
+    enum class Action { cut, copy, paste, selectAll };
+    QList<AnchoredMenuEntry<Action>> entries;
+    if (hasSelection) {
+        entries << AnchoredMenuOption<Action>{Action::cut, m_l10n->knowledgeCut()}
+                << AnchoredMenuOption<Action>{Action::copy, m_l10n->knowledgeCopy()};
+    }
+    entries << AnchoredMenuOption<Action>{Action::paste, m_l10n->knowledgePaste()}
+            << AnchoredMenuOption<Action>{Action::selectAll, m_l10n->knowledgeSelectAll()};
+    QPointer<KnowledgeBlockEditorView> self(this);
+    showAnchoredMenu<Action>(this, mapToGlobal(viewPoint.toPoint()), std::move(entries),
+                             [self](std::optional<Action> action) {
+                                 if (!self || !action) return;
+                                 self->setFocus(Qt::PopupFocusReason);
+                                 auto *live = self->liveController();
+                                 if (!live) return;
+                                 switch (*action) {
+                                 case Action::cut:
+                                     return self->copySelection(true);
+                                 case Action::copy:
+                                     return self->copySelection(false);
+                                 case Action::paste:
+                                     return self->pasteText(QGuiApplication::clipboard()->text());
+                                 case Action::selectAll:
+                                     live->setSelection(0, static_cast<int>(live->logicalText().size()));
+                                     self->updatePrimarySelection();
+                                     self->markLiveDirty();
+                                     return;
+                                 }
+                             });
+}
+
+void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
+    m_chrome->leave();
+    KitWidget::leaveEvent(event);
+}
+
+void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (m_blockViews->doubleClick(event)) return;
+    const LiveText text = live();
+    if (!text.controller || !text.layout || event->button() != Qt::LeftButton) return;
+    const int caret = text.controller->logicalCaret();
+    const int start = text.layout->previousCursorPosition(
+        std::min(caret + 1, static_cast<int>(text.layout->text().size())), QTextLayout::SkipWords);
+    const int end = text.layout->nextCursorPosition(start, QTextLayout::SkipWords);
+    text.controller->setSelection(start, end);
+    m_lastDoubleClick.start();
+    m_doubleClickPoint = event->position();
+    updatePrimarySelection();
+    markAllDirty();
+}

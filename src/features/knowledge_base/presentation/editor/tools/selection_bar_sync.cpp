@@ -1,0 +1,68 @@
+#include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
+
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/editor/tools/narrow_block_selection.h"
+#include "shared/widgets/overlays/overlay_host.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+
+SelectionBarSync::SelectionBarSync(KnowledgeBlockEditorView &view) : QObject(&view), m_view(view) {
+    connect(&m_view.state(), &KnowledgeBlockEditorState::selectionChanged, this, &SelectionBarSync::sync);
+    m_view.installEventFilter(this);
+}
+
+SelectionBarSync::~SelectionBarSync() {
+    removeBar();
+}
+
+bool SelectionBarSync::eventFilter(QObject *watched, QEvent *event) {
+    // The window's width decides, so its resizes count as much as the view's own.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+        event->type() == QEvent::ParentChange) {
+        if (watched == &m_view && m_view.window() != m_window) {
+            if (m_window) m_window->removeEventFilter(this);
+            m_window = m_view.window();
+            if (m_window && m_window != &m_view) m_window->installEventFilter(this);
+        }
+        sync();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SelectionBarSync::sync() {
+    const QWidget *window = m_view.window();
+    const double width = window ? window->width() / std::max(0.01, m_view.scale()) : 0;
+    const int count = int(m_view.state().selectedIndices().size());
+    if (!NarrowBlockSelection::barShown(width, count) || !m_view.isVisible()) {
+        removeBar();
+        return;
+    }
+    if (!m_bar) {
+        OverlayHost *host = OverlayHost::of(&m_view);
+        if (!host) return;
+        m_bar = new SelectionBar;
+        connect(m_bar, &SelectionBar::copyRequested, this, [this] {
+            const QString text = m_view.state().selectedBlocksText();
+            if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+            m_view.state().clearSelection();
+        });
+        connect(m_bar, &SelectionBar::deleteRequested, this,
+                [this] { m_view.state().deleteSelectedBlocks(); });
+        connect(m_bar, &SelectionBar::clearRequested, this, [this] { m_view.state().clearSelection(); });
+        host->insert(m_bar);
+    }
+    m_bar->setCount(count);
+    m_bar->place();
+}
+
+void SelectionBarSync::removeBar() {
+    if (!m_bar) return;
+    if (auto *host = qobject_cast<OverlayHost *>(m_bar->parentWidget())) {
+        host->remove(m_bar);
+    } else {
+        delete m_bar;
+    }
+    m_bar = nullptr;
+}

@@ -1,0 +1,283 @@
+#include "features/knowledge_base/presentation/editor/tools/slash_command_menu.h"
+
+#include "app/theme/app_shadows.h"
+#include "app/theme/fade_level.h"
+#include "features/knowledge_base/presentation/editor/editor_icons.h"
+#include "shared/utils/easing.h"
+#include "shared/widgets/icon_fonts.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr double kPanelPadding = 6;
+constexpr double kHeaderHeight = 28;
+constexpr double kTileHeight = 48;
+constexpr double kEmptyHeight = 48;
+constexpr double kIconBox = 32;
+constexpr double kIcon = 18;
+constexpr double kTileRadius = 8;
+} // namespace
+
+SlashCommandMenu::SlashCommandMenu(QWidget *parent) : OverlayEntry(parent), m_scrollAnimation(120ms) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    connect(&m_scrollAnimation, &AnimationController::ticked, this, [this] {
+        const double t = Easing::kEaseOutCubic(m_scrollAnimation.value());
+        m_scroll = m_scrollFrom + (m_scrollTo - m_scrollFrom) * t;
+        update();
+    });
+}
+
+void SlashCommandMenu::setCommands(QList<SlashCommand> commands, bool hasQuery, bool russian) {
+    m_commands = std::move(commands);
+    m_hasQuery = hasQuery;
+    m_russian = russian;
+    m_selected = std::clamp(m_selected, 0, std::max(0, int(m_commands.size()) - 1));
+    m_hovered.reset();
+    m_scroll = 0;
+    relayout();
+    place();
+}
+
+void SlashCommandMenu::setAnchor(QPointF blockTopLeft) {
+    m_anchor = blockTopLeft;
+    place();
+    relayout();
+}
+
+QRect SlashCommandMenu::placement(QSize hostSize) const {
+    Q_UNUSED(hostSize);
+    const double height = std::min(px(kMaxHeight), contentHeight());
+    return QRectF(m_anchor + QPointF(0, px(kBelowBlockTop)), QSizeF(px(kWidth), height))
+        .adjusted(-px(24), -px(24), px(24), px(32))
+        .toAlignedRect();
+}
+
+QRegion SlashCommandMenu::hitRegion() const {
+    return QRegion(m_panel.toAlignedRect());
+}
+
+double SlashCommandMenu::contentHeight() const {
+    if (m_commands.isEmpty()) {
+        return px(kEmptyHeight);
+    }
+    return m_items.isEmpty() ? 0 : m_items.last().top + m_items.last().height + px(kPanelPadding);
+}
+
+void SlashCommandMenu::relayout() {
+    m_items.clear();
+    double y = px(kPanelPadding);
+    std::optional<SlashCategory> category;
+    for (int i = 0; i < m_commands.size(); ++i) {
+        if (!m_hasQuery && category != m_commands[i].category) {
+            category = m_commands[i].category;
+            m_items.append({true, -1, slashSectionTitle(*category, m_russian), y, px(kHeaderHeight)});
+            y += px(kHeaderHeight);
+        }
+        m_items.append({false, i, {}, y, px(kTileHeight)});
+        y += px(kTileHeight);
+    }
+    const double height = std::min(px(kMaxHeight), contentHeight());
+    m_panel = QRectF(QPointF(px(24), px(24)), QSizeF(px(kWidth), height));
+    m_scroll = std::clamp(m_scroll, 0.0, std::max(0.0, contentHeight() - m_panel.height()));
+    update();
+}
+
+void SlashCommandMenu::environmentChanged() {
+    relayout();
+    place();
+    OverlayEntry::environmentChanged();
+}
+
+QRectF SlashCommandMenu::tileRect(int index) const {
+    for (const Item &item : m_items) {
+        if (item.command == index) {
+            return QRectF(m_panel.left() + px(kPanelPadding), m_panel.top() + item.top - m_scroll,
+                          m_panel.width() - px(2 * kPanelPadding), item.height);
+        }
+    }
+    return {};
+}
+
+void SlashCommandMenu::setSelectedIndex(int index) {
+    if (m_commands.isEmpty()) {
+        return;
+    }
+    index = std::clamp(index, 0, int(m_commands.size()) - 1);
+    if (index == m_selected) {
+        return;
+    }
+    const bool grew = index > m_selected;
+    m_selected = index;
+    // Kept at the bottom edge when moving down, at the top edge when moving up.
+    for (const Item &item : m_items) {
+        if (item.command != index) continue;
+        double target = m_scroll;
+        if (grew && item.top + item.height > m_scroll + m_panel.height() - px(kPanelPadding)) {
+            target = item.top + item.height + px(kPanelPadding) - m_panel.height();
+        } else if (!grew && item.top < m_scroll + px(kPanelPadding)) {
+            target = item.top - px(kPanelPadding);
+        }
+        // Wrapping from the last to the first shows the header above it too.
+        if (index == 0) target = 0;
+        if (target < m_scroll && item.top - px(kHeaderHeight) < 0) target = 0;
+        scrollTo(target, true);
+    }
+    update();
+}
+
+void SlashCommandMenu::scrollTo(double target, bool animate) {
+    target = std::clamp(target, 0.0, std::max(0.0, contentHeight() - m_panel.height()));
+    if (qFuzzyCompare(target + 1, m_scroll + 1)) {
+        return;
+    }
+    if (!animate) {
+        m_scroll = target;
+        update();
+        return;
+    }
+    m_scrollFrom = m_scroll;
+    m_scrollTo = target;
+    m_scrollAnimation.forward(true);
+}
+
+std::optional<int> SlashCommandMenu::commandAt(QPointF point) const {
+    if (!m_panel.contains(point)) {
+        return std::nullopt;
+    }
+    const double y = point.y() - m_panel.top() + m_scroll;
+    for (const Item &item : m_items) {
+        if (!item.header && y >= item.top && y < item.top + item.height) {
+            return item.command;
+        }
+    }
+    return std::nullopt;
+}
+
+void SlashCommandMenu::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto &c = colors();
+    const double radius = px(12);
+    AppShadows::paint(painter, m_panel, radius,
+                      AppShadows::elevation(faded(c.shadow, FadeLevel::wash), px(24), {0, px(8)}));
+    QPainterPath shape;
+    shape.addRoundedRect(m_panel, radius, radius);
+    painter.fillPath(shape, c.popupSurface());
+    painter.save();
+    painter.setClipPath(shape);
+
+    if (m_commands.isEmpty()) {
+        const QFont font = fontFor(theme().text.bodySmall);
+        const QString text =
+            m_russian ? QStringLiteral("Ничего не найдено") : QStringLiteral("Nothing found");
+        const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
+        const double total = px(kIcon) + px(8) + textWidth;
+        const double left = m_panel.center().x() - total / 2;
+        IconFonts::paint(painter, QRectF(left, m_panel.center().y() - px(kIcon) / 2, px(kIcon), px(kIcon)),
+                         EditorIcons::kSearchOff, c.textTertiary, px(kIcon));
+        painter.setFont(font);
+        painter.setPen(c.textSecondary);
+        painter.drawText(QRectF(left + px(kIcon + 8), m_panel.top(), textWidth + 1, m_panel.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+
+    const QFont headerFont = fontFor(theme().text.labelSmall.withLetterSpacing(0.6));
+    const QFont titleFont = fontFor(theme().text.bodyMedium);
+    const QFont subtitleFont = fontFor(theme().text.labelMedium);
+    for (const Item &item : m_items) {
+        const QRectF row(m_panel.left() + px(kPanelPadding), m_panel.top() + item.top - m_scroll,
+                         m_panel.width() - px(2 * kPanelPadding), item.height);
+        if (row.bottom() < m_panel.top() || row.top() > m_panel.bottom()) continue;
+        if (item.header) {
+            painter.setFont(headerFont);
+            painter.setPen(c.textTertiary);
+            painter.drawText(row.adjusted(px(8), 0, -px(8), 0), Qt::AlignLeft | Qt::AlignVCenter, item.label);
+            continue;
+        }
+        const SlashCommand &command = m_commands[item.command];
+        if (item.command == m_selected || m_hovered == item.command) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(faded(c.separator(), FadeLevel::half));
+            painter.drawRoundedRect(row, px(kTileRadius), px(kTileRadius));
+        }
+        const QRectF box(row.left() + px(8), row.center().y() - px(kIconBox) / 2, px(kIconBox), px(kIconBox));
+        painter.setBrush(c.surfaceSecondary());
+        painter.setPen(QPen(faded(c.separator(), FadeLevel::half), px(1)));
+        painter.drawRoundedRect(box, px(8), px(8));
+        IconFonts::paint(
+            painter,
+            QRectF(box.center() - QPointF(px(kIcon) / 2, px(kIcon) / 2), QSizeF(px(kIcon), px(kIcon))),
+            command.icon, c.textSecondary, px(kIcon));
+        const double textLeft = box.right() + px(12);
+        const QRectF textRect(textLeft, row.top(), row.right() - px(8) - textLeft, row.height());
+        const QFontMetricsF titleMetrics(titleFont);
+        const QFontMetricsF subtitleMetrics(subtitleFont);
+        const bool hasSubtitle = !command.subtitle.isEmpty();
+        const double block = titleMetrics.height() + (hasSubtitle ? subtitleMetrics.height() : 0);
+        double y = row.center().y() - block / 2;
+        painter.setFont(titleFont);
+        painter.setPen(c.textPrimary);
+        painter.drawText(QRectF(textRect.left(), y, textRect.width(), titleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(command.title, Qt::ElideRight, textRect.width()));
+        if (hasSubtitle) {
+            y += titleMetrics.height();
+            painter.setFont(subtitleFont);
+            painter.setPen(c.textTertiary);
+            painter.drawText(QRectF(textRect.left(), y, textRect.width(), subtitleMetrics.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             subtitleMetrics.elidedText(command.subtitle, Qt::ElideRight, textRect.width()));
+        }
+    }
+    painter.restore();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(c.separator(), px(1)));
+    const double inset = px(0.5);
+    painter.drawRoundedRect(m_panel.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+}
+
+void SlashCommandMenu::mouseMoveEvent(QMouseEvent *event) {
+    const auto index = commandAt(event->position());
+    setCursor(index ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (index != m_hovered) {
+        m_hovered = index;
+        update();
+    }
+}
+
+void SlashCommandMenu::leaveEvent(QEvent *) {
+    if (m_hovered) {
+        m_hovered.reset();
+        update();
+    }
+}
+
+void SlashCommandMenu::mousePressEvent(QMouseEvent *event) {
+    event->accept();
+}
+
+void SlashCommandMenu::mouseReleaseEvent(QMouseEvent *event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    if (const auto index = commandAt(event->position())) {
+        emit commandChosen(*index);
+    }
+}
+
+void SlashCommandMenu::wheelEvent(QWheelEvent *event) {
+    event->accept();
+    const double step = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * px(kTileHeight)
+                                                     : event->pixelDelta().y();
+    m_scrollAnimation.stop();
+    scrollTo(m_scroll - step, false);
+}

@@ -1,0 +1,115 @@
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_helpers.h"
+#include "features/knowledge_base/domain/document/database_block.h"
+#include "features/knowledge_base/domain/document/editor_document.h"
+#include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/database/database_block_widget.h"
+#include "features/knowledge_base/presentation/database/page_properties_panel.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/animations/page_navigator.h"
+#include "support/fake_knowledge_repository.h"
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const DatabaseBlock *databaseIn(KnowledgeBlockEditorView &editor) {
+    for (const auto &block : editor.state().document()->blocks()) {
+        if (const auto *database = block->as<DatabaseBlock>()) return database;
+    }
+    return nullptr;
+}
+
+class DatabaseInEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&clock);
+        repository.replaceAll({KnowledgeItem(
+            {.id = "owner", .title = "Projects", .createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0))})});
+        bloc.add(WatchKnowledgeItemsEvent{});
+        ASSERT_TRUE(test_support::processEventsUntil(
+            [&] { return std::holds_alternative<KnowledgeLoaded>(bloc.state()); }));
+        navigator.resize(1000, 700);
+        navigator.setAttribute(Qt::WA_DontShowOnScreen);
+        navigator.setRoot(new QWidget);
+        navigator.show();
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+    KnowledgeEditorPage *open() {
+        auto *page = new KnowledgeEditorPage({bloc, clock}, repository.items()[0]);
+        navigator.push(page, {}, RouteTransition::none);
+        test_support::processPendingEvents();
+        return page;
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0))};
+    FakeKnowledgeRepository repository;
+    AddKnowledgeItem addItem{repository};
+    DeleteKnowledgeItem deleteItem{repository};
+    GetKnowledgeItems getItems{repository};
+    ReorderKnowledgeItems reorderItems{repository};
+    UpdateKnowledgeItem updateItem{repository};
+    WatchKnowledgeItems watchItems{repository};
+    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    PageNavigator navigator;
+};
+
+TEST_F(DatabaseInEditorTest, AnInsertedDatabaseIsEditableSavedAndUndone) {
+    auto *page = open();
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    ASSERT_TRUE(databaseIn(*page->editor()));
+    auto widgets = page->findChildren<DatabaseBlockWidget *>();
+    ASSERT_EQ(widgets.size(), 1) << "the block's live widget is over its row";
+
+    widgets[0]->addRow();
+    test_support::processPendingEvents();
+    const DatabaseBlock *database = databaseIn(*page->editor());
+    ASSERT_EQ(database->rows().size(), 1);
+    ASSERT_TRUE(database->rows()[0].pageId());
+    EXPECT_EQ(widgets[0]->block()->rows().size(), 1) << "the editor hands the new block back";
+    test_support::processEventsUntil([&] { return repository.items().size() == 2; });
+    ASSERT_EQ(repository.items().size(), 2);
+    EXPECT_EQ(repository.items()[1].parentId(), QStringLiteral("owner"))
+        << "row pages are the page's children";
+
+    page->editor()->state().undo();
+    test_support::processPendingEvents();
+    EXPECT_EQ(databaseIn(*page->editor())->rows().size(), 0) << "adding a row is one undo step";
+    EXPECT_EQ(widgets[0]->block()->rows().size(), 0);
+}
+
+TEST_F(DatabaseInEditorTest, ARowOpensAsAPageWithItsProperties) {
+    auto *page = open();
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    widget->addColumn();
+    widget->addRow();
+    test_support::processEventsUntil([&] {
+        const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc.state());
+        return loaded && loaded->items.size() == 2;
+    });
+    widget->openRow(widget->block()->rows()[0].id());
+    test_support::processPendingEvents();
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    auto *rowPage = qobject_cast<KnowledgeEditorPage *>(navigator.currentPage());
+    ASSERT_TRUE(rowPage);
+    ASSERT_NE(rowPage, page);
+    ASSERT_TRUE(rowPage->propertiesPanel());
+    EXPECT_EQ(rowPage->propertiesPanel()->propertyCount(), 1) << "every column but the title column";
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "features/knowledge_base/domain/database/db_block_fixture.h"
+#include "features/knowledge_base/presentation/database/database_block_rig.h"
+#include "features/knowledge_base/presentation/database/database_board_view.h"
+#include "features/knowledge_base/presentation/database/database_gallery_view.h"
+#include "features/knowledge_base/presentation/database/database_timeline_view.h"
+#include "features/knowledge_base/presentation/database/db_cell.h"
+#include "features/knowledge_base/presentation/database/page_properties_panel.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace db_widget_test;
+
+namespace {
+
+DbColumn viewsTitleColumn() {
+    return DbColumn("Name", {.id = "title", .width = 240});
+}
+
+DatabaseBlockPtr boardBlock(QList<DbRow> rows) {
+    return db_test::block(std::move(rows),
+                          {viewsTitleColumn(), db_test::select("s", {"todo", "doing", "done"})},
+                          {DbView(DbViewType::board, QStringLiteral("b"))});
+}
+
+Json statusOf(const char *option) {
+    return db_test::values({{"s", option}});
+}
+
+TEST(DatabaseBoardViewTest, CardsDragBetweenTheMiddlesOfTheOthers) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(boardBlock({db_test::row("A", std::nullopt, statusOf("todo")),
+                                        db_test::row("B", std::nullopt, statusOf("todo")),
+                                        db_test::row("C", std::nullopt, statusOf("todo"))}),
+                            QString());
+    auto *board = qobject_cast<DatabaseBoardView *>(widget.view());
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->columns().size(), 3) << "no \"No status\" column without its cards";
+    const QRectF a = board->cardRect("A");
+    const QRectF b = board->cardRect("B");
+    const QRectF c = board->cardRect("C");
+    // Grab A at its middle and move it until its top edge lies between B's and C's middles.
+    const QPoint grab = a.center().toPoint();
+    const double topToGrab = grab.y() - a.top();
+    const double wantedTop = (b.center().y() + c.center().y()) / 2;
+    const QPoint drop(grab.x(), int(wantedTop + topToGrab));
+    QTest::mousePress(board, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(board, grab + QPoint(0, 10));
+    QTest::mouseMove(board, drop);
+    EXPECT_EQ(board->hoverIndex(), 1);
+    QTest::mouseRelease(board, Qt::LeftButton, {}, drop);
+    EXPECT_EQ(db_test::order(rig.current()), "B A C");
+
+    // Into another column: it takes that group's option.
+    auto *moved = qobject_cast<DatabaseBoardView *>(widget.view());
+    const QRectF done = moved->columns()[2].rect.translated(-0, 0);
+    const QPoint start = moved->cardRect("C").center().toPoint();
+    QTest::mousePress(moved, Qt::LeftButton, {}, start);
+    QTest::mouseMove(moved, start + QPoint(0, 10));
+    const QPoint target(int(moved->scrolled(done.center()).x()), start.y());
+    QTest::mouseMove(moved, target);
+    QTest::mouseRelease(moved, Qt::LeftButton, {}, target);
+    EXPECT_EQ(db_test::order(rig.current()), "B A C");
+    EXPECT_EQ(rig.current().rows()[2].values(), statusOf("done"));
+}
+
+TEST(DatabaseBoardViewTest, AClickWithoutMovementEditsTheTitleAndRenamesThePageWhenDone) {
+    DatabaseBlockRig rig({KnowledgeItem(
+        {.id = "pa", .title = "Untitled", .createdAt = QDateTime(QDate(2026, 1, 1), QTime())})});
+    auto &widget = rig.show(boardBlock({db_test::row("A", "pa", statusOf("todo"))}));
+    auto *board = qobject_cast<DatabaseBoardView *>(widget.view());
+    const QPoint at = board->cardRect("A").center().toPoint() - QPoint(30, 0);
+    QTest::mouseClick(board, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(board->liveEditor());
+    EXPECT_EQ(board->liveEditor()->maxLength(), 2000);
+    QTest::keyClicks(board->liveEditor(), "Plan");
+    EXPECT_EQ(rig.current().rows()[0].cachedTitle(), QStringLiteral("Plan"));
+    QTest::keyClick(board->liveEditor(), Qt::Key_Return);
+    rig.settle();
+    EXPECT_EQ(rig.repository.items()[0].title(), QStringLiteral("Plan"));
+    EXPECT_FALSE(board->liveEditor());
+}
+
+TEST(DatabaseBoardViewTest, NoStatusShowsOnlyWithCards) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(
+        boardBlock({db_test::row("A"), db_test::row("B", std::nullopt, statusOf("gone"))}), QString());
+    auto *board = qobject_cast<DatabaseBoardView *>(widget.view());
+    ASSERT_EQ(board->columns().size(), 4);
+    EXPECT_FALSE(board->columns()[3].group.optionId);
+    EXPECT_EQ(board->columns()[3].cards.size(), 2);
+    QTest::mouseClick(board, Qt::LeftButton, {}, board->columns()[3].addCardRow.center().toPoint());
+    EXPECT_EQ(rig.current().rows().last().values(), Json::object())
+        << "a card added to No status stores no value";
+}
+
+TEST(DatabaseGalleryViewTest, AHeldCardDropsOntoAnotherAndTitlesFollowThePages) {
+    DatabaseBlockRig rig({KnowledgeItem(
+        {.id = "pc", .title = "From the page", .createdAt = QDateTime(QDate(2026, 1, 1), QTime())})});
+    auto &widget = rig.show(
+        db_test::block({db_test::row("A"), db_test::row("B"), db_test::row("C", "pc"), db_test::row("D")},
+                       {viewsTitleColumn()}, {DbView(DbViewType::gallery, QStringLiteral("g"))}),
+        QString());
+    auto *gallery = qobject_cast<DatabaseGalleryView *>(widget.view());
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(gallery->titleAt(2), QStringLiteral("From the page"));
+    EXPECT_EQ(gallery->titleAt(0), QStringLiteral("Enter title"));
+
+    const QPoint a = gallery->cardRect(0).center().toPoint();
+    QTest::mousePress(gallery, Qt::LeftButton, {}, a);
+    rig.clock.advance(std::chrono::milliseconds(499));
+    EXPECT_FALSE(gallery->liftedRowId());
+    rig.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(gallery->liftedRowId(), QStringLiteral("A"));
+    const QPoint c = gallery->cardRect(2).center().toPoint();
+    QTest::mouseMove(gallery, c);
+    QTest::mouseRelease(gallery, Qt::LeftButton, {}, c);
+    EXPECT_EQ(db_test::order(rig.current()), "B C A D");
+
+    // A short press opens the row.
+    auto *again = qobject_cast<DatabaseGalleryView *>(widget.view());
+    QTest::mouseClick(again, Qt::LeftButton, {}, again->cardRect(1).center().toPoint());
+    rig.settle();
+    ASSERT_EQ(rig.opened.size(), 1);
+    EXPECT_EQ(rig.opened[0].page.id(), QStringLiteral("pc"));
+}
+
+TEST(DatabaseTimelineViewTest, DoubleClickCreatesARowOnTheTappedDayAtAQuarterHour) {
+    DatabaseBlockRig rig;
+    const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+    auto &widget =
+        rig.show(db_test::block(
+                     {db_test::row("A", std::nullopt, db_test::values({{"when", "2026-12-16T08:00:00.000"}})),
+                      db_test::row("U")},
+                     {viewsTitleColumn(), date}, {DbView(DbViewType::timeline, QStringLiteral("t"))}),
+                 QString(), 1200);
+    auto *timeline = qobject_cast<DatabaseTimelineView *>(widget.view());
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->placement().daysBefore, 7);
+    EXPECT_EQ(timeline->hourLabel(9), QStringLiteral("09:00")) << "24-hour labels until the settings load";
+    EXPECT_TRUE(timeline->isPulsing());
+    const QRectF pill = timeline->pillRect("A");
+    ASSERT_TRUE(pill.isValid());
+    EXPECT_NEAR(pill.left() + timeline->scrollX(), (7 + 2) * 1200, 0.5) << "at the start of its day";
+
+    // 14:37 on the day after tomorrow snaps to a quarter hour.
+    const double x = (7 + 2) * 1200 + 14.62 * 50 - timeline->scrollX();
+    QTest::mouseDClick(timeline, Qt::LeftButton, {}, QPoint(int(x), 90));
+    ASSERT_EQ(rig.current().rows().size(), 3);
+    EXPECT_EQ(rig.current().rows().last().values(), db_test::values({{"when", "2026-12-16T14:30:00.000"}}));
+
+    QTest::mouseClick(timeline, Qt::LeftButton, {}, timeline->pillRect("U").center().toPoint());
+    EXPECT_TRUE(rig.opened.isEmpty()) << "a pageless block opens nothing";
+    widget.hide();
+    EXPECT_FALSE(timeline->isPulsing()) << "the pulse runs only while shown";
+}
+
+TEST(PagePropertiesPanelTest, RowsFollowTheSnapshotAndEditThroughTheContext) {
+    DatabaseBlockRig rig(
+        {KnowledgeItem({.id = "pa", .title = "A", .createdAt = QDateTime(QDate(2026, 1, 1), QTime())})});
+    auto &widget = rig.show(db_test::block({db_test::row("A", "pa")}, {viewsTitleColumn()}));
+    widget.openRow("A");
+    ASSERT_EQ(rig.opened.size(), 1);
+    PagePropertiesPanel panel(*rig.opened[0].context, rig.dialogs, rig.clock);
+    EXPECT_EQ(panel.propertyCount(), 0) << "only the title column: just \"Add a property\"";
+
+    panel.addButton()->click();
+    EXPECT_EQ(panel.propertyCount(), 1);
+    ASSERT_EQ(rig.dialogs.columnMenus.size(), 1);
+    rig.dialogs.columnMenus[0].onChanged(
+        rig.dialogs.columnMenus[0].column.copyWith({.type = DbPropertyType::number}));
+    EXPECT_EQ(rig.current().columns()[1].type(), DbPropertyType::number);
+
+    auto *cell = panel.cellAt(0);
+    panel.resize(500, 200);
+    cell->resize(300, 34);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(100, 17));
+    ASSERT_TRUE(cell->liveEditor());
+    QTest::keyClicks(cell->liveEditor(), "12");
+    EXPECT_EQ(rig.current().rows()[0].values().begin().value(), Json(12));
+    EXPECT_EQ(panel.cellAt(0), cell) << "a value being typed keeps its field";
+
+    widget.deleteRow("A");
+    EXPECT_FALSE(panel.isVisibleTo(nullptr) && panel.isVisible());
+}
+
+} // namespace

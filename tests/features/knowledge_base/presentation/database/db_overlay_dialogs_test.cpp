@@ -1,0 +1,129 @@
+#include "features/knowledge_base/presentation/database/db_overlay_dialogs.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/presentation/database/database_texts.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/kit_widget.h"
+#include "shared/widgets/month_calendar.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/task_runner.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DialogRig {
+    explicit DialogRig(const char *language = "en") {
+        AnimationClock::set(&clock);
+        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        scope.setLocale(QLocale(QString::fromLatin1(language)));
+        scope.resize(900, 700);
+        host = new KitWidget;
+        scope.setContent(host);
+        scope.show();
+        test_support::processPendingEvents();
+    }
+    ~DialogRig() { AnimationClock::set(nullptr); }
+    QList<QPushButton *> optionButtons() const {
+        QList<QPushButton *> buttons;
+        for (auto *button : scope.findChildren<QPushButton *>()) {
+            if (button->isVisible() && button->objectName().isEmpty() && button->isFlat())
+                buttons.append(button);
+        }
+        return buttons;
+    }
+    bool dialogOpen() const {
+        for (auto *dialog : scope.findChildren<FadeScaleDialog *>()) {
+            if (!dialog->isHidden() && dialog->transitionValue() > 0.5) return true;
+        }
+        return false;
+    }
+    ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
+    UiScope scope;
+    KitWidget *host = nullptr;
+    DbOverlayDialogs dialogs;
+};
+
+DbColumn statusColumn() {
+    return DbColumn("Status", {.id = "s",
+                               .type = DbPropertyType::select,
+                               .options = {DbOption("To do", "todo", 0), DbOption("Done", "done", 2)}});
+}
+
+TEST(DbOverlayDialogsTest, OptionsEditorFiltersCreatesOnlyWithoutAnExactMatchAndClosesOnAPick) {
+    DialogRig rig;
+    QList<std::pair<DbColumn, QStringList>> reports;
+    rig.dialogs.showOptionsEditor(rig.host,
+                                  {.column = statusColumn(),
+                                   .selectedIds = {},
+                                   .multiple = false,
+                                   .onChanged = [&](const DbColumn &column, const QStringList &ids) {
+                                       reports.append({column, ids});
+                                   }});
+    rig.clock.advance(std::chrono::milliseconds(400));
+    test_support::processPendingEvents();
+    auto *search = rig.scope.findChild<QLineEdit *>("dbOptionSearch");
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search, "  DONE ");
+    EXPECT_FALSE(rig.scope.findChild<QPushButton *>("dbCreateOption"))
+        << "an exact match (any case) offers no create";
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].second, QStringList{"done"}) << "Enter picks the exact match";
+    EXPECT_EQ(reports[0].first.options().size(), 2);
+    rig.clock.advance(std::chrono::milliseconds(400));
+    test_support::processPendingEvents();
+    EXPECT_FALSE(rig.dialogOpen()) << "a pick in single choice closes the editor";
+}
+
+TEST(DbOverlayDialogsTest, EnterCreatesAnOptionAndTheRussianRowQuotesWithGuillemets) {
+    DialogRig rig("ru");
+    QList<std::pair<DbColumn, QStringList>> reports;
+    rig.dialogs.showOptionsEditor(rig.host,
+                                  {.column = statusColumn(),
+                                   .selectedIds = {"todo"},
+                                   .multiple = true,
+                                   .onChanged = [&](const DbColumn &column, const QStringList &ids) {
+                                       reports.append({column, ids});
+                                   }});
+    rig.clock.advance(std::chrono::milliseconds(400));
+    test_support::processPendingEvents();
+    auto *search = rig.scope.findChild<QLineEdit *>("dbOptionSearch");
+    // Typed as one edit: the test library's key helper takes only ASCII.
+    search->setText(QStringLiteral("Дела"));
+    emit search->textEdited(search->text());
+    auto *create = rig.scope.findChild<QPushButton *>("dbCreateOption");
+    ASSERT_TRUE(create);
+    EXPECT_EQ(create->text(), QStringLiteral("Создать «Дела»"));
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_EQ(reports[0].first.options().size(), 3);
+    EXPECT_EQ(reports[0].first.options()[2].label(), QStringLiteral("Дела"));
+    EXPECT_EQ(reports[0].second, (QStringList{"todo", reports[0].first.options()[2].id()}));
+    EXPECT_TRUE(rig.dialogOpen()) << "multiple choice stays open";
+    EXPECT_EQ(DatabaseTexts::english().createOption("x"), QStringLiteral("Create \"x\""));
+}
+
+TEST(DbOverlayDialogsTest, TheDatePickerRefusesDaysPastItsLastDay) {
+    DialogRig rig;
+    QList<QDate> picked;
+    rig.dialogs.showDatePicker(rig.host, {.initial = QDate(2199, 12, 31),
+                                          .first = QDate(1900, 1, 1),
+                                          .last = QDate(2200, 1, 1),
+                                          .onPicked = [&](QDate day) { picked.append(day); }});
+    rig.clock.advance(std::chrono::milliseconds(400));
+    test_support::processPendingEvents();
+    auto *calendar = rig.scope.findChild<MonthCalendar *>("dbDatePicker");
+    ASSERT_TRUE(calendar);
+    emit calendar->daySelected(QDate(2200, 1, 2));
+    EXPECT_TRUE(picked.isEmpty());
+    emit calendar->daySelected(QDate(2200, 1, 1));
+    EXPECT_EQ(picked, QList<QDate>{QDate(2200, 1, 1)});
+}
+
+} // namespace

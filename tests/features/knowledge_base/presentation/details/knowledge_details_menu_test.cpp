@@ -1,0 +1,221 @@
+#include "features/knowledge_base/presentation/details/knowledge_details_menu.h"
+#include "features/knowledge_base/presentation/details/knowledge_details_sheet.h"
+#include "shared/widgets/app_switch.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/utils/icon_names.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/ui_scope.h"
+#include "support/fake_knowledge_repository.h"
+#include "support/task_runner.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using test_support::processEventsUntil;
+
+namespace {
+
+using Action = KnowledgeDetailsAction;
+
+const QDateTime kOpened(QDate(2026, 3, 4), QTime(9, 0));
+
+class KnowledgeDetailsMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&animations);
+        repository.replaceAll({KnowledgeItem({.id = "p",
+                                              .title = "Notes",
+                                              .content = "",
+                                              .createdAt = kOpened.addDays(-1),
+                                              .updatedAt = kOpened.addSecs(-60),
+                                              .sortOrder = 0})});
+        bloc.add(WatchKnowledgeItemsEvent{});
+        ASSERT_TRUE(
+            processEventsUntil([&] { return std::holds_alternative<KnowledgeLoaded>(bloc.state()); }));
+        cubit =
+            std::make_unique<KnowledgeEditorCubit>(QStringList{}, repository.items().first(), bloc, clock);
+        cubit->setTags({"t1"});
+        scope.resize(1000, 700);
+        page = new QWidget;
+        scope.setContent(page);
+        scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        pickers.pickIcon = [this](QWidget *, std::optional<AppIcon> current,
+                                  std::function<void(std::optional<AppIcon>)> done) {
+            iconAsked.push_back(current);
+            done(iconAnswer);
+        };
+        pickers.pickTags = [this](QWidget *, QSet<QString> selected,
+                                  std::function<void(QSet<QString>)> done) { done(selected); };
+    }
+    void TearDown() override {
+        cubit.reset();
+        AnimationClock::set(nullptr);
+    }
+
+    AnchoredMenu *menu() {
+        for (auto *entry : OverlayHost::of(page)->entries()) {
+            if (auto *found = qobject_cast<AnchoredMenu *>(entry); found && !found->isClosing()) return found;
+        }
+        return nullptr;
+    }
+    QList<Action> actions() {
+        QList<Action> result;
+        for (const auto &entry : KnowledgeDetails::menuEntries(*cubit, KnowledgeDetailsTexts::of(false)))
+            result << entry.action;
+        return result;
+    }
+    void choose(Action action) {
+        int done = 0;
+        KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers, [&] { ++done; });
+        animations.advance(150ms);
+        AnchoredMenu *open = menu();
+        ASSERT_NE(open, nullptr);
+        int row = 0;
+        for (const auto &entry : KnowledgeDetails::menuEntries(*cubit, KnowledgeDetailsTexts::of(false))) {
+            if (entry.dividerBefore) ++row;
+            if (entry.action == action) break;
+            ++row;
+        }
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rowRect(row).center().toPoint());
+        animations.advance(150ms);
+        EXPECT_EQ(done, 1);
+    }
+
+    ManualClock clock{kOpened};
+    ManualClock animations;
+    FakeKnowledgeRepository repository;
+    AddKnowledgeItem addItem{repository};
+    DeleteKnowledgeItem deleteItem{repository};
+    GetKnowledgeItems getItems{repository};
+    ReorderKnowledgeItems reorderItems{repository};
+    UpdateKnowledgeItem updateItem{repository};
+    WatchKnowledgeItems watchItems{repository};
+    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    std::unique_ptr<KnowledgeEditorCubit> cubit;
+    UiScope scope;
+    QWidget *page = nullptr;
+    KnowledgeDetailsPickers pickers;
+    std::vector<std::optional<AppIcon>> iconAsked;
+    std::optional<AppIcon> iconAnswer;
+};
+
+TEST_F(KnowledgeDetailsMenuTest, TheMenuOffersRemoveIconOnlyWithAnIconAndOpensAtTheWindowsTopRight) {
+    EXPECT_EQ(actions(), (QList<Action>{Action::icon, Action::tags, Action::fullWidth, Action::hideFromGraph,
+                                        Action::remove}));
+    cubit->setIcon(u"star"_qs);
+    EXPECT_EQ(actions(), (QList<Action>{Action::icon, Action::removeIcon, Action::tags, Action::fullWidth,
+                                        Action::hideFromGraph, Action::remove}));
+    const auto entries = KnowledgeDetails::menuEntries(*cubit, KnowledgeDetailsTexts::of(true));
+    EXPECT_EQ(entries[2].label, u"Теги"_qs);
+    EXPECT_TRUE(entries[2].selected);
+    EXPECT_TRUE(entries.last().destructive);
+    EXPECT_TRUE(entries.last().dividerBefore);
+
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(150ms);
+    ASSERT_NE(menu(), nullptr);
+    // Opened at the window's right edge, so it lies to the left of it.
+    EXPECT_NEAR(menu()->panelRect().right(), 1000 - AnchoredMenu::kMargin, 1);
+    EXPECT_NEAR(menu()->panelRect().top(), AnchoredMenu::kMargin, 1);
+}
+
+TEST_F(KnowledgeDetailsMenuTest, FlagsFlipFromTheOpeningValueAndPickersHandTheirAnswerOver) {
+    choose(Action::fullWidth);
+    EXPECT_TRUE(cubit->state().isFullWidth);
+    choose(Action::fullWidth);
+    EXPECT_FALSE(cubit->state().isFullWidth);
+    choose(Action::hideFromGraph);
+    EXPECT_TRUE(cubit->state().hideFromGraph);
+
+    // A dismissed icon picker changes nothing; a chosen icon is stored by name.
+    choose(Action::icon);
+    EXPECT_FALSE(cubit->state().selectedIconName);
+    iconAnswer = IconNames::iconFromName(u"star"_qs);
+    ASSERT_TRUE(iconAnswer);
+    choose(Action::icon);
+    EXPECT_EQ(cubit->state().selectedIconName, IconNames::iconToName(iconAnswer));
+    choose(Action::removeIcon);
+    EXPECT_FALSE(cubit->state().selectedIconName);
+
+    // The tag picker answers unchanged and the tags are still handed over.
+    choose(Action::tags);
+    EXPECT_EQ(cubit->state().selectedTagIds, QStringList{"t1"});
+}
+
+TEST_F(KnowledgeDetailsMenuTest, DeleteAsksFirstAndOnlyTheDestructiveButtonDeletes) {
+    const auto buttonNamed = [&](const QString &text) -> QPushButton * {
+        for (auto *button : scope.findChildren<QPushButton *>()) {
+            if (button->text() == text && button->isVisible()) return button;
+        }
+        return nullptr;
+    };
+    choose(Action::remove);
+    animations.advance(300ms);
+    ASSERT_NE(buttonNamed(u"Cancel"_qs), nullptr);
+    QTest::mouseClick(buttonNamed(u"Cancel"_qs), Qt::LeftButton);
+    animations.advance(300ms);
+    EXPECT_FALSE(cubit->state().isDeleted);
+
+    choose(Action::remove);
+    animations.advance(300ms);
+    QTest::mouseClick(buttonNamed(u"Delete"_qs), Qt::LeftButton);
+    EXPECT_TRUE(cubit->state().isDeleted);
+}
+
+TEST_F(KnowledgeDetailsMenuTest, OnACompactWindowTheSheetHandsTheSwitchesOverOnlyWhenItCloses) {
+    scope.resize(420, 800);
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    auto *content = scope.findChild<KnowledgeDetailsContent *>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_FALSE(content->hasClearIconButton());
+    content->setHideFromGraph(true);
+    EXPECT_FALSE(cubit->state().hideFromGraph);
+    // Closed without Done: the barrier or Escape.
+    for (auto *entry : OverlayHost::of(page)->entries()) {
+        if (auto *sheet = qobject_cast<ModalBottomSheet *>(entry)) sheet->close();
+    }
+    EXPECT_TRUE(cubit->state().hideFromGraph);
+    EXPECT_EQ(cubit->state().selectedTagIds, QStringList{"t1"});
+    animations.advance(400ms);
+
+    // Flipped, then the page deleted from the sheet: the deleted holder keeps nothing of it.
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    content = nullptr;
+    for (auto *found : scope.findChildren<KnowledgeDetailsContent *>())
+        content = found;
+    ASSERT_NE(content, nullptr);
+    content->setFullWidth(true);
+    content->confirmDelete();
+    animations.advance(400ms);
+    QPushButton *remove = nullptr;
+    for (auto *button : scope.findChildren<QPushButton *>()) {
+        if (button->text() == u"Delete"_qs && button->isVisible()) remove = button;
+    }
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    animations.advance(400ms);
+    EXPECT_TRUE(cubit->state().isDeleted);
+    processEventsUntil([] { return false; }, 5);
+    EXPECT_TRUE(repository.items().isEmpty() || !repository.items().first().isFullWidth());
+}
+
+} // namespace

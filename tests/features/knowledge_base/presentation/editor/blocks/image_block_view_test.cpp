@@ -1,0 +1,130 @@
+#include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
+
+#include "core/clock/manual_clock.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/notification_plate.h"
+#include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/ui_scope.h"
+
+#include "support/fake_file_dialogs.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Look = ImageBlockView::Look;
+
+QByteArray pictureBytes(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ImageBlockViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&clock);
+        scope.resize(900, 700);
+        page = new QWidget;
+        view = new ImageBlockView(&dialogs, page);
+        view->setGeometry(0, 0, 800, 600);
+        scope.setContent(page);
+        scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        QObject::connect(view, &ImageBlockView::changed, view,
+                         [this](std::shared_ptr<const ImageBlock> block) { changes.push_back(block); });
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    void clickBox() { QTest::mouseClick(view, Qt::LeftButton, {}, view->pictureRect().center().toPoint()); }
+    int plates() {
+        int count = 0;
+        for (auto *entry : OverlayHost::of(view)->entries())
+            count += qobject_cast<NotificationPlate *>(entry) ? 1 : 0;
+        return count;
+    }
+
+    ManualClock clock;
+    QTemporaryDir dir;
+    FakeFileDialogs dialogs;
+    UiScope scope;
+    QWidget *page = nullptr;
+    ImageBlockView *view = nullptr;
+    std::vector<std::shared_ptr<const ImageBlock>> changes;
+};
+
+TEST_F(ImageBlockViewTest, APickIsRefusedOneByteOverTheLimitAndStoredAtItWithTheSameId) {
+    view->setBlock(ImageBlock::create(u"img"_qs, QString()));
+    EXPECT_EQ(view->look(), Look::placeholder);
+    EXPECT_EQ(view->placeholderText(), u"Add image"_qs);
+    EXPECT_EQ(view->pictureRect().height(), 96);
+
+    dialogs.imagePath = writeFile(u"big.png"_qs, QByteArray(ImageData::kMaxFileBytes + 1, 'x'));
+    clickBox();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }));
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(plates(), 1);
+
+    dialogs.imagePath = writeFile(u"exact.bin"_qs, QByteArray(ImageData::kMaxFileBytes, 'y'));
+    clickBox();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty(); }));
+    EXPECT_EQ(changes[0]->id(), u"img"_qs);
+    EXPECT_EQ(QByteArray::fromBase64(changes[0]->data().toLatin1()).size(), ImageData::kMaxFileBytes);
+}
+
+TEST_F(ImageBlockViewTest, ASecondClickWhileTheDialogIsOpenDoesNothingAndCancelRestoresThePlaceholder) {
+    view->setBlock(ImageBlock::create(u"img"_qs, QString()));
+    dialogs.holdImage = true;
+    clickBox();
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_EQ(view->placeholderText(), u"Loading..."_qs);
+    clickBox();
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    dialogs.answerImage(std::nullopt);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(view->placeholderText(), u"Add image"_qs);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(ImageBlockViewTest, APictureDecodesOffTheUiThreadIntoTheBoxItsHeaderReserved) {
+    const QString data = QString::fromLatin1(pictureBytes({1600, 800}).toBase64());
+    view->setBlock(ImageBlock::create(u"img"_qs, data));
+    // Before the worker answers the box already has the picture's shape.
+    const QRectF reserved = view->pictureRect();
+    EXPECT_EQ(reserved.size(), QSizeF(800, 400));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }));
+    EXPECT_EQ(view->pictureRect(), reserved);
+    // The buttons sit over its top right corner.
+    EXPECT_EQ(view->deleteButtonRect().topRight(), reserved.topRight() + QPointF(-6, 6));
+    QSignalSpy deleted(view, &ImageBlockView::deleteRequested);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->deleteButtonRect().center().toPoint());
+    EXPECT_EQ(deleted.count(), 1);
+}
+
+TEST_F(ImageBlockViewTest, BadDataShowsThePlaceholderAndIsNeverRewritten) {
+    for (const QString &data : {u"not*base64"_qs, QString::fromLatin1(QByteArray("words").toBase64())}) {
+        view->setBlock(ImageBlock::create(u"img"_qs, data));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::placeholder; }));
+        EXPECT_EQ(view->block()->data(), data);
+    }
+    EXPECT_TRUE(changes.empty());
+}
+
+} // namespace

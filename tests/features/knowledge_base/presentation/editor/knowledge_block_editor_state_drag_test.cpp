@@ -1,0 +1,124 @@
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/column_container_block.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/domain/document/toggle_block.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Blocks as their text, containers as [a|b] and toggles as t(…), for whole-document expectations.
+QString compact(const EditorBlock &block) {
+    if (const auto *t = block.as<TextBlock>()) return t->text();
+    if (const auto *toggle = block.as<ToggleBlock>()) {
+        QStringList children;
+        for (const auto &child : toggle->children())
+            children << compact(*child);
+        return toggle->title() + u"("_qs + children.join(u',') + u")"_qs;
+    }
+    if (const auto *columns = block.as<ColumnContainerBlock>()) {
+        QStringList parts;
+        for (const auto &column : columns->columns()) {
+            QStringList inColumn;
+            for (const auto &child : column.blocks())
+                inColumn << compact(*child);
+            parts << inColumn.join(u',');
+        }
+        return u"["_qs + parts.join(u'|') + u"]"_qs;
+    }
+    return u"?"_qs;
+}
+
+QString pageOf(const DocumentPtr &document) {
+    QStringList lines;
+    for (const auto &block : document->blocks())
+        lines << compact(*block);
+    return lines.join(u' ');
+}
+
+BlockPtr line(const QString &text) {
+    return TextBlock::create(text, {.id = text});
+}
+
+class KnowledgeBlockEditorStateDragTest : public ::testing::Test {
+protected:
+    void open(BlockList blocks) { editor.open(EditorDocument::create(std::move(blocks)), u"T"_qs); }
+    BlockPath pathOf(const QString &id) { return *BlockTree::pathOf(*editor.document(), id); }
+    qsizetype steps() { return editor.history().undoStack().size(); }
+
+    ManualClock clock;
+    KnowledgeBlockEditorState editor{clock, [](const QUrl &) {}};
+};
+
+} // namespace
+
+TEST_F(KnowledgeBlockEditorStateDragTest, TheGapsBesideTheDraggedBlockNeverTakeIt) {
+    open({line(u"a"_qs), line(u"b"_qs), line(u"c"_qs), line(u"d"_qs)});
+    editor.startDrag(BlockPath(1));
+    // Hovering the dragged row itself, either half, finds no gap.
+    editor.updateHoverFromBlock(1, false);
+    EXPECT_FALSE(editor.dropHoverPath());
+    editor.updateHoverFromBlock(1, true);
+    EXPECT_FALSE(editor.dropHoverPath());
+    // The lower half of the row above would be the block's own gap: the gap above that row instead.
+    editor.updateHoverFromBlock(0, true);
+    EXPECT_EQ(editor.dropHoverPath(), BlockPath(0));
+    editor.updateHoverFromBlock(3, true);
+    EXPECT_EQ(editor.dropHoverPath(), BlockPath(4));
+
+    // A drop on its own place changes nothing and records nothing.
+    const auto before = steps();
+    editor.moveBlock(BlockPath(1), BlockPath(2));
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "a b c d");
+    EXPECT_EQ(steps(), before);
+    EXPECT_FALSE(editor.draggingPath());
+
+    editor.startDrag(BlockPath(1));
+    editor.moveBlock(BlockPath(1), BlockPath(4));
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "a c d b");
+    EXPECT_EQ(steps(), before + 1);
+}
+
+TEST_F(KnowledgeBlockEditorStateDragTest, ASelectionMovesTogetherOrNotAtAll) {
+    open({line(u"a"_qs), line(u"b"_qs), line(u"c"_qs), line(u"d"_qs), line(u"e"_qs)});
+    editor.setSelectedIndices({1, 2, 3});
+    editor.startDrag(BlockPath(1));
+    EXPECT_FALSE(editor.isValidDropTarget(3)) << "inside the selected range";
+    EXPECT_TRUE(editor.isValidDropTarget(5));
+    // Into its own range: the selection goes and nothing moves.
+    editor.moveBlock(BlockPath(1), BlockPath(3));
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "a b c d e");
+    EXPECT_TRUE(editor.selectedIndices().empty());
+
+    editor.setSelectedIndices({1, 2, 3});
+    editor.startDrag(BlockPath(1));
+    editor.moveBlock(BlockPath(1), BlockPath(5));
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "a e b c d");
+}
+
+TEST_F(KnowledgeBlockEditorStateDragTest, ColumnsAreMadeAndUnmadeByDrops) {
+    // The page keeps an empty line to type in after the toggle.
+    open({line(u"a"_qs), line(u"b"_qs), line(u"c"_qs), ToggleBlock::create({}, false, u"t"_qs, u"t"_qs)});
+    // Onto the left edge of the block above: side by side at the upper one's place.
+    editor.startDrag(BlockPath(1));
+    editor.createColumnAt(BlockPath(1), BlockPath(0), true);
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "[b|a] c t() ");
+    // A third block on the container's right edge adds a column.
+    editor.createColumnAt(BlockPath(1), BlockPath(0), false);
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "[b|a|c] t() ");
+    // Toggles do not go into columns, by edge or by gap.
+    editor.createColumnAt(BlockPath(1), BlockPath(0), false);
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "[b|a|c] t() ");
+    editor.startDrag(BlockPath(1));
+    EXPECT_FALSE(editor.isValidDrop(BlockPath(1), pathOf(u"a"_qs)));
+    editor.moveBlock(BlockPath(1), pathOf(u"a"_qs));
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "[b|a|c] t() ");
+
+    // The only block of a column dragged out: its column goes; with one left the container goes.
+    editor.moveBlock(pathOf(u"c"_qs), BlockPath(1));
+    editor.moveBlock(pathOf(u"a"_qs), BlockPath(1));
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "b a c t() ");
+}

@@ -1,0 +1,157 @@
+#include "features/knowledge_base/presentation/editor/tools/editor_text_tools.h"
+#include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
+
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/callout_block.h"
+#include "features/knowledge_base/domain/document/table_block.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
+#include "features/knowledge_base/presentation/editor/block_text_editing_controller.h"
+#include "features/knowledge_base/presentation/editor/blocks/callout_block_view.h"
+#include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
+#include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
+#include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TextBlock *textAt(const DocumentPtr &document, int index) {
+    return document->blocks().at(index)->as<TextBlock>();
+}
+
+class EditorTextToolsTest : public ::testing::Test {
+protected:
+    void open(BlockList blocks) {
+        AnimationClock::set(&animations);
+        scope.resize(1100, 800);
+        view = new KnowledgeBlockEditorView(clock);
+        auto factory = BlockRowViewFactory::standard();
+        EditorBlockRowViews::registerInto(factory, nullptr);
+        view->setBlockRowViews(std::move(factory));
+        tools = new EditorTextTools(*view);
+        bars = new SelectionBarSync(*view);
+        scope.setContent(view);
+        scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        view->open(EditorDocument::create(std::move(blocks)), u"Title"_qs);
+        view->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+
+    ManualClock clock;
+    ManualClock animations;
+    UiScope scope;
+    KnowledgeBlockEditorView *view = nullptr;
+    EditorTextTools *tools = nullptr;
+    SelectionBarSync *bars = nullptr;
+};
+
+TEST_F(EditorTextToolsTest, SlashByKeysTurnsTheLineIntoAHeadingAndEscapeKeepsTheText) {
+    open({TextBlock::create(QString(), {.id = u"a"_qs})});
+    view->state().activateBlock(u"a"_qs, 0);
+    QTest::keyClicks(view, "/");
+    ASSERT_TRUE(tools->slashState().isOpen());
+    ASSERT_NE(tools->slashMenu(), nullptr);
+    EXPECT_TRUE(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(tools->slashMenu());
+    EXPECT_EQ(textAt(view->state().document(), 0)->text(), u"/"_qs);
+    QTest::keyClicks(view, "h2");
+    ASSERT_TRUE(tools->slashState().isOpen());
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(tools->slashMenu());
+    const TextBlock *line = textAt(view->state().document(), 0);
+    EXPECT_EQ(line->type(), TextBlockType::heading2);
+    EXPECT_EQ(line->text(), QString());
+    EXPECT_EQ(view->state().liveBlockId(), u"a"_qs);
+}
+
+TEST_F(EditorTextToolsTest, NothingFoundLetsEnterSplitTheLineAndTheMenuCloses) {
+    open({TextBlock::create(QString(), {.id = u"a"_qs})});
+    view->state().activateBlock(u"a"_qs, 0);
+    QTest::keyClicks(view, "/zzz");
+    ASSERT_TRUE(tools->slashState().isOpen());
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(tools->slashState().isOpen());
+    EXPECT_EQ(view->state().document()->blocks().size(), 2);
+}
+
+TEST_F(EditorTextToolsTest, SelectingTextShowsTheToolbarAndBoldGoesIntoTheDocument) {
+    open({TextBlock::create(u"hello world"_qs, {.id = u"a"_qs})});
+    view->state().activateBlock(u"a"_qs, 0);
+    EXPECT_FALSE(tools->toolbar());
+    view->state().liveController()->setSelection(0, 5);
+    ASSERT_NE(tools->toolbar(), nullptr);
+    QTest::mouseClick(tools->toolbar(), Qt::LeftButton, {},
+                      tools->toolbar()->buttonRect(0).center().toPoint());
+    const TextBlock *line = textAt(view->state().document(), 0);
+    ASSERT_EQ(line->marks().size(), 1);
+    EXPECT_EQ(line->marks().first().type, TextMarkType::bold);
+    EXPECT_TRUE(tools->toolbar()->isActive(TextMarkType::bold));
+    view->state().liveController()->setCaret(2);
+    EXPECT_FALSE(tools->toolbar());
+}
+
+TEST_F(EditorTextToolsTest, ATableAndACalloutAreEditedInPlaceThroughTheirOwnViews) {
+    open({TextBlock::create(u"top"_qs, {.id = u"a"_qs}),
+          TableBlock::create({{"", ""}, {"", ""}}, {160, 160}, u"t"_qs),
+          CalloutBlock::create(CalloutVariant::info, u"c"_qs, QString())});
+    QCoreApplication::processEvents();
+    auto *table = view->findChild<SimpleTableView *>();
+    ASSERT_NE(table, nullptr);
+    table->focusCell({0, 1});
+    QTest::keyClicks(table->cellEditor(), "x");
+    const auto path = BlockTree::pathOf(*view->state().document(), u"t"_qs);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(BlockTree::blockAt(*view->state().document(), *path)->as<TableBlock>()->cells()[0][1], u"x"_qs);
+
+    auto *callout = view->findChild<CalloutBlockView *>();
+    ASSERT_NE(callout, nullptr);
+    callout->field()->editor()->setFocus();
+    QTest::keyClicks(callout->field()->editor(), "note");
+    const auto calloutPath = BlockTree::pathOf(*view->state().document(), u"c"_qs);
+    EXPECT_EQ(BlockTree::blockAt(*view->state().document(), *calloutPath)->as<CalloutBlock>()->text(),
+              u"note"_qs);
+    EXPECT_EQ(callout->field()->editor()->toPlainText(), u"note"_qs);
+}
+
+TEST_F(EditorTextToolsTest, TheSelectionBarShowsExactlyWhileNarrowWithASelectionAndCopyClearsIt) {
+    open({TextBlock::create(u"one"_qs, {.id = u"a"_qs}), TextBlock::create(u"two"_qs, {.id = u"b"_qs}),
+          TextBlock::create(u"three"_qs, {.id = u"c"_qs})});
+    view->state().setSelectedIndices({0, 1});
+    EXPECT_FALSE(bars->bar());
+    scope.resize(700, 800);
+    QCoreApplication::processEvents();
+    ASSERT_NE(bars->bar(), nullptr);
+    EXPECT_EQ(bars->bar()->count(), 2);
+    // Widening removes the bar and keeps the selection.
+    scope.resize(800, 800);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bars->bar());
+    EXPECT_EQ(view->state().selectedIndices().size(), 2u);
+    scope.resize(700, 800);
+    QCoreApplication::processEvents();
+    ASSERT_NE(bars->bar(), nullptr);
+    QTest::mouseClick(bars->bar(), Qt::LeftButton, {}, bars->bar()->buttonRect(0).center().toPoint());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"one\ntwo"_qs);
+    EXPECT_FALSE(bars->bar());
+    view->state().setSelectedIndices({2});
+    ASSERT_NE(bars->bar(), nullptr);
+    QTest::mouseClick(bars->bar(), Qt::LeftButton, {}, bars->bar()->buttonRect(1).center().toPoint());
+    EXPECT_EQ(view->state().document()->blocks().size(), 2);
+    EXPECT_FALSE(bars->bar());
+}
+
+} // namespace

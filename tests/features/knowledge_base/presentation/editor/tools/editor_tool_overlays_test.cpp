@@ -1,0 +1,148 @@
+#include "features/knowledge_base/presentation/editor/dialogs/link_dialog.h"
+#include "features/knowledge_base/presentation/editor/tools/formatting_toolbar.h"
+#include "features/knowledge_base/presentation/editor/tools/selection_bar.h"
+#include "features/knowledge_base/presentation/editor/tools/slash_command_menu.h"
+#include "features/knowledge_base/presentation/editor/tools/slash_menu_state.h"
+
+#include "core/clock/manual_clock.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class ToolOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&clock);
+        scope.resize(1000, 700);
+        page = new QWidget;
+        field = new QLineEdit(page);
+        field->setGeometry(40, 100, 400, 30);
+        scope.setContent(page);
+        scope.show();
+        scope.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        field->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+    template <typename Entry>
+    Entry *insert(Entry *entry) {
+        OverlayHost::of(page)->insert(entry);
+        return entry;
+    }
+
+    ManualClock clock;
+    UiScope scope;
+    QWidget *page = nullptr;
+    QLineEdit *field = nullptr;
+};
+
+TEST_F(ToolOverlayTest, TheSlashMenuSitsUnderTheBlockKeepsTheFocusAndRunsTheClickedCommand) {
+    SlashMenuState state;
+    state.textChanged(u"/"_qs);
+    auto *menu = insert(new SlashCommandMenu);
+    menu->setAnchor(QPointF(40, 100));
+    menu->setCommands(state.commands(), state.hasQuery(), false);
+    EXPECT_EQ(menu->panelRect().width(), 320);
+    EXPECT_LE(menu->panelRect().height(), 340);
+    EXPECT_EQ(page->mapFromGlobal(menu->mapToGlobal(menu->panelRect().topLeft().toPoint())), QPoint(40, 130));
+    EXPECT_TRUE(field->hasFocus());
+
+    // Without a query the headers come first; the last command scrolls into view.
+    const QRectF first = menu->tileRect(0);
+    EXPECT_GT(first.top(), menu->panelRect().top() + 20);
+    menu->setSelectedIndex(22);
+    clock.advance(120ms);
+    EXPECT_LE(menu->tileRect(22).bottom(), menu->panelRect().bottom());
+    menu->setSelectedIndex(0);
+    clock.advance(120ms);
+    EXPECT_DOUBLE_EQ(menu->scrollOffset(), 0);
+
+    QSignalSpy chosen(menu, &SlashCommandMenu::commandChosen);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->tileRect(2).center().toPoint());
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 2);
+    EXPECT_TRUE(field->hasFocus());
+
+    // With a query: no headers, the first tile at the panel's top.
+    state.textChanged(u"/h"_qs);
+    menu->setCommands(state.commands(), state.hasQuery(), false);
+    EXPECT_LT(menu->tileRect(0).top(), menu->panelRect().top() + 10);
+}
+
+TEST_F(ToolOverlayTest, TheToolbarFloatsAboveTheBlockShowsActiveMarksAndSendsToggles) {
+    auto *toolbar = insert(new FormattingToolbar);
+    toolbar->setAnchor(QPointF(40, 100));
+    toolbar->setMarks({TextMarkType::bold}, false);
+    const QPoint top = page->mapFromGlobal(toolbar->mapToGlobal(toolbar->panelRect().topLeft().toPoint()));
+    EXPECT_EQ(top, QPoint(40, 54));
+    EXPECT_EQ(toolbar->buttonRect(0).size(), QSizeF(32, 32));
+    EXPECT_TRUE(toolbar->isActive(TextMarkType::bold));
+    EXPECT_FALSE(toolbar->isActive(TextMarkType::italic));
+    QSignalSpy toggled(toolbar, &FormattingToolbar::markToggled);
+    QSignalSpy link(toolbar, &FormattingToolbar::linkRequested);
+    QTest::mouseClick(toolbar, Qt::LeftButton, {}, toolbar->buttonRect(1).center().toPoint());
+    QTest::mouseClick(toolbar, Qt::LeftButton, {}, toolbar->buttonRect(5).center().toPoint());
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_EQ(toggled.at(0).at(0).value<TextMarkType>(), TextMarkType::italic);
+    EXPECT_EQ(link.count(), 1);
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(ToolOverlayTest, TheLinkDialogAnswersTheTypedTextOnEnterAndNoneOnCancel) {
+    std::vector<std::optional<QString>> answers;
+    LinkDialog::show(page, u"https://a"_qs, false, [&](std::optional<QString> a) { answers.push_back(a); });
+    clock.advance(300ms);
+    auto *edit = scope.findChild<QLineEdit *>(u"linkField"_qs);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->placeholderText().left(8), u"https://"_qs);
+    edit->selectAll();
+    QTest::keyClicks(edit, " b.org ");
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], u" b.org "_qs);
+    clock.advance(300ms);
+
+    LinkDialog::show(page, QString(), true, [&](std::optional<QString> a) { answers.push_back(a); });
+    clock.advance(300ms);
+    QPushButton *cancel = nullptr;
+    for (auto *button : scope.findChildren<QPushButton *>()) {
+        if (button->text() == u"Отмена"_qs && button->isVisible()) cancel = button;
+    }
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    clock.advance(300ms);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(answers[1]);
+}
+
+TEST_F(ToolOverlayTest, TheSelectionBarSpansTheBottomAndSendsItsThreeActions) {
+    auto *bar = insert(new SelectionBar);
+    bar->setCount(2);
+    bar->place();
+    EXPECT_EQ(page->mapFromGlobal(bar->mapToGlobal(bar->barRect().topLeft().toPoint())),
+              QPoint(12, 700 - 12 - 56));
+    QSignalSpy copy(bar, &SelectionBar::copyRequested);
+    QSignalSpy remove(bar, &SelectionBar::deleteRequested);
+    QSignalSpy clear(bar, &SelectionBar::clearRequested);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->buttonRect(i).center().toPoint());
+    EXPECT_EQ(copy.count() + remove.count() + clear.count(), 3);
+    EXPECT_EQ(copy.count(), 1);
+}
+
+} // namespace
