@@ -2,11 +2,14 @@
 // - the link summaries, worked out on every activities and pages state, beside a bare loop of one
 //   hash lookup per listed tag id;
 // - the card grid of 200 tags: relayout and paint of a screen, and one scroll step, beside a
-//   screenful of bare widgets moved.
+//   screenful of bare widgets moved;
+// - the pages grid of a tag's page with 2,000 pages in a scrolling page: shown, and one scroll
+//   step of the page.
 
 #include "core/clock/manual_clock.h"
 #include "features/tags/domain/tag_link_summaries.h"
 #include "features/tags/presentation/widgets/tag_card_grid.h"
+#include "features/tags/presentation/widgets/tag_knowledge_grid.h"
 #include "features/tags/presentation/widgets/tags_header.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 
 namespace {
@@ -84,6 +88,67 @@ void BM_TagGridPaint(benchmark::State &state) {
 void BM_TagGridScrollStep(benchmark::State &state) {
     GridRig rig;
     QScrollBar *bar = rig.grid->verticalScrollBar();
+    int value = 0;
+    int step = 48;
+    for (auto _ : state) {
+        if (value + step > bar->maximum() || value + step < 0) step = -step;
+        value += step;
+        bar->setValue(value);
+    }
+    state.counters["live"] = rig.grid->liveCardCount();
+}
+
+// A tag's page whose grid of 2,000 pages starts below 600 px of other content.
+struct TagPagesRig {
+    TagPagesRig() {
+        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        scope.resize(kViewport);
+        for (int i = 0; i < 2000; ++i)
+            pages << KnowledgeItem({.id = QStringLiteral("page-%1").arg(i),
+                                    .title = QStringLiteral("Page %1").arg(i),
+                                    .tagIds = {QStringLiteral("tag-1")},
+                                    .createdAt = QDateTime(QDate(2026, 1, 1), QTime(8, 0)),
+                                    .sortOrder = i});
+        scope.setContent(new QWidget);
+        scope.show();
+    }
+    // What opening the page does for the grid: build it, give it the pages, show the screen.
+    void open() {
+        area = new QScrollArea(scope.content());
+        area->setGeometry(QRect(QPoint(), kViewport));
+        auto *content = new QWidget;
+        grid = new TagKnowledgeGrid({}, content);
+        grid->setItems(pages, shared().tags);
+        const int height = grid->heightForWidth(kViewport.width());
+        grid->setGeometry(0, 600, kViewport.width(), height);
+        content->resize(kViewport.width(), 600 + height);
+        area->setWidget(content);
+        area->show();
+    }
+    UiScope scope;
+    QList<KnowledgeItem> pages;
+    QScrollArea *area = nullptr;
+    TagKnowledgeGrid *grid = nullptr;
+};
+
+void BM_TagPagesGridShow(benchmark::State &state) {
+    TagPagesRig rig;
+    QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        rig.open();
+        rig.scope.render(&image);
+        state.PauseTiming();
+        state.counters["live"] = rig.grid->liveCardCount();
+        delete rig.area;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_TagPagesGridScrollStep(benchmark::State &state) {
+    TagPagesRig rig;
+    rig.open();
+    QScrollBar *bar = rig.area->verticalScrollBar();
     int value = 0;
     int step = 48;
     for (auto _ : state) {
@@ -173,6 +238,8 @@ BENCHMARK(BM_TagGridRelayoutAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagGridRelayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagGridPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagGridScrollStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagPagesGridShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagPagesGridScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMoveScreenful)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "features/tags/presentation/pages/tag_detail_page.h"
 
+#include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 #include "features/knowledge_base/presentation/graph/knowledge_graph_view.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
 #include "features/tags/presentation/tags_rig.h"
@@ -8,10 +9,13 @@
 #include "features/tags/presentation/widgets/tag_detail_shell.h"
 #include "features/tags/presentation/widgets/tag_editor/tag_editor_content.h"
 #include "features/tags/presentation/widgets/tag_knowledge_grid.h"
+#include "shared/widgets/add_content_card.h"
 #include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/reorderable_grid_card.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,6 +51,46 @@ QList<KnowledgeItem> pagesAtoE() {
     for (const char *id : {"A", "B", "C", "D", "E"})
         pages << knowledgePage(id, {.id = {}, .tagIds = {"t"}});
     return pages;
+}
+
+QList<KnowledgeItem> manyPages(int count) {
+    QList<KnowledgeItem> pages;
+    for (int i = 0; i < count; ++i)
+        pages << knowledgePage(QString("p%1").arg(i, 4, 10, QChar('0')),
+                               {.id = {}, .tagIds = {"t"}, .sortOrder = i});
+    return pages;
+}
+
+QStringList idsBySortOrder(QList<KnowledgeItem> pages) {
+    std::stable_sort(pages.begin(), pages.end(), [](const KnowledgeItem &a, const KnowledgeItem &b) {
+        return a.sortOrder().value_or(0) < b.sortOrder().value_or(0);
+    });
+    return pageIds(pages);
+}
+
+// Holds the card past the long press; returns whether it was picked up.
+bool pickUp(TagsRig &rig, ReorderableGridCard *card) {
+    auto *inner = static_cast<KnowledgeCard *>(card->child())->card();
+    QTest::mousePress(inner, Qt::LeftButton, {}, inner->rect().center());
+    rig.knowledge.clock.advance(500ms);
+    return card->isDragging();
+}
+
+// Moves a held card over `target` (or leaves it where it is) and lets go.
+void release(TagsRig &rig, ReorderableGridCard *card, QWidget *target) {
+    const QPoint global = target->mapToGlobal(target->rect().center());
+    QMouseEvent move(QEvent::MouseMove, QPointF(card->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(card, &move);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, card->mapFromGlobal(global));
+    rig.settle();
+}
+
+// Scrolls the page so that the grid's `cell` is at the top of the view.
+void scrollToCell(TagsRig &rig, TagDetailShell *shell, int cell) {
+    TagKnowledgeGrid *grid = shell->grid();
+    shell->scrollArea()->verticalScrollBar()->setValue(grid->y() + grid->cellRect(cell).top());
+    rig.settle();
 }
 
 } // namespace
@@ -101,24 +145,68 @@ TEST(TagDetailPageTest, ReorderingMovesThePageAmongAllPagesWithoutMarkingIt) {
     EXPECT_EQ(pageIds(grid->items()), (QStringList{"A", "B", "C", "D", "E"}));
 
     ReorderableGridCard *card = grid->cardFor("B");
-    ReorderableGridCard *over = grid->cardFor("D");
-    auto *inner = static_cast<KnowledgeCard *>(card->child())->card();
-    QTest::mousePress(inner, Qt::LeftButton, {}, inner->rect().center());
-    rig.knowledge.clock.advance(500ms);
-    ASSERT_TRUE(card->isDragging());
-    const QPoint global = over->mapToGlobal(over->rect().center());
-    QMouseEvent move(QEvent::MouseMove, QPointF(card->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                     Qt::LeftButton, {});
-    QApplication::sendEvent(card, &move);
-    QTest::mouseRelease(card, Qt::LeftButton, {}, card->mapFromGlobal(global));
-    rig.settle();
-    QList<KnowledgeItem> byOrder = rig.knowledge.stored();
-    std::stable_sort(byOrder.begin(), byOrder.end(), [](const KnowledgeItem &a, const KnowledgeItem &b) {
-        return a.sortOrder().value_or(0) < b.sortOrder().value_or(0);
-    });
-    EXPECT_EQ(pageIds(byOrder), (QStringList{"A", "C", "D", "B", "E"}));
+    ASSERT_TRUE(pickUp(rig, card));
+    release(rig, card, grid->cardFor("D"));
+    EXPECT_EQ(idsBySortOrder(rig.knowledge.stored()), (QStringList{"A", "C", "D", "B", "E"}));
     for (const KnowledgeItem &page : rig.knowledge.stored())
         EXPECT_FALSE(page.isFavorite()) << page.id().toStdString();
+}
+
+TEST(TagDetailPageTest, OfThousandsOfPagesOnlyTheCardsInViewAreWidgetsAndScrollingBringsTheRightOnes) {
+    const Tag opened = knowledgeTag("t", "Work");
+    TagsRig rig({opened}, {}, manyPages(2000));
+    DetailHarness detail(rig, 900, opened);
+    TagKnowledgeGrid *grid = detail.shell()->grid();
+    ASSERT_EQ(grid->items().size(), 2000);
+    EXPECT_LT(grid->liveCardCount(), 40) << "a screenful at most, the grid starting below the activities";
+
+    scrollToCell(rig, detail.shell(), 1001);
+    EXPECT_GT(grid->liveCardCount(), 0);
+    EXPECT_LT(grid->liveCardCount(), 40);
+    EXPECT_EQ(grid->cardFor("p0000"), nullptr);
+    EXPECT_FALSE(grid->addCard()->isVisible());
+    for (const int cell : {1001, 1002}) {
+        const QString id = QString("p%1").arg(cell - 1, 4, 10, QChar('0'));
+        ReorderableGridCard *card = grid->cardFor(id);
+        ASSERT_NE(card, nullptr) << id.toStdString();
+        EXPECT_EQ(card->geometry(), grid->cellRect(cell));
+        EXPECT_TRUE(card->isVisible());
+    }
+
+    detail.shell()->scrollArea()->verticalScrollBar()->setValue(
+        detail.shell()->scrollArea()->verticalScrollBar()->maximum());
+    rig.settle();
+    EXPECT_EQ(grid->cardFor("p1000"), nullptr);
+    ASSERT_NE(grid->cardFor("p1999"), nullptr);
+    EXPECT_EQ(grid->cardFor("p1999")->geometry(), grid->cellRect(2000));
+    EXPECT_LT(grid->liveCardCount(), 40);
+}
+
+TEST(TagDetailPageTest, FarDownALongGridAHeldCardOutlivesScrollingAndReorderAndFavouriteStillWork) {
+    const Tag opened = knowledgeTag("t", "Work");
+    TagsRig rig({opened}, {}, manyPages(2000));
+    DetailHarness detail(rig, 900, opened);
+    TagKnowledgeGrid *grid = detail.shell()->grid();
+    scrollToCell(rig, detail.shell(), 1001);
+
+    QPointer<ReorderableGridCard> held = grid->cardFor("p1000");
+    ASSERT_TRUE(held && pickUp(rig, held));
+    scrollToCell(rig, detail.shell(), 0);
+    ASSERT_TRUE(held) << "the held card stays while it is out of view";
+    EXPECT_TRUE(held->isDragging());
+    EXPECT_EQ(grid->cardFor("p1000"), held.data());
+    EXPECT_EQ(grid->cardFor("p1002"), nullptr);
+    scrollToCell(rig, detail.shell(), 1001);
+    ASSERT_NE(grid->cardFor("p1002"), nullptr);
+    release(rig, held, grid->cardFor("p1002"));
+    EXPECT_EQ(idsBySortOrder(rig.knowledge.stored()).mid(999, 4),
+              (QStringList{"p0999", "p1001", "p1002", "p1000"}));
+
+    ReorderableGridCard *marked = grid->cardFor("p1003");
+    ASSERT_TRUE(marked && pickUp(rig, marked));
+    release(rig, marked, marked);
+    for (const KnowledgeItem &page : rig.knowledge.stored())
+        EXPECT_EQ(page.isFavorite(), page.id() == "p1003") << page.id().toStdString();
 }
 
 TEST(TagDetailPageTest, TheGraphTakesTheWheelOnlyWhileThePointerIsOverIt) {
@@ -181,4 +269,21 @@ TEST(TagDetailPageTest, TheActivitiesSectionScalesInOnlyWhenTheViewOrTheDaysChan
     EXPECT_TRUE(section->isScalingIn());
     rig.pass();
     EXPECT_FALSE(section->isScalingIn());
+}
+
+TEST(TagDetailPageTest, OnCompactWindowsTheActivitiesSectionGrowsWithActivitiesThatArriveLater) {
+    const Tag opened = knowledgeTag("t", "Work");
+    QList<Activity> activities;
+    for (int i = 0; i < 40; ++i)
+        activities << taggedActivity(QString("a%1").arg(i), QString("Task %1").arg(i), {"t"});
+    TagsRig rig({opened}, activities, {}, false);
+    DetailHarness detail(rig, 400, opened, false);
+    MobileShell *section = detail.shell()->mobileActivities();
+    ASSERT_NE(section, nullptr);
+    const int before = section->height();
+    rig.activities.start();
+    rig.settle();
+    QWidget *inner = section->scrollArea()->widget();
+    EXPECT_GT(inner->sizeHint().height(), before) << "forty rows need more than the first height";
+    EXPECT_GE(section->height(), inner->sizeHint().height());
 }

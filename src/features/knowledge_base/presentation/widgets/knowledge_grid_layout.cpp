@@ -11,6 +11,12 @@ QRectF KnowledgeGridLayout::cellRect(int cell) const {
     return m_delegate.cellRect(cell, m_width).translated(0, m_top);
 }
 
+QRect KnowledgeGridLayout::cellPixels(int cell, double sidePadding, double scale) const {
+    const QRectF logical = cellRect(cell).translated(sidePadding, 0);
+    return QRectF(logical.x() * scale, logical.y() * scale, logical.width() * scale, logical.height() * scale)
+        .toAlignedRect();
+}
+
 double KnowledgeGridLayout::contentHeight() const {
     return m_top + m_delegate.totalHeight(m_cellCount, m_width);
 }

@@ -2,6 +2,7 @@
 
 #include "shared/widgets/content_preview_grid.h"
 
+#include <QRect>
 #include <QRectF>
 
 // Where the cells of the knowledge grid sit below the page header, in the scrolled content's
@@ -23,6 +24,8 @@ public:
 
     int cellCount() const { return m_cellCount; }
     QRectF cellRect(int cell) const;
+    // The cell in device pixels, the grid standing `sidePadding` logical pixels from the left.
+    QRect cellPixels(int cell, double sidePadding, double scale) const;
     double contentHeight() const;
     // The cells that a viewport from `viewportTop` of `viewportHeight` shows any part of.
     CellRange visibleCells(double viewportTop, double viewportHeight) const;

@@ -67,16 +67,7 @@ KnowledgeGridLayout TagCardGrid::layout() const {
 
 QRect TagCardGrid::cellRect(int cell) const {
     const double s = scale();
-    const QRectF logical = layout().cellRect(cell).translated(sidePadding(), 0);
-    return QRectF(logical.x() * s, logical.y() * s, logical.width() * s, logical.height() * s)
-        .toAlignedRect();
-}
-
-int TagCardGrid::liveCardCount() const {
-    int count = 0;
-    for (const Live &live : m_cards)
-        count += live.card ? 1 : 0;
-    return count;
+    return layout().cellPixels(cell, sidePadding(), s);
 }
 
 void TagCardGrid::setTags(QList<Tag> tags, QHash<QString, TagLinkSummary> summaries) {
@@ -85,7 +76,8 @@ void TagCardGrid::setTags(QList<Tag> tags, QHash<QString, TagLinkSummary> summar
     refresh();
 }
 
-ReorderableGridCard *TagCardGrid::makeCard(const Tag &tag, const std::optional<TagLinkSummary> &summary) {
+ReorderableGridCard *TagCardGrid::makeCard(const Shown &shown) {
+    const auto &[tag, summary] = shown;
     const QString id = tag.id();
     auto onTap = [this, id] {
         for (const Tag &current : std::as_const(m_tags))
@@ -108,13 +100,6 @@ ReorderableGridCard *TagCardGrid::makeCard(const Tag &tag, const std::optional<T
     return card;
 }
 
-void TagCardGrid::dropCard(ReorderableGridCard *card) {
-    if (!card) return;
-    // Later, not now: the card may be the one whose drop is being reported.
-    card->hide();
-    card->deleteLater();
-}
-
 void TagCardGrid::refresh() {
     if (m_refreshing || !isVisible()) return;
     m_refreshing = true;
@@ -122,8 +107,7 @@ void TagCardGrid::refresh() {
     const bool dark = UiScope::themeFor(this).isDark;
     if (compact != m_wasCompact || dark != m_wasDark) {
         // The cards' corners, type and border follow the width class and the look.
-        for (Live &live : m_cards)
-            if (!(live.card && live.card->isDragging())) live.tag.reset();
+        m_cards.forgetValues();
         m_wasCompact = compact;
         m_wasDark = dark;
     }
@@ -135,38 +119,20 @@ void TagCardGrid::refresh() {
 
     const double top = verticalScrollBar()->value() / s;
     const KnowledgeGridLayout::CellRange range = grid.visibleCells(top, viewport()->height() / s);
-    auto toPixels = [&](QRectF logical) {
-        logical.translate(sidePadding(), 0);
-        return QRectF(logical.x() * s, logical.y() * s, logical.width() * s, logical.height() * s)
-            .toAlignedRect();
-    };
-
     m_add->setVisible(range.contains(0));
-    if (range.contains(0)) m_add->setGeometry(toPixels(grid.cellRect(0)));
+    if (range.contains(0)) m_add->setGeometry(grid.cellPixels(0, sidePadding(), s));
 
-    QHash<QString, Live> kept;
+    const auto make = [this](const Shown &shown) { return makeCard(shown); };
     for (int cell = std::max(1, range.first); cell < range.last; ++cell) {
         const Tag &tag = m_tags[cell - 1];
         const auto found = m_summaries.constFind(tag.id());
         const std::optional<TagLinkSummary> summary =
             found == m_summaries.cend() ? std::nullopt : std::optional<TagLinkSummary>(*found);
-        Live live = m_cards.take(tag.id());
-        const bool same = live.card && live.tag == tag && live.summary == summary;
-        if (!same && !(live.card && live.card->isDragging())) {
-            dropCard(live.card);
-            live = Live{makeCard(tag, summary), tag, summary};
-        }
-        live.card->setGeometry(toPixels(grid.cellRect(cell)));
-        live.card->show();
-        kept.insert(tag.id(), live);
+        ReorderableGridCard *card = m_cards.claim(tag.id(), Shown{tag, summary}, make);
+        card->setGeometry(grid.cellPixels(cell, sidePadding(), s));
+        card->show();
     }
-    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
-        if (it->card && it->card->isDragging())
-            kept.insert(it.key(), *it);
-        else
-            dropCard(it->card);
-    }
-    m_cards = std::move(kept);
+    m_cards.finishPass();
     m_refreshing = false;
 }
 

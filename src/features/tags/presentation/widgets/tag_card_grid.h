@@ -2,11 +2,10 @@
 
 #include "core/tags/domain/entities/tag.h"
 #include "features/tags/domain/tag_link_summaries.h"
-#include "shared/widgets/reorderable_grid_card.h"
+#include "shared/widgets/live_card_pool.h"
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
@@ -35,8 +34,8 @@ public:
 
     QWidget *header() const { return m_header; }
     AddContentCard *addCard() const { return m_add; }
-    ReorderableGridCard *cardFor(const QString &id) const { return m_cards.value(id).card; }
-    int liveCardCount() const;
+    ReorderableGridCard *cardFor(const QString &id) const { return m_cards.card(id); }
+    int liveCardCount() const { return m_cards.liveCount(); }
     // Cell rectangle in the scrolled content's pixels.
     QRect cellRect(int cell) const;
 
@@ -46,17 +45,12 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    struct Live {
-        QPointer<ReorderableGridCard> card;
-        std::optional<Tag> tag;
-        std::optional<TagLinkSummary> summary;
-    };
+    using Shown = std::pair<Tag, std::optional<TagLinkSummary>>;
     double scale() const;
     double sidePadding() const;
     KnowledgeGridLayout layout() const;
     void refresh();
-    ReorderableGridCard *makeCard(const Tag &tag, const std::optional<TagLinkSummary> &summary);
-    void dropCard(ReorderableGridCard *card);
+    ReorderableGridCard *makeCard(const Shown &shown);
 
     Options m_options;
     QWidget *m_content;
@@ -64,7 +58,7 @@ private:
     AddContentCard *m_add;
     QList<Tag> m_tags;
     QHash<QString, TagLinkSummary> m_summaries;
-    QHash<QString, Live> m_cards;
+    LiveCardPool<Shown> m_cards;
     bool m_refreshing = false;
     bool m_wasCompact = false;
     bool m_wasDark = false;

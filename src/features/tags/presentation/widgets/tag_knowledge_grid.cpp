@@ -1,11 +1,8 @@
 #include "features/tags/presentation/widgets/tag_knowledge_grid.h"
 
-#include "features/knowledge_base/presentation/pages/knowledge_page_lists.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_card.h"
-#include "shared/widgets/add_content_card.h"
-#include "shared/widgets/content_preview_grid.h"
-#include "shared/widgets/reorderable_grid_card.h"
-
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QScrollBar>
 #include <QtMath>
 
 namespace {
@@ -15,103 +12,30 @@ constexpr double kWideBottom = 32;
 } // namespace
 
 TagKnowledgeGrid::TagKnowledgeGrid(Options options, QWidget *parent)
-    : KitWidget(parent), m_options(std::move(options)), m_add(new AddContentCard(
-                                                            [this] {
-                                                                if (m_options.onCreate) m_options.onCreate();
-                                                            },
-                                                            this)) {
+    : KitWidget(parent), m_options(std::move(options)),
+      m_cards(&m_options, this, QStringLiteral("pageCard_"), QStringLiteral("addPageCard")) {
     setObjectName(QStringLiteral("TagKnowledgeGrid"));
-    m_add->setObjectName(QStringLiteral("addPageCard"));
-}
-
-std::optional<KnowledgeItem> TagKnowledgeGrid::currentItem(const QString &id) const {
-    for (const KnowledgeItem &item : m_items)
-        if (item.id() == id) return item;
-    return std::nullopt;
-}
-
-ReorderableGridCard *TagKnowledgeGrid::makeCard(const KnowledgeItem &item) {
-    const QString id = item.id();
-    auto onTap = [this, id] {
-        if (auto current = currentItem(id); current && m_options.onOpen) m_options.onOpen(*current);
-    };
-    KnowledgeCard *body = m_options.compact
-                              ? static_cast<KnowledgeCard *>(new KnowledgeCardMobile(item, onTap))
-                              : new KnowledgeCardDesktop(item, cardTag(item, m_tags), onTap);
-    ReorderableGridCard::Options cardOptions{
-        .onReorder =
-            [this](const QString &dragged, const QString &target) {
-                if (m_options.onReorder) m_options.onReorder(dragged, target);
-            },
-        .onDragStarted = {},
-        .onDragEnded = {},
-        .accentColor = theme().accent,
-    };
-    if (!m_options.compact) {
-        body->setOnToggleFavorite([this, id] {
-            if (auto current = currentItem(id); current && m_options.onToggleFavorite)
-                m_options.onToggleFavorite(*current);
-        });
-        // A hold that ends without a drop marks the page; a reorder never flips the flag.
-        cardOptions.onDragEnded = [this, id](ReorderableGridCard::DragEnd end) {
-            if (end != ReorderableGridCard::DragEnd::released) return;
-            if (auto current = currentItem(id); current && m_options.onToggleFavorite)
-                m_options.onToggleFavorite(*current);
-        };
-    }
-    auto *card = new ReorderableGridCard(id, body, cardOptions, this);
-    card->setObjectName(QStringLiteral("pageCard_") + id);
-    return card;
 }
 
 void TagKnowledgeGrid::setItems(QList<KnowledgeItem> items, QList<Tag> tags) {
-    m_items = std::move(items);
-    m_tags = std::move(tags);
-    QHash<QString, QPointer<ReorderableGridCard>> kept;
-    QHash<QString, std::pair<KnowledgeItem, std::optional<Tag>>> shown;
-    for (const KnowledgeItem &item : m_items) {
-        const std::optional<Tag> tag = m_options.compact ? std::nullopt : cardTag(item, m_tags);
-        QPointer<ReorderableGridCard> card = m_cards.take(item.id());
-        const auto previous = m_shown.constFind(item.id());
-        const bool same =
-            card && previous != m_shown.cend() && previous->first == item && previous->second == tag;
-        if (!same && !(card && card->isDragging())) {
-            if (card) {
-                card->hide();
-                card->deleteLater();
-            }
-            card = makeCard(item);
-        }
-        card->show();
-        kept.insert(item.id(), card);
-        shown.insert(item.id(), {item, tag});
-    }
-    for (const QPointer<ReorderableGridCard> &card : std::as_const(m_cards)) {
-        if (!card) continue;
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards = std::move(kept);
-    m_shown = std::move(shown);
-    place();
+    m_cards.setItems(std::move(items), std::move(tags));
+    refresh();
     updateGeometry();
 }
 
+KnowledgeGridLayout TagKnowledgeGrid::layoutFor(int width) const {
+    const double inner = std::max(0.0, width / scale() - 2 * sidePadding());
+    return KnowledgeGridLayout(ContentPreviewGridDelegate::forWidth(sizeClass(), inner), inner, kTop,
+                               int(items().size()));
+}
+
 QRect TagKnowledgeGrid::cellRect(int cell) const {
-    const double s = scale();
-    const double inner = std::max(0.0, width() / s - 2 * sidePadding());
-    const auto delegate = ContentPreviewGridDelegate::forWidth(sizeClass(), inner);
-    const QRectF logical = delegate.cellRect(cell, inner).translated(sidePadding(), kTop);
-    return QRectF(logical.x() * s, logical.y() * s, logical.width() * s, logical.height() * s)
-        .toAlignedRect();
+    return layoutFor(width()).cellPixels(cell, sidePadding(), scale());
 }
 
 int TagKnowledgeGrid::heightForWidth(int width) const {
-    const double s = scale();
-    const double inner = std::max(0.0, width / s - 2 * sidePadding());
-    const auto delegate = ContentPreviewGridDelegate::forWidth(sizeClass(), inner);
     const double bottom = m_options.compact ? kCompactBottom : kWideBottom;
-    return qCeil((kTop + delegate.totalHeight(int(m_items.size()) + 1, inner) + bottom) * s);
+    return qCeil((layoutFor(width).contentHeight() + bottom) * scale());
 }
 
 QSize TagKnowledgeGrid::sizeHint() const {
@@ -119,13 +43,66 @@ QSize TagKnowledgeGrid::sizeHint() const {
     return QSize(w, heightForWidth(w));
 }
 
-void TagKnowledgeGrid::place() {
-    m_add->setGeometry(cellRect(0));
-    for (int i = 0; i < m_items.size(); ++i)
-        if (ReorderableGridCard *card = m_cards.value(m_items[i].id())) card->setGeometry(cellRect(i + 1));
+void TagKnowledgeGrid::followScrollArea() {
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *up = parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(up);
+    if (area == m_scrollArea) return;
+    if (m_scrollArea) {
+        m_scrollArea->verticalScrollBar()->disconnect(this);
+        m_scrollArea->viewport()->removeEventFilter(this);
+    }
+    m_scrollArea = area;
+    if (!area) return;
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refresh(); });
+    area->viewport()->installEventFilter(this);
+}
+
+QRect TagKnowledgeGrid::visiblePart() const {
+    if (!m_scrollArea) return rect();
+    const QWidget *viewport = m_scrollArea->viewport();
+    return QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()) & rect();
+}
+
+void TagKnowledgeGrid::refresh() {
+    // A hidden grid (another tab, the graph shown) does no work until it is shown.
+    if (m_refreshing || !isVisible()) return;
+    m_refreshing = true;
+    const double s = scale();
+    const KnowledgeGridLayout grid = layoutFor(width());
+    const QRect part = visiblePart();
+    const KnowledgeGridLayout::CellRange range = part.isEmpty()
+                                                     ? KnowledgeGridLayout::CellRange{}
+                                                     : grid.visibleCells(part.top() / s, part.height() / s);
+    m_cards.showCells(range, grid, sidePadding(), s);
+    m_refreshing = false;
+}
+
+bool TagKnowledgeGrid::event(QEvent *event) {
+    const bool handled = KitWidget::event(event);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        followScrollArea();
+        refresh();
+    }
+    return handled;
+}
+
+bool TagKnowledgeGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) refresh();
+    return KitWidget::eventFilter(watched, event);
 }
 
 void TagKnowledgeGrid::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
-    place();
+    refresh();
+}
+
+void TagKnowledgeGrid::moveEvent(QMoveEvent *event) {
+    KitWidget::moveEvent(event);
+    refresh();
+}
+
+void TagKnowledgeGrid::environmentChanged() {
+    KitWidget::environmentChanged();
+    refresh();
 }

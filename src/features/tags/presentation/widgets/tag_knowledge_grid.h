@@ -1,56 +1,52 @@
 #pragma once
 
-#include "core/tags/domain/entities/tag.h"
-#include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_grid_cards.h"
 #include "shared/widgets/kit_widget.h"
 
-#include <QHash>
 #include <QPointer>
 
-#include <functional>
-
-class AddContentCard;
-class ReorderableGridCard;
+class QAbstractScrollArea;
 
 // The pages of a tag's page as a grid that does not scroll by itself (the page does): the add
 // card first, then a card per page; a held card dragged onto another reorders. On wider windows
 // cards carry their first tag's chip, and a hold that ends without a drop on another card marks
-// the page a favourite; a reorder never does.
+// the page a favourite; a reorder never does. Only the cards inside the enclosing scroll area's
+// view exist as widgets.
 class TagKnowledgeGrid final : public KitWidget {
     Q_OBJECT
 public:
-    struct Options {
-        bool compact = false;
-        std::function<void(const KnowledgeItem &)> onOpen;
-        std::function<void(const KnowledgeItem &)> onToggleFavorite;
-        std::function<void()> onCreate;
-        std::function<void(const QString &draggedId, const QString &targetId)> onReorder;
-    };
+    using Options = KnowledgeGridActions;
 
     explicit TagKnowledgeGrid(Options options, QWidget *parent = nullptr);
 
     void setItems(QList<KnowledgeItem> items, QList<Tag> tags);
-    const QList<KnowledgeItem> &items() const { return m_items; }
-    AddContentCard *addCard() const { return m_add; }
-    ReorderableGridCard *cardFor(const QString &id) const { return m_cards.value(id); }
+    const QList<KnowledgeItem> &items() const { return m_cards.items(); }
+    AddContentCard *addCard() const { return m_cards.addCard(); }
+    // The live card of a page, when it is in view (or held).
+    ReorderableGridCard *cardFor(const QString &id) const { return m_cards.card(id); }
+    int liveCardCount() const { return m_cards.liveCount(); }
     QRect cellRect(int cell) const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void environmentChanged() override;
 
 private:
-    std::optional<KnowledgeItem> currentItem(const QString &id) const;
-    ReorderableGridCard *makeCard(const KnowledgeItem &item);
-    void place();
+    KnowledgeGridLayout layoutFor(int width) const;
+    void followScrollArea();
+    // The part of the grid the enclosing scroll area shows, in the grid's pixels.
+    QRect visiblePart() const;
+    void refresh();
     double sidePadding() const { return m_options.compact ? 20 : 45; }
 
     Options m_options;
-    AddContentCard *m_add;
-    QList<KnowledgeItem> m_items;
-    QList<Tag> m_tags;
-    QHash<QString, QPointer<ReorderableGridCard>> m_cards;
-    QHash<QString, std::pair<KnowledgeItem, std::optional<Tag>>> m_shown;
+    KnowledgeGridCards m_cards;
+    QPointer<QAbstractScrollArea> m_scrollArea;
+    bool m_refreshing = false;
 };
