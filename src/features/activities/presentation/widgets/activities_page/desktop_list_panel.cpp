@@ -1,7 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 
 #include "app/theme/fade_level.h"
-#include "core/async/worker.h"
+#include "core/async/latest_worker_answer.h"
 #include "core/clock/clock.h"
 #include "core/settings/date_format_helper.h"
 #include "features/activities/domain/entities/activity_completion.h"
@@ -139,8 +139,7 @@ void DesktopListPanel::recompute() {
         prepareInWorker();
         return;
     }
-    ++m_generation;
-    m_preparing = false;
+    m_preparation.supersede();
     m_preparingActivities = {};
     m_preparingExceptions = {};
     if (newLists) {
@@ -158,28 +157,21 @@ void DesktopListPanel::recompute() {
 void DesktopListPanel::prepareInWorker() {
     // A change of the day, the tags or the spacing while these very lists are on their way is
     // taken when they arrive.
-    if (m_preparing && m_preparingActivities.isSharedWith(m_params.activities) &&
+    if (m_preparation.isPending() && m_preparingActivities.isSharedWith(m_params.activities) &&
         m_preparingExceptions.isSharedWith(m_params.exceptions))
         return;
-    const int generation = ++m_generation;
-    m_preparing = true;
     m_preparingActivities = m_params.activities;
     m_preparingExceptions = m_params.exceptions;
     const QDate day = m_params.selectedDate;
-    QCoro::Task<Prepared> task =
-        runInWorker([activities = m_params.activities, exceptions = m_params.exceptions, day] {
+    m_preparation.request(
+        this,
+        [activities = m_params.activities, exceptions = m_params.exceptions, day] {
             return prepare(activities, exceptions, day);
-        });
-    // The callback dies with the panel, so an answer for a panel that has gone is dropped too.
-    QCoro::connect(std::move(task), this, [this, generation, day](Prepared prepared) {
-        acceptPrepared(generation, day, std::move(prepared));
-    });
+        },
+        [this, day](Prepared prepared) { acceptPrepared(day, std::move(prepared)); });
 }
 
-void DesktopListPanel::acceptPrepared(int generation, QDate day, Prepared prepared) {
-    // Lists asked after these, or made at once since, win.
-    if (generation != m_generation) return;
-    m_preparing = false;
+void DesktopListPanel::acceptPrepared(QDate day, Prepared prepared) {
     m_factsActivities = std::exchange(m_preparingActivities, {});
     m_factsExceptions = std::exchange(m_preparingExceptions, {});
     m_facts = std::move(prepared.facts);

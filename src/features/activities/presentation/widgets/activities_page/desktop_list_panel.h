@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_worker_answer.h"
 #include "core/async/subscription.h"
 #include "core/tags/domain/entities/tag.h"
 #include "features/activities/presentation/controllers/timeline_mutation_controller.h"
@@ -55,7 +56,7 @@ public:
     const DesktopListSections &sections() const { return m_sections; }
     int recomputeCount() const { return m_recomputes; }
     // Whether new lists are being prepared on a worker (the rows shown are of the lists before).
-    bool isPreparing() const { return m_preparing; }
+    bool isPreparing() const { return m_preparation.isPending(); }
     int rowCount() const { return int(m_rows.size()); }
     const DesktopListRow &row(int index) const { return m_rows[index]; }
     // The row's rectangle in this widget; empty for an index out of range.
@@ -110,7 +111,7 @@ private:
 
     void recompute();
     void prepareInWorker();
-    void acceptPrepared(int generation, QDate day, Prepared prepared);
+    void acceptPrepared(QDate day, Prepared prepared);
     void finishRecompute();
     void buildRows();
     void relayout();
@@ -152,9 +153,8 @@ private:
     QList<Activity> m_factsActivities;
     QList<ActivityException> m_factsExceptions;
     bool m_hasFacts = false;
-    // Bumped by every preparation, so that only the answer for the lists asked last is taken.
-    int m_generation = 0;
-    bool m_preparing = false;
+    // Only the answer for the lists asked last is taken.
+    LatestWorkerAnswer m_preparation;
     QList<Activity> m_preparingActivities;
     QList<ActivityException> m_preparingExceptions;
     QHash<QString, Tag> m_tagsById;

@@ -61,22 +61,48 @@ MobileListMode::~MobileListMode() = default;
 void MobileListMode::setInputs(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
                                QDate day, const QDateTime &now) {
     // Published lists share their data, so the same list is the same pointer; no deep compare.
-    const bool same = m_hasInputs && activities.constData() == m_activities.constData() &&
-                      activities.size() == m_activities.size() &&
-                      exceptions.constData() == m_exceptions.constData() &&
-                      exceptions.size() == m_exceptions.size() && day == m_day;
+    const auto sameList = [](const auto &a, const auto &b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    const bool same = m_hasInputs && sameList(activities, m_askedActivities) &&
+                      sameList(exceptions, m_askedExceptions) && day == m_askedDay;
     const QString oldHeader = dayHeader();
     m_now = now;
     if (same) {
         if (dayHeader() != oldHeader) update();
         return;
     }
+    m_askedActivities = activities;
+    m_askedExceptions = exceptions;
+    m_askedDay = day;
+    // A large list would hold the frame: the rows shown stay until the worker answers. The
+    // first inputs have nothing shown before them and are sorted at once.
+    if (m_hasInputs && activities.size() >= kWorkerThreshold && m_callbacks.workerResolver) {
+        m_preparation.request(
+            this,
+            [activities, exceptions, day, makeResolver = m_callbacks.workerResolver] {
+                return MobileListSections::compute(activities, exceptions, day, makeResolver(exceptions));
+            },
+            [this, activities, exceptions, day](MobileListSections sections) {
+                takeSections(activities, exceptions, day, std::move(sections));
+            });
+        return;
+    }
+    m_preparation.supersede();
+    takeSections(activities, exceptions, day,
+                 MobileListSections::compute(activities, exceptions, day, m_callbacks.resolve));
+}
+
+void MobileListMode::takeSections(const QList<Activity> &activities,
+                                  const QList<ActivityException> &exceptions, QDate day,
+                                  MobileListSections sections) {
     const bool animate = m_hasInputs && day == m_day;
     m_activities = activities;
     m_exceptions = exceptions;
     m_day = day;
     m_hasInputs = true;
-    recompute();
+    ++m_recomputes;
+    m_sections = std::move(sections);
     rebuildRows(animate);
 }
 
@@ -92,11 +118,6 @@ void MobileListMode::setTimeFormatter(std::function<QString(const QDateTime &)> 
     m_measuredWidth = -1;
     measure();
     update();
-}
-
-void MobileListMode::recompute() {
-    ++m_recomputes;
-    m_sections = MobileListSections::compute(m_activities, m_exceptions, m_day, m_callbacks.resolve);
 }
 
 QString MobileListMode::dayHeader() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_worker_answer.h"
 #include "core/async/subscription.h"
 #include "features/activities/presentation/widgets/activities_page/activity_card.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_list_sections.h"
@@ -33,7 +34,14 @@ public:
         std::function<void(const Activity &)> complete;
         // Old index, new index counting the dragged row's old place, undated rows in their order.
         std::function<void(int, int, const QList<Activity> &)> reorder;
+        // Makes, on a worker, a resolver for these exceptions that is used there only. Without it
+        // every list is sorted on the UI thread.
+        std::function<MobileListSections::Resolver(const QList<ActivityException> &)> workerResolver;
     };
+
+    // From this many activities on, a new list or day is sorted on a worker while the rows
+    // already shown stay; below it the work is shorter than the trip to the worker and back.
+    static constexpr qsizetype kWorkerThreshold = 2000;
 
     static constexpr auto kCollapse = std::chrono::milliseconds(280);
     static constexpr auto kLongPress = std::chrono::milliseconds(500);
@@ -56,6 +64,8 @@ public:
 
     const MobileListSections &sections() const { return m_sections; }
     int recomputeCount() const { return m_recomputes; }
+    // Whether new inputs are being sorted on a worker (the rows shown are of the inputs before).
+    bool isPreparing() const { return m_preparation.isPending(); }
     // The keys of the laid-out rows, collapsing ones included, top to bottom.
     QStringList rowKeys() const;
     QString headerText(const QString &key) const;
@@ -102,7 +112,8 @@ private:
         mutable std::shared_ptr<const ActivityCard> card;
     };
 
-    void recompute();
+    void takeSections(const QList<Activity> &activities, const QList<ActivityException> &exceptions,
+                      QDate day, MobileListSections sections);
     void rebuildRows(bool animate);
     void measure();
     void position();
@@ -130,6 +141,11 @@ private:
     QDate m_day;
     QDateTime m_now;
     bool m_hasInputs = false;
+    // The inputs asked last; they differ from the shown ones while a worker sorts them.
+    QList<Activity> m_askedActivities;
+    QList<ActivityException> m_askedExceptions;
+    QDate m_askedDay;
+    LatestWorkerAnswer m_preparation;
     MobileListSections m_sections;
     int m_recomputes = 0;
     double m_bottomPadding = 120;

@@ -18,6 +18,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -56,6 +57,20 @@ MobileTimelineMode::MobileTimelineMode(CompactViewDependencies dependencies, Inp
             .complete = [this](const Activity &activity) { completeActivity(activity); },
             .reorder = [this](int from, int to,
                               const QList<Activity> &list) { reorderUntimed(from, to, list); },
+            // The same answers as resolveActivity, from an index of the worker's own.
+            .workerResolver = [](const QList<ActivityException> &exceptions) -> MobileListSections::Resolver {
+                // The index points into its list, so both live together at one address.
+                struct Indexed {
+                    explicit Indexed(const QList<ActivityException> &list)
+                        : exceptions(list), index(exceptions) {}
+                    QList<ActivityException> exceptions;
+                    OccurrenceExceptionIndex index;
+                };
+                auto indexed = std::make_shared<const Indexed>(exceptions);
+                return [indexed](const Activity &activity, QDate day) {
+                    return indexed->index.apply(activity, day);
+                };
+            },
         },
         this);
     m_column = new TimelineColumn(

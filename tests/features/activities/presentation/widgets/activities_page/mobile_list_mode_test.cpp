@@ -9,8 +9,10 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
+#include "support/task_runner.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,7 @@ protected:
                     reorders.push_back({from, to});
                     reorderedList = undated;
                 },
+            .workerResolver = [](const QList<ActivityException> &on) { return applying(on); },
         });
         scope.setContent(list);
         scope.show();
@@ -264,6 +267,55 @@ TEST_F(MobileListModeTest, RecomputesOnNewListsOnlyAndTheHeaderFollowsMidnight) 
     copy.detach();
     list->setInputs(copy, exceptions, kMonday.addDays(1), QDateTime(kMonday.addDays(1), QTime(0, 1)));
     EXPECT_EQ(list->recomputeCount(), recomputes + 1);
+}
+
+// Large lists are sorted on a worker: the rows shown stay until the answer, an answer for inputs
+// asked before newer ones is dropped, small inputs overtake one on its way, and an answer for a
+// list that has gone reaches nothing.
+TEST_F(MobileListModeTest, LargeListsArriveFromAWorkerAndOnlyTheLastAskedAreShown) {
+    show({anActivity().id("first").on(kMonday)});
+    QList<Activity> base;
+    for (qsizetype i = 0; i < MobileListMode::kWorkerThreshold; ++i)
+        base.append(anActivity().id(QStringLiteral("u%1").arg(i)));
+    list->setInputs(base, exceptions, kMonday, QDateTime(kMonday, QTime(9, 0)));
+    EXPECT_TRUE(list->isPreparing());
+    EXPECT_EQ(ids(list->sections().day), QStringList({"first"})) << "the rows before stay meanwhile";
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return !list->isPreparing(); }));
+    EXPECT_TRUE(list->sections().day.isEmpty());
+    ASSERT_EQ(list->sections().undated.size(), MobileListMode::kWorkerThreshold);
+    const int computed = list->recomputeCount();
+
+    QList<Activity> withB = base;
+    withB.append(anActivity().id("b").on(kMonday));
+    QList<Activity> withC = base;
+    withC.append(anActivity().id("c").on(kMonday.addDays(1)));
+    list->setInputs(withB, exceptions, kMonday, QDateTime(kMonday, QTime(9, 0)));
+    list->setInputs(withC, exceptions, kMonday, QDateTime(kMonday, QTime(9, 0)));
+    list->setInputs(withC, exceptions, kMonday.addDays(1), QDateTime(kMonday, QTime(9, 0)));
+    EXPECT_TRUE(list->isPreparing());
+    QThreadPool::globalInstance()->waitForDone();
+    test_support::processPendingEvents();
+    EXPECT_FALSE(list->isPreparing());
+    EXPECT_EQ(list->recomputeCount(), computed + 1) << "only the answer for the last inputs is taken";
+    EXPECT_EQ(ids(list->sections().day), QStringList({"c"})) << "of the day asked last";
+
+    list->setInputs(withB, exceptions, kMonday, QDateTime(kMonday, QTime(9, 0)));
+    list->setInputs({anActivity().id("s").on(kMonday)}, exceptions, kMonday, QDateTime(kMonday, QTime(9, 0)));
+    EXPECT_FALSE(list->isPreparing());
+    QThreadPool::globalInstance()->waitForDone();
+    test_support::processPendingEvents();
+    EXPECT_EQ(ids(list->sections().day), QStringList({"s"})) << "the large answer came too late";
+
+    auto *gone = new MobileListMode(MobileListMode::Callbacks{
+        .resolve = applying({}),
+        .workerResolver = [](const QList<ActivityException> &on) { return applying(on); },
+    });
+    gone->setInputs({}, {}, kMonday, {});
+    gone->setInputs(withB, {}, kMonday, {});
+    ASSERT_TRUE(gone->isPreparing());
+    delete gone;
+    QThreadPool::globalInstance()->waitForDone();
+    test_support::processPendingEvents();
 }
 
 TEST_F(MobileListModeTest, AtMostTwoLeavingRowsCollapseAndTheRestGoAtOnce) {
