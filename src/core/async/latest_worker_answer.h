@@ -21,12 +21,11 @@ public:
         const int generation = ++m_generation;
         m_pending = true;
         auto task = runInWorker(std::move(work));
-        QCoro::connect(std::move(task), context,
-                       [this, generation, accept = std::move(accept)](Value value) {
-                           if (generation != m_generation) return;
-                           m_pending = false;
-                           accept(std::move(value));
-                       });
+        QCoro::connect(std::move(task), context, [this, generation, accept = std::move(accept)](Value value) {
+            if (generation != m_generation) return;
+            m_pending = false;
+            accept(std::move(value));
+        });
     }
 
     // Drops whatever is on its way, as the view has just made newer inputs itself.
