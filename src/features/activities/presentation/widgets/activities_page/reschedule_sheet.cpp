@@ -4,6 +4,8 @@
 #include "core/settings/date_format_helper.h"
 #include "features/activities/presentation/widgets/activities_page/time_wheel.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/animations/keyed_fades.h"
+#include "shared/utils/easing.h"
 #include "shared/widgets/bottom_sheet_handle.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/instant_pressed_feedback.h"
@@ -29,6 +31,12 @@ constexpr AppIcon kArrowForward = AppIcon::round(0xE5C8);
 constexpr double kCellWidth = 48;
 constexpr double kCellGap = 8;
 constexpr double kStripHeight = 64;
+constexpr auto kStateChange = std::chrono::milliseconds(150);
+
+// The colour `t` of the way from clear to `colour`, so a border fades in without darkening.
+QColor fadingIn(const QColor &colour, double t) {
+    return blendColors(withAlpha(colour, 0), colour, t);
+}
 
 // The 14 days as one painted row; a click or Left/Right with Enter picks a day.
 class DayStrip final : public KitWidget {
@@ -36,12 +44,18 @@ public:
     DayStrip(RescheduleSheet *sheet, QWidget *parent) : KitWidget(parent), m_sheet(sheet) {
         setObjectName(QStringLiteral("RescheduleDayStrip"));
         setFocusPolicy(Qt::StrongFocus);
+        connect(&m_selection, &KeyedFades::ticked, this, qOverload<>(&QWidget::update));
     }
     QSize sizeHint() const override {
         return QSize(ipx(RescheduleSheet::kStripDays * (kCellWidth + kCellGap) - kCellGap),
                      ipx(kStripHeight));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // Starts the cells' eases towards the sheet's day; a first look starts where it ends.
+    void syncLook() {
+        for (const QDate day : RescheduleSheet::stripDays(m_sheet->today()))
+            m_selection.setTarget(day.toString(Qt::ISODate), day == m_sheet->selectedDate());
+    }
     QRectF cellRect(int index) const {
         return QRectF(index * px(kCellWidth + kCellGap), 0, px(kCellWidth), height());
     }
@@ -50,16 +64,16 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        syncLook();
         const QList<QDate> days = RescheduleSheet::stripDays(m_sheet->today());
         const auto texts = l10n();
         const QColor accent = colors().accentOrange;
         for (int i = 0; i < days.size(); ++i) {
             const QDate day = days[i];
-            const bool selected = day == m_sheet->selectedDate();
             const QRectF cell = cellRect(i);
-            painter.setBrush(selected ? faded(accent, FadeLevel::wash) : colors().surfaceVariant);
-            painter.setPen(selected ? QPen(faded(accent, FadeLevel::half), px(1.5))
-                                    : QPen(Qt::transparent, px(0.8)));
+            const double t = m_selection.value(day.toString(Qt::ISODate));
+            painter.setBrush(blendColors(colors().surfaceVariant, faded(accent, FadeLevel::wash), t));
+            painter.setPen(QPen(fadingIn(faded(accent, FadeLevel::half), t), px(Easing::lerp(0.8, 1.5, t))));
             painter.drawRoundedRect(cell.adjusted(px(0.75), px(0.75), -px(0.75), -px(0.75)), px(12), px(12));
             if (hasFocus() && i == m_focused) {
                 painter.setPen(QPen(colors().textSecondary, px(1), Qt::DotLine));
@@ -71,11 +85,11 @@ protected:
                                       : DateFormatHelper::format(day.startOfDay(), u"EE", locale().name());
             const TextStyle labelStyle = theme().text.labelSmall.withWeight(500).withLetterSpacing(-0.1);
             painter.setFont(fontFor(labelStyle));
-            painter.setPen(selected ? accent : colors().textTertiary);
+            painter.setPen(blendColors(colors().textTertiary, accent, t));
             painter.drawText(QRectF(cell.left(), cell.top() + px(8), cell.width(), px(18)), Qt::AlignCenter,
                              label);
             painter.setFont(fontFor(theme().text.titleLarge));
-            painter.setPen(selected ? accent : colors().textPrimary);
+            painter.setPen(blendColors(colors().textPrimary, accent, t));
             painter.drawText(QRectF(cell.left(), cell.top() + px(28), cell.width(), px(26)), Qt::AlignCenter,
                              QString::number(day.day()));
         }
@@ -120,6 +134,7 @@ private:
 
     RescheduleSheet *m_sheet;
     int m_focused = 0;
+    KeyedFades m_selection{kStateChange};
 };
 
 // One of the two time pills; a click, Enter or Space edits its time.
@@ -131,10 +146,16 @@ public:
         : KitWidget(parent), m_icon(icon), m_colour(std::move(colour)), m_text(std::move(text)),
           m_active(std::move(active)), m_dimmed(std::move(dimmed)), m_onTap(std::move(onTap)) {
         setFocusPolicy(Qt::StrongFocus);
+        connect(&m_state, &KeyedFades::ticked, this, qOverload<>(&QWidget::update));
     }
     QSize sizeHint() const override {
         const QFontMetricsF metrics(fontFor(theme().text.titleMedium));
         return QSize(ipx(16 + 16 + 6 + 12) + int(metrics.horizontalAdvance(m_text())), ipx(40));
+    }
+    // Starts the eases towards the flags as they are now; a first look starts where it ends.
+    void syncLook() {
+        m_state.setTarget(QStringLiteral("active"), m_active());
+        m_state.setTarget(QStringLiteral("dimmed"), m_dimmed());
     }
 
 protected:
@@ -142,12 +163,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor colour = m_colour(colors());
-        const bool active = m_active();
-        const bool dimmed = m_dimmed();
+        syncLook();
+        const double active = m_state.value(QStringLiteral("active"));
+        const double dimmed = m_state.value(QStringLiteral("dimmed"));
         const QRectF box = QRectF(rect()).adjusted(px(0.75), px(0.75), -px(0.75), -px(0.75));
-        painter.setBrush(active ? faded(colour, FadeLevel::faint) : colors().panelSurface);
-        painter.setPen(active ? QPen(faded(colour, FadeLevel::half), px(1.5))
-                              : QPen(Qt::transparent, px(0.8)));
+        painter.setBrush(blendColors(colors().panelSurface, faded(colour, FadeLevel::faint), active));
+        painter.setPen(
+            QPen(fadingIn(faded(colour, FadeLevel::half), active), px(Easing::lerp(0.8, 1.5, active))));
         painter.drawRoundedRect(box, px(12), px(12));
         if (hasFocus()) {
             painter.setPen(QPen(colors().textSecondary, px(1), Qt::DotLine));
@@ -155,10 +177,11 @@ protected:
             painter.drawRoundedRect(box.adjusted(px(2), px(2), -px(2), -px(2)), px(10), px(10));
         }
         const QRectF iconRect(px(12), (height() - px(16)) / 2, px(16), px(16));
-        IconFonts::paint(painter, iconRect, m_icon, dimmed ? withAlpha(colors().textTertiary, 0.4) : colour,
-                         px(16));
+        IconFonts::paint(painter, iconRect, m_icon,
+                         blendColors(colour, withAlpha(colors().textTertiary, 0.4), dimmed), px(16));
         painter.setFont(fontFor(theme().text.titleMedium));
-        painter.setPen(dimmed ? faded(colors().textTertiary, FadeLevel::half) : colors().textPrimary);
+        painter.setPen(
+            blendColors(colors().textPrimary, faded(colors().textTertiary, FadeLevel::half), dimmed));
         painter.drawText(QRectF(iconRect.right() + px(6), 0, width() - iconRect.right() - px(12), height()),
                          Qt::AlignLeft | Qt::AlignVCenter, m_text());
     }
@@ -178,6 +201,7 @@ private:
     std::function<bool()> m_active;
     std::function<bool()> m_dimmed;
     std::function<void()> m_onTap;
+    KeyedFades m_state{kStateChange};
 };
 
 // The orange Save button with the kit's press feedback (Enter and Space tap it when focused).
@@ -338,6 +362,10 @@ void RescheduleSheet::syncWheel() {
 }
 
 void RescheduleSheet::refresh() {
+    // The looks start easing at the change itself, not at whichever frame paints it.
+    static_cast<DayStrip *>(m_strip)->syncLook();
+    for (QWidget *pill : {m_startPill, m_endPill})
+        static_cast<TimePill *>(pill)->syncLook();
     for (QWidget *widget : {m_strip, m_startPill, m_endPill}) {
         widget->updateGeometry();
         widget->update();

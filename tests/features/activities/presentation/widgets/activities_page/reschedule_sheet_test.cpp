@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -147,6 +149,48 @@ TEST_F(RescheduleSheetWindowTest, SaveAnswersTheChoiceAndEscapeAnswersNothing) {
     settle();
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(answers[1].has_value());
+}
+
+// A picked day's cell and the pills' active and dimmed looks ease over 150 ms: halfway the
+// colour is neither the old nor the new one, and at the end the look left behind is the other's.
+TEST_F(RescheduleSheetWindowTest, DayCellsAndPillsEaseToTheirNewLookOver150Ms) {
+    showTimelineRescheduleSheet(page, timed(QTime(9, 0)), kDay,
+                                [this](std::optional<RescheduleResult> r) { answers.push_back(r); });
+    settle();
+    ASSERT_NE(entry(), nullptr);
+    auto *sheet = entry()->findChild<RescheduleSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    QWidget *strip = sheet->findChild<QWidget *>("RescheduleDayStrip");
+    QWidget *startPill = sheet->findChild<QWidget *>("RescheduleStartPill");
+    QWidget *endPill = sheet->findChild<QWidget *>("RescheduleEndPill");
+    // Points on each fill clear of text, icons and borders.
+    const auto fill = [](QWidget *widget, QPoint at) { return widget->grab().toImage().pixelColor(at); };
+    const auto cellFill = [&](int index) { return fill(strip, QPoint(index * 56 + 24, 59)); };
+    const auto pillFill = [&](QWidget *pill) { return fill(pill, QPoint(6, pill->height() / 2)); };
+
+    const QColor picked = cellFill(0), plain = cellFill(2);
+    const QColor on = pillFill(startPill), off = pillFill(endPill);
+    ASSERT_NE(picked, plain);
+    ASSERT_NE(on, off);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(2 * 56 + 20, 30));
+    QTest::mouseClick(endPill, Qt::LeftButton, {}, QPoint(6, endPill->height() / 2));
+    EXPECT_EQ(cellFill(2), plain) << "nothing jumps";
+    EXPECT_EQ(pillFill(endPill), off);
+
+    clock.advance(75ms);
+    for (const auto &[now, from, to] : {std::tuple{cellFill(2), plain, picked},
+                                        {cellFill(0), picked, plain},
+                                        {pillFill(endPill), off, on},
+                                        {pillFill(startPill), on, off}}) {
+        EXPECT_NE(now, from);
+        EXPECT_NE(now, to);
+    }
+
+    clock.advance(80ms);
+    EXPECT_EQ(cellFill(2), picked);
+    EXPECT_EQ(cellFill(0), plain);
+    EXPECT_EQ(pillFill(startPill), off);
+    EXPECT_EQ(sheet->selectedDate(), kDay.addDays(2));
 }
 
 } // namespace
