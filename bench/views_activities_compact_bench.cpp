@@ -20,9 +20,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -123,6 +125,34 @@ void BM_CompactListSetInputs(benchmark::State &state) {
     state.counters["rows"] = double(rig.list->rowKeys().size());
 }
 
+// The UI thread's share when a worker sorts the list: handing it over and taking the answer,
+// the worker's own time left out.
+void BM_CompactListSetInputsOnWorker(benchmark::State &state) {
+    ListRig rig(1.0);
+    MobileListMode list(MobileListMode::Callbacks{
+        .resolve = resolve,
+        .workerResolver = [](const QList<ActivityException> &exceptions) -> MobileListSections::Resolver {
+            auto index = std::make_shared<const OccurrenceExceptionIndex>(exceptions);
+            return [index](const Activity &activity, QDate day) { return index->apply(activity, day); };
+        },
+    });
+    rig.scope.setContent(&list);
+    list.setInputs(workload().activities, workload().exceptions, kDay, QDateTime(kDay, QTime(9, 0)));
+    QList<Activity> copy = workload().activities;
+    for (auto _ : state) {
+        copy.detach();
+        list.setInputs(copy, workload().exceptions, kDay, QDateTime(kDay, QTime(9, 0)));
+        state.PauseTiming();
+        QThreadPool::globalInstance()->waitForDone();
+        state.ResumeTiming();
+        while (list.isPreparing())
+            QCoreApplication::processEvents();
+        copy = workload().activities;
+    }
+    rig.scope.setContent(nullptr);
+    state.counters["rows"] = double(list.rowKeys().size());
+}
+
 void BM_CompactListScrollStep(benchmark::State &state) {
     ListRig rig(double(state.range(0)) / 100);
     const int height = rig.list->height();
@@ -148,6 +178,7 @@ void BM_CompactListSwipeStep(benchmark::State &state) {
 BENCHMARK(BM_SectionsBarePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SectionsCompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompactListSetInputs)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactListSetInputsOnWorker)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompactListScrollStep)->Arg(100)->Arg(125)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompactListSwipeStep)->Arg(100)->Arg(125)->Iterations(1)->Unit(benchmark::kMillisecond);
 
