@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
 
+#include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/easing.h"
@@ -7,19 +8,62 @@
 #include "shared/widgets/transparent_picture.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+QList<BoxShadow> glassShadow(const AppColors &colors) {
+    return AppShadows::elevation(colors.shadow);
+}
+
+double glassShadowExtent(const AppColors &colors) {
+    double extent = 0;
+    for (const BoxShadow &shadow : glassShadow(colors))
+        extent = std::max(extent, AppShadows::extent(shadow));
+    return extent;
+}
+
+// The glass button's shadow, painted on the picker's parent under it: the shadow reaches past
+// the picker, whose size the bar lays out as the circle's own. Takes no input.
+class GlassShadowUnderlay final : public KitWidget {
+public:
+    explicit GlassShadowUnderlay(QWidget *parent) : KitWidget(parent) {
+        setObjectName(QStringLiteral("ModePickerShadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    // Covers `circle` (in the parent) and the room its shadow takes.
+    void follow(const QRect &circle) {
+        const int room = int(std::ceil(px(glassShadowExtent(colors()))));
+        setGeometry(circle.adjusted(-room, -room, room, room));
+        m_circle = QRectF(circle.translated(-geometry().topLeft()));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        AppShadows::paint(painter, m_circle, m_circle.width() / 2, glassShadow(colors()));
+    }
+
+private:
+    QRectF m_circle;
+};
 
 // The menu's rounded card; with the glass look the circles stand alone. While it opens or closes
 // it draws a picture of itself faded and scaled about its top centre, its buttons hidden.
 class PickerMenu final : public KitWidget {
 public:
-    PickerMenu(QColor background, double radius, QWidget *parent)
-        : KitWidget(parent), m_background(std::move(background)), m_radius(radius) {}
+    PickerMenu(QColor background, double radius, bool glass, QWidget *parent)
+        : KitWidget(parent), m_background(std::move(background)), m_radius(radius), m_glass(glass) {}
 
     // `t` runs 0 → 1 as the menu opens and back as it closes.
     void setProgress(double t) {
@@ -59,6 +103,11 @@ protected:
             painter.drawPixmap(0, 0, m_picture);
             return;
         }
+        if (m_glass) {
+            for (const QWidget *circle : findChildren<CircleIconButton *>(Qt::FindDirectChildrenOnly))
+                AppShadows::paint(painter, QRectF(circle->geometry()), circle->width() / 2.0,
+                                  glassShadow(colors()));
+        }
         if (m_background.alpha() == 0) return;
         painter.setPen(QPen(colors().shadow, px(1)));
         painter.setBrush(m_background);
@@ -68,6 +117,7 @@ protected:
 private:
     QColor m_background;
     double m_radius;
+    bool m_glass;
     QPixmap m_picture;
     double m_t = 1;
     bool m_drawingPicture = false;
@@ -87,6 +137,7 @@ CollapsedModePicker::CollapsedModePicker(Options options, QWidget *parent)
 
 CollapsedModePicker::~CollapsedModePicker() {
     qApp->removeEventFilter(this);
+    delete m_shadow.data();
     // Leaving the screen ends the menu at once.
     if (m_menu) m_menu->deleteLater();
 }
@@ -109,6 +160,38 @@ void CollapsedModePicker::refresh() {
     m_button->setIconColor(accent);
     m_button->setGeometry(0, 0, ipx(m_options.size), ipx(m_options.size));
     updateGeometry();
+    placeShadow();
+}
+
+void CollapsedModePicker::placeShadow() {
+    QWidget *host = parentWidget();
+    if (!m_options.glass || !host || !isVisibleTo(host)) {
+        if (m_shadow) m_shadow->hide();
+        return;
+    }
+    if (!m_shadow || m_shadow->parentWidget() != host) {
+        delete m_shadow.data();
+        m_shadow = new GlassShadowUnderlay(host);
+    }
+    static_cast<GlassShadowUnderlay *>(m_shadow.data())->follow(geometry());
+    m_shadow->stackUnder(this);
+    m_shadow->show();
+}
+
+bool CollapsedModePicker::event(QEvent *event) {
+    const bool handled = KitWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+        placeShadow();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void CollapsedModePicker::environmentChanged() {
@@ -128,11 +211,13 @@ void CollapsedModePicker::open() {
     const QColor background = m_options.glass  ? QColor(Qt::transparent)
                               : theme().isDark ? faded(colors().surfaceVariant, FadeLevel::half)
                                                : colors().surface;
-    auto *menu = new PickerMenu(background, m_options.size / 2 + 4, window());
+    auto *menu = new PickerMenu(background, m_options.size / 2 + 4, m_options.glass, window());
     menu->setObjectName(QStringLiteral("ModePickerMenu"));
     const double gap = m_options.glass ? 8 : 6;
     auto *column = new QVBoxLayout(menu);
-    column->setContentsMargins(ipx(4), ipx(4), ipx(4), ipx(4));
+    // Glass circles stand alone, each with its shadow, which the menu makes room for.
+    const int margin = m_options.glass ? int(std::ceil(px(glassShadowExtent(colors())))) : ipx(4);
+    column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(ipx(gap));
     for (const QString &key : keys.menu) {
         const ActivityModeSpec mode =
@@ -156,7 +241,7 @@ void CollapsedModePicker::open() {
     menu->adjustSize();
     // Top centre 8 px below the button's bottom centre.
     const QPoint anchor = mapTo(window(), QPoint(width() / 2, height() + ipx(8)));
-    menu->move(anchor.x() - menu->width() / 2, anchor.y());
+    menu->move(anchor.x() - menu->width() / 2, anchor.y() - (margin - ipx(4)));
     menu->show();
     menu->raise();
     m_menu = menu;

@@ -40,15 +40,19 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void environmentChanged() override;
 
 private:
     void refresh();
     void fadeMenu(QWidget *menu);
+    void placeShadow();
 
     Options m_options;
     CircleIconButton *m_button = nullptr;
     QPointer<QWidget> m_menu;
     QStringList m_menuKeys;
     std::unique_ptr<AnimationController> m_fade;
+    // The glass button's shadow, on the parent.
+    QPointer<QWidget> m_shadow;
 };
