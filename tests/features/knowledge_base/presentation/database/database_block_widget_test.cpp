@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/database/db_block_fixture.h"
 #include "features/knowledge_base/presentation/database/database_block_rig.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/database_view_bar.h"
 #include "shared/widgets/notification_plate.h"
 
 #include <QApplication>
@@ -365,6 +366,24 @@ TEST(DatabaseTableViewTest, TheGutterFadesInAndOutOverTheHoveredRow) {
     EXPECT_FALSE(table->hoveredRowId());
     rig.clock.advance(std::chrono::milliseconds(200));
     EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 0.0);
+}
+
+TEST(DatabaseViewBarTest, TheTabFillMovesToTheChosenViewOver120Ms) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block(
+        db_test::rows({"A"}), {},
+        {DbView(DbViewType::table, QStringLiteral("v1")), DbView(DbViewType::board, QStringLiteral("v2"))}));
+    auto *bar = widget.viewBar();
+    EXPECT_DOUBLE_EQ(bar->tabFill(0), 1.0) << "the first paint does not animate";
+    EXPECT_DOUBLE_EQ(bar->tabFill(1), 0.0);
+    clickAt(bar, bar->tabRect(1).center());
+    ASSERT_EQ(rig.current().activeViewId(), QStringLiteral("v2"));
+    rig.clock.advance(std::chrono::milliseconds(60));
+    EXPECT_NEAR(bar->tabFill(0), 0.5, 0.1);
+    EXPECT_NEAR(bar->tabFill(1), 0.5, 0.1);
+    rig.clock.advance(std::chrono::milliseconds(70));
+    EXPECT_DOUBLE_EQ(bar->tabFill(0), 0.0);
+    EXPECT_DOUBLE_EQ(bar->tabFill(1), 1.0);
 }
 
 } // namespace
