@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -302,6 +304,32 @@ TEST(DatabaseBlockWidgetTest, DraggingARowByItsHandleReorders) {
     moveMouseTo(table, justBelow, Qt::LeftButton);
     QTest::mouseRelease(table, Qt::LeftButton, {}, justBelow);
     EXPECT_EQ(rig.emitted.size(), before);
+}
+
+TEST(DatabaseBlockWidgetTest, ARowDraggedToThePageEdgeScrollsThePage) {
+    DatabaseBlockRig rig;
+    QStringList ids;
+    for (int i = 0; i < 40; ++i)
+        ids.append(QStringLiteral("R%1").arg(i));
+    auto &widget = rig.show(db_test::block(db_test::rows(ids)), QString());
+    auto *host = widget.parentWidget();
+    auto *area = new QScrollArea;
+    host->setMinimumHeight(host->sizeHint().height());
+    area->setWidgetResizable(true);
+    area->setWidget(host);
+    rig.scope->setContent(area);
+    rig.settle();
+    auto *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto *table = widget.tableView();
+    moveMouseTo(table, table->cellRectOf(0, 0).center());
+    const QPoint handle = table->handleRectOf(0).center().toPoint();
+    QTest::mousePress(table, Qt::LeftButton, {}, handle);
+    const QPoint nearBottom = table->mapFrom(
+        area->viewport(), QPoint(table->mapTo(area->viewport(), handle).x(), area->viewport()->height() - 4));
+    moveMouseTo(table, nearBottom, Qt::LeftButton);
+    EXPECT_GT(bar->value(), 0);
+    QTest::mouseRelease(table, Qt::LeftButton, {}, nearBottom);
 }
 
 TEST(DatabaseBlockWidgetTest, CompactTablesSelectFirstAndMoveThroughTheActionBar) {
