@@ -326,7 +326,8 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
-    if (!m_banding && !m_narrow.isRunning()) {
+    // One auto-scroll serves the band, a narrow window's held range and a block dragged by its handle.
+    if (!m_banding && !m_narrow.isRunning() && !m_chrome->isDragging()) {
         stopAutoScroll();
         return;
     }
@@ -350,17 +351,21 @@ void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
 
 void KnowledgeBlockEditorView::autoScrollStep() {
     m_autoScroll = Subscription();
-    if (m_autoScrollVelocity == 0 || (!m_banding && !m_narrow.isRunning())) return stopAutoScroll();
+    if (m_autoScrollVelocity == 0 || (!m_banding && !m_narrow.isRunning() && !m_chrome->isDragging()))
+        return stopAutoScroll();
     const double before = m_scroll;
     scrollTo(m_scroll + m_autoScrollVelocity);
     // The end of the page stops it; the velocity changes only when the pointer moves.
     if (m_scroll == before) return stopAutoScroll();
-    // The range grows with the scrolling even while the pointer rests.
-    if (m_narrow.isRunning()) {
-        extendNarrowRange(m_lastPointer);
-    } else {
+    if (m_banding) {
         m_bandEnd = QPointF(m_lastPointer.x(), m_lastPointer.y() + m_scroll);
         applyBand();
+    } else if (m_narrow.isRunning()) {
+        // The range grows with the scrolling even while the pointer rests.
+        extendNarrowRange(m_lastPointer);
+    } else {
+        // The rows moved under a still pointer: the drop place follows them.
+        m_chrome->followScroll();
     }
     m_autoScroll = m_clock.singleShot(kEdgeTick, this, [this] { autoScrollStep(); });
 }
