@@ -4,6 +4,7 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/content_preview_grid.h"
@@ -220,7 +221,10 @@ void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
         m_pressedRowId.reset();
         return;
     }
-    if (m_lifted) update();
+    if (!m_lifted) return;
+    // The same page scroll as a table row's drag, so a card can travel past the visible cards.
+    DbPageAutoScroll::nudge(this, m_dragPoint, ipx(48), ipx(12));
+    update();
 }
 
 void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {

@@ -4,17 +4,16 @@
 #include "features/knowledge_base/domain/database/database_schema_operations.h"
 #include "features/knowledge_base/domain/database/db_number_value.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/hairline.h"
 #include "shared/widgets/icon_fonts.h"
 
-#include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -712,18 +711,7 @@ void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
                                    : std::nullopt;
             m_dropIndex = index;
             // Keep the row under the pointer in sight while it nears the page's edge.
-            for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-                if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
-                    const QPoint inArea = area->viewport()->mapFrom(this, point.toPoint());
-                    const int zone = int(px(48));
-                    auto *bar = area->verticalScrollBar();
-                    if (inArea.y() < zone)
-                        bar->setValue(bar->value() - int(px(12)));
-                    else if (inArea.y() > area->viewport()->height() - zone)
-                        bar->setValue(bar->value() + int(px(12)));
-                    break;
-                }
-            }
+            DbPageAutoScroll::nudge(this, point, ipx(48), ipx(12));
             update();
             return;
         }

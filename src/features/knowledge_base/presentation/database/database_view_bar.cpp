@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/database/database_view_bar.h"
 
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "shared/animations/keyed_fades.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QFontMetricsF>
@@ -10,17 +11,32 @@
 
 namespace {
 constexpr double kBarHeight = 30;
+
+QColor mixInk(const QColor &from, const QColor &to, double t) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
+} // namespace
 
 DatabaseViewBar::DatabaseViewBar(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
     : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_tabFades = new KeyedFades(std::chrono::milliseconds(120), this);
+    connect(m_tabFades, &KeyedFades::ticked, this, qOverload<>(&QWidget::update));
 }
 
 void DatabaseViewBar::setViews(QList<DbView> views, QString activeViewId) {
     m_views = std::move(views);
     m_activeViewId = std::move(activeViewId);
+    QSet<QString> ids;
+    for (const auto &view : m_views) {
+        ids.insert(view.id());
+        m_tabFades->setTarget(view.id(), view.id() == m_activeViewId);
+    }
+    m_tabFades->keepOnly(ids);
     relayout();
 }
 
@@ -44,6 +60,10 @@ QSize DatabaseViewBar::sizeHint() const {
 
 QRectF DatabaseViewBar::tabRect(int index) const {
     return index >= 0 && index < m_tabs.size() ? m_tabs[index] : QRectF();
+}
+
+double DatabaseViewBar::tabFill(int index) const {
+    return index >= 0 && index < m_views.size() ? m_tabFades->value(m_views[index].id()) : 0;
 }
 
 void DatabaseViewBar::environmentChanged() {
@@ -89,15 +109,17 @@ void DatabaseViewBar::paintEvent(QPaintEvent *) {
                                              AppIcon::filled(0xE8EB), AppIcon::filled(0xEB7F)};
     for (int i = 0; i < m_views.size(); ++i) {
         const QRectF tab = m_tabs[i];
-        const bool active = m_views[i].id() == m_activeViewId;
-        if (active) {
+        const double fill = m_tabFades->value(m_views[i].id());
+        if (fill > 0) {
+            QColor brush = c.chipFill;
+            brush.setAlphaF(float(brush.alphaF() * fill));
             painter.setPen(Qt::NoPen);
-            painter.setBrush(c.chipFill);
+            painter.setBrush(brush);
             painter.drawRoundedRect(tab, px(8), px(8));
         }
-        const QColor ink = active ? c.textPrimary : c.textSecondary;
+        const QColor ink = mixInk(c.textSecondary, c.textPrimary, fill);
         IconFonts::paint(painter, QRectF(tab.left() + px(10), tab.top(), px(16), tab.height()),
-                         kViewIcons[int(m_views[i].type())], active ? c.accentBlue : c.navIconInactive,
+                         kViewIcons[int(m_views[i].type())], mixInk(c.navIconInactive, c.accentBlue, fill),
                          px(16));
         painter.setFont(font);
         painter.setPen(ink);

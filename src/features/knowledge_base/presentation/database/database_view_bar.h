@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class KeyedFades;
+
 // The row above a database's body: one tab per view (the active one filled), an add-view button,
 // then the view-settings icon and the "New" pill. Painted; Left/Right move between tabs.
 class DatabaseViewBar final : public KitWidget {
@@ -23,6 +25,8 @@ public:
     void setTexts(DatabaseTexts texts);
     void setInset(double logical);
     QRectF tabRect(int index) const;
+    // How far the tab's fill has come in: 1 for the active tab once its fade has run.
+    double tabFill(int index) const;
     QRectF addViewRect() const { return m_addRect; }
     QRectF settingsRect() const { return m_settingsRect; }
     QRectF newRect() const { return m_newRect; }
@@ -45,6 +49,7 @@ private:
     QString m_activeViewId;
     double m_inset = 0;
     QList<QRectF> m_tabs;
+    KeyedFades *m_tabFades = nullptr;
     QRectF m_addRect;
     QRectF m_settingsRect;
     QRectF m_newRect;

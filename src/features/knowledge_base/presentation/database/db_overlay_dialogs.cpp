@@ -8,6 +8,7 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,20 +81,41 @@ void showDbColumnMenu(QWidget *context, DbDialogFactory::ColumnMenu menu) {
     if (!menu.isTitleColumn) {
         panel->heading(texts.typeHeading);
         QList<QPushButton *> buttons;
+        auto *options = new QPushButton(texts.optionsHeading, panel);
+        auto showOptions = [options](DbPropertyType type) {
+            options->setVisible(type == DbPropertyType::select || type == DbPropertyType::multiSelect);
+        };
         for (int t = 0; t <= int(DbPropertyType::checkbox); ++t) {
             const auto type = DbPropertyType(t);
             auto *button = panel->choice(texts.typeLabel(type), column->type() == type);
             button->setObjectName(QStringLiteral("dbType_") + enumName(type));
             buttons.append(button);
-            QObject::connect(button, &QPushButton::clicked, panel, [column, changed, type, buttons, texts] {
-                *column = column->copyWith({.type = type});
-                for (int i = 0; i < buttons.size(); ++i) {
-                    buttons[i]->setText((i == int(type) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
-                                        texts.typeLabel(DbPropertyType(i)));
-                }
-                if (changed) changed(*column);
-            });
+            QObject::connect(button, &QPushButton::clicked, panel,
+                             [column, changed, type, buttons, texts, showOptions] {
+                                 *column = column->copyWith({.type = type});
+                                 showOptions(type);
+                                 for (int i = 0; i < buttons.size(); ++i) {
+                                     buttons[i]->setText(
+                                         (i == int(type) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
+                                         texts.typeLabel(DbPropertyType(i)));
+                                 }
+                                 if (changed) changed(*column);
+                             });
         }
+        // Managing options picks nothing: only the column the editor hands back matters here.
+        options->setObjectName(QStringLiteral("dbColumnOptions"));
+        panel->column()->addWidget(options);
+        showOptions(column->type());
+        QObject::connect(options, &QPushButton::clicked, panel, [panel, column, changed] {
+            DbOverlayDialogs().showOptionsEditor(
+                panel, {.column = *column,
+                        .selectedIds = {},
+                        .multiple = true,
+                        .onChanged = [column, changed](const DbColumn &edited, const QStringList &) {
+                            *column = edited;
+                            if (changed) changed(*column);
+                        }});
+        });
         auto *remove = new QPushButton(texts.deleteProperty, panel);
         remove->setObjectName(QStringLiteral("dbDeleteProperty"));
         panel->column()->addWidget(remove);
@@ -153,12 +175,33 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
     };
     auto create = [state, pick](const QString &label) {
         QList<DbOption> options = state->column.options();
-        const DbOption option(label, std::nullopt, int(options.size()) % 10);
+        // The index keeps counting; the palette wraps it.
+        const DbOption option(label, std::nullopt, int(options.size()));
         options.append(option);
         state->column = state->column.copyWith({.options = options});
         pick(option.id());
     };
-    *rebuild = [state, rows, list, search, texts, pick, create] {
+    auto emitChange = [state, report, weakRebuild] {
+        if (report) report(state->column, state->selected);
+        if (const auto again = weakRebuild.lock()) (*again)();
+    };
+    auto recolor = [state, emitChange](const QString &id) {
+        QList<DbOption> options = state->column.options();
+        for (auto &option : options) {
+            if (option.id() == id) option = DbOption(option.label(), option.id(), option.colorIndex() + 1);
+        }
+        state->column = state->column.copyWith({.options = options});
+        emitChange();
+    };
+    // Cells that still name the option keep their value; they just find no option for it.
+    auto remove = [state, emitChange](const QString &id) {
+        QList<DbOption> options = state->column.options();
+        options.removeIf([&](const DbOption &option) { return option.id() == id; });
+        state->column = state->column.copyWith({.options = options});
+        state->selected.removeAll(id);
+        emitChange();
+    };
+    *rebuild = [state, rows, list, search, texts, pick, create, recolor, remove] {
         while (auto *item = rows->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -168,18 +211,35 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
         for (const auto &option : state->column.options()) {
             if (!query.isEmpty() && !option.label().contains(query, Qt::CaseInsensitive)) continue;
             exact |= option.label().compare(query, Qt::CaseInsensitive) == 0;
+            const QString id = option.id();
+            auto *row = new QWidget(list);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(4);
+            auto *dot = new QPushButton(QStringLiteral("●"), row);
+            dot->setObjectName(QStringLiteral("dbRecolorOption_") + id);
+            dot->setFlat(true);
+            dot->setFixedWidth(dot->fontMetrics().height() + 8);
+            QPalette dotPalette = dot->palette();
+            dotPalette.setColor(QPalette::ButtonText, dbOptionColor(option.colorIndex()));
+            dot->setPalette(dotPalette);
+            QObject::connect(dot, &QPushButton::clicked, list, [recolor, id] { recolor(id); });
+            line->addWidget(dot);
             auto *button = new QPushButton(
-                (state->selected.contains(option.id()) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
+                (state->selected.contains(id) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
                     option.label(),
-                list);
+                row);
             button->setFlat(true);
             button->setStyleSheet(QStringLiteral("text-align: left;"));
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::ButtonText, dbOptionColor(option.colorIndex()));
-            button->setPalette(palette);
-            const QString id = option.id();
             QObject::connect(button, &QPushButton::clicked, list, [pick, id] { pick(id); });
-            rows->addWidget(button);
+            line->addWidget(button, 1);
+            auto *erase = new QPushButton(QStringLiteral("✕"), row);
+            erase->setObjectName(QStringLiteral("dbDeleteOption_") + id);
+            erase->setFlat(true);
+            erase->setFixedWidth(erase->fontMetrics().height() + 8);
+            QObject::connect(erase, &QPushButton::clicked, list, [remove, id] { remove(id); });
+            line->addWidget(erase);
+            rows->addWidget(row);
         }
         if (!query.isEmpty() && !exact) {
             auto *button = new QPushButton(texts.createOption(query), list);

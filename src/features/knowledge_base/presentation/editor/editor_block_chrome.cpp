@@ -10,6 +10,7 @@
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 
+#include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,10 +34,24 @@ constexpr AppIcon kDragIcon = AppIcon::round(0xE945);
 constexpr AppIcon kDeleteIcon = AppIcon::outlined(0xE872);
 // The chrome's grey, the same in every look.
 const QColor kChromeGrey(0x9E, 0x9E, 0x9E);
+constexpr std::chrono::milliseconds kChromeFade{150};
+constexpr std::chrono::milliseconds kDropLineFade{120};
+constexpr double kDraggedOpacity = 0.35;
 
 } // namespace
 
-EditorBlockChrome::EditorBlockChrome(KnowledgeBlockEditorView &editor) : m_editor(editor) {}
+EditorBlockChrome::EditorBlockChrome(KnowledgeBlockEditorView &editor)
+    : m_editor(editor), m_chromeFade(kChromeFade, 0.0), m_dropFade(kDropLineFade, 0.0) {
+    QObject::connect(&m_chromeFade, &KeyedTweens::frame, &m_editor, [this](const QString &id) {
+        const auto &blocks = m_editor.m_state->document()->blocks();
+        for (int i = 0; i < blocks.size(); ++i)
+            if (blocks.at(i)->id() == id) m_editor.markDirty(gutterRect(i));
+    });
+    QObject::connect(&m_dropFade, &KeyedTweens::frame, &m_editor, [this](const QString &key) {
+        if (const auto it = m_fadingLines.constFind(key); it != m_fadingLines.cend())
+            if (const auto line = dropLine(*it)) m_editor.markDirty(line->adjusted(0, -2, 0, 2));
+    });
+}
 
 bool EditorBlockChrome::isWide() const {
     return m_editor.width() / m_editor.scale() >= kWideEditor;
@@ -92,14 +107,27 @@ double EditorBlockChrome::chromeTop(int index) const {
 }
 
 QRectF EditorBlockChrome::addButtonRect(int index) const {
-    if (!isChromeShown(index)) return {};
+    return isChromeShown(index) ? addRectOf(index) : QRectF();
+}
+
+QRectF EditorBlockChrome::handleRect(int index) const {
+    return isChromeShown(index) ? handleRectOf(index) : QRectF();
+}
+
+QRectF EditorBlockChrome::gutterRect(int index) const {
+    if (index < 0 || index >= m_editor.m_layout.rowCount()) return {};
+    const QRectF rect = rowRect(index);
+    return QRectF(m_editor.contentRect().left() - m_editor.px(kGutter), rect.top(), m_editor.px(kGutter),
+                  rect.height());
+}
+
+QRectF EditorBlockChrome::addRectOf(int index) const {
     const auto &block = *m_editor.m_state->document()->blocks().at(index);
     const double left = m_editor.contentRect().left() - m_editor.px(kGutter);
     return QRectF(left, chromeTop(index), m_editor.px(kAddWidth), m_editor.px(handleHeight(block)));
 }
 
-QRectF EditorBlockChrome::handleRect(int index) const {
-    if (!isChromeShown(index)) return {};
+QRectF EditorBlockChrome::handleRectOf(int index) const {
     const auto &block = *m_editor.m_state->document()->blocks().at(index);
     const double left = m_editor.contentRect().left() - m_editor.px(kGutter - kAddWidth - 1);
     return QRectF(left, chromeTop(index), m_editor.px(kHandleWidth), m_editor.px(handleHeight(block)));
@@ -108,12 +136,8 @@ QRectF EditorBlockChrome::handleRect(int index) const {
 void EditorBlockChrome::setHoverRow(int row) {
     if (row == m_hoverRow) return;
     const int before = std::exchange(m_hoverRow, row);
-    const double left = m_editor.contentRect().left() - m_editor.px(kGutter);
-    for (int index : {before, row}) {
-        if (index < 0 || index >= m_editor.m_layout.rowCount()) continue;
-        const QRectF rect = rowRect(index);
-        m_editor.markDirty(QRectF(left, rect.top(), m_editor.px(kGutter), rect.height()));
-    }
+    for (int index : {before, row})
+        m_editor.markDirty(gutterRect(index));
 }
 
 std::optional<std::pair<QString, int>> EditorBlockChrome::dividerAt(QPointF viewPoint) {
@@ -194,6 +218,7 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
     }
     if (m_dragging) {
         updateDrag(point);
+        m_editor.evaluateAutoScroll(point);
         return true;
     }
     if (event->buttons() != Qt::NoButton) return false;
@@ -330,7 +355,12 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
     state.updateHoverFromBlock(row, lowerHalf);
 }
 
+void EditorBlockChrome::followScroll() {
+    if (m_dragging) updateDrag(m_pointer);
+}
+
 void EditorBlockChrome::finishDrag(bool drop) {
+    m_editor.stopAutoScroll();
     auto &state = *m_editor.m_state;
     const auto dragging = state.draggingPath();
     const auto hover = state.dropHoverPath();
@@ -398,13 +428,13 @@ std::optional<QRectF> EditorBlockChrome::dividerRect(const QString &containerId,
     return std::nullopt;
 }
 
-std::optional<QRectF> EditorBlockChrome::dropLine() const {
-    const auto &hover = m_editor.m_state->dropHoverPath();
-    if (!m_dragging || !hover) return std::nullopt;
+std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
+    const auto *hover = &gap;
     auto &layout = m_editor.m_layout;
     const QRectF content = m_editor.contentRect();
     const double thickness = m_editor.px(2);
     if (hover->isTopLevel()) {
+        if (hover->rootIndex() > layout.rowCount()) return std::nullopt;
         const double y = m_editor.rowsTop() + layout.rowTop(hover->rootIndex()) - m_editor.m_scroll;
         return QRectF(content.left() + m_editor.px(2), y - thickness / 2, content.width() - m_editor.px(4),
                       thickness);
@@ -412,6 +442,7 @@ std::optional<QRectF> EditorBlockChrome::dropLine() const {
     // A nested gap: the top of the block now there, or the bottom of the last one of its list.
     const auto &document = *m_editor.m_state->document();
     const bool atEnd = !BlockTree::blockAt(document, *hover);
+    if (atEnd && hover->leafIndex() == 0) return std::nullopt;
     const BlockPath anchor = atEnd ? hover->withLeafIndex(hover->leafIndex() - 1) : *hover;
     const BlockPtr block = BlockTree::blockAt(document, anchor);
     if (!block || hover->rootIndex() >= layout.rowCount()) return std::nullopt;
@@ -425,6 +456,27 @@ std::optional<QRectF> EditorBlockChrome::dropLine() const {
     if (!box) return std::nullopt;
     const double y = rowTop + (atEnd ? box->bottom() : box->top());
     return QRectF(content.left() + box->left(), y - thickness / 2, content.width() - box->left(), thickness);
+}
+
+double EditorBlockChrome::chromeOpacity(int index) {
+    const auto &blocks = m_editor.m_state->document()->blocks();
+    if (index < 0 || index >= blocks.size()) return 0;
+    const bool shown = isChromeShown(index);
+    if (shown) m_fadingChrome.insert(blocks.at(index)->id());
+    const double fade = m_chromeFade.value(blocks.at(index)->id(), shown ? 1.0 : 0.0);
+    // The dragged block's handle stays, dimmed, while it is away.
+    const bool dragged = m_dragging && m_editor.m_state->draggingPath() == BlockPath(index);
+    return fade * (dragged ? kDraggedOpacity : 1.0);
+}
+
+double EditorBlockChrome::dropLineOpacity(const BlockPath &gap) {
+    const auto &hover = m_editor.m_state->dropHoverPath();
+    const bool active = m_dragging && hover == gap;
+    if (active) m_fadingLines.insert(gap.toString(), gap);
+    const double linear = m_dropFade.value(gap.toString(), active ? 1.0 : 0.0);
+    // Eased out either way: quick at first, settling at the end.
+    static const QEasingCurve easeOut(QEasingCurve::OutCubic);
+    return active ? easeOut.valueForProgress(linear) : 1.0 - easeOut.valueForProgress(1.0 - linear);
 }
 
 void EditorBlockChrome::paint(QPainter &painter) {
@@ -444,22 +496,46 @@ void EditorBlockChrome::paint(QPainter &painter) {
                                     m_editor.px(2), m_editor.px(2));
         }
     }
-    for (int index :
-         {m_hoverRow,
-          m_editor.m_state->selectedIndices().empty() ? -1 : *m_editor.m_state->selectedIndices().begin()}) {
-        const QRectF add = addButtonRect(index);
-        if (add.isEmpty()) continue;
-        const bool dragged = m_dragging && m_editor.m_state->draggingPath() == BlockPath(index);
-        painter.setOpacity(dragged ? 0.35 : 1.0);
-        IconFonts::paint(painter, add, kAddIcon, kChromeGrey, m_editor.px(20));
-        IconFonts::paint(painter, handleRect(index), kDragIcon, kChromeGrey, m_editor.px(22));
-        painter.setOpacity(1.0);
+    // Every row whose chrome shows or is still fading out.
+    const auto &blocks = m_editor.m_state->document()->blocks();
+    QSet<int> rows{m_hoverRow};
+    if (const auto &selected = m_editor.m_state->selectedIndices(); !selected.empty())
+        rows.insert(*selected.begin());
+    if (const auto dragged = m_editor.m_state->draggingPath(); m_dragging && dragged)
+        rows.insert(dragged->rootIndex());
+    if (!m_fadingChrome.isEmpty())
+        for (int i = 0; i < blocks.size(); ++i)
+            if (m_fadingChrome.contains(blocks.at(i)->id())) rows.insert(i);
+    QSet<QString> fading;
+    for (int index : rows) {
+        if (index < 0 || index >= blocks.size() || index >= m_editor.m_layout.rowCount()) continue;
+        const double opacity = chromeOpacity(index);
+        if (opacity > 0 && !isChromeShown(index)) fading.insert(blocks.at(index)->id());
+        if (opacity <= 0) continue;
+        painter.setOpacity(opacity);
+        IconFonts::paint(painter, addRectOf(index), kAddIcon, kChromeGrey, m_editor.px(20));
+        IconFonts::paint(painter, handleRectOf(index), kDragIcon, kChromeGrey, m_editor.px(22));
     }
-    if (const auto line = dropLine()) {
+    painter.setOpacity(1.0);
+    m_fadingChrome = std::move(fading);
+    // The line of the gap under the drag, and of gaps it just left while they fade out.
+    if (m_dragging)
+        if (const auto &hover = m_editor.m_state->dropHoverPath())
+            m_fadingLines.insert(hover->toString(), *hover);
+    for (auto it = m_fadingLines.begin(); it != m_fadingLines.end();) {
+        const double opacity = dropLineOpacity(*it);
+        const auto line = dropLine(*it);
+        if (opacity <= 0 || !line) {
+            it = m_fadingLines.erase(it);
+            continue;
+        }
+        painter.setOpacity(opacity);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.accentBlue);
         painter.drawRoundedRect(*line, m_editor.px(2), m_editor.px(2));
+        ++it;
     }
+    painter.setOpacity(1.0);
     if (m_edge) {
         const QRectF row = rowRect(m_edge->row);
         const QRectF content = m_editor.contentRect();

@@ -2,9 +2,13 @@
 
 #include "features/knowledge_base/domain/document/block_path.h"
 #include "features/knowledge_base/domain/document/editor_block.h"
+#include "shared/animations/keyed_tweens.h"
 
 #include <QPointF>
 #include <QRectF>
+
+#include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -46,6 +50,13 @@ public:
     // Chrome stands only on wide windows (800 logical pixels and more).
     bool isWide() const;
 
+    // The rows scrolled under a still pointer during a drag.
+    void followScroll();
+    // How strongly the chrome of top-level row `index` and the drop line of `gap` are drawn now,
+    // as they fade in and out; what painting uses.
+    double chromeOpacity(int index);
+    double dropLineOpacity(const BlockPath &gap);
+
 private:
     struct EdgeTarget {
         int row = -1;
@@ -71,7 +82,10 @@ private:
     std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);
     void updateDividerDrag(QPointF viewPoint);
     void finishDividerDrag(bool keep);
-    std::optional<QRectF> dropLine() const;
+    std::optional<QRectF> dropLine(const BlockPath &gap) const;
+    QRectF gutterRect(int index) const;
+    QRectF addRectOf(int index) const;
+    QRectF handleRectOf(int index) const;
     std::optional<QRectF> dividerRect(const QString &containerId, int divider) const;
 
     KnowledgeBlockEditorView &m_editor;
@@ -85,4 +99,10 @@ private:
     std::optional<EdgeTarget> m_edge;
     std::optional<DividerDrag> m_divider;
     std::optional<std::pair<QString, int>> m_hoverDivider;
+    // Keyed by block id; rows whose chrome may still be fading out are remembered until it has.
+    KeyedTweens m_chromeFade;
+    QSet<QString> m_fadingChrome;
+    // Keyed by gap; gaps whose line may still be fading out likewise.
+    KeyedTweens m_dropFade;
+    QHash<QString, BlockPath> m_fadingLines;
 };

@@ -4,6 +4,7 @@
 #include "features/knowledge_base/presentation/editor/block_document_layout.h"
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
+#include "features/knowledge_base/presentation/editor/tools/narrow_block_selection.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -80,6 +81,9 @@ public:
     // Scroll offset in pixels from the top of the content.
     double scrollOffset() const;
     void scrollTo(double offset);
+
+    // The top-level row under a point of the view; none above, below or between the rows.
+    std::optional<int> rowAtPoint(QPointF viewPoint) const;
 
     // Test hooks into the one layout paint and hit-testing share.
     BlockDocumentLayout &documentLayout() { return m_layout; }
@@ -161,6 +165,9 @@ private:
     void autoScrollStep();
     void stopAutoScroll();
     int rowAtView(QPointF viewPoint) const;
+    bool isNarrow() const;
+    void startNarrowRange(int index);
+    void extendNarrowRange(QPointF viewPoint);
     bool handleSelectionKey(QKeyEvent *event);
     void paintRow(QPainter &painter, const BlockRowGeometry &row, double top);
     void paintText(QPainter &painter, const BlockTextBox &box, QPointF origin);
@@ -197,6 +204,10 @@ private:
     Subscription m_autoScroll;
     double m_autoScrollVelocity = 0;
     QPointF m_lastPointer;
+    // Narrow windows: a press held still on a block that is not text starts a block range.
+    NarrowBlockSelection m_narrow;
+    Subscription m_hold;
+    QPointF m_holdPoint;
     bool m_refineQueued = false;
     QString m_preedit;
     std::unique_ptr<AppLocalizations> m_l10n;

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr double kPointerNarrowEditor = 800;
 constexpr double kPointerTitleGap = 12;
 constexpr double kBandStart = 4;
 constexpr double kRowLeaveDistance = 10;
@@ -31,6 +30,35 @@ constexpr double kEdgeMaxStep = 24;
 constexpr std::chrono::milliseconds kEdgeTick{16};
 
 } // namespace
+
+std::optional<int> KnowledgeBlockEditorView::rowAtPoint(QPointF viewPoint) const {
+    const int row = rowAtView(viewPoint);
+    return row >= 0 ? std::optional<int>(row) : std::nullopt;
+}
+
+bool KnowledgeBlockEditorView::isNarrow() const {
+    return NarrowBlockSelection::isNarrow(width() / scale());
+}
+
+void KnowledgeBlockEditorView::startNarrowRange(int index) {
+    m_hold = Subscription();
+    stopAutoScroll();
+    if (!m_narrow.start(index)) return;
+    // The editor takes the keyboard so copy, delete and Escape act on the blocks.
+    setFocus(Qt::MouseFocusReason);
+    m_state->setSelectedIndices(m_narrow.selected());
+    markAllDirty();
+}
+
+void KnowledgeBlockEditorView::extendNarrowRange(QPointF viewPoint) {
+    if (!m_narrow.isRunning()) return;
+    m_lastPointer = viewPoint;
+    m_narrow.extendTo(rowAtPoint(viewPoint));
+    if (m_narrow.selected() != m_state->selectedIndices()) {
+        m_state->setSelectedIndices(m_narrow.selected());
+        markAllDirty();
+    }
+}
 
 bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
     const int index = m_layout.rowAt(documentPoint.y() - rowsTop());
@@ -181,7 +209,8 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     if (row >= 0 && m_state->selectedIndices().contains(row)) return;
     if (m_blockViews->press(event)) return;
     m_state->clearSelection();
-    const bool narrow = width() / scale() < kPointerNarrowEditor;
+    m_narrow.clear();
+    const bool narrow = isNarrow();
     const QRectF content = contentRect();
     const bool onText = row >= 0 && point.x() >= content.left() && point.x() <= content.right() && [&] {
         const auto hit =
@@ -193,6 +222,12 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         return box.rect.adjusted(0, -px(4), 0, px(4)).contains(local);
     }();
     m_pressRow = -1;
+    const auto &blocks = m_state->document()->blocks();
+    if (narrow && row >= 0 && row < blocks.size() && !onText && blocks.at(row)->kind() != BlockKind::text) {
+        m_holdPoint = point;
+        m_hold = m_clock.singleShot(std::chrono::milliseconds(NarrowBlockSelection::kHoldMs), this,
+                                    [this, row] { startNarrowRange(row); });
+    }
     if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < rowsTop())) {
         const bool extend = (event->modifiers() & Qt::ShiftModifier) && liveController();
         activateAt(point, extend);
@@ -211,9 +246,34 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
     if (m_blockViews->move(event)) return;
     if (m_chrome->move(event)) return;
+    if (m_hold.isActive() && QLineF(event->position(), m_holdPoint).length() > px(kBandStart))
+        m_hold.cancel();
+    if ((event->buttons() & Qt::LeftButton) && m_narrow.isRunning()) {
+        extendNarrowRange(event->position());
+        evaluateAutoScroll(event->position());
+        return;
+    }
     if ((event->buttons() & Qt::LeftButton) && m_bandStart) {
         const QPointF documentPoint(event->position().x(), event->position().y() + m_scroll);
         const QPointF delta = documentPoint - *m_bandStart;
+        if (m_selecting && isNarrow()) {
+            // Narrow: a mostly vertical drag out of text of a top-level block becomes a block range
+            // anchored at that block; blocks inside columns and toggles keep selecting text.
+            const auto text = liveText();
+            if (m_pressRow >= 0 && text && text->isTopLevel && !text->isToggleTitle &&
+                NarrowBlockSelection::promotes({}, delta / scale())) {
+                m_selecting = false;
+                m_bandStart.reset();
+                const auto selection = text->controller->selection();
+                text->controller->setSelection(selection.extent, selection.extent);
+                startNarrowRange(m_pressRow);
+                extendNarrowRange(event->position());
+                evaluateAutoScroll(event->position());
+            } else {
+                activateAt(event->position(), true);
+            }
+            return;
+        }
         if (m_selecting) {
             // Text is selected inside the row; leaving it vertically becomes a block selection.
             const int row = rowAtView(event->position());
@@ -266,7 +326,8 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
-    if (!m_banding) {
+    // One auto-scroll serves the band, a narrow window's held range and a block dragged by its handle.
+    if (!m_banding && !m_narrow.isRunning() && !m_chrome->isDragging()) {
         stopAutoScroll();
         return;
     }
@@ -290,13 +351,22 @@ void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
 
 void KnowledgeBlockEditorView::autoScrollStep() {
     m_autoScroll = Subscription();
-    if (m_autoScrollVelocity == 0 || !m_banding) return stopAutoScroll();
+    if (m_autoScrollVelocity == 0 || (!m_banding && !m_narrow.isRunning() && !m_chrome->isDragging()))
+        return stopAutoScroll();
     const double before = m_scroll;
     scrollTo(m_scroll + m_autoScrollVelocity);
     // The end of the page stops it; the velocity changes only when the pointer moves.
     if (m_scroll == before) return stopAutoScroll();
-    m_bandEnd = QPointF(m_lastPointer.x(), m_lastPointer.y() + m_scroll);
-    applyBand();
+    if (m_banding) {
+        m_bandEnd = QPointF(m_lastPointer.x(), m_lastPointer.y() + m_scroll);
+        applyBand();
+    } else if (m_narrow.isRunning()) {
+        // The range grows with the scrolling even while the pointer rests.
+        extendNarrowRange(m_lastPointer);
+    } else {
+        // The rows moved under a still pointer: the drop place follows them.
+        m_chrome->followScroll();
+    }
     m_autoScroll = m_clock.singleShot(kEdgeTick, this, [this] { autoScrollStep(); });
 }
 
@@ -307,6 +377,17 @@ void KnowledgeBlockEditorView::stopAutoScroll() {
 
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     stopAutoScroll();
+    m_hold.cancel();
+    // Lifting the button ends a range; its blocks stay selected.
+    if (m_narrow.isRunning() && event->button() == Qt::LeftButton) {
+        m_narrow.end();
+        m_selecting = false;
+        m_banding = false;
+        m_bandStart.reset();
+        m_pressRow = -1;
+        markAllDirty();
+        return;
+    }
     if (m_blockViews->release(event)) return;
     if (m_chrome->release(event)) return;
     const bool wasSelecting = m_selecting;

@@ -3,11 +3,14 @@
 #include "features/knowledge_base/domain/database/db_block_fixture.h"
 #include "features/knowledge_base/presentation/database/database_block_rig.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/database_view_bar.h"
 #include "shared/widgets/notification_plate.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -303,6 +306,32 @@ TEST(DatabaseBlockWidgetTest, DraggingARowByItsHandleReorders) {
     EXPECT_EQ(rig.emitted.size(), before);
 }
 
+TEST(DatabaseBlockWidgetTest, ARowDraggedToThePageEdgeScrollsThePage) {
+    DatabaseBlockRig rig;
+    QStringList ids;
+    for (int i = 0; i < 40; ++i)
+        ids.append(QStringLiteral("R%1").arg(i));
+    auto &widget = rig.show(db_test::block(db_test::rows(ids)), QString());
+    auto *host = widget.parentWidget();
+    auto *area = new QScrollArea;
+    host->setMinimumHeight(host->sizeHint().height());
+    area->setWidgetResizable(true);
+    area->setWidget(host);
+    rig.scope->setContent(area);
+    rig.settle();
+    auto *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto *table = widget.tableView();
+    moveMouseTo(table, table->cellRectOf(0, 0).center());
+    const QPoint handle = table->handleRectOf(0).center().toPoint();
+    QTest::mousePress(table, Qt::LeftButton, {}, handle);
+    const QPoint nearBottom = table->mapFrom(
+        area->viewport(), QPoint(table->mapTo(area->viewport(), handle).x(), area->viewport()->height() - 4));
+    moveMouseTo(table, nearBottom, Qt::LeftButton);
+    EXPECT_GT(bar->value(), 0);
+    QTest::mouseRelease(table, Qt::LeftButton, {}, nearBottom);
+}
+
 TEST(DatabaseBlockWidgetTest, CompactTablesSelectFirstAndMoveThroughTheActionBar) {
     DatabaseBlockRig rig;
     auto &widget = rig.show(
@@ -365,6 +394,24 @@ TEST(DatabaseTableViewTest, TheGutterFadesInAndOutOverTheHoveredRow) {
     EXPECT_FALSE(table->hoveredRowId());
     rig.clock.advance(std::chrono::milliseconds(200));
     EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 0.0);
+}
+
+TEST(DatabaseViewBarTest, TheTabFillMovesToTheChosenViewOver120Ms) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block(
+        db_test::rows({"A"}), {},
+        {DbView(DbViewType::table, QStringLiteral("v1")), DbView(DbViewType::board, QStringLiteral("v2"))}));
+    auto *bar = widget.viewBar();
+    EXPECT_DOUBLE_EQ(bar->tabFill(0), 1.0) << "the first paint does not animate";
+    EXPECT_DOUBLE_EQ(bar->tabFill(1), 0.0);
+    clickAt(bar, bar->tabRect(1).center());
+    ASSERT_EQ(rig.current().activeViewId(), QStringLiteral("v2"));
+    rig.clock.advance(std::chrono::milliseconds(60));
+    EXPECT_NEAR(bar->tabFill(0), 0.5, 0.1);
+    EXPECT_NEAR(bar->tabFill(1), 0.5, 0.1);
+    rig.clock.advance(std::chrono::milliseconds(70));
+    EXPECT_DOUBLE_EQ(bar->tabFill(0), 0.0);
+    EXPECT_DOUBLE_EQ(bar->tabFill(1), 1.0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,50 @@ TEST(DatabaseGalleryViewTest, AHeldCardDropsOntoAnotherAndTitlesFollowThePages) 
     rig.settle();
     ASSERT_EQ(rig.opened.size(), 1);
     EXPECT_EQ(rig.opened[0].page.id(), QStringLiteral("pc"));
+}
+
+TEST(DatabaseGalleryViewTest, ALiftedCardScrollsThePageNearItsEdgesOnly) {
+    DatabaseBlockRig rig;
+    QStringList ids;
+    for (int i = 0; i < 24; ++i)
+        ids.append(QStringLiteral("R%1").arg(i));
+    UiScope scope;
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.resize(640, 300);
+    auto *area = new QScrollArea;
+    scope.setContent(area);
+    auto *gallery = new DatabaseGalleryView(rig.knowledge, rig.clock, DatabaseTexts::english(), {});
+    gallery->setBlock(db_test::block(db_test::rows(ids), {viewsTitleColumn()},
+                                     {DbView(DbViewType::gallery, QStringLiteral("g"))}));
+    gallery->resize(600, gallery->heightForWidth(600));
+    area->setWidget(gallery);
+    scope.show();
+    rig.settle();
+    auto *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QPoint start = gallery->cardRect(0).center().toPoint();
+    const auto bottomEdge = [&] {
+        return gallery->mapFrom(area->viewport(), QPoint(start.x(), area->viewport()->height() - 4));
+    };
+
+    // Before the hold ends a move near the edge is no drag and leaves the page alone.
+    QTest::mousePress(gallery, Qt::LeftButton, {}, start);
+    QTest::mouseMove(gallery, start + QPoint(2, 0));
+    EXPECT_EQ(bar->value(), 0);
+    rig.clock.advance(std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs));
+    ASSERT_TRUE(gallery->liftedRowId());
+    QTest::mouseMove(gallery, start + QPoint(0, 20));
+    EXPECT_EQ(bar->value(), 0) << "away from the edges the page stays";
+    QTest::mouseMove(gallery, bottomEdge());
+    const int afterOne = bar->value();
+    EXPECT_GT(afterOne, 0);
+    QTest::mouseMove(gallery, bottomEdge());
+    EXPECT_GT(bar->value(), afterOne) << "every move at the edge goes further";
+    const QPoint top = gallery->mapFrom(area->viewport(), QPoint(start.x(), 4));
+    const int beforeUp = bar->value();
+    QTest::mouseMove(gallery, top);
+    EXPECT_LT(bar->value(), beforeUp);
+    QTest::mouseRelease(gallery, Qt::LeftButton, {}, top);
 }
 
 TEST(DatabaseTimelineViewTest, DoubleClickCreatesARowOnTheTappedDayAtAQuarterHour) {

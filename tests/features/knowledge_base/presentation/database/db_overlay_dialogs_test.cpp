@@ -2,6 +2,7 @@
 
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/kit_widget.h"
@@ -124,6 +125,99 @@ TEST(DbOverlayDialogsTest, TheDatePickerRefusesDaysPastItsLastDay) {
     EXPECT_TRUE(picked.isEmpty());
     emit calendar->daySelected(QDate(2200, 1, 1));
     EXPECT_EQ(picked, QList<QDate>{QDate(2200, 1, 1)});
+}
+
+void settleDialogs(DialogRig &rig) {
+    rig.clock.advance(std::chrono::milliseconds(400));
+    test_support::processPendingEvents();
+}
+
+// Rows rebuilt in an open dialog show on the next turn of the event loop.
+QPushButton *namedButton(const DialogRig &rig, const QString &name) {
+    test_support::processPendingEvents();
+    for (auto *button : rig.scope.findChildren<QPushButton *>(name)) {
+        if (button->isVisible()) return button;
+    }
+    return nullptr;
+}
+
+TEST(DbOverlayDialogsTest, RecolourAndDeleteEmitAndKeepASingleChoiceEditorOpen) {
+    DialogRig rig;
+    QList<std::pair<DbColumn, QStringList>> reports;
+    rig.dialogs.showOptionsEditor(rig.host,
+                                  {.column = statusColumn(),
+                                   .selectedIds = {"done"},
+                                   .multiple = false,
+                                   .onChanged = [&](const DbColumn &column, const QStringList &ids) {
+                                       reports.append({column, ids});
+                                   }});
+    settleDialogs(rig);
+    // Nine steps from colour 0 reach the palette's last colour; the tenth wraps round to the first.
+    for (int step = 1; step <= 10; ++step) {
+        auto *dot = namedButton(rig, "dbRecolorOption_todo");
+        ASSERT_TRUE(dot) << step;
+        QTest::mouseClick(dot, Qt::LeftButton);
+    }
+    ASSERT_EQ(reports.size(), 10);
+    EXPECT_EQ(reports[8].first.options()[0].colorIndex(), 9);
+    EXPECT_EQ(reports[9].first.options()[0].colorIndex(), 10);
+    EXPECT_EQ(reports[9].first.options()[0].label(), QStringLiteral("To do"));
+    EXPECT_EQ(reports[9].second, QStringList{"done"}) << "recolouring keeps the selection";
+    EXPECT_EQ(namedButton(rig, "dbRecolorOption_todo")->palette().color(QPalette::ButtonText),
+              dbOptionColor(0));
+
+    QTest::mouseClick(namedButton(rig, "dbDeleteOption_done"), Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 11);
+    ASSERT_EQ(reports[10].first.options().size(), 1);
+    EXPECT_EQ(reports[10].first.options()[0].id(), QStringLiteral("todo"));
+    EXPECT_TRUE(reports[10].second.isEmpty()) << "deleting a selected option unselects it";
+    EXPECT_FALSE(namedButton(rig, "dbDeleteOption_done"));
+    settleDialogs(rig);
+    EXPECT_TRUE(rig.dialogOpen()) << "recolour and delete never close a single-choice editor";
+}
+
+TEST(DbOverlayDialogsTest, TheColumnMenuManagesOptionsOnlyForSelectColumns) {
+    DialogRig rig;
+    QList<DbColumn> changes;
+    const DbColumn start = statusColumn().copyWith({.type = DbPropertyType::text});
+    showDbColumnMenu(rig.host, {.column = start,
+                                .isTitleColumn = false,
+                                .onChanged = [&](const DbColumn &column) { changes.append(column); },
+                                .onDelete = {}});
+    settleDialogs(rig);
+    EXPECT_FALSE(namedButton(rig, "dbColumnOptions")) << "a text column has no options";
+    QTest::mouseClick(namedButton(rig, "dbType_multiSelect"), Qt::LeftButton);
+    ASSERT_TRUE(namedButton(rig, "dbColumnOptions"));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].options().size(), 2) << "a type change keeps the options";
+
+    QTest::mouseClick(namedButton(rig, "dbColumnOptions"), Qt::LeftButton);
+    settleDialogs(rig);
+    const auto labels = rig.optionButtons();
+    ASSERT_EQ(labels.size(), 2);
+    QTest::mouseClick(labels[0], Qt::LeftButton);
+    ASSERT_EQ(changes.size(), 2) << "a tick alone still reaches the block";
+    const auto describe = [](const DbColumn &column) {
+        QStringList parts;
+        for (const auto &option : column.options())
+            parts.append(option.id() + ':' + option.label() + ':' + QString::number(option.colorIndex()));
+        return parts.join(',');
+    };
+    EXPECT_EQ(describe(changes[1]), describe(changes[0])) << "and the column comes back unchanged";
+    QTest::mouseClick(namedButton(rig, "dbDeleteOption_todo"), Qt::LeftButton);
+    ASSERT_EQ(changes.size(), 3);
+    ASSERT_EQ(changes[2].options().size(), 1);
+    EXPECT_EQ(changes[2].type(), DbPropertyType::multiSelect);
+
+    // The menu carries the edited column on: a rename now keeps the deletion.
+    auto *name = rig.scope.findChild<QLineEdit *>("dbColumnName");
+    ASSERT_TRUE(name);
+    QTest::keyClicks(name, "!");
+    ASSERT_EQ(changes.size(), 4);
+    EXPECT_EQ(changes[3].name(), QStringLiteral("Status!"));
+    EXPECT_EQ(changes[3].options().size(), 1);
+    QTest::mouseClick(namedButton(rig, "dbType_checkbox"), Qt::LeftButton);
+    EXPECT_FALSE(namedButton(rig, "dbColumnOptions"));
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "shared/animations/animation_clock.h"
 
 #include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -167,4 +170,119 @@ TEST_F(EditorBlockChromeTest, ColumnsStackOnWindowsBelow600) {
         EXPECT_EQ(sameLeft, stacked);
         EXPECT_EQ(row.texts[0].rect.top() < row.texts[1].rect.top(), stacked);
     }
+}
+
+namespace {
+
+// The chrome's fades sample the animation clock; here it is the test's manual clock.
+class EditorBlockChromeMotionTest : public EditorBlockChromeTest {
+protected:
+    void SetUp() override { AnimationClock::set(&clock); }
+    void TearDown() override { AnimationClock::set(nullptr); }
+    void moveHeld(QPointF at) {
+        QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&view, &event);
+    }
+};
+
+} // namespace
+
+TEST_F(EditorBlockChromeMotionTest, TheChromeFadesOver150msAndTheDraggedHandleIsDimmed) {
+    open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs), TextBlock::create(u"c"_qs),
+          TextBlock::create(u"d"_qs)});
+    hover(rowPoint(0));
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(0), 0.0);
+    clock.advance(75ms);
+    EXPECT_NEAR(view.chrome().chromeOpacity(0), 0.5, 0.01);
+    clock.advance(75ms);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(0), 1.0);
+
+    // Moving to the next row (and painting): the old chrome fades out while the new one fades in.
+    hover(rowPoint(1));
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(0), 1.0);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 0.0);
+    clock.advance(75ms);
+    EXPECT_NEAR(view.chrome().chromeOpacity(0), 0.5, 0.01);
+    EXPECT_NEAR(view.chrome().chromeOpacity(1), 0.5, 0.01);
+    clock.advance(75ms);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(0), 0.0);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 1.0);
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, view.chrome().handleRect(1).center().toPoint());
+    moveHeld(rowPoint(3, 0.8));
+    ASSERT_TRUE(view.chrome().isDragging());
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 0.35);
+    QTest::keyClick(&view, Qt::Key_Escape);
+}
+
+TEST_F(EditorBlockChromeMotionTest, DropLinesFadeInAndOutOver120msEasedOut) {
+    open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs), TextBlock::create(u"c"_qs),
+          TextBlock::create(u"d"_qs)});
+    hover(rowPoint(0));
+    QTest::mousePress(&view, Qt::LeftButton, {}, view.chrome().handleRect(0).center().toPoint());
+    moveHeld(rowPoint(2, 0.8));
+    ASSERT_EQ(view.state().dropHoverPath(), BlockPath(3));
+    EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 0.0);
+    clock.advance(60ms);
+    // Eased out: past half way at half the time.
+    EXPECT_GT(view.chrome().dropLineOpacity(BlockPath(3)), 0.75);
+    clock.advance(60ms);
+    EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 1.0);
+
+    moveHeld(rowPoint(3, 0.8));
+    ASSERT_EQ(view.state().dropHoverPath(), BlockPath(4));
+    EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 1.0);
+    EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(4)), 0.0);
+    clock.advance(60ms);
+    EXPECT_LT(view.chrome().dropLineOpacity(BlockPath(3)), 0.25);
+    EXPECT_GT(view.chrome().dropLineOpacity(BlockPath(4)), 0.75);
+    clock.advance(60ms);
+    EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 0.0);
+
+    // Ending the drag lets the last line fade out too.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(4)), 1.0);
+    clock.advance(120ms);
+    EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(4)), 0.0);
+}
+
+TEST_F(EditorBlockChromeMotionTest, ABlockHeldNearTheBottomEdgeScrollsThePageUntilDroppedOrCancelled) {
+    BlockList blocks;
+    for (int i = 0; i < 200; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("Line %1").arg(i)));
+    open(blocks);
+    hover(rowPoint(0));
+    QTest::mousePress(&view, Qt::LeftButton, {}, view.chrome().handleRect(0).center().toPoint());
+    // 30 px above the bottom edge: half the largest step, as for the band.
+    const QPointF nearBottom(view.width() / 2.0, view.height() - 30);
+    moveHeld(nearBottom);
+    ASSERT_TRUE(view.chrome().isDragging());
+    const double start = view.scrollOffset();
+    const auto gapBefore = view.state().dropHoverPath();
+    ASSERT_TRUE(gapBefore);
+    clock.advance(16ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 12);
+    clock.advance(160ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 132);
+    // The rows moved under the still pointer, and the drop place with them.
+    const auto gapAfter = view.state().dropHoverPath();
+    ASSERT_TRUE(gapAfter);
+    EXPECT_GT(gapAfter->rootIndex(), gapBefore->rootIndex());
+
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, nearBottom.toPoint());
+    clock.advance(160ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), start + 132) << "the drop stops the scrolling";
+    EXPECT_EQ(textsOf(view.state().document()).at(gapAfter->rootIndex() - 1), u"Line 0"_qs);
+
+    // Escape ends it as well.
+    hover(QPointF(view.width() / 2.0, view.height() / 2.0));
+    const int row = view.chrome().hoveredRow();
+    ASSERT_GE(row, 0);
+    QTest::mousePress(&view, Qt::LeftButton, {}, view.chrome().handleRect(row).center().toPoint());
+    moveHeld(nearBottom);
+    clock.advance(16ms);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    const double held = view.scrollOffset();
+    clock.advance(160ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), held);
 }

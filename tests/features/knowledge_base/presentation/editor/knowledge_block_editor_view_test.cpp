@@ -4,6 +4,8 @@
 
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/column_container_block.h"
+#include "features/knowledge_base/domain/document/divider_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 
@@ -368,3 +370,159 @@ TEST_F(KnowledgeBlockEditorViewTest, PastingAnImageInsertsItUpToFiveMebibytesAnd
     ASSERT_GE(view.state().document()->blocks().size(), 2);
     EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::image);
 }
+
+namespace {
+
+// Below 800 px there is no band: holding the mouse still on a block that is not text starts a
+// range, and moving on extends it.
+class NarrowEditorTest : public KnowledgeBlockEditorViewTest {
+protected:
+    void SetUp() override {
+        KnowledgeBlockEditorViewTest::SetUp();
+        view.resize(600, 700);
+    }
+    // A divider, then text lines: the divider's row is the one a hold can start on.
+    void openDividerAndLines(int lines) {
+        BlockList blocks{DividerBlock::create(u"d"_qs)};
+        for (int i = 0; i < lines; ++i)
+            blocks.append(
+                TextBlock::create(QStringLiteral("Line %1").arg(i), {.id = QStringLiteral("t%1").arg(i)}));
+        open(blocks);
+        view.state().deactivate();
+    }
+    QPoint overRow(int index) {
+        const auto &layout = view.documentLayout();
+        const double rowsTop = [&] {
+            // The first row's top in view coordinates, found through the public hit test.
+            for (int y = 0; y < view.height(); ++y)
+                if (view.rowAtPoint(QPointF(20, y)) == 0) return double(y);
+            return -1.0;
+        }();
+        EXPECT_GE(rowsTop, 0);
+        return QPoint(20, int(rowsTop + (layout.rowTop(index) + layout.rowTop(index + 1)) / 2));
+    }
+};
+
+TEST_F(NarrowEditorTest, AHeldPressOnANonTextRowStartsARangeThatFollowsThePointer) {
+    openDividerAndLines(4);
+    const QPoint onDivider = overRow(0);
+    QTest::mousePress(&view, Qt::LeftButton, {}, onDivider);
+    clock.advance(499ms);
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+    clock.advance(1ms);
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0}));
+
+    QTest::mouseMove(&view, overRow(2));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1, 2}));
+    // Back over the anchor and above the rows: the anchor alone.
+    QTest::mouseMove(&view, QPoint(20, 1));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0}));
+    QTest::mouseMove(&view, overRow(1));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, overRow(1));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1}));
+    // Released: moving on no longer extends, and the blocks are what the keys act on.
+    QTest::mouseMove(&view, overRow(3));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1}));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    // The divider copies as its line of dashes, then the text.
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(u"\nLine 0"_qs));
+}
+
+TEST_F(NarrowEditorTest, ARangeExtendsUpwardsFromTheRowUnderThePointerToTheAnchor) {
+    BlockList blocks{TextBlock::create("above 0", {.id = "a0"}), TextBlock::create("above 1", {.id = "a1"}),
+                     DividerBlock::create(u"d"_qs), TextBlock::create("below", {.id = "b"})};
+    open(blocks);
+    view.state().deactivate();
+    QTest::mousePress(&view, Qt::LeftButton, {}, overRow(2));
+    clock.advance(500ms);
+    QTest::mouseMove(&view, overRow(3));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{2, 3}));
+    QTest::mouseMove(&view, overRow(0));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, overRow(0));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(NarrowEditorTest, NoRangeStartsWhenThePressMovesIsReleasedEarlyOrTheWindowIsWide) {
+    struct Case {
+        const char *name;
+        int width;
+        QPoint moveBy;
+        bool releaseEarly;
+    };
+    for (const Case &c : {Case{"wide window", 1000, {}, false}, Case{"moved 8 px", 600, {0, 8}, false},
+                          Case{"released at 300 ms", 600, {}, true}}) {
+        SCOPED_TRACE(c.name);
+        view.resize(c.width, 700);
+        openDividerAndLines(2);
+        const QPoint onDivider = overRow(0);
+        QTest::mousePress(&view, Qt::LeftButton, {}, onDivider);
+        if (!c.moveBy.isNull()) QTest::mouseMove(&view, onDivider + c.moveBy);
+        clock.advance(300ms);
+        if (c.releaseEarly) QTest::mouseRelease(&view, Qt::LeftButton, {}, onDivider);
+        clock.advance(300ms);
+        EXPECT_TRUE(view.state().selectedIndices().empty());
+        if (!c.releaseEarly) QTest::mouseRelease(&view, Qt::LeftButton, {}, onDivider + c.moveBy);
+    }
+}
+
+TEST_F(NarrowEditorTest, AVerticalDragOutOfTopLevelTextBecomesARangeOfItsBlock) {
+    open({TextBlock::create("a paragraph of text", {.id = "a"}), TextBlock::create("next", {.id = "b"}),
+          ColumnContainerBlock::create(
+              u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create("in a column", {.id = "c"})}),
+                           LayoutColumn(std::nullopt, {TextBlock::create("other", {.id = "o"})})})});
+    const QPoint start = pointAt("a", 2);
+    view.state().deactivate();
+
+    // Mostly sideways: still text.
+    QTest::mousePress(&view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&view, start + QPoint(40, 12));
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+    EXPECT_FALSE(view.state().liveController()->selection().isCollapsed());
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, start + QPoint(40, 12));
+
+    // Mostly down by more than 10 px, still inside the row's height: its block, the text collapsed.
+    view.state().deactivate();
+    QTest::mousePress(&view, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&view, start + QPoint(-3, 4));
+    QTest::mouseMove(&view, start + QPoint(-5, 12));
+    EXPECT_TRUE(view.state().selectedIndices().contains(0));
+    if (auto *live = view.state().liveController()) {
+        EXPECT_TRUE(live->selection().isCollapsed());
+    }
+    QTest::mouseMove(&view, overRow(1));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, overRow(1));
+    EXPECT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1}));
+
+    // Text inside a column never turns into blocks.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    const QPoint inColumn = pointAt("c", 1);
+    view.state().deactivate();
+    QTest::mousePress(&view, Qt::LeftButton, {}, inColumn);
+    QTest::mouseMove(&view, inColumn + QPoint(0, 30));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, inColumn + QPoint(0, 30));
+    EXPECT_TRUE(view.state().selectedIndices().empty());
+}
+
+TEST_F(NarrowEditorTest, ARangeHeldNearTheBottomScrollsAndGrowsWhileThePointerRests) {
+    openDividerAndLines(200);
+    QTest::mousePress(&view, Qt::LeftButton, {}, overRow(0));
+    clock.advance(500ms);
+    const QPoint nearBottom(20, view.height() - 30);
+    QTest::mouseMove(&view, nearBottom);
+    const auto before = view.state().selectedIndices().size();
+    const double start = view.scrollOffset();
+    clock.advance(160ms);
+    EXPECT_GT(view.scrollOffset(), start);
+    const auto grown = view.state().selectedIndices().size();
+    EXPECT_GT(grown, before);
+    EXPECT_EQ(*view.state().selectedIndices().begin(), 0);
+    EXPECT_EQ(view.state().selectedIndices().size(),
+              std::size_t(*view.state().selectedIndices().rbegin() + 1));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, nearBottom);
+    const double stopped = view.scrollOffset();
+    clock.advance(160ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), stopped);
+    EXPECT_EQ(view.state().selectedIndices().size(), grown);
+}
+
+} // namespace
