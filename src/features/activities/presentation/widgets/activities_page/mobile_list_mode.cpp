@@ -465,36 +465,18 @@ void MobileListMode::retranslate() {
 }
 
 SwipeToCompleteCard &MobileListMode::swipeOf(const Row &row) {
-    if (SwipeToCompleteCard *existing = m_swipes.value(row.key)) return *existing;
     const Activity activity = row.activity;
-    auto *swipe = new SwipeToCompleteCard(
-        ActivityCard::accentFor(activity, colors()),
+    const QString key = row.key;
+    return obtainSwipe(
+        m_swipes, key, this, ActivityCard::accentFor(activity, colors()),
         [this, activity] {
             if (m_callbacks.complete) m_callbacks.complete(activity);
         },
-        this);
-    const QString key = row.key;
-    connect(swipe, &SwipeToCompleteCard::changed, this, [this, key] {
-        const QRectF rect = rowRect(key);
-        update(rect.adjusted(-width(), -px(2), width(), px(2)).toAlignedRect());
-        if (SwipeToCompleteCard *done = m_swipes.value(key); done && done->isIdle()) {
-            m_swipes.remove(key);
-            done->deleteLater();
-        }
-    });
-    m_swipes.insert(key, swipe);
-    return *swipe;
+        [this, key] { update(rowRect(key).adjusted(-width(), -px(2), width(), px(2)).toAlignedRect()); });
 }
 
 void MobileListMode::dropIdleSwipes() {
-    for (auto it = m_swipes.begin(); it != m_swipes.end();) {
-        if (rowIndexOf(it.key()) < 0 && it.value()->isIdle()) {
-            it.value()->deleteLater();
-            it = m_swipes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropRestingSwipes(m_swipes, [this](const QString &key) { return rowIndexOf(key) >= 0; });
 }
 
 void MobileListMode::mousePressEvent(QMouseEvent *event) {

@@ -163,3 +163,30 @@ void SwipeToCompleteCard::paintBackground(QPainter &painter, const QRectF &card,
     IconFonts::paint(painter, iconRect, kCheckCircleSymbol, symbol, glyph, 1.0);
     painter.restore();
 }
+
+SwipeToCompleteCard &obtainSwipe(SwipeCards &cards, const QString &key, QObject *owner, QColor accent,
+                                 std::function<void()> onCompleted, std::function<void()> onChanged) {
+    if (SwipeToCompleteCard *existing = cards.value(key)) return *existing;
+    auto *swipe = new SwipeToCompleteCard(accent, std::move(onCompleted), owner);
+    QObject::connect(swipe, &SwipeToCompleteCard::changed, owner,
+                     [&cards, key, onChanged = std::move(onChanged)] {
+                         onChanged();
+                         if (SwipeToCompleteCard *done = cards.value(key); done && done->isIdle()) {
+                             cards.remove(key);
+                             done->deleteLater();
+                         }
+                     });
+    cards.insert(key, swipe);
+    return *swipe;
+}
+
+void dropRestingSwipes(SwipeCards &cards, const std::function<bool(const QString &key)> &isListed) {
+    for (auto it = cards.begin(); it != cards.end();) {
+        if (!isListed(it.key()) && it.value()->isIdle()) {
+            it.value()->deleteLater();
+            it = cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -4,9 +4,11 @@
 #include "shared/animations/animation_controller.h"
 
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 #include <functional>
 
@@ -89,3 +91,14 @@ private:
     AnimationController m_spring;
     Subscription m_wheelSilence;
 };
+
+// The swipes of a painted list, by row key: one is made on a row's first swipe and let go once it
+// rests, so a list of thousands holds only the few that move.
+using SwipeCards = QHash<QString, SwipeToCompleteCard *>;
+
+// The row's swipe, made on first use as a child of `owner`; `onChanged` runs on every change.
+SwipeToCompleteCard &obtainSwipe(SwipeCards &cards, const QString &key, QObject *owner, QColor accent,
+                                 std::function<void()> onCompleted, std::function<void()> onChanged);
+
+// Lets go of resting swipes whose rows the list no longer shows.
+void dropRestingSwipes(SwipeCards &cards, const std::function<bool(const QString &key)> &isListed);

@@ -590,34 +590,17 @@ void TimelineColumn::retranslate() {
 
 SwipeToCompleteCard &TimelineColumn::swipeOf(const Item &item) {
     const QString id = idOf(item);
-    if (SwipeToCompleteCard *existing = m_swipes.value(id)) return *existing;
     const Activity activity = acting(item);
-    auto *swipe = new SwipeToCompleteCard(
-        ActivityCard::accentFor(activity, colors()),
+    return obtainSwipe(
+        m_swipes, id, this, ActivityCard::accentFor(activity, colors()),
         [this, activity] {
             if (m_callbacks.complete) m_callbacks.complete(activity);
         },
-        this);
-    connect(swipe, &SwipeToCompleteCard::changed, this, [this, id] {
-        updateRow(id);
-        if (SwipeToCompleteCard *done = m_swipes.value(id); done && done->isIdle()) {
-            m_swipes.remove(id);
-            done->deleteLater();
-        }
-    });
-    m_swipes.insert(id, swipe);
-    return *swipe;
+        [this, id] { updateRow(id); });
 }
 
 void TimelineColumn::dropIdleSwipes() {
-    for (auto it = m_swipes.begin(); it != m_swipes.end();) {
-        if (itemIndexOf(it.key()) < 0 && it.value()->isIdle()) {
-            it.value()->deleteLater();
-            it = m_swipes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropRestingSwipes(m_swipes, [this](const QString &key) { return itemIndexOf(key) >= 0; });
 }
 
 void TimelineColumn::mousePressEvent(QMouseEvent *event) {
