@@ -47,37 +47,39 @@ void DbColumn::appendJson(std::string &out) const {
 
 DbRow::DbRow(const std::optional<QString> &id, std::optional<QString> pageId, QString cachedTitle,
              Json values)
-    : m_id(id && !id->isNull() ? *id : newBlockId()), m_pageId(std::move(pageId)),
-      m_cachedTitle(std::move(cachedTitle)), m_values(std::move(values)) {}
+    : m_data(std::make_shared<const Data>(Data{.id = id && !id->isNull() ? *id : newBlockId(),
+                                               .pageId = std::move(pageId),
+                                               .cachedTitle = std::move(cachedTitle),
+                                               .values = std::move(values)})) {}
 
 DbRow DbRow::copyWith(const Changes &changes) const {
-    return DbRow(m_id, changes.pageId ? changes.pageId : m_pageId,
-                 changes.cachedTitle.value_or(m_cachedTitle), changes.values.value_or(m_values));
+    return DbRow(m_data->id, changes.pageId ? changes.pageId : m_data->pageId,
+                 changes.cachedTitle.value_or(m_data->cachedTitle), changes.values.value_or(m_data->values));
 }
 
 DbRow DbRow::withValue(const QString &columnId, const std::optional<Json> &value) const {
-    Json values = m_values;
+    Json values = m_data->values;
     const std::string key = json_text::toUtf8(columnId);
     if (!value || (value->is_array() && value->empty())) {
         values.erase(key);
     } else {
         values[key] = *value;
     }
-    return DbRow(m_id, m_pageId, m_cachedTitle, std::move(values));
+    return DbRow(m_data->id, m_data->pageId, m_data->cachedTitle, std::move(values));
 }
 
 void DbRow::appendJson(std::string &out) const {
     out += "{\"id\":";
-    json_text::appendString(out, m_id);
-    if (m_pageId) {
+    json_text::appendString(out, id());
+    if (pageId()) {
         json_text::appendKey(out, "pageId");
-        json_text::appendString(out, *m_pageId);
+        json_text::appendString(out, *pageId());
     }
     json_text::appendKey(out, "cachedTitle");
-    json_text::appendString(out, m_cachedTitle);
-    if (!m_values.empty()) {
+    json_text::appendString(out, cachedTitle());
+    if (!values().empty()) {
         json_text::appendKey(out, "values");
-        json_text::append(out, m_values);
+        json_text::append(out, values());
     }
     out += '}';
 }

@@ -2,7 +2,8 @@
 
 #include "features/knowledge_base/domain/document/editor_block.h"
 
-// A record of a database block, backed by a knowledge page of its own.
+// A record of a database block, backed by a knowledge page of its own. Copies share one
+// immutable payload, so a block version that changes one row copies that row alone.
 class DbRow {
 public:
     struct Changes {
@@ -16,10 +17,13 @@ public:
                    std::optional<QString> pageId = std::nullopt, QString cachedTitle = {},
                    Json values = Json::object());
 
-    const QString &id() const { return m_id; }
-    const std::optional<QString> &pageId() const { return m_pageId; }
-    const QString &cachedTitle() const { return m_cachedTitle; }
-    const Json &values() const { return m_values; }
+    const QString &id() const { return m_data->id; }
+    const std::optional<QString> &pageId() const { return m_data->pageId; }
+    const QString &cachedTitle() const { return m_data->cachedTitle; }
+    const Json &values() const { return m_data->values; }
+    // True when both are copies of one row version: nothing in them can differ. A changed row is
+    // a new version even when its content happens to equal the old one.
+    bool isSameVersionAs(const DbRow &other) const { return m_data == other.m_data; }
 
     // A page id can be set or changed, never removed.
     DbRow copyWith(const Changes &changes) const;
@@ -28,8 +32,11 @@ public:
     void appendJson(std::string &out) const;
 
 private:
-    QString m_id;
-    std::optional<QString> m_pageId;
-    QString m_cachedTitle;
-    Json m_values;
+    struct Data {
+        QString id;
+        std::optional<QString> pageId;
+        QString cachedTitle;
+        Json values;
+    };
+    std::shared_ptr<const Data> m_data;
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -89,6 +90,7 @@ void DatabaseTableView::setBlock(DatabaseBlockPtr block) {
 void DatabaseTableView::setGutterWidth(double logical) {
     if (m_gutterLogical == logical) return;
     m_gutterLogical = logical;
+    m_laidOutBlock.reset();
     relayout();
 }
 
@@ -102,52 +104,88 @@ double DatabaseTableView::effectiveGutter() const {
 
 void DatabaseTableView::environmentChanged() {
     KitWidget::environmentChanged();
-    m_rowMeasures.clear();
+    m_rowHeights.clear();
+    m_laidOutBlock.reset();
     relayout();
 }
 
 void DatabaseTableView::relayout() {
     if (!m_block) return;
+    const auto &block = *m_block;
+    const DatabaseTableLayout previous = m_layout;
+    const DatabaseBlockPtr previousBlock = std::exchange(m_laidOutBlock, m_block);
     QFont font = fontFor(theme().text.bodyMedium);
     const DbCellPainter cells(theme(), scale(), font, l10n()->localeName());
-    const auto &block = *m_block;
     const double padding = px(DbCellPainter::kCellPadding);
     QList<int> chipColumns;
+    DbRowHeightCache::Context context;
+    context.signature = QString::number(scale()) + u'|' + font.key();
     for (int c = 0; c < block.columns().size(); ++c) {
-        if (block.columns()[c].type() == DbPropertyType::multiSelect) chipColumns.append(c);
+        const auto &column = block.columns()[c];
+        if (column.type() != DbPropertyType::multiSelect) continue;
+        chipColumns.append(c);
+        context.measuredKeys.append(json_text::toUtf8(column.id()));
+        context.signature += u'|' + column.id() + u'|' + QString::number(column.width());
+        for (const auto &option : column.options())
+            context.signature += u'|' + option.id() + u'=' + option.label();
     }
-    // Wrapped chips are measured once per row and content: a keystroke elsewhere measures nothing.
-    QHash<QString, RowMeasure> measured;
-    m_layout = DatabaseTableLayout::compute(block, effectiveGutter(), scale(), [&](int rowIndex) {
-        if (chipColumns.isEmpty()) return 0.0;
-        const auto &row = block.rows()[rowIndex];
-        QString key;
-        for (const int c : chipColumns) {
-            const auto &column = block.columns()[c];
-            key += column.id() + u'|' + QString::number(column.width()) + u'|' +
-                   QString::number(column.options().size()) + u'|';
-            if (const Json *value = valueIn(row, column)) key += QString::fromStdString(value->dump());
-            key += u';';
-        }
-        const auto cached = m_rowMeasures.constFind(row.id());
-        if (cached != m_rowMeasures.constEnd() && cached->key == key) {
-            measured.insert(row.id(), *cached);
-            return cached->height;
-        }
+    // Wrapped chips are measured once per row version: a keystroke measures at most its own row.
+    const QList<double> extra = m_rowHeights.heightsFor(block, context, [&](const DbRow &row) {
         double tallest = 0;
         for (const int c : chipColumns) {
             const auto &column = block.columns()[c];
             const double width = DatabaseSchemaOperations::drawnWidth(column.width()) * scale() - 2 * padding;
             tallest = std::max(tallest, cells.contentHeight(column, valueIn(row, column), width));
         }
-        const double height = tallest > 0 ? tallest + 2 * padding : 0.0;
-        measured.insert(row.id(), {key, height});
-        return height;
+        return tallest > 0 ? tallest + 2 * padding : 0.0;
     });
-    m_rowMeasures = std::move(measured);
+    m_layout = DatabaseTableLayout::compute(block, effectiveGutter(), scale(),
+                                            [&](int rowIndex) { return extra[rowIndex]; });
     setScrollX(m_scrollX);
-    updateGeometry();
-    update();
+    if (previous.height != m_layout.height) updateGeometry();
+    invalidateChangedRows(previous, previousBlock.get());
+}
+
+void DatabaseTableView::invalidateChangedRows(const DatabaseTableLayout &previous,
+                                              const DatabaseBlock *previousBlock) {
+    const auto &block = *m_block;
+    if (!previousBlock || !block.columns().isSharedWith(previousBlock->columns()) ||
+        previous.gutter != m_layout.gutter || previous.scale != m_layout.scale ||
+        previous.columnWidths != m_layout.columnWidths) {
+        update();
+        return;
+    }
+    // Only rows that are another version than the one drawn at their place repaint, and every
+    // row below the first one that moved.
+    const auto &rows = block.rows();
+    const auto &before = previousBlock->rows();
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    const auto mark = [&](double from, double to) {
+        top = std::min(top, from);
+        bottom = std::max(bottom, to);
+    };
+    if (!rows.isSharedWith(before)) {
+        const qsizetype common = std::min(rows.size(), before.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            if (m_layout.rowTops[i] != previous.rowTops[i]) {
+                mark(std::min(m_layout.rowTops[i], previous.rowTops[i]),
+                     std::max(m_layout.height, previous.height));
+                break;
+            }
+            if (!rows[i].isSameVersionAs(before[i]))
+                mark(m_layout.rowTops[i], std::max(m_layout.rowBottom(int(i)), previous.rowBottom(int(i))));
+        }
+        if (rows.size() != before.size() || m_layout.height != previous.height) {
+            const double from = common < rows.size()     ? m_layout.rowTops[common]
+                                : common < before.size() ? previous.rowTops[common]
+                                                         : std::min(m_layout.newRowTop, previous.newRowTop);
+            mark(from, std::max(m_layout.height, previous.height));
+        }
+    }
+    if (top < bottom)
+        // A selected row's action bar reaches a little past the row.
+        update(QRectF(0, top, width(), bottom - top).toAlignedRect().adjusted(0, -ipx(4), 0, ipx(4)));
 }
 
 void DatabaseTableView::setScrollX(double x) {

@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/presentation/database/database_table_layout.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_row_height_cache.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
@@ -88,6 +89,7 @@ protected:
 private:
     enum class EditKind { none, title, text, number };
     void relayout();
+    void invalidateChangedRows(const DatabaseTableLayout &previous, const DatabaseBlock *previousBlock);
     double effectiveGutter() const;
     QPointF toContent(QPointF point) const { return point + QPointF(m_scrollX, 0); }
     void endEdit();
@@ -122,11 +124,9 @@ private:
     bool m_pressedOnHandle = false;
     QPointF m_pressPoint;
 
-    struct RowMeasure {
-        QString key;
-        double height = 0;
-    };
-    QHash<QString, RowMeasure> m_rowMeasures;
+    DbRowHeightCache m_rowHeights;
+    // The block the layout was computed for, to tell which rows a new one changed.
+    DatabaseBlockPtr m_laidOutBlock;
 
     QPointer<QLineEdit> m_editor;
     EditKind m_editKind = EditKind::none;
