@@ -1,5 +1,7 @@
 #include "features/knowledge_base/domain/database/database_schema_operations.h"
 
+#include "features/knowledge_base/domain/database/db_group_reader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -225,10 +227,9 @@ DbOutcome deleteBoardColumn(const DatabaseBlock &block, const QString &optionId)
 }
 
 std::optional<QString> groupOf(const DbRow &row, const std::optional<DbColumn> &groupColumn) {
-    if (!groupColumn) return std::nullopt;
-    const auto value = stringValue(row.values(), groupColumn->id());
-    if (!value || !groupColumn->optionById(*value)) return std::nullopt;
-    return value;
+    const auto option = DbGroupReader(groupColumn).optionIndexOf(row);
+    if (!option) return std::nullopt;
+    return groupColumn->options()[*option].id();
 }
 
 DbOutcome moveCardToGroup(const DatabaseBlock &block, const QString &rowId,
@@ -244,9 +245,19 @@ DbOutcome moveCardToGroup(const DatabaseBlock &block, const QString &rowId,
         row = row.withValue(groupColumn->id(),
                             optionId ? std::optional<Json>(json_text::string(*optionId)) : std::nullopt);
     }
+    // The target group by option index; an option id that names no option has no cards.
+    std::optional<qsizetype> target;
+    if (groupColumn && optionId) {
+        const auto &options = groupColumn->options();
+        for (qsizetype k = 0; k < options.size() && !target; ++k) {
+            if (options[k].id() == *optionId) target = k;
+        }
+    }
+    const bool targetHasNoCards = optionId && !target;
+    const DbGroupReader reader(groupColumn);
     QList<qsizetype> positions;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (groupOf(rows[i], groupColumn) == optionId) positions.append(i);
+    for (qsizetype i = 0; i < rows.size() && !targetHasNoCards; ++i) {
+        if (reader.optionIndexOf(rows[i]) == target) positions.append(i);
     }
     qsizetype at = rows.size();
     if (indexInGroup >= 0 && indexInGroup < positions.size()) {

@@ -1,29 +1,25 @@
 #include "features/knowledge_base/domain/database/db_board_groups.h"
 
-#include "features/knowledge_base/domain/database/database_schema_operations.h"
-
-#include <QHash>
+#include "features/knowledge_base/domain/database/db_group_reader.h"
 
 namespace DbBoardGroups {
 
 QList<DbBoardGroup> build(const DatabaseBlock &block, const QString &noStatusLabel) {
     const auto groupColumn = block.firstSelectColumn();
     QList<DbBoardGroup> groups;
-    QHash<QString, qsizetype> groupByOption;
     if (groupColumn) {
-        for (const auto &option : groupColumn->options()) {
-            // A repeated option id keeps its first group, as a lookup by id would.
-            if (!groupByOption.contains(option.id())) groupByOption.insert(option.id(), groups.size());
+        for (const auto &option : groupColumn->options())
             groups.append({option.id(), option.label(), option.colorIndex(), {}});
-        }
     }
     DbBoardGroup noStatus{std::nullopt, noStatusLabel, std::nullopt, {}};
+    // A repeated option id keeps its first group, as a lookup by id would.
+    const DbGroupReader reader(groupColumn);
     const auto &rows = block.rows();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const DbBoardCard card{int(i), rows[i].id(), rows[i].cachedTitle()};
-        const auto group = DatabaseSchemaOperations::groupOf(rows[i], groupColumn);
+        const auto group = reader.optionIndexOf(rows[i]);
         if (group) {
-            groups[groupByOption.value(*group)].cards.append(card);
+            groups[*group].cards.append(card);
         } else {
             noStatus.cards.append(card);
         }

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,15 +61,6 @@ QSize DatabaseBoardView::sizeHint() const {
     return QSize(int(m_width), int(std::ceil(m_height)));
 }
 
-double DatabaseBoardView::cardHeight(const QString &title) const {
-    // Wrapping a title is the costly part of a regroup; titles rarely change between two.
-    const auto cached = m_cardHeights.constFind(title);
-    if (cached != m_cardHeights.constEnd()) return *cached;
-    const double height = measureCard(title);
-    m_cardHeights.insert(title, height);
-    return height;
-}
-
 double DatabaseBoardView::measureCard(const QString &title) const {
     const QFont font = fontFor(theme().text.bodyMedium);
     const double textWidth = px(kColumnWidth) - 2 * px(kCardPadding) - px(16);
@@ -79,6 +72,13 @@ double DatabaseBoardView::measureCard(const QString &title) const {
 void DatabaseBoardView::relayout() {
     if (!m_block) return;
     const auto groups = DbBoardGroups::build(*m_block, m_texts.noStatus);
+    // Titles are wrapped once per row version: a card moved to another group keeps its height.
+    DbRowHeightCache::Context context;
+    context.signature =
+        QString::number(scale()) + u'|' + fontFor(theme().text.bodyMedium).key() + u'|' + m_texts.enterTitle;
+    context.measuresTitle = true;
+    const QList<double> heights = m_cardHeights.heightsFor(
+        *m_block, context, [this](const DbRow &row) { return measureCard(row.cachedTitle()); });
     m_columns.clear();
     double x = 0;
     double tallest = px(kMinBoardHeight);
@@ -88,7 +88,7 @@ void DatabaseBoardView::relayout() {
         box.header = QRectF(x, 0, px(kColumnWidth), px(kHeaderHeight));
         double y = box.header.bottom() + px(4);
         for (const auto &card : group.cards) {
-            const double h = cardHeight(card.title);
+            const double h = heights[card.rowIndex];
             box.cards.append({card.rowId, QRectF(x, y, px(kColumnWidth), h)});
             y += h + px(kCardGap);
         }
@@ -148,9 +148,17 @@ void DatabaseBoardView::paintCard(QPainter &painter, const QRectF &rect, const Q
                                   bool withOpenIcon) const {
     const auto &c = colors();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(c.border, px(1)));
+    // The border is filled as a ring beside the face: stroking a rounded outline was the
+    // costliest part of painting a screenful of cards.
+    const QRectF face = rect.adjusted(px(1), px(1), -px(1), -px(1));
+    QPainterPath ring;
+    ring.addRoundedRect(rect, px(12), px(12));
+    ring.addRoundedRect(face, px(11), px(11));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.border);
+    painter.drawPath(ring);
     painter.setBrush(theme().isDark ? c.raisedSurface : c.surface);
-    painter.drawRoundedRect(rect.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
+    painter.drawRoundedRect(face, px(11), px(11));
     const QFont font = fontFor(theme().text.bodyMedium);
     painter.setFont(font);
     painter.setPen(title.isEmpty() ? c.textSecondary : c.textPrimary);
@@ -206,10 +214,14 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
             IconFonts::paint(painter, column.deleteIcon, DbIcons::kDeleteOutline, c.textSecondary, px(16));
         }
         IconFonts::paint(painter, column.addIcon, DbIcons::kAdd, c.textSecondary, px(18));
-        for (const auto &card : column.cards) {
+        // Cards stand in order of their tops: start at the first one reaching into the exposed part.
+        const auto firstShown =
+            std::lower_bound(column.cards.cbegin(), column.cards.cend(), exposed.top(),
+                             [](const CardBox &card, double top) { return card.rect.bottom() < top; });
+        for (auto it = firstShown; it != column.cards.cend() && it->rect.top() <= exposed.bottom(); ++it) {
+            const CardBox &card = *it;
             if (!card.rect.intersects(exposed)) continue;
-            const auto index = DatabaseRowOperations::indexOfRow(*m_block, card.rowId);
-            const QString title = index ? m_block->rows()[*index].cachedTitle() : QString();
+            const QString &title = column.group.cards[it - column.cards.cbegin()].title;
             painter.setOpacity(m_dragging && m_pressedRowId == card.rowId ? 0.3 : 1.0);
             if (m_editor && !m_editingGroup && m_editRowId == card.rowId) {
                 paintCard(painter, card.rect, QStringLiteral(" "), true);

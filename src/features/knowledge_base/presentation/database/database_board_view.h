@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/database/db_board_groups.h"
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_row_height_cache.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
@@ -75,14 +76,13 @@ private:
     void beginEdit(const QString &rowId, const std::optional<QString> &optionId);
     void endEdit();
     void paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const;
-    double cardHeight(const QString &title) const;
     double measureCard(const QString &title) const;
 
     DatabaseTexts m_texts;
     Callbacks m_callbacks;
     DatabaseBlockPtr m_block;
     QList<ColumnBox> m_columns;
-    mutable QHash<QString, double> m_cardHeights;
+    DbRowHeightCache m_cardHeights;
     QRectF m_addColumn;
     double m_width = 0;
     double m_height = 0;

@@ -81,7 +81,12 @@ QString DbCellPainter::dateText(const Json *value) const {
 }
 
 double DbCellPainter::chipWidth(const DbOption &option) const {
-    return QFontMetricsF(m_chipFont).horizontalAdvance(option.label()) + 2 * 8 * m_scale;
+    // A screenful repeats a handful of labels many times; shaping text is what a paint costs.
+    const auto cached = m_chipWidths.constFind(option.label());
+    if (cached != m_chipWidths.constEnd()) return *cached;
+    const double width = QFontMetricsF(m_chipFont).horizontalAdvance(option.label()) + 2 * 8 * m_scale;
+    m_chipWidths.insert(option.label(), width);
+    return width;
 }
 
 QList<QRectF> DbCellPainter::chipRects(const DbColumn &column, const Json *value, double width) const {
@@ -121,9 +126,9 @@ void DbCellPainter::paintChip(QPainter &painter, QPointF topLeft, const DbOption
     painter.drawRoundedRect(rect, 8 * m_scale, 8 * m_scale);
     painter.setFont(m_chipFont);
     painter.setPen(m_theme.colors.textPrimary);
-    painter.drawText(
-        rect.adjusted(8 * m_scale, 0, -8 * m_scale, 0), Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetricsF(m_chipFont).elidedText(option.label(), Qt::ElideRight, rect.width() - 16 * m_scale));
+    // The chip is as wide as its label: a cell too narrow for it clips it instead.
+    painter.drawText(rect.adjusted(8 * m_scale, 0, -8 * m_scale, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     option.label());
 }
 
 void DbCellPainter::paintTitle(QPainter &painter, const QRectF &rect, const QString &title) const {
@@ -165,10 +170,15 @@ void DbCellPainter::paint(QPainter &painter, const QRectF &rect, const DbColumn 
             const auto option = column.optionById(id);
             if (!option) continue;
             if (i >= rects.size()) break;
-            painter.save();
-            painter.setClipRect(rect);
-            paintChip(painter, QPointF(rect.left() + rects[i].left(), top + rects[i].top()), *option);
-            painter.restore();
+            const QPointF at(rect.left() + rects[i].left(), top + rects[i].top());
+            if (chipWidth(*option) > rects[i].width() || at.y() + rects[i].height() > rect.bottom()) {
+                painter.save();
+                painter.setClipRect(rect);
+                paintChip(painter, at, *option);
+                painter.restore();
+            } else {
+                paintChip(painter, at, *option);
+            }
             ++i;
         }
         break;

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QRectF>
 
 class QPainter;
@@ -68,4 +69,5 @@ private:
     QFont m_font;
     QFont m_chipFont;
     QString m_localeName;
+    mutable QHash<QString, double> m_chipWidths;
 };

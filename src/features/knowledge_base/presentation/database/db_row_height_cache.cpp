@@ -1,5 +1,7 @@
 #include "features/knowledge_base/presentation/database/db_row_height_cache.h"
 
+#include <algorithm>
+
 namespace {
 
 const Json *cellOf(const DbRow &row, const std::string &key) {
@@ -10,7 +12,8 @@ const Json *cellOf(const DbRow &row, const std::string &key) {
 
 } // namespace
 
-bool DbRowHeightCache::measuredCellsEqual(const DbRow &a, const DbRow &b, const Context &context) const {
+bool DbRowHeightCache::measuredContentEqual(const DbRow &a, const DbRow &b, const Context &context) const {
+    if (context.measuresTitle && a.cachedTitle() != b.cachedTitle()) return false;
     for (const auto &key : context.measuredKeys) {
         const Json *left = cellOf(a, key);
         const Json *right = cellOf(b, key);
@@ -30,24 +33,41 @@ QList<double> DbRowHeightCache::heightsFor(const DatabaseBlock &block, const Con
     entries.reserve(rows.size());
     QList<double> heights;
     heights.reserve(rows.size());
-    // Rows mostly keep their places; the index by id is built only once one has moved.
+    // Both lists are walked side by side: an edit keeps every place, a row added, removed or
+    // moved shifts the rest by one. Only a row found neither way needs the index by id, which
+    // is built the first time it is.
     QHash<QString, qsizetype> previousById;
-    const auto previousOf = [&](qsizetype i) -> const Entry * {
-        if (i < m_entries.size() && m_entries[i].row.id() == rows[i].id()) return &m_entries[i];
+    const auto byId = [&](const QString &id) -> const Entry * {
         if (previousById.isEmpty() && !m_entries.isEmpty()) {
             previousById.reserve(m_entries.size());
             for (qsizetype k = 0; k < m_entries.size(); ++k)
                 previousById.insert(m_entries[k].row.id(), k);
         }
-        const auto found = previousById.constFind(rows[i].id());
+        const auto found = previousById.constFind(id);
         return found == previousById.constEnd() ? nullptr : &m_entries[*found];
     };
+    // Rows passed over by the walk: a row moved further down is met again among these.
+    QList<qsizetype> passedOver;
+    qsizetype j = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const DbRow &row = rows[i];
-        const Entry *previous = previousOf(i);
+        const Entry *previous = nullptr;
+        if (j < m_entries.size() && m_entries[j].row.id() == row.id()) {
+            previous = &m_entries[j++];
+        } else if (j + 1 < m_entries.size() && m_entries[j + 1].row.id() == row.id()) {
+            // The previous row at this place went away or moved down.
+            passedOver.append(j++);
+            previous = &m_entries[j++];
+        } else {
+            const auto found = std::find_if(passedOver.cbegin(), passedOver.cend(),
+                                            [&](qsizetype k) { return m_entries[k].row.id() == row.id(); });
+            previous = found != passedOver.cend() ? &m_entries[*found] : byId(row.id());
+            // Many rows changed places: the index by id answers from here on.
+            if (passedOver.size() > 8) passedOver.clear();
+        }
         double height = 0;
         if (previous &&
-            (previous->row.isSameVersionAs(row) || measuredCellsEqual(previous->row, row, context))) {
+            (previous->row.isSameVersionAs(row) || measuredContentEqual(previous->row, row, context))) {
             height = previous->height;
         } else {
             height = measure ? measure(row) : 0.0;

@@ -8,8 +8,9 @@
 #include <functional>
 #include <string>
 
-// The measured heights of a table's rows, kept per row version: a new block measures only the
-// rows that are new or whose measured cells changed, so a keystroke in a cell costs one row.
+// The measured heights of rows (table rows, board cards), kept per row version: a new block
+// measures only the rows that are new or whose measured content changed, so a keystroke in a
+// cell or a card moved to another group costs one row.
 class DbRowHeightCache {
 public:
     // What every height depends on. `signature` covers the measured columns' widths and option
@@ -18,6 +19,7 @@ public:
         QString signature;
         // The keys of the cells whose content sets a row's height (the wrapping chip columns).
         QList<std::string> measuredKeys;
+        bool measuresTitle = false;
     };
     // The height a row needs beyond the minimum, in layout pixels.
     using Measure = std::function<double(const DbRow &row)>;
@@ -31,7 +33,7 @@ private:
         DbRow row;
         double height = 0;
     };
-    bool measuredCellsEqual(const DbRow &a, const DbRow &b, const Context &context) const;
+    bool measuredContentEqual(const DbRow &a, const DbRow &b, const Context &context) const;
 
     QList<Entry> m_entries;
     QString m_signature;

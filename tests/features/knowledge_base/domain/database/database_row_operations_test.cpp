@@ -120,6 +120,22 @@ TEST(DatabaseRowOperationsTest, EditsAreNonStructuralAndClearingRemovesTheKey) {
     EXPECT_FALSE(rowOps::setTitle(*source, "T").isStructural);
 }
 
+TEST(DatabaseRowOperationsTest, AnEditCopiesOnlyItsRowAndLeavesTheSourceAsItWas) {
+    const auto source = block({row("A", std::nullopt, values({{"p", "x"}})), row("B"), row("C")},
+                              {DbColumn("Name", {.id = "title"}), DbColumn("P", {.id = "p"})});
+    const auto edited = rowOps::setCellValue(*source, 0, 1, Json("y"));
+    ASSERT_TRUE(edited);
+    const auto &before = source->rows();
+    const auto &after = edited->block->rows();
+    EXPECT_FALSE(after[0].isSameVersionAs(before[0]));
+    EXPECT_TRUE(after[1].isSameVersionAs(before[1]));
+    EXPECT_TRUE(after[2].isSameVersionAs(before[2]));
+    EXPECT_EQ(before[0].values(), values({{"p", "x"}})) << "the previous block is an undo step";
+    EXPECT_EQ(after[0].values(), values({{"p", "y"}}));
+    EXPECT_FALSE(after[0].isSameVersionAs(after[0].copyWith({})))
+        << "a rebuilt row is a new version even with equal content";
+}
+
 TEST(DatabaseRowOperationsTest, DropRowsKeepsTheOrderOfTheRest) {
     const auto source = block(rows(kAbcd));
     const auto dropped = rowOps::dropRows(*source, {"B", "D"});

@@ -203,6 +203,11 @@ TEST(DatabaseSchemaOperationsTest, MoveCardToGroupCountsTheGroupWithoutTheMovedC
         EXPECT_EQ(schemaOps::groupOf(index, moved->block->firstSelectColumn()), c.group);
     }
     EXPECT_FALSE(schemaOps::moveCardToGroup(*source, "X", std::nullopt, 0));
+    // A drop onto a group whose option went away meanwhile counts no cards there: it goes last.
+    const auto late = schemaOps::moveCardToGroup(*source, "A", QStringLiteral("gone"), 0);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(order(*late->block), "B C D E A");
+    EXPECT_FALSE(schemaOps::groupOf(late->block->rows().last(), late->block->firstSelectColumn()));
 }
 
 } // namespace
