@@ -105,6 +105,7 @@ double DatabaseTableView::effectiveGutter() const {
 void DatabaseTableView::environmentChanged() {
     KitWidget::environmentChanged();
     m_rowHeights.clear();
+    m_paintedTexts.clear();
     m_laidOutBlock.reset();
     relayout();
 }
@@ -371,7 +372,8 @@ void DatabaseTableView::paintRows(QPainter &painter, const QRectF &exposed) cons
     if (m_layout.rowTops.isEmpty()) return;
     const auto &c = colors();
     const auto &block = *m_block;
-    const DbCellPainter cells(theme(), scale(), fontFor(theme().text.bodyMedium), l10n()->localeName());
+    const DbCellPainter cells(theme(), scale(), fontFor(theme().text.bodyMedium), l10n()->localeName(),
+                              &m_paintedTexts);
     const double padding = px(DbCellPainter::kCellPadding);
     const auto first = std::upper_bound(m_layout.rowTops.begin(), m_layout.rowTops.end(), exposed.top());
     int row = std::max(0, int(first - m_layout.rowTops.begin()) - 1);

@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/presentation/database/database_table_layout.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "features/knowledge_base/presentation/database/db_row_height_cache.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -125,6 +126,7 @@ private:
     QPointF m_pressPoint;
 
     DbRowHeightCache m_rowHeights;
+    mutable DbTextCache m_paintedTexts;
     // The block the layout was computed for, to tell which rows a new one changed.
     DatabaseBlockPtr m_laidOutBlock;
 

@@ -57,10 +57,42 @@ QString textOf(const Json *value) {
 
 } // namespace
 
-DbCellPainter::DbCellPainter(const AppTheme &theme, double scale, QFont font, QString localeName)
-    : m_theme(theme), m_scale(scale), m_font(std::move(font)), m_localeName(std::move(localeName)) {
+const QStaticText &DbTextCache::line(const QFont &font, const QString &fontKey, const QString &text,
+                                     double width, bool elide) {
+    // Bounded: a long scroll through new rows must not keep every text it passed.
+    if (m_lines.size() > 4096) m_lines.clear();
+    // The width in eighths of a pixel, as two characters; none when the text is never elided.
+    const int eighths = elide ? qRound(width * 8) : -1;
+    QString key;
+    key.reserve(fontKey.size() + text.size() + 2);
+    key += fontKey;
+    key += QChar(char16_t(eighths & 0xFFFF));
+    key += QChar(char16_t((eighths >> 16) & 0xFFFF));
+    key += text;
+    auto found = m_lines.find(key);
+    if (found == m_lines.end()) {
+        QStaticText line(elide ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, width) : text);
+        line.setTextFormat(Qt::PlainText);
+        line.setPerformanceHint(QStaticText::AggressiveCaching);
+        line.prepare(QTransform(), font);
+        found = m_lines.insert(key, std::move(line));
+    }
+    return *found;
+}
+
+DbCellPainter::DbCellPainter(const AppTheme &theme, double scale, QFont font, QString localeName,
+                             DbTextCache *texts)
+    : m_theme(theme), m_scale(scale), m_font(std::move(font)), m_localeName(std::move(localeName)),
+      m_texts(texts) {
     m_chipFont = m_font;
     m_chipFont.setWeight(QFont::Medium);
+    m_titleFont = m_font;
+    m_titleFont.setWeight(QFont::DemiBold);
+    if (m_texts) {
+        m_fontKey = m_font.key();
+        m_chipFontKey = m_chipFont.key();
+        m_titleFontKey = m_titleFont.key();
+    }
 }
 
 QString DbCellPainter::plainText(const DbColumn &column, const Json *value) {
@@ -127,17 +159,29 @@ void DbCellPainter::paintChip(QPainter &painter, QPointF topLeft, const DbOption
     painter.setFont(m_chipFont);
     painter.setPen(m_theme.colors.textPrimary);
     // The chip is as wide as its label: a cell too narrow for it clips it instead.
-    painter.drawText(rect.adjusted(8 * m_scale, 0, -8 * m_scale, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     option.label());
+    drawLine(painter, rect.adjusted(8 * m_scale, 0, -8 * m_scale, 0), m_chipFont, m_chipFontKey,
+             option.label(), Qt::AlignLeft, false);
+}
+
+void DbCellPainter::drawLine(QPainter &painter, const QRectF &rect, const QFont &font, const QString &fontKey,
+                             const QString &text, Qt::Alignment horizontal, bool elide) const {
+    if (!m_texts) {
+        painter.setFont(font);
+        painter.drawText(rect, Qt::AlignVCenter | horizontal,
+                         elide ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()) : text);
+        return;
+    }
+    if (text.isEmpty()) return;
+    const QStaticText &line = m_texts->line(font, fontKey, text, rect.width(), elide);
+    const QSizeF size = line.size();
+    const double x = horizontal & Qt::AlignRight ? rect.right() - size.width() : rect.left();
+    painter.setFont(font);
+    painter.drawStaticText(QPointF(x, rect.top() + (rect.height() - size.height()) / 2), line);
 }
 
 void DbCellPainter::paintTitle(QPainter &painter, const QRectF &rect, const QString &title) const {
-    QFont font = m_font;
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
     painter.setPen(m_theme.colors.textPrimary);
-    painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(font).elidedText(title, Qt::ElideRight, rect.width()));
+    drawLine(painter, rect, m_titleFont, m_titleFontKey, title, Qt::AlignLeft, true);
 }
 
 QRectF DbCellPainter::dateClearRect(const QRectF &cellRect, const Json *value) const {
@@ -156,8 +200,7 @@ void DbCellPainter::paint(QPainter &painter, const QRectF &rect, const DbColumn 
         const QString text = plainText(column, value);
         painter.setPen(colors.textPrimary);
         const auto align = column.type() == DbPropertyType::number ? Qt::AlignRight : Qt::AlignLeft;
-        painter.drawText(rect, Qt::AlignVCenter | align,
-                         QFontMetricsF(m_font).elidedText(text, Qt::ElideRight, rect.width()));
+        drawLine(painter, rect, m_font, m_fontKey, text, align, true);
         break;
     }
     case DbPropertyType::select:
@@ -188,8 +231,8 @@ void DbCellPainter::paint(QPainter &painter, const QRectF &rect, const DbColumn 
         if (text.isEmpty()) break;
         const QRectF clear = dateClearRect(rect, value);
         painter.setPen(colors.textPrimary);
-        painter.drawText(rect.adjusted(0, 0, -clear.width() - 4 * m_scale, 0),
-                         Qt::AlignVCenter | Qt::AlignLeft, text);
+        drawLine(painter, rect.adjusted(0, 0, -clear.width() - 4 * m_scale, 0), m_font, m_fontKey, text,
+                 Qt::AlignLeft, false);
         IconFonts::paint(painter, clear, DbIcons::kClose, colors.textSecondary, 14 * m_scale);
         break;
     }

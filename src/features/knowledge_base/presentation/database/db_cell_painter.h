@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QRectF>
+#include <QStaticText>
 
 class QPainter;
 
@@ -37,6 +38,20 @@ AppIcon forType(DbPropertyType type);
 // The option colours: index n takes palette entry |n| mod 10.
 QColor dbOptionColor(int colorIndex);
 
+// One-line texts laid out once and drawn again from the layout: repainting a screenful of cells
+// shapes only the texts that changed. Owned by a view, cleared when its look changes.
+class DbTextCache {
+public:
+    // The text as drawn in `width` (elided when asked), laid out in `font`, whose `QFont::key`
+    // the caller has worked out once.
+    const QStaticText &line(const QFont &font, const QString &fontKey, const QString &text, double width,
+                            bool elide);
+    void clear() { m_lines.clear(); }
+
+private:
+    QHash<QString, QStaticText> m_lines;
+};
+
 // Draws a cell's value by its column type into a rect, and measures what it needs. Shared by the
 // table, the board and the row page's property rows, so a value looks the same everywhere.
 class DbCellPainter {
@@ -47,7 +62,8 @@ public:
     static constexpr double kCellPadding = 8;
     static constexpr double kCheckboxSize = 20;
 
-    DbCellPainter(const AppTheme &theme, double scale, QFont font, QString localeName);
+    DbCellPainter(const AppTheme &theme, double scale, QFont font, QString localeName,
+                  DbTextCache *texts = nullptr);
 
     // The height the value needs at a width (multi-select chips wrap), without padding.
     double contentHeight(const DbColumn &column, const Json *value, double width) const;
@@ -63,6 +79,9 @@ public:
 
 private:
     QList<QRectF> chipRects(const DbColumn &column, const Json *value, double width) const;
+    // One line vertically centred in `rect`, at its left or right edge.
+    void drawLine(QPainter &painter, const QRectF &rect, const QFont &font, const QString &fontKey,
+                  const QString &text, Qt::Alignment horizontal, bool elide) const;
 
     const AppTheme &m_theme;
     double m_scale;
@@ -70,4 +89,9 @@ private:
     QFont m_chipFont;
     QString m_localeName;
     mutable QHash<QString, double> m_chipWidths;
+    DbTextCache *m_texts = nullptr;
+    QFont m_titleFont;
+    QString m_fontKey;
+    QString m_chipFontKey;
+    QString m_titleFontKey;
 };
