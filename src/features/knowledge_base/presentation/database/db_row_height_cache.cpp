@@ -48,6 +48,8 @@ QList<double> DbRowHeightCache::heightsFor(const DatabaseBlock &block, const Con
     };
     // Rows passed over by the walk: a row moved further down is met again among these.
     QList<qsizetype> passedOver;
+    bool passedOverComplete = true;
+    qsizetype scanBudget = 4 * m_entries.size();
     qsizetype j = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const DbRow &row = rows[i];
@@ -61,9 +63,30 @@ QList<double> DbRowHeightCache::heightsFor(const DatabaseBlock &block, const Con
         } else {
             const auto found = std::find_if(passedOver.cbegin(), passedOver.cend(),
                                             [&](qsizetype k) { return m_entries[k].row.id() == row.id(); });
-            previous = found != passedOver.cend() ? &m_entries[*found] : byId(row.id());
+            if (found != passedOver.cend()) {
+                previous = &m_entries[*found];
+            } else if (previousById.isEmpty() && scanBudget > 0) {
+                // A row moved up is still ahead of the walk, where a plain scan finds it. Every
+                // entry behind the walk was met or passed over, so a scan to the end that finds
+                // nothing means a new row.
+                qsizetype k = j;
+                while (k < m_entries.size() && scanBudget > 0 && m_entries[k].row.id() != row.id()) {
+                    ++k;
+                    --scanBudget;
+                }
+                if (k < m_entries.size() && m_entries[k].row.id() == row.id()) {
+                    previous = &m_entries[k];
+                } else if (k < m_entries.size() || !passedOverComplete) {
+                    previous = byId(row.id());
+                }
+            } else {
+                previous = byId(row.id());
+            }
             // Many rows changed places: the index by id answers from here on.
-            if (passedOver.size() > 8) passedOver.clear();
+            if (passedOver.size() > 8) {
+                passedOver.clear();
+                passedOverComplete = false;
+            }
         }
         double height = 0;
         if (previous &&

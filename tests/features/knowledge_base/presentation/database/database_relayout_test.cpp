@@ -106,6 +106,10 @@ TEST(DatabaseTableRelayoutTest, OnlyNewOrChangedRowsAreMeasured) {
     unmeasuredEdit[2] = unmeasuredEdit[2].withValue("other", Json("text"));
     QList<DbRow> moved = first->rows();
     moved.move(0, 3);
+    QList<DbRow> raised = first->rows();
+    raised.move(3, 0);
+    QList<DbRow> removed = first->rows();
+    removed.removeAt(1);
     QList<DbRow> inserted = first->rows();
     inserted.insert(2, db_test::row("N"));
     const Case cases[] = {
@@ -113,6 +117,8 @@ TEST(DatabaseTableRelayoutTest, OnlyNewOrChangedRowsAreMeasured) {
         {"a measured cell changed", withRows(edited), "B"},
         {"a cell that sets no height changed", withRows(unmeasuredEdit), ""},
         {"a row moved to the end", withRows(moved), ""},
+        {"a row moved to the top", withRows(raised), ""},
+        {"a row removed", withRows(removed), ""},
         {"a row inserted", withRows(inserted), "N"},
     };
     for (const auto &c : cases) {
