@@ -6,6 +6,8 @@
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/db_row_height_cache.h"
 
+#include <QPaintEvent>
+
 #include <gtest/gtest.h>
 
 using namespace db_widget_test;
@@ -77,6 +79,47 @@ TEST(DatabaseTableRelayoutTest, ARowThatChangesHeightMovesTheRowsBelowAndBack) {
     ASSERT_EQ(db_test::order(rig.current()), "A C B");
     EXPECT_EQ(rowHeights(*table), (QList<double>{start[0], start[2], tall}));
     expectRowsStacked(*table);
+}
+
+// Collects what a widget is asked to repaint.
+class PaintedRegion final : public QObject {
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+TEST(DatabaseTableRelayoutTest, AChangeRepaintsItsRowAndEverythingThatMoved) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(chipTable(), QString());
+    auto *table = widget.tableView();
+    ASSERT_TRUE(table);
+    rig.settle();
+    const auto rowBand = [&](int row) {
+        const QRectF cell = table->cellRectOf(row, 0);
+        // Inset past the few pixels a selected row's action bar reaches beyond its row.
+        return QRect(0, int(cell.top()) + 6, table->width(), int(cell.height()) - 12);
+    };
+
+    PaintedRegion painted(table);
+    widget.setRowTitle("B", QStringLiteral("Renamed"));
+    rig.settle();
+    EXPECT_TRUE(painted.region.contains(rowBand(1)));
+    EXPECT_FALSE(painted.region.intersects(rowBand(0))) << "rows that did not change stay as drawn";
+    EXPECT_FALSE(painted.region.intersects(rowBand(2)));
+
+    painted.region = {};
+    widget.setCellValue("A", "m", Json::array({"a", "b", "c", "d"}));
+    rig.settle();
+    EXPECT_TRUE(painted.region.contains(rowBand(0)));
+    EXPECT_TRUE(painted.region.contains(rowBand(1))) << "a row pushed down is drawn in its new place";
+    EXPECT_TRUE(painted.region.contains(rowBand(2)));
+    EXPECT_TRUE(painted.region.contains(table->newRowRect().toAlignedRect().adjusted(0, 2, 0, -2)));
 }
 
 TEST(DatabaseTableRelayoutTest, OnlyNewOrChangedRowsAreMeasured) {
