@@ -33,6 +33,7 @@ void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
         row.decorations.clear();
         row.views.clear();
         row.columns.clear();
+        row.nested.clear();
         row.height = estimate(row.block);
     }
     m_unmeasured = rowCount();
@@ -104,6 +105,7 @@ void BlockDocumentLayout::invalidateAll() {
         row.decorations.clear();
         row.views.clear();
         row.columns.clear();
+        row.nested.clear();
     }
     m_topsDirty = true;
 }
@@ -321,25 +323,28 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
             double total = 0;
             for (const auto &column : list)
                 total += layoutBlocks(column.blocks(), x + kStackInset * s, y + total,
-                                      width - kStackInset * s, false, row);
+                                      width - kStackInset * s, false, row, true);
             return std::max(total, kCardHeight * s);
         }
         QList<double> ratios;
         for (const auto &column : list)
             ratios.append(column.widthRatio());
-        const QList<double> widths = ColumnLayout::widths(ratios, width, ColumnLayout::kGap * s);
+        const double gutter = m_metrics.chromeGutter * s;
+        const double left = x - gutter;
+        const QList<double> widths = ColumnLayout::widths(ratios, width + gutter, ColumnLayout::kGap * s);
         BlockColumnsBox box{.block = block};
-        double cx = x;
+        double cx = left;
         double tallest = 0;
         for (int i = 0; i < list.size(); ++i) {
-            const double columnWidth = std::max(1.0, widths[i]);
-            tallest = std::max(tallest, layoutBlocks(list[i].blocks(), cx, y, columnWidth, false, row));
+            const double columnWidth = std::max(1.0, widths[i] - gutter);
+            tallest = std::max(tallest,
+                               layoutBlocks(list[i].blocks(), cx + gutter, y, columnWidth, false, row, true));
             cx += widths[i];
             if (i + 1 < list.size()) box.dividerLefts.append(cx);
             cx += ColumnLayout::kGap * s;
         }
         const double height = std::max(tallest, kCardHeight * s);
-        box.rect = QRectF(x, y, width, height);
+        box.rect = QRectF(left, y, width + gutter, height);
         row.columns.append(box);
         return height;
     }
@@ -349,10 +354,15 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
 }
 
 double BlockDocumentLayout::layoutBlocks(const BlockList &blocks, double x, double y, double width,
-                                         bool topLevel, BlockRowGeometry &row) {
+                                         bool topLevel, BlockRowGeometry &row, bool inColumn) {
     double height = 0;
-    for (const auto &block : blocks)
-        height += layoutBlock(block, x, y + height, width, topLevel, row);
+    for (const auto &block : blocks) {
+        const double blockHeight = layoutBlock(block, x, y + height, width, topLevel, row);
+        if (!topLevel)
+            row.nested.append(
+                {.block = block, .inColumn = inColumn, .rect = QRectF(x, y + height, width, blockHeight)});
+        height += blockHeight;
+    }
     return height;
 }
 
@@ -362,6 +372,7 @@ void BlockDocumentLayout::measure(int index) {
     row.decorations.clear();
     row.views.clear();
     row.columns.clear();
+    row.nested.clear();
     row.height = layoutBlock(row.block, 0, 0, m_metrics.width, true, row);
     if (!row.measured) --m_unmeasured;
     row.measured = true;

@@ -40,12 +40,16 @@ public:
     bool isDraggingDivider() const { return m_divider.has_value(); }
     int hoveredRow() const { return m_hoverRow; }
 
-    // Where the add button and the handle of top-level row `index` are, in view coordinates;
-    // empty while they are not shown.
+    // Where the add button and the handle of top-level row `index`, or of the block at `path`
+    // inside a column or a toggle, are in view coordinates; empty while they are not shown.
     QRectF addButtonRect(int index) const;
     QRectF handleRect(int index) const;
-    // The block menu of a row's handle: "Delete block" deletes the selection when there is one.
+    QRectF addButtonRect(const BlockPath &path) const;
+    QRectF handleRect(const BlockPath &path) const;
+    // The block menu of a row's handle: "Delete block" deletes the selection when there is one
+    // (a nested row's menu deletes its own block).
     void openBlockMenu(int index);
+    void openBlockMenu(const BlockPath &path);
 
     // Chrome stands only on wide windows (800 logical pixels and more).
     bool isWide() const;
@@ -55,11 +59,12 @@ public:
     // How strongly the chrome of top-level row `index` and the drop line of `gap` are drawn now,
     // as they fade in and out; what painting uses.
     double chromeOpacity(int index);
+    double chromeOpacity(const BlockPath &path);
     double dropLineOpacity(const BlockPath &gap);
 
 private:
     struct EdgeTarget {
-        int row = -1;
+        BlockPath path;
         bool left = true;
     };
     struct DividerDrag {
@@ -72,26 +77,39 @@ private:
     };
 
     bool isChromeShown(int index) const;
+    bool isChromeShown(const BlockPath &path) const;
     bool showsHandle(int index) const;
     QRectF rowRect(int index) const;
+    // A block inside a column or a toggle, the whole of its row, in view coordinates.
+    std::optional<QRectF> nestedRect(const BlockPath &path) const;
+    // The nested block whose row, or the chrome beside it, is under a point.
+    std::optional<BlockPath> nestedAt(QPointF viewPoint) const;
+    std::optional<BlockPath> pathOf(const QString &id) const;
+    // The rows whose chrome may take a press now: the hovered ones and the lowest selected one.
+    QList<BlockPath> chromeCandidates() const;
     double handleHeight(const EditorBlock &block) const;
-    double chromeTop(int index) const;
-    void setHoverRow(int row);
+    double chromeTop(const BlockPath &path) const;
+    double chromeLeft(const BlockPath &path) const;
+    void setHover(int row, const QString &nestedId);
+    void hoverAt(QPointF viewPoint);
+    QRectF edgeRect(const EdgeTarget &edge) const;
     void updateDrag(QPointF viewPoint);
     void finishDrag(bool drop);
     std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);
     void updateDividerDrag(QPointF viewPoint);
     void finishDividerDrag(bool keep);
     std::optional<QRectF> dropLine(const BlockPath &gap) const;
-    QRectF gutterRect(int index) const;
-    QRectF addRectOf(int index) const;
-    QRectF handleRectOf(int index) const;
+    QRectF gutterRect(const BlockPath &path) const;
+    QRectF addRectOf(const BlockPath &path) const;
+    QRectF handleRectOf(const BlockPath &path) const;
     std::optional<QRectF> dividerRect(const QString &containerId, int divider) const;
 
     KnowledgeBlockEditorView &m_editor;
     int m_hoverRow = -1;
+    // The hovered block inside a column or a toggle, by id: its own chrome shows instead.
+    QString m_hoverNested;
     // A press on a handle: a drag once the pointer moves, the block menu when released first.
-    int m_pressedHandle = -1;
+    std::optional<BlockPath> m_pressedHandle;
     QPointF m_pressPoint;
     bool m_dragging = false;
     QPointF m_grabOffset;

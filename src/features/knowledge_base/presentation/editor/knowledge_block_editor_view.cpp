@@ -264,6 +264,7 @@ void KnowledgeBlockEditorView::relayout() {
     BlockDocumentLayout::Metrics metrics{.scale = scale(),
                                          .width = contentRect().width(),
                                          .compactText = width() / scale() < kCompactText,
+                                         .chromeGutter = width() / scale() < kNarrowEditor ? 0 : kWideGutter,
                                          .font = fontFor(theme().text.bodyLarge)};
     m_layout.setMetrics(metrics);
     m_layout.setDocument(m_state->document());
