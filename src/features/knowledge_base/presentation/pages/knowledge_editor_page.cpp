@@ -26,7 +26,6 @@
 
 #include <QMouseEvent>
 #include <QTimer>
-#include <QUuid>
 
 namespace {
 
@@ -165,15 +164,9 @@ void KnowledgeEditorPage::openRowPage(const KnowledgeItem &page, bool popup,
 std::optional<KnowledgeBlockEditorState::ChildPage> KnowledgeEditorPage::createChildPage() {
     const QString parentId = m_cubit->state().id;
     if (parentId.isEmpty()) return std::nullopt;
-    const QDateTime now = m_deps.clock.now();
-    const QString title = l10n()->untitled();
-    const KnowledgeItem child({.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-                               .title = title,
-                               .parentId = parentId,
-                               .createdAt = now,
-                               .updatedAt = now});
-    m_deps.knowledgeBloc.add(AddKnowledgeItemEvent{child});
-    return KnowledgeBlockEditorState::ChildPage{child.id(), title};
+    // The same child page a database row gets, made the one way child pages are made.
+    const KnowledgeItem child = m_childPages->createChildPage(parentId, l10n()->untitled());
+    return KnowledgeBlockEditorState::ChildPage{child.id(), child.title()};
 }
 
 void KnowledgeEditorPage::popLater() {

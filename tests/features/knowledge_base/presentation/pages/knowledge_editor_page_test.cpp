@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
@@ -145,6 +146,26 @@ TEST_F(KnowledgeEditorPageTest, FullWidthLiftsTheContentLimitAndTheModeButtonSwi
     page->cubit().toggleEditorMode();
     EXPECT_FALSE(page->isCanvasShown());
     EXPECT_EQ(navigator.depth(), 2);
+}
+
+TEST_F(KnowledgeEditorPageTest, TheSubPageCommandStoresItsChildPageAtOnceAndUndoKeepsIt) {
+    auto *page = push(storedPage());
+    auto &editor = page->editor()->state();
+    clock.advance(5s);
+    editor.insertBlockAtEnd(InsertBlockType::subPage);
+    const auto *line = editor.document()->blocks().first()->as<PageRefBlock>();
+    ASSERT_NE(line, nullptr);
+    const auto child = stored(line->pageId());
+    ASSERT_TRUE(child) << "stored before the parent saves";
+    EXPECT_EQ(child->title(), u"Untitled"_qs);
+    EXPECT_EQ(child->parentId(), u"p"_qs);
+    EXPECT_EQ(child->createdAt(), clock.now());
+    EXPECT_TRUE(child->content().isEmpty());
+    EXPECT_EQ(line->cachedTitle(), u"Untitled"_qs);
+
+    editor.undo();
+    EXPECT_EQ(editor.document()->blocks().first()->as<PageRefBlock>(), nullptr);
+    EXPECT_TRUE(stored(child->id()));
 }
 
 TEST_F(KnowledgeEditorPageTest, ASubPageLineOpensOnlyAPageItFindsAndTakesItsNewTitleBack) {
