@@ -1,9 +1,11 @@
 // Gallery scenes of the knowledge page editor: a rich page, a hidden title, a live block with its
 // selection, an unreadable page, both headers, and the pointer's work: a band selection, a block
-// dragged to a gap and beside another block, and the block menu.
+// dragged to a gap and beside another block, the block menu, and the chrome of blocks inside a
+// toggle and columns.
 #include "gallery.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/divider_block.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
@@ -53,6 +55,32 @@ DocumentPtr richPage(const QWidget *c, bool showTitle) {
                               std::nullopt),
          text(c, "", "")},
         {.showTitle = showTitle});
+}
+
+// A toggle and two columns, each holding blocks with chrome of their own.
+DocumentPtr nestedPage(const QWidget *c) {
+    using T = TextBlockType;
+    return EditorDocument::create(
+        {text(c, "Plans", "Планы", T::heading2),
+         ToggleBlock::create({text(c, "First step", "Первый шаг"), text(c, "Second step", "Второй шаг")},
+                             true, QStringLiteral("steps"), Gallery::sample(c, "Steps", "Шаги")),
+         ColumnContainerBlock::create(
+             std::nullopt,
+             {LayoutColumn(std::nullopt, {text(c, "Left column", "Левая колонка"),
+                                          text(c, "Another line", "Ещё строка", T::bulletList)}),
+              LayoutColumn(std::nullopt, {text(c, "Right column", "Правая колонка", T::heading3),
+                                          text(c, "More words here", "Ещё немного слов")})}),
+         text(c, "", "")});
+}
+
+// Where the text of a block at any depth starts, its first line's middle.
+QPointF textOf(KnowledgeBlockEditorView &view, const BlockPath &path) {
+    const BlockPtr block = BlockTree::blockAt(*view.state().document(), path);
+    if (!block) return {};
+    view.state().activateBlock(block->id(), 0);
+    const auto caret = view.caretRect();
+    view.state().deactivate();
+    return caret ? QPointF(caret->left() + 12, caret->center().y()) : QPointF();
 }
 
 // A header over the editor, as the page lays them out.
@@ -110,6 +138,8 @@ void dragHandle(KnowledgeBlockEditorView &view, int from, QPointF to) {
     pointer(view, QEvent::MouseButtonPress, grip, Qt::LeftButton);
     pointer(view, QEvent::MouseMove, (grip + to) / 2, Qt::LeftButton);
     pointer(view, QEvent::MouseMove, to, Qt::LeftButton);
+    // The drop line and the dimmed handle fade in from their first frame.
+    Gallery::advance(view.window(), std::chrono::milliseconds(300));
 }
 
 Gallery::Scene scene(const char *name, QSize size, bool compact,
@@ -150,6 +180,8 @@ const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
               pointer(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
               pointer(view, QEvent::MouseMove, start + QPointF(200, 20), Qt::LeftButton);
               pointer(view, QEvent::MouseMove, beside(view, 5, 0.6, 320), Qt::LeftButton);
+              // The first selected row's chrome fades in from its first frame.
+              Gallery::advance(view.window(), std::chrono::milliseconds(300));
           }),
     scene("knowledge-editor-drag", {1000, 700}, false,
           [](KnowledgeBlockEditorView &view) {
@@ -173,6 +205,28 @@ const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
               settle(view);
               pointer(view, QEvent::MouseMove, beside(view, 1, 0.5, view.width() / 2.0), Qt::NoButton);
               view.chrome().openBlockMenu(1);
+              Gallery::advance(view.window(), std::chrono::milliseconds(300));
+          }),
+    scene("knowledge-editor-nested-chrome", {1000, 420}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(nestedPage(&view), Gallery::sample(&view, "Project", "Проект"));
+              settle(view);
+              // Over the right column's heading: its own add button and handle, between the columns.
+              pointer(view, QEvent::MouseMove, textOf(view, BlockPath(2, {BlockStep{1, 0}})), Qt::NoButton);
+              Gallery::advance(view.window(), std::chrono::milliseconds(300));
+          }),
+    scene("knowledge-editor-nested-drag", {1000, 420}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(nestedPage(&view), Gallery::sample(&view, "Project", "Проект"));
+              settle(view);
+              // The toggle's second step picked up by its handle, over the left column's last line.
+              const BlockPath step(1, {BlockStep{0, 1}});
+              pointer(view, QEvent::MouseMove, textOf(view, step), Qt::NoButton);
+              const QPointF grip = view.chrome().handleRect(step).center();
+              const QPointF to = textOf(view, BlockPath(2, {BlockStep{0, 1}})) + QPointF(40, 2);
+              pointer(view, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, (grip + to) / 2, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, to, Qt::LeftButton);
               Gallery::advance(view.window(), std::chrono::milliseconds(300));
           }),
     scene("knowledge-editor-unreadable", {1000, 300}, false,
