@@ -458,6 +458,11 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
         state.updateHoverFromContainerChild(*nested, viewPoint.y() >= box.center().y());
         return;
     }
+    // The body of an open toggle without children takes the block as its first child.
+    if (const auto body = emptyToggleBody(row); body && body->contains(viewPoint)) {
+        state.updateHoverFromContainerChild(BlockPath(row, {BlockStep{0, 0}}), false);
+        return;
+    }
     state.updateHoverFromBlock(row, lowerHalf);
 }
 
@@ -540,6 +545,15 @@ std::optional<QRectF> EditorBlockChrome::dividerRect(const QString &containerId,
     return std::nullopt;
 }
 
+std::optional<QRectF> EditorBlockChrome::emptyToggleBody(int row) const {
+    if (row < 0 || row >= m_editor.m_layout.rowCount()) return std::nullopt;
+    for (const auto &decoration : m_editor.m_layout.row(row).decorations) {
+        if (decoration.kind != BlockDecoration::Kind::emptyToggle) continue;
+        return decoration.rect.translated(m_editor.contentRect().left(), rowRect(row).top());
+    }
+    return std::nullopt;
+}
+
 QRectF EditorBlockChrome::edgeRect(const EdgeTarget &edge) const {
     QRectF area;
     if (edge.path.isTopLevel()) {
@@ -567,7 +581,12 @@ std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
     // A nested gap: the top of the block now there, or the bottom of the last one of its list.
     const auto &document = *m_editor.m_state->document();
     const bool atEnd = !BlockTree::blockAt(document, *hover);
-    if (atEnd && hover->leafIndex() == 0) return std::nullopt;
+    if (atEnd && hover->leafIndex() == 0) {
+        // The first child of an empty toggle: over the top of its body.
+        const auto body = emptyToggleBody(hover->rootIndex());
+        if (!body || hover->descents().size() != 1) return std::nullopt;
+        return QRectF(body->left(), body->top() - thickness / 2, body->width(), thickness);
+    }
     const BlockPath anchor = atEnd ? hover->withLeafIndex(hover->leafIndex() - 1) : *hover;
     // Across the block's own list: its column, or the toggle's body.
     const auto box = nestedRect(anchor);

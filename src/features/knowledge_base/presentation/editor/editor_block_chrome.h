@@ -93,6 +93,8 @@ private:
     void setHover(int row, const QString &nestedId);
     void hoverAt(QPointF viewPoint);
     QRectF edgeRect(const EdgeTarget &edge) const;
+    // Where an open toggle without children in top-level row `row` shows its empty body.
+    std::optional<QRectF> emptyToggleBody(int row) const;
     void updateDrag(QPointF viewPoint);
     void finishDrag(bool drop);
     std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);

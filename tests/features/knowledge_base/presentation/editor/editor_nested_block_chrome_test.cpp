@@ -220,6 +220,31 @@ TEST_F(NestedBlockChromeTest, AToggleChildGoesIntoAColumnOrBesideASiblingByItsEd
     EXPECT_EQ(shape(), u"toggle{[t3][t2]} [a][t1 b]"_qs);
 }
 
+TEST_F(NestedBlockChromeTest, AnOpenEmptyToggleTakesADroppedBlockAsItsFirstChild) {
+    open({line(u"p"_qs), ToggleBlock::create({}, true, u"toggle"_qs, u"Toggle"_qs), line(u"q"_qs)});
+    // Where the empty body lies, from the first row's line and the layout both are painted from.
+    auto &layout = view->documentLayout();
+    const auto &row = layout.row(1);
+    const auto body = std::find_if(row.decorations.cbegin(), row.decorations.cend(), [](const auto &d) {
+        return d.kind == BlockDecoration::Kind::emptyToggle;
+    });
+    ASSERT_NE(body, row.decorations.cend());
+    const QRectF first = lineOf(u"p"_qs);
+    const QRectF firstBox = layout.row(0).texts.first().rect;
+    const QPointF rowOrigin(first.left() - firstBox.left(),
+                            first.center().y() - firstBox.center().y() + layout.rowTop(1));
+    const QPointF onBody = rowOrigin + body->rect.center();
+    hover(textPoint(u"q"_qs));
+    const QRectF handle = view->chrome().handleRect(2);
+    QTest::mousePress(view, Qt::LeftButton, {}, handle.center().toPoint());
+    moveHeld(handle.center() + QPointF(0, -12));
+    moveHeld(onBody);
+    ASSERT_TRUE(view->chrome().isDragging());
+    EXPECT_EQ(view->state().dropHoverPath(), nested(1, 0, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, onBody.toPoint());
+    EXPECT_EQ(shape(), u"p toggle{q}"_qs);
+}
+
 TEST_F(NestedBlockChromeTest, ANestedAddButtonOpensALineBelowInItsOwnListWithTheCaret) {
     open({columns({{line(u"a"_qs), line(u"b"_qs)}, {line(u"c"_qs)}}), toggle({line(u"t"_qs)})});
     for (const auto &[id, path, expected] :
