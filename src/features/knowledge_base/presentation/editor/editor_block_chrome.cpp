@@ -666,7 +666,9 @@ void EditorBlockChrome::paint(QPainter &painter) {
     for (auto it = m_fadingLines.begin(); it != m_fadingLines.end();) {
         const double opacity = dropLineOpacity(*it);
         const auto line = dropLine(*it);
-        if (opacity <= 0 || !line) {
+        // The line being faded in stays listed from its first frame at 0, so its fade repaints it.
+        const bool active = m_dragging && m_editor.m_state->dropHoverPath() == *it;
+        if (!line || (opacity <= 0 && !active)) {
             it = m_fadingLines.erase(it);
             continue;
         }

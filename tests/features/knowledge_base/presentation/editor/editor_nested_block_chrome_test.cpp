@@ -245,6 +245,34 @@ TEST_F(NestedBlockChromeTest, AnOpenEmptyToggleTakesADroppedBlockAsItsFirstChild
     EXPECT_EQ(shape(), u"p toggle{q}"_qs);
 }
 
+TEST_F(NestedBlockChromeTest, ANestedDropLineRepaintsItselfWhileItFadesIn) {
+    open({line(u"p"_qs), toggle({line(u"t1"_qs), line(u"t2"_qs)}), line(u"q"_qs)});
+    const QPointF aboveT2 = textPoint(u"t2"_qs, -4);
+    const QRect band(0, qRound(lineOf(u"t2"_qs).top()) - 8, view->width(), 8);
+    hover(textPoint(u"p"_qs));
+    const QRectF handle = view->chrome().handleRect(0);
+    QTest::mousePress(view, Qt::LeftButton, {}, handle.center().toPoint());
+    moveHeld(handle.center() + QPointF(0, 12));
+    // Every other fade (the chrome, the first gap's line) has settled when the drag reaches t2.
+    view->repaint();
+    clock.advance(300ms);
+    QTest::qWait(50);
+    view->repaint();
+    moveHeld(aboveT2);
+    ASSERT_EQ(view->state().dropHoverPath(), nested(1, 0, 1));
+    // The first frame draws the line at nothing; from then on its fade alone must ask for frames.
+    view->repaint();
+    view->takeDirtyRegion();
+    clock.advance(60ms);
+    QRegion asked;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        asked += view->takeDirtyRegion();
+        return asked.intersects(band);
+    }));
+    EXPECT_GT(view->chrome().dropLineOpacity(nested(1, 0, 1)), 0.5);
+    QTest::keyClick(view, Qt::Key_Escape);
+}
+
 TEST_F(NestedBlockChromeTest, ANestedAddButtonOpensALineBelowInItsOwnListWithTheCaret) {
     open({columns({{line(u"a"_qs), line(u"b"_qs)}, {line(u"c"_qs)}}), toggle({line(u"t"_qs)})});
     for (const auto &[id, path, expected] :
