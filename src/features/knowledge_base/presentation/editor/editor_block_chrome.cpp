@@ -17,6 +17,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -37,6 +38,26 @@ const QColor kChromeGrey(0x9E, 0x9E, 0x9E);
 constexpr std::chrono::milliseconds kChromeFade{150};
 constexpr std::chrono::milliseconds kDropLineFade{120};
 constexpr double kDraggedOpacity = 0.35;
+
+// The path of block `id` inside top-level block `row`, looked for in that block alone: hovering
+// asks on every move, and a long page holds thousands of other blocks.
+std::optional<BlockPath> pathInRow(const EditorDocument &document, int row, const QString &id) {
+    if (row < 0 || row >= document.blocks().size()) return std::nullopt;
+    QList<BlockStep> steps;
+    const std::function<bool(const BlockPtr &)> search = [&](const BlockPtr &block) {
+        const QList<BlockList> lists = childListsOf(block);
+        for (int list = 0; list < lists.size(); ++list) {
+            for (int index = 0; index < lists[list].size(); ++index) {
+                steps.append({list, index});
+                if (lists[list][index]->id() == id || search(lists[list][index])) return true;
+                steps.removeLast();
+            }
+        }
+        return false;
+    };
+    if (!search(document.blocks().at(row))) return std::nullopt;
+    return BlockPath(row, steps);
+}
 
 } // namespace
 
@@ -111,12 +132,23 @@ std::optional<BlockPath> EditorBlockChrome::nestedAt(QPointF viewPoint) const {
             local.x() >= box.rect.left() - reach && local.x() <= box.rect.right())
             found = box.block->id();
     }
-    return pathOf(found);
+    if (found.isEmpty()) return std::nullopt;
+    return pathInRow(*m_editor.m_state->document(), row, found);
+}
+
+std::optional<BlockPath> EditorBlockChrome::hoveredNestedPath() const {
+    if (m_hoverNested.isEmpty()) return std::nullopt;
+    // Where it was when hovered, unless an edit has moved it since.
+    if (m_hoverNestedAt) {
+        const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), *m_hoverNestedAt);
+        if (block && block->id() == m_hoverNested) return m_hoverNestedAt;
+    }
+    return pathOf(m_hoverNested);
 }
 
 QList<BlockPath> EditorBlockChrome::chromeCandidates() const {
     QList<BlockPath> paths;
-    if (const auto nested = pathOf(m_hoverNested)) paths.append(*nested);
+    if (const auto nested = hoveredNestedPath()) paths.append(*nested);
     if (m_hoverRow >= 0) paths.append(BlockPath(m_hoverRow));
     if (const auto &selected = m_editor.m_state->selectedIndices(); !selected.empty())
         paths.append(BlockPath(*selected.begin()));
@@ -206,14 +238,19 @@ QRectF EditorBlockChrome::handleRectOf(const BlockPath &path) const {
                   m_editor.px(handleHeight(*block)));
 }
 
-void EditorBlockChrome::setHover(int row, const QString &nestedId) {
-    if (row == m_hoverRow && nestedId == m_hoverNested) return;
+void EditorBlockChrome::setHover(int row, const QString &nestedId, std::optional<BlockPath> nestedAt) {
+    if (row == m_hoverRow && nestedId == m_hoverNested) {
+        m_hoverNestedAt = std::move(nestedAt);
+        return;
+    }
+    const auto nestedBefore = hoveredNestedPath();
     const int before = std::exchange(m_hoverRow, row);
-    const QString nestedBefore = std::exchange(m_hoverNested, nestedId);
+    m_hoverNested = nestedId;
+    m_hoverNestedAt = std::move(nestedAt);
     for (int index : {before, row})
         m_editor.markDirty(gutterRect(BlockPath(index)));
-    for (const QString &id : {nestedBefore, nestedId})
-        if (const auto path = pathOf(id)) m_editor.markDirty(gutterRect(*path));
+    for (const auto &path : {nestedBefore, m_hoverNestedAt})
+        if (path) m_editor.markDirty(gutterRect(*path));
 }
 
 void EditorBlockChrome::hoverAt(QPointF viewPoint) {
@@ -224,7 +261,7 @@ void EditorBlockChrome::hoverAt(QPointF viewPoint) {
     // Over a block inside a column or a toggle, that block's chrome shows, not its container's.
     const auto nested = nestedAt(viewPoint);
     const BlockPtr block = nested ? BlockTree::blockAt(*m_editor.m_state->document(), *nested) : nullptr;
-    if (block) return setHover(-1, block->id());
+    if (block) return setHover(-1, block->id(), nested);
     setHover(nearColumn ? row : -1, {});
 }
 

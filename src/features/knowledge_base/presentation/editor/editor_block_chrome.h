@@ -85,12 +85,13 @@ private:
     // The nested block whose row, or the chrome beside it, is under a point.
     std::optional<BlockPath> nestedAt(QPointF viewPoint) const;
     std::optional<BlockPath> pathOf(const QString &id) const;
+    std::optional<BlockPath> hoveredNestedPath() const;
     // The rows whose chrome may take a press now: the hovered ones and the lowest selected one.
     QList<BlockPath> chromeCandidates() const;
     double handleHeight(const EditorBlock &block) const;
     double chromeTop(const BlockPath &path) const;
     double chromeLeft(const BlockPath &path) const;
-    void setHover(int row, const QString &nestedId);
+    void setHover(int row, const QString &nestedId, std::optional<BlockPath> nestedAt = std::nullopt);
     void hoverAt(QPointF viewPoint);
     QRectF edgeRect(const EdgeTarget &edge) const;
     // Where an open toggle without children in top-level row `row` shows its empty body.
@@ -110,6 +111,7 @@ private:
     int m_hoverRow = -1;
     // The hovered block inside a column or a toggle, by id: its own chrome shows instead.
     QString m_hoverNested;
+    std::optional<BlockPath> m_hoverNestedAt;
     // A press on a handle: a drag once the pointer moves, the block menu when released first.
     std::optional<BlockPath> m_pressedHandle;
     QPointF m_pressPoint;
