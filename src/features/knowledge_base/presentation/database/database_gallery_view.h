@@ -7,10 +7,12 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <functional>
 
 class Clock;
+class DragFeedbackOverlay;
 class KnowledgeBloc;
 
 // A database block as a grid of page cards and a last card that adds a row. A press held for
@@ -47,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void environmentChanged() override;
 
 private:
@@ -62,6 +65,8 @@ private:
     std::optional<int> cardAt(QPointF point) const;
     double gridHeight(double width) const;
     std::optional<double> cardExtent() const;
+    QPixmap liftedFeedback(int index) const;
+    void endLift();
 
     KnowledgeBloc &m_knowledge;
     Clock &m_clock;
@@ -76,5 +81,6 @@ private:
     QPointF m_pressPoint;
     QPointF m_dragPoint;
     bool m_lifted = false;
+    QPointer<DragFeedbackOverlay> m_feedback;
     Subscription m_liftTimer;
 };

@@ -9,6 +9,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -215,6 +216,8 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
         m_editor.m_state->startDrag(BlockPath(m_pressedHandle));
         m_dragging = m_editor.m_state->draggingPath().has_value();
         if (!m_dragging) m_pressedHandle = -1;
+        if (m_dragging)
+            m_feedback = DragFeedbackOverlay::show(&m_editor, feedbackCard(), m_grabOffset.toPoint());
     }
     if (m_dragging) {
         updateDrag(point);
@@ -309,6 +312,7 @@ void EditorBlockChrome::openBlockMenu(int index) {
 void EditorBlockChrome::updateDrag(QPointF viewPoint) {
     auto &state = *m_editor.m_state;
     m_pointer = viewPoint;
+    if (m_feedback) m_feedback->moveTo(m_editor.mapToGlobal(viewPoint).toPoint());
     m_edge.reset();
     const auto dragging = state.draggingPath();
     const int row = m_editor.rowAtView(viewPoint);
@@ -368,6 +372,7 @@ void EditorBlockChrome::finishDrag(bool drop) {
     const int row = m_editor.rowAtView(m_pointer);
     m_dragging = false;
     m_pressedHandle = -1;
+    if (m_feedback) m_feedback->finish();
     m_edge.reset();
     m_editor.markAllDirty();
     // The chrome follows the pointer again, wherever the drop left it.
@@ -547,21 +552,27 @@ void EditorBlockChrome::paint(QPainter &painter) {
             QRectF(m_edge->left ? strip.left() : strip.right() - line, strip.top(), line, strip.height()),
             colors.accentBlue);
     }
-    if (m_dragging) {
-        // The card follows the pointer at the offset the handle was grabbed at.
-        const QRectF card(m_pointer - m_grabOffset,
-                          QSizeF(m_editor.px(kFeedbackWidth), m_editor.px(kFeedbackHeight)));
-        painter.setPen(QPen(QColor(255, 255, 255, 30), std::max(1.0, m_editor.px(1))));
-        painter.setBrush(QColor(0x2A, 0x2A, 0x2A));
-        painter.drawRoundedRect(card, m_editor.px(12), m_editor.px(12));
-        const QRectF icon(card.left() + m_editor.px(10), card.top(), m_editor.px(18), card.height());
-        QColor text(Qt::white);
-        text.setAlphaF(0.7);
-        IconFonts::paint(painter, icon, kDragIcon, text, m_editor.px(16));
-        painter.setPen(text);
-        painter.setFont(m_editor.fontFor(m_editor.theme().text.bodySmall));
-        painter.drawText(card.adjusted(m_editor.px(34), 0, -m_editor.px(10), 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, m_editor.m_l10n->knowledgeMovingBlock());
-    }
     painter.restore();
+}
+
+// The dark card that follows the pointer, at the offset the handle was grabbed at.
+QPixmap EditorBlockChrome::feedbackCard() const {
+    const QSizeF size(m_editor.px(kFeedbackWidth), m_editor.px(kFeedbackHeight));
+    QPixmap image = DragFeedbackOverlay::blankImage(&m_editor, size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double pen = std::max(1.0, m_editor.px(1));
+    const QRectF card = QRectF(QPointF(0, 0), size).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    painter.setPen(QPen(QColor(255, 255, 255, 30), pen));
+    painter.setBrush(QColor(0x2A, 0x2A, 0x2A));
+    painter.drawRoundedRect(card, m_editor.px(12), m_editor.px(12));
+    const QRectF icon(card.left() + m_editor.px(10), card.top(), m_editor.px(18), card.height());
+    QColor text(Qt::white);
+    text.setAlphaF(0.7);
+    IconFonts::paint(painter, icon, kDragIcon, text, m_editor.px(16));
+    painter.setPen(text);
+    painter.setFont(m_editor.fontFor(m_editor.theme().text.bodySmall));
+    painter.drawText(card.adjusted(m_editor.px(34), 0, -m_editor.px(10), 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_editor.m_l10n->knowledgeMovingBlock());
+    return image;
 }
