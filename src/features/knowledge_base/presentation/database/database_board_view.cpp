@@ -382,14 +382,20 @@ void DatabaseBoardView::endCardDrag() {
     update();
 }
 
-// The dragged card as it floats: 200 wide, as tall as its place on the board.
+// The dragged card as it floats: 200 wide, as tall as its place on the board or as its title
+// needs at that width, so a long title is not cut.
 QPixmap DatabaseBoardView::cardFeedback(const QString &rowId) const {
     const auto index = DatabaseRowOperations::indexOfRow(*m_block, rowId);
-    const QSizeF size(px(200), cardRect(rowId).height());
+    const QString title = index ? m_block->rows()[*index].cachedTitle() : QString();
+    const double width = px(200);
+    const double textWidth = width - 2 * px(kCardPadding) - px(16);
+    const QRectF wrapped = QFontMetricsF(fontFor(theme().text.bodyMedium))
+                               .boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap,
+                                             title.isEmpty() ? m_texts.enterTitle : title);
+    const QSizeF size(width, std::max(cardRect(rowId).height(), wrapped.height() * 1.05 + 2 * px(10)));
     QPixmap image = DragFeedbackOverlay::blankImage(this, size);
     QPainter painter(&image);
-    paintCard(painter, QRectF(QPointF(0, 0), size), index ? m_block->rows()[*index].cachedTitle() : QString(),
-              false);
+    paintCard(painter, QRectF(QPointF(0, 0), size), title, false);
     return image;
 }
 
