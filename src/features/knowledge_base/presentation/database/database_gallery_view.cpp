@@ -192,16 +192,18 @@ void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
     m_lifted = false;
     m_liftTimer = m_clock.singleShot(std::chrono::milliseconds(kLiftDelayMs), this, [this] {
         if (!m_pressedRowId) return;
-        m_lifted = true;
         for (int i = 0; i < m_cards.size(); ++i) {
             if (m_cards[i].rowId != *m_pressedRowId) continue;
-            // Held by its middle, wherever it was pressed.
-            const QSizeF size = m_rects[i].size();
-            m_feedback = DragFeedbackOverlay::show(
-                this, liftedFeedback(i), QPoint(qRound(size.width() / 2), qRound(size.height() / 2)));
-            m_feedback->setOpacity(0.9);
+            // A copy of the card as it stands, taken before its place fades, held where it was pressed.
+            const QRect card = m_rects[i].toAlignedRect();
+            // Without the window background, so the rounded corners stay clear.
+            QPixmap copy = DragFeedbackOverlay::blankImage(this, card.size());
+            render(&copy, QPoint(), QRegion(card), QWidget::DrawChildren);
+            m_feedback = DragFeedbackOverlay::show(this, copy, (m_dragPoint - card.topLeft()).toPoint());
+            m_feedback->setOpacity(kLiftedOpacity);
             m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
         }
+        m_lifted = true;
         // Escape must reach the view that holds the drag.
         setFocus(Qt::MouseFocusReason);
         update();
@@ -254,25 +256,4 @@ void DatabaseGalleryView::endLift() {
     m_liftTimer = {};
     if (m_feedback) m_feedback->finish();
     update();
-}
-
-// The lifted card as it floats: its size, an accent outline, the title alone.
-QPixmap DatabaseGalleryView::liftedFeedback(int index) const {
-    const auto &c = colors();
-    const QRectF card(QPointF(0, 0), m_rects[index].size());
-    QPixmap image = DragFeedbackOverlay::blankImage(this, card.size());
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double pen = px(1.5);
-    const QRectF outline = card.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
-    painter.setPen(QPen(c.accentBlue, pen));
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(outline, px(12), px(12));
-    const QFont titleFont = fontFor(theme().text.bodyMedium.withWeight(600));
-    painter.setFont(titleFont);
-    painter.setPen(c.textPrimary);
-    painter.drawText(
-        card.adjusted(px(12), 0, -px(12), 0), Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetricsF(titleFont).elidedText(m_cards[index].title, Qt::ElideRight, card.width() - px(24)));
-    return image;
 }

@@ -22,6 +22,8 @@ class DatabaseGalleryView final : public KitWidget {
     Q_OBJECT
 public:
     static constexpr int kLiftDelayMs = 500;
+    // The lifted copy that follows the pointer.
+    static constexpr double kLiftedOpacity = 0.95;
     struct Callbacks {
         std::function<void(const QString &rowId)> openRow;
         std::function<void()> addRow;
@@ -65,7 +67,6 @@ private:
     std::optional<int> cardAt(QPointF point) const;
     double gridHeight(double width) const;
     std::optional<double> cardExtent() const;
-    QPixmap liftedFeedback(int index) const;
     void endLift();
 
     KnowledgeBloc &m_knowledge;

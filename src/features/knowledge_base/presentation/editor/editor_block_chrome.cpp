@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 
+#include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
@@ -216,8 +217,11 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
         m_editor.m_state->startDrag(BlockPath(m_pressedHandle));
         m_dragging = m_editor.m_state->draggingPath().has_value();
         if (!m_dragging) m_pressedHandle = -1;
-        if (m_dragging)
-            m_feedback = DragFeedbackOverlay::show(&m_editor, feedbackCard(), m_grabOffset.toPoint());
+        if (m_dragging) {
+            const double room = feedbackShadowRoom();
+            m_feedback = DragFeedbackOverlay::show(&m_editor, feedbackCard(),
+                                                   (m_grabOffset + QPointF(room, room)).toPoint());
+        }
     }
     if (m_dragging) {
         updateDrag(point);
@@ -555,14 +559,16 @@ void EditorBlockChrome::paint(QPainter &painter) {
     painter.restore();
 }
 
-// The dark card that follows the pointer, at the offset the handle was grabbed at.
+// The dark card that follows the pointer, with room around it for its drop shadow.
 QPixmap EditorBlockChrome::feedbackCard() const {
     const QSizeF size(m_editor.px(kFeedbackWidth), m_editor.px(kFeedbackHeight));
-    QPixmap image = DragFeedbackOverlay::blankImage(&m_editor, size);
+    const double room = feedbackShadowRoom();
+    QPixmap image = DragFeedbackOverlay::blankImage(&m_editor, size + QSizeF(2 * room, 2 * room));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const double pen = std::max(1.0, m_editor.px(1));
-    const QRectF card = QRectF(QPointF(0, 0), size).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    const QRectF card = QRectF(QPointF(room, room), size).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    AppShadows::paint(painter, card, m_editor.px(12), AppShadows::lifted(1.0));
     painter.setPen(QPen(QColor(255, 255, 255, 30), pen));
     painter.setBrush(QColor(0x2A, 0x2A, 0x2A));
     painter.drawRoundedRect(card, m_editor.px(12), m_editor.px(12));
@@ -575,4 +581,11 @@ QPixmap EditorBlockChrome::feedbackCard() const {
     painter.drawText(card.adjusted(m_editor.px(34), 0, -m_editor.px(10), 0), Qt::AlignLeft | Qt::AlignVCenter,
                      m_editor.m_l10n->knowledgeMovingBlock());
     return image;
+}
+
+double EditorBlockChrome::feedbackShadowRoom() {
+    double room = 0;
+    for (const auto &shadow : AppShadows::lifted(1.0))
+        room = std::max(room, AppShadows::extent(shadow));
+    return std::ceil(room);
 }

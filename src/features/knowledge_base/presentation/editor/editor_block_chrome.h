@@ -84,6 +84,7 @@ private:
     void updateDrag(QPointF viewPoint);
     void finishDrag(bool drop);
     QPixmap feedbackCard() const;
+    static double feedbackShadowRoom();
     std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);
     void updateDividerDrag(QPointF viewPoint);
     void finishDividerDrag(bool keep);

@@ -98,7 +98,7 @@ TEST(DatabaseDragFeedbackTest, BoardCardsFloatAtTheirGrabOffsetUntilDroppedOrCan
     }
 }
 
-TEST(DatabaseDragFeedbackTest, ALiftedGalleryCardFloatsByItsMiddleUntilDroppedOrCancelled) {
+TEST(DatabaseDragFeedbackTest, ALiftedGalleryCardFloatsAsACopyUntilDroppedOrCancelled) {
     DatabaseBlockRig rig;
     auto &widget = rig.show(db_test::block(db_test::rows({"A", "B", "C"}), {feedbackTitleColumn()},
                                            {DbView(DbViewType::gallery, QStringLiteral("g"))}),
@@ -114,13 +114,15 @@ TEST(DatabaseDragFeedbackTest, ALiftedGalleryCardFloatsByItsMiddleUntilDroppedOr
         rig.clock.advance(std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs));
         auto *lifted = shownDragFeedback(gallery);
         ASSERT_TRUE(lifted);
-        EXPECT_EQ(lifted->size(), QSize(int(std::ceil(first.width())), int(std::ceil(first.height()))));
+        // A copy of the card, held where it was pressed.
+        const QRect card = first.toAlignedRect();
+        EXPECT_EQ(lifted->size(), card.size());
+        EXPECT_EQ(lifted->hotSpot(), press - card.topLeft());
         EXPECT_EQ(lifted->globalHotSpot(), gallery->mapToGlobal(press));
+        EXPECT_EQ(lifted->opacity(), DatabaseGalleryView::kLiftedOpacity);
         const QPoint onThird = gallery->cardRect(2).center().toPoint();
         sendDragMove(gallery, onThird);
         EXPECT_EQ(lifted->globalHotSpot(), gallery->mapToGlobal(onThird));
-        const QSize half = (first.size() / 2).toSize();
-        EXPECT_EQ(lifted->hotSpot(), QPoint(half.width(), half.height()));
         if (cancel) {
             QTest::keyClick(gallery, Qt::Key_Escape);
             EXPECT_FALSE(shownDragFeedback(gallery));

@@ -118,14 +118,15 @@ TEST_F(EditorBlockChromeTest, TheMovingCardFloatsOnTheOverlayAtTheGrabOffsetUnti
         moveTo(second);
         QPointer<DragFeedbackOverlay> card = shownDragFeedback(&view);
         ASSERT_TRUE(card);
-        EXPECT_EQ(card->size(), QSize(220, 40));
+        EXPECT_GE(card->width(), 220) << "the card and room for its shadow";
         for (const QPointF at : {second, QPointF(5, 5), third}) {
             moveTo(at);
             EXPECT_EQ(card->globalHotSpot(), view.mapToGlobal(at).toPoint());
         }
         // Drawn dark over the page, where the view no longer paints it.
-        const QPoint inCard = card->geometry().center() + QPoint(card->width() / 2 - 4, 0);
-        const QColor seen = view.grab().toImage().pixelColor(card->parentWidget()->mapTo(&view, inCard));
+        // Right of the grip, past the text, on the card.
+        const QPoint onCard = view.mapFromGlobal(card->globalHotSpot() + QPoint(150, 0));
+        const QColor seen = view.grab().toImage().pixelColor(onCard);
         EXPECT_LT(seen.lightness(), 80);
         if (cancel) {
             QTest::keyClick(&view, Qt::Key_Escape);
