@@ -1,5 +1,6 @@
 // Gallery scenes of the database block: the table (desktop and compact with its action bar),
-// board, gallery and timeline, and the column menu, options editor, view menu and date picker.
+// board, gallery and timeline, a drag in each of the first three, and the column menu, options
+// editor, view menu and date picker.
 #include "gallery.h"
 
 #include "core/clock/manual_clock.h"
@@ -14,6 +15,8 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
+#include "features/knowledge_base/presentation/database/database_board_view.h"
+#include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/db_overlay_dialogs.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
@@ -130,6 +133,13 @@ Gallery::Scene viewScene(const char *name, QSize size, DbViewType view,
             }};
 }
 
+// The pointer as a user moves it over a view: `buttons` held, or none for a hover.
+void dbPointer(QWidget *view, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
 // The block inside a knowledge page, as the editor lays it out.
 void editorScene(UiScope &scope) {
     dbWorld().reset();
@@ -171,8 +181,44 @@ const bool kDatabaseBlockScenesRegistered = Gallery::addScenes({
                                     Qt::LeftButton, Qt::NoModifier);
                   QApplication::sendEvent(table, &press);
               }),
+    viewScene("database-table-drag", {1100, 420}, DbViewType::table,
+              [](UiScope &, DatabaseBlockWidget &widget) {
+                  // The first row held by its handle and brought down between the third and fourth.
+                  auto *table = widget.tableView();
+                  dbPointer(table, QEvent::MouseMove, table->cellRectOf(0, 0).center(), Qt::NoButton);
+                  const QPointF handle = table->handleRectOf(0).center();
+                  dbPointer(table, QEvent::MouseButtonPress, handle, Qt::LeftButton);
+                  const QPointF to(handle.x(), table->cellRectOf(2, 0).bottom() + 6);
+                  dbPointer(table, QEvent::MouseMove, (handle + to) / 2, Qt::LeftButton);
+                  dbPointer(table, QEvent::MouseMove, to, Qt::LeftButton);
+              }),
     viewScene("database-board", {1000, 460}, DbViewType::board),
+    viewScene("database-board-drag", {1000, 460}, DbViewType::board,
+              [](UiScope &, DatabaseBlockWidget &widget) {
+                  // A card of the first group carried over the last group's cards.
+                  auto *board = qobject_cast<DatabaseBoardView *>(widget.view());
+                  if (!board || board->columns().size() < 3) return;
+                  const QRectF card = board->cardRect(QStringLiteral("r1"));
+                  const QPointF grab = card.topLeft() + QPointF(40, 14);
+                  dbPointer(board, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+                  const QRectF done = board->columns()[2].rect;
+                  const QPointF to = board->scrolled(QPointF(done.left() + 50, done.top() + 40));
+                  dbPointer(board, QEvent::MouseMove, (grab + to) / 2, Qt::LeftButton);
+                  dbPointer(board, QEvent::MouseMove, to, Qt::LeftButton);
+              }),
     viewScene("database-gallery", {900, 420}, DbViewType::gallery),
+    viewScene("database-gallery-drag", {900, 420}, DbViewType::gallery,
+              [](UiScope &scope, DatabaseBlockWidget &widget) {
+                  // The first card held until it lifts, then carried onto the third.
+                  auto *gallery = qobject_cast<DatabaseGalleryView *>(widget.view());
+                  if (!gallery) return;
+                  const QPointF press = gallery->cardRect(0).center();
+                  dbPointer(gallery, QEvent::MouseButtonPress, press, Qt::LeftButton);
+                  Gallery::advance(&scope, std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs + 20));
+                  const QPointF to = gallery->cardRect(2).center() + QPointF(20, 16);
+                  dbPointer(gallery, QEvent::MouseMove, (press + to) / 2, Qt::LeftButton);
+                  dbPointer(gallery, QEvent::MouseMove, to, Qt::LeftButton);
+              }),
     viewScene("database-timeline", {1100, 380}, DbViewType::timeline),
     viewScene(
         "database-column-menu", {800, 600}, DbViewType::table,

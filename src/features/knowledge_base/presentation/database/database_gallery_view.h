@@ -7,10 +7,12 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <functional>
 
 class Clock;
+class DragFeedbackOverlay;
 class KnowledgeBloc;
 
 // A database block as a grid of page cards and a last card that adds a row. A press held for
@@ -20,6 +22,8 @@ class DatabaseGalleryView final : public KitWidget {
     Q_OBJECT
 public:
     static constexpr int kLiftDelayMs = 500;
+    // The lifted copy that follows the pointer.
+    static constexpr double kLiftedOpacity = 0.95;
     struct Callbacks {
         std::function<void(const QString &rowId)> openRow;
         std::function<void()> addRow;
@@ -47,6 +51,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void environmentChanged() override;
 
 private:
@@ -62,6 +67,7 @@ private:
     std::optional<int> cardAt(QPointF point) const;
     double gridHeight(double width) const;
     std::optional<double> cardExtent() const;
+    void endLift();
 
     KnowledgeBloc &m_knowledge;
     Clock &m_clock;
@@ -76,5 +82,6 @@ private:
     QPointF m_pressPoint;
     QPointF m_dragPoint;
     bool m_lifted = false;
+    QPointer<DragFeedbackOverlay> m_feedback;
     Subscription m_liftTimer;
 };

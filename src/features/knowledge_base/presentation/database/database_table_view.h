@@ -16,6 +16,7 @@
 // text editor (the cell being typed in). Rows and columns leave by id, never by index, so a
 // report that arrives after the block changed still names the right row.
 class AnimationController;
+class DragFeedbackOverlay;
 
 class DatabaseTableView final : public KitWidget {
     Q_OBJECT
@@ -101,6 +102,8 @@ private:
     void paintActionBar(QPainter &painter) const;
     double gutterOpacity() const;
     void setHoveredRow(std::optional<QString> rowId);
+    QPixmap rowFeedback(const QString &rowId) const;
+    void endRowDrag();
 
     DatabaseTexts m_texts;
     Callbacks m_callbacks;
@@ -117,6 +120,7 @@ private:
     std::optional<QString> m_draggedRowId;
     std::optional<int> m_dropIndex;
     double m_dragY = 0;
+    QPointer<DragFeedbackOverlay> m_feedback;
     std::optional<QString> m_resizingColumnId;
     double m_resizeLastX = 0;
     bool m_pressedOnHandle = false;

@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 
+#include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
@@ -9,6 +10,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -342,6 +344,11 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
         m_editor.m_state->startDrag(*m_pressedHandle);
         m_dragging = m_editor.m_state->draggingPath().has_value();
         if (!m_dragging) m_pressedHandle.reset();
+        if (m_dragging) {
+            const double room = feedbackShadowRoom();
+            m_feedback = DragFeedbackOverlay::show(&m_editor, feedbackCard(),
+                                                   (m_grabOffset + QPointF(room, room)).toPoint());
+        }
     }
     if (m_dragging) {
         updateDrag(point);
@@ -440,6 +447,7 @@ void EditorBlockChrome::openBlockMenu(const BlockPath &path) {
 void EditorBlockChrome::updateDrag(QPointF viewPoint) {
     auto &state = *m_editor.m_state;
     m_pointer = viewPoint;
+    if (m_feedback) m_feedback->moveTo(m_editor.mapToGlobal(viewPoint).toPoint());
     m_edge.reset();
     const auto dragging = state.draggingPath();
     const int row = m_editor.rowAtView(viewPoint);
@@ -516,6 +524,7 @@ void EditorBlockChrome::finishDrag(bool drop) {
     const int row = m_editor.rowAtView(m_pointer);
     m_dragging = false;
     m_pressedHandle.reset();
+    if (m_feedback) m_feedback->finish();
     m_edge.reset();
     m_editor.markAllDirty();
     if (!drop || !dragging) {
@@ -724,21 +733,36 @@ void EditorBlockChrome::paint(QPainter &painter) {
             QRectF(m_edge->left ? strip.left() : strip.right() - line, strip.top(), line, strip.height()),
             colors.accentBlue);
     }
-    if (m_dragging) {
-        // The card follows the pointer at the offset the handle was grabbed at.
-        const QRectF card(m_pointer - m_grabOffset,
-                          QSizeF(m_editor.px(kFeedbackWidth), m_editor.px(kFeedbackHeight)));
-        painter.setPen(QPen(QColor(255, 255, 255, 30), std::max(1.0, m_editor.px(1))));
-        painter.setBrush(QColor(0x2A, 0x2A, 0x2A));
-        painter.drawRoundedRect(card, m_editor.px(12), m_editor.px(12));
-        const QRectF icon(card.left() + m_editor.px(10), card.top(), m_editor.px(18), card.height());
-        QColor text(Qt::white);
-        text.setAlphaF(0.7);
-        IconFonts::paint(painter, icon, kDragIcon, text, m_editor.px(16));
-        painter.setPen(text);
-        painter.setFont(m_editor.fontFor(m_editor.theme().text.bodySmall));
-        painter.drawText(card.adjusted(m_editor.px(34), 0, -m_editor.px(10), 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, m_editor.m_l10n->knowledgeMovingBlock());
-    }
     painter.restore();
+}
+
+// The dark card that follows the pointer, with room around it for its drop shadow.
+QPixmap EditorBlockChrome::feedbackCard() const {
+    const QSizeF size(m_editor.px(kFeedbackWidth), m_editor.px(kFeedbackHeight));
+    const double room = feedbackShadowRoom();
+    QPixmap image = DragFeedbackOverlay::blankImage(&m_editor, size + QSizeF(2 * room, 2 * room));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double pen = std::max(1.0, m_editor.px(1));
+    const QRectF card = QRectF(QPointF(room, room), size).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    AppShadows::paint(painter, card, m_editor.px(12), AppShadows::lifted(1.0));
+    painter.setPen(QPen(QColor(255, 255, 255, 30), pen));
+    painter.setBrush(QColor(0x2A, 0x2A, 0x2A));
+    painter.drawRoundedRect(card, m_editor.px(12), m_editor.px(12));
+    const QRectF icon(card.left() + m_editor.px(10), card.top(), m_editor.px(18), card.height());
+    QColor text(Qt::white);
+    text.setAlphaF(0.7);
+    IconFonts::paint(painter, icon, kDragIcon, text, m_editor.px(16));
+    painter.setPen(text);
+    painter.setFont(m_editor.fontFor(m_editor.theme().text.bodySmall));
+    painter.drawText(card.adjusted(m_editor.px(34), 0, -m_editor.px(10), 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_editor.m_l10n->knowledgeMovingBlock());
+    return image;
+}
+
+double EditorBlockChrome::feedbackShadowRoom() {
+    double room = 0;
+    for (const auto &shadow : AppShadows::lifted(1.0))
+        room = std::max(room, AppShadows::extent(shadow));
+    return std::ceil(room);
 }

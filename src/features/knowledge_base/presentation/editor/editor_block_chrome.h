@@ -8,10 +8,13 @@
 #include <QRectF>
 
 #include <QHash>
+#include <QPixmap>
+#include <QPointer>
 #include <QSet>
 
 #include <optional>
 
+class DragFeedbackOverlay;
 class KnowledgeBlockEditorView;
 class QKeyEvent;
 class QMouseEvent;
@@ -20,7 +23,8 @@ class QPainter;
 // What stands beside the blocks on wide windows and what moves them: the add button and drag
 // handle of the hovered row, the block menu, dragging blocks (the dark "Moving block..." card,
 // the drop line, the column edge strips) and dragging the dividers between columns. Painted by
-// the editor view over its rows, from the same layout; no widgets.
+// the editor view over its rows, from the same layout; only the card floats on the window's
+// overlay layer.
 class EditorBlockChrome {
 public:
     explicit EditorBlockChrome(KnowledgeBlockEditorView &editor);
@@ -98,6 +102,8 @@ private:
     std::optional<QRectF> emptyToggleBody(int row) const;
     void updateDrag(QPointF viewPoint);
     void finishDrag(bool drop);
+    QPixmap feedbackCard() const;
+    static double feedbackShadowRoom();
     std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);
     void updateDividerDrag(QPointF viewPoint);
     void finishDividerDrag(bool keep);
@@ -118,6 +124,7 @@ private:
     bool m_dragging = false;
     QPointF m_grabOffset;
     QPointF m_pointer;
+    QPointer<DragFeedbackOverlay> m_feedback;
     std::optional<EdgeTarget> m_edge;
     std::optional<DividerDrag> m_divider;
     std::optional<std::pair<QString, int>> m_hoverDivider;

@@ -108,6 +108,8 @@ TEST(DbOverlayDialogsTest, EnterCreatesAnOptionAndTheRussianRowQuotesWithGuillem
     EXPECT_EQ(reports[0].second, (QStringList{"todo", reports[0].first.options()[2].id()}));
     EXPECT_TRUE(rig.dialogOpen()) << "multiple choice stays open";
     EXPECT_EQ(DatabaseTexts::english().createOption("x"), QStringLiteral("Create \"x\""));
+    // A query that looks like a placeholder is shown as typed.
+    EXPECT_EQ(DatabaseTexts::russian().createOption("%1 %2"), QStringLiteral("Создать «%1 %2»"));
 }
 
 TEST(DbOverlayDialogsTest, TheDatePickerRefusesDaysPastItsLastDay) {
