@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,8 @@ constexpr double kTextSize = 16;
 constexpr double kLineHeight = 1.4;
 constexpr double kBelow = 12;
 constexpr double kDragThreshold = 4;
+constexpr double kCaretHeight = 16;
+constexpr double kWheelStep = 48;
 
 bool isRussianTable(const KitWidget &widget) {
     return widget.l10n()->localeName() == QLatin1String("ru");
@@ -116,8 +119,60 @@ void SimpleTableView::relayout() {
     const bool grew = !qFuzzyCompare(g.total + 1, m_geometry.total + 1);
     m_geometry = g;
     if (grew) updateGeometry();
+    m_scrollX = std::clamp(m_scrollX, 0.0, maxScrollX());
     placeEditor();
     update();
+}
+
+double SimpleTableView::maxScrollX() const {
+    if (m_geometry.columnLefts.isEmpty()) return 0;
+    const double content = m_geometry.columnLefts.last() + (isWide() ? px(kBarGap + kBar) : 0);
+    return std::max(0.0, content - width());
+}
+
+void SimpleTableView::setScrollX(double x) {
+    x = std::clamp(x, 0.0, maxScrollX());
+    if (qFuzzyCompare(x + 1, m_scrollX + 1)) return;
+    m_scrollX = x;
+    placeEditor();
+    update();
+}
+
+void SimpleTableView::revealX(double left, double right) {
+    double x = m_scrollX;
+    if (right - left >= width() || left < 0) {
+        x += left;
+    } else if (right > width()) {
+        x += right - width();
+    }
+    setScrollX(x);
+}
+
+void SimpleTableView::revealCaret() {
+    if (m_applying || !m_editor || !m_field || !m_field->isVisible()) return;
+    const QRect caret = m_editor->cursorRect();
+    const double x = m_editor->viewport()->mapTo(this, caret.topLeft()).x();
+    // A little of the text around the caret comes along, as far as the cell's padding.
+    revealX(x - px(kCellPadX), x + px(kCellPadX));
+}
+
+void SimpleTableView::wheelEvent(QWheelEvent *event) {
+    // Only sideways turns are the table's; upright ones scroll the page around it.
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    double sideways = 0;
+    if (!event->pixelDelta().isNull()) {
+        const QPoint d = event->pixelDelta();
+        sideways = d.x() != 0 ? d.x() : (shift ? d.y() : 0);
+    } else {
+        const QPoint d = event->angleDelta();
+        sideways = (d.x() != 0 ? d.x() : (shift ? d.y() : 0)) / 120.0 * px(kWheelStep);
+    }
+    if (sideways == 0 || maxScrollX() <= 0) {
+        event->ignore();
+        return;
+    }
+    setScrollX(m_scrollX - sideways);
+    event->accept();
 }
 
 int SimpleTableView::heightForWidth(int) const {
@@ -137,46 +192,58 @@ void SimpleTableView::resizeEvent(QResizeEvent *event) {
 void SimpleTableView::environmentChanged() {
     KitWidget::environmentChanged();
     m_measured.clear();
+    for (const auto &field : m_fields) {
+        if (!field) continue;
+        QPalette palette = field->editor()->palette();
+        palette.setColor(QPalette::Text, colors().textPrimary);
+        field->editor()->setPalette(palette);
+        auto caret = field->caret()->options();
+        caret.color = colors().textPrimary;
+        field->caret()->setOptions(caret);
+    }
     relayout();
 }
 
 QRectF SimpleTableView::cellRect(Cell cell) const {
     if (!m_state.contains(cell)) return {};
     const auto &g = m_geometry;
-    return QRectF(QPointF(g.columnLefts[cell.column], g.rowTops[cell.row]),
-                  QPointF(g.columnLefts[cell.column + 1], g.rowTops[cell.row + 1]));
+    return QRectF(QPointF(g.columnLefts[cell.column] - m_scrollX, g.rowTops[cell.row]),
+                  QPointF(g.columnLefts[cell.column + 1] - m_scrollX, g.rowTops[cell.row + 1]));
 }
 
 QRectF SimpleTableView::rowHandleRect(int row) const {
     if (!isWide() || row < 0 || row >= m_state.rowCount()) return {};
-    return QRectF(0, m_geometry.rowTops[row], px(kHandle),
+    return QRectF(-m_scrollX, m_geometry.rowTops[row], px(kHandle),
                   m_geometry.rowTops[row + 1] - m_geometry.rowTops[row]);
 }
 
 QRectF SimpleTableView::columnHandleRect(int column) const {
     if (!isWide() || column < 0 || column >= m_state.columnCount()) return {};
-    return QRectF(m_geometry.columnLefts[column], px(kDeleteBox),
+    return QRectF(m_geometry.columnLefts[column] - m_scrollX, px(kDeleteBox),
                   m_geometry.columnLefts[column + 1] - m_geometry.columnLefts[column], px(kHandle));
 }
 
 QRectF SimpleTableView::addRowBarRect() const {
     if (!isWide()) return {};
-    return QRectF(0, m_geometry.rowTops.last() + px(kBarGap), m_geometry.columnLefts.last(), px(kBar));
+    return QRectF(-m_scrollX, m_geometry.rowTops.last() + px(kBarGap), m_geometry.columnLefts.last(),
+                  px(kBar));
 }
 
 QRectF SimpleTableView::addColumnBarRect() const {
     if (!isWide()) return {};
-    return QRectF(m_geometry.columnLefts.last() + px(kBarGap), m_geometry.tableTop, px(kBar),
+    return QRectF(m_geometry.columnLefts.last() + px(kBarGap) - m_scrollX, m_geometry.tableTop, px(kBar),
                   px(44) * m_state.rowCount());
 }
 
 QRectF SimpleTableView::deleteButtonRect() const {
+    // Above the scrolling lines, so it stays put while they scroll.
     const double right = std::min<double>(width(), m_geometry.columnLefts.last() + px(kBarGap + kBar));
     return QRectF(right - px(kDeleteBox), 0, px(kDeleteBox), px(kDeleteBox));
 }
 
 std::optional<SimpleTableView::Cell> SimpleTableView::cellAt(QPointF p) const {
     const auto &g = m_geometry;
+    p.rx() += m_scrollX;
     if (g.columnLefts.size() < 2 || g.rowTops.size() < 2) return std::nullopt;
     if (p.x() < g.columnLefts.first() || p.x() >= g.columnLefts.last() || p.y() < g.rowTops.first() ||
         p.y() >= g.rowTops.last())
@@ -239,53 +306,75 @@ void SimpleTableView::setBlock(std::shared_ptr<const TableBlock> block) {
     relayout();
 }
 
+void SimpleTableView::useField(bool header) {
+    auto &field = m_fields[header ? 1 : 0];
+    if (!field) {
+        auto *edit = new QPlainTextEdit;
+        edit->setFrameShape(QFrame::NoFrame);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setTabChangesFocus(false);
+        edit->document()->setDocumentMargin(0);
+        edit->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
+        edit->installEventFilter(this);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
+            if (edit == m_editor) onEditorText();
+        });
+        connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this, edit] {
+            if (edit != m_editor) return;
+            revealCaret();
+            update();
+        });
+        // The field sets the glyphs the painted cell drew; the caret is the application's.
+        const TextStyle style = theme()
+                                    .text.bodyLarge.withSize(kTextSize)
+                                    .withWeight(header ? 600 : 400)
+                                    .withColor(colors().textPrimary);
+        field = new SqueezeCaretField(
+            edit, {.style = style, .caretColor = colors().textPrimary, .caretHeight = kCaretHeight}, this);
+        field->hide();
+    }
+    QPalette palette = field->editor()->palette();
+    palette.setColor(QPalette::Text, colors().textPrimary);
+    field->editor()->setPalette(palette);
+    m_field = field;
+    m_editor = static_cast<QPlainTextEdit *>(field->editor());
+}
+
 void SimpleTableView::focusCell(Cell cell) {
     if (!m_state.contains(cell)) return;
-    if (!m_editor) {
-        m_editor = new QPlainTextEdit(this);
-        m_editor->setFrameShape(QFrame::NoFrame);
-        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_editor->document()->setDocumentMargin(0);
-        m_editor->installEventFilter(this);
-        connect(m_editor, &QPlainTextEdit::textChanged, this, &SimpleTableView::onEditorText);
-        connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { update(); });
-    }
+    QPointer<SqueezeCaretField> previous = m_field;
     m_edited = cell;
-    // The application's style sheet sets the fonts of text fields, so the cell's own font goes in
-    // a rule too; the field then draws the glyphs the painted cell drew.
-    const QFont font = cellFont(m_state.isHeader(cell.row, cell.column));
-    m_editor->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; "
-                       "color: %1; font-family: \"%2\"; font-size: %3px; font-weight: %4; }")
-            .arg(colors().textPrimary.name(), font.family())
-            .arg(font.pixelSize())
-            .arg(font.weight()));
-    m_editor->setFont(font);
     m_applying = true;
+    useField(m_state.isHeader(cell.row, cell.column));
     m_editor->setPlainText(m_state.text(cell.row, cell.column));
-    m_applying = false;
     m_editor->moveCursor(QTextCursor::End);
+    m_applying = false;
     placeEditor();
-    m_editor->show();
+    m_field->show();
     m_editor->setFocus(Qt::OtherFocusReason);
+    // The other font's field hides only once the focus has left it.
+    if (previous && previous != m_field) previous->hide();
+    // The row handle comes along with the first column.
+    const QRectF rect = cellRect(cell);
+    revealX(rect.left() - (cell.column == 0 ? m_geometry.tableLeft : 0), rect.right());
+    revealCaret();
     update();
 }
 
 void SimpleTableView::closeEditor() {
     m_edited.reset();
-    if (m_editor) {
-        m_editor->hide();
-    }
+    if (m_field) m_field->hide();
 }
 
 void SimpleTableView::placeEditor() {
-    if (!m_editor || !m_edited || !m_state.contains(*m_edited)) return;
+    if (!m_field || !m_edited || !m_state.contains(*m_edited)) return;
     const QRectF cell = cellRect(*m_edited);
-    m_editor->setGeometry(cell.adjusted(px(kCellPadX),
-                                        px(kCellPadY) + px(kTextSize * (kLineHeight - 1) / 2) - px(2),
-                                        -px(kCellPadX), -px(kCellPadY) + px(2))
-                              .toRect());
+    m_field->setGeometry(cell.adjusted(px(kCellPadX),
+                                       px(kCellPadY) + px(kTextSize * (kLineHeight - 1) / 2) - px(2),
+                                       -px(kCellPadX), -px(kCellPadY) + px(2))
+                             .toRect());
 }
 
 void SimpleTableView::onEditorText() {
@@ -353,7 +442,7 @@ void SimpleTableView::mouseMoveEvent(QMouseEvent *event) {
         }
         m_press->last = p;
         // Axis-locked: only the coordinate along the line's axis picks the target.
-        const QPointF probe = m_press->axis == Axis::row ? QPointF(px(kHandle) / 2, p.y())
+        const QPointF probe = m_press->axis == Axis::row ? QPointF(px(kHandle) / 2 - m_scrollX, p.y())
                                                          : QPointF(p.x(), px(kDeleteBox) + px(kHandle) / 2);
         const auto target = m_press->axis == Axis::row ? rowHandleAt(probe) : columnHandleAt(probe);
         m_dropTarget = target && *target != m_press->index ? target : std::nullopt;
@@ -530,8 +619,8 @@ void SimpleTableView::paintEvent(QPaintEvent *event) {
     const auto &g = m_geometry;
     const QColor line = withAlpha(c.separator(), c.separator().alphaF() * 0.6);
     const double hair = std::max(px(1), 1.0 / devicePixelRatioF());
-    const QRectF tableRect(QPointF(g.columnLefts.first(), g.rowTops.first()),
-                           QPointF(g.columnLefts.last(), g.rowTops.last()));
+    const QRectF tableRect(QPointF(g.columnLefts.first() - m_scrollX, g.rowTops.first()),
+                           QPointF(g.columnLefts.last() - m_scrollX, g.rowTops.last()));
     const QColor headerFill = faded(c.surfaceSecondary(), FadeLevel::tint);
     for (int r = 0; r < m_state.rowCount(); ++r) {
         for (int col = 0; col < m_state.columnCount(); ++col) {
@@ -553,8 +642,9 @@ void SimpleTableView::paintEvent(QPaintEvent *event) {
     painter.fillRect(QRectF(tableRect.left(), snap(tableRect.top()), tableRect.width(), hair), line);
     painter.fillRect(QRectF(snap(tableRect.left()), tableRect.top(), hair, tableRect.height()), line);
     for (int col = 0; col < m_state.columnCount(); ++col) {
-        painter.fillRect(
-            QRectF(snap(g.columnLefts[col + 1]) - hair, tableRect.top(), hair, tableRect.height()), line);
+        painter.fillRect(QRectF(snap(g.columnLefts[col + 1] - m_scrollX) - hair, tableRect.top(), hair,
+                                tableRect.height()),
+                         line);
     }
     for (int r = 0; r < m_state.rowCount(); ++r) {
         painter.fillRect(QRectF(tableRect.left(), snap(g.rowTops[r + 1]) - hair, tableRect.width(), hair),

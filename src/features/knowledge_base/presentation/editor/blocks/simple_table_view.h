@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_state.h"
 #include "shared/widgets/kit_widget.h"
+#include "shared/widgets/squeeze_caret_field.h"
 
 #include <QHash>
 #include <QPointer>
@@ -15,7 +16,9 @@
 // A simple table painted from one cached layout; only the cell being edited is a widget. On
 // windows 800 px and wider, handles beside each row and above each column open the line menu,
 // drag lines to new places and resize columns; the add bars and the delete button appear while
-// the pointer is over the table and keep their room while hidden.
+// the pointer is over the table and keep their room while hidden. A table wider than the block
+// scrolls sideways under the fixed delete button: sideways wheel, Shift with the wheel, and the
+// edited cell and its caret kept in view.
 class SimpleTableView final : public KitWidget {
     Q_OBJECT
 public:
@@ -41,8 +44,15 @@ public:
     void focusCell(Cell cell);
     std::optional<Cell> editedCell() const { return m_edited; }
     QPlainTextEdit *cellEditor() const { return m_editor; }
+    SqueezeCaretField *cellField() const { return m_field; }
 
-    // Layout, in this widget's coordinates.
+    // The sideways scroll of the lines, in this widget's pixels: 0 up to the part of the lines
+    // that does not fit the block's width.
+    double scrollX() const { return m_scrollX; }
+    double maxScrollX() const;
+    void setScrollX(double x);
+
+    // Layout, in this widget's coordinates (scrolled).
     QRectF cellRect(Cell cell) const;
     QRectF rowHandleRect(int row) const;
     QRectF columnHandleRect(int column) const;
@@ -81,6 +91,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -107,11 +118,20 @@ private:
     void placeEditor();
     void closeEditor();
     void onEditorText();
+    void useField(bool header);
+    // Scrolls the least that shows the span [left, right) of this widget's x, its left edge
+    // first when it is wider than the block.
+    void revealX(double left, double right);
+    void revealCaret();
 
     SimpleTableState m_state;
     Geometry m_geometry;
     mutable QHash<QString, double> m_measured;
+    // One field per cell font, made when first needed; the other one stays hidden.
+    QPointer<SqueezeCaretField> m_fields[2];
+    QPointer<SqueezeCaretField> m_field;
     QPointer<QPlainTextEdit> m_editor;
+    double m_scrollX = 0;
     std::optional<Cell> m_edited;
     bool m_applying = false;
 
