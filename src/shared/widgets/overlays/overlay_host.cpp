@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 void OverlayEntry::place() {
     if (parentWidget()) setGeometry(placement(parentWidget()->size()));
 }
@@ -40,8 +42,24 @@ void OverlayHost::insert(OverlayEntry *entry) {
     entry->place();
     entry->show();
     entry->raise();
+    for (const auto &feedback : m_feedback)
+        if (feedback) feedback->raise();
     raise();
     updateMask();
+}
+
+void OverlayHost::holdFeedback(QWidget *feedback) {
+    feedback->setParent(this);
+    feedback->installEventFilter(this);
+    m_feedback.append(feedback);
+    feedback->show();
+    feedback->raise();
+    raise();
+    updateMask();
+}
+
+bool OverlayHost::showsFeedback() const {
+    return std::ranges::any_of(m_feedback, [](const QPointer<QWidget> &w) { return w && w->isVisible(); });
 }
 
 void OverlayHost::remove(OverlayEntry *entry) {
@@ -100,6 +118,12 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
             // A page added later must not cover the floating entries.
             raise();
         }
+    } else if (m_feedback.contains(watched)) {
+        // Destroy arrives before the pointer clears, so it leaves the list here.
+        if (event->type() == QEvent::Destroy) m_feedback.removeAll(watched);
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+            event->type() == QEvent::Destroy)
+            updateMask();
     } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                event->type() == QEvent::Show || event->type() == QEvent::Hide ||
                event->type() == QEvent::Destroy) {
@@ -109,6 +133,12 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void OverlayHost::updateMask() {
+    const bool feedback = showsFeedback();
+    setAttribute(Qt::WA_TransparentForMouseEvents, feedback);
+    if (feedback) {
+        clearMask();
+        return;
+    }
     QRegion region;
     for (auto *entry : entries())
         if (entry->isVisible()) region += entry->hitRegion().translated(entry->pos());
