@@ -5,8 +5,10 @@
 #include "shared/utils/hairline.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 #include "shared/widgets/squeeze_caret_field.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -384,6 +386,14 @@ void SimpleTableView::onEditorText() {
 }
 
 bool SimpleTableView::eventFilter(QObject *watched, QEvent *event) {
+    // While the mouse is held on a handle the focus can be anywhere; Escape is the press's.
+    if (m_press && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Taken before any shortcut of the page can close it under the drag.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) cancelPress();
+        return true;
+    }
     if (watched == m_editor && event->type() == QEvent::KeyPress && m_edited) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -402,6 +412,59 @@ bool SimpleTableView::eventFilter(QObject *watched, QEvent *event) {
         update();
     }
     return KitWidget::eventFilter(watched, event);
+}
+
+DragFeedbackOverlay *SimpleTableView::dragFeedback() const {
+    return m_feedback;
+}
+
+void SimpleTableView::startDragFeedback() {
+    if (!m_press) return;
+    // The Escape key reaches whichever widget has the focus; the application hands it here first.
+    qApp->installEventFilter(this);
+    if (m_press->resize) return;
+    // A copy of the handle's bar in the accent colour, held at the offset the press took it at.
+    const QRectF bar =
+        m_press->axis == Axis::row
+            ? QRectF(rowHandleRect(m_press->index).center() - QPointF(px(2), px(10)), QSizeF(px(4), px(20)))
+            : QRectF(columnHandleRect(m_press->index).left() + px(4),
+                     columnHandleRect(m_press->index).center().y() - px(2),
+                     columnHandleRect(m_press->index).width() - px(8), px(4));
+    QPixmap image = DragFeedbackOverlay::blankImage(this, bar.size());
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors().accentBlue);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), bar.size()), px(2), px(2));
+    }
+    m_feedback = DragFeedbackOverlay::show(this, image, (m_press->start - bar.topLeft()).toPoint());
+}
+
+void SimpleTableView::moveDragFeedback(QPointF at) {
+    if (!m_feedback || !m_press) return;
+    // Axis-locked like the drag: the copy keeps the line of its handle.
+    const QPointF locked = m_press->axis == Axis::row ? QPointF(m_press->start.x(), at.y())
+                                                      : QPointF(at.x(), m_press->start.y());
+    m_feedback->moveTo(mapToGlobal(locked).toPoint());
+}
+
+void SimpleTableView::endDrag() {
+    m_press.reset();
+    m_dropTarget.reset();
+    if (m_feedback) m_feedback->finish();
+    m_feedback.clear();
+    qApp->removeEventFilter(this);
+}
+
+void SimpleTableView::cancelPress() {
+    if (!m_press) return;
+    if (m_press->resize) {
+        m_state.resizeColumn(m_press->index, m_press->widthBefore - m_state.columnWidth(m_press->index));
+    }
+    endDrag();
+    m_pressCancelled = true;
+    relayout();
 }
 
 void SimpleTableView::setHover(bool hovered, std::optional<int> row, std::optional<int> column) {
@@ -439,8 +502,10 @@ void SimpleTableView::mouseMoveEvent(QMouseEvent *event) {
             const QPointF moved = p - m_press->start;
             if (std::abs(m_press->axis == Axis::row ? moved.y() : moved.x()) < px(kDragThreshold)) return;
             m_press->dragging = true;
+            startDragFeedback();
         }
         m_press->last = p;
+        moveDragFeedback(p);
         // Axis-locked: only the coordinate along the line's axis picks the target.
         const QPointF probe = m_press->axis == Axis::row ? QPointF(px(kHandle) / 2 - m_scrollX, p.y())
                                                          : QPointF(p.x(), px(kDeleteBox) + px(kHandle) / 2);
@@ -480,9 +545,11 @@ void SimpleTableView::mouseMoveEvent(QMouseEvent *event) {
 void SimpleTableView::mousePressEvent(QMouseEvent *event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
+    m_pressCancelled = false;
     const QPointF p = event->position();
     if (const auto strip = resizeStripAt(p)) {
-        m_press = Press{Axis::column, *strip, p, true, true, p};
+        m_press = Press{Axis::column, *strip, p, true, true, p, m_state.columnWidth(*strip)};
+        startDragFeedback();
         return;
     }
     if (const auto row = rowHandleAt(p)) {
@@ -501,12 +568,12 @@ void SimpleTableView::mousePressEvent(QMouseEvent *event) {
 void SimpleTableView::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
+    if (std::exchange(m_pressCancelled, false)) return;
     const QPointF p = event->position();
     if (m_press) {
         const Press press = *m_press;
         const auto target = m_dropTarget;
-        m_press.reset();
-        m_dropTarget.reset();
+        endDrag();
         if (press.resize) {
             m_state.finishResize();
         } else if (press.dragging) {
@@ -682,23 +749,6 @@ void SimpleTableView::paintEvent(QPaintEvent *event) {
         painter.drawRoundedRect(
             QRectF(strip.left() + px(4), strip.center().y() - px(2), strip.width() - px(8), px(4)), px(2),
             px(2));
-    }
-    // The dragged bar floats under the pointer, at the offset it was taken at.
-    if (dragging && m_press) {
-        painter.setBrush(c.accentBlue);
-        if (dragging->first == Axis::row) {
-            const QRectF slot = rowHandleRect(dragging->second);
-            const double dy = m_press->last.y() - m_press->start.y();
-            painter.drawRoundedRect(
-                QRectF(slot.center() - QPointF(px(2), px(10)), QSizeF(px(4), px(20))).translated(0, dy),
-                px(2), px(2));
-        } else {
-            const QRectF strip = columnHandleRect(dragging->second);
-            const double dx = m_press->last.x() - m_press->start.x();
-            painter.drawRoundedRect(
-                QRectF(strip.left() + px(4) + dx, strip.center().y() - px(2), strip.width() - px(8), px(4)),
-                px(2), px(2));
-        }
     }
     if (!m_hovered) return;
     for (const QRectF &bar : {addRowBarRect(), addColumnBarRect()}) {

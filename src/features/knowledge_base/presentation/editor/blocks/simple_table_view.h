@@ -19,6 +19,8 @@
 // the pointer is over the table and keep their room while hidden. A table wider than the block
 // scrolls sideways under the fixed delete button: sideways wheel, Shift with the wheel, and the
 // edited cell and its caret kept in view.
+class DragFeedbackOverlay;
+
 class SimpleTableView final : public KitWidget {
     Q_OBJECT
 public:
@@ -66,6 +68,8 @@ public:
     // The row or column being dragged, and the handle it is over.
     std::optional<std::pair<Axis, int>> dragged() const;
     std::optional<int> dropTarget() const { return m_dropTarget; }
+    // The dragged handle's bar floating under the pointer above the page, while a line is dragged.
+    DragFeedbackOverlay *dragFeedback() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -123,6 +127,11 @@ private:
     // first when it is wider than the block.
     void revealX(double left, double right);
     void revealCaret();
+    void startDragFeedback();
+    void moveDragFeedback(QPointF at);
+    void endDrag();
+    // Escape while the mouse is held: a moved line stays, a resized column takes its width back.
+    void cancelPress();
 
     SimpleTableState m_state;
     Geometry m_geometry;
@@ -149,7 +158,11 @@ private:
         bool resize = false;
         bool dragging = false;
         QPointF last;
+        double widthBefore = 0;
     };
     std::optional<Press> m_press;
     std::optional<int> m_dropTarget;
+    QPointer<DragFeedbackOverlay> m_feedback;
+    // The release that ends a press Escape already cancelled does nothing.
+    bool m_pressCancelled = false;
 };

@@ -3,6 +3,7 @@
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/ui_scope.h"
@@ -337,6 +338,65 @@ TEST_F(SimpleTableViewTest, TheLiveCellDrawsTheApplicationCaret) {
     for (auto *field : table->findChildren<SqueezeCaretField *>())
         shown += field->isVisible() ? 1 : 0;
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(SimpleTableViewTest, ADraggedLineFloatsACopyOfItsBarAboveThePageAndEscapeCancels) {
+    open(TableBlock::create({{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}}, {160, 200, 160}, u"t"_qs));
+    // A row: the copy is the handle's 4 × 20 bar on the window's overlay layer, off the table.
+    const QPoint from = table->rowHandleRect(0).center().toPoint() + QPoint(3, 5);
+    QTest::mousePress(table, Qt::LeftButton, {}, from);
+    QTest::mouseMove(table, from + QPoint(0, 2));
+    EXPECT_EQ(table->dragFeedback(), nullptr); // not yet a drag
+    QTest::mouseMove(table, from + QPoint(0, 10));
+    DragFeedbackOverlay *feedback = table->dragFeedback();
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_EQ(feedback->parentWidget(), OverlayHost::of(table));
+    EXPECT_TRUE(feedback->isVisible());
+    EXPECT_EQ(feedback->size(), QSize(4, 20));
+    // Held where the press took the bar, and only along the row's axis.
+    const QPoint onto = table->rowHandleRect(2).center().toPoint() + QPoint(40, 0);
+    QTest::mouseMove(table, onto);
+    EXPECT_EQ(feedback->globalHotSpot(), table->mapToGlobal(QPoint(from.x(), onto.y())));
+    EXPECT_EQ(feedback->geometry().topLeft(),
+              OverlayHost::of(table)->mapFromGlobal(table->mapToGlobal(QPoint(from.x(), onto.y()))) -
+                  (from - table->rowHandleRect(0).center().toPoint() + QPoint(2, 10)));
+    EXPECT_EQ(table->dropTarget(), 2);
+
+    // Escape drops the copy and the target; the release then changes nothing.
+    QTest::keyClick(table, Qt::Key_Escape);
+    EXPECT_EQ(table->dragFeedback(), nullptr);
+    EXPECT_FALSE(table->dragged());
+    EXPECT_FALSE(table->dropTarget());
+    QTest::mouseRelease(table, Qt::LeftButton, {}, onto);
+    EXPECT_TRUE(changes.empty());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(OverlayHost::of(table)->findChildren<DragFeedbackOverlay *>().isEmpty());
+
+    // A column: a bar as wide as the column less 8, gone once the line has landed.
+    const QPoint column = table->columnHandleRect(1).center().toPoint();
+    QTest::mousePress(table, Qt::LeftButton, {}, column);
+    QTest::mouseMove(table, column - QPoint(10, 0));
+    ASSERT_NE(table->dragFeedback(), nullptr);
+    EXPECT_EQ(table->dragFeedback()->size(), QSize(200 - 8, 4));
+    const QPoint target = table->columnHandleRect(0).center().toPoint() + QPoint(0, 30);
+    QTest::mouseMove(table, target);
+    EXPECT_EQ(table->dragFeedback()->globalHotSpot().y(), table->mapToGlobal(column).y());
+    QTest::mouseRelease(table, Qt::LeftButton, {}, target);
+    EXPECT_EQ(table->dragFeedback(), nullptr);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].table->cells()[0], (QStringList{"b", "a", "c"}));
+
+    // Escape during a resize gives the column its width back and stores nothing.
+    const QRectF handle = table->columnHandleRect(0);
+    const QPoint edge(qRound(handle.right()) - 2, qRound(handle.center().y()));
+    QTest::mousePress(table, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(table, edge + QPoint(100, 0));
+    EXPECT_DOUBLE_EQ(table->state().columnWidth(0), 300);
+    QTest::keyClick(table, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(table->state().columnWidth(0), 200);
+    QTest::mouseRelease(table, Qt::LeftButton, {}, edge + QPoint(100, 0));
+    EXPECT_EQ(changes.size(), 1u);
 }
 
 } // namespace
