@@ -9,6 +9,7 @@
 #include "shared/widgets/squeeze_caret_field.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -137,6 +138,8 @@ void SimpleTableView::setScrollX(double x) {
     if (qFuzzyCompare(x + 1, m_scrollX + 1)) return;
     m_scrollX = x;
     placeEditor();
+    // The lines moved under a resting pointer.
+    if (!m_press && underMouse()) hoverAt(mapFromGlobal(QCursor::pos()));
     update();
 }
 
@@ -455,6 +458,8 @@ void SimpleTableView::endDrag() {
     if (m_feedback) m_feedback->finish();
     m_feedback.clear();
     qApp->removeEventFilter(this);
+    // The pointer went on while the press held the hover; show what it is over now.
+    if (underMouse()) hoverAt(mapFromGlobal(QCursor::pos()));
 }
 
 void SimpleTableView::cancelPress() {
@@ -514,6 +519,10 @@ void SimpleTableView::mouseMoveEvent(QMouseEvent *event) {
         update();
         return;
     }
+    hoverAt(p);
+}
+
+void SimpleTableView::hoverAt(QPointF p) {
     const auto cell = cellAt(p);
     const auto rowHandle = rowHandleAt(p);
     const auto columnHandle = columnHandleAt(p);

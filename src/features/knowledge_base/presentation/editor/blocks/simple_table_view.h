@@ -117,6 +117,8 @@ private:
     std::optional<int> rowHandleAt(QPointF point) const;
     std::optional<int> columnHandleAt(QPointF point) const;
     std::optional<int> resizeStripAt(QPointF point) const;
+    // The hovered cell, handles and cursor for a pointer resting at `p`.
+    void hoverAt(QPointF p);
     void setHover(bool hovered, std::optional<int> row, std::optional<int> column);
     void openMenu(Axis axis, int index, QPoint global);
     void placeEditor();
