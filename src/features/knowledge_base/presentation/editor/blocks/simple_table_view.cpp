@@ -197,14 +197,13 @@ void SimpleTableView::resizeEvent(QResizeEvent *event) {
 void SimpleTableView::environmentChanged() {
     KitWidget::environmentChanged();
     m_measured.clear();
-    for (const auto &field : m_fields) {
-        if (!field) continue;
-        QPalette palette = field->editor()->palette();
+    if (m_field) {
+        QPalette palette = m_editor->palette();
         palette.setColor(QPalette::Text, colors().textPrimary);
-        field->editor()->setPalette(palette);
-        auto caret = field->caret()->options();
+        m_editor->setPalette(palette);
+        auto caret = m_field->caret()->options();
         caret.color = colors().textPrimary;
-        field->caret()->setOptions(caret);
+        m_field->caret()->setOptions(caret);
     }
     relayout();
 }
@@ -312,8 +311,8 @@ void SimpleTableView::setBlock(std::shared_ptr<const TableBlock> block) {
 }
 
 void SimpleTableView::useField(bool header) {
-    auto &field = m_fields[header ? 1 : 0];
-    if (!field) {
+    if (m_field && m_fieldHeader == header) return;
+    {
         auto *edit = new QPlainTextEdit;
         edit->setFrameShape(QFrame::NoFrame);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -336,15 +335,15 @@ void SimpleTableView::useField(bool header) {
                                     .text.bodyLarge.withSize(kTextSize)
                                     .withWeight(header ? 600 : 400)
                                     .withColor(colors().textPrimary);
-        field = new SqueezeCaretField(
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, colors().textPrimary);
+        edit->setPalette(palette);
+        m_field = new SqueezeCaretField(
             edit, {.style = style, .caretColor = colors().textPrimary, .caretHeight = kCaretHeight}, this);
-        field->hide();
+        m_field->hide();
+        m_fieldHeader = header;
+        m_editor = edit;
     }
-    QPalette palette = field->editor()->palette();
-    palette.setColor(QPalette::Text, colors().textPrimary);
-    field->editor()->setPalette(palette);
-    m_field = field;
-    m_editor = static_cast<QPlainTextEdit *>(field->editor());
 }
 
 void SimpleTableView::focusCell(Cell cell) {
@@ -359,8 +358,11 @@ void SimpleTableView::focusCell(Cell cell) {
     placeEditor();
     m_field->show();
     m_editor->setFocus(Qt::OtherFocusReason);
-    // The other font's field hides only once the focus has left it.
-    if (previous && previous != m_field) previous->hide();
+    // The other font's field goes once the focus has left it; it may be in its own key event.
+    if (previous && previous != m_field) {
+        previous->hide();
+        previous->deleteLater();
+    }
     // The row handle comes along with the first column.
     const QRectF rect = cellRect(cell);
     revealX(rect.left() - (cell.column == 0 ? m_geometry.tableLeft : 0), rect.right());

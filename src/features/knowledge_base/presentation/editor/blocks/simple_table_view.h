@@ -124,6 +124,7 @@ private:
     void placeEditor();
     void closeEditor();
     void onEditorText();
+    // Makes `m_field` the field for a header or a body cell.
     void useField(bool header);
     // Scrolls the least that shows the span [left, right) of this widget's x, its left edge
     // first when it is wider than the block.
@@ -138,9 +139,9 @@ private:
     SimpleTableState m_state;
     Geometry m_geometry;
     mutable QHash<QString, double> m_measured;
-    // One field per cell font, made when first needed; the other one stays hidden.
-    QPointer<SqueezeCaretField> m_fields[2];
+    // The one cell widget, made again when the next cell's font differs.
     QPointer<SqueezeCaretField> m_field;
+    bool m_fieldHeader = false;
     QPointer<QPlainTextEdit> m_editor;
     double m_scrollX = 0;
     std::optional<Cell> m_edited;

@@ -305,9 +305,8 @@ TEST_F(SimpleTableViewTest, TabAndTheCaretKeepTheEditedCellInView) {
 TEST_F(SimpleTableViewTest, TheLiveCellDrawsTheApplicationCaret) {
     open(TableBlock::create({{"head", "x"}, {"a", "b"}}, {160, 160}, u"t"_qs, true));
     clickCell({1, 1});
-    SqueezeCaretField *body = table->cellField();
-    ASSERT_NE(body, nullptr);
-    AnimatedSqueezeCaret *caret = body->caret();
+    ASSERT_NE(table->cellField(), nullptr);
+    AnimatedSqueezeCaret *caret = table->cellField()->caret();
     EXPECT_EQ(table->cellEditor()->cursorWidth(), 0);
     EXPECT_EQ(caret->options().blinkPeriod, 600ms);
     EXPECT_DOUBLE_EQ(caret->options().height, 16);
@@ -329,15 +328,12 @@ TEST_F(SimpleTableViewTest, TheLiveCellDrawsTheApplicationCaret) {
     QTest::keyClick(table->cellEditor(), Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(table->cellEditor(), Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(table->editedCell(), (Cell{0, 1}));
-    EXPECT_NE(table->cellField(), body);
-    EXPECT_FALSE(body->isVisible());
     EXPECT_EQ(table->cellEditor()->font().weight(), QFont::DemiBold);
     EXPECT_TRUE(table->cellField()->caret()->caretRect());
-    // Still one field on screen.
-    int shown = 0;
-    for (auto *field : table->findChildren<SqueezeCaretField *>())
-        shown += field->isVisible() ? 1 : 0;
-    EXPECT_EQ(shown, 1);
+    // Still only the edited cell is a widget.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(table->findChildren<SqueezeCaretField *>().size(), 1);
+    EXPECT_EQ(table->findChildren<QPlainTextEdit *>().size(), 1);
 }
 
 TEST_F(SimpleTableViewTest, ADraggedLineFloatsACopyOfItsBarAboveThePageAndEscapeCancels) {
