@@ -162,16 +162,13 @@ void SimpleTableView::revealCaret() {
 }
 
 void SimpleTableView::wheelEvent(QWheelEvent *event) {
-    // Only sideways turns are the table's; upright ones scroll the page around it.
+    // Only sideways turns are the table's; upright ones, a trackpad's mostly upright pans
+    // included, scroll the page around it.
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    double sideways = 0;
-    if (!event->pixelDelta().isNull()) {
-        const QPoint d = event->pixelDelta();
-        sideways = d.x() != 0 ? d.x() : (shift ? d.y() : 0);
-    } else {
-        const QPoint d = event->angleDelta();
-        sideways = (d.x() != 0 ? d.x() : (shift ? d.y() : 0)) / 120.0 * px(kWheelStep);
-    }
+    const bool pixels = !event->pixelDelta().isNull();
+    const QPoint d = pixels ? event->pixelDelta() : event->angleDelta();
+    double sideways = std::abs(d.x()) > std::abs(d.y()) ? d.x() : (shift ? d.y() : 0);
+    if (!pixels) sideways = sideways / 120.0 * px(kWheelStep);
     if (sideways == 0 || maxScrollX() <= 0) {
         event->ignore();
         return;

@@ -228,6 +228,7 @@ TEST_F(SimpleTableViewTest, AWideTableScrollsSidewaysByWheelUnderAFixedDeleteBut
         {"Shift with the wheel goes sideways", {0, -120}, {}, Qt::ShiftModifier, 48, true},
         {"a sideways wheel", {-120, 0}, {}, {}, 48, true},
         {"a trackpad's own pixels", {-120, 0}, {-30, 0}, {}, 30, true},
+        {"a mostly upright trackpad pan is the page's", {-10, -60}, {-5, -30}, {}, 0, false},
         {"back again", {120, 0}, {}, {}, -48, true},
     };
     for (const Turn &turn : turns) {
