@@ -174,6 +174,8 @@ void SimpleTableView::wheelEvent(QWheelEvent *event) {
         return;
     }
     setScrollX(m_scrollX - sideways);
+    // A column dragged onto one scrolled into reach.
+    updateDropTarget();
     event->accept();
 }
 
@@ -291,7 +293,12 @@ void SimpleTableView::setBlock(std::shared_ptr<const TableBlock> block) {
         closeEditor();
     } else if (m_editor && m_edited && m_state.contains(*m_edited)) {
         const QString text = m_state.text(m_edited->row, m_edited->column);
-        if (m_editor->toPlainText() != text) {
+        // An undone header switch changes the cell's weight: same text and caret, other field.
+        const bool refont = m_state.isHeader(m_edited->row, m_edited->column) != m_fieldHeader;
+        if (refont) {
+            const QTextCursor cursor = m_editor->textCursor();
+            showField(!m_fieldHeader, false, text, cursor.anchor(), cursor.position());
+        } else if (m_editor->toPlainText() != text) {
             QTextCursor cursor = m_editor->textCursor();
             const int anchor = cursor.anchor();
             const int position = cursor.position();
@@ -343,23 +350,34 @@ void SimpleTableView::useField(bool header) {
     }
 }
 
-void SimpleTableView::focusCell(Cell cell) {
-    if (!m_state.contains(cell)) return;
+void SimpleTableView::showField(bool header, bool focus, const QString &text, int anchor, int position) {
     QPointer<SqueezeCaretField> previous = m_field;
-    m_edited = cell;
+    const bool hadFocus = m_editor && m_editor->hasFocus();
+    useField(header);
+    // Text and caret first: the caret starts blinking with the focus, not solid as after typing.
+    const int length = int(text.size());
     m_applying = true;
-    useField(m_state.isHeader(cell.row, cell.column));
-    m_editor->setPlainText(m_state.text(cell.row, cell.column));
-    m_editor->moveCursor(QTextCursor::End);
+    m_editor->setPlainText(text);
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(std::clamp(anchor, 0, length));
+    cursor.setPosition(std::clamp(position, 0, length), QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(cursor);
     m_applying = false;
     placeEditor();
     m_field->show();
-    m_editor->setFocus(Qt::OtherFocusReason);
-    // The other font's field goes once the focus has left it; it may be in its own key event.
+    if (focus || hadFocus) m_editor->setFocus(Qt::OtherFocusReason);
+    // The other weight's field goes once the focus has left it; it may be in its own key event.
     if (previous && previous != m_field) {
         previous->hide();
         previous->deleteLater();
     }
+}
+
+void SimpleTableView::focusCell(Cell cell) {
+    if (!m_state.contains(cell)) return;
+    m_edited = cell;
+    const QString text = m_state.text(cell.row, cell.column);
+    showField(m_state.isHeader(cell.row, cell.column), true, text, int(text.size()), int(text.size()));
     // The row handle comes along with the first column.
     const QRectF rect = cellRect(cell);
     revealX(rect.left() - (cell.column == 0 ? m_geometry.tableLeft : 0), rect.right());
@@ -443,6 +461,17 @@ void SimpleTableView::startDragFeedback() {
     m_feedback = DragFeedbackOverlay::show(this, image, (m_press->start - bar.topLeft()).toPoint());
 }
 
+void SimpleTableView::updateDropTarget() {
+    if (!m_press || !m_press->dragging || m_press->resize) return;
+    const QPointF p = m_press->last;
+    // Axis-locked: only the coordinate along the line's axis picks the target.
+    const QPointF probe = m_press->axis == Axis::row ? QPointF(px(kHandle) / 2 - m_scrollX, p.y())
+                                                     : QPointF(p.x(), px(kDeleteBox) + px(kHandle) / 2);
+    const auto target = m_press->axis == Axis::row ? rowHandleAt(probe) : columnHandleAt(probe);
+    m_dropTarget = target && *target != m_press->index ? target : std::nullopt;
+    update();
+}
+
 void SimpleTableView::moveDragFeedback(QPointF at) {
     if (!m_feedback || !m_press) return;
     // Axis-locked like the drag: the copy keeps the line of its handle.
@@ -510,12 +539,7 @@ void SimpleTableView::mouseMoveEvent(QMouseEvent *event) {
         }
         m_press->last = p;
         moveDragFeedback(p);
-        // Axis-locked: only the coordinate along the line's axis picks the target.
-        const QPointF probe = m_press->axis == Axis::row ? QPointF(px(kHandle) / 2 - m_scrollX, p.y())
-                                                         : QPointF(p.x(), px(kDeleteBox) + px(kHandle) / 2);
-        const auto target = m_press->axis == Axis::row ? rowHandleAt(probe) : columnHandleAt(probe);
-        m_dropTarget = target && *target != m_press->index ? target : std::nullopt;
-        update();
+        updateDropTarget();
         return;
     }
     hoverAt(p);

@@ -126,12 +126,16 @@ private:
     void onEditorText();
     // Makes `m_field` the field for a header or a body cell.
     void useField(bool header);
+    // Shows the field of that weight on the edited cell with the text and selection; the focus
+    // goes along when asked or when the old field had it.
+    void showField(bool header, bool focus, const QString &text, int anchor, int position);
     // Scrolls the least that shows the span [left, right) of this widget's x, its left edge
     // first when it is wider than the block.
     void revealX(double left, double right);
     void revealCaret();
     void startDragFeedback();
     void moveDragFeedback(QPointF at);
+    void updateDropTarget();
     void endDrag();
     // Escape while the mouse is held: a moved line stays, a resized column takes its width back.
     void cancelPress();

@@ -126,6 +126,18 @@ TEST_F(SimpleTableViewTest, AnUndoOfTheSameShapeKeepsTheEditedCellAndAnotherShap
     EXPECT_EQ(table->cellEditor()->toPlainText(), u"hel"_qs);
     EXPECT_EQ(table->cellEditor()->textCursor().position(), 1);
     EXPECT_TRUE(table->cellEditor()->hasFocus());
+    // An undone header switch of the same shape: the edited cell takes the header weight and
+    // keeps its text, caret and focus.
+    clickCell({0, 0});
+    QTest::keyClicks(table->cellEditor(), "top");
+    table->cellEditor()->moveCursor(QTextCursor::Left);
+    table->setBlock(
+        TableBlock::create({{"top", ""}, {"", "hel"}}, {160, 160}, changes.back().table->id(), true));
+    ASSERT_EQ(table->editedCell(), (Cell{0, 0}));
+    EXPECT_EQ(table->cellEditor()->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(table->cellEditor()->toPlainText(), u"top"_qs);
+    EXPECT_EQ(table->cellEditor()->textCursor().position(), 2);
+    EXPECT_TRUE(table->cellEditor()->hasFocus());
     table->setBlock(
         TableBlock::create({{"", ""}, {"", ""}, {"", ""}}, {160, 160}, changes.back().table->id()));
     EXPECT_FALSE(table->editedCell());
@@ -256,6 +268,20 @@ TEST_F(SimpleTableViewTest, AWideTableScrollsSidewaysByWheelUnderAFixedDeleteBut
     for (int i = 0; i < 20; ++i)
         wheel({0, 120}, {}, Qt::ShiftModifier);
     EXPECT_DOUBLE_EQ(table->scrollX(), 0);
+
+    // A column dragged while the lines scroll under it lands before the one now beneath it.
+    const QPoint from = table->columnHandleRect(1).center().toPoint();
+    QTest::mousePress(table, Qt::LeftButton, {}, from);
+    QTest::mouseMove(table, from + QPoint(10, 0));
+    ASSERT_TRUE(table->dragged());
+    for (int i = 0; i < 20; ++i)
+        wheel({-120, 0});
+    const auto target = table->dropTarget();
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(table->columnHandleRect(*target).contains(QPointF(from + QPoint(10, 0))));
+    QTest::mouseRelease(table, Qt::LeftButton, {}, from + QPoint(10, 0));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().table->cells()[0].indexOf(u"1"_qs), *target - 1);
 
     // A table that fits leaves every wheel to the page.
     table->setGeometry(0, 0, 1100, 400);
