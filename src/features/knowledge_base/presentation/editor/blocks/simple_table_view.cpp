@@ -288,6 +288,8 @@ std::optional<std::pair<SimpleTableView::Axis, int>> SimpleTableView::dragged() 
 }
 
 void SimpleTableView::setBlock(std::shared_ptr<const TableBlock> block) {
+    // Every change comes back as the new input; laying the same table out again per key is waste.
+    if (m_state.holds(*block)) return;
     const bool reshaped = m_state.setInput(*block);
     if (reshaped) {
         closeEditor();
