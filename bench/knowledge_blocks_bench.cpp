@@ -1,6 +1,7 @@
 // The editor's block views and tools, offscreen:
-// - a 50 × 10 simple table: one typed character in a cell, and inserting a row, each with the
-//   table repainted into an image (the frame a user would see);
+// - a 50 × 10 simple table, wider than its block so it scrolls sideways: one typed character in
+//   a cell, inserting a row and one sideways wheel step, each with the table repainted into an
+//   image (the frame a user would see), as median, p99 and max;
 // - twenty pictures of 1-5 MB: decoding on the workers (as the image view does), beside a bare
 //   QImageReader of the same files, and the longest stretch the UI thread spends per picture;
 // - filtering the "/" menu for one more character, and showing the formatting toolbar.
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QThreadPool>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <random>
@@ -73,27 +75,65 @@ struct TableRig {
     QImage frame;
 };
 
+void report(benchmark::State &state, std::vector<double> &samples) {
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["p50_ms"] = samples[samples.size() / 2];
+    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    state.counters["max_ms"] = samples.back();
+}
+
 void BM_TableTypeInCell(benchmark::State &state) {
     TableRig rig(state.range(0) / 100.0);
     QPlainTextEdit *editor = rig.table->cellEditor();
+    std::vector<double> samples;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(editor, &key);
         rig.render();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
     }
+    report(state, samples);
 }
 
 void BM_TableInsertRow(benchmark::State &state) {
     TableRig rig(state.range(0) / 100.0);
+    std::vector<double> samples;
     for (auto _ : state) {
         state.PauseTiming();
         rig.table->setBlock(bigTable());
         state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         // The menu's "Insert row below" on row 25, then the frame.
         rig.table->runLineAction(SimpleTableView::Axis::row, 25,
                                  SimpleTableView::MenuEntry::Action::insertAfter);
         rig.render();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
     }
+    report(state, samples);
+}
+
+void BM_TableScrollSideways(benchmark::State &state) {
+    TableRig rig(state.range(0) / 100.0);
+    std::vector<double> samples;
+    double direction = -120;
+    for (auto _ : state) {
+        // Back and forth over the whole width, one Shift+wheel notch at a time.
+        if (rig.table->scrollX() >= rig.table->maxScrollX()) direction = 120;
+        if (rig.table->scrollX() <= 0) direction = -120;
+        QElapsedTimer timer;
+        timer.start();
+        const QPointF at = rig.table->cellRect({25, 5}).center();
+        QWheelEvent wheel(at, rig.table->mapToGlobal(at), QPoint(), QPoint(0, int(direction)), Qt::NoButton,
+                          Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rig.table, &wheel);
+        rig.render();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    report(state, samples);
 }
 
 const QList<QByteArray> &pictures() {
@@ -253,6 +293,7 @@ void scales(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_TableTypeInCell)->Apply(scales)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableInsertRow)->Apply(scales)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableScrollSideways)->Apply(scales)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePicturesOnWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareImageReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOneOnItsOwn)->Unit(benchmark::kMillisecond);

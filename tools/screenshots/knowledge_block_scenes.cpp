@@ -119,6 +119,25 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          sendMove(view, from - QPointF(10, 0));
          sendMove(view, view->columnHandleRect(0).center());
      }},
+    {QStringLiteral("knowledge-table-wide-scrolled"),
+     {900, 260},
+     [](UiScope &scope) {
+         const auto s = [&scope](const char *en, const char *ru) { return Gallery::sample(&scope, en, ru); };
+         auto *view = tableScene(
+             scope,
+             TableBlock::create({{s("Week", "Неделя"), s("Plan", "План"), s("Owner", "Ответственный"),
+                                  s("Status", "Статус"), s("Notes", "Заметки"), s("Due", "Срок")},
+                                 {s("1", "1"), s("Outline", "Набросок"), s("Anna", "Анна"),
+                                  s("Done", "Готово"), s("Sent to review", "Отправлено"), s("Mon", "Пн")},
+                                 {s("2", "2"), s("Draft", "Черновик"), s("Ivan", "Иван"),
+                                  s("Open", "Открыто"), QString(), s("Fri", "Пт")}},
+                                {120, 200, 180, 160, 220, 140}, QStringLiteral("t"), true, false));
+         Gallery::advance(scope.window(), 16ms);
+         // Tab walked to the far end: the lines scrolled under the fixed delete button.
+         view->focusCell({2, 4});
+         sendMove(view, view->cellRect({1, 4}).center());
+         Gallery::advance(scope.window(), 16ms);
+     }},
     {QStringLiteral("knowledge-table-row-menu"),
      {900, 520},
      [](UiScope &scope) {
