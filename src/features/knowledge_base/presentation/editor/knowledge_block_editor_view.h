@@ -17,6 +17,7 @@
 class Clock;
 class EditorBlockChrome;
 class EditorBlockViews;
+class EditorSwitchAnimations;
 class QScrollBar;
 
 // The live text as the tools around it see it (slash menu, formatting bar).
@@ -94,6 +95,10 @@ public:
     // The drawn fraction of the caret's height while it blinks: 1 solid, 0 gone.
     double caretSqueeze() const;
     bool isCaretBlinking() const;
+    // How far a toggle's triangle has turned towards pointing down: 0 closed, 1 open.
+    double toggleTurn(const QString &toggleId) const;
+    // The slot of a top-level toggle's triangle in view coordinates; empty when it has none.
+    QRectF toggleSlotRect(const QString &toggleId) const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -182,6 +187,8 @@ private:
     void caretEdited();
     void updateCaretBlink();
     void reportLiveChange();
+    // Starts the turn of every triangle whose toggle a new document opened or closed.
+    void turnSwitchedToggles(const DocumentPtr &before, const BlockDocumentLayout::Change &change);
 
     Clock &m_clock;
     std::unique_ptr<KnowledgeBlockEditorState> m_state;
@@ -223,4 +230,5 @@ private:
     QRectF m_paintedCaret;
     QElapsedTimer m_lastDoubleClick;
     QPointF m_doubleClickPoint;
+    EditorSwitchAnimations *m_toggleTurns = nullptr;
 };

@@ -67,7 +67,9 @@ bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
     const QPointF local(documentPoint.x() - contentRect().left(),
                         documentPoint.y() - rowsTop() - m_layout.rowTop(index));
     for (const auto &decoration : row.decorations) {
-        if (!decoration.rect.adjusted(-px(4), -px(4), px(4), px(4)).contains(local)) continue;
+        // A toggle's slot is its own click area; small markers take a little slack around them.
+        const double slack = decoration.kind == BlockDecoration::Kind::toggleArrow ? 0 : px(4);
+        if (!decoration.rect.adjusted(-slack, -slack, slack, slack).contains(local)) continue;
         const auto path = BlockTree::pathOf(*m_state->document(), decoration.blockId);
         if (!path) continue;
         const BlockPtr block = BlockTree::blockAt(*m_state->document(), *path);
