@@ -80,6 +80,7 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
             self->m_loading = false;
             if (document) {
                 self->m_document = BlockMutations::ensureTrailingTextBlock(document);
+                self->m_blocks->reconcile(self->m_document->blocks());
             } else {
                 self->m_unreadable = reason;
                 self->m_unreadableText = text;
@@ -96,6 +97,9 @@ void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title
     m_liveIsToggleTitle = false;
     m_selected.clear();
     m_document = isUnreadable() ? std::move(document) : BlockMutations::ensureTrailingTextBlock(document);
+    // Controllers left from what was open before hold that text; a block of the same id takes the new.
+    m_blocks->setFocusedId(std::nullopt);
+    m_blocks->reconcile(m_document->blocks());
     m_title = std::make_unique<BlockTextEditingController>(title);
     m_title->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
     connect(m_title.get(), &BlockTextEditingController::changed, this,

@@ -152,6 +152,11 @@ public:
     // Puts the dragged block beside the block at `target` in columns (left when `placeBefore`).
     void createColumnAt(const BlockPath &source, const BlockPath &target, bool placeBefore);
 
+    // Selected text [from, to) of one text block dragged to `at` of the same or another text block:
+    // moved there with its marks, or copied when `copy`, as one undo step. The target becomes live
+    // with the dropped text selected. False when nothing changed (a move onto the text itself).
+    bool dropText(const QString &sourceId, int from, int to, const QString &targetId, int at, bool copy);
+
     // Names a new database gets, in the interface's language.
     void setDatabasePresetNames(DatabasePresetNames names) { m_presetNames = std::move(names); }
 

@@ -8,6 +8,7 @@
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
+#include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
@@ -111,6 +112,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
                                                                            : DatabasePresetNames::english());
     m_blockViews = std::make_unique<EditorBlockViews>(*this);
     m_chrome = std::make_unique<EditorBlockChrome>(*this);
+    m_textDrag = std::make_unique<EditorTextDrag>(*this);
     connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this,
             &KnowledgeBlockEditorView::markAllDirty);
     m_caretBlink = new AnimationController(kCaretBlinkPeriod, this);
@@ -592,6 +594,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     }
     paintSelection(painter);
     paintRows(painter, event->rect());
+    m_textDrag->paint(painter);
     if (m_banding && m_bandStart && width() / scale() >= kNarrowEditor) {
         QColor fill = theme().primary;
         fill.setAlphaF(0.08);

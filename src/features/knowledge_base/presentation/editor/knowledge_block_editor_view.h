@@ -18,6 +18,7 @@ class Clock;
 class EditorBlockChrome;
 class EditorBlockViews;
 class EditorSwitchAnimations;
+class EditorTextDrag;
 class QScrollBar;
 
 // The live text as the tools around it see it (slash menu, formatting bar).
@@ -53,6 +54,7 @@ public:
     void setBlockRowViews(BlockRowViewFactory factory);
     EditorBlockViews &blockViews() { return *m_blockViews; }
     EditorBlockChrome &chrome() { return *m_chrome; }
+    EditorTextDrag &textDrag() { return *m_textDrag; }
 
     // Sees every key while a text block or toggle title is live, before the editor; true takes
     // the key (a menu open over the text navigating with the arrows).
@@ -133,6 +135,7 @@ private:
     void makeTitleLive(int caret);
     friend class EditorBlockChrome;
     friend class EditorBlockViews;
+    friend class EditorTextDrag;
     struct LiveText {
         BlockTextEditingController *controller = nullptr;
         const QTextLayout *layout = nullptr;
@@ -221,6 +224,7 @@ private:
     std::function<std::optional<SubPage>(const QString &)> m_subPageSource;
     std::unique_ptr<EditorBlockViews> m_blockViews;
     std::unique_ptr<EditorBlockChrome> m_chrome;
+    std::unique_ptr<EditorTextDrag> m_textDrag;
     LiveKeyHook m_liveKeyHook;
     LiveChangeHook m_liveChangeHook;
     QMetaObject::Connection m_liveConnection;

@@ -75,6 +75,21 @@ TEST_F(KnowledgeBlockEditorStateTest, TypingIsOneStepAfterThePauseAndACaretMoveI
     EXPECT_EQ(editor.history().undoStack().size(), 2);
 }
 
+TEST_F(KnowledgeBlockEditorStateTest, OpeningAgainForgetsTheTextAndStepsOfWhatWasOpen) {
+    open({text("a", "first page")});
+    editor.activateBlock("a", 0);
+    live("a").replace(0, 0, u"typed "_qs);
+    clock.advance(800ms);
+    open({text("a", "second page")});
+    // The same block id must show the new text, and undo must not reach into the other page.
+    EXPECT_EQ(live("a").logicalText(), u"second page"_qs);
+    editor.activateBlock("a", 0);
+    live("a").setCaret(3);
+    EXPECT_EQ(outline(editor.document()), QStringList{"paragraph:second page"});
+    editor.undo();
+    EXPECT_EQ(outline(editor.document()), QStringList{"paragraph:second page"});
+}
+
 TEST_F(KnowledgeBlockEditorStateTest, ThreeDashesMakeADividerOnlyInAParagraph) {
     struct Case {
         TextBlockType type;
