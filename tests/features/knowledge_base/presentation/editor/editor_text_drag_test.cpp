@@ -224,3 +224,29 @@ TEST_F(EditorTextDragTest, EscapeCancelsAndAPressWithoutMovingPlacesTheCaret) {
     EXPECT_TRUE(view.state().liveController()->selection().isCollapsed());
     EXPECT_EQ(view.state().liveController()->logicalCaret(), 8);
 }
+
+TEST_F(EditorTextDragTest, TextHeldNearTheBottomEdgeScrollsThePageAndItsDropCaretFollows) {
+    BlockList blocks{TextBlock::create(u"alpha beta"_qs, {.id = u"a"_qs})};
+    for (int i = 0; i < 200; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("Line %1").arg(i)));
+    open(blocks);
+    const QPointF press = characterPoint(u"a"_qs, 7);
+    select(u"a"_qs, 6, 10);
+    QTest::mousePress(&view, Qt::LeftButton, {}, press.toPoint());
+    const QPointF nearBottom(press.x(), view.height() - 30);
+    moveHeld(nearBottom);
+    ASSERT_TRUE(view.textDrag().drop());
+    const QString under = view.textDrag().drop()->blockId;
+    const double start = view.scrollOffset();
+    clock.advance(std::chrono::milliseconds(160));
+    EXPECT_GT(view.scrollOffset(), start);
+    ASSERT_TRUE(view.textDrag().drop());
+    EXPECT_NE(view.textDrag().drop()->blockId, under) << "the drop place moved with the rows";
+
+    QTest::keyClick(&view, Qt::Key_Escape);
+    const double held = view.scrollOffset();
+    clock.advance(std::chrono::milliseconds(160));
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), held) << "cancelling stops the scrolling";
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, nearBottom.toPoint());
+    EXPECT_EQ(block(u"a"_qs).text(), u"alpha beta"_qs);
+}
