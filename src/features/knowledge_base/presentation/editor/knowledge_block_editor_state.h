@@ -74,7 +74,9 @@ public:
     void convertToDividerAt(const BlockPath &path);
     void setToggleTitle(const QString &toggleId, const QString &title);
     void untoggle(const QString &toggleId);
-    void enterFromToggleTitle(const QString &toggleId);
+    // A line break typed or pasted into a toggle's title: the title keeps its text without the
+    // breaks, and the toggle opens with an empty first line that takes the caret.
+    void enterFromToggleTitle(const QString &toggleId, const QString &typed);
     void navigateToNextBlock(int index);
     void navigateToPreviousBlock(int index);
     void setShowTitle(bool show);

@@ -250,6 +250,16 @@ TEST_F(KnowledgeBlockEditorStateTest, ToggleTitlesEnterAddsAFirstChildAndBackspa
               (QStringList{"paragraph:Toggle!", "paragraph:", "paragraph:child", "paragraph:"}));
 }
 
+TEST_F(KnowledgeBlockEditorStateTest, LinesPastedIntoAToggleTitleStayInItJoined) {
+    open({ToggleBlock::create({}, false, u"t"_qs, u"Plan"_qs)});
+    auto *title = editor.toggleTitleController("t");
+    title->replace(4, 4, u": buy\r\nmilk"_qs);
+    EXPECT_EQ(outline(editor.document()).first(), u"toggle:Plan: buymilk/1"_qs);
+    EXPECT_EQ(title->logicalText(), u"Plan: buymilk"_qs);
+    editor.undo();
+    EXPECT_EQ(outline(editor.document()).first(), u"toggle:Plan/0"_qs) << "one step";
+}
+
 TEST_F(KnowledgeBlockEditorStateTest, UnreadableContentIsNeverRewritten) {
     const QString raw = uR"({"blocks":{"no":"list"}})"_qs;
     editor.open(raw, "T");
