@@ -92,6 +92,13 @@ bool EditorTextDrag::keyPress(QKeyEvent *event) {
     return m_dragging;
 }
 
+bool EditorTextDrag::keyRelease(QKeyEvent *event) {
+    if (!m_dragging) return false;
+    // The pointer shows whether the drop would move or copy.
+    if (event->key() == Qt::Key_Control) m_editor.setCursor(Qt::DragMoveCursor);
+    return true;
+}
+
 void EditorTextDrag::followScroll() {
     if (m_dragging) setDrop(dropAt(m_pointer));
 }

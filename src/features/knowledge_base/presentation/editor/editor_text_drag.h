@@ -26,6 +26,7 @@ public:
     bool move(QMouseEvent *event);
     bool release(QMouseEvent *event);
     bool keyPress(QKeyEvent *event);
+    bool keyRelease(QKeyEvent *event);
     void paint(QPainter &painter);
 
     bool isDragging() const { return m_dragging; }

@@ -124,6 +124,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void openContextMenu(QPointF viewPoint);
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;

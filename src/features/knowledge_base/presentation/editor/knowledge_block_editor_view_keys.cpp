@@ -273,6 +273,11 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     event->ignore();
 }
 
+void KnowledgeBlockEditorView::keyReleaseEvent(QKeyEvent *event) {
+    if (m_textDrag->keyRelease(event)) return;
+    KitWidget::keyReleaseEvent(event);
+}
+
 void KnowledgeBlockEditorView::inputMethodEvent(QInputMethodEvent *event) {
     auto *controller = liveController();
     if (!controller) {

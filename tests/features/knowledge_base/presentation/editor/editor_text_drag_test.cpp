@@ -212,8 +212,15 @@ TEST_F(EditorTextDragTest, EscapeCancelsAndAPressWithoutMovingPlacesTheCaret) {
     QTest::mousePress(&view, Qt::LeftButton, {}, press.toPoint());
     moveHeld(drop);
     ASSERT_TRUE(view.textDrag().isDragging());
+    // The pointer tells a move from a copy as Ctrl goes down and up.
+    EXPECT_EQ(view.cursor().shape(), Qt::DragMoveCursor);
+    QTest::keyPress(&view, Qt::Key_Control);
+    EXPECT_EQ(view.cursor().shape(), Qt::DragCopyCursor);
+    QTest::keyRelease(&view, Qt::Key_Control);
+    EXPECT_EQ(view.cursor().shape(), Qt::DragMoveCursor);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.textDrag().isDragging());
+    EXPECT_EQ(view.cursor().shape(), Qt::IBeamCursor);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, drop.toPoint());
     EXPECT_EQ(view.state().document(), before);
     EXPECT_EQ(view.state().liveController()->selection(), (BlockTextEditingController::Selection{6, 10}))
