@@ -1,5 +1,7 @@
 #include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 
+#include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
 #include <QApplication>
@@ -40,6 +42,7 @@ bool EditorTextDrag::press(QMouseEvent *event) {
     m_sourceId = *state.liveBlockId();
     m_from = selection.start();
     m_to = selection.end();
+    m_piece = state.liveController()->logicalText().mid(m_from, m_to - m_from);
     return true;
 }
 
@@ -70,7 +73,8 @@ bool EditorTextDrag::release(QMouseEvent *event) {
     setDrop(dropAt(m_pointer));
     const std::optional<Drop> drop = m_drop;
     finish();
-    if (!drop) return true;
+    // Content that arrived meanwhile may have moved the text; then nothing is dropped.
+    if (!drop || !sourceStillHoldsPiece()) return true;
     const bool copy = event->modifiers() & Qt::ControlModifier;
     if (m_editor.m_state->dropText(m_sourceId, m_from, m_to, drop->blockId, drop->offset, copy)) {
         m_editor.m_titleLive = false;
@@ -79,6 +83,14 @@ bool EditorTextDrag::release(QMouseEvent *event) {
         m_editor.markAllDirty();
     }
     return true;
+}
+
+bool EditorTextDrag::sourceStillHoldsPiece() const {
+    const auto &document = *m_editor.m_state->document();
+    const auto path = BlockTree::pathOf(document, m_sourceId);
+    const BlockPtr block = path ? BlockTree::blockAt(document, *path) : nullptr;
+    const auto *text = block ? block->as<TextBlock>() : nullptr;
+    return text && text->text().mid(m_from, m_to - m_from) == m_piece;
 }
 
 bool EditorTextDrag::keyPress(QKeyEvent *event) {

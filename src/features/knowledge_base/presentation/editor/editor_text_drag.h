@@ -42,6 +42,7 @@ public:
 
 private:
     bool isOverSelection(QPointF viewPoint) const;
+    bool sourceStillHoldsPiece() const;
     std::optional<Drop> dropAt(QPointF viewPoint);
     std::optional<QRectF> caretRectOf(const Drop &drop) const;
     void setDrop(std::optional<Drop> drop);
@@ -55,5 +56,7 @@ private:
     QString m_sourceId;
     int m_from = 0;
     int m_to = 0;
+    // What was picked up: a drop moves it only while the source still holds it there.
+    QString m_piece;
     std::optional<Drop> m_drop;
 };

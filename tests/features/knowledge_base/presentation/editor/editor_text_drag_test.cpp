@@ -200,6 +200,24 @@ TEST_F(EditorTextDragTest, TextDropsIntoANestedBlockButNotIntoATitleOrOntoItself
     EXPECT_EQ(block(u"r"_qs).text(), u"rightbeta"_qs);
 }
 
+TEST_F(EditorTextDragTest, TextChangedFromElsewhereDuringTheDragIsNotDropped) {
+    open({TextBlock::create(u"alpha beta"_qs, {.id = u"a"_qs}),
+          TextBlock::create(u"gamma"_qs, {.id = u"b"_qs})});
+    const QPointF press = characterPoint(u"a"_qs, 7);
+    const QPointF drop = caretPoint(u"b"_qs, 0);
+    select(u"a"_qs, 6, 10);
+    QTest::mousePress(&view, Qt::LeftButton, {}, press.toPoint());
+    moveHeld(drop);
+    ASSERT_TRUE(view.textDrag().drop());
+    // Another device's copy of the page arrives while the text is carried.
+    const auto incoming = EditorDocument::create({TextBlock::create(u"new text here"_qs, {.id = u"a"_qs}),
+                                                  TextBlock::create(u"gamma"_qs, {.id = u"b"_qs})});
+    view.state().setIncomingDocument(incoming);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, drop.toPoint());
+    EXPECT_EQ(block(u"a"_qs).text(), u"new text here"_qs);
+    EXPECT_EQ(block(u"b"_qs).text(), u"gamma"_qs);
+}
+
 TEST_F(EditorTextDragTest, EscapeCancelsAndAPressWithoutMovingPlacesTheCaret) {
     open({TextBlock::create(u"alpha beta"_qs, {.id = u"a"_qs}),
           TextBlock::create(u"gamma"_qs, {.id = u"b"_qs})});
