@@ -1,7 +1,8 @@
 // Gallery scenes of the knowledge page editor: a rich page, a hidden title, a live block with its
 // selection, an unreadable page, both headers, and the pointer's work: a band selection, a block
-// dragged to a gap and beside another block, the block menu, and the chrome of blocks inside a
-// toggle and columns.
+// dragged to a gap and beside another block, the block menu, the chrome of blocks inside a
+// toggle and columns, toggles and a hovered column divider, and selected text carried to a
+// drop caret.
 #include "gallery.h"
 
 #include "core/clock/manual_clock.h"
@@ -12,6 +13,7 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
+#include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/widgets/ui_scope.h"
@@ -228,6 +230,60 @@ const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
               pointer(view, QEvent::MouseMove, (grip + to) / 2, Qt::LeftButton);
               pointer(view, QEvent::MouseMove, to, Qt::LeftButton);
               Gallery::advance(view.window(), std::chrono::milliseconds(300));
+          }),
+    scene("knowledge-editor-toggles", {1000, 520}, false,
+          [](KnowledgeBlockEditorView &view) {
+              const auto &c = view;
+              view.open(
+                  EditorDocument::create(
+                      {ToggleBlock::create(
+                           {text(&c, "Inside the open toggle", "Внутри открытого переключателя")}, true,
+                           std::nullopt,
+                           Gallery::sample(&c,
+                                           "An open toggle whose title runs long enough "
+                                           "to wrap onto a second line of the column",
+                                           "Открытый переключатель, заголовок которого так "
+                                           "длинен, что переносится на вторую строку колонки")),
+                       ToggleBlock::create({text(&c, "Hidden", "Скрыто")}, false, std::nullopt,
+                                           Gallery::sample(&c, "A closed toggle", "Закрытый переключатель")),
+                       ToggleBlock::create({}, true, std::nullopt, QString()),
+                       ColumnContainerBlock::fromTwoBlocks(text(&c, "Left column", "Левая колонка"),
+                                                           text(&c, "Right column", "Правая колонка")),
+                       text(&c, "", "")}),
+                  Gallery::sample(&view, "Toggles", "Переключатели"));
+              settle(view);
+              // The pointer over the divider between the columns, its line grown.
+              const auto *columns = view.state().document()->blocks().at(3)->as<ColumnContainerBlock>();
+              const auto &row = view.documentLayout().row(3);
+              view.state().activateBlock(columns->columns().first().blocks().first()->id(), 0);
+              const QRectF caret = *view.caretRect();
+              view.state().deactivate();
+              if (!row.columns.isEmpty() && !row.columns.first().dividerLefts.isEmpty()) {
+                  const QPointF divider(caret.left() + row.columns.first().dividerLefts.first() + 12,
+                                        caret.center().y());
+                  pointer(view, QEvent::MouseMove, divider, Qt::NoButton);
+              }
+              Gallery::advance(view.window(), std::chrono::milliseconds(200));
+          }),
+    scene("knowledge-editor-text-drag", {1000, 420}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(richPage(&view, true), Gallery::sample(&view, "Weekly review", "Обзор недели"));
+              settle(view);
+              // "italic" of the second line carried into the checklist's first item.
+              const auto &blocks = view.state().document()->blocks();
+              const QString source = blocks.at(1)->id();
+              const QString target = blocks.at(4)->id();
+              const auto caretAt = [&](const QString &id, int offset) {
+                  view.state().activateBlock(id, offset);
+                  return view.caretRect()->center();
+              };
+              const QPointF press = (caretAt(source, 7) + caretAt(source, 8)) / 2;
+              const QPointF drop = caretAt(target, 5);
+              view.state().activateBlock(source, 6);
+              view.state().liveController()->setSelection(6, 12);
+              pointer(view, QEvent::MouseButtonPress, press, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, (press + drop) / 2, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, drop, Qt::LeftButton);
           }),
     scene("knowledge-editor-unreadable", {1000, 300}, false,
           [](KnowledgeBlockEditorView &view) {

@@ -17,7 +17,6 @@ namespace {
 
 // Room left of the text for list markers, and the indent of toggle children.
 constexpr double kMarkerInset = 26;
-constexpr double kToggleInset = 24;
 constexpr double kStackInset = 24;
 constexpr double kCardHeight = 44;
 constexpr double kDividerHeight = 17;
@@ -211,19 +210,27 @@ double BlockDocumentLayout::estimate(const BlockPtr &block) const {
     return std::max(line, kCardHeight * s) + kRowGap * 2 * s;
 }
 
+QFont BlockDocumentLayout::toggleTitleFont() const {
+    QFont font = m_metrics.font;
+    font.setPixelSize(std::max(1, qRound(m_metrics.toggleTitleSize * m_metrics.scale)));
+    font.setWeight(QFont::DemiBold);
+    font.setItalic(false);
+    return font;
+}
+
 std::shared_ptr<QTextLayout> BlockDocumentLayout::makeText(const QString &text, const TextMarks &marks,
-                                                           TextBlockType type, bool checked, double width,
-                                                           double &height, double &lineHeight) const {
-    auto layout = std::make_shared<QTextLayout>(text, fontFor(type));
+                                                           const QFont &font, double lineHeight,
+                                                           bool struckOut, double width,
+                                                           double &height) const {
+    auto layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
     QTextCharFormat base;
-    if (type == TextBlockType::checkbox && checked) base.setFontStrikeOut(true);
+    if (struckOut) base.setFontStrikeOut(true);
     auto ranges = TextMarkStyle::formatRanges(static_cast<int>(text.size()), marks, base);
     if (ranges.isEmpty() && base.fontStrikeOut()) ranges.append({0, static_cast<int>(text.size()), base});
     layout->setFormats(ranges);
-    lineHeight = fontSizeFor(type) * 1.5 * m_metrics.scale;
     layout->beginLayout();
     double y = 0;
     for (;;) {
@@ -248,9 +255,11 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
                             text->type() == TextBlockType::numberedList ||
                             text->type() == TextBlockType::checkbox || text->type() == TextBlockType::quote;
         const double inset = marker ? kMarkerInset * s : 0;
-        double height = 0, lineHeight = 0;
-        auto layout = makeText(text->text(), text->marks(), text->type(), text->checked(), width - inset,
-                               height, lineHeight);
+        double height = 0;
+        const double lineHeight = fontSizeFor(text->type()) * 1.5 * s;
+        auto layout =
+            makeText(text->text(), text->marks(), fontFor(text->type()), lineHeight,
+                     text->type() == TextBlockType::checkbox && text->checked(), width - inset, height);
         row.texts.append({.blockId = text->id(),
                           .isTopLevel = topLevel,
                           .type = text->type(),
@@ -285,12 +294,15 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         return height + gap * 2;
     }
     if (const auto *toggle = block->as<ToggleBlock>()) {
-        const double inset = kToggleInset * s;
-        double height = 0, lineHeight = 0;
+        const double inset = kToggleSlot * s;
+        double height = 0;
+        const double lineHeight = m_metrics.toggleTitleSize * 1.5 * s;
         auto layout =
-            makeText(toggle->title(), {}, TextBlockType::paragraph, false, width - inset, height, lineHeight);
+            makeText(toggle->title(), {}, toggleTitleFont(), lineHeight, false, width - inset, height);
+        // The whole slot takes the click; the triangle sits in its top right corner.
+        const double slotHeight = std::max(height, (kToggleTriangle + kToggleTriangleInset) * s);
         row.decorations.append({BlockDecoration::Kind::toggleArrow,
-                                QRectF(x, y + gap, inset, lineHeight),
+                                QRectF(x, y + gap, inset, slotHeight),
                                 toggle->expanded(),
                                 {},
                                 toggle->id()});
@@ -300,7 +312,7 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
                           .rect = QRectF(x + inset, y + gap, width - inset, height),
                           .layout = std::move(layout),
                           .lineHeight = lineHeight});
-        double total = height + gap * 2;
+        double total = slotHeight + gap * 2;
         // Nested toggles stay in the document but only the top level shows its children.
         if (toggle->expanded() && topLevel && toggle->children().isEmpty()) {
             // An open toggle without children offers a line that adds the first one.

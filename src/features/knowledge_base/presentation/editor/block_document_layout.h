@@ -92,6 +92,8 @@ public:
         // reaches this far into the page's gutter and each column indents its blocks by it.
         double chromeGutter = 0;
         QFont font;
+        // The size of the large body style, logical pixels: toggle titles are set in it.
+        double toggleTitleSize = 15;
         bool operator==(const Metrics &) const = default;
     };
 
@@ -141,7 +143,14 @@ public:
 
     double fontSizeFor(TextBlockType type) const;
     QFont fontFor(TextBlockType type) const;
+    // A toggle's title: the large body style, semibold.
+    QFont toggleTitleFont() const;
     static constexpr double kRowGap = 4;
+    // The slot of a toggle's triangle, which is also how far its children are indented.
+    static constexpr double kToggleSlot = 22;
+    // The triangle in its slot: its size and the space above and after it.
+    static constexpr double kToggleTriangle = 18;
+    static constexpr double kToggleTriangleInset = 4;
 
 private:
     void measure(int index);
@@ -150,9 +159,9 @@ private:
                         BlockRowGeometry &row, bool inColumn = false);
     double layoutBlock(const BlockPtr &block, double x, double y, double width, bool topLevel,
                        BlockRowGeometry &row);
-    std::shared_ptr<QTextLayout> makeText(const QString &text, const TextMarks &marks, TextBlockType type,
-                                          bool checked, double width, double &height,
-                                          double &lineHeight) const;
+    std::shared_ptr<QTextLayout> makeText(const QString &text, const TextMarks &marks, const QFont &font,
+                                          double lineHeight, bool struckOut, double width,
+                                          double &height) const;
     void updateTops() const;
 
     Metrics m_metrics;

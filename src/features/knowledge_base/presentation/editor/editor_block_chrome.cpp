@@ -39,6 +39,7 @@ constexpr AppIcon kDeleteIcon = AppIcon::outlined(0xE872);
 const QColor kChromeGrey(0x9E, 0x9E, 0x9E);
 constexpr std::chrono::milliseconds kChromeFade{150};
 constexpr std::chrono::milliseconds kDropLineFade{120};
+constexpr std::chrono::milliseconds kDividerLineSwitch{120};
 constexpr double kDraggedOpacity = 0.35;
 
 // The path of block `id` inside top-level block `row`, looked for in that block alone: hovering
@@ -61,10 +62,24 @@ std::optional<BlockPath> pathInRow(const EditorDocument &document, int row, cons
     return BlockPath(row, steps);
 }
 
+QString dividerKey(const QString &containerId, int divider) {
+    return containerId + u'#' + QString::number(divider);
+}
+
+std::pair<QString, int> dividerOfKey(const QString &key) {
+    const auto hash = key.lastIndexOf(u'#');
+    return {key.left(hash), key.mid(hash + 1).toInt()};
+}
+
 } // namespace
 
 EditorBlockChrome::EditorBlockChrome(KnowledgeBlockEditorView &editor)
-    : m_editor(editor), m_chromeFade(kChromeFade, 0.0), m_dropFade(kDropLineFade, 0.0) {
+    : m_editor(editor), m_dividerLines(kDividerLineSwitch), m_chromeFade(kChromeFade, 0.0),
+      m_dropFade(kDropLineFade, 0.0) {
+    QObject::connect(&m_dividerLines, &EditorSwitchAnimations::frame, &m_editor, [this](const QString &key) {
+        const auto [containerId, divider] = dividerOfKey(key);
+        if (const auto rect = dividerRect(containerId, divider)) m_editor.markDirty(*rect);
+    });
     QObject::connect(&m_chromeFade, &KeyedTweens::frame, &m_editor, [this](const QString &id) {
         if (const auto path = pathOf(id)) m_editor.markDirty(gutterRect(*path));
     });
@@ -328,6 +343,7 @@ bool EditorBlockChrome::press(QMouseEvent *event) {
         for (const auto &box : m_editor.m_layout.row(row).columns)
             if (box.block->id() == divider->first) width = box.rect.width();
         m_divider = DividerDrag{divider->first, block, block, divider->second, width, point.x()};
+        syncDividerLine();
         return true;
     }
     return false;
@@ -361,7 +377,7 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
     const auto divider = dividerAt(point);
     if (divider != m_hoverDivider) {
         m_hoverDivider = divider;
-        m_editor.markAllDirty();
+        syncDividerLine();
     }
     if (divider) {
         m_editor.setCursor(Qt::SplitHCursor);
@@ -414,7 +430,7 @@ void EditorBlockChrome::leave() {
     setHover(-1, {});
     if (m_hoverDivider) {
         m_hoverDivider.reset();
-        m_editor.markAllDirty();
+        syncDividerLine();
     }
 }
 
@@ -570,6 +586,7 @@ void EditorBlockChrome::updateDividerDrag(QPointF viewPoint) {
 
 void EditorBlockChrome::finishDividerDrag(bool keep) {
     const DividerDrag drag = *std::exchange(m_divider, std::nullopt);
+    syncDividerLine();
     m_editor.m_layout.setDocument(m_editor.m_state->document());
     if (keep && drag.preview != drag.original) m_editor.m_state->replaceBlock(drag.preview, false);
     m_editor.syncScrollBar();
@@ -611,6 +628,21 @@ QRectF EditorBlockChrome::edgeRect(const EdgeTarget &edge) const {
     }
     const double w = m_editor.px(kEdgeStrip);
     return QRectF(edge.left ? area.left() : area.right() - w, area.top(), w, area.height());
+}
+
+void EditorBlockChrome::syncDividerLine() {
+    const auto shown =
+        m_divider ? std::optional(std::pair{m_divider->containerId, m_divider->divider}) : m_hoverDivider;
+    if (shown == m_shownDivider) return;
+    if (m_shownDivider)
+        m_dividerLines.switchTo(dividerKey(m_shownDivider->first, m_shownDivider->second), false);
+    m_shownDivider = shown;
+    if (shown) m_dividerLines.switchTo(dividerKey(shown->first, shown->second), true);
+}
+
+double EditorBlockChrome::dividerEmphasis(const QString &containerId, int divider) const {
+    return m_dividerLines.value(dividerKey(containerId, divider),
+                                m_shownDivider == std::pair{containerId, divider});
 }
 
 std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
@@ -671,17 +703,23 @@ void EditorBlockChrome::paint(QPainter &painter) {
     const auto &colors = m_editor.colors();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // The divider under the pointer or being dragged: a 3 px line over the gap.
-    const auto divider =
-        m_divider ? std::optional(std::pair{m_divider->containerId, m_divider->divider}) : m_hoverDivider;
-    if (divider) {
-        if (const auto handle = dividerRect(divider->first, divider->second)) {
-            const double w = m_editor.px(3);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(faded(colors.accentBlue, FadeLevel::half));
-            painter.drawRoundedRect(QRectF(handle->center().x() - w / 2, handle->top(), w, handle->height()),
-                                    m_editor.px(2), m_editor.px(2));
-        }
+    // The divider under the pointer or being dragged has a 3 px line over the gap; at rest the line
+    // is 1 px and transparent, and it grows and shrinks between the two.
+    QStringList lines = m_dividerLines.runningKeys();
+    if (m_shownDivider) lines.append(dividerKey(m_shownDivider->first, m_shownDivider->second));
+    lines.removeDuplicates();
+    for (const QString &key : std::as_const(lines)) {
+        const auto [containerId, index] = dividerOfKey(key);
+        const double t = dividerEmphasis(containerId, index);
+        const auto handle = dividerRect(containerId, index);
+        if (t <= 0 || !handle) continue;
+        const double w = m_editor.px(1 + 2 * t);
+        QColor line = faded(colors.accentBlue, FadeLevel::half);
+        line.setAlphaF(line.alphaF() * t);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(line);
+        painter.drawRoundedRect(QRectF(handle->center().x() - w / 2, handle->top(), w, handle->height()),
+                                m_editor.px(2), m_editor.px(2));
     }
     // Every row whose chrome shows or is still fading out, nested ones included.
     const auto &document = *m_editor.m_state->document();

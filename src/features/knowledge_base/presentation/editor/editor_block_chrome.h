@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/domain/document/block_path.h"
 #include "features/knowledge_base/domain/document/editor_block.h"
+#include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
 #include "shared/animations/keyed_tweens.h"
 
 #include <QPointF>
@@ -65,6 +66,9 @@ public:
     double chromeOpacity(int index);
     double chromeOpacity(const BlockPath &path);
     double dropLineOpacity(const BlockPath &gap);
+    // How far a column divider's line has grown from the resting 1 px transparent line towards
+    // the hovered 3 px one: 0 to 1.
+    double dividerEmphasis(const QString &containerId, int divider) const;
 
 private:
     struct EdgeTarget {
@@ -112,6 +116,8 @@ private:
     QRectF addRectOf(const BlockPath &path) const;
     QRectF handleRectOf(const BlockPath &path) const;
     std::optional<QRectF> dividerRect(const QString &containerId, int divider) const;
+    // The hovered or dragged divider changed: its line grows, the one before shrinks.
+    void syncDividerLine();
 
     KnowledgeBlockEditorView &m_editor;
     int m_hoverRow = -1;
@@ -128,6 +134,8 @@ private:
     std::optional<EdgeTarget> m_edge;
     std::optional<DividerDrag> m_divider;
     std::optional<std::pair<QString, int>> m_hoverDivider;
+    std::optional<std::pair<QString, int>> m_shownDivider;
+    EditorSwitchAnimations m_dividerLines;
     // Keyed by block id; rows whose chrome may still be fading out are remembered until it has.
     KeyedTweens m_chromeFade;
     QSet<QString> m_fadingChrome;

@@ -6,9 +6,13 @@
 #include "features/knowledge_base/domain/document/toggle_block.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
+#include "features/knowledge_base/presentation/editor/editor_icons.h"
+#include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
+#include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/icon_fonts.h"
 
 #include "shared/widgets/overlays/anchored_menu.h"
 
@@ -42,6 +46,8 @@ constexpr double kCompactText = 600;
 constexpr int kRefineBudget = 40;
 constexpr std::chrono::milliseconds kCaretBlinkPeriod{600};
 constexpr std::chrono::milliseconds kCaretSolidAfterEdit{500};
+constexpr std::chrono::milliseconds kToggleTurn{150};
+constexpr double kToggleTitleCaret = 18;
 
 } // namespace
 
@@ -106,6 +112,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
                                                                            : DatabasePresetNames::english());
     m_blockViews = std::make_unique<EditorBlockViews>(*this);
     m_chrome = std::make_unique<EditorBlockChrome>(*this);
+    m_textDrag = std::make_unique<EditorTextDrag>(*this);
     connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this,
             &KnowledgeBlockEditorView::markAllDirty);
     m_caretBlink = new AnimationController(kCaretBlinkPeriod, this);
@@ -122,6 +129,10 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     m_layout.setViewHeight([this](const BlockPtr &block, bool topLevel, double width) {
         return m_blockViews->heightFor(block, topLevel, width);
     });
+    m_toggleTurns = new EditorSwitchAnimations(kToggleTurn, this);
+    // A turning triangle repaints its own slot, nothing else.
+    connect(m_toggleTurns, &EditorSwitchAnimations::frame, this,
+            [this](const QString &toggleId) { markDirty(toggleSlotRect(toggleId)); });
 }
 
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
@@ -265,7 +276,8 @@ void KnowledgeBlockEditorView::relayout() {
                                          .width = contentRect().width(),
                                          .compactText = width() / scale() < kCompactText,
                                          .chromeGutter = width() / scale() < kNarrowEditor ? 0 : kWideGutter,
-                                         .font = fontFor(theme().text.bodyLarge)};
+                                         .font = fontFor(theme().text.bodyLarge),
+                                         .toggleTitleSize = theme().text.bodyLarge.size};
     m_layout.setMetrics(metrics);
     m_layout.setDocument(m_state->document());
     layoutTitle();
@@ -276,8 +288,10 @@ void KnowledgeBlockEditorView::relayout() {
 }
 
 void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
-    const bool titleWas = m_layout.document() && m_layout.document()->showTitle();
+    const DocumentPtr before = m_layout.document();
+    const bool titleWas = before && before->showTitle();
     const auto change = m_layout.setDocument(document);
+    turnSwitchedToggles(before, change);
     // The rows on screen are measured now, so only what moved is repainted.
     const double visibleTop = m_scroll - rowsTop();
     const double shift = m_layout.measureRange(std::max(0.0, visibleTop), visibleTop + height());
@@ -294,6 +308,44 @@ void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
         markDirty(QRectF(0, top, width(), std::abs(span - change.oldSpan) < 0.01 ? span : height() - top));
     }
     emit documentChanged(document);
+}
+
+void KnowledgeBlockEditorView::turnSwitchedToggles(const DocumentPtr &before,
+                                                   const BlockDocumentLayout::Change &change) {
+    if (!before || change.first >= change.newEnd) return;
+    // Only the replaced rows can hold a toggle that switched; the same id with another flag.
+    QHash<QString, bool> wasExpanded;
+    const auto &old = before->blocks();
+    for (int i = change.first; i < change.oldEnd && i < old.size(); ++i)
+        if (const auto *toggle = old.at(i)->as<ToggleBlock>())
+            wasExpanded.insert(toggle->id(), toggle->expanded());
+    if (wasExpanded.isEmpty()) return;
+    const auto &now = m_layout.document()->blocks();
+    for (int i = change.first; i < change.newEnd && i < now.size(); ++i) {
+        const auto *toggle = now.at(i)->as<ToggleBlock>();
+        if (!toggle) continue;
+        const auto it = wasExpanded.constFind(toggle->id());
+        if (it != wasExpanded.cend() && *it != toggle->expanded())
+            m_toggleTurns->switchTo(toggle->id(), toggle->expanded());
+    }
+}
+
+double KnowledgeBlockEditorView::toggleTurn(const QString &toggleId) const {
+    const int index = m_state->indexOfBlock(toggleId);
+    const auto *toggle = index >= 0 ? m_state->document()->blocks().at(index)->as<ToggleBlock>() : nullptr;
+    return m_toggleTurns->value(toggleId, toggle && toggle->expanded());
+}
+
+QRectF KnowledgeBlockEditorView::toggleSlotRect(const QString &toggleId) const {
+    const int index = m_state->indexOfBlock(toggleId);
+    if (index < 0 || index >= m_layout.rowCount()) return {};
+    auto *self = const_cast<KnowledgeBlockEditorView *>(this);
+    for (const auto &decoration : self->m_layout.row(index).decorations) {
+        if (decoration.kind != BlockDecoration::Kind::toggleArrow || decoration.blockId != toggleId) continue;
+        return decoration.rect.translated(contentRect().left(),
+                                          rowsTop() + m_layout.rowTop(index) - m_scroll);
+    }
+    return {};
 }
 
 void KnowledgeBlockEditorView::markDirty(const QRectF &rect) {
@@ -453,7 +505,9 @@ std::optional<QRectF> KnowledgeBlockEditorView::caretRect() const {
     const QTextLine line = text.layout->lineForTextPosition(caret);
     if (!line.isValid()) return std::nullopt;
     const bool narrow = width() / scale() < kNarrowEditor;
-    const double caretHeight = m_titleLive ? px(narrow ? 36 : 32) : px(narrow ? 20 : 16);
+    const double caretHeight = m_titleLive                    ? px(narrow ? 36 : 32)
+                               : m_state->isLiveToggleTitle() ? px(kToggleTitleCaret)
+                                                              : px(narrow ? 20 : 16);
     const double x = text.origin.x() + line.cursorToX(caret);
     const double middle = text.origin.y() + line.y() + line.height() / 2;
     return QRectF(x, middle - caretHeight / 2, px(2), caretHeight);
@@ -541,6 +595,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     }
     paintSelection(painter);
     paintRows(painter, event->rect());
+    m_textDrag->paint(painter);
     if (m_banding && m_bandStart && width() / scale() >= kNarrowEditor) {
         QColor fill = theme().primary;
         fill.setAlphaF(0.08);
@@ -680,22 +735,16 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
                                                               qRound(rect.width())));
             break;
         case Kind::toggleArrow: {
-            const QPointF middle = rect.center();
-            const double r = px(4.5);
-            QPainterPath arrow;
-            if (decoration.on) {
-                arrow.moveTo(middle.x() - r, middle.y() - r / 2);
-                arrow.lineTo(middle.x() + r, middle.y() - r / 2);
-                arrow.lineTo(middle.x(), middle.y() + r / 1.5);
-            } else {
-                arrow.moveTo(middle.x() - r / 2, middle.y() - r);
-                arrow.lineTo(middle.x() - r / 2, middle.y() + r);
-                arrow.lineTo(middle.x() + r / 1.5, middle.y());
-            }
-            arrow.closeSubpath();
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(c.textSecondary);
-            painter.drawPath(arrow);
+            // A right-pointing chevron at the slot's top right, turned a quarter clockwise when open.
+            const double size = px(BlockDocumentLayout::kToggleTriangle);
+            const double inset = px(BlockDocumentLayout::kToggleTriangleInset);
+            const QRectF chevron(rect.right() - inset - size, rect.top() + inset, size, size);
+            painter.save();
+            painter.translate(chevron.center());
+            painter.rotate(90.0 * m_toggleTurns->value(decoration.blockId, decoration.on));
+            IconFonts::paint(painter, QRectF(-size / 2, -size / 2, size, size), EditorIcons::kChevronRight,
+                             c.textSecondary, size);
+            painter.restore();
             break;
         }
         }
@@ -710,9 +759,9 @@ void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &
     const auto &c = colors();
     const bool isLive = !m_titleLive && m_state->liveBlockId() == box.blockId;
     painter.setPen(box.type == TextBlockType::quote ? c.textSecondary : c.textPrimary);
-    if (box.layout->text().isEmpty() && m_preedit.isEmpty()) {
-        // Hints only for the live empty line at the top level, and for toggle titles.
-        if (isLive && (box.isTopLevel || box.isToggleTitle) && hasFocus()) {
+    if (box.layout->text().isEmpty() && (!isLive || m_preedit.isEmpty())) {
+        // Hints only for the live empty line at the top level; an empty toggle title always has one.
+        if (box.isToggleTitle || (isLive && box.isTopLevel && hasFocus())) {
             painter.setPen(c.textTertiary);
             painter.setFont(box.layout->font());
             painter.drawText(QRectF(origin, QSizeF(box.rect.width(), box.lineHeight)),

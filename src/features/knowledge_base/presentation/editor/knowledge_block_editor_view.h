@@ -17,6 +17,8 @@
 class Clock;
 class EditorBlockChrome;
 class EditorBlockViews;
+class EditorSwitchAnimations;
+class EditorTextDrag;
 class QScrollBar;
 
 // The live text as the tools around it see it (slash menu, formatting bar).
@@ -52,6 +54,7 @@ public:
     void setBlockRowViews(BlockRowViewFactory factory);
     EditorBlockViews &blockViews() { return *m_blockViews; }
     EditorBlockChrome &chrome() { return *m_chrome; }
+    EditorTextDrag &textDrag() { return *m_textDrag; }
 
     // Sees every key while a text block or toggle title is live, before the editor; true takes
     // the key (a menu open over the text navigating with the arrows).
@@ -94,6 +97,10 @@ public:
     // The drawn fraction of the caret's height while it blinks: 1 solid, 0 gone.
     double caretSqueeze() const;
     bool isCaretBlinking() const;
+    // How far a toggle's triangle has turned towards pointing down: 0 closed, 1 open.
+    double toggleTurn(const QString &toggleId) const;
+    // The slot of a top-level toggle's triangle in view coordinates; empty when it has none.
+    QRectF toggleSlotRect(const QString &toggleId) const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -117,6 +124,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void openContextMenu(QPointF viewPoint);
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -128,6 +136,7 @@ private:
     void makeTitleLive(int caret);
     friend class EditorBlockChrome;
     friend class EditorBlockViews;
+    friend class EditorTextDrag;
     struct LiveText {
         BlockTextEditingController *controller = nullptr;
         const QTextLayout *layout = nullptr;
@@ -182,6 +191,8 @@ private:
     void caretEdited();
     void updateCaretBlink();
     void reportLiveChange();
+    // Starts the turn of every triangle whose toggle a new document opened or closed.
+    void turnSwitchedToggles(const DocumentPtr &before, const BlockDocumentLayout::Change &change);
 
     Clock &m_clock;
     std::unique_ptr<KnowledgeBlockEditorState> m_state;
@@ -214,6 +225,7 @@ private:
     std::function<std::optional<SubPage>(const QString &)> m_subPageSource;
     std::unique_ptr<EditorBlockViews> m_blockViews;
     std::unique_ptr<EditorBlockChrome> m_chrome;
+    std::unique_ptr<EditorTextDrag> m_textDrag;
     LiveKeyHook m_liveKeyHook;
     LiveChangeHook m_liveChangeHook;
     QMetaObject::Connection m_liveConnection;
@@ -223,4 +235,5 @@ private:
     QRectF m_paintedCaret;
     QElapsedTimer m_lastDoubleClick;
     QPointF m_doubleClickPoint;
+    EditorSwitchAnimations *m_toggleTurns = nullptr;
 };

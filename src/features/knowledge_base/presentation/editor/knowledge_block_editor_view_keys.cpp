@@ -4,6 +4,7 @@
 
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
+#include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -159,6 +160,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         KitWidget::keyPressEvent(event);
         return;
     }
+    if (m_textDrag->keyPress(event)) return;
     if (m_chrome->keyPress(event)) return;
     if (m_blockViews->keyPress(event)) return;
     if (m_liveKeyHook && m_state->selectedIndices().empty()) {
@@ -269,6 +271,11 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     const QString typed = event->text();
     if (!ctrl && !typed.isEmpty() && typed.at(0).isPrint()) return insertText(typed);
     event->ignore();
+}
+
+void KnowledgeBlockEditorView::keyReleaseEvent(QKeyEvent *event) {
+    if (m_textDrag->keyRelease(event)) return;
+    KitWidget::keyReleaseEvent(event);
 }
 
 void KnowledgeBlockEditorView::inputMethodEvent(QInputMethodEvent *event) {

@@ -235,14 +235,19 @@ void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     if (!m_tab) {
         m_tab = TabTitleScope::capture(this);
         updateTabTitle();
-        // A new page is opened to be written: its title takes the keyboard once it is on screen.
-        if (!m_cubit->state().item)
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible() && m_editor && m_editor->isVisible() && !m_editor->hasFocus())
-                    m_editor->focusTitle();
-            });
+        // A new page is opened to be written.
+        m_titleWantsKeyboard = !m_cubit->state().item;
     }
     watchNavigator();
+    // A navigator shows the page once for the snapshot of its transition and again when it has
+    // arrived, which it announces; without one the page is there now.
+    if (m_titleWantsKeyboard && !m_navigator) QTimer::singleShot(0, this, [this] { takeKeyboardForTitle(); });
+}
+
+void KnowledgeEditorPage::takeKeyboardForTitle() {
+    if (!m_titleWantsKeyboard || !isVisible() || !m_editor || !m_editor->isVisible()) return;
+    m_titleWantsKeyboard = false;
+    if (!m_editor->hasFocus()) m_editor->focusTitle();
 }
 
 void KnowledgeEditorPage::watchNavigator() {
@@ -257,6 +262,9 @@ void KnowledgeEditorPage::watchNavigator() {
     m_wasCurrent = isCurrent();
     connect(navigator, &PageNavigator::pushed, this,
             [this, isCurrent](const RouteSettings &) { m_wasCurrent = isCurrent(); });
+    connect(navigator, &PageNavigator::transitionFinished, this, [this](QWidget *page, bool entering) {
+        if (entering && page && (page == this || page->isAncestorOf(this))) takeKeyboardForTitle();
+    });
     connect(navigator, &PageNavigator::popped, this, [this, isCurrent](const RouteSettings &) {
         const bool current = isCurrent();
         if (m_wasCurrent && !current) leave();

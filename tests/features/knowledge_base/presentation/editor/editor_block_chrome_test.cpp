@@ -327,3 +327,41 @@ TEST_F(EditorBlockChromeMotionTest, ABlockHeldNearTheBottomEdgeScrollsThePageUnt
     clock.advance(160ms);
     EXPECT_DOUBLE_EQ(view.scrollOffset(), held);
 }
+
+TEST_F(EditorBlockChromeMotionTest, ADividerLineGrowsOver120msWhenHoveredAndShrinksWhenLeft) {
+    const auto columns = ColumnContainerBlock::create(
+        u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"left"_qs)}),
+                     LayoutColumn(std::nullopt, {TextBlock::create(u"right"_qs)})});
+    open({columns, TextBlock::create(u"below"_qs)});
+    const auto *container = view.state().document()->blocks().at(0)->as<ColumnContainerBlock>();
+    view.state().activateBlock(container->columns().first().blocks().first()->id(), 0);
+    const QRectF caret = *view.caretRect();
+    view.state().deactivate();
+    const double dividerLeft = view.documentLayout().row(0).columns.first().dividerLefts.first();
+    const QPointF overDivider(caret.left() + dividerLeft + 12, caret.center().y());
+    const auto emphasis = [&] { return view.chrome().dividerEmphasis(u"cols"_qs, 0); };
+
+    EXPECT_DOUBLE_EQ(emphasis(), 0.0);
+    hover(overDivider);
+    EXPECT_DOUBLE_EQ(emphasis(), 0.0);
+    clock.advance(60ms);
+    EXPECT_NEAR(emphasis(), 0.5, 0.01);
+    view.repaint();
+    view.takeDirtyRegion();
+    clock.advance(60ms);
+    EXPECT_DOUBLE_EQ(emphasis(), 1.0);
+    const QRect frame = view.takeDirtyRegion().boundingRect();
+    EXPECT_FALSE(frame.isEmpty());
+    EXPECT_LE(frame.width(), 24 + 4) << "a frame repaints the divider's handle, not the page";
+
+    // Dragging keeps it; leaving it shrinks it back to the resting line.
+    QTest::mousePress(&view, Qt::LeftButton, {}, overDivider.toPoint());
+    ASSERT_TRUE(view.chrome().isDraggingDivider());
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, overDivider.toPoint());
+    EXPECT_DOUBLE_EQ(emphasis(), 1.0);
+    hover(QPointF(overDivider.x() + 100, overDivider.y()));
+    clock.advance(60ms);
+    EXPECT_NEAR(emphasis(), 0.5, 0.01);
+    clock.advance(60ms);
+    EXPECT_DOUBLE_EQ(emphasis(), 0.0);
+}

@@ -16,11 +16,15 @@
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/task_runner.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -130,6 +134,29 @@ TEST_F(KnowledgeEditorPageTest, ANewPageTakesTypingInItsTitleAtOnceAStoredOneDoe
     processPendingEvents();
 
     auto *page = push(std::nullopt);
+    ASSERT_TRUE(page->editor()->isTitleLive());
+    QTest::keyClicks(page->editor(), "Plan");
+    EXPECT_EQ(page->cubit().state().title, u"Plan"_qs);
+}
+
+TEST_F(KnowledgeEditorPageTest, ANewPagePushedWithItsTransitionTakesTypingOnceItHasArrived) {
+    // The transition shows the page only for its snapshot, then draws it until it lands.
+    AnimationClock::set(&clock);
+    const auto restore = qScopeGuard([] { AnimationClock::set(nullptr); });
+    QApplication::setActiveWindow(&navigator);
+    // The add button that opened the page keeps the keyboard unless the page takes it.
+    QPushButton add(&navigator);
+    add.show();
+    add.setFocus();
+    ASSERT_TRUE(add.hasFocus());
+    auto *page = new KnowledgeEditorPage({bloc, clock}, std::nullopt, {}, [](const KnowledgeItem &) {});
+    navigator.push(page, {}, RouteTransition::fadeScale);
+    processPendingEvents();
+    EXPECT_FALSE(page->editor()->hasFocus()) << "not while only its snapshot is drawn";
+    clock.advance(300ms);
+    processPendingEvents();
+    ASSERT_TRUE(page->editor()->isVisible());
+    EXPECT_TRUE(page->editor()->hasFocus()) << "the keyboard goes to the title";
     ASSERT_TRUE(page->editor()->isTitleLive());
     QTest::keyClicks(page->editor(), "Plan");
     EXPECT_EQ(page->cubit().state().title, u"Plan"_qs);
