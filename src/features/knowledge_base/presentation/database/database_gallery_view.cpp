@@ -11,6 +11,7 @@
 #include "shared/widgets/icon_fonts.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,6 +24,13 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A press takes the keyboard, so Escape reaches a lifted card.
+    setFocusPolicy(Qt::ClickFocus);
+    m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
+        if (!m_lifted) return;
+        m_dragPoint = point;
+        update();
+    });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });
     connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this,
             [this](const QString &) { rebuildCards(); });
@@ -223,17 +231,39 @@ void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
     }
     if (!m_lifted) return;
     // The same page scroll as a table row's drag, so a card can travel past the visible cards.
-    DbPageAutoScroll::nudge(this, m_dragPoint, ipx(48), ipx(12));
+    m_autoScroll->follow(m_dragPoint);
     update();
+}
+
+void DatabaseGalleryView::endLift() {
+    m_autoScroll->stop();
+    m_lifted = false;
+    m_pressedRowId.reset();
+    m_liftTimer = {};
+    update();
+}
+
+void DatabaseGalleryView::setPageScroller(std::optional<DbPageScroller> page) {
+    m_autoScroll->setPage(std::move(page));
+}
+
+bool DatabaseGalleryView::isPageAutoScrolling() const {
+    return m_autoScroll->isRunning();
+}
+
+void DatabaseGalleryView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && m_pressedRowId) {
+        endLift();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
 }
 
 void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
     if (!m_pressedRowId) return KitWidget::mouseReleaseEvent(event);
     const QString rowId = *m_pressedRowId;
-    const bool lifted = std::exchange(m_lifted, false);
-    m_pressedRowId.reset();
-    m_liftTimer = {};
-    update();
+    const bool lifted = m_lifted;
+    endLift();
     if (!lifted) {
         if (m_callbacks.openRow) m_callbacks.openRow(rowId);
         return;

@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
@@ -15,7 +16,7 @@ class KnowledgeBloc;
 
 // A database block as a grid of page cards and a last card that adds a row. A press held for
 // 500 ms lifts a card; dropping it onto another row's card moves it there. Painted over a
-// cached grid; titles, icons and previews follow the loaded pages.
+// cached grid; titles, icons and previews follow the loaded pages. Escape puts a lifted card back.
 class DatabaseGalleryView final : public KitWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
                         QWidget *parent = nullptr);
     void setBlock(DatabaseBlockPtr block);
     void setTexts(DatabaseTexts texts);
+    // The page a lifted card scrolls; none: the nearest scroll area around the gallery.
+    void setPageScroller(std::optional<DbPageScroller> page);
+    bool isPageAutoScrolling() const;
 
     int cardCount() const { return int(m_cards.size()); }
     QRectF cardRect(int index) const;
@@ -47,6 +51,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void environmentChanged() override;
 
 private:
@@ -62,6 +67,7 @@ private:
     std::optional<int> cardAt(QPointF point) const;
     double gridHeight(double width) const;
     std::optional<double> cardExtent() const;
+    void endLift();
 
     KnowledgeBloc &m_knowledge;
     Clock &m_clock;
@@ -77,4 +83,5 @@ private:
     QPointF m_dragPoint;
     bool m_lifted = false;
     Subscription m_liftTimer;
+    DbPageAutoScroll *m_autoScroll = nullptr;
 };

@@ -34,8 +34,11 @@ constexpr double kActionButton = 36;
 
 } // namespace
 
-DatabaseTableView::DatabaseTableView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
+DatabaseTableView::DatabaseTableView(Clock &clock, DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
     : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
+    m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
+        if (m_draggedRowId) dragRowTo(point);
+    });
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -705,14 +708,9 @@ void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
             m_draggedRowId = m_hoveredRowId;
         }
         if (m_draggedRowId) {
-            m_dragY = point.y();
-            const auto index = rect().contains(point.toPoint())
-                                   ? std::optional<int>(m_layout.insertIndexAt(content.y()))
-                                   : std::nullopt;
-            m_dropIndex = index;
+            dragRowTo(point);
             // Keep the row under the pointer in sight while it nears the page's edge.
-            DbPageAutoScroll::nudge(this, point, ipx(48), ipx(12));
-            update();
+            m_autoScroll->follow(point);
             return;
         }
     }
@@ -737,12 +735,9 @@ void DatabaseTableView::mouseReleaseEvent(QMouseEvent *event) {
         return;
     }
     if (m_pressedOnHandle) {
-        m_pressedOnHandle = false;
         const auto dragged = m_draggedRowId;
         const auto drop = m_dropIndex;
-        m_draggedRowId.reset();
-        m_dropIndex.reset();
-        update();
+        endRowDrag();
         if (dragged) {
             if (drop && m_callbacks.reorderRow) m_callbacks.reorderRow(*dragged, *drop);
         } else if (m_hoveredRowId && m_callbacks.showRowMenu) {
@@ -773,7 +768,36 @@ void DatabaseTableView::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
+void DatabaseTableView::dragRowTo(QPointF point) {
+    m_dragY = point.y();
+    m_dropIndex = rect().contains(point.toPoint())
+                      ? std::optional<int>(m_layout.insertIndexAt(toContent(point).y()))
+                      : std::nullopt;
+    update();
+}
+
+void DatabaseTableView::endRowDrag() {
+    m_autoScroll->stop();
+    m_pressedOnHandle = false;
+    m_draggedRowId.reset();
+    m_dropIndex.reset();
+    update();
+}
+
+void DatabaseTableView::setPageScroller(std::optional<DbPageScroller> page) {
+    m_autoScroll->setPage(std::move(page));
+}
+
+bool DatabaseTableView::isPageAutoScrolling() const {
+    return m_autoScroll->isRunning();
+}
+
 void DatabaseTableView::keyPressEvent(QKeyEvent *event) {
+    // Escape drops the row nowhere: the order stays, the release that follows does nothing.
+    if (event->key() == Qt::Key_Escape && m_pressedOnHandle) {
+        endRowDrag();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && m_selectedRowId) {
         m_selectedRowId.reset();
         update();

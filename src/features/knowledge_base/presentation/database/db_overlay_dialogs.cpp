@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_glyph_button.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/month_calendar.h"
@@ -173,7 +174,9 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
         if (!multiple) return close();
         if (const auto again = weakRebuild.lock()) (*again)();
     };
-    auto create = [state, pick](const QString &label) {
+    auto create = [state, pick, search](const QString &label) {
+        // The field empties first, so the list the pick rebuilds shows every option again.
+        search->clear();
         QList<DbOption> options = state->column.options();
         // The index keeps counting; the palette wraps it.
         const DbOption option(label, std::nullopt, int(options.size()));
@@ -201,9 +204,14 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
         state->selected.removeAll(id);
         emitChange();
     };
-    *rebuild = [state, rows, list, search, texts, pick, create, recolor, remove] {
+    *rebuild = [state, panel, rows, list, search, texts, pick, create, recolor, remove] {
+        const AppColors &colors = panel->colors();
+        // The control that asked for the rebuild is still handling its event: old rows go later.
         while (auto *item = rows->takeAt(0)) {
-            delete item->widget();
+            if (auto *old = item->widget()) {
+                old->hide();
+                old->deleteLater();
+            }
             delete item;
         }
         const QString query = search->text().trimmed();
@@ -216,14 +224,9 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
-            auto *dot = new QPushButton(QStringLiteral("●"), row);
+            auto *dot = DbGlyphButton::dot(dbOptionColor(option.colorIndex()), 14, row);
             dot->setObjectName(QStringLiteral("dbRecolorOption_") + id);
-            dot->setFlat(true);
-            dot->setFixedWidth(dot->fontMetrics().height() + 8);
-            QPalette dotPalette = dot->palette();
-            dotPalette.setColor(QPalette::ButtonText, dbOptionColor(option.colorIndex()));
-            dot->setPalette(dotPalette);
-            QObject::connect(dot, &QPushButton::clicked, list, [recolor, id] { recolor(id); });
+            QObject::connect(dot, &DbGlyphButton::tapped, list, [recolor, id] { recolor(id); });
             line->addWidget(dot);
             auto *button = new QPushButton(
                 (state->selected.contains(id) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
@@ -233,11 +236,9 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
             button->setStyleSheet(QStringLiteral("text-align: left;"));
             QObject::connect(button, &QPushButton::clicked, list, [pick, id] { pick(id); });
             line->addWidget(button, 1);
-            auto *erase = new QPushButton(QStringLiteral("✕"), row);
+            auto *erase = DbGlyphButton::icon(DbIcons::kDeleteOutline, colors.textSecondary, 16, row);
             erase->setObjectName(QStringLiteral("dbDeleteOption_") + id);
-            erase->setFlat(true);
-            erase->setFixedWidth(erase->fontMetrics().height() + 8);
-            QObject::connect(erase, &QPushButton::clicked, list, [remove, id] { remove(id); });
+            QObject::connect(erase, &DbGlyphButton::tapped, list, [remove, id] { remove(id); });
             line->addWidget(erase);
             rows->addWidget(row);
         }
@@ -253,15 +254,15 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
     };
     // The panel's connection owns the list builder; the pick and create actions only borrow it.
     QObject::connect(search, &QLineEdit::textEdited, panel, [rebuild] { (*rebuild)(); });
-    QObject::connect(search, &QLineEdit::returnPressed, panel, [state, search, pick, create] {
+    QObject::connect(search, &QLineEdit::returnPressed, panel, [state, search, create] {
         const QString query = search->text().trimmed();
         if (query.isEmpty()) return;
-        // Enter picks an exact match (any case) and creates only when there is none.
+        // Enter only creates: with an exact match (any case) there is nothing to make, and the
+        // match is picked by clicking it or tabbing to it.
         for (const auto &option : state->column.options()) {
-            if (option.label().compare(query, Qt::CaseInsensitive) == 0) return pick(option.id());
+            if (option.label().compare(query, Qt::CaseInsensitive) == 0) return;
         }
         create(query);
-        search->clear();
     });
     QObject::connect(done, &QPushButton::clicked, panel, close);
     (*rebuild)();

@@ -4,6 +4,7 @@
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 
 #include <QPushButton>
@@ -129,7 +130,7 @@ TEST(DatabaseGalleryViewTest, AHeldCardDropsOntoAnotherAndTitlesFollowThePages) 
     EXPECT_EQ(rig.opened[0].page.id(), QStringLiteral("pc"));
 }
 
-TEST(DatabaseGalleryViewTest, ALiftedCardScrollsThePageNearItsEdgesOnly) {
+TEST(DatabaseGalleryViewTest, ALiftedCardRestingAtAnEdgeScrollsOnUntilDroppedOrEscaped) {
     DatabaseBlockRig rig;
     QStringList ids;
     for (int i = 0; i < 24; ++i)
@@ -139,7 +140,12 @@ TEST(DatabaseGalleryViewTest, ALiftedCardScrollsThePageNearItsEdgesOnly) {
     scope.resize(640, 300);
     auto *area = new QScrollArea;
     scope.setContent(area);
-    auto *gallery = new DatabaseGalleryView(rig.knowledge, rig.clock, DatabaseTexts::english(), {});
+    QList<std::pair<QString, QString>> moves;
+    auto *gallery =
+        new DatabaseGalleryView(rig.knowledge, rig.clock, DatabaseTexts::english(),
+                                {.moveRowOnto = [&](const QString &dragged, const QString &target) {
+                                    moves.append({dragged, target});
+                                }});
     gallery->setBlock(db_test::block(db_test::rows(ids), {viewsTitleColumn()},
                                      {DbView(DbViewType::gallery, QStringLiteral("g"))}));
     gallery->resize(600, gallery->heightForWidth(600));
@@ -149,28 +155,62 @@ TEST(DatabaseGalleryViewTest, ALiftedCardScrollsThePageNearItsEdgesOnly) {
     auto *bar = area->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     const QPoint start = gallery->cardRect(0).center().toPoint();
-    const auto bottomEdge = [&] {
-        return gallery->mapFrom(area->viewport(), QPoint(start.x(), area->viewport()->height() - 4));
-    };
+    const auto atViewportY = [&](int y) { return gallery->mapFrom(area->viewport(), QPoint(start.x(), y)); };
+    const int bottom = area->viewport()->height() - 4;
 
     // Before the hold ends a move near the edge is no drag and leaves the page alone.
     QTest::mousePress(gallery, Qt::LeftButton, {}, start);
     QTest::mouseMove(gallery, start + QPoint(2, 0));
+    rig.clock.advance(DbPageAutoScroll::kTick * 2);
     EXPECT_EQ(bar->value(), 0);
     rig.clock.advance(std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs));
     ASSERT_TRUE(gallery->liftedRowId());
     QTest::mouseMove(gallery, start + QPoint(0, 20));
+    rig.clock.advance(DbPageAutoScroll::kTick * 2);
     EXPECT_EQ(bar->value(), 0) << "away from the edges the page stays";
-    QTest::mouseMove(gallery, bottomEdge());
+
+    QTest::mouseMove(gallery, atViewportY(bottom));
+    rig.clock.advance(DbPageAutoScroll::kTick);
     const int afterOne = bar->value();
     EXPECT_GT(afterOne, 0);
-    QTest::mouseMove(gallery, bottomEdge());
-    EXPECT_GT(bar->value(), afterOne) << "every move at the edge goes further";
-    const QPoint top = gallery->mapFrom(area->viewport(), QPoint(start.x(), 4));
-    const int beforeUp = bar->value();
-    QTest::mouseMove(gallery, top);
-    EXPECT_LT(bar->value(), beforeUp);
-    QTest::mouseRelease(gallery, Qt::LeftButton, {}, top);
+    rig.clock.advance(DbPageAutoScroll::kTick * 8);
+    EXPECT_GT(bar->value(), afterOne) << "the page goes on while the pointer rests";
+    // The drop takes the card now under the still pointer, not the one it was first over.
+    const QPoint resting = atViewportY(bottom);
+    int under = -1;
+    for (int i = 0; i < gallery->cardCount(); ++i) {
+        if (gallery->cardRect(i).contains(resting)) under = i;
+    }
+    ASSERT_GE(under, 1);
+    QTest::mouseRelease(gallery, Qt::LeftButton, {}, resting);
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0], std::make_pair(QStringLiteral("R0"), QStringLiteral("R%1").arg(under)));
+    const int atRelease = bar->value();
+    rig.clock.advance(DbPageAutoScroll::kTick * 5);
+    EXPECT_EQ(bar->value(), atRelease) << "the drop stops the page";
+
+    // Escape puts a lifted card back and stops the page; the release then drops nothing.
+    QPoint again;
+    for (int i = 0; i < gallery->cardCount() && again.isNull(); ++i) {
+        const QPoint centre = gallery->cardRect(i).center().toPoint();
+        const int y = gallery->mapTo(area->viewport(), centre).y();
+        if (y > DbPageAutoScroll::kEdgeZone && y < area->viewport()->height() - DbPageAutoScroll::kEdgeZone)
+            again = centre;
+    }
+    ASSERT_FALSE(again.isNull());
+    QTest::mousePress(gallery, Qt::LeftButton, {}, again);
+    rig.clock.advance(std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs));
+    ASSERT_TRUE(gallery->liftedRowId());
+    QTest::mouseMove(gallery, atViewportY(2));
+    rig.clock.advance(DbPageAutoScroll::kTick * 2);
+    ASSERT_TRUE(gallery->isPageAutoScrolling());
+    QTest::keyClick(gallery, Qt::Key_Escape);
+    EXPECT_FALSE(gallery->liftedRowId());
+    const int atEscape = bar->value();
+    rig.clock.advance(DbPageAutoScroll::kTick * 5);
+    EXPECT_EQ(bar->value(), atEscape);
+    QTest::mouseRelease(gallery, Qt::LeftButton, {}, atViewportY(2));
+    EXPECT_EQ(moves.size(), 1);
 }
 
 TEST(DatabaseTimelineViewTest, DoubleClickCreatesARowOnTheTappedDayAtAQuarterHour) {
