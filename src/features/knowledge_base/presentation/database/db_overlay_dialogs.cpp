@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,8 +39,8 @@ public:
     QSize sizeHint() const override { return QSize(ipx(m_width), m_column->sizeHint().height()); }
     QLabel *heading(const QString &text) {
         auto *label = new QLabel(text, this);
-        QFont font = fontFor(theme().text.bodySmall.withWeight(600));
-        label->setFont(font);
+        m_headings.append(label);
+        styleHeading(label);
         m_column->addWidget(label);
         return label;
     }
@@ -52,9 +53,40 @@ public:
         return button;
     }
 
+protected:
+    // Made before it joins the window, the panel takes the window's look once it is there.
+    void environmentChanged() override {
+        KitWidget::environmentChanged();
+        for (auto *label : m_headings)
+            styleHeading(label);
+    }
+
 private:
+    void styleHeading(QLabel *label) const {
+        label->setFont(fontFor(theme().text.bodySmall.withWeight(600)));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(colors().textSecondary.name()));
+    }
+
     QVBoxLayout *m_column;
     double m_width;
+    QList<QLabel *> m_headings;
+};
+
+// An option's row: a click between its controls picks the option, like a click on its label.
+class OptionRowFrame final : public QWidget {
+public:
+    OptionRowFrame(std::function<void()> onClick, QWidget *parent)
+        : QWidget(parent), m_onClick(std::move(onClick)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
 };
 
 FadeScaleDialog *showPanel(QWidget *context, DbDialogPanel *panel, FadeScaleDialog::DoneCallback done = {}) {
@@ -220,7 +252,7 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
             if (!query.isEmpty() && !option.label().contains(query, Qt::CaseInsensitive)) continue;
             exact |= option.label().compare(query, Qt::CaseInsensitive) == 0;
             const QString id = option.id();
-            auto *row = new QWidget(list);
+            auto *row = new OptionRowFrame([pick, id] { pick(id); }, list);
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
@@ -228,14 +260,20 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
             dot->setObjectName(QStringLiteral("dbRecolorOption_") + id);
             QObject::connect(dot, &DbGlyphButton::tapped, list, [recolor, id] { recolor(id); });
             line->addWidget(dot);
-            auto *button = new QPushButton(
-                (state->selected.contains(id) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
-                    option.label(),
-                row);
+            auto *button = new QPushButton(option.label(), row);
             button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("text-align: left;"));
+            button->setStyleSheet(
+                QStringLiteral("text-align: left; color: %1;").arg(colors.textPrimary.name()));
             QObject::connect(button, &QPushButton::clicked, list, [pick, id] { pick(id); });
             line->addWidget(button, 1);
+            if (state->selected.contains(id)) {
+                // Only a mark: a click on it is a click on the row.
+                auto *tick = DbGlyphButton::icon(AppIcons::kCheckRounded, colors.accentBlue, 16, row);
+                tick->setObjectName(QStringLiteral("dbOptionTick_") + id);
+                tick->setFocusPolicy(Qt::NoFocus);
+                tick->setAttribute(Qt::WA_TransparentForMouseEvents);
+                line->addWidget(tick);
+            }
             auto *erase = DbGlyphButton::icon(DbIcons::kDeleteOutline, colors.textSecondary, 16, row);
             erase->setObjectName(QStringLiteral("dbDeleteOption_") + id);
             QObject::connect(erase, &DbGlyphButton::tapped, list, [remove, id] { remove(id); });
@@ -265,8 +303,9 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
         create(query);
     });
     QObject::connect(done, &QPushButton::clicked, panel, close);
-    (*rebuild)();
     showPanel(context, panel);
+    // Built once the panel is in the window, so the rows take the window's colours.
+    (*rebuild)();
     search->setFocus();
 }
 
