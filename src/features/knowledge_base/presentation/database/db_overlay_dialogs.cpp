@@ -54,6 +54,20 @@ public:
     }
 
 protected:
+    // Rows come and go while the dialog is open: the dialog takes the new height, so nothing is
+    // squeezed.
+    bool event(QEvent *event) override {
+        const bool handled = KitWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible()) {
+            if (auto *entry = qobject_cast<FadeScaleDialog *>(parentWidget())) {
+                if (entry->dialogRect() != geometry()) {
+                    setGeometry(entry->dialogRect());
+                    entry->update();
+                }
+            }
+        }
+        return handled;
+    }
     // Made before it joins the window, the panel takes the window's look once it is there.
     void environmentChanged() override {
         KitWidget::environmentChanged();
@@ -179,7 +193,6 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
     search->setObjectName(QStringLiteral("dbOptionSearch"));
     search->setPlaceholderText(texts.searchOrAddOption);
     panel->column()->addWidget(search);
-    panel->heading(texts.optionsHeading);
     auto *list = new QWidget(panel);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -116,6 +116,16 @@ TEST_F(DatabaseInEditorTest, ARowOpensAsAPageWithItsProperties) {
     ASSERT_NE(rowPage, page);
     ASSERT_TRUE(rowPage->propertiesPanel());
     EXPECT_EQ(rowPage->propertiesPanel()->propertyCount(), 1) << "every column but the title column";
+    // Seen above the page's blocks, not left under the editor, also when the page was laid out
+    // before it was shown.
+    rowPage->hide();
+    rowPage->resize(rowPage->width() - 10, rowPage->height());
+    rowPage->show();
+    auto *panel = rowPage->propertiesPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_GT(panel->y(), 0) << "under the page's header";
+    EXPECT_GT(panel->width(), rowPage->width() / 2);
+    EXPECT_LE(panel->geometry().bottom(), rowPage->editor()->geometry().top());
 }
 
 // The editor scrolls its page itself (no scroll area around it): a row held near its bottom

@@ -243,6 +243,24 @@ TEST(DbOverlayDialogsTest, TheColourDotAndDeleteControlWorkFromTheKeyboard) {
     EXPECT_EQ(reports.size(), 2);
 }
 
+TEST(DbOverlayDialogsTest, TheEditorGrowsWithTheOptionsMadeInIt) {
+    DialogRig rig;
+    rig.dialogs.showOptionsEditor(
+        rig.host, {.column = statusColumn(), .selectedIds = {}, .multiple = true, .onChanged = {}});
+    settleDialogs(rig);
+    auto *search = rig.scope.findChild<QLineEdit *>("dbOptionSearch");
+    ASSERT_TRUE(search);
+    for (const char *label : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}) {
+        QTest::keyClicks(search, label);
+        QTest::keyClick(search, Qt::Key_Return);
+    }
+    test_support::processPendingEvents();
+    auto *panel = search->parentWidget();
+    EXPECT_GE(panel->height(), panel->sizeHint().height()) << "no row is squeezed";
+    EXPECT_GE(search->height(), search->sizeHint().height());
+    EXPECT_EQ(rig.optionButtons().size(), 7);
+}
+
 TEST(DbOverlayDialogsTest, TheColumnMenuManagesOptionsOnlyForSelectColumns) {
     DialogRig rig;
     QList<DbColumn> changes;
