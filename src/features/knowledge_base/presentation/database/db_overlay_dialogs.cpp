@@ -3,12 +3,13 @@
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "features/knowledge_base/presentation/database/db_glyph_button.h"
+#include "features/knowledge_base/presentation/database/db_menu_row.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 
-#include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,10 @@ namespace {
 DatabaseTexts textsFor(QWidget *context) {
     if (auto *kit = qobject_cast<KitWidget *>(context)) return DatabaseTexts::of(*kit->l10n());
     return DatabaseTexts::english();
+}
+
+void closeDialogOf(QWidget *panel) {
+    if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
 }
 
 // The body of a database dialog: a column of Qt's own controls in the scope's look.
@@ -44,13 +49,23 @@ public:
         m_column->addWidget(label);
         return label;
     }
-    QPushButton *choice(const QString &text, bool selected) {
-        auto *button =
-            new QPushButton((selected ? QStringLiteral("✓  ") : QStringLiteral("    ")) + text, this);
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("text-align: left;"));
-        m_column->addWidget(button);
-        return button;
+    void divider() {
+        // 20 px in all: the line and the room around it.
+        m_column->addSpacing(ipx(2));
+        auto *line = new QFrame(this);
+        line->setFixedHeight(std::max(1, ipx(1)));
+        m_lines.append(line);
+        styleLine(line);
+        m_column->addWidget(line);
+        m_column->addSpacing(ipx(2));
+    }
+    // Everything is applied as it is chosen; this only closes the dialog.
+    QPushButton *doneButton(const QString &text) {
+        auto *done = new QPushButton(text, this);
+        done->setObjectName(QStringLiteral("dbMenuDone"));
+        m_column->addWidget(done);
+        QObject::connect(done, &QPushButton::clicked, this, [this] { closeDialogOf(this); });
+        return done;
     }
 
 protected:
@@ -73,6 +88,8 @@ protected:
         KitWidget::environmentChanged();
         for (auto *label : m_headings)
             styleHeading(label);
+        for (auto *line : m_lines)
+            styleLine(line);
     }
 
 private:
@@ -81,9 +98,14 @@ private:
         label->setStyleSheet(QStringLiteral("color: %1;").arg(colors().textSecondary.name()));
     }
 
+    void styleLine(QFrame *line) const {
+        line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colors().border.name()));
+    }
+
     QVBoxLayout *m_column;
     double m_width;
     QList<QLabel *> m_headings;
+    QList<QFrame *> m_lines;
 };
 
 // An option's row: a click between its controls picks the option, like a click on its label.
@@ -102,6 +124,18 @@ protected:
 private:
     std::function<void()> m_onClick;
 };
+
+// The layouts in menu order, with the icons the view bar shows.
+AppIcon viewIcon(DbViewType type) {
+    static constexpr AppIcon kIcons[] = {AppIcon::filled(0xF101), AppIcon::filled(0xEB85),
+                                         AppIcon::filled(0xE8EB), AppIcon::filled(0xEB7F)};
+    return kIcons[int(type)];
+}
+constexpr AppIcon kFullscreen = AppIcon::filled(0xE5D0);
+constexpr AppIcon kWebAsset = AppIcon::filled(0xE069);
+constexpr AppIcon kList = AppIcon::filled(0xE896);
+constexpr AppIcon kArticle = AppIcon::outlined(0xEF42);
+constexpr AppIcon kCopy = AppIcon::filled(0xE14D);
 
 FadeScaleDialog *showPanel(QWidget *context, DbDialogPanel *panel, FadeScaleDialog::DoneCallback done = {}) {
     return NavigatorTransitions::showFadeScaleDialog(context, panel, std::move(done),
@@ -127,33 +161,31 @@ void showDbColumnMenu(QWidget *context, DbDialogFactory::ColumnMenu menu) {
     });
     if (!menu.isTitleColumn) {
         panel->heading(texts.typeHeading);
-        QList<QPushButton *> buttons;
-        auto *options = new QPushButton(texts.optionsHeading, panel);
+        QList<DbMenuRow *> rows;
+        auto *options = DbMenuRow::action(DbIcons::kTune, texts.optionsHeading, false, panel);
         auto showOptions = [options](DbPropertyType type) {
             options->setVisible(type == DbPropertyType::select || type == DbPropertyType::multiSelect);
         };
         for (int t = 0; t <= int(DbPropertyType::checkbox); ++t) {
             const auto type = DbPropertyType(t);
-            auto *button = panel->choice(texts.typeLabel(type), column->type() == type);
-            button->setObjectName(QStringLiteral("dbType_") + enumName(type));
-            buttons.append(button);
-            QObject::connect(button, &QPushButton::clicked, panel,
-                             [column, changed, type, buttons, texts, showOptions] {
-                                 *column = column->copyWith({.type = type});
-                                 showOptions(type);
-                                 for (int i = 0; i < buttons.size(); ++i) {
-                                     buttons[i]->setText(
-                                         (i == int(type) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
-                                         texts.typeLabel(DbPropertyType(i)));
-                                 }
-                                 if (changed) changed(*column);
-                             });
+            auto *row = DbMenuRow::choice(DbIcons::forType(type), texts.typeLabel(type),
+                                          column->type() == type, panel);
+            row->setObjectName(QStringLiteral("dbType_") + enumName(type));
+            panel->column()->addWidget(row);
+            rows.append(row);
+            QObject::connect(row, &DbMenuRow::tapped, panel, [column, changed, type, rows, showOptions] {
+                *column = column->copyWith({.type = type});
+                showOptions(type);
+                for (int i = 0; i < rows.size(); ++i)
+                    rows[i]->setSelected(i == int(type));
+                if (changed) changed(*column);
+            });
         }
         // Managing options picks nothing: only the column the editor hands back matters here.
         options->setObjectName(QStringLiteral("dbColumnOptions"));
         panel->column()->addWidget(options);
         showOptions(column->type());
-        QObject::connect(options, &QPushButton::clicked, panel, [panel, column, changed] {
+        QObject::connect(options, &DbMenuRow::tapped, panel, [panel, column, changed] {
             DbOverlayDialogs().showOptionsEditor(
                 panel, {.column = *column,
                         .selectedIds = {},
@@ -163,16 +195,17 @@ void showDbColumnMenu(QWidget *context, DbDialogFactory::ColumnMenu menu) {
                             if (changed) changed(*column);
                         }});
         });
-        auto *remove = new QPushButton(texts.deleteProperty, panel);
+        panel->divider();
+        auto *remove = DbMenuRow::action(DbIcons::kDeleteOutline, texts.deleteProperty, true, panel);
         remove->setObjectName(QStringLiteral("dbDeleteProperty"));
         panel->column()->addWidget(remove);
-        QObject::connect(remove, &QPushButton::clicked, panel, [onDelete = menu.onDelete] {
+        // The dialog closes first; no confirmation.
+        QObject::connect(remove, &DbMenuRow::tapped, panel, [panel, onDelete = menu.onDelete] {
+            closeDialogOf(panel);
             if (onDelete) onDelete();
         });
-        QObject::connect(remove, &QPushButton::clicked, panel, [panel] {
-            if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
-        });
     }
+    panel->doneButton(texts.done);
     showPanel(context, panel);
     name->setFocus();
 }
@@ -358,66 +391,73 @@ void DbOverlayDialogs::showViewMenu(QWidget *context, QPoint, ViewMenu menu) {
         if (onRename) onRename(text);
     });
     panel->heading(texts.layoutHeading);
-    QList<QPushButton *> layouts;
-    auto *preview = new QCheckBox(texts.showCardContent, panel);
+    QList<DbMenuRow *> layouts;
+    auto *preview = DbMenuRow::toggle(kArticle, texts.showCardContent, state->preview, panel);
+    preview->setObjectName(QStringLiteral("dbCardContent"));
     for (int t = 0; t <= int(DbViewType::board); ++t) {
-        auto *button = panel->choice(texts.viewLabel(DbViewType(t)), state->type == DbViewType(t));
-        layouts.append(button);
-        QObject::connect(button, &QPushButton::clicked, panel,
-                         [state, t, layouts, texts, preview, onLayout = menu.onLayout] {
+        auto *row = DbMenuRow::choice(viewIcon(DbViewType(t)), texts.viewLabel(DbViewType(t)),
+                                      state->type == DbViewType(t), panel);
+        row->setObjectName(QStringLiteral("dbLayout_") + enumName(DbViewType(t)));
+        panel->column()->addWidget(row);
+        layouts.append(row);
+        QObject::connect(row, &DbMenuRow::tapped, panel,
+                         [state, t, layouts, preview, onLayout = menu.onLayout] {
                              state->type = DbViewType(t);
-                             for (int i = 0; i < layouts.size(); ++i) {
-                                 layouts[i]->setText(
-                                     (i == t ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
-                                     texts.viewLabel(DbViewType(i)));
-                             }
+                             for (int i = 0; i < layouts.size(); ++i)
+                                 layouts[i]->setSelected(i == t);
                              preview->setVisible(state->type == DbViewType::gallery);
                              if (onLayout) onLayout(DbViewType(t));
                          });
     }
-    preview->setChecked(state->preview);
-    preview->setVisible(state->type == DbViewType::gallery);
-    panel->column()->addWidget(preview);
-    QObject::connect(preview, &QCheckBox::toggled, panel, [onCardPreview = menu.onCardPreview](bool on) {
-        if (onCardPreview) onCardPreview(on);
-    });
     panel->heading(texts.openPagesAs);
-    QList<QPushButton *> modes;
-    for (const auto mode : {DbPageOpenMode::fullPage, DbPageOpenMode::popup})
-        modes.append(
-            panel->choice(mode == DbPageOpenMode::popup ? texts.popup : texts.fullPage, state->mode == mode));
+    QList<DbMenuRow *> modes;
+    modes.append(
+        DbMenuRow::choice(kFullscreen, texts.fullPage, state->mode == DbPageOpenMode::fullPage, panel));
+    modes.append(DbMenuRow::choice(kWebAsset, texts.popup, state->mode == DbPageOpenMode::popup, panel));
     for (int i = 0; i < modes.size(); ++i) {
-        QObject::connect(
-            modes[i], &QPushButton::clicked, panel, [state, i, modes, texts, onMode = menu.onPageOpenMode] {
-                state->mode = DbPageOpenMode(i);
-                modes[0]->setText((i == 0 ? QStringLiteral("✓  ") : QStringLiteral("    ")) + texts.fullPage);
-                modes[1]->setText((i == 1 ? QStringLiteral("✓  ") : QStringLiteral("    ")) + texts.popup);
-                if (onMode) onMode(DbPageOpenMode(i));
-            });
+        panel->column()->addWidget(modes[i]);
+        QObject::connect(modes[i], &DbMenuRow::tapped, panel,
+                         [state, i, modes, onMode = menu.onPageOpenMode] {
+                             state->mode = DbPageOpenMode(i);
+                             for (int m = 0; m < modes.size(); ++m)
+                                 modes[m]->setSelected(m == i);
+                             if (onMode) onMode(DbPageOpenMode(i));
+                         });
     }
-    auto *properties = new QCheckBox(texts.showProperties, panel);
-    properties->setChecked(state->properties);
+    auto *properties = DbMenuRow::toggle(kList, texts.showProperties, state->properties, panel);
+    properties->setObjectName(QStringLiteral("dbShowProperties"));
     panel->column()->addWidget(properties);
-    QObject::connect(properties, &QCheckBox::toggled, panel, [onShow = menu.onShowProperties](bool on) {
-        if (onShow) onShow(on);
-    });
-    auto close = [panel] {
-        if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
-    };
-    auto *duplicate = new QPushButton(texts.duplicateView, panel);
+    QObject::connect(properties, &DbMenuRow::toggled, panel,
+                     [state, onShow = menu.onShowProperties](bool on) {
+                         state->properties = on;
+                         if (onShow) onShow(on);
+                     });
+    // The card content switch follows the layout chosen here, gallery only.
+    panel->column()->addWidget(preview);
+    preview->setVisible(state->type == DbViewType::gallery);
+    QObject::connect(preview, &DbMenuRow::toggled, panel,
+                     [state, onCardPreview = menu.onCardPreview](bool on) {
+                         state->preview = on;
+                         if (onCardPreview) onCardPreview(on);
+                     });
+    panel->divider();
+    auto *duplicate = DbMenuRow::action(kCopy, texts.duplicateView, false, panel);
+    duplicate->setObjectName(QStringLiteral("dbDuplicateView"));
     panel->column()->addWidget(duplicate);
-    QObject::connect(duplicate, &QPushButton::clicked, panel, [close, onDuplicate = menu.onDuplicate] {
+    QObject::connect(duplicate, &DbMenuRow::tapped, panel, [panel, onDuplicate = menu.onDuplicate] {
+        closeDialogOf(panel);
         if (onDuplicate) onDuplicate();
-        close();
     });
     if (menu.canDelete) {
-        auto *remove = new QPushButton(texts.deleteView, panel);
+        auto *remove = DbMenuRow::action(DbIcons::kDeleteOutline, texts.deleteView, true, panel);
+        remove->setObjectName(QStringLiteral("dbDeleteView"));
         panel->column()->addWidget(remove);
-        QObject::connect(remove, &QPushButton::clicked, panel, [close, onDelete = menu.onDelete] {
+        QObject::connect(remove, &DbMenuRow::tapped, panel, [panel, onDelete = menu.onDelete] {
+            closeDialogOf(panel);
             if (onDelete) onDelete();
-            close();
         });
     }
+    panel->doneButton(texts.done);
     showPanel(context, panel);
 }
 
@@ -426,7 +466,7 @@ void DbOverlayDialogs::showAddViewMenu(QWidget *context, QPoint globalPosition,
     const DatabaseTexts texts = textsFor(context);
     QList<AnchoredMenu::Row> rows;
     for (int t = 0; t <= int(DbViewType::board); ++t)
-        rows.append({.label = texts.viewLabel(DbViewType(t))});
+        rows.append({.label = texts.viewLabel(DbViewType(t)), .leading = viewIcon(DbViewType(t))});
     AnchoredMenu::show(context, globalPosition, rows, [onChosen](std::optional<int> index) {
         if (index && onChosen) onChosen(DbViewType(*index));
     });

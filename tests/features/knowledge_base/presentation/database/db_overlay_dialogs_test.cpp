@@ -4,6 +4,7 @@
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "features/knowledge_base/presentation/database/db_glyph_button.h"
+#include "features/knowledge_base/presentation/database/db_menu_row.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/kit_widget.h"
@@ -303,6 +304,60 @@ TEST(DbOverlayDialogsTest, TheColumnMenuManagesOptionsOnlyForSelectColumns) {
     EXPECT_EQ(changes[3].options().size(), 1);
     QTest::mouseClick(namedButton(rig, "dbType_checkbox"), Qt::LeftButton);
     EXPECT_FALSE(namedButton(rig, "dbColumnOptions"));
+}
+
+// The view menu keeps its own copies: the card-content switch follows the layout chosen in it,
+// and a whole row, or Space on it, flips a switch.
+TEST(DbOverlayDialogsTest, TheViewMenuFollowsItsOwnChoicesAndItsRowsAct) {
+    DialogRig rig;
+    QStringList calls;
+    const auto menuFor = [&](bool canDelete) {
+        return DbDialogFactory::ViewMenu{
+            .view = DbView(DbViewType::table, QStringLiteral("v"), QString(), true),
+            .canDelete = canDelete,
+            .pageOpenMode = DbPageOpenMode::fullPage,
+            .showPropertiesInPage = true,
+            .onRename = {},
+            .onLayout = [&](DbViewType type) { calls.append(QStringLiteral("layout:") + enumName(type)); },
+            .onPageOpenMode =
+                [&](DbPageOpenMode mode) { calls.append(QStringLiteral("mode:%1").arg(int(mode))); },
+            .onShowProperties = [&](bool on) { calls.append(QStringLiteral("properties:%1").arg(on)); },
+            .onCardPreview = [&](bool on) { calls.append(QStringLiteral("preview:%1").arg(on)); },
+            .onDuplicate = [&] { calls.append(QStringLiteral("duplicate")); },
+            .onDelete = [&] { calls.append(QStringLiteral("delete")); }};
+    };
+    rig.dialogs.showViewMenu(rig.host, {}, menuFor(false));
+    settleDialogs(rig);
+    EXPECT_FALSE(namedButton(rig, "dbDeleteView")) << "a single view cannot be deleted";
+    EXPECT_FALSE(namedButton(rig, "dbCardContent")) << "card content belongs to galleries";
+    QTest::mouseClick(namedButton(rig, "dbLayout_gallery"), Qt::LeftButton);
+    auto *preview = qobject_cast<DbMenuRow *>(namedButton(rig, "dbCardContent"));
+    ASSERT_TRUE(preview) << "shown as soon as the menu's layout is a gallery";
+    EXPECT_TRUE(preview->value()) << "the view's own value";
+    EXPECT_TRUE(qobject_cast<DbMenuRow *>(namedButton(rig, "dbLayout_gallery"))->isSelected());
+    QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(10, preview->height() / 2));
+    auto *properties = qobject_cast<DbMenuRow *>(namedButton(rig, "dbShowProperties"));
+    ASSERT_TRUE(properties);
+    QTest::keyClick(properties, Qt::Key_Space);
+    EXPECT_FALSE(properties->value());
+    QTest::mouseClick(namedButton(rig, "dbLayout_board"), Qt::LeftButton);
+    EXPECT_FALSE(namedButton(rig, "dbCardContent"));
+    EXPECT_EQ(calls, (QStringList{"layout:gallery", "preview:0", "properties:0", "layout:board"}));
+    QTest::mouseClick(namedButton(rig, "dbMenuDone"), Qt::LeftButton);
+    settleDialogs(rig);
+    EXPECT_FALSE(rig.dialogOpen());
+
+    // With more views the destructive row deletes, closing the menu first.
+    calls.clear();
+    rig.dialogs.showViewMenu(rig.host, {}, menuFor(true));
+    settleDialogs(rig);
+    auto *remove = qobject_cast<DbMenuRow *>(namedButton(rig, "dbDeleteView"));
+    ASSERT_TRUE(remove);
+    EXPECT_TRUE(remove->isDestructive());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(calls, QStringList{"delete"});
+    settleDialogs(rig);
+    EXPECT_FALSE(rig.dialogOpen());
 }
 
 } // namespace
