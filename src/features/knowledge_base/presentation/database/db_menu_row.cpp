@@ -118,10 +118,10 @@ void DbMenuRow::paintEvent(QPaintEvent *) {
     }
     const bool chosen = m_kind == Kind::choice && m_selected;
     // Actions draw their icon like their label; choices and switches mute theirs.
-    const QColor iconInk = m_destructive                 ? c.error
-                           : chosen                      ? c.accentBlue
-                           : m_kind == Kind::action      ? c.textPrimary
-                                                         : c.navIconInactive;
+    const QColor iconInk = m_destructive            ? c.error
+                           : chosen                 ? c.accentBlue
+                           : m_kind == Kind::action ? c.textPrimary
+                                                    : c.navIconInactive;
     const QColor labelInk = m_destructive ? c.error : chosen ? c.accentBlue : c.textPrimary;
     IconFonts::paint(painter, QRectF(px(kAcross), 0, px(kIcon), height()), m_icon, iconInk, px(kIcon));
     if (chosen) {
@@ -131,7 +131,8 @@ void DbMenuRow::paintEvent(QPaintEvent *) {
     }
     painter.setFont(fontFor(theme().text.bodyMedium));
     painter.setPen(labelInk);
-    painter.drawText(labelRect(width(), height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, m_label);
+    painter.drawText(labelRect(width(), height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
+                     m_label);
 }
 
 void DbMenuRow::enterEvent(QEnterEvent *event) {

@@ -213,6 +213,28 @@ TEST(DatabaseGalleryViewTest, ALiftedCardRestingAtAnEdgeScrollsOnUntilDroppedOrE
     EXPECT_EQ(moves.size(), 1);
 }
 
+TEST(DatabaseTimelineViewTest, ADayNameStaysWholeWhileItsDayIsPartlyScrolledAway) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block({db_test::row("A")}, {viewsTitleColumn()},
+                                           {DbView(DbViewType::timeline, QStringLiteral("t"))}),
+                            QString(), 900);
+    auto *timeline = qobject_cast<DatabaseTimelineView *>(widget.view());
+    ASSERT_TRUE(timeline);
+    const double day = timeline->px(1200);
+    // Opened on 09:00 today: the day began left of the view, yet "Today" reads whole at the edge.
+    const QRectF today = timeline->dayLabelRect(0);
+    EXPECT_GE(today.left(), 0);
+    EXPECT_LE(today.right(), timeline->width());
+    // Scrolled so today starts inside the view, the name sits at the day's start.
+    const double start = timeline->placement().daysBefore * day;
+    timeline->setScrollX(start - 100);
+    EXPECT_NEAR(timeline->dayLabelRect(0).left(), 100 + timeline->px(6), 0.5);
+    // Near the day's end the name is pushed out with it, not drawn over the next day.
+    timeline->setScrollX(start + day - 20);
+    EXPECT_LE(timeline->dayLabelRect(0).right(), 20);
+    EXPECT_NEAR(timeline->dayLabelRect(1).left(), 20 + timeline->px(6), 0.5);
+}
+
 TEST(DatabaseTimelineViewTest, DoubleClickCreatesARowOnTheTappedDayAtAQuarterHour) {
     DatabaseBlockRig rig;
     const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
