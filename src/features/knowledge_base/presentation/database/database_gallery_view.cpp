@@ -184,8 +184,8 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
     if (m_lifted && m_pressedRowId) {
         for (int i = 0; i < m_cards.size(); ++i) {
             if (m_cards[i].rowId != *m_pressedRowId) continue;
-            QRectF floating = m_rects[i];
-            floating.moveCenter(m_dragPoint);
+            // The card keeps the place where it was taken hold of under the pointer.
+            const QRectF floating = m_rects[i].translated(m_dragPoint - m_pressPoint);
             painter.setOpacity(0.9);
             painter.setPen(QPen(c.accentBlue, px(1.5)));
             painter.setBrush(c.surface);
