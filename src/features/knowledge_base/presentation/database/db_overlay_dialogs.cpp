@@ -8,7 +8,9 @@
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/ui_scope.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -90,6 +92,10 @@ protected:
             styleHeading(label);
         for (auto *line : m_lines)
             styleLine(line);
+        // Its rows were made inside it, so only the panel itself saw the move into the window.
+        QEvent changed(UiScope::environmentChangeEvent());
+        for (auto *child : findChildren<KitWidget *>())
+            QCoreApplication::sendEvent(child, &changed);
     }
 
 private:
@@ -330,7 +336,8 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
             auto *button = new QPushButton(texts.createOption(query), list);
             button->setObjectName(QStringLiteral("dbCreateOption"));
             button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("text-align: left;"));
+            button->setStyleSheet(
+                QStringLiteral("text-align: left; color: %1;").arg(colors.accentBlue.name()));
             QObject::connect(button, &QPushButton::clicked, list, [create, query] { create(query); });
             rows->addWidget(button);
         }

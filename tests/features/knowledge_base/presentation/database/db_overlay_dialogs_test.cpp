@@ -7,9 +7,11 @@
 #include "features/knowledge_base/presentation/database/db_menu_row.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/app_switch.h"
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/color_near.h"
 #include "support/task_runner.h"
 
 #include <QApplication>
@@ -338,6 +340,14 @@ TEST(DbOverlayDialogsTest, TheViewMenuFollowsItsOwnChoicesAndItsRowsAct) {
     QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(10, preview->height() / 2));
     auto *properties = qobject_cast<DbMenuRow *>(namedButton(rig, "dbShowProperties"));
     ASSERT_TRUE(properties);
+    // The switch is on in the window's accent, which the row learns only after the panel joined it.
+    auto *onSwitch = properties->findChild<AppSwitch *>();
+    ASSERT_TRUE(onSwitch);
+    const QImage drawn = onSwitch->grab().toImage();
+    bool accent = false;
+    for (int x = 0; x < drawn.width(); ++x)
+        accent |= bool(near(drawn.pixelColor(x, drawn.height() / 2), rig.host->colors().accentBlue, 6));
+    EXPECT_TRUE(accent);
     QTest::keyClick(properties, Qt::Key_Space);
     EXPECT_FALSE(properties->value());
     QTest::mouseClick(namedButton(rig, "dbLayout_board"), Qt::LeftButton);
