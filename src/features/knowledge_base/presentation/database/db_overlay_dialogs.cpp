@@ -43,7 +43,12 @@ public:
         m_column->setSpacing(ipx(8));
     }
     QVBoxLayout *column() const { return m_column; }
-    QSize sizeHint() const override { return QSize(ipx(m_width), m_column->sizeHint().height()); }
+    // Rows with long labels wrap: the height is the one they take at the panel's own width.
+    QSize sizeHint() const override {
+        const int w = ipx(m_width);
+        return QSize(w, m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(w)
+                                                      : m_column->sizeHint().height());
+    }
     QLabel *heading(const QString &text) {
         auto *label = new QLabel(text, this);
         m_headings.append(label);
