@@ -4,7 +4,6 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
-#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/content_preview_grid.h"
@@ -29,6 +28,7 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
     m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
         if (!m_lifted) return;
         m_dragPoint = point;
+        followLift();
         update();
     });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });
@@ -181,23 +181,39 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(m_addCard.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
     IconFonts::paint(painter, m_addCard, DbIcons::kAdd, c.textSecondary, px(24));
-    if (m_lifted && m_pressedRowId) {
-        for (int i = 0; i < m_cards.size(); ++i) {
-            if (m_cards[i].rowId != *m_pressedRowId) continue;
-            // The card keeps the place where it was taken hold of under the pointer.
-            const QRectF floating = m_rects[i].translated(m_dragPoint - m_pressPoint);
-            painter.setOpacity(0.9);
-            painter.setPen(QPen(c.accentBlue, px(1.5)));
-            painter.setBrush(c.surface);
-            painter.drawRoundedRect(floating, px(12), px(12));
-            painter.setFont(titleFont);
-            painter.setPen(c.textPrimary);
-            painter.drawText(floating.adjusted(px(12), 0, -px(12), 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetricsF(titleFont).elidedText(m_cards[i].title, Qt::ElideRight,
-                                                                 floating.width() - px(24)));
-            painter.setOpacity(1.0);
-        }
-    }
+}
+
+void DatabaseGalleryView::liftCard() {
+    const auto index = std::find_if(m_cards.begin(), m_cards.end(),
+                                    [&](const Card &card) { return card.rowId == m_pressedRowId; });
+    if (index == m_cards.end()) return;
+    const QString title = index->title;
+    QPointer<DatabaseGalleryView> self(this);
+    // A copy of the card that follows the pointer over the whole window.
+    m_feedback = DbDragFeedback::show(this, [self, title](QPainter &painter, const QRectF &rect) {
+        if (!self) return;
+        const auto &c = self->colors();
+        const QFont titleFont = self->fontFor(self->theme().text.bodyMedium.withWeight(600));
+        const QRectF card = rect.adjusted(self->px(1), self->px(1), -self->px(1), -self->px(1));
+        painter.setOpacity(0.9);
+        painter.setPen(QPen(c.accentBlue, self->px(1.5)));
+        painter.setBrush(c.surface);
+        painter.drawRoundedRect(card, self->px(12), self->px(12));
+        painter.setFont(titleFont);
+        painter.setPen(c.textPrimary);
+        painter.drawText(
+            card.adjusted(self->px(12), 0, -self->px(12), 0), Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, card.width() - self->px(24)));
+    });
+    followLift();
+}
+
+void DatabaseGalleryView::followLift() {
+    const auto index = std::find_if(m_cards.begin(), m_cards.end(),
+                                    [&](const Card &card) { return card.rowId == m_pressedRowId; });
+    if (!m_feedback || index == m_cards.end()) return;
+    // The card keeps the place where it was taken hold of under the pointer.
+    m_feedback->moveTo(m_rects[int(index - m_cards.begin())].translated(m_dragPoint - m_pressPoint));
 }
 
 void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
@@ -216,6 +232,7 @@ void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
     m_liftTimer = m_clock.singleShot(std::chrono::milliseconds(kLiftDelayMs), this, [this] {
         if (!m_pressedRowId) return;
         m_lifted = true;
+        liftCard();
         update();
     });
 }
@@ -230,6 +247,7 @@ void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
         return;
     }
     if (!m_lifted) return;
+    followLift();
     // The same page scroll as a table row's drag, so a card can travel past the visible cards.
     m_autoScroll->follow(m_dragPoint);
     update();
@@ -237,6 +255,7 @@ void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
 
 void DatabaseGalleryView::endLift() {
     m_autoScroll->stop();
+    if (m_feedback) m_feedback->close();
     m_lifted = false;
     m_pressedRowId.reset();
     m_liftTimer = {};

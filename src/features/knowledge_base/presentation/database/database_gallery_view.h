@@ -4,10 +4,12 @@
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_drag_feedback.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <functional>
 
@@ -68,6 +70,8 @@ private:
     double gridHeight(double width) const;
     std::optional<double> cardExtent() const;
     void endLift();
+    void liftCard();
+    void followLift();
 
     KnowledgeBloc &m_knowledge;
     Clock &m_clock;
@@ -84,4 +88,5 @@ private:
     bool m_lifted = false;
     Subscription m_liftTimer;
     DbPageAutoScroll *m_autoScroll = nullptr;
+    QPointer<DbDragFeedback> m_feedback;
 };

@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/database/database_schema_operations.h"
 #include "features/knowledge_base/domain/database/db_number_value.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_drag_feedback.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/hairline.h"
@@ -266,31 +267,6 @@ void DatabaseTableView::paintEvent(QPaintEvent *event) {
         }
     }
     painter.resetTransform();
-    if (m_draggedRowId) {
-        // The feedback label follows the pointer, its top-left corner at the pointer.
-        const auto row = DatabaseRowOperations::indexOfRow(*m_block, *m_draggedRowId);
-        if (row) {
-            const QString title = m_block->rows()[*row].cachedTitle().isEmpty()
-                                      ? m_texts.untitled
-                                      : m_block->rows()[*row].cachedTitle();
-            QFont font = fontFor(theme().text.bodySmall);
-            const double w = QFontMetricsF(font).horizontalAdvance(title) + px(40);
-            const QRectF label(m_pressPoint.x(), m_dragY, std::min(w, px(260)), px(28));
-            painter.setRenderHint(QPainter::Antialiasing);
-            QColor fill = theme().isDark ? c.raisedSurface : c.textPrimary;
-            fill.setAlphaF(0.92);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
-            painter.drawRoundedRect(label, px(6), px(6));
-            const QColor ink = theme().isDark ? c.textPrimary : c.surface;
-            IconFonts::paint(painter, QRectF(label.left() + px(4), label.top(), px(16), label.height()),
-                             DbIcons::kDragIndicator, ink, px(14));
-            painter.setFont(font);
-            painter.setPen(ink);
-            painter.drawText(label.adjusted(px(24), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetricsF(font).elidedText(title, Qt::ElideRight, label.width() - px(32)));
-        }
-    }
     paintActionBar(painter);
 }
 
@@ -706,6 +682,7 @@ void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
     if (m_pressedOnHandle && (event->buttons() & Qt::LeftButton)) {
         if (!m_draggedRowId && (point - m_pressPoint).manhattanLength() > 0) {
             m_draggedRowId = m_hoveredRowId;
+            if (m_draggedRowId) showDragFeedback();
         }
         if (m_draggedRowId) {
             dragRowTo(point);
@@ -768,8 +745,39 @@ void DatabaseTableView::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
+void DatabaseTableView::showDragFeedback() {
+    const auto row = DatabaseRowOperations::indexOfRow(*m_block, *m_draggedRowId);
+    if (!row) return;
+    const QString cached = m_block->rows()[*row].cachedTitle();
+    const QString title = cached.isEmpty() ? m_texts.untitled : cached;
+    const QFont font = fontFor(theme().text.bodySmall);
+    m_feedbackSize = QSizeF(std::min(QFontMetricsF(font).horizontalAdvance(title) + px(40), px(260)), px(28));
+    QPointer<DatabaseTableView> self(this);
+    // A dark rounded label with the drag mark and the row's title.
+    m_feedback = DbDragFeedback::show(this, [self, title, font](QPainter &painter, const QRectF &label) {
+        if (!self) return;
+        const auto &c = self->colors();
+        const bool dark = self->theme().isDark;
+        QColor fill = dark ? c.raisedSurface : c.textPrimary;
+        fill.setAlphaF(0.92);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(label, self->px(6), self->px(6));
+        const QColor ink = dark ? c.textPrimary : c.surface;
+        IconFonts::paint(painter,
+                         QRectF(label.left() + self->px(4), label.top(), self->px(16), label.height()),
+                         DbIcons::kDragIndicator, ink, self->px(14));
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(label.adjusted(self->px(24), 0, -self->px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetricsF(font).elidedText(title, Qt::ElideRight, label.width() - self->px(32)));
+    });
+}
+
 void DatabaseTableView::dragRowTo(QPointF point) {
     m_dragY = point.y();
+    // The pointer holds the label's top-left corner; the label stays over the handle's column.
+    if (m_feedback) m_feedback->moveTo(QRectF(QPointF(m_pressPoint.x(), point.y()), m_feedbackSize));
     m_dropIndex = rect().contains(point.toPoint())
                       ? std::optional<int>(m_layout.insertIndexAt(toContent(point).y()))
                       : std::nullopt;
@@ -778,6 +786,7 @@ void DatabaseTableView::dragRowTo(QPointF point) {
 
 void DatabaseTableView::endRowDrag() {
     m_autoScroll->stop();
+    if (m_feedback) m_feedback->close();
     m_pressedOnHandle = false;
     m_draggedRowId.reset();
     m_dropIndex.reset();

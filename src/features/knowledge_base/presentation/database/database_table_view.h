@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/presentation/database/database_table_layout.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_drag_feedback.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -108,6 +109,7 @@ private:
     double gutterOpacity() const;
     void setHoveredRow(std::optional<QString> rowId);
     void dragRowTo(QPointF point);
+    void showDragFeedback();
     void endRowDrag();
 
     DatabaseTexts m_texts;
@@ -122,6 +124,8 @@ private:
     std::optional<QString> m_gutterRowId;
     AnimationController *m_gutterFade = nullptr;
     DbPageAutoScroll *m_autoScroll = nullptr;
+    QPointer<DbDragFeedback> m_feedback;
+    QSizeF m_feedbackSize;
     std::optional<QString> m_selectedRowId;
     std::optional<QString> m_draggedRowId;
     std::optional<int> m_dropIndex;

@@ -4,8 +4,10 @@
 #include "features/knowledge_base/presentation/database/database_block_rig.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/database_view_bar.h"
+#include "features/knowledge_base/presentation/database/db_drag_feedback.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/notification_plate.h"
+#include "shared/widgets/overlays/overlay_host.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -349,6 +351,18 @@ TEST(DatabaseBlockWidgetTest, ARowHeldAtThePageEdgeKeepsScrollingAndItsDropPlace
     ASSERT_TRUE(page.table->isDraggingRow());
     const auto firstDrop = page.table->dropIndex();
     ASSERT_TRUE(firstDrop);
+    // The label rides on the window's overlay, its top-left at the pointer's height over the
+    // handle, so the table's edge does not cut it.
+    const auto feedback = [&] {
+        QList<DbDragFeedback *> shown;
+        for (auto *entry : OverlayHost::of(page.table)->entries())
+            if (auto *label = qobject_cast<DbDragFeedback *>(entry)) shown.append(label);
+        return shown;
+    };
+    ASSERT_EQ(feedback().size(), 1);
+    const QPoint handleX = page.table->handleRectOf(0).center().toPoint();
+    EXPECT_EQ(feedback()[0]->mapTo(feedback()[0]->window(), QPoint(0, 0)),
+              page.table->mapTo(page.table->window(), QPoint(handleX.x(), page.atViewportY(bottom).y())));
 
     // No more pointer moves: the clock alone carries the page on.
     rig.clock.advance(DbPageAutoScroll::kTick);
@@ -371,6 +385,7 @@ TEST(DatabaseBlockWidgetTest, ARowHeldAtThePageEdgeKeepsScrollingAndItsDropPlace
     EXPECT_FALSE(page.table->isPageAutoScrolling());
     rig.clock.advance(DbPageAutoScroll::kTick * 10);
     EXPECT_EQ(page.bar->value(), atRelease) << "the release stops the page";
+    EXPECT_TRUE(feedback().isEmpty()) << "the label goes with the drag";
     EXPECT_EQ(rig.current().rows()[dropAtRelease - 1].id(), QStringLiteral("R0"));
 }
 

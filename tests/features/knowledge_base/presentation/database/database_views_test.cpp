@@ -4,8 +4,10 @@
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
+#include "features/knowledge_base/presentation/database/db_drag_feedback.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
+#include "shared/widgets/overlays/overlay_host.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -170,6 +172,14 @@ TEST(DatabaseGalleryViewTest, ALiftedCardRestingAtAnEdgeScrollsOnUntilDroppedOrE
     EXPECT_EQ(bar->value(), 0) << "away from the edges the page stays";
 
     QTest::mouseMove(gallery, atViewportY(bottom));
+    // The lifted copy floats on the window's overlay, offset from the card by the pointer's travel.
+    QList<DbDragFeedback *> floating;
+    for (auto *entry : OverlayHost::of(gallery)->entries())
+        if (auto *card = qobject_cast<DbDragFeedback *>(entry)) floating.append(card);
+    ASSERT_EQ(floating.size(), 1);
+    EXPECT_EQ(floating[0]->mapTo(floating[0]->window(), QPoint(0, 0)),
+              gallery->mapTo(gallery->window(),
+                             gallery->cardRect(0).topLeft().toPoint() + (atViewportY(bottom) - start)));
     rig.clock.advance(DbPageAutoScroll::kTick);
     const int afterOne = bar->value();
     EXPECT_GT(afterOne, 0);
@@ -188,6 +198,7 @@ TEST(DatabaseGalleryViewTest, ALiftedCardRestingAtAnEdgeScrollsOnUntilDroppedOrE
     const int atRelease = bar->value();
     rig.clock.advance(DbPageAutoScroll::kTick * 5);
     EXPECT_EQ(bar->value(), atRelease) << "the drop stops the page";
+    EXPECT_TRUE(OverlayHost::of(gallery)->entries().isEmpty()) << "the copy goes with the drop";
 
     // Escape puts a lifted card back and stops the page; the release then drops nothing.
     QPoint again;
