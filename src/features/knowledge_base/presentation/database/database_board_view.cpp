@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/domain/database/database_row_operations.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_drag_feedback.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QFontMetricsF>
@@ -27,6 +28,8 @@ constexpr int kMaxCardTitle = 2000;
 DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
     : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
     setMouseTracking(true);
+    // A press takes the keyboard, so Escape reaches a dragged card.
+    setFocusPolicy(Qt::ClickFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -248,15 +251,37 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
     painter.setFont(fontFor(theme().text.bodySmall.withWeight(600)));
     painter.setPen(c.textSecondary);
     painter.drawText(m_addColumn, Qt::AlignCenter, m_texts.addGroup);
-    if (m_dragging && m_pressedRowId) {
-        const QRectF source = cardRect(*m_pressedRowId).translated(m_scrollX, 0);
-        const auto index = DatabaseRowOperations::indexOfRow(*m_block, *m_pressedRowId);
-        const QRectF feedback(m_dragPoint - m_grabOffset + QPointF(m_scrollX, 0),
-                              QSizeF(px(200), source.height()));
+}
+
+void DatabaseBoardView::showDragFeedback() {
+    const auto index = DatabaseRowOperations::indexOfRow(*m_block, *m_pressedRowId);
+    const QString title = index ? m_block->rows()[*index].cachedTitle() : QString();
+    m_feedbackSize = QSizeF(px(200), cardRect(*m_pressedRowId).height());
+    QPointer<DatabaseBoardView> self(this);
+    // A copy of the card over the whole window, so the board's edges never cut it.
+    m_feedback = DbDragFeedback::show(this, [self, title](QPainter &painter, const QRectF &rect) {
+        if (!self) return;
         painter.setOpacity(0.9);
-        paintCard(painter, feedback, index ? m_block->rows()[*index].cachedTitle() : QString(), false);
-        painter.setOpacity(1.0);
+        self->paintCard(painter, rect, title, false);
+    });
+}
+
+void DatabaseBoardView::endDrag() {
+    if (m_feedback) m_feedback->close();
+    m_dragging = false;
+    m_pressedRowId.reset();
+    m_dropColumn.reset();
+    m_hoverIndex.reset();
+    update();
+}
+
+void DatabaseBoardView::keyPressEvent(QKeyEvent *event) {
+    // Escape puts a dragged card back where it was.
+    if (event->key() == Qt::Key_Escape && m_pressedRowId) {
+        endDrag();
+        return;
     }
+    KitWidget::keyPressEvent(event);
 }
 
 void DatabaseBoardView::updateDrop(QPointF point) {
@@ -319,9 +344,13 @@ void DatabaseBoardView::mousePressEvent(QMouseEvent *event) {
 void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     if (m_pressedRowId && (event->buttons() & Qt::LeftButton)) {
-        if (!m_dragging && (point - m_pressPoint).manhattanLength() >= 3) m_dragging = true;
+        if (!m_dragging && (point - m_pressPoint).manhattanLength() >= 3) {
+            m_dragging = true;
+            showDragFeedback();
+        }
         if (m_dragging) {
             m_dragPoint = point;
+            if (m_feedback) m_feedback->moveTo(QRectF(m_dragPoint - m_grabOffset, m_feedbackSize));
             updateDrop(point);
             update();
         }
@@ -340,13 +369,10 @@ void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
 void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
     if (!m_pressedRowId) return KitWidget::mouseReleaseEvent(event);
     const QString rowId = *m_pressedRowId;
-    const bool dragged = std::exchange(m_dragging, false);
-    m_pressedRowId.reset();
+    const bool dragged = m_dragging;
     const auto column = m_dropColumn;
     const auto index = m_hoverIndex;
-    m_dropColumn.reset();
-    m_hoverIndex.reset();
-    update();
+    endDrag();
     if (!dragged) {
         beginEdit(rowId, std::nullopt);
         return;

@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/database/db_board_groups.h"
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_drag_feedback.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
@@ -63,6 +64,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void environmentChanged() override;
@@ -75,6 +77,8 @@ private:
     void beginEdit(const QString &rowId, const std::optional<QString> &optionId);
     void endEdit();
     void paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const;
+    void showDragFeedback();
+    void endDrag();
     double cardHeight(const QString &title) const;
     double measureCard(const QString &title) const;
 
@@ -92,6 +96,8 @@ private:
     std::optional<QString> m_pressedRowId;
     QPointF m_pressPoint;
     QPointF m_grabOffset;
+    QPointer<DbDragFeedback> m_feedback;
+    QSizeF m_feedbackSize;
     bool m_dragging = false;
     QPointF m_dragPoint;
     std::optional<int> m_dropColumn;

@@ -69,6 +69,25 @@ TEST(DatabaseBoardViewTest, CardsDragBetweenTheMiddlesOfTheOthers) {
     QTest::mouseRelease(moved, Qt::LeftButton, {}, target);
     EXPECT_EQ(db_test::order(rig.current()), "B A C");
     EXPECT_EQ(rig.current().rows()[2].values(), statusOf("done"));
+
+    // The dragged copy floats on the window's overlay; Escape puts the card back and drops nothing.
+    auto *again = qobject_cast<DatabaseBoardView *>(widget.view());
+    const QPoint from = again->cardRect("B").center().toPoint();
+    QTest::mousePress(again, Qt::LeftButton, {}, from);
+    QTest::mouseMove(again, from + QPoint(0, 10));
+    QTest::mouseMove(again, target);
+    const auto floating = [&] {
+        int shown = 0;
+        for (auto *entry : OverlayHost::of(again)->entries())
+            shown += qobject_cast<DbDragFeedback *>(entry) != nullptr;
+        return shown;
+    };
+    EXPECT_EQ(floating(), 1);
+    const int emitted = int(rig.emitted.size());
+    QTest::keyClick(again, Qt::Key_Escape);
+    EXPECT_EQ(floating(), 0);
+    QTest::mouseRelease(again, Qt::LeftButton, {}, target);
+    EXPECT_EQ(rig.emitted.size(), emitted);
 }
 
 TEST(DatabaseBoardViewTest, AClickWithoutMovementEditsTheTitleAndRenamesThePageWhenDone) {
