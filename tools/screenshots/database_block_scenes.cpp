@@ -198,6 +198,10 @@ const bool kDatabaseBlockScenesRegistered = Gallery::addScenes({
               [](UiScope &scope, DatabaseBlockWidget &widget) {
                   widget.openViewMenu(scope.mapToGlobal(QPoint(600, 80)));
               }),
+    viewScene("database-add-view-menu", {800, 600}, DbViewType::table,
+              [](UiScope &scope, DatabaseBlockWidget &widget) {
+                  widget.openAddViewMenu(scope.mapToGlobal(QPoint(200, 80)));
+              }),
     viewScene("database-date-picker", {800, 600}, DbViewType::table,
               [](UiScope &, DatabaseBlockWidget &widget) {
                   widget.openDatePicker(QStringLiteral("r2"), QStringLiteral("due"));

@@ -7,7 +7,6 @@
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/month_calendar.h"
-#include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QCoreApplication>
@@ -473,13 +472,22 @@ void DbOverlayDialogs::showViewMenu(QWidget *context, QPoint, ViewMenu menu) {
     showPanel(context, panel);
 }
 
-void DbOverlayDialogs::showAddViewMenu(QWidget *context, QPoint globalPosition,
+void DbOverlayDialogs::showAddViewMenu(QWidget *context, QPoint,
                                        std::function<void(DbViewType type)> onChosen) {
     const DatabaseTexts texts = textsFor(context);
-    QList<AnchoredMenu::Row> rows;
-    for (int t = 0; t <= int(DbViewType::board); ++t)
-        rows.append({.label = texts.viewLabel(DbViewType(t)), .leading = viewIcon(DbViewType(t))});
-    AnchoredMenu::show(context, globalPosition, rows, [onChosen](std::optional<int> index) {
-        if (index && onChosen) onChosen(DbViewType(*index));
-    });
+    auto *panel = new DbDialogPanel(320);
+    panel->heading(texts.addView);
+    for (int t = 0; t <= int(DbViewType::board); ++t) {
+        const auto type = DbViewType(t);
+        auto *row = DbMenuRow::choice(viewIcon(type), texts.viewLabel(type), false, panel);
+        row->setObjectName(QStringLiteral("dbAddView_") + enumName(type));
+        panel->column()->addWidget(row);
+        // The dialog closes first, then the view is added.
+        QObject::connect(row, &DbMenuRow::tapped, panel, [panel, type, onChosen] {
+            closeDialogOf(panel);
+            if (onChosen) onChosen(type);
+        });
+    }
+    panel->doneButton(texts.done);
+    showPanel(context, panel);
 }

@@ -370,4 +370,23 @@ TEST(DbOverlayDialogsTest, TheViewMenuFollowsItsOwnChoicesAndItsRowsAct) {
     EXPECT_FALSE(rig.dialogOpen());
 }
 
+TEST(DbOverlayDialogsTest, TheAddViewMenuAddsTheChosenLayoutOnceAndCloses) {
+    DialogRig rig;
+    QList<DbViewType> added;
+    rig.dialogs.showAddViewMenu(rig.host, {}, [&](DbViewType type) { added.append(type); });
+    settleDialogs(rig);
+    for (const char *name :
+         {"dbAddView_table", "dbAddView_timeline", "dbAddView_gallery", "dbAddView_board"}) {
+        auto *row = qobject_cast<DbMenuRow *>(namedButton(rig, name));
+        ASSERT_TRUE(row) << name;
+        EXPECT_FALSE(row->isSelected()) << "nothing is chosen yet";
+    }
+    auto *timeline = namedButton(rig, "dbAddView_timeline");
+    QTest::keyClick(timeline, Qt::Key_Return);
+    EXPECT_EQ(added, QList<DbViewType>{DbViewType::timeline});
+    EXPECT_FALSE(timeline->isVisible()) << "choosing closes the menu";
+    settleDialogs(rig);
+    EXPECT_FALSE(rig.dialogOpen());
+}
+
 } // namespace
