@@ -232,9 +232,21 @@ const bool kDatabaseBlockScenesRegistered = Gallery::addScenes({
                       emit search->textEdited(search->text());
                   }
               }),
+    // Every option with its colour dot and delete control, the keyboard on the second dot.
+    viewScene("database-options-list", {800, 600}, DbViewType::table,
+              [](UiScope &scope, DatabaseBlockWidget &widget) {
+                  widget.openOptionsEditor(QStringLiteral("r1"), QStringLiteral("tags"));
+                  QApplication::processEvents();
+                  if (auto *dot = scope.findChild<QWidget *>(QStringLiteral("dbRecolorOption_work")))
+                      dot->setFocus(Qt::TabFocusReason);
+              }),
     viewScene("database-view-menu", {800, 700}, DbViewType::gallery,
               [](UiScope &scope, DatabaseBlockWidget &widget) {
                   widget.openViewMenu(scope.mapToGlobal(QPoint(600, 80)));
+              }),
+    viewScene("database-add-view-menu", {800, 600}, DbViewType::table,
+              [](UiScope &scope, DatabaseBlockWidget &widget) {
+                  widget.openAddViewMenu(scope.mapToGlobal(QPoint(200, 80)));
               }),
     viewScene("database-date-picker", {800, 600}, DbViewType::table,
               [](UiScope &, DatabaseBlockWidget &widget) {

@@ -28,6 +28,8 @@ constexpr int kMaxCardTitle = 2000;
 DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
     : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
     setMouseTracking(true);
+    // A press takes the keyboard, so Escape reaches a dragged card.
+    setFocusPolicy(Qt::ClickFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -4,7 +4,6 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
-#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/content_preview_grid.h"
@@ -25,6 +24,14 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A press takes the keyboard, so Escape reaches a lifted card.
+    setFocusPolicy(Qt::ClickFocus);
+    m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
+        if (!m_lifted) return;
+        m_dragPoint = point;
+        followLift();
+        update();
+    });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });
     connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this,
             [this](const QString &) { rebuildCards(); });
@@ -222,8 +229,33 @@ void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
     if (!m_lifted) return;
     if (m_feedback) m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
     // The same page scroll as a table row's drag, so a card can travel past the visible cards.
-    DbPageAutoScroll::nudge(this, m_dragPoint, ipx(48), ipx(12));
+    m_autoScroll->follow(m_dragPoint);
     update();
+}
+
+void DatabaseGalleryView::endLift() {
+    m_autoScroll->stop();
+    if (m_feedback) m_feedback->finish();
+    m_lifted = false;
+    m_pressedRowId.reset();
+    m_liftTimer = {};
+    update();
+}
+
+void DatabaseGalleryView::setPageScroller(std::optional<DbPageScroller> page) {
+    m_autoScroll->setPage(std::move(page));
+}
+
+bool DatabaseGalleryView::isPageAutoScrolling() const {
+    return m_autoScroll->isRunning();
+}
+
+void DatabaseGalleryView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && m_pressedRowId) {
+        endLift();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
 }
 
 void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
@@ -241,19 +273,3 @@ void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
     m_callbacks.moveRowOnto(rowId, m_cards[*target].rowId);
 }
 
-void DatabaseGalleryView::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && m_lifted) {
-        // The card goes back; the release that follows neither drops nor opens it.
-        endLift();
-        return;
-    }
-    KitWidget::keyPressEvent(event);
-}
-
-void DatabaseGalleryView::endLift() {
-    m_lifted = false;
-    m_pressedRowId.reset();
-    m_liftTimer = {};
-    if (m_feedback) m_feedback->finish();
-    update();
-}

@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
@@ -17,7 +18,7 @@ class KnowledgeBloc;
 
 // A database block as a grid of page cards and a last card that adds a row. A press held for
 // 500 ms lifts a card; dropping it onto another row's card moves it there. Painted over a
-// cached grid; titles, icons and previews follow the loaded pages.
+// cached grid; titles, icons and previews follow the loaded pages. Escape puts a lifted card back.
 class DatabaseGalleryView final : public KitWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
                         QWidget *parent = nullptr);
     void setBlock(DatabaseBlockPtr block);
     void setTexts(DatabaseTexts texts);
+    // The page a lifted card scrolls; none: the nearest scroll area around the gallery.
+    void setPageScroller(std::optional<DbPageScroller> page);
+    bool isPageAutoScrolling() const;
 
     int cardCount() const { return int(m_cards.size()); }
     QRectF cardRect(int index) const;
@@ -84,4 +88,5 @@ private:
     bool m_lifted = false;
     QPointer<DragFeedbackOverlay> m_feedback;
     Subscription m_liftTimer;
+    DbPageAutoScroll *m_autoScroll = nullptr;
 };

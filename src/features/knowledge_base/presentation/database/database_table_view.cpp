@@ -35,8 +35,11 @@ constexpr double kActionButton = 36;
 
 } // namespace
 
-DatabaseTableView::DatabaseTableView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
+DatabaseTableView::DatabaseTableView(Clock &clock, DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
     : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
+    m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
+        if (m_draggedRowId) dragRowTo(point);
+    });
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -686,16 +689,9 @@ void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
             }
         }
         if (m_draggedRowId) {
-            m_dragY = point.y();
-            // The label's top-left corner follows the pointer down the handle's line.
-            if (m_feedback) m_feedback->moveTo(mapToGlobal(QPointF(m_pressPoint.x(), point.y())).toPoint());
-            const auto index = rect().contains(point.toPoint())
-                                   ? std::optional<int>(m_layout.insertIndexAt(content.y()))
-                                   : std::nullopt;
-            m_dropIndex = index;
+            dragRowTo(point);
             // Keep the row under the pointer in sight while it nears the page's edge.
-            DbPageAutoScroll::nudge(this, point, ipx(48), ipx(12));
-            update();
+            m_autoScroll->follow(point);
             return;
         }
     }
@@ -720,7 +716,6 @@ void DatabaseTableView::mouseReleaseEvent(QMouseEvent *event) {
         return;
     }
     if (m_pressedOnHandle) {
-        m_pressedOnHandle = false;
         const auto dragged = m_draggedRowId;
         const auto drop = m_dropIndex;
         endRowDrag();
@@ -754,10 +749,36 @@ void DatabaseTableView::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
+void DatabaseTableView::dragRowTo(QPointF point) {
+    m_dragY = point.y();
+    // The pointer holds the label's top-left corner; the label stays over the handle's column.
+    if (m_feedback) m_feedback->moveTo(mapToGlobal(QPointF(m_pressPoint.x(), point.y())).toPoint());
+    m_dropIndex = rect().contains(point.toPoint())
+                      ? std::optional<int>(m_layout.insertIndexAt(toContent(point).y()))
+                      : std::nullopt;
+    update();
+}
+
+void DatabaseTableView::endRowDrag() {
+    m_autoScroll->stop();
+    if (m_feedback) m_feedback->finish();
+    m_pressedOnHandle = false;
+    m_draggedRowId.reset();
+    m_dropIndex.reset();
+    update();
+}
+
+void DatabaseTableView::setPageScroller(std::optional<DbPageScroller> page) {
+    m_autoScroll->setPage(std::move(page));
+}
+
+bool DatabaseTableView::isPageAutoScrolling() const {
+    return m_autoScroll->isRunning();
+}
+
 void DatabaseTableView::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && m_draggedRowId) {
-        // The row stays where it was; the release that follows is no drop.
-        m_pressedOnHandle = false;
+    // Escape drops the row nowhere: the order stays, the release that follows does nothing.
+    if (event->key() == Qt::Key_Escape && m_pressedOnHandle) {
         endRowDrag();
         return;
     }
@@ -767,13 +788,6 @@ void DatabaseTableView::keyPressEvent(QKeyEvent *event) {
         return;
     }
     KitWidget::keyPressEvent(event);
-}
-
-void DatabaseTableView::endRowDrag() {
-    m_draggedRowId.reset();
-    m_dropIndex.reset();
-    if (m_feedback) m_feedback->finish();
-    update();
 }
 
 // The dragged row's label: handle and title on a dark pill.

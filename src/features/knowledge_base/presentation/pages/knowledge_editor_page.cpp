@@ -338,7 +338,7 @@ void KnowledgeEditorPage::place() {
     const int headerHeight = m_header->sizeHint().height();
     m_header->setGeometry(0, 0, width(), headerHeight);
     int top = headerHeight;
-    if (m_properties && m_properties->isVisible()) {
+    if (m_properties && !m_properties->isHidden()) {
         // The row's properties sit under the header, in the editor's content column.
         const int inset = ipx(sizeClass() == WindowSizeClass::compact ? 24 : 59);
         const int panelHeight = m_properties->heightForWidth(width() - 2 * inset) > 0

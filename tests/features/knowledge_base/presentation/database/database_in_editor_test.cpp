@@ -12,12 +12,18 @@
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
+#include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/task_runner.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +116,51 @@ TEST_F(DatabaseInEditorTest, ARowOpensAsAPageWithItsProperties) {
     ASSERT_NE(rowPage, page);
     ASSERT_TRUE(rowPage->propertiesPanel());
     EXPECT_EQ(rowPage->propertiesPanel()->propertyCount(), 1) << "every column but the title column";
+    // Seen above the page's blocks, not left under the editor, also when the page was laid out
+    // before it was shown.
+    rowPage->hide();
+    rowPage->resize(rowPage->width() - 10, rowPage->height());
+    rowPage->show();
+    auto *panel = rowPage->propertiesPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_GT(panel->y(), 0) << "under the page's header";
+    EXPECT_GT(panel->width(), rowPage->width() / 2);
+    EXPECT_LE(panel->geometry().bottom(), rowPage->editor()->geometry().top());
+}
+
+// The editor scrolls its page itself (no scroll area around it): a row held near its bottom
+// edge still carries the page on.
+TEST_F(DatabaseInEditorTest, ARowHeldAtTheEditorsEdgeScrollsThePage) {
+    auto *page = open();
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    for (int i = 0; i < 30; ++i)
+        widget->addRow();
+    test_support::processPendingEvents();
+    auto *editor = page->editor();
+    auto *table = widget->tableView();
+    ASSERT_TRUE(table);
+    ASSERT_GT(table->mapTo(editor, QPoint(0, table->height())).y(), editor->height())
+        << "the table runs past the editor's bottom";
+    const QPointF handle = table->handleRectOf(0).center();
+    QMouseEvent hover(QEvent::MouseMove, table->cellRectOf(0, 0).center(),
+                      table->mapToGlobal(table->cellRectOf(0, 0).center()), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(table, &hover);
+    QTest::mousePress(table, Qt::LeftButton, {}, handle.toPoint());
+    const QPoint nearBottom =
+        table->mapFrom(editor, QPoint(table->mapTo(editor, handle.toPoint()).x(), editor->height() - 4));
+    QMouseEvent drag(QEvent::MouseMove, nearBottom, table->mapToGlobal(QPointF(nearBottom)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table, &drag);
+    ASSERT_TRUE(table->isDraggingRow());
+    clock.advance(DbPageAutoScroll::kTick * 6);
+    EXPECT_GT(editor->scrollOffset(), 0);
+    ASSERT_EQ(page->findChildren<DatabaseBlockWidget *>().value(0), widget) << "the dragged table stays";
+    QTest::mouseRelease(table, Qt::LeftButton, {}, nearBottom);
+    EXPECT_FALSE(table->isPageAutoScrolling());
 }
 
 } // namespace
