@@ -235,13 +235,16 @@ void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     if (!m_tab) {
         m_tab = TabTitleScope::capture(this);
         updateTabTitle();
-        // A new page is opened to be written: its title takes the keyboard once it is on screen.
-        if (!m_cubit->state().item)
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible() && m_editor && m_editor->isVisible() && !m_editor->hasFocus())
-                    m_editor->focusTitle();
-            });
     }
+    // A new page is opened to be written: its title takes the keyboard once the page is on screen
+    // to stay. A transition may show it for a moment and hide it again, so a later show tries anew;
+    // the editor may hold the focus by then, and only a line the user made live keeps it.
+    if (!m_titleOffered && !m_cubit->state().item)
+        QTimer::singleShot(0, this, [this] {
+            if (m_titleOffered || !isVisible() || !m_editor || !m_editor->isVisible()) return;
+            m_titleOffered = true;
+            if (!m_editor->isTitleLive() && !m_editor->state().liveBlockId()) m_editor->focusTitle();
+        });
     watchNavigator();
 }
 

@@ -111,4 +111,5 @@ private:
     bool m_wasCurrent = false;
     bool m_left = false;
     bool m_wasDeleted = false;
+    bool m_titleOffered = false;
 };
