@@ -3,6 +3,7 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/presentation/editor/editor_in_window.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/overlays/anchored_menu.h"
@@ -50,14 +51,7 @@ protected:
             scope.setContent(nullptr);
             delete view;
         }
-        scope.resize(width, 700);
-        view = new KnowledgeBlockEditorView(clock);
-        scope.setContent(view);
-        scope.show();
-        scope.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
-        view->open(EditorDocument::create(std::move(blocks)), u"Title"_qs);
-        QCoreApplication::processEvents();
+        view = openEditorInWindow(scope, clock, std::move(blocks), width);
         view->setFocus();
     }
     AnchoredMenu *openMenu() {
