@@ -123,6 +123,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void openContextMenu(QPointF viewPoint);
+    // The live text's menu (cut, copy, paste, select all) at `viewPoint`, the caret left as it is.
+    void showTextMenu(QPointF viewPoint);
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;

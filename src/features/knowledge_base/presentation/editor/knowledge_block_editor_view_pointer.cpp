@@ -440,7 +440,11 @@ void KnowledgeBlockEditorView::openContextMenu(QPointF viewPoint) {
                hit->offset >= controller->selection().start() && hit->offset <= controller->selection().end();
     }();
     if (!insideSelection) activateAt(viewPoint, false);
-    controller = liveController();
+    showTextMenu(viewPoint);
+}
+
+void KnowledgeBlockEditorView::showTextMenu(QPointF viewPoint) {
+    auto *controller = liveController();
     if (!controller) return;
     const bool hasSelection = !controller->selection().isCollapsed();
     enum class Action { cut, copy, paste, selectAll };

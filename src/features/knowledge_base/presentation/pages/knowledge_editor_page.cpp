@@ -235,19 +235,19 @@ void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     if (!m_tab) {
         m_tab = TabTitleScope::capture(this);
         updateTabTitle();
-        // A new page is opened to be written.
-        m_titleWantsKeyboard = !m_cubit->state().item;
     }
+    // A new page is opened to be written: its title takes the keyboard once the page is on screen
+    // to stay. A transition may show it for a moment and hide it again, so a later show, or the
+    // navigator announcing its arrival, tries anew; the editor may hold the focus by then, and only
+    // a line the user made live keeps it.
+    if (!m_titleOffered && !m_cubit->state().item) QTimer::singleShot(0, this, [this] { offerTitleKeyboard(); });
     watchNavigator();
-    // A navigator shows the page once for the snapshot of its transition and again when it has
-    // arrived, which it announces; without one the page is there now.
-    if (m_titleWantsKeyboard && !m_navigator) QTimer::singleShot(0, this, [this] { takeKeyboardForTitle(); });
 }
 
-void KnowledgeEditorPage::takeKeyboardForTitle() {
-    if (!m_titleWantsKeyboard || !isVisible() || !m_editor || !m_editor->isVisible()) return;
-    m_titleWantsKeyboard = false;
-    if (!m_editor->hasFocus()) m_editor->focusTitle();
+void KnowledgeEditorPage::offerTitleKeyboard() {
+    if (m_titleOffered || m_cubit->state().item || !isVisible() || !m_editor || !m_editor->isVisible()) return;
+    m_titleOffered = true;
+    if (!m_editor->isTitleLive() && !m_editor->state().liveBlockId()) m_editor->focusTitle();
 }
 
 void KnowledgeEditorPage::watchNavigator() {
@@ -263,7 +263,7 @@ void KnowledgeEditorPage::watchNavigator() {
     connect(navigator, &PageNavigator::pushed, this,
             [this, isCurrent](const RouteSettings &) { m_wasCurrent = isCurrent(); });
     connect(navigator, &PageNavigator::transitionFinished, this, [this](QWidget *page, bool entering) {
-        if (entering && page && (page == this || page->isAncestorOf(this))) takeKeyboardForTitle();
+        if (entering && page && (page == this || page->isAncestorOf(this))) offerTitleKeyboard();
     });
     connect(navigator, &PageNavigator::popped, this, [this, isCurrent](const RouteSettings &) {
         const bool current = isCurrent();
