@@ -4,20 +4,13 @@
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 
 #include "core/clock/manual_clock.h"
-#include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
-#include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
-#include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
-#include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
-#include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
-#include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
-#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
-#include "support/fake_knowledge_repository.h"
+#include "support/memory_holders.h"
 #include "support/task_runner.h"
 
 #include <QPushButton>
@@ -100,14 +93,9 @@ protected:
 
     ManualClock clock{kOpened};
     ManualClock animations;
-    FakeKnowledgeRepository repository;
-    AddKnowledgeItem addItem{repository};
-    DeleteKnowledgeItem deleteItem{repository};
-    GetKnowledgeItems getItems{repository};
-    ReorderKnowledgeItems reorderItems{repository};
-    UpdateKnowledgeItem updateItem{repository};
-    WatchKnowledgeItems watchItems{repository};
-    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    MemoryKnowledgeHolder knowledge;
+    FakeKnowledgeRepository &repository = knowledge.repository;
+    KnowledgeBloc &bloc = knowledge.bloc;
     std::unique_ptr<KnowledgeEditorCubit> cubit;
     UiScope scope;
     QWidget *page = nullptr;
