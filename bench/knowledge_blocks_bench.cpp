@@ -241,7 +241,7 @@ void reportFrames(benchmark::State &state, const char *name, std::vector<double>
 // Opening the page: the open itself with its first frame, then every frame until the pictures
 // in view have arrived from the workers. Each sample is one stretch of the UI thread.
 void BM_PicturePageOpen(benchmark::State &state) {
-    std::vector<double> opens, frames, frameCpu, toPictures;
+    std::vector<double> opens, openCpu, frames, frameCpu, toPictures;
     for (auto _ : state) {
         PicturePageRig rig(state.range(0) / 100.0);
         QElapsedTimer timer;
@@ -252,19 +252,20 @@ void BM_PicturePageOpen(benchmark::State &state) {
         rig.view->render(&painter);
         painter.end();
         opens.push_back(timer.nsecsElapsed() / 1e6);
-        frameCpu.push_back(threadCpuMs() - cpuStart);
+        openCpu.push_back(threadCpuMs() - cpuStart);
         QElapsedTimer shown;
         shown.start();
         while (!rig.visiblePicturesDecoded() && shown.elapsed() < 10000) {
-            QThreadPool::globalInstance()->waitForDone(2);
+            ImageBlockView::pictureWorkers().waitForDone(2);
             rig.frameAfterEvents(frames, frameCpu);
         }
         toPictures.push_back(shown.nsecsElapsed() / 1e6);
-        QThreadPool::globalInstance()->waitForDone();
+        ImageBlockView::pictureWorkers().waitForDone();
     }
     reportFrames(state, "open", opens);
+    reportFrames(state, "open_cpu", openCpu);
     reportFrames(state, "frame", frames);
-    reportFrames(state, "cpu", frameCpu);
+    reportFrames(state, "frame_cpu", frameCpu);
     reportFrames(state, "to_pictures", toPictures);
 }
 
@@ -275,6 +276,7 @@ void BM_PicturePageScrollStep(benchmark::State &state) {
     PicturePageRig rig(state.range(0) / 100.0);
     rig.view->open(rig.document, QStringLiteral("Pictures"));
     std::vector<double> first, frames, cpu, stall;
+    int steps = 0;
     rig.frameAfterEvents(stall, stall);
     bool firstPass = true;
     for (auto _ : state) {
@@ -294,16 +296,18 @@ void BM_PicturePageScrollStep(benchmark::State &state) {
                 const double wall = timer.nsecsElapsed() / 1e6;
                 (firstPass && direction > 0 ? first : frames).push_back(wall);
                 cpu.push_back(threadCpuMs() - cpuStart);
+                ++steps;
                 if (rig.view->scrollOffset() == before) break;
                 offset = rig.view->scrollOffset();
             }
         }
         firstPass = false;
     }
-    QThreadPool::globalInstance()->waitForDone();
+    ImageBlockView::pictureWorkers().waitForDone();
     reportFrames(state, "first_down", first);
     reportFrames(state, "step", frames);
     reportFrames(state, "cpu", cpu);
+    state.counters["steps"] = steps;
 }
 
 void BM_SlashFilterOneMoreCharacter(benchmark::State &state) {

@@ -157,7 +157,7 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
              ImageBlock::create(QStringLiteral("c"), QString::fromLatin1(QByteArray("words").toBase64())));
          column(scope, {empty, picture, broken});
          for (int i = 0; i < 100 && picture->look() != ImageBlockView::Look::picture; ++i) {
-             QThreadPool::globalInstance()->waitForDone(20);
+             ImageBlockView::pictureWorkers().waitForDone(20);
              QCoreApplication::processEvents();
          }
      }},

@@ -14,6 +14,8 @@
 #include "support/task_runner.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -204,6 +206,32 @@ TEST_F(KnowledgeDetailsMenuTest, OnACompactWindowTheSheetHandsTheSwitchesOverOnl
     EXPECT_TRUE(cubit->state().isDeleted);
     processEventsUntil([] { return false; }, 5);
     EXPECT_TRUE(repository.items().isEmpty() || !repository.items().first().isFullWidth());
+}
+
+// The sheet is made before it has a window; it must still read in its window's language and
+// open tall enough to show every row without scrolling when the window has the room.
+TEST_F(KnowledgeDetailsMenuTest, TheSheetReadsInItsWindowsLanguageAndTakesTheHeightItNeeds) {
+    MemoryTagsHolder tags({Tag({.id = "t1", .name = "Работа", .color = 0xFF4F8CFF, .sortOrder = 0}),
+                           Tag({.id = "t2", .name = "Идеи", .color = 0xFFFF9F43, .sortOrder = 1})});
+    tags.bloc.add(TagsWatchStarted{});
+    ASSERT_TRUE(processEventsUntil([&] { return tags.bloc.state().tags().size() == 2; }));
+    pickers.tags = &tags.bloc;
+    scope.setLocale(QLocale(QLocale::Russian));
+    scope.setScale(1.25);
+    scope.resize(420, 1000);
+    cubit->setIcon(u"star"_qs);
+    cubit->setTags({"t1", "t2"});
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    auto *content = scope.findChild<KnowledgeDetailsContent *>();
+    ASSERT_NE(content, nullptr);
+    auto *done = content->findChild<QPushButton *>(u"detailsDone"_qs);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->text(), u"Готово"_qs);
+    EXPECT_EQ(content->tagsSummary(), u"2 тега выбрано"_qs);
+    auto *rows = content->findChild<QScrollArea *>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace

@@ -15,9 +15,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -56,6 +63,14 @@ QImage roundedCorners(const QImage &image, double radius) {
     return rounded;
 }
 
+void lowerThisThreadsPriority() {
+#ifdef Q_OS_LINUX
+    // A nice value is per thread on Linux; Qt's own thread priorities do not reach it.
+    thread_local const bool lowered = setpriority(PRIO_PROCESS, id_t(::gettid()), 10) == 0;
+    Q_UNUSED(lowered);
+#endif
+}
+
 bool isRussian(const KitWidget &widget) {
     return widget.l10n()->localeName() == QLatin1String("ru");
 }
@@ -78,6 +93,15 @@ ImageBlockView::ImageBlockView(FileDialogs *dialogs, QWidget *parent)
     setMouseTracking(true);
     m_spinner->setStrokeWidth(2);
     m_spinner->hide();
+}
+
+QThreadPool &ImageBlockView::pictureWorkers() {
+    static QThreadPool *workers = [] {
+        auto *pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+        return pool;
+    }();
+    return *workers;
 }
 
 ImageBlockView::~ImageBlockView() {
@@ -136,9 +160,14 @@ QSize ImageBlockView::boxDeviceSize() const {
     return m_natural.isValid() ? box().deviceSize(m_natural) : QSize();
 }
 
-void ImageBlockView::fitPicture() {
-    // Until the view has its width the worker could only guess the size.
-    if (m_preparing || m_data.isEmpty() || width() <= 0) return;
+void ImageBlockView::fitPicture(bool guessWidth) {
+    if (m_preparing || m_data.isEmpty()) return;
+    if (width() <= 0 && !guessWidth) {
+        // A view is given its width right after it is made; a worker started before would make
+        // a size only to make another. One that is never laid out decodes at a guessed width.
+        QTimer::singleShot(0, this, [this] { fitPicture(true); });
+        return;
+    }
     if (!m_decoding && m_status != ImageData::Decoded::Status::ok) return;
     const ImageData::Box where = box();
     const QSize target = boxDeviceSize();
@@ -166,9 +195,10 @@ void ImageBlockView::fitPicture() {
     std::shared_ptr<std::atomic<quint64>> wanted = m_wanted;
     const QString data = m_data;
     const QSize natural = m_natural;
-    QThreadPool::globalInstance()->start([self, ticket, wanted, data, natural, source, where, radius] {
+    pictureWorkers().start([self, ticket, wanted, data, natural, source, where, radius] {
         // Work queued for a view that has gone or moved on to other data is not done.
         if (wanted->load() != ticket) return;
+        lowerThisThreadsPriority();
         Prepared prepared{.radius = radius};
         if (!source.isNull()) {
             prepared.status = ImageData::Decoded::Status::ok;
@@ -181,7 +211,12 @@ void ImageBlockView::fitPicture() {
             prepared.natural = decoded.natural;
             prepared.picture = std::move(decoded.image);
         }
-        if (!prepared.picture.isNull()) prepared.picture = roundedCorners(prepared.picture, radius);
+        if (!prepared.picture.isNull()) {
+            // Cut in plain pixels, then marked for the screen here, where marking copies nothing.
+            prepared.picture.setDevicePixelRatio(1);
+            prepared.picture = roundedCorners(prepared.picture, radius);
+            prepared.picture.setDevicePixelRatio(where.devicePixelRatio);
+        }
         QMetaObject::invokeMethod(
             qApp,
             [self, ticket, data, prepared = std::move(prepared)]() mutable {

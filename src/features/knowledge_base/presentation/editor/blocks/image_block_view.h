@@ -11,6 +11,7 @@
 
 class BusyRing;
 class FileDialogs;
+class QThreadPool;
 
 // A picture kept in the page, with Replace and Delete over its top right corner, or the
 // placeholder that picks one. A worker decodes the picture straight to its box in device pixels
@@ -53,6 +54,10 @@ public:
     // Opens the file dialog unless a pick is already running.
     void pickImage();
 
+    // The threads pictures are decoded and scaled on: fewer than the cores, and below the UI
+    // thread's priority, so a page of pictures never keeps a frame waiting for a CPU.
+    static QThreadPool &pictureWorkers();
+
 signals:
     // The block with new data, same id.
     void changed(std::shared_ptr<const ImageBlock> block);
@@ -74,7 +79,7 @@ private:
     double deviceRadius() const;
     void startDecode();
     // Starts a worker when the picture shown is not the one its box needs.
-    void fitPicture();
+    void fitPicture(bool guessWidth = false);
     void takePrepared(Prepared prepared);
     void setLoading(bool loading);
     void finishPick(std::expected<QString, ImageData::ReadError> encoded);

@@ -156,7 +156,7 @@ TEST_F(ImageBlockViewTest,
     // A view that goes while its worker runs takes nothing back.
     again->resize(300, 600);
     delete again;
-    QThreadPool::globalInstance()->waitForDone();
+    ImageBlockView::pictureWorkers().waitForDone();
     QCoreApplication::processEvents();
 }
 
