@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -73,13 +74,15 @@ void SlashCommandMenu::syncHighlights() {
     if (!m_commands.isEmpty()) lit.insert(m_selected);
     if (m_hovered) lit.insert(*m_hovered);
     if (lit == m_lit) return;
-    for (int index : m_lit + lit) {
-        const bool on = lit.contains(index);
-        if (on == m_lit.contains(index)) continue;
+    // The new targets are in place before any fade starts: a starting fade repaints at once and
+    // tells a finished tile by them.
+    const QSet<int> previous = std::exchange(m_lit, std::move(lit));
+    for (int index : previous + m_lit) {
+        const bool on = m_lit.contains(index);
+        if (on == previous.contains(index)) continue;
         m_fading.insert(index);
         m_highlights.setTarget(highlightKey(index), on);
     }
-    m_lit = std::move(lit);
     repaintFadingTiles();
 }
 

@@ -131,6 +131,11 @@ TEST_F(ToolOverlayTest, TheSlashMenuHighlightFadesOverNinetyMillisecondsRepainti
     EXPECT_TRUE(hoverPaint.subtracted(tileArea({2})).isEmpty()) << hoverPaint.boundingRect().height();
     clock.advance(45ms);
     EXPECT_EQ(menu->highlightOf(2), 1.0);
+    // The fade's last step reaches the screen too.
+    QCoreApplication::processEvents();
+    const QRegion endPaint = painted.take();
+    EXPECT_TRUE(endPaint.intersects(tileArea({2})));
+    EXPECT_TRUE(endPaint.subtracted(tileArea({2})).isEmpty());
 
     // The keyboard moves the other highlight: the old tile fades out as the new one fades in,
     // and the hovered tile stays lit.
@@ -145,6 +150,8 @@ TEST_F(ToolOverlayTest, TheSlashMenuHighlightFadesOverNinetyMillisecondsRepainti
     clock.advance(45ms);
     EXPECT_EQ(menu->highlightOf(0), 0.0);
     EXPECT_EQ(menu->highlightOf(1), 1.0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.take().intersects(tileArea({0})));
 
     // Leaving mid-fade turns back from where it stands.
     QTest::mouseMove(menu, menu->tileRect(3).center().toPoint());
