@@ -140,7 +140,7 @@ void ImageBlockView::startDecode() {
         }
         fitPicture();
     }
-    updateGeometry();
+    reportHeight();
     update();
 }
 
@@ -233,6 +233,13 @@ void ImageBlockView::fitPicture(bool guessWidth) {
     });
 }
 
+void ImageBlockView::reportHeight() {
+    updateGeometry();
+    // Without a layout of its own nothing tells what holds the view (an editor row measuring
+    // it) that its height may have changed.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
 void ImageBlockView::takePrepared(Prepared prepared) {
     m_preparing = false;
     m_decoding = false;
@@ -240,7 +247,7 @@ void ImageBlockView::takePrepared(Prepared prepared) {
     if (prepared.natural.isValid()) m_natural = prepared.natural;
     m_picture = std::move(prepared.picture);
     if (!m_picture.isNull()) m_picture.setDevicePixelRatio(std::max(1.0, devicePixelRatioF()));
-    updateGeometry();
+    reportHeight();
     update();
     // The width may have changed while the worker ran.
     fitPicture();

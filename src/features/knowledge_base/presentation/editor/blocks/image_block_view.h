@@ -81,6 +81,7 @@ private:
     // Starts a worker when the picture shown is not the one its box needs.
     void fitPicture(bool guessWidth = false);
     void takePrepared(Prepared prepared);
+    void reportHeight();
     void setLoading(bool loading);
     void finishPick(std::expected<QString, ImageData::ReadError> encoded);
 
