@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -275,6 +276,11 @@ void EditorBlockViews::syncWidgets() {
 std::optional<QRectF> EditorBlockViews::blockRect(const QString &blockId) {
     const auto hit = findBox(blockId);
     return hit ? std::optional(hit->rect) : std::nullopt;
+}
+
+bool EditorBlockViews::holds(const QWidget *widget) const {
+    return std::any_of(m_widgets.begin(), m_widgets.end(),
+                       [widget](const auto &entry) { return entry.second.widget.data() == widget; });
 }
 
 BlockRowWidget *EditorBlockViews::widgetFor(const QString &blockId) const {

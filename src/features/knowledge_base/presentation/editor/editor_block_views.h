@@ -50,6 +50,8 @@ public:
     // block is gone or has no view of its own.
     std::optional<QRectF> blockRect(const QString &blockId);
     int widgetCount() const { return static_cast<int>(m_widgets.size()); }
+    // Whether the widget is one of the live widgets over the rows.
+    bool holds(const QWidget *widget) const;
 
     // BlockRowHost
     void onChanged(const BlockPtr &block, bool isStructural) override;

@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -54,13 +55,15 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
     setCursor(Qt::IBeamCursor);
+    // Every paint fills its whole area, so a scroll can move the painted pixels.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setCursor(Qt::ArrowCursor);
+    // Opaque too: its own repaint on each step then leaves the rows beneath it alone.
+    m_scrollBar->setAutoFillBackground(true);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (qRound(m_scroll) == value) return;
-        m_scroll = value;
-        m_blockViews->syncWidgets();
-        markAllDirty();
+        scrollTo(value);
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::documentChanged, this,
             &KnowledgeBlockEditorView::onDocumentChanged);
@@ -199,8 +202,100 @@ void KnowledgeBlockEditorView::setMaxWidth(std::optional<double> logical) {
 }
 
 void KnowledgeBlockEditorView::environmentChanged() {
+    QPalette palette = m_scrollBar->palette();
+    palette.setColor(QPalette::Window, colors().background);
+    m_scrollBar->setPalette(palette);
     relayout();
     KitWidget::environmentChanged();
+}
+
+void KnowledgeBlockEditorView::setBelowTitleWidget(QWidget *widget) {
+    if (widget == m_belowTitle) return;
+    if (m_belowTitle) {
+        m_belowTitle->removeEventFilter(this);
+        delete m_belowTitle.data();
+    }
+    m_belowTitle = widget;
+    m_belowTitleHeight = 0;
+    if (widget) {
+        // Shown unless it was hidden on purpose (a row that is gone); a new parent hides it.
+        const bool hidden = widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden();
+        widget->setParent(this);
+        widget->installEventFilter(this);
+        widget->setVisible(!hidden);
+    }
+    updateBelowTitleHeight();
+    placeBelowTitle();
+    markAllDirty();
+}
+
+bool KnowledgeBlockEditorView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_belowTitle.data()) {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            queueBelowTitleHeight();
+            break;
+        default:
+            break;
+        }
+    }
+    return KitWidget::eventFilter(watched, event);
+}
+
+bool KnowledgeBlockEditorView::event(QEvent *event) {
+    // A child's size hint changed (the widget below the title growing, say).
+    if (event->type() == QEvent::LayoutRequest && m_belowTitle) queueBelowTitleHeight();
+    return KitWidget::event(event);
+}
+
+void KnowledgeBlockEditorView::queueBelowTitleHeight() {
+    // Measured once its layout has settled, after the event that changed it.
+    if (m_belowTitleQueued) return;
+    m_belowTitleQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_belowTitleQueued = false;
+            updateBelowTitleHeight();
+        },
+        Qt::QueuedConnection);
+}
+
+void KnowledgeBlockEditorView::updateBelowTitleHeight() {
+    double height = 0;
+    if (m_belowTitle && !m_belowTitle->isHidden()) {
+        const int width = qRound(contentRect().width());
+        const int forWidth = m_belowTitle->heightForWidth(width);
+        height = std::clamp(forWidth >= 0 ? forWidth : m_belowTitle->sizeHint().height(),
+                            m_belowTitle->minimumHeight(), m_belowTitle->maximumHeight());
+    }
+    if (height == m_belowTitleHeight) return;
+    const double before = m_belowTitleHeight;
+    const bool above = m_scroll >= slotTop() + before;
+    m_belowTitleHeight = height;
+    // Out of sight above, it must not push the rows on screen.
+    if (above) m_scroll += height - before;
+    syncScrollBar();
+    m_blockViews->syncWidgets();
+    markAllDirty();
+}
+
+void KnowledgeBlockEditorView::placeBelowTitle() {
+    if (!m_belowTitle || m_belowTitle->isHidden()) return;
+    const QRectF content = contentRect();
+    m_belowTitle->setGeometry(
+        QRectF(content.left(), slotTop() - m_scroll, content.width(), m_belowTitleHeight).toAlignedRect());
+}
+
+bool KnowledgeBlockEditorView::isInBelowTitle(QPointF viewPoint) const {
+    return m_belowTitle && m_belowTitle->isVisible() &&
+           m_belowTitle->geometry().contains(viewPoint.toPoint());
+}
+
+bool KnowledgeBlockEditorView::hasFocusBelowTitle() const {
+    return m_belowTitle && m_belowTitle->isAncestorOf(QApplication::focusWidget());
 }
 
 void KnowledgeBlockEditorView::retranslate() {
@@ -224,9 +319,18 @@ double KnowledgeBlockEditorView::titleTop() const {
     return px(kTopSpace);
 }
 
-double KnowledgeBlockEditorView::rowsTop() const {
+double KnowledgeBlockEditorView::slotTop() const {
     const bool titleShown = m_state->document()->showTitle() && !m_state->isUnreadable();
     return px(kTopSpace) + (titleShown ? m_titleHeight + px(kTitleGap) : 0);
+}
+
+double KnowledgeBlockEditorView::rowsTop() const {
+    return slotTop() + m_belowTitleHeight;
+}
+
+double KnowledgeBlockEditorView::maxScroll() const {
+    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
+    return std::max(0, qCeil(total - height()));
 }
 
 QFont KnowledgeBlockEditorView::titleFont() const {
@@ -268,6 +372,7 @@ void KnowledgeBlockEditorView::relayout() {
     m_layout.setMetrics(metrics);
     m_layout.setDocument(m_state->document());
     layoutTitle();
+    updateBelowTitleHeight();
     syncScrollBar();
     scheduleRefine();
     m_blockViews->syncWidgets();
@@ -388,17 +493,72 @@ double KnowledgeBlockEditorView::scrollOffset() const {
     return m_scroll;
 }
 
+bool KnowledgeBlockEditorView::paintsOverScroll() const {
+    return m_banding || m_narrow.isRunning() || m_chrome->isDragging() || m_chrome->isDraggingDivider();
+}
+
 void KnowledgeBlockEditorView::scrollTo(double offset) {
-    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
-    m_scroll = std::clamp(offset, 0.0, std::max(0.0, total - height()));
-    syncScrollBar();
+    const double before = m_scroll;
+    const bool step = std::abs(offset - before) < height() && isVisible() && updatesEnabled() &&
+                      !paintsOverScroll() && !m_state->isUnreadable();
+    if (!step) {
+        m_scroll = std::clamp(offset, 0.0, maxScroll());
+        syncScrollBar();
+        m_blockViews->syncWidgets();
+        markAllDirty();
+        return;
+    }
+    // The rows coming into view are measured first, with what is on screen pinned by its first
+    // row: rows measured above it move it in the content, and the step moves with it, so the
+    // pixels already painted stay true.
+    double shift = 0;
+    const double inRows = before - rowsTop();
+    const int anchor = m_layout.rowCount() > 0 ? m_layout.rowAt(std::max(0.0, inRows)) : -1;
+    const double anchorTop = anchor >= 0 ? m_layout.rowTop(anchor) : 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double top = offset + shift - rowsTop();
+        m_layout.measureRange(std::max(0.0, top), top + height());
+        if (anchor >= 0 && inRows > 0) shift = m_layout.rowTop(anchor) - anchorTop;
+    }
+    const double from = before + shift;
+    m_scroll = std::clamp(offset + shift, 0.0, maxScroll());
+    updateScrollBar();
+    const double moved = from - m_scroll;
+    const int dy = qRound(moved);
+    if (std::abs(moved - dy) > 1e-6 || std::abs(dy) >= height()) {
+        placeBelowTitle();
+        m_blockViews->syncWidgets();
+        markAllDirty();
+        return;
+    }
+    if (dy == 0) return;
+    // Moves the painted pixels and the widgets over the content with them; Qt repaints the strip
+    // that comes into view. What stands at a place on the screen (the scroll bar, an overlay
+    // layer) stays there.
+    QList<std::pair<QPointer<QWidget>, QPoint>> fixed;
+    for (QObject *child : children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && !widget->isWindow() && widget != m_belowTitle && !m_blockViews->holds(widget))
+            fixed.append({widget, widget->pos()});
+    }
+    scroll(0, dy);
+    for (const auto &[widget, pos] : fixed)
+        if (widget) widget->move(pos);
+    if (!m_paintedCaret.isEmpty()) m_paintedCaret.translate(0, dy);
+    m_dirty.translate(0, dy);
+    m_dirty &= rect();
+    m_dirty += dy > 0 ? QRect(0, 0, width(), dy) : QRect(0, height() + dy, width(), -dy);
+    placeBelowTitle();
     m_blockViews->syncWidgets();
-    markAllDirty();
 }
 
 void KnowledgeBlockEditorView::syncScrollBar() {
-    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
-    const int maximum = std::max(0, qCeil(total - height()));
+    updateScrollBar();
+    placeBelowTitle();
+}
+
+void KnowledgeBlockEditorView::updateScrollBar() {
+    const int maximum = static_cast<int>(maxScroll());
     const QSignalBlocker quiet(m_scrollBar);
     m_scrollBar->setRange(0, maximum);
     m_scrollBar->setPageStep(height());
@@ -420,6 +580,12 @@ void KnowledgeBlockEditorView::wheelEvent(QWheelEvent *event) {
                                                        : event->angleDelta().y() / 120.0 * px(3 * 20);
     scrollTo(m_scroll - delta);
     event->accept();
+    // The rows moved under a still pointer: the chrome goes to the row now under it.
+    if (event->buttons() == Qt::NoButton && !paintsOverScroll()) {
+        QMouseEvent hover(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton,
+                          Qt::NoButton, event->modifiers());
+        mouseMoveEvent(&hover);
+    }
 }
 
 BlockTextEditingController *KnowledgeBlockEditorView::liveController() const {
@@ -498,7 +664,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         QFont font = fontFor(theme().text.bodyMedium);
         painter.setFont(font);
         painter.setPen(theme().errorColor);
-        const QRectF notice(content.left(), px(kTopSpace) - m_scroll, content.width(), px(48));
+        const QRectF notice(content.left(), rowsTop() - m_scroll, content.width(), px(48));
         painter.drawText(notice, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                          m_l10n->knowledgeUnreadableContent());
         painter.setPen(c.textSecondary);
@@ -753,7 +919,9 @@ void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &
     box.layout->draw(&painter, origin, selections);
 }
 
-bool KnowledgeBlockEditorView::focusNextPrevChild(bool) {
+bool KnowledgeBlockEditorView::focusNextPrevChild(bool next) {
+    // Tab moves between the fields below the title; in the blocks it indents.
+    if (hasFocusBelowTitle()) return KitWidget::focusNextPrevChild(next);
     return false;
 }
 

@@ -12,12 +12,16 @@
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
+#include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/task_runner.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,35 @@ TEST_F(DatabaseInEditorTest, ARowOpensAsAPageWithItsProperties) {
     ASSERT_NE(rowPage, page);
     ASSERT_TRUE(rowPage->propertiesPanel());
     EXPECT_EQ(rowPage->propertiesPanel()->propertyCount(), 1) << "every column but the title column";
+
+    // Between the title and the first block, inside the editor so that it scrolls with them.
+    auto *panel = rowPage->propertiesPanel();
+    auto *editor = rowPage->editor();
+    ASSERT_EQ(panel->parentWidget(), editor);
+    const QRect slot = panel->geometry();
+    ASSERT_GT(slot.height(), 0);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(slot.left() + 4, slot.top() - 16));
+    EXPECT_TRUE(editor->isTitleLive()) << "the title is above it";
+    editor->state().navigateToNextBlock(-1);
+    ASSERT_TRUE(editor->caretRect());
+    EXPECT_GT(editor->caretRect()->top(), slot.bottom()) << "the first block is below it";
+
+    // Typing into a property goes to the row, through snapshots republished on every key, and
+    // keeps its field; none of the keys reaches the blocks.
+    auto *cell = panel->cellAt(0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(cell->liveEditor());
+    QLineEdit *field = cell->liveEditor();
+    field->setFocus();
+    QTest::keyClicks(field, "Spring");
+    QTest::keyClick(field, Qt::Key_Down);
+    test_support::processPendingEvents();
+    EXPECT_EQ(panel->cellAt(0), cell);
+    EXPECT_EQ(cell->liveEditor(), field);
+    const auto &values = databaseIn(*page->editor())->rows()[0].values();
+    EXPECT_NE(values.dump().find("Spring"), std::string::npos) << values.dump();
+    EXPECT_EQ(editor->state().document()->blocks().size(), 1);
+    EXPECT_EQ(plainTextForBlock(*editor->state().document()->blocks()[0]), QString());
 }
 
 } // namespace
