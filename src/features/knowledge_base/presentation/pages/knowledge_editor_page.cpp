@@ -232,7 +232,8 @@ QString KnowledgeEditorPage::tabTitle() const {
 }
 
 void KnowledgeEditorPage::updateTabTitle() {
-    if (m_tab && !m_left) m_tab->setTitle(tabTitle());
+    // Under a page pushed over it (a row's page), the tab is that page's.
+    if (m_tab && !m_left && (!m_navigator || m_wasCurrent)) m_tab->setTitle(tabTitle());
 }
 
 void KnowledgeEditorPage::showEvent(QShowEvent *event) {
@@ -265,7 +266,10 @@ void KnowledgeEditorPage::watchNavigator() {
     connect(navigator, &PageNavigator::popped, this, [this, isCurrent](const RouteSettings &) {
         const bool current = isCurrent();
         if (m_wasCurrent && !current) leave();
+        const bool uncovered = !m_wasCurrent && current;
         m_wasCurrent = current;
+        // After the page that went has handed the tab back.
+        if (uncovered) QTimer::singleShot(0, this, [this] { updateTabTitle(); });
     });
 }
 

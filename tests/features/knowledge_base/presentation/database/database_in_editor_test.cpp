@@ -1,5 +1,8 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
+#include "app/shell/tabs/app_tab.h"
+#include "app/shell/tabs/tab_title_scope.h"
+
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/database_block.h"
@@ -143,6 +146,59 @@ TEST_F(DatabaseInEditorTest, ARowOpensAsAPageWithItsProperties) {
     EXPECT_NE(values.dump().find("Spring"), std::string::npos) << values.dump();
     EXPECT_EQ(editor->state().document()->blocks().size(), 1);
     EXPECT_EQ(plainTextForBlock(*editor->state().document()->blocks()[0]), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseInEditorTest, WhileARowsPageIsOpenTheTabIsNamedAfterIt) {
+    TabHandles tab;
+    TabTitleScope scope(tab);
+    scope.resize(1000, 700);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *tabNavigator = new PageNavigator(&scope);
+    tabNavigator->resize(1000, 700);
+    tabNavigator->setRoot(new QWidget);
+    scope.show();
+    auto *page = new KnowledgeEditorPage({bloc, clock}, repository.items()[0]);
+    tabNavigator->push(page, {}, RouteTransition::none);
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.title(), u"Projects"_qs);
+
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    widget->addColumn();
+    widget->addRow();
+    widget->setRowTitle(widget->block()->rows()[0].id(), u"Renew the passport"_qs);
+    test_support::processEventsUntil([&] {
+        const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc.state());
+        return loaded && loaded->items.size() == 2;
+    });
+    widget->openRow(widget->block()->rows()[0].id());
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    auto *rowPage = qobject_cast<KnowledgeEditorPage *>(tabNavigator->currentPage());
+    ASSERT_TRUE(rowPage);
+    ASSERT_NE(rowPage, page);
+    EXPECT_EQ(tab.title(), u"Renew the passport"_qs);
+
+    // A property set on the row's page changes the database under it: that page stays quiet.
+    auto *cell = rowPage->propertiesPanel()->cellAt(0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(cell->liveEditor());
+    QTest::keyClicks(cell->liveEditor(), "Spring");
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.title(), u"Renew the passport"_qs);
+
+    // Back on the page, the tab is named after it again.
+    tabNavigator->pop();
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    EXPECT_EQ(tabNavigator->currentPage(), page);
+    EXPECT_EQ(tab.title(), u"Projects"_qs);
 }
 
 } // namespace
