@@ -532,24 +532,73 @@ void KnowledgeBlockEditorView::scrollTo(double offset) {
         return;
     }
     if (dy == 0) return;
-    // Moves the painted pixels and the widgets over the content with them; Qt repaints the strip
-    // that comes into view. What stands at a place on the screen (the scroll bar, an overlay
-    // layer) stays there.
-    QList<std::pair<QPointer<QWidget>, QPoint>> fixed;
-    for (QObject *child : children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (widget && !widget->isWindow() && widget != m_belowTitle && !m_blockViews->holds(widget))
-            fixed.append({widget, widget->pos()});
+    const int clearHeight = unoverlappedHeight();
+    if (clearHeight >= height()) {
+        // Moves the painted pixels and the widgets over the content with them; Qt repaints the
+        // strip that comes into view. What stands at a place on the screen (the scroll bar, an
+        // overlay layer) stays there.
+        QList<std::pair<QPointer<QWidget>, QPoint>> fixed;
+        for (QObject *child : children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (widget && !widget->isWindow() && widget != m_belowTitle && !m_blockViews->holds(widget))
+                fixed.append({widget, widget->pos()});
+        }
+        scroll(0, dy);
+        for (const auto &[widget, pos] : fixed)
+            if (widget) widget->move(pos);
+        m_dirty.translate(0, dy);
+        m_dirty &= rect();
+        m_dirty += dy > 0 ? QRect(0, 0, width(), dy) : QRect(0, height() + dy, width(), -dy);
+        placeBelowTitle();
+        m_blockViews->syncWidgets();
+    } else if (clearHeight > std::abs(dy)) {
+        // Something floats over the view's foot (the window's floating bars): Qt moves no pixels
+        // under it, so the band above moves and the foot is painted again. The widgets over the
+        // content then move on their own, repainted where they go.
+        const int barLeft = m_scrollBar->isVisible() ? m_scrollBar->x() : width();
+        const QRect band(0, 0, barLeft, clearHeight);
+        scroll(0, dy, band);
+        const QRect foot(0, clearHeight, width(), height() - clearHeight);
+        update(foot);
+        const QRegion moved = (m_dirty & band).translated(0, dy) & band;
+        m_dirty = (m_dirty - band) + moved + foot +
+                  (dy > 0 ? QRect(0, 0, barLeft, dy) : QRect(0, clearHeight + dy, barLeft, -dy));
+        placeBelowTitle();
+        m_blockViews->syncWidgets();
+        // An opaque widget's own move would copy pixels the band already moved.
+        for (QObject *child : children())
+            if (auto *widget = qobject_cast<QWidget *>(child);
+                widget && widget->testAttribute(Qt::WA_OpaquePaintEvent) && widget != m_scrollBar)
+                widget->update();
+    } else {
+        placeBelowTitle();
+        m_blockViews->syncWidgets();
+        markAllDirty();
+        return;
     }
-    scroll(0, dy);
-    for (const auto &[widget, pos] : fixed)
-        if (widget) widget->move(pos);
     if (!m_paintedCaret.isEmpty()) m_paintedCaret.translate(0, dy);
-    m_dirty.translate(0, dy);
-    m_dirty &= rect();
-    m_dirty += dy > 0 ? QRect(0, 0, width(), dy) : QRect(0, height() + dy, width(), -dy);
-    placeBelowTitle();
-    m_blockViews->syncWidgets();
+}
+
+int KnowledgeBlockEditorView::unoverlappedHeight() const {
+    // Widgets stacked above the view or above one of its ancestors that lie over it, as Qt looks
+    // for them before it moves pixels; the view is clear above the highest of them.
+    int clear = height();
+    QRect area = rect();
+    for (const QWidget *w = this; w && !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        bool above = false;
+        for (const QObject *child : w->parentWidget()->children()) {
+            const auto *sibling = qobject_cast<const QWidget *>(child);
+            if (!sibling || sibling->isWindow() || !sibling->isVisible()) continue;
+            if (!above) {
+                above = sibling == w;
+                continue;
+            }
+            const QRect over = sibling->geometry() & area.translated(w->pos());
+            if (!over.isEmpty()) clear = std::min(clear, over.top() - area.translated(w->pos()).top());
+        }
+        area.translate(w->pos());
+    }
+    return std::max(0, clear);
 }
 
 void KnowledgeBlockEditorView::syncScrollBar() {
@@ -705,7 +754,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         }
     }
     paintSelection(painter);
-    paintRows(painter, event->rect());
+    paintRows(painter, event->region());
     if (m_banding && m_bandStart && width() / scale() >= kNarrowEditor) {
         QColor fill = theme().primary;
         fill.setAlphaF(0.08);
@@ -737,14 +786,29 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     }
 }
 
-void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRect &clip) {
+void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRegion &region) {
     if (m_layout.rowCount() == 0) return;
-    const double top = m_scroll - rowsTop() + clip.top();
-    const double bottom = m_scroll - rowsTop() + clip.bottom();
-    for (int i = m_layout.rowAt(std::max(0.0, top)); i < m_layout.rowCount(); ++i) {
-        const double rowTop = m_layout.rowTop(i);
-        if (rowTop > bottom) break;
-        paintRow(painter, m_layout.row(i), rowsTop() + rowTop - m_scroll);
+    // The heights the region spans beside the scroll bar, merged: a scroll step repaints a strip
+    // and the scroll bar's edge, and the rows between them are not painted for that edge.
+    const int barLeft = m_scrollBar->isVisible() ? m_scrollBar->x() : width();
+    std::vector<std::pair<int, int>> spans;
+    for (const QRect &rect : region)
+        if (rect.left() < barLeft) spans.emplace_back(rect.top(), rect.bottom());
+    std::sort(spans.begin(), spans.end());
+    int painted = 0;
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        const int spanTop = spans[s].first;
+        int spanBottom = spans[s].second;
+        while (s + 1 < spans.size() && spans[s + 1].first <= spanBottom + 1)
+            spanBottom = std::max(spanBottom, spans[++s].second);
+        const double top = m_scroll - rowsTop() + spanTop;
+        const double bottom = m_scroll - rowsTop() + spanBottom;
+        for (int i = std::max(painted, m_layout.rowAt(std::max(0.0, top))); i < m_layout.rowCount(); ++i) {
+            const double rowTop = m_layout.rowTop(i);
+            if (rowTop > bottom) break;
+            paintRow(painter, m_layout.row(i), rowsTop() + rowTop - m_scroll);
+            painted = i + 1;
+        }
     }
 }
 

@@ -168,6 +168,8 @@ private:
     // Something drawn at a place on the screen rather than in the content (the band, a dragged
     // block's card) cannot be moved with the pixels.
     bool paintsOverScroll() const;
+    // How far down from its top nothing stacked above it lies over the view.
+    int unoverlappedHeight() const;
     QFont titleFont() const;
     void layoutTitle();
     bool pressOnDecoration(QPointF documentPoint);
@@ -182,7 +184,7 @@ private:
     void pasteImage();
     void updatePrimarySelection();
     void scheduleRefine();
-    void paintRows(QPainter &painter, const QRect &clip);
+    void paintRows(QPainter &painter, const QRegion &region);
     void paintSelection(QPainter &painter);
     void applyBand();
     void evaluateAutoScroll(QPointF viewPoint);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -271,6 +272,55 @@ TEST_F(EditorScrollTest, TheWidgetBelowTheTitleSitsAboveTheBlocksAndScrollsWithT
     panel.widget->hide();
     test_support::processPendingEvents();
     EXPECT_DOUBLE_EQ(view.blockViews().blockRect(u"img3"_qs)->top(), rowsBefore - 120);
+}
+
+} // namespace
+
+namespace {
+
+// A window whose floating bar lies over the editor's foot, as the app's bottom bar does.
+TEST(EditorScrollUnderABarTest, TheBandAboveTheBarMovesAndTheFootIsPaintedAgain) {
+    ManualClock clock;
+    AnimationClock::set(&clock);
+    const auto restore = qScopeGuard([] { AnimationClock::set(nullptr); });
+    QWidget window;
+    window.resize(1000, 600);
+    auto *view = new KnowledgeBlockEditorView(clock, &window);
+    view->setGeometry(0, 40, 1000, 560);
+    auto *bar = new QWidget(&window);
+    bar->setAutoFillBackground(true);
+    bar->setGeometry(350, 520, 300, 60);
+    bar->raise();
+    Panel panel(90);
+    view->setBelowTitleWidget(panel.widget);
+    view->open(EditorDocument::create(mixedPage(200)), u"Title"_qs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintRecorder painted;
+    view->installEventFilter(&painted);
+    const auto frame = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    const auto onScreen = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto fresh = [&] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    frame();
+    painted.take();
+
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        wheel(view, -120, QPointF(view->width() - 40, 100));
+        frame();
+        // The strip coming into view above the bar, the foot from the bar's top down, and the
+        // panel near the top, which moves by itself.
+        const QRegion region = painted.take();
+        const QRect panelArea = panel.widget->geometry().united(panel.widget->geometry().translated(0, 60));
+        EXPECT_EQ((region - panelArea - QRect(0, 480 - 60, 1000, 140)).boundingRect(), QRect());
+        EXPECT_EQ(onScreen(), fresh());
+        painted.take();
+    }
 }
 
 } // namespace
