@@ -265,17 +265,26 @@ void BM_BareDeserialize(benchmark::State &state) {
 
 // One step of two wheel notches (120 px at scale 1) down the page, from the event to the window's
 // painted frame: the pixels already painted move, the strip coming into view is painted.
-// `dirty_share` is the painted height over the view's height. The second argument 1 repaints the
-// whole view on each step, as steps were painted before, for comparison under the same load.
+// `dirty_share` is the painted area over the view's area. The second argument 1 repaints the
+// whole view on each step, as steps were painted before, for comparison under the same load; 2
+// puts a floating bar over the view's foot, as the window's bottom bar lies over pages.
 void BM_ScrollStep(benchmark::State &state) {
     Rig rig(state.range(0) / 100.0, true);
-    const bool whole = state.range(1) != 0;
-    // The frames' painted height, as the view received its paint events.
+    const bool whole = state.range(1) == 1;
+    if (state.range(1) == 2) {
+        auto *bar = new QWidget(&rig.scope);
+        bar->setGeometry(360, 800 - 40 - 56, 380, 56);
+        bar->show();
+        bar->raise();
+        QApplication::processEvents();
+    }
+    // The frames' painted area, as the view received its paint events.
     struct Painted final : QObject {
-        double height = 0;
+        double area = 0;
         bool eventFilter(QObject *, QEvent *event) override {
             if (event->type() == QEvent::Paint)
-                height += static_cast<QPaintEvent *>(event)->region().boundingRect().height();
+                for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                    area += double(rect.width()) * rect.height();
             return false;
         }
     } painted;
@@ -299,7 +308,8 @@ void BM_ScrollStep(benchmark::State &state) {
         ++steps;
     }
     report(state, samples);
-    state.counters["dirty_share"] = steps ? painted.height / steps / rig.view->height() : 0;
+    state.counters["dirty_share"] =
+        steps ? painted.area / steps / (double(rig.view->width()) * rig.view->height()) : 0;
 }
 
 void BM_JumpToEnd(benchmark::State &state) {
@@ -338,6 +348,8 @@ BENCHMARK(BM_ScrollStep)
     ->Args({125, 0})
     ->Args({100, 1})
     ->Args({125, 1})
+    ->Args({100, 2})
+    ->Args({125, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 BENCHMARK(BM_JumpToEnd)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(30);

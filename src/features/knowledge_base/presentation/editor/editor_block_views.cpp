@@ -18,7 +18,6 @@ constexpr double kNarrowGutter = 24;
 constexpr double kCompactWindow = 600;
 constexpr double kNarrowEditor = 800;
 // Live widgets are kept this far beyond the viewport, so a small scroll does not remake them.
-constexpr double kWidgetMargin = 200;
 
 } // namespace
 
@@ -223,6 +222,7 @@ void EditorBlockViews::syncWidgets() {
     std::set<QString> wanted;
     if (layout.rowCount() > 0 && !m_editor.m_state->isUnreadable()) {
         const double margin = m_editor.px(kWidgetMargin);
+        m_editor.measureNearScreen(margin);
         const double top = m_editor.m_scroll - m_editor.rowsTop() - margin;
         const double bottom = m_editor.m_scroll - m_editor.rowsTop() + m_editor.height() + margin;
         const double left = m_editor.contentRect().left();

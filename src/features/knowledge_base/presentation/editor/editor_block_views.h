@@ -18,6 +18,9 @@ class QMouseEvent;
 // what the views ask (`BlockRowHost`). Owned by the editor view, on the UI thread.
 class EditorBlockViews final : public BlockRowHost {
 public:
+    // Live widgets stand over the rows within this many logical pixels of the screen.
+    static constexpr double kWidgetMargin = 200;
+
     explicit EditorBlockViews(KnowledgeBlockEditorView &editor);
     ~EditorBlockViews() override;
 

@@ -59,8 +59,6 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setCursor(Qt::ArrowCursor);
-    // Opaque too: its own repaint on each step then leaves the rows beneath it alone.
-    m_scrollBar->setAutoFillBackground(true);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (qRound(m_scroll) == value) return;
         scrollTo(value);
@@ -202,9 +200,6 @@ void KnowledgeBlockEditorView::setMaxWidth(std::optional<double> logical) {
 }
 
 void KnowledgeBlockEditorView::environmentChanged() {
-    QPalette palette = m_scrollBar->palette();
-    palette.setColor(QPalette::Window, colors().background);
-    m_scrollBar->setPalette(palette);
     relayout();
     KitWidget::environmentChanged();
 }
@@ -489,6 +484,18 @@ void KnowledgeBlockEditorView::scheduleRefine() {
     });
 }
 
+void KnowledgeBlockEditorView::measureNearScreen(double margin) {
+    const double inRows = m_scroll - rowsTop();
+    const int anchor = m_layout.rowCount() > 0 ? m_layout.rowAt(std::max(0.0, inRows)) : -1;
+    const double anchorTop = anchor >= 0 ? m_layout.rowTop(anchor) : 0;
+    m_layout.measureRange(std::max(0.0, inRows - margin), inRows + height() + margin);
+    if (anchor < 0 || inRows <= 0) return;
+    const double moved = m_layout.rowTop(anchor) - anchorTop;
+    if (moved == 0) return;
+    m_scroll += moved;
+    updateScrollBar();
+}
+
 double KnowledgeBlockEditorView::scrollOffset() const {
     return m_scroll;
 }
@@ -515,9 +522,12 @@ void KnowledgeBlockEditorView::scrollTo(double offset) {
     const double inRows = before - rowsTop();
     const int anchor = m_layout.rowCount() > 0 ? m_layout.rowAt(std::max(0.0, inRows)) : -1;
     const double anchorTop = anchor >= 0 ? m_layout.rowTop(anchor) : 0;
+    // With the rows near the screen whose widgets the step places, so that placing them moves
+    // nothing already painted.
+    const double margin = px(EditorBlockViews::kWidgetMargin);
     for (int pass = 0; pass < 2; ++pass) {
         const double top = offset + shift - rowsTop();
-        m_layout.measureRange(std::max(0.0, top), top + height());
+        m_layout.measureRange(std::max(0.0, top - margin), top + height() + margin);
         if (anchor >= 0 && inRows > 0) shift = m_layout.rowTop(anchor) - anchorTop;
     }
     const double from = before + shift;

@@ -170,6 +170,9 @@ private:
     bool paintsOverScroll() const;
     // How far down from its top nothing stacked above it lies over the view.
     int unoverlappedHeight() const;
+    // Measures the rows within `margin` of the screen; rows measured above it do not move what
+    // it shows.
+    void measureNearScreen(double margin);
     QFont titleFont() const;
     void layoutTitle();
     bool pressOnDecoration(QPointF documentPoint);

@@ -158,11 +158,12 @@ TEST_F(EditorScrollTest, AWheelStepRepaintsOnlyTheStripThatComesIntoView) {
 }
 
 TEST_F(EditorScrollTest, RowsMeasuredAboveTheScreenDoNotShiftWhatItShows) {
-    open(mixedPage(3000));
-    // Far down the page, where the rows above have only estimated heights.
-    view.scrollTo(60000);
+    open(mixedPage(30000));
+    // Far down the page, where the rows above have only estimated heights (idle slices measure
+    // from the top and get nowhere near while the test runs).
+    view.scrollTo(view.documentLayout().totalHeight() * 0.9);
     frame();
-    ASSERT_LT(view.documentLayout().measuredCount(), 3000);
+    ASSERT_LT(view.documentLayout().measuredCount(), 20000);
     const int measured = view.documentLayout().measuredCount();
     painted.take();
     for (int i = 0; i < 4; ++i) {
@@ -170,7 +171,8 @@ TEST_F(EditorScrollTest, RowsMeasuredAboveTheScreenDoNotShiftWhatItShows) {
         frame();
     }
     EXPECT_GT(view.documentLayout().measuredCount(), measured) << "rows came into view from above";
-    EXPECT_LT(painted.take().boundingRect().height(), view.height()) << "each step painted a strip";
+    EXPECT_LT(painted.take().subtracted(bar()).boundingRect().height(), view.height())
+        << "each step painted a strip (and the clear scroll bar's track)";
     EXPECT_EQ(onScreen(), fresh());
 }
 
@@ -317,7 +319,8 @@ TEST(EditorScrollUnderABarTest, TheBandAboveTheBarMovesAndTheFootIsPaintedAgain)
         // panel near the top, which moves by itself.
         const QRegion region = painted.take();
         const QRect panelArea = panel.widget->geometry().united(panel.widget->geometry().translated(0, 60));
-        EXPECT_EQ((region - panelArea - QRect(0, 480 - 60, 1000, 140)).boundingRect(), QRect());
+        const QRect track = view->findChild<QScrollBar *>()->geometry();
+        EXPECT_EQ((region - panelArea - track - QRect(0, 480 - 60, 1000, 140)).boundingRect(), QRect());
         EXPECT_EQ(onScreen(), fresh());
         painted.take();
     }
