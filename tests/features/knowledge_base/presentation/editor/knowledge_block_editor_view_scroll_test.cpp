@@ -324,6 +324,20 @@ TEST(EditorScrollUnderABarTest, TheBandAboveTheBarMovesAndTheFootIsPaintedAgain)
         EXPECT_EQ(onScreen(), fresh());
         painted.take();
     }
+
+    // Typing new lines at the foot: each key repaints its rows and the caret pulls the page up
+    // by a step, moving those repaints with the pixels.
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    const auto lowest = view->rowAtPoint(QPointF(500, 470));
+    ASSERT_TRUE(lowest);
+    view->state().activateBlock(view->state().document()->blocks().at(*lowest)->id(), 0);
+    frame();
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(view, Qt::Key_Return);
+        frame();
+    }
+    EXPECT_EQ(onScreen(), fresh());
 }
 
 } // namespace
