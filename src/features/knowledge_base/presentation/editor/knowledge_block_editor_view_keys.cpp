@@ -163,6 +163,11 @@ bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
 }
 
 void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
+    // Keys a field below the title leaves (arrows, Tab) are not the blocks' keys.
+    if (hasFocusBelowTitle()) {
+        event->ignore();
+        return;
+    }
     if (m_state->isUnreadable()) {
         KitWidget::keyPressEvent(event);
         return;

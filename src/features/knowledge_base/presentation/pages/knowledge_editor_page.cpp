@@ -47,15 +47,13 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
                ChildPageActions::Closed closed) {
             openRowPage(page, popup, std::move(context), std::move(closed));
         });
-    if (m_dbContext) {
-        m_properties = new PagePropertiesPanel(*m_dbContext, dbDialogs(), m_deps.clock, this);
-        // The panel grows with new properties and hides once its row is gone.
-        if (m_dbContext->notifier) {
-            connect(m_dbContext->notifier, &DbPageSnapshotNotifier::changed, this,
-                    [this] { QTimer::singleShot(0, this, [this] { place(); }); });
-        }
-    }
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
+    if (m_dbContext) {
+        // The row's properties stand between the title and the first block and scroll with them;
+        // the editor follows the panel as it grows with new properties or hides with its row.
+        m_properties = new PagePropertiesPanel(*m_dbContext, dbDialogs(), m_deps.clock, m_editor);
+        m_editor->setBelowTitleWidget(m_properties);
+    }
     m_editor->setBlockRowViews(blockRowViews());
     new EditorTextTools(*m_editor);
     new SelectionBarSync(*m_editor);
@@ -227,7 +225,8 @@ QString KnowledgeEditorPage::tabTitle() const {
 }
 
 void KnowledgeEditorPage::updateTabTitle() {
-    if (m_tab && !m_left) m_tab->setTitle(tabTitle());
+    // Under a page pushed over it (a row's page), the tab is that page's.
+    if (m_tab && !m_left && (!m_navigator || m_wasCurrent)) m_tab->setTitle(tabTitle());
 }
 
 void KnowledgeEditorPage::showEvent(QShowEvent *event) {
@@ -268,7 +267,10 @@ void KnowledgeEditorPage::watchNavigator() {
     connect(navigator, &PageNavigator::popped, this, [this, isCurrent](const RouteSettings &) {
         const bool current = isCurrent();
         if (m_wasCurrent && !current) leave();
+        const bool uncovered = !m_wasCurrent && current;
         m_wasCurrent = current;
+        // After the page that went has handed the tab back.
+        if (uncovered) QTimer::singleShot(0, this, [this] { updateTabTitle(); });
     });
 }
 
@@ -337,17 +339,7 @@ void KnowledgeEditorPage::place() {
     if (!m_header) return;
     const int headerHeight = m_header->sizeHint().height();
     m_header->setGeometry(0, 0, width(), headerHeight);
-    int top = headerHeight;
-    if (m_properties && !m_properties->isHidden()) {
-        // The row's properties sit under the header, in the editor's content column.
-        const int inset = ipx(sizeClass() == WindowSizeClass::compact ? 24 : 59);
-        const int panelHeight = m_properties->heightForWidth(width() - 2 * inset) > 0
-                                    ? m_properties->heightForWidth(width() - 2 * inset)
-                                    : m_properties->sizeHint().height();
-        m_properties->setGeometry(inset, top, std::max(0, width() - 2 * inset), panelHeight);
-        top += panelHeight;
-    }
-    const QRect body(0, top, width(), std::max(0, height() - top));
+    const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
 }

@@ -52,7 +52,7 @@ public:
     using OnClosed = std::function<void(const KnowledgeItem &saved)>;
 
     // No item opens a new page with `initialTagIds`. A database row's page gets the row's context
-    // and shows its properties under the header.
+    // and shows its properties between the title and the first block.
     KnowledgeEditorPage(Dependencies dependencies, std::optional<KnowledgeItem> item = std::nullopt,
                         QStringList initialTagIds = {}, OnClosed onClosed = {},
                         std::optional<DbPageContext> dbContext = std::nullopt, QWidget *parent = nullptr);
