@@ -273,4 +273,3 @@ void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
     if (!target || m_cards[*target].rowId == rowId || !m_callbacks.moveRowOnto) return;
     m_callbacks.moveRowOnto(rowId, m_cards[*target].rowId);
 }
-

@@ -239,12 +239,14 @@ void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     // to stay. A transition may show it for a moment and hide it again, so a later show, or the
     // navigator announcing its arrival, tries anew; the editor may hold the focus by then, and only
     // a line the user made live keeps it.
-    if (!m_titleOffered && !m_cubit->state().item) QTimer::singleShot(0, this, [this] { offerTitleKeyboard(); });
+    if (!m_titleOffered && !m_cubit->state().item)
+        QTimer::singleShot(0, this, [this] { offerTitleKeyboard(); });
     watchNavigator();
 }
 
 void KnowledgeEditorPage::offerTitleKeyboard() {
-    if (m_titleOffered || m_cubit->state().item || !isVisible() || !m_editor || !m_editor->isVisible()) return;
+    if (m_titleOffered || m_cubit->state().item || !isVisible() || !m_editor || !m_editor->isVisible())
+        return;
     m_titleOffered = true;
     if (!m_editor->isTitleLive() && !m_editor->state().liveBlockId()) m_editor->focusTitle();
 }
