@@ -29,7 +29,7 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
     m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
         if (!m_lifted) return;
         m_dragPoint = point;
-        followLift();
+        if (m_feedback) m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
         update();
     });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });
@@ -272,4 +272,3 @@ void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
     if (!target || m_cards[*target].rowId == rowId || !m_callbacks.moveRowOnto) return;
     m_callbacks.moveRowOnto(rowId, m_cards[*target].rowId);
 }
-
