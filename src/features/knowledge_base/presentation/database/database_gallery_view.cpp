@@ -206,7 +206,7 @@ void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
             // Without the window background, so the rounded corners stay clear.
             QPixmap copy = DragFeedbackOverlay::blankImage(this, card.size());
             render(&copy, QPoint(), QRegion(card), QWidget::DrawChildren);
-            m_feedback = DragFeedbackOverlay::show(this, copy, (m_dragPoint - card.topLeft()).toPoint());
+            m_feedback = DragFeedbackOverlay::show(this, copy, (m_pressPoint - card.topLeft()).toPoint());
             m_feedback->setOpacity(kLiftedOpacity);
             m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
         }
