@@ -88,7 +88,8 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
 }
 
 KnowledgeEditorPage::~KnowledgeEditorPage() {
-    if (m_tab) m_tab->setTitle(std::nullopt);
+    // A page that has left gave the title up then; by now the page below may have named the tab.
+    if (m_tab && !m_left) m_tab->setTitle(std::nullopt);
     // Closing performs a save still pending, so a page closed with its tab keeps its last edits.
     m_cubit->close();
 }
@@ -268,6 +269,11 @@ void KnowledgeEditorPage::watchNavigator() {
     connect(navigator, &PageNavigator::popped, this, [this, isCurrent](const RouteSettings &) {
         const bool current = isCurrent();
         if (m_wasCurrent && !current) leave();
+        // Uncovered: the page that went has cleared the tab's title in its own handler of this
+        // signal, which may run after this one, so the title is set again once they all ran.
+        if (!m_wasCurrent && current)
+            QMetaObject::invokeMethod(
+                this, [this] { updateTabTitle(); }, Qt::QueuedConnection);
         m_wasCurrent = current;
     });
 }
