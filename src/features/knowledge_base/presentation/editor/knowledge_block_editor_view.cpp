@@ -276,6 +276,8 @@ void KnowledgeBlockEditorView::relayout() {
                                          .width = contentRect().width(),
                                          .compactText = width() / scale() < kCompactText,
                                          .chromeGutter = width() / scale() < kNarrowEditor ? 0 : kWideGutter,
+                                         .pageGutter =
+                                             width() / scale() < kNarrowEditor ? kNarrowGutter : kWideGutter,
                                          .font = fontFor(theme().text.bodyLarge),
                                          .toggleTitleSize = theme().text.bodyLarge.size};
     m_layout.setMetrics(metrics);

@@ -1,5 +1,7 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
+#include "app/shell/tabs/app_tab.h"
+#include "app/shell/tabs/tab_title_scope.h"
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/database_block.h"
@@ -161,6 +163,90 @@ TEST_F(DatabaseInEditorTest, ARowHeldAtTheEditorsEdgeScrollsThePage) {
     ASSERT_EQ(page->findChildren<DatabaseBlockWidget *>().value(0), widget) << "the dragged table stays";
     QTest::mouseRelease(table, Qt::LeftButton, {}, nearBottom);
     EXPECT_FALSE(table->isPageAutoScrolling());
+}
+
+// The page's gutter is the table's row gutter: wide windows have room for the insert button
+// beside the handle, narrower ones only for the handle.
+TEST_F(DatabaseInEditorTest, TheTableDrawsItsRowGutterInThePageGutter) {
+    struct Case {
+        int windowWidth;
+        bool insertShows;
+    };
+    for (const Case &c : {Case{1000, true}, Case{700, false}}) {
+        SCOPED_TRACE(c.windowWidth);
+        navigator.resize(c.windowWidth, 700);
+        auto *page = open();
+        page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+        test_support::processPendingEvents();
+        auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+        ASSERT_TRUE(widget);
+        widget->addRow();
+        test_support::processPendingEvents();
+        auto *table = widget->tableView();
+        ASSERT_TRUE(table);
+        const QPoint cell = table->cellRectOf(0, 0).center().toPoint();
+        QTest::mouseMove(table, cell);
+        QMouseEvent hover(QEvent::MouseMove, QPointF(cell), table->mapToGlobal(QPointF(cell)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(table, &hover);
+        clock.advance(std::chrono::milliseconds(200));
+        ASSERT_EQ(table->hoveredRowId(), widget->block()->rows()[0].id());
+        EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 1.0);
+        const QRectF handle = table->handleRectOf(0);
+        EXPECT_GE(handle.left(), 0) << "the handle lies inside the table, in the page's gutter";
+        const QRectF insert = table->insertRectOf(0);
+        EXPECT_EQ(!insert.isEmpty(), c.insertShows);
+        if (!c.insertShows) {
+            navigator.pop();
+            test_support::processPendingEvents();
+            continue;
+        }
+        EXPECT_GE(insert.left(), 0);
+        QTest::mouseClick(table, Qt::LeftButton, {}, insert.center().toPoint());
+        test_support::processPendingEvents();
+        ASSERT_EQ(databaseIn(*page->editor())->rows().size(), 2u) << "the insert button adds a row below";
+        navigator.pop();
+        test_support::processPendingEvents();
+    }
+}
+
+// Back from a row's page the tab names the page below again, also once the row page is gone.
+TEST_F(DatabaseInEditorTest, BackFromARowPageTheTabNamesThePageBelow) {
+    TabHandles tab;
+    TabTitleScope scope(tab);
+    navigator.setParent(&scope);
+    scope.resize(1000, 700);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.show();
+    auto *page = open();
+    EXPECT_EQ(tab.title(), QStringLiteral("Projects"));
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    widget->addRow();
+    test_support::processEventsUntil([&] {
+        const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc.state());
+        return loaded && loaded->items.size() == 2;
+    });
+    widget->openRow(widget->block()->rows()[0].id());
+    test_support::processPendingEvents();
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    QPointer<KnowledgeEditorPage> rowPage = qobject_cast<KnowledgeEditorPage *>(navigator.currentPage());
+    ASSERT_TRUE(rowPage);
+    ASSERT_NE(rowPage.data(), page);
+    EXPECT_NE(tab.title(), QStringLiteral("Projects"));
+
+    navigator.pop();
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.title(), QStringLiteral("Projects"));
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(rowPage.isNull());
+    EXPECT_EQ(tab.title(), QStringLiteral("Projects")) << "the row page goes without taking the title";
+    navigator.setParent(nullptr);
 }
 
 } // namespace
