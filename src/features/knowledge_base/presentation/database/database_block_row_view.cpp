@@ -6,11 +6,13 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -30,6 +32,7 @@ public:
             this);
         column->addWidget(m_widget);
         m_widget->installEventFilter(this);
+        m_widget->titleField()->installEventFilter(this);
     }
     void setBlock(const BlockPtr &block) override {
         if (auto database = std::dynamic_pointer_cast<const DatabaseBlock>(block))
@@ -40,6 +43,7 @@ public:
     void followPageGutter(std::function<double()> inset) {
         m_inset = std::move(inset);
         m_widget->setLeftInset(m_inset());
+        leaveChromeFree();
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return m_widget->heightForWidth(width); }
@@ -48,14 +52,30 @@ protected:
     void resizeEvent(QResizeEvent *event) override {
         if (m_inset) m_widget->setLeftInset(m_inset());
         BlockRowWidget::resizeEvent(event);
+        leaveChromeFree();
     }
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_widget->titleField() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            leaveChromeFree();
         // The block grew or shrank (rows added, another view): the editor measures the row again.
         if (watched == m_widget && event->type() == QEvent::LayoutRequest) m_host.requestRelayout(m_blockId);
         return BlockRowWidget::eventFilter(watched, event);
     }
 
 private:
+    // The page's add button and handle for this block lie over its top-left corner, in the
+    // gutter beside the title: that corner is left to the editor, so they can be seen and pressed.
+    void leaveChromeFree() {
+        const QLineEdit *title = m_widget->titleField();
+        const int inset = int(std::lround(m_widget->px(m_widget->leftInset())));
+        const QRect corner(0, 0, inset, m_widget->mapTo(this, title->geometry().bottomLeft()).y() + 1);
+        if (corner.isEmpty() || title->height() <= 0)
+            clearMask();
+        else
+            setMask(QRegion(rect()).subtracted(corner));
+    }
+
     BlockRowHost &m_host;
     QString m_blockId;
     DatabaseBlockWidget *m_widget = nullptr;

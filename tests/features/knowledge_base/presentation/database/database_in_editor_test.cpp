@@ -17,6 +17,7 @@
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
+#include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
@@ -247,6 +248,47 @@ TEST_F(DatabaseInEditorTest, BackFromARowPageTheTabNamesThePageBelow) {
     EXPECT_TRUE(rowPage.isNull());
     EXPECT_EQ(tab.title(), QStringLiteral("Projects")) << "the row page goes without taking the title";
     navigator.setParent(nullptr);
+}
+
+// The block spans the page's gutter, but the page's own add button and handle for it lie over
+// its top-left corner, beside the title: they stay in sight and take the press there, while the
+// table's row gutter lies lower, beside the rows.
+TEST_F(DatabaseInEditorTest, ThePagesChromeForTheBlockStaysPressableOverItsCorner) {
+    auto *page = open();
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *editor = page->editor();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    widget->addRow();
+    test_support::processPendingEvents();
+    const int row = int(editor->state().document()->blocks().size()) - 2;
+    ASSERT_TRUE(editor->state().document()->blocks()[row]->as<DatabaseBlock>());
+    const QPointF inGutter = QPointF(widget->mapTo(editor, QPoint(0, 0))) + QPointF(20, 24);
+    QMouseEvent move(QEvent::MouseMove, inGutter, editor->mapToGlobal(inGutter), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(editor, &move);
+    clock.advance(std::chrono::milliseconds(200));
+    ASSERT_EQ(editor->chrome().hoveredRow(), row);
+    const QRectF add = editor->chrome().addButtonRect(row);
+    const QRectF handle = editor->chrome().handleRect(row);
+    ASSERT_FALSE(add.isEmpty());
+    ASSERT_FALSE(handle.isEmpty());
+    EXPECT_EQ(editor->childAt(add.center().toPoint()), nullptr) << "the add button is the page's";
+    EXPECT_EQ(editor->childAt(handle.center().toPoint()), nullptr) << "the handle is the page's";
+    auto *table = widget->tableView();
+    ASSERT_TRUE(table);
+    const QRect tableInPage(table->mapTo(editor, QPoint(0, 0)), table->size());
+    EXPECT_FALSE(tableInPage.intersects(handle.toAlignedRect())) << "the row gutter lies below the chrome";
+    const QPoint titleText = widget->titleField()->mapTo(editor, widget->titleField()->rect().center());
+    EXPECT_EQ(editor->childAt(titleText), widget->titleField());
+
+    const auto before = editor->state().document()->blocks().size();
+    QTest::mouseClick(editor, Qt::LeftButton, {}, add.center().toPoint());
+    test_support::processPendingEvents();
+    const auto &blocks = editor->state().document()->blocks();
+    EXPECT_EQ(blocks.size(), before + 1) << "a block is added below the database";
+    EXPECT_TRUE(blocks[row]->as<DatabaseBlock>());
 }
 
 } // namespace
