@@ -56,7 +56,8 @@ QString say(const QWidget *c, const char *english, const char *russian) {
     return Gallery::sample(c, english, russian);
 }
 
-DatabaseBlockPtr sampleBlock(const QWidget *c, DbViewType view) {
+// `rowPage`: the page of the second row, when it has one.
+DatabaseBlockPtr sampleBlock(const QWidget *c, DbViewType view, const char *rowPage = nullptr) {
     const QList<DbOption> status{DbOption(say(c, "To do", "К выполнению"), QStringLiteral("todo"), 0),
                                  DbOption(say(c, "In progress", "В процессе"), QStringLiteral("doing"), 1),
                                  DbOption(say(c, "Done", "Готово"), QStringLiteral("done"), 2)};
@@ -87,7 +88,9 @@ DatabaseBlockPtr sampleBlock(const QWidget *c, DbViewType view) {
             values["due"] = today.addDays(dueIn).toString(Qt::ISODate).toStdString() + "T00:00:00.000";
         if (!hours.is_null()) values["hours"] = hours;
         if (done) values["check"] = true;
-        return DbRow(QString::fromLatin1(id), std::nullopt, say(c, en, ru), values);
+        std::optional<QString> pageId;
+        if (rowPage && QByteArray(id) == "r2") pageId = QString::fromLatin1(rowPage);
+        return DbRow(QString::fromLatin1(id), pageId, say(c, en, ru), values);
     };
     const QList<DbRow> rows{
         row("r1", "Plan the trip", "Спланировать поездку", "todo", {"home", "urgent"}, 1, 2, false),
@@ -162,7 +165,44 @@ void editorScene(UiScope &scope) {
     Gallery::advance(&scope, 400ms);
 }
 
+// A row opened as its own page: the row's properties between the title and the blocks.
+void rowPageScene(UiScope &scope) {
+    dbWorld().reset();
+    dbWorld() = std::make_unique<DbWorld>();
+    auto &world = *dbWorld();
+    const QDateTime now = Gallery::clock().now();
+    const auto owner = EditorDocument::create({sampleBlock(&scope, DbViewType::table, "row-page")});
+    const BlockList lines{
+        TextBlock::create(
+            say(&scope, "Appointment at the office on Tuesday.", "Приём в отделении во вторник.")),
+        TextBlock::create(
+            say(&scope, "Bring the old passport and two photos.", "Взять старый паспорт и две фотографии.")),
+        TextBlock::create(say(&scope, "Pay the fee beforehand.", "Заранее оплатить пошлину."))};
+    world.repository.replaceAll(
+        {KnowledgeItem({.id = QStringLiteral("owner"),
+                        .title = say(&scope, "Planning", "Планирование"),
+                        .content = BlockSerializer::serialize(*owner),
+                        .createdAt = now}),
+         KnowledgeItem({.id = QStringLiteral("row-page"),
+                        .title = say(&scope, "Renew the passport", "Продлить паспорт"),
+                        .content = BlockSerializer::serialize(*EditorDocument::create(lines)),
+                        .parentId = QStringLiteral("owner"),
+                        .createdAt = now})});
+    world.knowledge.add(WatchKnowledgeItemsEvent{});
+    QApplication::processEvents();
+    auto *navigator = new PageNavigator;
+    navigator->setRoot(
+        new KnowledgeEditorPage({world.knowledge, Gallery::clock()}, world.repository.items()[0]));
+    scope.setContent(navigator);
+    QApplication::processEvents();
+    if (auto *block = scope.findChild<DatabaseBlockWidget *>()) block->openRow(QStringLiteral("r2"));
+    QApplication::processEvents();
+    Gallery::advance(&scope, 600ms);
+}
+
 const bool kDatabaseBlockScenesRegistered = Gallery::addScenes({
+    {QStringLiteral("database-row-page"), {1100, 720}, rowPageScene},
+    {QStringLiteral("database-row-page-compact"), {420, 760}, rowPageScene},
     {QStringLiteral("database-in-page"), {1200, 640}, editorScene},
     {QStringLiteral("database-in-page-compact"), {420, 700}, editorScene},
     viewScene("database-table", {1100, 420}, DbViewType::table,

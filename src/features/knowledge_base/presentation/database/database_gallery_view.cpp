@@ -28,8 +28,9 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
     setFocusPolicy(Qt::ClickFocus);
     m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
         if (!m_lifted) return;
+        // The page moved under a resting pointer: the card stays with the pointer, the drop place
+        // follows the cards.
         m_dragPoint = point;
-        if (m_feedback) m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
         update();
     });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });

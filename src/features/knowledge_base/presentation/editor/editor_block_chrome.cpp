@@ -439,7 +439,28 @@ void EditorBlockChrome::openBlockMenu(int index) {
 }
 
 void EditorBlockChrome::openBlockMenu(const BlockPath &path) {
-    const QRectF grip = handleRect(path);
+    showBlockMenu(path, handleRect(path));
+}
+
+bool EditorBlockChrome::openSelectionMenu() {
+    const auto &selected = m_editor.m_state->selectedIndices();
+    if (selected.empty() || !isWide()) return false;
+    // The row whose handle stands while blocks are selected.
+    const BlockPath path(*selected.begin());
+    if (path.rootIndex() >= m_editor.m_layout.rowCount()) return false;
+    // Where the handle stands, or would for a column container, which has none of its own.
+    QRectF grip = handleRectOf(path);
+    if (grip.top() < 0) {
+        m_editor.scrollTo(m_editor.m_scroll + grip.top() - m_editor.px(24));
+    } else if (grip.bottom() > m_editor.height()) {
+        m_editor.scrollTo(m_editor.m_scroll + grip.bottom() - m_editor.height() + m_editor.px(48));
+    }
+    grip = handleRectOf(path);
+    showBlockMenu(path, grip);
+    return true;
+}
+
+void EditorBlockChrome::showBlockMenu(const BlockPath &path, QRectF grip) {
     const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
     if (grip.isEmpty() || !block) return;
     const QString id = block->id();

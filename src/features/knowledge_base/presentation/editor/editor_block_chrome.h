@@ -55,6 +55,9 @@ public:
     // (a nested row's menu deletes its own block).
     void openBlockMenu(int index);
     void openBlockMenu(const BlockPath &path);
+    // The keyboard's way to the same menu: opens it at the handle of the selected row that shows
+    // one, scrolled into view. False when nothing is selected or the window has no chrome.
+    bool openSelectionMenu();
 
     // Chrome stands only on wide windows (800 logical pixels and more).
     bool isWide() const;
@@ -115,6 +118,7 @@ private:
     QRectF gutterRect(const BlockPath &path) const;
     QRectF addRectOf(const BlockPath &path) const;
     QRectF handleRectOf(const BlockPath &path) const;
+    void showBlockMenu(const BlockPath &path, QRectF grip);
     std::optional<QRectF> dividerRect(const QString &containerId, int divider) const;
     // The hovered or dragged divider changed: its line grows, the one before shrinks.
     void syncDividerLine();

@@ -22,6 +22,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -60,13 +61,13 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
     setCursor(Qt::IBeamCursor);
+    // Every paint fills its whole area, so a scroll can move the painted pixels.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setCursor(Qt::ArrowCursor);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (qRound(m_scroll) == value) return;
-        m_scroll = value;
-        m_blockViews->syncWidgets();
-        markAllDirty();
+        scrollTo(value);
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::documentChanged, this,
             &KnowledgeBlockEditorView::onDocumentChanged);
@@ -235,9 +236,18 @@ double KnowledgeBlockEditorView::titleTop() const {
     return px(kTopSpace);
 }
 
-double KnowledgeBlockEditorView::rowsTop() const {
+double KnowledgeBlockEditorView::slotTop() const {
     const bool titleShown = m_state->document()->showTitle() && !m_state->isUnreadable();
     return px(kTopSpace) + (titleShown ? m_titleHeight + px(kTitleGap) : 0);
+}
+
+double KnowledgeBlockEditorView::rowsTop() const {
+    return slotTop() + m_belowTitleHeight;
+}
+
+double KnowledgeBlockEditorView::maxScroll() const {
+    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
+    return std::max(0, qCeil(total - height()));
 }
 
 QFont KnowledgeBlockEditorView::titleFont() const {
@@ -283,6 +293,7 @@ void KnowledgeBlockEditorView::relayout() {
     m_layout.setMetrics(metrics);
     m_layout.setDocument(m_state->document());
     layoutTitle();
+    updateBelowTitleHeight();
     syncScrollBar();
     scheduleRefine();
     m_blockViews->syncWidgets();
@@ -439,42 +450,11 @@ void KnowledgeBlockEditorView::scheduleRefine() {
     });
 }
 
-double KnowledgeBlockEditorView::scrollOffset() const {
-    return m_scroll;
-}
-
-void KnowledgeBlockEditorView::scrollTo(double offset) {
-    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
-    m_scroll = std::clamp(offset, 0.0, std::max(0.0, total - height()));
-    syncScrollBar();
-    m_blockViews->syncWidgets();
-    markAllDirty();
-}
-
-void KnowledgeBlockEditorView::syncScrollBar() {
-    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
-    const int maximum = std::max(0, qCeil(total - height()));
-    const QSignalBlocker quiet(m_scrollBar);
-    m_scrollBar->setRange(0, maximum);
-    m_scrollBar->setPageStep(height());
-    m_scrollBar->setSingleStep(ipx(40));
-    m_scroll = std::clamp(m_scroll, 0.0, static_cast<double>(maximum));
-    m_scrollBar->setValue(qRound(m_scroll));
-    m_scrollBar->setVisible(maximum > 0);
-}
-
 void KnowledgeBlockEditorView::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     const int barWidth = m_scrollBar->sizeHint().width();
     m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
     relayout();
-}
-
-void KnowledgeBlockEditorView::wheelEvent(QWheelEvent *event) {
-    const double delta = !event->pixelDelta().isNull() ? event->pixelDelta().y()
-                                                       : event->angleDelta().y() / 120.0 * px(3 * 20);
-    scrollTo(m_scroll - delta);
-    event->accept();
 }
 
 BlockTextEditingController *KnowledgeBlockEditorView::liveController() const {
@@ -555,7 +535,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         QFont font = fontFor(theme().text.bodyMedium);
         painter.setFont(font);
         painter.setPen(theme().errorColor);
-        const QRectF notice(content.left(), px(kTopSpace) - m_scroll, content.width(), px(48));
+        const QRectF notice(content.left(), rowsTop() - m_scroll, content.width(), px(48));
         painter.drawText(notice, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                          m_l10n->knowledgeUnreadableContent());
         painter.setPen(c.textSecondary);
@@ -596,7 +576,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         }
     }
     paintSelection(painter);
-    paintRows(painter, event->rect());
+    paintRows(painter, event->region());
     m_textDrag->paint(painter);
     if (m_banding && m_bandStart && width() / scale() >= kNarrowEditor) {
         QColor fill = theme().primary;
@@ -629,14 +609,29 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     }
 }
 
-void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRect &clip) {
+void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRegion &region) {
     if (m_layout.rowCount() == 0) return;
-    const double top = m_scroll - rowsTop() + clip.top();
-    const double bottom = m_scroll - rowsTop() + clip.bottom();
-    for (int i = m_layout.rowAt(std::max(0.0, top)); i < m_layout.rowCount(); ++i) {
-        const double rowTop = m_layout.rowTop(i);
-        if (rowTop > bottom) break;
-        paintRow(painter, m_layout.row(i), rowsTop() + rowTop - m_scroll);
+    // The heights the region spans beside the scroll bar, merged: a scroll step repaints a strip
+    // and the scroll bar's edge, and the rows between them are not painted for that edge.
+    const int barLeft = m_scrollBar->isVisible() ? m_scrollBar->x() : width();
+    std::vector<std::pair<int, int>> spans;
+    for (const QRect &rect : region)
+        if (rect.left() < barLeft) spans.emplace_back(rect.top(), rect.bottom());
+    std::sort(spans.begin(), spans.end());
+    int painted = 0;
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        const int spanTop = spans[s].first;
+        int spanBottom = spans[s].second;
+        while (s + 1 < spans.size() && spans[s + 1].first <= spanBottom + 1)
+            spanBottom = std::max(spanBottom, spans[++s].second);
+        const double top = m_scroll - rowsTop() + spanTop;
+        const double bottom = m_scroll - rowsTop() + spanBottom;
+        for (int i = std::max(painted, m_layout.rowAt(std::max(0.0, top))); i < m_layout.rowCount(); ++i) {
+            const double rowTop = m_layout.rowTop(i);
+            if (rowTop > bottom) break;
+            paintRow(painter, m_layout.row(i), rowsTop() + rowTop - m_scroll);
+            painted = i + 1;
+        }
     }
 }
 
@@ -805,7 +800,9 @@ void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &
     box.layout->draw(&painter, origin, selections);
 }
 
-bool KnowledgeBlockEditorView::focusNextPrevChild(bool) {
+bool KnowledgeBlockEditorView::focusNextPrevChild(bool next) {
+    // Tab moves between the fields below the title; in the blocks it indents.
+    if (hasFocusBelowTitle()) return KitWidget::focusNextPrevChild(next);
     return false;
 }
 

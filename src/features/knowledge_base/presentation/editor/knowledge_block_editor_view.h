@@ -83,7 +83,15 @@ public:
     void focusTitle();
     // Scroll offset in pixels from the top of the content.
     double scrollOffset() const;
+    // A step within a screen moves the pixels already painted (and the widgets over the rows)
+    // and paints only the strip that comes into view; a longer jump paints the whole view.
     void scrollTo(double offset);
+
+    // A live widget between the page title and the first block (a database row's properties).
+    // It scrolls with the content, and its height is part of the layout, so hit tests, the
+    // selection and drops find the blocks below it. The view takes the widget; none removes it.
+    void setBelowTitleWidget(QWidget *widget);
+    QWidget *belowTitleWidget() const { return m_belowTitle; }
 
     // The top-level row under a point of the view; none above, below or between the rows.
     std::optional<int> rowAtPoint(QPointF viewPoint) const;
@@ -123,12 +131,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void openContextMenu(QPointF viewPoint);
+    // The live text's menu (cut, copy, paste, select all) at `viewPoint`, the caret left as it is.
+    void showTextMenu(QPointF viewPoint);
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void environmentChanged() override;
     void retranslate() override;
 
@@ -145,14 +157,33 @@ private:
     };
 
     void relayout();
+    // The scroll bar's range and value, then the widget below the title at its place.
     void syncScrollBar();
+    void updateScrollBar();
     void onDocumentChanged(const DocumentPtr &document);
     void ensureCaretVisible();
     LiveText live() const;
     BlockTextEditingController *liveController() const;
     QRectF contentRect() const;
     double titleTop() const;
+    // Where the widget below the title starts, in content coordinates; the rows start under it.
+    double slotTop() const;
     double rowsTop() const;
+    double maxScroll() const;
+    // Measures the widget below the title again; a new height moves the rows under it.
+    void updateBelowTitleHeight();
+    void queueBelowTitleHeight();
+    void placeBelowTitle();
+    bool isInBelowTitle(QPointF viewPoint) const;
+    bool hasFocusBelowTitle() const;
+    // Something drawn at a place on the screen rather than in the content (the band, a dragged
+    // block's card) cannot be moved with the pixels.
+    bool paintsOverScroll() const;
+    // How far down from its top nothing stacked above it lies over the view.
+    int unoverlappedHeight() const;
+    // Measures the rows within `margin` of the screen; rows measured above it do not move what
+    // it shows.
+    void measureNearScreen(double margin);
     QFont titleFont() const;
     void layoutTitle();
     bool pressOnDecoration(QPointF documentPoint);
@@ -167,7 +198,7 @@ private:
     void pasteImage();
     void updatePrimarySelection();
     void scheduleRefine();
-    void paintRows(QPainter &painter, const QRect &clip);
+    void paintRows(QPainter &painter, const QRegion &region);
     void paintSelection(QPainter &painter);
     void applyBand();
     void evaluateAutoScroll(QPointF viewPoint);
@@ -236,4 +267,7 @@ private:
     QElapsedTimer m_lastDoubleClick;
     QPointF m_doubleClickPoint;
     EditorSwitchAnimations *m_toggleTurns = nullptr;
+    QPointer<QWidget> m_belowTitle;
+    double m_belowTitleHeight = 0;
+    bool m_belowTitleQueued = false;
 };

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The keyboard's context menu: the Menu key, or Shift+F10.
+bool isMenuKey(const QKeyEvent *event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 // Command means Ctrl here; Super is taken too.
 bool isCommandKey(const QKeyEvent *event) {
     return event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
@@ -156,6 +163,11 @@ bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
 }
 
 void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
+    // Keys a field below the title leaves (arrows, Tab) are not the blocks' keys.
+    if (hasFocusBelowTitle()) {
+        event->ignore();
+        return;
+    }
     if (m_state->isUnreadable()) {
         KitWidget::keyPressEvent(event);
         return;
@@ -165,6 +177,17 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     if (m_blockViews->keyPress(event)) return;
     if (m_liveKeyHook && m_state->selectedIndices().empty()) {
         if (const auto info = liveText(); info && m_liveKeyHook(event, *info)) return;
+    }
+    if (isMenuKey(event)) {
+        // Selected blocks get the menu of their handle; live text keeps its own menu at the caret.
+        if (!m_state->selectedIndices().empty()) {
+            if (event->isAutoRepeat() || m_chrome->openSelectionMenu()) return;
+        } else if (liveController()) {
+            ensureCaretVisible();
+            if (const auto caret = caretRect()) return showTextMenu(caret->bottomLeft());
+        }
+        event->ignore();
+        return;
     }
     if (event->key() == Qt::Key_Escape && !m_state->selectedIndices().empty()) {
         m_state->clearSelection();

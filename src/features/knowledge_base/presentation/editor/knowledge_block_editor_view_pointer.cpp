@@ -118,7 +118,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
         markAllDirty();
         return;
     }
-    if (m_state->document()->showTitle() && documentPoint.y() < rowsTop() - px(kPointerTitleGap) / 2) {
+    if (m_state->document()->showTitle() && documentPoint.y() < slotTop() - px(kPointerTitleGap) / 2) {
         m_state->deactivate();
         m_titleLive = true;
         const QPointF inTitle(documentPoint.x() - content.left(), documentPoint.y() - titleTop());
@@ -179,6 +179,8 @@ void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
 }
 
 void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
+    // A press the widget below the title left alone (between its fields) is its own.
+    if (isInBelowTitle(event->position())) return;
     setFocus(Qt::MouseFocusReason);
     if (m_state->isUnreadable()) return;
     const QPointF point = event->position();
@@ -233,7 +235,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         m_hold = m_clock.singleShot(std::chrono::milliseconds(NarrowBlockSelection::kHoldMs), this,
                                     [this, row] { startNarrowRange(row); });
     }
-    if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < rowsTop())) {
+    if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < slotTop())) {
         const bool extend = (event->modifiers() & Qt::ShiftModifier) && liveController();
         activateAt(point, extend);
         m_selecting = true;
@@ -440,7 +442,11 @@ void KnowledgeBlockEditorView::openContextMenu(QPointF viewPoint) {
                hit->offset >= controller->selection().start() && hit->offset <= controller->selection().end();
     }();
     if (!insideSelection) activateAt(viewPoint, false);
-    controller = liveController();
+    showTextMenu(viewPoint);
+}
+
+void KnowledgeBlockEditorView::showTextMenu(QPointF viewPoint) {
+    auto *controller = liveController();
     if (!controller) return;
     const bool hasSelection = !controller->selection().isCollapsed();
     enum class Action { cut, copy, paste, selectAll };
@@ -480,6 +486,7 @@ void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
 }
 
 void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (isInBelowTitle(event->position())) return;
     if (m_blockViews->doubleClick(event)) return;
     const LiveText text = live();
     if (!text.controller || !text.layout || event->button() != Qt::LeftButton) return;

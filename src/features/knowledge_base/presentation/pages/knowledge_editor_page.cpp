@@ -47,15 +47,13 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
                ChildPageActions::Closed closed) {
             openRowPage(page, popup, std::move(context), std::move(closed));
         });
-    if (m_dbContext) {
-        m_properties = new PagePropertiesPanel(*m_dbContext, dbDialogs(), m_deps.clock, this);
-        // The panel grows with new properties and hides once its row is gone.
-        if (m_dbContext->notifier) {
-            connect(m_dbContext->notifier, &DbPageSnapshotNotifier::changed, this,
-                    [this] { QTimer::singleShot(0, this, [this] { place(); }); });
-        }
-    }
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
+    if (m_dbContext) {
+        // The row's properties stand between the title and the first block and scroll with them;
+        // the editor follows the panel as it grows with new properties or hides with its row.
+        m_properties = new PagePropertiesPanel(*m_dbContext, dbDialogs(), m_deps.clock, m_editor);
+        m_editor->setBelowTitleWidget(m_properties);
+    }
     m_editor->setBlockRowViews(blockRowViews());
     new EditorTextTools(*m_editor);
     new SelectionBarSync(*m_editor);
@@ -228,7 +226,8 @@ QString KnowledgeEditorPage::tabTitle() const {
 }
 
 void KnowledgeEditorPage::updateTabTitle() {
-    if (m_tab && !m_left) m_tab->setTitle(tabTitle());
+    // Under a page pushed over it (a row's page), the tab is that page's.
+    if (m_tab && !m_left && (!m_navigator || m_wasCurrent)) m_tab->setTitle(tabTitle());
 }
 
 void KnowledgeEditorPage::showEvent(QShowEvent *event) {
@@ -236,19 +235,21 @@ void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     if (!m_tab) {
         m_tab = TabTitleScope::capture(this);
         updateTabTitle();
-        // A new page is opened to be written.
-        m_titleWantsKeyboard = !m_cubit->state().item;
     }
+    // A new page is opened to be written: its title takes the keyboard once the page is on screen
+    // to stay. A transition may show it for a moment and hide it again, so a later show, or the
+    // navigator announcing its arrival, tries anew; the editor may hold the focus by then, and only
+    // a line the user made live keeps it.
+    if (!m_titleOffered && !m_cubit->state().item)
+        QTimer::singleShot(0, this, [this] { offerTitleKeyboard(); });
     watchNavigator();
-    // A navigator shows the page once for the snapshot of its transition and again when it has
-    // arrived, which it announces; without one the page is there now.
-    if (m_titleWantsKeyboard && !m_navigator) QTimer::singleShot(0, this, [this] { takeKeyboardForTitle(); });
 }
 
-void KnowledgeEditorPage::takeKeyboardForTitle() {
-    if (!m_titleWantsKeyboard || !isVisible() || !m_editor || !m_editor->isVisible()) return;
-    m_titleWantsKeyboard = false;
-    if (!m_editor->hasFocus()) m_editor->focusTitle();
+void KnowledgeEditorPage::offerTitleKeyboard() {
+    if (m_titleOffered || m_cubit->state().item || !isVisible() || !m_editor || !m_editor->isVisible())
+        return;
+    m_titleOffered = true;
+    if (!m_editor->isTitleLive() && !m_editor->state().liveBlockId()) m_editor->focusTitle();
 }
 
 void KnowledgeEditorPage::watchNavigator() {
@@ -264,17 +265,15 @@ void KnowledgeEditorPage::watchNavigator() {
     connect(navigator, &PageNavigator::pushed, this,
             [this, isCurrent](const RouteSettings &) { m_wasCurrent = isCurrent(); });
     connect(navigator, &PageNavigator::transitionFinished, this, [this](QWidget *page, bool entering) {
-        if (entering && page && (page == this || page->isAncestorOf(this))) takeKeyboardForTitle();
+        if (entering && page && (page == this || page->isAncestorOf(this))) offerTitleKeyboard();
     });
     connect(navigator, &PageNavigator::popped, this, [this, isCurrent](const RouteSettings &) {
         const bool current = isCurrent();
         if (m_wasCurrent && !current) leave();
-        // Uncovered: the page that went has cleared the tab's title in its own handler of this
-        // signal, which may run after this one, so the title is set again once they all ran.
-        if (!m_wasCurrent && current)
-            QMetaObject::invokeMethod(
-                this, [this] { updateTabTitle(); }, Qt::QueuedConnection);
+        const bool uncovered = !m_wasCurrent && current;
         m_wasCurrent = current;
+        // After the page that went has handed the tab back.
+        if (uncovered) QTimer::singleShot(0, this, [this] { updateTabTitle(); });
     });
 }
 
@@ -343,17 +342,7 @@ void KnowledgeEditorPage::place() {
     if (!m_header) return;
     const int headerHeight = m_header->sizeHint().height();
     m_header->setGeometry(0, 0, width(), headerHeight);
-    int top = headerHeight;
-    if (m_properties && !m_properties->isHidden()) {
-        // The row's properties sit under the header, in the editor's content column.
-        const int inset = ipx(sizeClass() == WindowSizeClass::compact ? 24 : 59);
-        const int panelHeight = m_properties->heightForWidth(width() - 2 * inset) > 0
-                                    ? m_properties->heightForWidth(width() - 2 * inset)
-                                    : m_properties->sizeHint().height();
-        m_properties->setGeometry(inset, top, std::max(0, width() - 2 * inset), panelHeight);
-        top += panelHeight;
-    }
-    const QRect body(0, top, width(), std::max(0, height() - top));
+    const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
 }

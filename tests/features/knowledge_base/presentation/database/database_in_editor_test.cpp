@@ -15,6 +15,7 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
@@ -25,6 +26,7 @@
 #include "support/task_runner.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -119,16 +121,92 @@ TEST_F(DatabaseInEditorTest, ARowOpensAsAPageWithItsProperties) {
     ASSERT_NE(rowPage, page);
     ASSERT_TRUE(rowPage->propertiesPanel());
     EXPECT_EQ(rowPage->propertiesPanel()->propertyCount(), 1) << "every column but the title column";
-    // Seen above the page's blocks, not left under the editor, also when the page was laid out
-    // before it was shown.
-    rowPage->hide();
-    rowPage->resize(rowPage->width() - 10, rowPage->height());
-    rowPage->show();
+
+    // Between the title and the first block, inside the editor so that it scrolls with them.
     auto *panel = rowPage->propertiesPanel();
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_GT(panel->y(), 0) << "under the page's header";
-    EXPECT_GT(panel->width(), rowPage->width() / 2);
-    EXPECT_LE(panel->geometry().bottom(), rowPage->editor()->geometry().top());
+    auto *editor = rowPage->editor();
+    ASSERT_EQ(panel->parentWidget(), editor);
+    const QRect slot = panel->geometry();
+    ASSERT_GT(slot.height(), 0);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(slot.left() + 4, slot.top() - 16));
+    EXPECT_TRUE(editor->isTitleLive()) << "the title is above it";
+    editor->state().navigateToNextBlock(-1);
+    ASSERT_TRUE(editor->caretRect());
+    EXPECT_GT(editor->caretRect()->top(), slot.bottom()) << "the first block is below it";
+
+    // Typing into a property goes to the row, through snapshots republished on every key, and
+    // keeps its field; none of the keys reaches the blocks.
+    auto *cell = panel->cellAt(0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(cell->liveEditor());
+    QLineEdit *field = cell->liveEditor();
+    field->setFocus();
+    QTest::keyClicks(field, "Spring");
+    QTest::keyClick(field, Qt::Key_Down);
+    test_support::processPendingEvents();
+    EXPECT_EQ(panel->cellAt(0), cell);
+    EXPECT_EQ(cell->liveEditor(), field);
+    const auto &values = databaseIn(*page->editor())->rows()[0].values();
+    EXPECT_NE(values.dump().find("Spring"), std::string::npos) << values.dump();
+    EXPECT_EQ(editor->state().document()->blocks().size(), 1);
+    EXPECT_EQ(plainTextForBlock(*editor->state().document()->blocks()[0]), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseInEditorTest, WhileARowsPageIsOpenTheTabIsNamedAfterIt) {
+    TabHandles tab;
+    TabTitleScope scope(tab);
+    scope.resize(1000, 700);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *tabNavigator = new PageNavigator(&scope);
+    tabNavigator->resize(1000, 700);
+    tabNavigator->setRoot(new QWidget);
+    scope.show();
+    auto *page = new KnowledgeEditorPage({bloc, clock}, repository.items()[0]);
+    tabNavigator->push(page, {}, RouteTransition::none);
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.title(), u"Projects"_qs);
+
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    widget->addColumn();
+    widget->addRow();
+    widget->setRowTitle(widget->block()->rows()[0].id(), u"Renew the passport"_qs);
+    test_support::processEventsUntil([&] {
+        const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc.state());
+        return loaded && loaded->items.size() == 2;
+    });
+    widget->openRow(widget->block()->rows()[0].id());
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    auto *rowPage = qobject_cast<KnowledgeEditorPage *>(tabNavigator->currentPage());
+    ASSERT_TRUE(rowPage);
+    ASSERT_NE(rowPage, page);
+    EXPECT_EQ(tab.title(), u"Renew the passport"_qs);
+
+    // A property set on the row's page changes the database under it: that page stays quiet.
+    auto *cell = rowPage->propertiesPanel()->cellAt(0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(cell->liveEditor());
+    QTest::keyClicks(cell->liveEditor(), "Spring");
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.title(), u"Renew the passport"_qs);
+
+    // Back on the page, the tab is named after it again, also once the row's page is gone.
+    QPointer<KnowledgeEditorPage> leaving(rowPage);
+    tabNavigator->pop();
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    EXPECT_EQ(tabNavigator->currentPage(), page);
+    EXPECT_EQ(tab.title(), u"Projects"_qs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leaving.isNull());
+    EXPECT_EQ(tab.title(), u"Projects"_qs) << "the row's page goes without taking the tab's title";
 }
 
 // The editor scrolls its page itself (no scroll area around it): a row held near its bottom
@@ -209,45 +287,6 @@ TEST_F(DatabaseInEditorTest, TheTableDrawsItsRowGutterInThePageGutter) {
         navigator.pop();
         test_support::processPendingEvents();
     }
-}
-
-// Back from a row's page the tab names the page below again, also once the row page is gone.
-TEST_F(DatabaseInEditorTest, BackFromARowPageTheTabNamesThePageBelow) {
-    TabHandles tab;
-    TabTitleScope scope(tab);
-    navigator.setParent(&scope);
-    scope.resize(1000, 700);
-    scope.setAttribute(Qt::WA_DontShowOnScreen);
-    scope.show();
-    auto *page = open();
-    EXPECT_EQ(tab.title(), QStringLiteral("Projects"));
-    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
-    test_support::processPendingEvents();
-    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
-    ASSERT_TRUE(widget);
-    widget->addRow();
-    test_support::processEventsUntil([&] {
-        const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc.state());
-        return loaded && loaded->items.size() == 2;
-    });
-    widget->openRow(widget->block()->rows()[0].id());
-    test_support::processPendingEvents();
-    clock.advance(std::chrono::milliseconds(600));
-    test_support::processPendingEvents();
-    QPointer<KnowledgeEditorPage> rowPage = qobject_cast<KnowledgeEditorPage *>(navigator.currentPage());
-    ASSERT_TRUE(rowPage);
-    ASSERT_NE(rowPage.data(), page);
-    EXPECT_NE(tab.title(), QStringLiteral("Projects"));
-
-    navigator.pop();
-    test_support::processPendingEvents();
-    EXPECT_EQ(tab.title(), QStringLiteral("Projects"));
-    clock.advance(std::chrono::milliseconds(600));
-    test_support::processPendingEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(rowPage.isNull());
-    EXPECT_EQ(tab.title(), QStringLiteral("Projects")) << "the row page goes without taking the title";
-    navigator.setParent(nullptr);
 }
 
 // The block spans the page's gutter, but the page's own add button and handle for it lie over

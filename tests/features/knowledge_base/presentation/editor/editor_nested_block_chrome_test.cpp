@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/editor_in_window.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/overlays/anchored_menu.h"
@@ -64,14 +65,7 @@ protected:
     void TearDown() override { AnimationClock::set(nullptr); }
 
     void open(BlockList blocks, int width = 1000) {
-        scope.resize(width, 700);
-        view = new KnowledgeBlockEditorView(clock);
-        scope.setContent(view);
-        scope.show();
-        scope.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
-        view->open(EditorDocument::create(std::move(blocks)), u"Title"_qs);
-        QCoreApplication::processEvents();
+        view = openEditorInWindow(scope, clock, std::move(blocks), width);
     }
     // The page's shape without the empty line that always ends it.
     QString shape() {

@@ -162,6 +162,38 @@ TEST_F(KnowledgeEditorPageTest, ANewPagePushedWithItsTransitionTakesTypingOnceIt
     EXPECT_EQ(page->cubit().state().title, u"Plan"_qs);
 }
 
+TEST_F(KnowledgeEditorPageTest,
+       ANewPageShownForAMomentTakesTypingInItsTitleWhenItStaysEvenWithTheEditorFocused) {
+    // As a route transition may do: the page is shown, hidden before the next turn of the event
+    // loop, and shown again with the keyboard already on the editor.
+    QWidget host;
+    host.resize(1000, 700);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    auto *page = new KnowledgeEditorPage({bloc, clock}, std::nullopt, {}, [](const KnowledgeItem &) {});
+    page->setParent(&host);
+    page->resize(host.size());
+    page->show();
+    page->hide();
+    processPendingEvents();
+    EXPECT_FALSE(page->editor()->isTitleLive());
+    page->show();
+    page->editor()->setFocus();
+    ASSERT_TRUE(page->editor()->hasFocus());
+    processPendingEvents();
+    ASSERT_TRUE(page->editor()->isTitleLive());
+    QTest::keyClicks(page->editor(), "Plan");
+    EXPECT_EQ(page->cubit().state().title, u"Plan"_qs);
+
+    // Once given, it is not taken again: a line the user made live keeps the keyboard.
+    page->editor()->state().activateBlock(page->editor()->state().document()->blocks().first()->id(), 0);
+    page->hide();
+    page->show();
+    processPendingEvents();
+    EXPECT_FALSE(page->editor()->isTitleLive());
+}
+
 TEST_F(KnowledgeEditorPageTest, FullWidthLiftsTheContentLimitAndTheModeButtonSwitchesToTheCanvas) {
     auto *page = push(storedPage());
     const double limited = page->editor()->documentLayout().metrics().width;
