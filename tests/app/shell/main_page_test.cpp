@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
 namespace {
 
@@ -379,4 +380,21 @@ TEST_F(MainPageTest, TheTagsDestinationItsAddButtonTheSearchAndRestoredTagPagesR
     auto *editor = page.findChild<TagEditorContent *>();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->draft().isEditing());
+}
+
+TEST_F(MainPageTest, AnActivitiesTabOpenedFromTheTabBarLaysItsContentOutAtTheTabsWidth) {
+    // The new tab's page is built while hidden, after the first tab's shell already had its data.
+    MainPage &page = makePage(QSize(1200, 800));
+    page.tabs().addTab(TabDestination::activities);
+    test_support::processPendingEvents();
+    const AppTab &tab = page.tabs().state().activeTab();
+    auto *activities = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data());
+    ASSERT_NE(activities, nullptr);
+    ASSERT_TRUE(activities->isVisible());
+    auto *content = activities->findChild<QWidget *>(QStringLiteral("DesktopShellContent"));
+    auto *scroll = activities->findChild<QScrollArea *>(QStringLiteral("DesktopShellScroll"));
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(content->width(), scroll->viewport()->width());
+    EXPECT_GT(content->width(), activities->width() * 3 / 4);
 }
