@@ -13,8 +13,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -36,17 +39,25 @@ QString middleTextBlock(const DocumentPtr &document) {
     return {};
 }
 
-// An editor in a scope at `scale`, shown offscreen and painted once.
+// An editor in a scope at `scale`, shown offscreen and painted once. On screen, the window has a
+// backing store and paints as a shown window does: what the widgets asked for, nothing more.
 struct Rig {
-    explicit Rig(double scale) {
+    explicit Rig(double scale, bool onScreen = false) {
         scope.setScale(scale);
         scope.resize(1100, 800);
-        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        if (!onScreen) scope.setAttribute(Qt::WA_DontShowOnScreen);
         view = new KnowledgeBlockEditorView(clock);
         scope.setContent(view);
         scope.show();
         view->open(sample(), QStringLiteral("Benchmark"));
         QApplication::processEvents();
+        if (onScreen) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!(scope.windowHandle() && scope.windowHandle()->isExposed()) && waited.elapsed() < 2000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents();
+        }
         frame = QImage(view->size() * view->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
         paint();
     }
@@ -63,6 +74,14 @@ struct Rig {
         view->render(&painter, region.boundingRect().topLeft(), region);
         dirtyShare += double(region.boundingRect().height()) / view->height();
         ++frames;
+    }
+    // The window's next frame: the repaint requests of its widgets painted into its backing store.
+    void windowFrame() { QCoreApplication::sendPostedEvents(&scope, QEvent::UpdateRequest); }
+    void wheel(int angle) {
+        const QPointF at(view->width() - 40, view->height() / 2.0);
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
     }
     void key(int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = {}) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -244,32 +263,67 @@ void BM_BareDeserialize(benchmark::State &state) {
         benchmark::DoNotOptimize(BlockSerializer::deserialize(text));
 }
 
-// One wheel step of scrolling to its frame, and a jump to the end.
+// One step of two wheel notches (120 px at scale 1) down the page, from the event to the window's
+// painted frame: the pixels already painted move, the strip coming into view is painted.
+// `dirty_share` is the painted area over the view's area. The second argument 1 repaints the
+// whole view on each step, as steps were painted before, for comparison under the same load; 2
+// puts a floating bar over the view's foot, as the window's bottom bar lies over pages.
 void BM_ScrollStep(benchmark::State &state) {
-    Rig rig(1.0);
+    Rig rig(state.range(0) / 100.0, true);
+    const bool whole = state.range(1) == 1;
+    if (state.range(1) == 2) {
+        auto *bar = new QWidget(&rig.scope);
+        bar->setGeometry(360, 800 - 40 - 56, 380, 56);
+        bar->show();
+        bar->raise();
+        QApplication::processEvents();
+    }
+    // The frames' painted area, as the view received its paint events.
+    struct Painted final : QObject {
+        double area = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Paint)
+                for (const QRect &rect : static_cast<QPaintEvent *>(event)->region())
+                    area += double(rect.width()) * rect.height();
+            return false;
+        }
+    } painted;
+    rig.view->installEventFilter(&painted);
     std::vector<double> samples;
     QElapsedTimer timer;
-    double offset = 0;
+    int steps = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        // Back to the top before the end: every step is a step within the page.
+        if (rig.view->scrollOffset() > 1'000'000) {
+            rig.view->scrollTo(0);
+            rig.windowFrame();
+        }
+        state.ResumeTiming();
         timer.start();
-        offset += 120;
-        rig.view->scrollTo(offset);
-        rig.paint();
+        rig.wheel(-240);
+        if (whole) rig.view->update();
+        rig.windowFrame();
         samples.push_back(timer.nsecsElapsed() / 1e6);
+        ++steps;
     }
     report(state, samples);
+    state.counters["dirty_share"] =
+        steps ? painted.area / steps / (double(rig.view->width()) * rig.view->height()) : 0;
 }
 
 void BM_JumpToEnd(benchmark::State &state) {
-    Rig rig(1.0);
+    Rig rig(state.range(0) / 100.0, true);
     std::vector<double> samples;
     QElapsedTimer timer;
     for (auto _ : state) {
+        state.PauseTiming();
         rig.view->scrollTo(0);
-        rig.paint();
+        rig.windowFrame();
+        state.ResumeTiming();
         timer.start();
         rig.view->scrollTo(1e12);
-        rig.paint();
+        rig.windowFrame();
         samples.push_back(timer.nsecsElapsed() / 1e6);
     }
     report(state, samples);
@@ -289,8 +343,16 @@ BENCHMARK(BM_CaretBlinkFrame)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BareParagraphRelayout)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareDeserialize)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_JumpToEnd)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ScrollStep)
+    ->Args({100, 0})
+    ->Args({125, 0})
+    ->Args({100, 1})
+    ->Args({125, 1})
+    ->Args({100, 2})
+    ->Args({125, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+BENCHMARK(BM_JumpToEnd)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_AutosaveSerialize)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

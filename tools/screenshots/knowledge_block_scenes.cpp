@@ -1,6 +1,6 @@
 // Gallery scenes of the editor's block views and tools: tables and their menus, pictures,
 // callouts, code, the toolbar, the link dialog, the slash menu, the selection bar and the
-// page details.
+// delete confirmation.
 #include "gallery.h"
 
 #include "features/knowledge_base/domain/document/callout_block.h"
@@ -22,6 +22,7 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/fake_file_dialogs.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -119,6 +120,25 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          sendMove(view, from - QPointF(10, 0));
          sendMove(view, view->columnHandleRect(0).center());
      }},
+    {QStringLiteral("knowledge-table-wide-scrolled"),
+     {900, 260},
+     [](UiScope &scope) {
+         const auto s = [&scope](const char *en, const char *ru) { return Gallery::sample(&scope, en, ru); };
+         auto *view = tableScene(
+             scope,
+             TableBlock::create({{s("Week", "Неделя"), s("Plan", "План"), s("Owner", "Ответственный"),
+                                  s("Status", "Статус"), s("Notes", "Заметки"), s("Due", "Срок")},
+                                 {s("1", "1"), s("Outline", "Набросок"), s("Anna", "Анна"),
+                                  s("Done", "Готово"), s("Sent to review", "Отправлено"), s("Mon", "Пн")},
+                                 {s("2", "2"), s("Draft", "Черновик"), s("Ivan", "Иван"),
+                                  s("Open", "Открыто"), QString(), s("Fri", "Пт")}},
+                                {120, 200, 180, 160, 220, 140}, QStringLiteral("t"), true, false));
+         Gallery::advance(scope.window(), 16ms);
+         // Tab walked to the far end: the lines scrolled under the fixed delete button.
+         view->focusCell({2, 4});
+         sendMove(view, view->cellRect({1, 4}).center());
+         Gallery::advance(scope.window(), 16ms);
+     }},
     {QStringLiteral("knowledge-table-row-menu"),
      {900, 520},
      [](UiScope &scope) {
@@ -156,9 +176,21 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
              ImageBlock::create(QStringLiteral("c"), QString::fromLatin1(QByteArray("words").toBase64())));
          column(scope, {empty, picture, broken});
          for (int i = 0; i < 100 && picture->look() != ImageBlockView::Look::picture; ++i) {
-             QThreadPool::globalInstance()->waitForDone(20);
+             ImageBlockView::pictureWorkers().waitForDone(20);
              QCoreApplication::processEvents();
          }
+     }},
+    {QStringLiteral("knowledge-image-loading"),
+     {900, 200},
+     [](UiScope &scope) {
+         // The file dialog stays open: the placeholder shows the spinner until a file is chosen.
+         static FakeFileDialogs dialogs;
+         dialogs.holdImage = true;
+         auto *loading = new ImageBlockView(&dialogs);
+         loading->setBlock(ImageBlock::create(QStringLiteral("a"), QString()));
+         column(scope, {loading});
+         loading->pickImage();
+         Gallery::advance(scope.window(), 300ms);
      }},
     {QStringLiteral("knowledge-divider-unknown"),
      {700, 200},

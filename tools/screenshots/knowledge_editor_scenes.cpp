@@ -1,15 +1,19 @@
 // Gallery scenes of the knowledge page editor: a rich page, a hidden title, a live block with its
 // selection, an unreadable page, both headers, and the pointer's work: a band selection, a block
-// dragged to a gap and beside another block, and the block menu.
+// dragged to a gap and beside another block, the block menu, the chrome of blocks inside a
+// toggle and columns, toggles and a hovered column divider, and selected text carried to a
+// drop caret.
 #include "gallery.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/divider_block.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
+#include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/widgets/ui_scope.h"
@@ -53,6 +57,32 @@ DocumentPtr richPage(const QWidget *c, bool showTitle) {
                               std::nullopt),
          text(c, "", "")},
         {.showTitle = showTitle});
+}
+
+// A toggle and two columns, each holding blocks with chrome of their own.
+DocumentPtr nestedPage(const QWidget *c) {
+    using T = TextBlockType;
+    return EditorDocument::create(
+        {text(c, "Plans", "Планы", T::heading2),
+         ToggleBlock::create({text(c, "First step", "Первый шаг"), text(c, "Second step", "Второй шаг")},
+                             true, QStringLiteral("steps"), Gallery::sample(c, "Steps", "Шаги")),
+         ColumnContainerBlock::create(
+             std::nullopt,
+             {LayoutColumn(std::nullopt, {text(c, "Left column", "Левая колонка"),
+                                          text(c, "Another line", "Ещё строка", T::bulletList)}),
+              LayoutColumn(std::nullopt, {text(c, "Right column", "Правая колонка", T::heading3),
+                                          text(c, "More words here", "Ещё немного слов")})}),
+         text(c, "", "")});
+}
+
+// Where the text of a block at any depth starts, its first line's middle.
+QPointF textOf(KnowledgeBlockEditorView &view, const BlockPath &path) {
+    const BlockPtr block = BlockTree::blockAt(*view.state().document(), path);
+    if (!block) return {};
+    view.state().activateBlock(block->id(), 0);
+    const auto caret = view.caretRect();
+    view.state().deactivate();
+    return caret ? QPointF(caret->left() + 12, caret->center().y()) : QPointF();
 }
 
 // A header over the editor, as the page lays them out.
@@ -110,6 +140,8 @@ void dragHandle(KnowledgeBlockEditorView &view, int from, QPointF to) {
     pointer(view, QEvent::MouseButtonPress, grip, Qt::LeftButton);
     pointer(view, QEvent::MouseMove, (grip + to) / 2, Qt::LeftButton);
     pointer(view, QEvent::MouseMove, to, Qt::LeftButton);
+    // The drop line and the dimmed handle fade in from their first frame.
+    Gallery::advance(view.window(), std::chrono::milliseconds(300));
 }
 
 Gallery::Scene scene(const char *name, QSize size, bool compact,
@@ -150,6 +182,8 @@ const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
               pointer(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
               pointer(view, QEvent::MouseMove, start + QPointF(200, 20), Qt::LeftButton);
               pointer(view, QEvent::MouseMove, beside(view, 5, 0.6, 320), Qt::LeftButton);
+              // The first selected row's chrome fades in from its first frame.
+              Gallery::advance(view.window(), std::chrono::milliseconds(300));
           }),
     scene("knowledge-editor-drag", {1000, 700}, false,
           [](KnowledgeBlockEditorView &view) {
@@ -174,6 +208,82 @@ const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
               pointer(view, QEvent::MouseMove, beside(view, 1, 0.5, view.width() / 2.0), Qt::NoButton);
               view.chrome().openBlockMenu(1);
               Gallery::advance(view.window(), std::chrono::milliseconds(300));
+          }),
+    scene("knowledge-editor-nested-chrome", {1000, 420}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(nestedPage(&view), Gallery::sample(&view, "Project", "Проект"));
+              settle(view);
+              // Over the right column's heading: its own add button and handle, between the columns.
+              pointer(view, QEvent::MouseMove, textOf(view, BlockPath(2, {BlockStep{1, 0}})), Qt::NoButton);
+              Gallery::advance(view.window(), std::chrono::milliseconds(300));
+          }),
+    scene("knowledge-editor-nested-drag", {1000, 420}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(nestedPage(&view), Gallery::sample(&view, "Project", "Проект"));
+              settle(view);
+              // The toggle's second step picked up by its handle, over the left column's last line.
+              const BlockPath step(1, {BlockStep{0, 1}});
+              pointer(view, QEvent::MouseMove, textOf(view, step), Qt::NoButton);
+              const QPointF grip = view.chrome().handleRect(step).center();
+              const QPointF to = textOf(view, BlockPath(2, {BlockStep{0, 1}})) + QPointF(40, 2);
+              pointer(view, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, (grip + to) / 2, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, to, Qt::LeftButton);
+              Gallery::advance(view.window(), std::chrono::milliseconds(300));
+          }),
+    scene("knowledge-editor-toggles", {1000, 520}, false,
+          [](KnowledgeBlockEditorView &view) {
+              const auto &c = view;
+              view.open(
+                  EditorDocument::create(
+                      {ToggleBlock::create(
+                           {text(&c, "Inside the open toggle", "Внутри открытого переключателя")}, true,
+                           std::nullopt,
+                           Gallery::sample(&c,
+                                           "An open toggle whose title runs long enough "
+                                           "to wrap onto a second line of the column",
+                                           "Открытый переключатель, заголовок которого так "
+                                           "длинен, что переносится на вторую строку колонки")),
+                       ToggleBlock::create({text(&c, "Hidden", "Скрыто")}, false, std::nullopt,
+                                           Gallery::sample(&c, "A closed toggle", "Закрытый переключатель")),
+                       ToggleBlock::create({}, true, std::nullopt, QString()),
+                       ColumnContainerBlock::fromTwoBlocks(text(&c, "Left column", "Левая колонка"),
+                                                           text(&c, "Right column", "Правая колонка")),
+                       text(&c, "", "")}),
+                  Gallery::sample(&view, "Toggles", "Переключатели"));
+              settle(view);
+              // The pointer over the divider between the columns, its line grown.
+              const auto *columns = view.state().document()->blocks().at(3)->as<ColumnContainerBlock>();
+              const auto &row = view.documentLayout().row(3);
+              view.state().activateBlock(columns->columns().first().blocks().first()->id(), 0);
+              const QRectF caret = *view.caretRect();
+              view.state().deactivate();
+              if (!row.columns.isEmpty() && !row.columns.first().dividerLefts.isEmpty()) {
+                  const QPointF divider(caret.left() + row.columns.first().dividerLefts.first() + 12,
+                                        caret.center().y());
+                  pointer(view, QEvent::MouseMove, divider, Qt::NoButton);
+              }
+              Gallery::advance(view.window(), std::chrono::milliseconds(200));
+          }),
+    scene("knowledge-editor-text-drag", {1000, 420}, false,
+          [](KnowledgeBlockEditorView &view) {
+              view.open(richPage(&view, true), Gallery::sample(&view, "Weekly review", "Обзор недели"));
+              settle(view);
+              // "italic" of the second line carried into the checklist's first item.
+              const auto &blocks = view.state().document()->blocks();
+              const QString source = blocks.at(1)->id();
+              const QString target = blocks.at(4)->id();
+              const auto caretAt = [&](const QString &id, int offset) {
+                  view.state().activateBlock(id, offset);
+                  return view.caretRect()->center();
+              };
+              const QPointF press = (caretAt(source, 7) + caretAt(source, 8)) / 2;
+              const QPointF drop = caretAt(target, 5);
+              view.state().activateBlock(source, 6);
+              view.state().liveController()->setSelection(6, 12);
+              pointer(view, QEvent::MouseButtonPress, press, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, (press + drop) / 2, Qt::LeftButton);
+              pointer(view, QEvent::MouseMove, drop, Qt::LeftButton);
           }),
     scene("knowledge-editor-unreadable", {1000, 300}, false,
           [](KnowledgeBlockEditorView &view) {

@@ -26,8 +26,14 @@ TextStyle TextStyle::withLetterSpacing(double value) const {
     return copy;
 }
 
+TextStyle TextStyle::withFamily(QString value) const {
+    TextStyle copy = *this;
+    copy.family = std::move(value);
+    return copy;
+}
+
 QFont TextStyle::font(double scale) const {
-    QFont font(AppTypography::kTextFamily);
+    QFont font(family.isEmpty() ? AppTypography::kTextFamily : family);
     font.setPixelSize(std::max(1, qRound(size * scale)));
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing * scale);

@@ -15,11 +15,14 @@ struct TextStyle {
     double letterSpacing = 0;
     std::optional<double> lineHeight;
     QColor color;
+    // Empty: the application's family. Set only where a text must differ in kind (code).
+    QString family;
 
     TextStyle withSize(double value) const;
     TextStyle withWeight(int value) const;
     TextStyle withColor(QColor value) const;
     TextStyle withLetterSpacing(double value) const;
+    TextStyle withFamily(QString value) const;
 
     // The font at an interface scale: size and letter spacing grow with it.
     QFont font(double scale = 1.0) const;

@@ -452,4 +452,58 @@ public:
     QString doneOfTotal(int done, int total) const override {
         return QStringLiteral("%1 of %2 done").arg(done).arg(total);
     }
+    QString databaseTitleHint() const override { return QStringLiteral("Database"); }
+    QString databaseUntitled() const override { return QStringLiteral("Untitled"); }
+    QString databaseEnterTitle() const override { return QStringLiteral("Enter title"); }
+    QString databasePropertyMark() const override { return QStringLiteral("Aa"); }
+    QString databaseNoStatus() const override { return QStringLiteral("No status"); }
+    QString databaseNoDate() const override { return QStringLiteral("No date"); }
+    QString databaseNewPage() const override { return QStringLiteral("New page"); }
+    QString databaseNewRow() const override { return QStringLiteral("New"); }
+    QString databaseAddCard() const override { return QStringLiteral("Add card"); }
+    QString databaseAddGroup() const override { return QStringLiteral("+ Add column"); }
+    QString databaseGroupNameHint() const override { return QStringLiteral("Column name"); }
+    QString databaseOpenAsPage() const override { return QStringLiteral("Open as page"); }
+    QString databaseAddProperty() const override { return QStringLiteral("Add a property"); }
+    QString databasePleaseEnterTitle() const override { return QStringLiteral("Please enter a title"); }
+    QString databaseViewTable() const override { return QStringLiteral("Table"); }
+    QString databaseViewTimeline() const override { return QStringLiteral("Timeline"); }
+    QString databaseViewGallery() const override { return QStringLiteral("Gallery"); }
+    QString databaseViewBoard() const override { return QStringLiteral("Board"); }
+    QString databaseTypeText() const override { return QStringLiteral("Text"); }
+    QString databaseTypeNumber() const override { return QStringLiteral("Number"); }
+    QString databaseTypeSelect() const override { return QStringLiteral("Select"); }
+    QString databaseTypeMultiSelect() const override { return QStringLiteral("Multi-select"); }
+    QString databaseTypeDate() const override { return QStringLiteral("Date"); }
+    QString databaseTypeCheckbox() const override { return QStringLiteral("Checkbox"); }
+    QString databaseDeleteProperty() const override { return QStringLiteral("Delete property"); }
+    QString databaseDeleteRow() const override { return QStringLiteral("Delete row"); }
+    QString databaseAddPropertyHeader() const override { return QStringLiteral("Add property"); }
+    QString databaseDeleteView() const override { return QStringLiteral("Delete view"); }
+    QString databaseDuplicateView() const override { return QStringLiteral("Duplicate"); }
+    QString databaseOpenPagesAs() const override { return QStringLiteral("Open pages in"); }
+    QString databaseFullPage() const override { return QStringLiteral("Full page"); }
+    QString databasePopup() const override { return QStringLiteral("Popup"); }
+    QString databaseShowProperties() const override { return QStringLiteral("Show properties in page"); }
+    QString databaseShowCardContent() const override { return QStringLiteral("Show card content"); }
+    QString databaseToday() const override { return QStringLiteral("Today"); }
+    QString databaseClearDate() const override { return QStringLiteral("Clear"); }
+    QString databasePropertyName() const override { return QStringLiteral("Property name"); }
+    QString databaseTypeHeading() const override { return QStringLiteral("Type"); }
+    QString databaseOptionsHeading() const override { return QStringLiteral("Options"); }
+    QString databaseSearchOrAddOption() const override { return QStringLiteral("Search or add an option"); }
+    QString databaseDone() const override { return QStringLiteral("Done"); }
+    QString databaseLayoutHeading() const override { return QStringLiteral("Layout"); }
+    QString databaseViewName() const override { return QStringLiteral("View name"); }
+    QString databaseAddView() const override { return QStringLiteral("Add view"); }
+    QString databaseDefaultProperty() const override { return QStringLiteral("Property"); }
+    QString databaseDefaultDate() const override { return QStringLiteral("Date"); }
+    QString databaseDefaultStatus() const override { return QStringLiteral("Status"); }
+    QString databaseDefaultToDo() const override { return QStringLiteral("To do"); }
+    QString databaseDefaultInProgress() const override { return QStringLiteral("In progress"); }
+    QString databaseDefaultDone() const override { return QStringLiteral("Done"); }
+    QString databaseDefaultNewGroup() const override { return QStringLiteral("New column"); }
+    QString databaseCreateOption(const QString &query) const override {
+        return QStringLiteral("Create \"%1\"").arg(query);
+    }
 };

@@ -479,4 +479,66 @@ public:
     QString doneOfTotal(int done, int total) const override {
         return QStringLiteral("%1 из %2 выполнено").arg(done).arg(total);
     }
+    QString databaseTitleHint() const override { return QStringLiteral("База данных"); }
+    QString databaseUntitled() const override { return QStringLiteral("Без названия"); }
+    QString databaseEnterTitle() const override { return QStringLiteral("Введите название"); }
+    QString databasePropertyMark() const override { return QStringLiteral("Аа"); }
+    QString databaseNoStatus() const override { return QStringLiteral("Без статуса"); }
+    QString databaseNoDate() const override { return QStringLiteral("Без даты"); }
+    QString databaseNewPage() const override { return QStringLiteral("Новая страница"); }
+    QString databaseNewRow() const override { return QStringLiteral("Создать"); }
+    QString databaseAddCard() const override { return QStringLiteral("Добавить карточку"); }
+    QString databaseAddGroup() const override { return QStringLiteral("+ Добавить столбец"); }
+    QString databaseGroupNameHint() const override { return QStringLiteral("Название столбца"); }
+    QString databaseOpenAsPage() const override { return QStringLiteral("Открыть как страницу"); }
+    QString databaseAddProperty() const override { return QStringLiteral("Добавить свойство"); }
+    QString databasePleaseEnterTitle() const override {
+        return QStringLiteral("Пожалуйста, введите название");
+    }
+    QString databaseViewTable() const override { return QStringLiteral("Таблица"); }
+    QString databaseViewTimeline() const override { return QStringLiteral("Таймлайн"); }
+    QString databaseViewGallery() const override { return QStringLiteral("Галерея"); }
+    QString databaseViewBoard() const override { return QStringLiteral("Доска"); }
+    QString databaseTypeText() const override { return QStringLiteral("Текст"); }
+    QString databaseTypeNumber() const override { return QStringLiteral("Число"); }
+    QString databaseTypeSelect() const override { return QStringLiteral("Выбор"); }
+    QString databaseTypeMultiSelect() const override { return QStringLiteral("Мультивыбор"); }
+    QString databaseTypeDate() const override { return QStringLiteral("Дата"); }
+    QString databaseTypeCheckbox() const override { return QStringLiteral("Флажок"); }
+    QString databaseDeleteProperty() const override { return QStringLiteral("Удалить свойство"); }
+    QString databaseDeleteRow() const override { return QStringLiteral("Удалить строку"); }
+    QString databaseAddPropertyHeader() const override { return QStringLiteral("Добавить свойство"); }
+    QString databaseDeleteView() const override { return QStringLiteral("Удалить вид"); }
+    QString databaseDuplicateView() const override { return QStringLiteral("Дублировать"); }
+    QString databaseOpenPagesAs() const override { return QStringLiteral("Открывать страницы"); }
+    QString databaseFullPage() const override { return QStringLiteral("На весь экран"); }
+    QString databasePopup() const override { return QStringLiteral("Во всплывающем окне"); }
+    QString databaseShowProperties() const override {
+        return QStringLiteral("Показывать свойства на странице");
+    }
+    QString databaseShowCardContent() const override {
+        return QStringLiteral("Показывать содержимое карточек");
+    }
+    QString databaseToday() const override { return QStringLiteral("Сегодня"); }
+    QString databaseClearDate() const override { return QStringLiteral("Очистить"); }
+    QString databasePropertyName() const override { return QStringLiteral("Название свойства"); }
+    QString databaseTypeHeading() const override { return QStringLiteral("Тип"); }
+    QString databaseOptionsHeading() const override { return QStringLiteral("Варианты"); }
+    QString databaseSearchOrAddOption() const override {
+        return QStringLiteral("Найдите или добавьте вариант");
+    }
+    QString databaseDone() const override { return QStringLiteral("Готово"); }
+    QString databaseLayoutHeading() const override { return QStringLiteral("Тип"); }
+    QString databaseViewName() const override { return QStringLiteral("Название вида"); }
+    QString databaseAddView() const override { return QStringLiteral("Добавить вид"); }
+    QString databaseDefaultProperty() const override { return QStringLiteral("Свойство"); }
+    QString databaseDefaultDate() const override { return QStringLiteral("Дата"); }
+    QString databaseDefaultStatus() const override { return QStringLiteral("Статус"); }
+    QString databaseDefaultToDo() const override { return QStringLiteral("К выполнению"); }
+    QString databaseDefaultInProgress() const override { return QStringLiteral("В процессе"); }
+    QString databaseDefaultDone() const override { return QStringLiteral("Готово"); }
+    QString databaseDefaultNewGroup() const override { return QStringLiteral("Новый столбец"); }
+    QString databaseCreateOption(const QString &query) const override {
+        return QStringLiteral("Создать «%1»").arg(query);
+    }
 };

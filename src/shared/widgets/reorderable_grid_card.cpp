@@ -3,7 +3,7 @@
 #include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "shared/animations/animation_clock.h"
-#include "shared/widgets/overlays/overlay_entry.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/painted_layer.h"
 #include "shared/widgets/scroll/edge_auto_scroller.h"
@@ -30,32 +30,6 @@ QList<QPointer<ReorderableGridCard>> &liveCards() {
     static QList<QPointer<ReorderableGridCard>> cards;
     return cards;
 }
-
-// The picture of the dragged card; the pointer is held by the card, so it never takes input.
-class DragImage final : public OverlayEntry {
-public:
-    explicit DragImage(QPixmap picture) : m_picture(std::move(picture)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void moveTo(QPoint topLeft) {
-        m_topLeft = topLeft;
-        place();
-    }
-    QRect placement(QSize) const override {
-        return QRect(m_topLeft, m_picture.deviceIndependentSize().toSize());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setOpacity(kDraggedOpacity);
-        painter.drawPixmap(0, 0, m_picture);
-    }
-
-private:
-    QPixmap m_picture;
-    QPoint m_topLeft;
-};
 
 } // namespace
 
@@ -195,9 +169,8 @@ void ReorderableGridCard::startDrag() {
     m_dragging = true;
     // The press is the drag's now: the card's own reaction to it ends.
     m_child->hide();
-    auto *image = new DragImage(m_snapshot);
-    host->insert(image);
-    m_image = image;
+    m_image = DragFeedbackOverlay::show(this, m_snapshot, m_grabOffset.toPoint());
+    m_image->setOpacity(kDraggedOpacity);
     if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != this) grabber->releaseMouse();
     grabMouse();
     qApp->installEventFilter(this);
@@ -216,8 +189,7 @@ ReorderableGridCard *ReorderableGridCard::cardAt(QPointF globalPosition) const {
 
 void ReorderableGridCard::dragTo(QPointF globalPosition) {
     m_pointer = globalPosition;
-    if (auto *image = static_cast<DragImage *>(m_image.data()))
-        image->moveTo(image->parentWidget()->mapFromGlobal(globalPosition - m_grabOffset).toPoint());
+    if (m_image) m_image->moveTo(globalPosition.toPoint());
 
     ReorderableGridCard *target = cardAt(globalPosition);
     if (target != m_target) {
@@ -249,12 +221,7 @@ void ReorderableGridCard::endDrag(bool drop, bool report) {
     releaseMouse();
     if (m_scroller) m_scroller->stop();
     m_scroller.reset();
-    if (m_image) {
-        if (auto *host = qobject_cast<OverlayHost *>(m_image->parentWidget()))
-            host->remove(m_image);
-        else
-            delete m_image;
-    }
+    if (m_image) m_image->finish();
     m_snapshot = {};
     m_child->show();
     update();

@@ -12,7 +12,7 @@
 #include <optional>
 
 class EdgeAutoScroller;
-class OverlayEntry;
+class DragFeedbackOverlay;
 
 // A card that a 500 ms hold picks up and a release drops onto another card: the picture of the
 // card follows the pointer on the window's overlay while the card stays behind faded; the card
@@ -70,7 +70,7 @@ private:
     QPointF m_pointer;
     QPointF m_grabOffset;
     QPixmap m_snapshot;
-    QPointer<OverlayEntry> m_image;
+    QPointer<DragFeedbackOverlay> m_image;
     QPointer<ReorderableGridCard> m_target;
     std::unique_ptr<EdgeAutoScroller> m_scroller;
     bool m_dragging = false;

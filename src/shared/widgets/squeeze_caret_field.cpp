@@ -53,10 +53,7 @@ SqueezeCaretField::SqueezeCaretField(QWidget *editor, Options options, QWidget *
     m_hint = new PaintedLayer(
         [this](QPainter &painter) {
             if (!isHintShown()) return;
-            const TextStyle style = m_options.hintStyle.value_or(
-                m_options.style.color.isValid()
-                    ? m_options.style.withColor(faded(m_options.style.color, FadeLevel::soft))
-                    : m_options.style);
+            const TextStyle style = hintStyle();
             const QRectF area =
                 QRectF(m_hint->rect())
                     .adjusted(px(m_options.padding.left()), px(m_options.padding.top()),
@@ -75,7 +72,7 @@ SqueezeCaretField::SqueezeCaretField(QWidget *editor, Options options, QWidget *
             const double left = horizontal == Qt::AlignLeft ? std::max(area.left(), start.x()) : area.left();
             QRectF box(left, singleLine ? area.top() : start.y(), std::max(0.0, area.right() - left),
                        singleLine ? area.height() : at.height());
-            painter.setFont(fontFor(style));
+            painter.setFont(hintFont());
             painter.setPen(style.color.isValid() ? style.color : colors().textTertiary);
             const QString hint =
                 QFontMetricsF(painter.font()).elidedText(m_options.hintText, Qt::ElideRight, box.width());
@@ -119,6 +116,17 @@ void SqueezeCaretField::setHintText(const QString &hint) {
 void SqueezeCaretField::setHintStyle(std::optional<TextStyle> style) {
     m_options.hintStyle = std::move(style);
     m_hint->update();
+}
+
+TextStyle SqueezeCaretField::hintStyle() const {
+    return m_options.hintStyle.value_or(
+        m_options.style.color.isValid()
+            ? m_options.style.withColor(faded(m_options.style.color, FadeLevel::soft))
+            : m_options.style);
+}
+
+QFont SqueezeCaretField::hintFont() const {
+    return fontFor(hintStyle());
 }
 
 bool SqueezeCaretField::isHintShown() const {

@@ -40,6 +40,8 @@ public:
     void setHintText(const QString &hint);
     void setHintStyle(std::optional<TextStyle> style);
     bool isHintShown() const;
+    // The font the hint is drawn in: the hint style's, or the text's when it has none.
+    QFont hintFont() const;
     // The editor's text, whichever kind it is.
     QString text() const;
 
@@ -52,6 +54,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TextStyle hintStyle() const;
     void applyTextStyle();
     void placeLayers();
 

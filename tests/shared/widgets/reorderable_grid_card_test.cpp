@@ -5,6 +5,7 @@
 #include "shared/widgets/instant_pressed_feedback.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/shown_drag_feedback.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,11 @@ TEST_F(ReorderableGridCardTest, AHeldCardDroppedOnAnotherReordersOnceAndTapsNoth
     hold(0);
     ASSERT_TRUE(cards[0]->isDragging());
     EXPECT_EQ(starts, 1);
-    EXPECT_EQ(OverlayHost::of(&scope)->entries().size(), 1) << "its picture follows the pointer";
+    auto *picture = shownDragFeedback(&scope);
+    ASSERT_TRUE(picture) << "its picture follows the pointer";
+    EXPECT_EQ(picture->opacity(), 0.95);
     moveOver(0, inScope(1));
+    EXPECT_EQ(picture->globalHotSpot(), scope.mapToGlobal(inScope(1)));
     EXPECT_TRUE(cards[1]->isDropTarget());
     clock.advance(120ms);
     EXPECT_DOUBLE_EQ(cards[1]->targetBorderOpacity(), 1);

@@ -23,8 +23,30 @@ void NavBarShadowLayer::setBars(const QList<NavBarContainer *> &bars) {
     sync();
 }
 
+namespace {
+
+int shadowExtent(const NavBarContainer &bar) {
+    int extent = 0;
+    for (const BoxShadow &shadow : bar.frameShadows())
+        if (shadow.color.alpha() > 0) extent = std::max(extent, int(std::ceil(AppShadows::extent(shadow))));
+    return extent;
+}
+
+} // namespace
+
 void NavBarShadowLayer::sync() {
-    if (parentWidget()) setGeometry(parentWidget()->rect());
+    if (!parentWidget()) return;
+    // Only as large as the shadows: a layer over the whole page would keep the page beneath from
+    // moving its painted pixels when it scrolls.
+    QRect bounds;
+    for (const auto &bar : std::as_const(m_bars)) {
+        if (!bar || bar->isHidden() || !parentWidget()->isAncestorOf(bar)) continue;
+        const int extent = shadowExtent(*bar);
+        if (extent == 0) continue;
+        bounds |= QRect(bar->mapTo(parentWidget(), QPoint()), bar->size())
+                      .adjusted(-extent, -extent, extent, extent);
+    }
+    setGeometry(bounds);
     update();
 }
 
@@ -39,10 +61,7 @@ void NavBarShadowLayer::paintEvent(QPaintEvent *) {
     for (const auto &bar : std::as_const(m_bars)) {
         if (!bar || !bar->isVisible() || !parentWidget()->isAncestorOf(bar)) continue;
         const QList<BoxShadow> shadows = bar->frameShadows();
-        int extent = 0;
-        for (const BoxShadow &shadow : shadows)
-            if (shadow.color.alpha() > 0)
-                extent = std::max(extent, int(std::ceil(AppShadows::extent(shadow))));
+        const int extent = shadowExtent(*bar);
         if (extent == 0) continue;
         // The blur is the costly part; it is redone only when the bar's look changes.
         QString key;
@@ -69,7 +88,7 @@ void NavBarShadowLayer::paintEvent(QPaintEvent *) {
             cached.key = key;
             cached.extent = extent;
         }
-        const QPoint at = bar->mapTo(parentWidget(), QPoint()) - QPoint(cached.extent, cached.extent);
+        const QPoint at = bar->mapTo(parentWidget(), QPoint()) - QPoint(cached.extent, cached.extent) - pos();
         painter.drawImage(at, cached.image);
     }
 }

@@ -11,8 +11,8 @@ class NavBarContainer;
 
 // The shadows of floating bars, painted by their host beneath them: a bar inside a container
 // of its own size would have a shadow it drew itself cut off in straight lines at the
-// container's edges. The layer fills its parent and lets the pointer through to what lies under
-// it, so the page keeps every click around the bars.
+// container's edges. The layer covers only the shadows' area and lets the pointer through to what
+// lies under it, so the page keeps every click around the bars.
 class NavBarShadowLayer final : public KitWidget {
     Q_OBJECT
 public:

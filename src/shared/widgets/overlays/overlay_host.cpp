@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 void OverlayEntry::place() {
     if (parentWidget()) setGeometry(placement(parentWidget()->size()));
 }
@@ -16,8 +18,9 @@ OverlayHost::OverlayHost(QWidget *parent) : UiScope(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     parent->installEventFilter(this);
     follow();
+    // Hidden until something is put on it.
+    hide();
     updateMask();
-    show();
 }
 
 OverlayHost *OverlayHost::of(QWidget *context) {
@@ -40,8 +43,24 @@ void OverlayHost::insert(OverlayEntry *entry) {
     entry->place();
     entry->show();
     entry->raise();
+    for (const auto &feedback : m_feedback)
+        if (feedback) feedback->raise();
     raise();
     updateMask();
+}
+
+void OverlayHost::holdFeedback(QWidget *feedback) {
+    feedback->setParent(this);
+    feedback->installEventFilter(this);
+    m_feedback.append(feedback);
+    feedback->show();
+    feedback->raise();
+    raise();
+    updateMask();
+}
+
+bool OverlayHost::showsFeedback() const {
+    return std::ranges::any_of(m_feedback, [](const QPointer<QWidget> &w) { return w && !w->isHidden(); });
 }
 
 void OverlayHost::remove(OverlayEntry *entry) {
@@ -74,10 +93,11 @@ void OverlayHost::comeBack(const SteppedAside &entries) {
         if (!entry || !m_entries.contains(entry)) continue;
         entry->show();
         entry->raise();
-        entry->setFocus(Qt::OtherFocusReason);
     }
     raise();
     updateMask();
+    for (const auto &entry : entries)
+        if (entry && m_entries.contains(entry)) entry->setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayHost::dismissScreenEntries() {
@@ -100,6 +120,12 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
             // A page added later must not cover the floating entries.
             raise();
         }
+    } else if (m_feedback.contains(watched)) {
+        // Destroy arrives before the pointer clears, so it leaves the list here.
+        if (event->type() == QEvent::Destroy) m_feedback.removeAll(watched);
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+            event->type() == QEvent::Destroy)
+            updateMask();
     } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                event->type() == QEvent::Show || event->type() == QEvent::Hide ||
                event->type() == QEvent::Destroy) {
@@ -109,10 +135,26 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void OverlayHost::updateMask() {
+    const bool feedback = showsFeedback();
+    setAttribute(Qt::WA_TransparentForMouseEvents, feedback);
+    if (feedback) {
+        clearMask();
+        // The layer may have stepped aside with nothing on it; a drag's feedback brings it back.
+        if (isHidden()) show();
+        return;
+    }
     QRegion region;
-    for (auto *entry : entries())
-        if (entry->isVisible()) region += entry->hitRegion().translated(entry->pos());
+    bool shown = false;
+    for (auto *entry : entries()) {
+        // Shown unless hidden on purpose: while the layer itself is hidden no entry is visible.
+        if (entry->isHidden()) continue;
+        shown = true;
+        region += entry->hitRegion().translated(entry->pos());
+    }
     // An empty mask would mean "no mask"; one pixel outside the host keeps it empty for input.
     if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
     setMask(region);
+    // With nothing on it the layer steps aside altogether: a layer over the whole window, even
+    // masked, keeps the pages beneath from moving their painted pixels when they scroll.
+    if (shown == isHidden()) setVisible(shown);
 }

@@ -34,6 +34,12 @@ public:
     // The screen beneath was replaced: its dialogs and sheets close, answering no value.
     void dismissScreenEntries();
 
+    // A drag's feedback lies over every entry and takes no input. While one is shown the layer
+    // drops its mask and lets every pointer event through: a mask change repaints the whole
+    // window, a move of an unmasked child only where it was and where it is.
+    void holdFeedback(QWidget *feedback);
+    bool showsFeedback() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -42,4 +48,5 @@ private:
     void updateMask();
 
     QList<QPointer<OverlayEntry>> m_entries;
+    QList<QPointer<QWidget>> m_feedback;
 };

@@ -267,6 +267,9 @@ TEST(TagDetailPageTest, TheActivitiesSectionScalesInOnlyWhenTheViewOrTheDaysChan
     calendar.chooseView(DesktopDisplayMode::calendar);
     section->apply(calendar);
     EXPECT_TRUE(section->isScalingIn());
+    // The list goes at once, though deleted later: it is neither fed nor measured meanwhile.
+    EXPECT_EQ(section->listPanel(), nullptr);
+    EXPECT_NE(section->calendarMode(), nullptr);
     rig.pass();
     EXPECT_FALSE(section->isScalingIn());
 }

@@ -121,4 +121,40 @@ TextMarks remap(const QString &oldText, const QString &newText, const TextMarks 
     return result;
 }
 
+TextMarks removeRange(const TextMarks &marks, int from, int to) {
+    if (from >= to) return marks;
+    const int length = to - from;
+    const auto map = [&](int x) { return x <= from ? x : (x < to ? from : x - length); };
+    TextMarks result;
+    result.reserve(marks.size());
+    for (const auto &mark : marks) {
+        const int start = map(mark.start);
+        const int end = map(mark.end);
+        if (start < end) result.append({start, end, mark.type, mark.href});
+    }
+    return result;
+}
+
+TextMarks insertRange(const TextMarks &marks, int at, int length, const TextMarks &inserted) {
+    TextMarks result;
+    result.reserve(marks.size() + inserted.size() + 1);
+    for (const auto &mark : marks) {
+        if (mark.end <= at) {
+            result.append(mark);
+        } else if (mark.start >= at) {
+            result.append({mark.start + length, mark.end + length, mark.type, mark.href});
+        } else {
+            result.append({mark.start, at, mark.type, mark.href});
+            result.append({at + length, mark.end + length, mark.type, mark.href});
+        }
+    }
+    for (const auto &mark : inserted) {
+        const int start = std::clamp(mark.start, 0, length);
+        const int end = std::clamp(mark.end, 0, length);
+        if (start < end) result.append({at + start, at + end, mark.type, mark.href});
+    }
+    // Pieces of one format that meet again become one mark.
+    return normalize(result);
+}
+
 } // namespace TextMarkOps

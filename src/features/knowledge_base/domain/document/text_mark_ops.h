@@ -15,5 +15,11 @@ TextMarks slice(const TextMarks &marks, int from, int to);
 // common prefix and suffix: text typed exactly at a mark's edge stays outside it, text typed
 // strictly inside enlarges it, and a mark whose whole range went is dropped.
 TextMarks remap(const QString &oldText, const QString &newText, const TextMarks &marks);
+// The marks once [from, to) of the text is cut out: later marks close up, the cut part of a mark
+// goes with the text.
+TextMarks removeRange(const TextMarks &marks, int from, int to);
+// The marks once `length` units carrying `inserted` (relative to the piece) are put in at `at`:
+// the piece keeps exactly its own marks, so a mark around `at` is split around it.
+TextMarks insertRange(const TextMarks &marks, int at, int length, const TextMarks &inserted);
 
 } // namespace TextMarkOps

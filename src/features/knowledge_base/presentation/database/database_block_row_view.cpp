@@ -2,10 +2,12 @@
 
 #include "features/knowledge_base/presentation/database/database_table_layout.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,6 +93,16 @@ BlockRowWidget *DatabaseBlockRowView::createWidget(const BlockRowContext &contex
             options.onBackspaceAtTitleStart = [remove = m_dependencies.removeEmptyBlockAbove, id] {
                 remove(id);
             };
+    }
+    // The editor scrolls its page itself; a drag in the block moves that page.
+    if (auto *editor = qobject_cast<KnowledgeBlockEditorView *>(parent)) {
+        QPointer<KnowledgeBlockEditorView> page(editor);
+        options.page = DbPageScroller{.viewport = editor, .scrollBy = [page](double delta) -> double {
+                                          if (!page) return 0;
+                                          const double before = page->scrollOffset();
+                                          page->scrollTo(before + delta);
+                                          return page->scrollOffset() - before;
+                                      }};
     }
     return new DatabaseBlockRowWidget(block,
                                       {.pages = m_dependencies.pages,

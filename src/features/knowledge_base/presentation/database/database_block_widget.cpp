@@ -230,7 +230,7 @@ void DatabaseBlockWidget::rebuildBody() {
 QWidget *DatabaseBlockWidget::makeTable() {
     QPointer self(this);
     auto *table = new DatabaseTableView(
-        m_texts,
+        m_dependencies.clock, m_texts,
         {.openColumnMenu = [this](const QString &id, QPoint at) { openColumnMenu(id, at); },
          .resizeColumn = [this](const QString &id, double delta) { resizeColumn(id, delta); },
          .resizeEnd = [this] { finishResize(); },
@@ -262,6 +262,7 @@ QWidget *DatabaseBlockWidget::makeTable() {
                      });
              }},
         this);
+    table->setPageScroller(m_options.page);
     table->setBlock(m_block);
     return table;
 }
@@ -298,6 +299,7 @@ QWidget *DatabaseBlockWidget::makeGallery() {
          .moveRowOnto = [this](const QString &dragged,
                                const QString &target) { moveRowOnto(dragged, target); }},
         this);
+    gallery->setPageScroller(m_options.page);
     gallery->setBlock(m_block);
     return gallery;
 }

@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/database/db_row_reconciler.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_state.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/db_page_context.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -47,6 +48,8 @@ public:
         double leftInset = 0;
         std::function<void()> onEnterAtTitleStart;
         std::function<void()> onBackspaceAtTitleStart;
+        // The page a drag scrolls near its edges; none: the nearest scroll area around the block.
+        std::optional<DbPageScroller> page;
     };
 
     DatabaseBlockWidget(DatabaseBlockPtr block, Dependencies dependencies, Options options,

@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/database/database_row_operations.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -27,6 +28,8 @@ constexpr int kMaxCardTitle = 2000;
 DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
     : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
     setMouseTracking(true);
+    // A press takes the keyboard, so Escape reaches a dragged card.
+    setFocusPolicy(Qt::ClickFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -248,15 +251,6 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
     painter.setFont(fontFor(theme().text.bodySmall.withWeight(600)));
     painter.setPen(c.textSecondary);
     painter.drawText(m_addColumn, Qt::AlignCenter, m_texts.addGroup);
-    if (m_dragging && m_pressedRowId) {
-        const QRectF source = cardRect(*m_pressedRowId).translated(m_scrollX, 0);
-        const auto index = DatabaseRowOperations::indexOfRow(*m_block, *m_pressedRowId);
-        const QRectF feedback(m_dragPoint - m_grabOffset + QPointF(m_scrollX, 0),
-                              QSizeF(px(200), source.height()));
-        painter.setOpacity(0.9);
-        paintCard(painter, feedback, index ? m_block->rows()[*index].cachedTitle() : QString(), false);
-        painter.setOpacity(1.0);
-    }
 }
 
 void DatabaseBoardView::updateDrop(QPointF point) {
@@ -319,9 +313,17 @@ void DatabaseBoardView::mousePressEvent(QMouseEvent *event) {
 void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     if (m_pressedRowId && (event->buttons() & Qt::LeftButton)) {
-        if (!m_dragging && (point - m_pressPoint).manhattanLength() >= 3) m_dragging = true;
+        if (!m_dragging && (point - m_pressPoint).manhattanLength() >= 3) {
+            m_dragging = true;
+            m_feedback =
+                DragFeedbackOverlay::show(this, cardFeedback(*m_pressedRowId), m_grabOffset.toPoint());
+            m_feedback->setOpacity(0.9);
+            // Escape must reach the view that holds the drag.
+            setFocus(Qt::MouseFocusReason);
+        }
         if (m_dragging) {
             m_dragPoint = point;
+            if (m_feedback) m_feedback->moveTo(mapToGlobal(point).toPoint());
             updateDrop(point);
             update();
         }
@@ -340,13 +342,10 @@ void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
 void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
     if (!m_pressedRowId) return KitWidget::mouseReleaseEvent(event);
     const QString rowId = *m_pressedRowId;
-    const bool dragged = std::exchange(m_dragging, false);
-    m_pressedRowId.reset();
+    const bool dragged = m_dragging;
     const auto column = m_dropColumn;
     const auto index = m_hoverIndex;
-    m_dropColumn.reset();
-    m_hoverIndex.reset();
-    update();
+    endCardDrag();
     if (!dragged) {
         beginEdit(rowId, std::nullopt);
         return;
@@ -365,6 +364,41 @@ void DatabaseBoardView::leaveEvent(QEvent *event) {
         update();
     }
     KitWidget::leaveEvent(event);
+}
+
+void DatabaseBoardView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && m_dragging) {
+        // The card stays where it was; the release that follows is no drop and no click.
+        endCardDrag();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+void DatabaseBoardView::endCardDrag() {
+    m_dragging = false;
+    m_pressedRowId.reset();
+    m_dropColumn.reset();
+    m_hoverIndex.reset();
+    if (m_feedback) m_feedback->finish();
+    update();
+}
+
+// The dragged card as it floats: 200 wide, as tall as its place on the board or as its title
+// needs at that width, so a long title is not cut.
+QPixmap DatabaseBoardView::cardFeedback(const QString &rowId) const {
+    const auto index = DatabaseRowOperations::indexOfRow(*m_block, rowId);
+    const QString title = index ? m_block->rows()[*index].cachedTitle() : QString();
+    const double width = px(200);
+    const double textWidth = width - 2 * px(kCardPadding) - px(16);
+    const QRectF wrapped = QFontMetricsF(fontFor(theme().text.bodyMedium))
+                               .boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap,
+                                             title.isEmpty() ? m_texts.enterTitle : title);
+    const QSizeF size(width, std::max(cardRect(rowId).height(), wrapped.height() * 1.05 + 2 * px(10)));
+    QPixmap image = DragFeedbackOverlay::blankImage(this, size);
+    QPainter painter(&image);
+    paintCard(painter, QRectF(QPointF(0, 0), size), title, false);
+    return image;
 }
 
 void DatabaseBoardView::wheelEvent(QWheelEvent *event) {

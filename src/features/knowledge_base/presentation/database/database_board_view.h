@@ -12,6 +12,8 @@
 
 #include <QLineEdit>
 
+class DragFeedbackOverlay;
+
 // A database block as a board: one column per option of its first select column, cards dragged
 // between and within them with the mouse held. One painted widget over a cached layout; at most
 // one live editor (a card title or a group name).
@@ -63,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void environmentChanged() override;
@@ -77,6 +80,8 @@ private:
     void paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const;
     double cardHeight(const QString &title) const;
     double measureCard(const QString &title) const;
+    QPixmap cardFeedback(const QString &rowId) const;
+    void endCardDrag();
 
     DatabaseTexts m_texts;
     Callbacks m_callbacks;
@@ -94,6 +99,7 @@ private:
     QPointF m_grabOffset;
     bool m_dragging = false;
     QPointF m_dragPoint;
+    QPointer<DragFeedbackOverlay> m_feedback;
     std::optional<int> m_dropColumn;
     std::optional<int> m_hoverIndex;
 

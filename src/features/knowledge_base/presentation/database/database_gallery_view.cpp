@@ -4,13 +4,14 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
-#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/content_preview_grid.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,6 +24,15 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A press takes the keyboard, so Escape reaches a lifted card.
+    setFocusPolicy(Qt::ClickFocus);
+    m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
+        if (!m_lifted) return;
+        // The page moved under a resting pointer: the card stays with the pointer, the drop place
+        // follows the cards.
+        m_dragPoint = point;
+        update();
+    });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });
     connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this,
             [this](const QString &) { rebuildCards(); });
@@ -173,23 +183,6 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(m_addCard.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
     IconFonts::paint(painter, m_addCard, DbIcons::kAdd, c.textSecondary, px(24));
-    if (m_lifted && m_pressedRowId) {
-        for (int i = 0; i < m_cards.size(); ++i) {
-            if (m_cards[i].rowId != *m_pressedRowId) continue;
-            QRectF floating = m_rects[i];
-            floating.moveCenter(m_dragPoint);
-            painter.setOpacity(0.9);
-            painter.setPen(QPen(c.accentBlue, px(1.5)));
-            painter.setBrush(c.surface);
-            painter.drawRoundedRect(floating, px(12), px(12));
-            painter.setFont(titleFont);
-            painter.setPen(c.textPrimary);
-            painter.drawText(floating.adjusted(px(12), 0, -px(12), 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetricsF(titleFont).elidedText(m_cards[i].title, Qt::ElideRight,
-                                                                 floating.width() - px(24)));
-            painter.setOpacity(1.0);
-        }
-    }
 }
 
 void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
@@ -207,7 +200,20 @@ void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
     m_lifted = false;
     m_liftTimer = m_clock.singleShot(std::chrono::milliseconds(kLiftDelayMs), this, [this] {
         if (!m_pressedRowId) return;
+        for (int i = 0; i < m_cards.size(); ++i) {
+            if (m_cards[i].rowId != *m_pressedRowId) continue;
+            // A copy of the card as it stands, taken before its place fades, held where it was pressed.
+            const QRect card = m_rects[i].toAlignedRect();
+            // Without the window background, so the rounded corners stay clear.
+            QPixmap copy = DragFeedbackOverlay::blankImage(this, card.size());
+            render(&copy, QPoint(), QRegion(card), QWidget::DrawChildren);
+            m_feedback = DragFeedbackOverlay::show(this, copy, (m_pressPoint - card.topLeft()).toPoint());
+            m_feedback->setOpacity(kLiftedOpacity);
+            m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
+        }
         m_lifted = true;
+        // Escape must reach the view that holds the drag.
+        setFocus(Qt::MouseFocusReason);
         update();
     });
 }
@@ -222,18 +228,42 @@ void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
         return;
     }
     if (!m_lifted) return;
+    if (m_feedback) m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
     // The same page scroll as a table row's drag, so a card can travel past the visible cards.
-    DbPageAutoScroll::nudge(this, m_dragPoint, ipx(48), ipx(12));
+    m_autoScroll->follow(m_dragPoint);
     update();
+}
+
+void DatabaseGalleryView::endLift() {
+    m_autoScroll->stop();
+    if (m_feedback) m_feedback->finish();
+    m_lifted = false;
+    m_pressedRowId.reset();
+    m_liftTimer = {};
+    update();
+}
+
+void DatabaseGalleryView::setPageScroller(std::optional<DbPageScroller> page) {
+    m_autoScroll->setPage(std::move(page));
+}
+
+bool DatabaseGalleryView::isPageAutoScrolling() const {
+    return m_autoScroll->isRunning();
+}
+
+void DatabaseGalleryView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && m_pressedRowId) {
+        endLift();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
 }
 
 void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
     if (!m_pressedRowId) return KitWidget::mouseReleaseEvent(event);
     const QString rowId = *m_pressedRowId;
-    const bool lifted = std::exchange(m_lifted, false);
-    m_pressedRowId.reset();
-    m_liftTimer = {};
-    update();
+    const bool lifted = m_lifted;
+    endLift();
     if (!lifted) {
         if (m_callbacks.openRow) m_callbacks.openRow(rowId);
         return;

@@ -4,22 +4,27 @@
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <functional>
 
 class Clock;
+class DragFeedbackOverlay;
 class KnowledgeBloc;
 
 // A database block as a grid of page cards and a last card that adds a row. A press held for
 // 500 ms lifts a card; dropping it onto another row's card moves it there. Painted over a
-// cached grid; titles, icons and previews follow the loaded pages.
+// cached grid; titles, icons and previews follow the loaded pages. Escape puts a lifted card back.
 class DatabaseGalleryView final : public KitWidget {
     Q_OBJECT
 public:
     static constexpr int kLiftDelayMs = 500;
+    // The lifted copy that follows the pointer.
+    static constexpr double kLiftedOpacity = 0.95;
     struct Callbacks {
         std::function<void(const QString &rowId)> openRow;
         std::function<void()> addRow;
@@ -30,6 +35,9 @@ public:
                         QWidget *parent = nullptr);
     void setBlock(DatabaseBlockPtr block);
     void setTexts(DatabaseTexts texts);
+    // The page a lifted card scrolls; none: the nearest scroll area around the gallery.
+    void setPageScroller(std::optional<DbPageScroller> page);
+    bool isPageAutoScrolling() const;
 
     int cardCount() const { return int(m_cards.size()); }
     QRectF cardRect(int index) const;
@@ -47,6 +55,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void environmentChanged() override;
 
 private:
@@ -62,6 +71,7 @@ private:
     std::optional<int> cardAt(QPointF point) const;
     double gridHeight(double width) const;
     std::optional<double> cardExtent() const;
+    void endLift();
 
     KnowledgeBloc &m_knowledge;
     Clock &m_clock;
@@ -76,5 +86,7 @@ private:
     QPointF m_pressPoint;
     QPointF m_dragPoint;
     bool m_lifted = false;
+    QPointer<DragFeedbackOverlay> m_feedback;
     Subscription m_liftTimer;
+    DbPageAutoScroll *m_autoScroll = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/hairline.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -34,8 +35,11 @@ constexpr double kActionButton = 36;
 
 } // namespace
 
-DatabaseTableView::DatabaseTableView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
+DatabaseTableView::DatabaseTableView(Clock &clock, DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
     : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
+    m_autoScroll = new DbPageAutoScroll(clock, this, [this](QPointF point) {
+        if (m_draggedRowId) dragRowTo(point);
+    });
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -263,31 +267,6 @@ void DatabaseTableView::paintEvent(QPaintEvent *event) {
         }
     }
     painter.resetTransform();
-    if (m_draggedRowId) {
-        // The feedback label follows the pointer, its top-left corner at the pointer.
-        const auto row = DatabaseRowOperations::indexOfRow(*m_block, *m_draggedRowId);
-        if (row) {
-            const QString title = m_block->rows()[*row].cachedTitle().isEmpty()
-                                      ? m_texts.untitled
-                                      : m_block->rows()[*row].cachedTitle();
-            QFont font = fontFor(theme().text.bodySmall);
-            const double w = QFontMetricsF(font).horizontalAdvance(title) + px(40);
-            const QRectF label(m_pressPoint.x(), m_dragY, std::min(w, px(260)), px(28));
-            painter.setRenderHint(QPainter::Antialiasing);
-            QColor fill = theme().isDark ? c.raisedSurface : c.textPrimary;
-            fill.setAlphaF(0.92);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
-            painter.drawRoundedRect(label, px(6), px(6));
-            const QColor ink = theme().isDark ? c.textPrimary : c.surface;
-            IconFonts::paint(painter, QRectF(label.left() + px(4), label.top(), px(16), label.height()),
-                             DbIcons::kDragIndicator, ink, px(14));
-            painter.setFont(font);
-            painter.setPen(ink);
-            painter.drawText(label.adjusted(px(24), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetricsF(font).elidedText(title, Qt::ElideRight, label.width() - px(32)));
-        }
-    }
     paintActionBar(painter);
 }
 
@@ -703,16 +682,16 @@ void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
     if (m_pressedOnHandle && (event->buttons() & Qt::LeftButton)) {
         if (!m_draggedRowId && (point - m_pressPoint).manhattanLength() > 0) {
             m_draggedRowId = m_hoveredRowId;
+            if (m_draggedRowId) {
+                m_feedback = DragFeedbackOverlay::show(this, rowFeedback(*m_draggedRowId), QPoint(0, 0));
+                // Escape must reach the view that holds the drag.
+                setFocus(Qt::MouseFocusReason);
+            }
         }
         if (m_draggedRowId) {
-            m_dragY = point.y();
-            const auto index = rect().contains(point.toPoint())
-                                   ? std::optional<int>(m_layout.insertIndexAt(content.y()))
-                                   : std::nullopt;
-            m_dropIndex = index;
+            dragRowTo(point);
             // Keep the row under the pointer in sight while it nears the page's edge.
-            DbPageAutoScroll::nudge(this, point, ipx(48), ipx(12));
-            update();
+            m_autoScroll->follow(point);
             return;
         }
     }
@@ -737,12 +716,9 @@ void DatabaseTableView::mouseReleaseEvent(QMouseEvent *event) {
         return;
     }
     if (m_pressedOnHandle) {
-        m_pressedOnHandle = false;
         const auto dragged = m_draggedRowId;
         const auto drop = m_dropIndex;
-        m_draggedRowId.reset();
-        m_dropIndex.reset();
-        update();
+        endRowDrag();
         if (dragged) {
             if (drop && m_callbacks.reorderRow) m_callbacks.reorderRow(*dragged, *drop);
         } else if (m_hoveredRowId && m_callbacks.showRowMenu) {
@@ -773,11 +749,70 @@ void DatabaseTableView::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
+void DatabaseTableView::dragRowTo(QPointF point) {
+    m_dragY = point.y();
+    // The pointer holds the label's top-left corner; the label stays over the handle's column.
+    if (m_feedback) m_feedback->moveTo(mapToGlobal(QPointF(m_pressPoint.x(), point.y())).toPoint());
+    m_dropIndex = rect().contains(point.toPoint())
+                      ? std::optional<int>(m_layout.insertIndexAt(toContent(point).y()))
+                      : std::nullopt;
+    update();
+}
+
+void DatabaseTableView::endRowDrag() {
+    m_autoScroll->stop();
+    if (m_feedback) m_feedback->finish();
+    m_pressedOnHandle = false;
+    m_draggedRowId.reset();
+    m_dropIndex.reset();
+    update();
+}
+
+void DatabaseTableView::setPageScroller(std::optional<DbPageScroller> page) {
+    m_autoScroll->setPage(std::move(page));
+}
+
+bool DatabaseTableView::isPageAutoScrolling() const {
+    return m_autoScroll->isRunning();
+}
+
 void DatabaseTableView::keyPressEvent(QKeyEvent *event) {
+    // Escape drops the row nowhere: the order stays, the release that follows does nothing.
+    if (event->key() == Qt::Key_Escape && m_pressedOnHandle) {
+        endRowDrag();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && m_selectedRowId) {
         m_selectedRowId.reset();
         update();
         return;
     }
     KitWidget::keyPressEvent(event);
+}
+
+// The dragged row's label: handle and title on a dark pill.
+QPixmap DatabaseTableView::rowFeedback(const QString &rowId) const {
+    const auto row = DatabaseRowOperations::indexOfRow(*m_block, rowId);
+    const QString cached = row ? m_block->rows()[*row].cachedTitle() : QString();
+    const QString title = cached.isEmpty() ? m_texts.untitled : cached;
+    const auto &c = colors();
+    QFont font = fontFor(theme().text.bodySmall);
+    const double w = QFontMetricsF(font).horizontalAdvance(title) + px(40);
+    const QRectF label(0, 0, std::min(w, px(260)), px(28));
+    QPixmap image = DragFeedbackOverlay::blankImage(this, label.size());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = theme().isDark ? c.raisedSurface : c.textPrimary;
+    fill.setAlphaF(0.92);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(label, px(6), px(6));
+    const QColor ink = theme().isDark ? c.textPrimary : c.surface;
+    IconFonts::paint(painter, QRectF(label.left() + px(4), label.top(), px(16), label.height()),
+                     DbIcons::kDragIndicator, ink, px(14));
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(label.adjusted(px(24), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetricsF(font).elidedText(title, Qt::ElideRight, label.width() - px(32)));
+    return image;
 }

@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/database/db_change.h"
 #include "features/knowledge_base/presentation/database/database_table_layout.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
@@ -16,6 +17,8 @@
 // text editor (the cell being typed in). Rows and columns leave by id, never by index, so a
 // report that arrives after the block changed still names the right row.
 class AnimationController;
+class DragFeedbackOverlay;
+class Clock;
 
 class DatabaseTableView final : public KitWidget {
     Q_OBJECT
@@ -40,11 +43,15 @@ public:
         std::function<void(const QString &rowId, QPoint globalPosition)> showRowMenu;
     };
 
-    DatabaseTableView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent = nullptr);
+    DatabaseTableView(Clock &clock, DatabaseTexts texts, Callbacks callbacks, QWidget *parent = nullptr);
 
     void setBlock(DatabaseBlockPtr block);
     void setGutterWidth(double logical);
     void setTexts(DatabaseTexts texts);
+    // The page a row drag scrolls; none: the nearest scroll area around the table.
+    void setPageScroller(std::optional<DbPageScroller> page);
+    bool isDraggingRow() const { return m_draggedRowId.has_value(); }
+    bool isPageAutoScrolling() const;
     const DatabaseTableLayout &layoutCache() const { return m_layout; }
     double scrollX() const { return m_scrollX; }
     void setScrollX(double x);
@@ -101,6 +108,9 @@ private:
     void paintActionBar(QPainter &painter) const;
     double gutterOpacity() const;
     void setHoveredRow(std::optional<QString> rowId);
+    QPixmap rowFeedback(const QString &rowId) const;
+    void dragRowTo(QPointF point);
+    void endRowDrag();
 
     DatabaseTexts m_texts;
     Callbacks m_callbacks;
@@ -113,10 +123,12 @@ private:
     // The row whose gutter shows, kept while it fades out after the pointer left it.
     std::optional<QString> m_gutterRowId;
     AnimationController *m_gutterFade = nullptr;
+    DbPageAutoScroll *m_autoScroll = nullptr;
     std::optional<QString> m_selectedRowId;
     std::optional<QString> m_draggedRowId;
     std::optional<int> m_dropIndex;
     double m_dragY = 0;
+    QPointer<DragFeedbackOverlay> m_feedback;
     std::optional<QString> m_resizingColumnId;
     double m_resizeLastX = 0;
     bool m_pressedOnHandle = false;

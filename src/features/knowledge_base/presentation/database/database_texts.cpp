@@ -1,118 +1,72 @@
 #include "features/knowledge_base/presentation/database/database_texts.h"
 
-#include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_en.h"
+#include "core/l10n/app_localizations_ru.h"
 
 DatabaseTexts DatabaseTexts::of(const AppLocalizations &l10n) {
-    return l10n.localeName().startsWith(QStringLiteral("ru")) ? russian() : english();
+    DatabaseTexts t;
+    t.titleHint = l10n.databaseTitleHint();
+    t.untitled = l10n.databaseUntitled();
+    t.enterTitle = l10n.databaseEnterTitle();
+    t.propertyMark = l10n.databasePropertyMark();
+    t.noStatus = l10n.databaseNoStatus();
+    t.noDate = l10n.databaseNoDate();
+    t.newPage = l10n.databaseNewPage();
+    t.newRow = l10n.databaseNewRow();
+    t.addCard = l10n.databaseAddCard();
+    t.addGroup = l10n.databaseAddGroup();
+    t.groupNameHint = l10n.databaseGroupNameHint();
+    t.openAsPage = l10n.databaseOpenAsPage();
+    t.addProperty = l10n.databaseAddProperty();
+    t.pleaseEnterTitle = l10n.databasePleaseEnterTitle();
+    t.viewTable = l10n.databaseViewTable();
+    t.viewTimeline = l10n.databaseViewTimeline();
+    t.viewGallery = l10n.databaseViewGallery();
+    t.viewBoard = l10n.databaseViewBoard();
+    t.typeText = l10n.databaseTypeText();
+    t.typeNumber = l10n.databaseTypeNumber();
+    t.typeSelect = l10n.databaseTypeSelect();
+    t.typeMultiSelect = l10n.databaseTypeMultiSelect();
+    t.typeDate = l10n.databaseTypeDate();
+    t.typeCheckbox = l10n.databaseTypeCheckbox();
+    t.deleteProperty = l10n.databaseDeleteProperty();
+    t.deleteRow = l10n.databaseDeleteRow();
+    t.addPropertyHeader = l10n.databaseAddPropertyHeader();
+    t.deleteView = l10n.databaseDeleteView();
+    t.duplicateView = l10n.databaseDuplicateView();
+    t.openPagesAs = l10n.databaseOpenPagesAs();
+    t.fullPage = l10n.databaseFullPage();
+    t.popup = l10n.databasePopup();
+    t.showProperties = l10n.databaseShowProperties();
+    t.showCardContent = l10n.databaseShowCardContent();
+    t.today = l10n.databaseToday();
+    t.clearDate = l10n.databaseClearDate();
+    t.propertyName = l10n.databasePropertyName();
+    t.typeHeading = l10n.databaseTypeHeading();
+    t.optionsHeading = l10n.databaseOptionsHeading();
+    t.searchOrAddOption = l10n.databaseSearchOrAddOption();
+    t.done = l10n.databaseDone();
+    t.layoutHeading = l10n.databaseLayoutHeading();
+    t.viewName = l10n.databaseViewName();
+    t.addView = l10n.databaseAddView();
+    t.names = {.property = l10n.databaseDefaultProperty(),
+               .date = l10n.databaseDefaultDate(),
+               .status = l10n.databaseDefaultStatus(),
+               .toDo = l10n.databaseDefaultToDo(),
+               .inProgress = l10n.databaseDefaultInProgress(),
+               .done = l10n.databaseDefaultDone(),
+               .newGroup = l10n.databaseDefaultNewGroup()};
+    // Kept as a pattern, so the query goes in once, whatever it holds.
+    t.createOptionPattern = l10n.databaseCreateOption(QStringLiteral("%1"));
+    return t;
 }
 
 DatabaseTexts DatabaseTexts::english() {
-    DatabaseTexts t;
-    t.titleHint = QStringLiteral("Database");
-    t.untitled = QStringLiteral("Untitled");
-    t.enterTitle = QStringLiteral("Enter title");
-    t.propertyMark = QStringLiteral("Aa");
-    t.noStatus = QStringLiteral("No status");
-    t.noDate = QStringLiteral("No date");
-    t.newPage = QStringLiteral("New page");
-    t.newRow = QStringLiteral("New");
-    t.addCard = QStringLiteral("Add card");
-    t.addGroup = QStringLiteral("+ Add column");
-    t.groupNameHint = QStringLiteral("Column name");
-    t.openAsPage = QStringLiteral("Open as page");
-    t.addProperty = QStringLiteral("Add a property");
-    t.pleaseEnterTitle = QStringLiteral("Please enter a title");
-    t.viewTable = QStringLiteral("Table");
-    t.viewTimeline = QStringLiteral("Timeline");
-    t.viewGallery = QStringLiteral("Gallery");
-    t.viewBoard = QStringLiteral("Board");
-    t.typeText = QStringLiteral("Text");
-    t.typeNumber = QStringLiteral("Number");
-    t.typeSelect = QStringLiteral("Select");
-    t.typeMultiSelect = QStringLiteral("Multi-select");
-    t.typeDate = QStringLiteral("Date");
-    t.typeCheckbox = QStringLiteral("Checkbox");
-    t.deleteProperty = QStringLiteral("Delete property");
-    t.deleteRow = QStringLiteral("Delete row");
-    t.addPropertyHeader = QStringLiteral("Add property");
-    t.deleteView = QStringLiteral("Delete view");
-    t.duplicateView = QStringLiteral("Duplicate");
-    t.openPagesAs = QStringLiteral("Open pages in");
-    t.fullPage = QStringLiteral("Full page");
-    t.popup = QStringLiteral("Popup");
-    t.showProperties = QStringLiteral("Show properties in page");
-    t.showCardContent = QStringLiteral("Show card content");
-    t.today = QStringLiteral("Today");
-    t.clearDate = QStringLiteral("Clear");
-    t.propertyName = QStringLiteral("Property name");
-    t.typeHeading = QStringLiteral("Type");
-    t.optionsHeading = QStringLiteral("Options");
-    t.searchOrAddOption = QStringLiteral("Search or add an option");
-    t.done = QStringLiteral("Done");
-    t.layoutHeading = QStringLiteral("Layout");
-    t.viewName = QStringLiteral("View name");
-    t.addView = QStringLiteral("Add view");
-    t.createOptionOpen = QStringLiteral("Create \"");
-    t.createOptionClose = QStringLiteral("\"");
-    return t;
+    return of(AppLocalizationsEn());
 }
 
 DatabaseTexts DatabaseTexts::russian() {
-    DatabaseTexts t;
-    t.titleHint = QStringLiteral("База данных");
-    t.untitled = QStringLiteral("Без названия");
-    t.enterTitle = QStringLiteral("Введите название");
-    t.propertyMark = QStringLiteral("Аа");
-    t.noStatus = QStringLiteral("Без статуса");
-    t.noDate = QStringLiteral("Без даты");
-    t.newPage = QStringLiteral("Новая страница");
-    t.newRow = QStringLiteral("Создать");
-    t.addCard = QStringLiteral("Добавить карточку");
-    t.addGroup = QStringLiteral("+ Добавить столбец");
-    t.groupNameHint = QStringLiteral("Название столбца");
-    t.openAsPage = QStringLiteral("Открыть как страницу");
-    t.addProperty = QStringLiteral("Добавить свойство");
-    t.pleaseEnterTitle = QStringLiteral("Пожалуйста, введите название");
-    t.viewTable = QStringLiteral("Таблица");
-    t.viewTimeline = QStringLiteral("Таймлайн");
-    t.viewGallery = QStringLiteral("Галерея");
-    t.viewBoard = QStringLiteral("Доска");
-    t.typeText = QStringLiteral("Текст");
-    t.typeNumber = QStringLiteral("Число");
-    t.typeSelect = QStringLiteral("Выбор");
-    t.typeMultiSelect = QStringLiteral("Мультивыбор");
-    t.typeDate = QStringLiteral("Дата");
-    t.typeCheckbox = QStringLiteral("Флажок");
-    t.deleteProperty = QStringLiteral("Удалить свойство");
-    t.deleteRow = QStringLiteral("Удалить строку");
-    t.addPropertyHeader = QStringLiteral("Добавить свойство");
-    t.deleteView = QStringLiteral("Удалить вид");
-    t.duplicateView = QStringLiteral("Дублировать");
-    t.openPagesAs = QStringLiteral("Открывать страницы");
-    t.fullPage = QStringLiteral("На весь экран");
-    t.popup = QStringLiteral("Во всплывающем окне");
-    t.showProperties = QStringLiteral("Показывать свойства на странице");
-    t.showCardContent = QStringLiteral("Показывать содержимое карточек");
-    t.today = QStringLiteral("Сегодня");
-    t.clearDate = QStringLiteral("Очистить");
-    t.propertyName = QStringLiteral("Название свойства");
-    t.typeHeading = QStringLiteral("Тип");
-    t.optionsHeading = QStringLiteral("Варианты");
-    t.searchOrAddOption = QStringLiteral("Найдите или добавьте вариант");
-    t.done = QStringLiteral("Готово");
-    t.layoutHeading = QStringLiteral("Тип");
-    t.viewName = QStringLiteral("Название вида");
-    t.addView = QStringLiteral("Добавить вид");
-    t.createOptionOpen = QStringLiteral("Создать «");
-    t.createOptionClose = QStringLiteral("»");
-    t.names = {.property = QStringLiteral("Свойство"),
-               .date = QStringLiteral("Дата"),
-               .status = QStringLiteral("Статус"),
-               .toDo = QStringLiteral("К выполнению"),
-               .inProgress = QStringLiteral("В процессе"),
-               .done = QStringLiteral("Готово"),
-               .newGroup = QStringLiteral("Новый столбец")};
-    return t;
+    return of(AppLocalizationsRu());
 }
 
 QString DatabaseTexts::viewLabel(DbViewType type) const {
@@ -148,5 +102,5 @@ QString DatabaseTexts::typeLabel(DbPropertyType type) const {
 }
 
 QString DatabaseTexts::createOption(const QString &query) const {
-    return createOptionOpen + query + createOptionClose;
+    return createOptionPattern.arg(query);
 }

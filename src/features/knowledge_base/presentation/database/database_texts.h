@@ -6,8 +6,8 @@
 
 class AppLocalizations;
 
-// The texts of database blocks in the catalogue's language (Russian for a Russian catalogue,
-// English otherwise).
+// The texts of database blocks, read once from the catalogue so that views and dialogs can hold
+// them by value.
 struct DatabaseTexts {
     QString titleHint;
     QString untitled;
@@ -53,8 +53,7 @@ struct DatabaseTexts {
     QString layoutHeading;
     QString viewName;
     QString addView;
-    QString createOptionOpen;
-    QString createOptionClose;
+    QString createOptionPattern;
     QString createOption(const QString &query) const;
     DbDefaultNames names;
 

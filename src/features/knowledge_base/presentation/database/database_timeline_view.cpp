@@ -178,6 +178,22 @@ void DatabaseTimelineView::resizeEvent(QResizeEvent *event) {
     scrollToTodayOnce();
 }
 
+QString DatabaseTimelineView::dayLabel(int dayOffset) const {
+    return dayOffset == 0 ? m_texts.today
+                          : QLocale(l10n()->localeName())
+                                .toString(m_now.date().addDays(dayOffset), QStringLiteral("d MMM"));
+}
+
+QRectF DatabaseTimelineView::dayLabelRect(int dayOffset) const {
+    const double day = px(TimelineMetrics::kDayWidth);
+    const double left = (m_placement.daysBefore + dayOffset) * day - m_scrollX;
+    const double textWidth = std::ceil(QFontMetricsF(fontFor(theme().text.bodySmall.withWeight(600)))
+                                           .horizontalAdvance(dayLabel(dayOffset)));
+    // Held at the view's left edge until the day's end pushes it out.
+    const double x = std::max(left + px(6), std::min(px(6), left + day - textWidth - px(6)));
+    return QRectF(x, 0, textWidth, px(kBandTop));
+}
+
 void DatabaseTimelineView::scrollToTodayOnce() {
     if (m_scrolledToToday || width() <= 0 || !isVisible()) return;
     m_scrolledToToday = true;
@@ -233,7 +249,6 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *) {
     const int lastDay = int(std::floor((m_scrollX + width()) / day));
     const QFont labelFont = fontFor(theme().text.labelSmall);
     const QFont headerFont = fontFor(theme().text.bodySmall.withWeight(600));
-    const QLocale locale(l10n()->localeName());
     QStringList hourLabels;
     for (int h = 0; h < 24; ++h)
         hourLabels.append(hourLabel(h));
@@ -245,11 +260,9 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *) {
          ++d) {
         const double left = d * day - m_scrollX;
         const int offset = d - m_placement.daysBefore;
-        const QDate date = m_now.date().addDays(offset);
         painter.setFont(headerFont);
         painter.setPen(offset == 0 ? c.accentBlue : c.textPrimary);
-        painter.drawText(QRectF(left + px(6), 0, day, px(kBandTop)), Qt::AlignVCenter | Qt::AlignLeft,
-                         offset == 0 ? m_texts.today : locale.toString(date, QStringLiteral("d MMM")));
+        painter.drawText(dayLabelRect(offset), Qt::AlignVCenter | Qt::AlignLeft, dayLabel(offset));
         painter.setFont(labelFont);
         painter.setPen(c.textSecondary);
         for (int h = 0; h < 24; ++h) {

@@ -48,6 +48,10 @@ public:
     QRectF pillRect(const QString &rowId) const;
     QRectF newPageRect() const { return m_newPage; }
     QString hourLabel(int hour) const;
+    QString dayLabel(int dayOffset) const;
+    // Where a day's name is drawn: at the start of the day, held at the left edge while the day
+    // is scrolled partly out of sight, so the name is never cut.
+    QRectF dayLabelRect(int dayOffset) const;
     QString titleFor(const DbRow &row) const;
     bool isPulsing() const;
     bool hasHeightForWidth() const override { return true; }

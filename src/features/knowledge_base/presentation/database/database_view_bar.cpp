@@ -9,8 +9,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 constexpr double kBarHeight = 30;
+constexpr double kTabPadding = 12;
+constexpr double kIconGap = 4;
+constexpr double kTabGap = 2;
 
 QColor mixInk(const QColor &from, const QColor &to, double t) {
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
@@ -76,9 +81,14 @@ void DatabaseViewBar::resizeEvent(QResizeEvent *event) {
     relayout();
 }
 
+QFont DatabaseViewBar::tabFont(bool active) const {
+    return fontFor(theme().text.bodySmall.withWeight(active ? 600 : 500));
+}
+
 void DatabaseViewBar::relayout() {
-    const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
+    const QFont font = tabFont(true);
     const QFontMetricsF metrics(font);
+    const QFontMetricsF inactiveMetrics(tabFont(false));
     const double h = px(kBarHeight);
     // The toolbar sits at the right; the tabs take what is left.
     const QString newText = m_texts.newRow;
@@ -88,9 +98,14 @@ void DatabaseViewBar::relayout() {
     double x = px(m_inset);
     m_tabs.clear();
     for (const auto &view : m_views) {
-        const double w = px(10) + px(16) + px(6) + metrics.horizontalAdvance(labelOf(view)) + px(10);
+        // Each tab is as wide as its label in the wider of the two weights, so choosing another
+        // view moves no tab.
+        const QString label = labelOf(view);
+        const double text =
+            std::max(metrics.horizontalAdvance(label), inactiveMetrics.horizontalAdvance(label));
+        const double w = px(kTabPadding) + px(16) + px(kIconGap) + std::ceil(text) + px(kTabPadding);
         m_tabs.append(QRectF(x, (h - px(26)) / 2, w, px(26)));
-        x += w + px(4);
+        x += w + px(kTabGap);
     }
     m_addRect = QRectF(x, (h - px(26)) / 2, px(26), px(26));
     updateGeometry();
@@ -115,16 +130,18 @@ void DatabaseViewBar::paintEvent(QPaintEvent *) {
             brush.setAlphaF(float(brush.alphaF() * fill));
             painter.setPen(Qt::NoPen);
             painter.setBrush(brush);
-            painter.drawRoundedRect(tab, px(8), px(8));
+            painter.drawRoundedRect(tab, tab.height() / 2, tab.height() / 2);
         }
+        const bool active = m_views[i].id() == m_activeViewId;
         const QColor ink = mixInk(c.textSecondary, c.textPrimary, fill);
-        IconFonts::paint(painter, QRectF(tab.left() + px(10), tab.top(), px(16), tab.height()),
+        IconFonts::paint(painter, QRectF(tab.left() + px(kTabPadding), tab.top(), px(16), tab.height()),
                          kViewIcons[int(m_views[i].type())], mixInk(c.navIconInactive, c.accentBlue, fill),
                          px(16));
-        painter.setFont(font);
+        // The weight follows the choice at once; fill and colours fade.
+        painter.setFont(tabFont(active));
         painter.setPen(ink);
-        painter.drawText(tab.adjusted(px(32), 0, -px(10), 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         labelOf(m_views[i]));
+        painter.drawText(tab.adjusted(px(kTabPadding + 16 + kIconGap), 0, -px(kTabPadding), 0),
+                         Qt::AlignVCenter | Qt::AlignLeft, labelOf(m_views[i]));
     }
     IconFonts::paint(painter, m_addRect, DbIcons::kAdd, c.navIconInactive, px(18));
     painter.restore();
@@ -144,7 +161,8 @@ void DatabaseViewBar::paintEvent(QPaintEvent *) {
         if (active != m_views.end()) {
             painter.setPen(QPen(c.accentBlue, px(1.5)));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(m_tabs[int(active - m_views.begin())], px(8), px(8));
+            const QRectF tab = m_tabs[int(active - m_views.begin())];
+            painter.drawRoundedRect(tab, tab.height() / 2, tab.height() / 2);
         }
     }
 }

@@ -41,6 +41,7 @@ protected:
 
 private:
     QString labelOf(const DbView &view) const;
+    QFont tabFont(bool active) const;
     void relayout();
 
     DatabaseTexts m_texts;

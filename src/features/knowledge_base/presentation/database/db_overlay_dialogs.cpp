@@ -2,16 +2,20 @@
 
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_glyph_button.h"
+#include "features/knowledge_base/presentation/database/db_menu_row.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/month_calendar.h"
-#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/ui_scope.h"
 
-#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +29,10 @@ DatabaseTexts textsFor(QWidget *context) {
     return DatabaseTexts::english();
 }
 
+void closeDialogOf(QWidget *panel) {
+    if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
+}
+
 // The body of a database dialog: a column of Qt's own controls in the scope's look.
 class DbDialogPanel final : public KitWidget {
 public:
@@ -34,27 +42,110 @@ public:
         m_column->setSpacing(ipx(8));
     }
     QVBoxLayout *column() const { return m_column; }
-    QSize sizeHint() const override { return QSize(ipx(m_width), m_column->sizeHint().height()); }
+    // Rows with long labels wrap: the height is the one they take at the panel's own width.
+    QSize sizeHint() const override {
+        const int w = ipx(m_width);
+        return QSize(w, m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(w)
+                                                      : m_column->sizeHint().height());
+    }
     QLabel *heading(const QString &text) {
         auto *label = new QLabel(text, this);
-        QFont font = fontFor(theme().text.bodySmall.withWeight(600));
-        label->setFont(font);
+        m_headings.append(label);
+        styleHeading(label);
         m_column->addWidget(label);
         return label;
     }
-    QPushButton *choice(const QString &text, bool selected) {
-        auto *button =
-            new QPushButton((selected ? QStringLiteral("✓  ") : QStringLiteral("    ")) + text, this);
-        button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("text-align: left;"));
-        m_column->addWidget(button);
-        return button;
+    void divider() {
+        // 20 px in all: the line and the room around it.
+        m_column->addSpacing(ipx(2));
+        auto *line = new QFrame(this);
+        line->setFixedHeight(std::max(1, ipx(1)));
+        m_lines.append(line);
+        styleLine(line);
+        m_column->addWidget(line);
+        m_column->addSpacing(ipx(2));
+    }
+    // Everything is applied as it is chosen; this only closes the dialog.
+    QPushButton *doneButton(const QString &text) {
+        auto *done = new QPushButton(text, this);
+        done->setObjectName(QStringLiteral("dbMenuDone"));
+        m_column->addWidget(done);
+        QObject::connect(done, &QPushButton::clicked, this, [this] { closeDialogOf(this); });
+        return done;
+    }
+
+protected:
+    // Rows come and go while the dialog is open: the dialog takes the new height, so nothing is
+    // squeezed.
+    bool event(QEvent *event) override {
+        const bool handled = KitWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible()) {
+            if (auto *entry = qobject_cast<FadeScaleDialog *>(parentWidget())) {
+                if (entry->dialogRect() != geometry()) {
+                    setGeometry(entry->dialogRect());
+                    entry->update();
+                }
+            }
+        }
+        return handled;
+    }
+    // Made before it joins the window, the panel takes the window's look once it is there.
+    void environmentChanged() override {
+        KitWidget::environmentChanged();
+        for (auto *label : m_headings)
+            styleHeading(label);
+        for (auto *line : m_lines)
+            styleLine(line);
+        // Its rows were made inside it, so only the panel itself saw the move into the window.
+        QEvent changed(UiScope::environmentChangeEvent());
+        for (auto *child : findChildren<KitWidget *>())
+            QCoreApplication::sendEvent(child, &changed);
     }
 
 private:
+    void styleHeading(QLabel *label) const {
+        label->setFont(fontFor(theme().text.bodySmall.withWeight(600)));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(colors().textSecondary.name()));
+    }
+
+    void styleLine(QFrame *line) const {
+        line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colors().border.name()));
+    }
+
     QVBoxLayout *m_column;
     double m_width;
+    QList<QLabel *> m_headings;
+    QList<QFrame *> m_lines;
 };
+
+// An option's row: a click between its controls picks the option, like a click on its label.
+class OptionRowFrame final : public QWidget {
+public:
+    OptionRowFrame(std::function<void()> onClick, QWidget *parent)
+        : QWidget(parent), m_onClick(std::move(onClick)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+// The layouts in menu order, with the icons the view bar shows.
+AppIcon viewIcon(DbViewType type) {
+    static constexpr AppIcon kIcons[] = {AppIcon::filled(0xF101), AppIcon::filled(0xEB85),
+                                         AppIcon::filled(0xE8EB), AppIcon::filled(0xEB7F)};
+    return kIcons[int(type)];
+}
+constexpr AppIcon kFullscreen = AppIcon::filled(0xE5D0);
+constexpr AppIcon kWebAsset = AppIcon::filled(0xE069);
+constexpr AppIcon kList = AppIcon::filled(0xE896);
+constexpr AppIcon kArticle = AppIcon::outlined(0xEF42);
+constexpr AppIcon kCopy = AppIcon::filled(0xE14D);
 
 FadeScaleDialog *showPanel(QWidget *context, DbDialogPanel *panel, FadeScaleDialog::DoneCallback done = {}) {
     return NavigatorTransitions::showFadeScaleDialog(context, panel, std::move(done),
@@ -80,33 +171,31 @@ void showDbColumnMenu(QWidget *context, DbDialogFactory::ColumnMenu menu) {
     });
     if (!menu.isTitleColumn) {
         panel->heading(texts.typeHeading);
-        QList<QPushButton *> buttons;
-        auto *options = new QPushButton(texts.optionsHeading, panel);
+        QList<DbMenuRow *> rows;
+        auto *options = DbMenuRow::action(DbIcons::kTune, texts.optionsHeading, false, panel);
         auto showOptions = [options](DbPropertyType type) {
             options->setVisible(type == DbPropertyType::select || type == DbPropertyType::multiSelect);
         };
         for (int t = 0; t <= int(DbPropertyType::checkbox); ++t) {
             const auto type = DbPropertyType(t);
-            auto *button = panel->choice(texts.typeLabel(type), column->type() == type);
-            button->setObjectName(QStringLiteral("dbType_") + enumName(type));
-            buttons.append(button);
-            QObject::connect(button, &QPushButton::clicked, panel,
-                             [column, changed, type, buttons, texts, showOptions] {
-                                 *column = column->copyWith({.type = type});
-                                 showOptions(type);
-                                 for (int i = 0; i < buttons.size(); ++i) {
-                                     buttons[i]->setText(
-                                         (i == int(type) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
-                                         texts.typeLabel(DbPropertyType(i)));
-                                 }
-                                 if (changed) changed(*column);
-                             });
+            auto *row = DbMenuRow::choice(DbIcons::forType(type), texts.typeLabel(type),
+                                          column->type() == type, panel);
+            row->setObjectName(QStringLiteral("dbType_") + enumName(type));
+            panel->column()->addWidget(row);
+            rows.append(row);
+            QObject::connect(row, &DbMenuRow::tapped, panel, [column, changed, type, rows, showOptions] {
+                *column = column->copyWith({.type = type});
+                showOptions(type);
+                for (int i = 0; i < rows.size(); ++i)
+                    rows[i]->setSelected(i == int(type));
+                if (changed) changed(*column);
+            });
         }
         // Managing options picks nothing: only the column the editor hands back matters here.
         options->setObjectName(QStringLiteral("dbColumnOptions"));
         panel->column()->addWidget(options);
         showOptions(column->type());
-        QObject::connect(options, &QPushButton::clicked, panel, [panel, column, changed] {
+        QObject::connect(options, &DbMenuRow::tapped, panel, [panel, column, changed] {
             DbOverlayDialogs().showOptionsEditor(
                 panel, {.column = *column,
                         .selectedIds = {},
@@ -116,16 +205,17 @@ void showDbColumnMenu(QWidget *context, DbDialogFactory::ColumnMenu menu) {
                             if (changed) changed(*column);
                         }});
         });
-        auto *remove = new QPushButton(texts.deleteProperty, panel);
+        panel->divider();
+        auto *remove = DbMenuRow::action(DbIcons::kDeleteOutline, texts.deleteProperty, true, panel);
         remove->setObjectName(QStringLiteral("dbDeleteProperty"));
         panel->column()->addWidget(remove);
-        QObject::connect(remove, &QPushButton::clicked, panel, [onDelete = menu.onDelete] {
+        // The dialog closes first; no confirmation.
+        QObject::connect(remove, &DbMenuRow::tapped, panel, [panel, onDelete = menu.onDelete] {
+            closeDialogOf(panel);
             if (onDelete) onDelete();
         });
-        QObject::connect(remove, &QPushButton::clicked, panel, [panel] {
-            if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
-        });
     }
+    panel->doneButton(texts.done);
     showPanel(context, panel);
     name->setFocus();
 }
@@ -146,7 +236,6 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
     search->setObjectName(QStringLiteral("dbOptionSearch"));
     search->setPlaceholderText(texts.searchOrAddOption);
     panel->column()->addWidget(search);
-    panel->heading(texts.optionsHeading);
     auto *list = new QWidget(panel);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -173,7 +262,9 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
         if (!multiple) return close();
         if (const auto again = weakRebuild.lock()) (*again)();
     };
-    auto create = [state, pick](const QString &label) {
+    auto create = [state, pick, search](const QString &label) {
+        // The field empties first, so the list the pick rebuilds shows every option again.
+        search->clear();
         QList<DbOption> options = state->column.options();
         // The index keeps counting; the palette wraps it.
         const DbOption option(label, std::nullopt, int(options.size()));
@@ -201,9 +292,14 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
         state->selected.removeAll(id);
         emitChange();
     };
-    *rebuild = [state, rows, list, search, texts, pick, create, recolor, remove] {
+    *rebuild = [state, panel, rows, list, search, texts, pick, create, recolor, remove] {
+        const AppColors &colors = panel->colors();
+        // The control that asked for the rebuild is still handling its event: old rows go later.
         while (auto *item = rows->takeAt(0)) {
-            delete item->widget();
+            if (auto *old = item->widget()) {
+                old->hide();
+                old->deleteLater();
+            }
             delete item;
         }
         const QString query = search->text().trimmed();
@@ -212,32 +308,31 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
             if (!query.isEmpty() && !option.label().contains(query, Qt::CaseInsensitive)) continue;
             exact |= option.label().compare(query, Qt::CaseInsensitive) == 0;
             const QString id = option.id();
-            auto *row = new QWidget(list);
+            auto *row = new OptionRowFrame([pick, id] { pick(id); }, list);
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(4);
-            auto *dot = new QPushButton(QStringLiteral("●"), row);
+            auto *dot = DbGlyphButton::dot(dbOptionColor(option.colorIndex()), 14, row);
             dot->setObjectName(QStringLiteral("dbRecolorOption_") + id);
-            dot->setFlat(true);
-            dot->setFixedWidth(dot->fontMetrics().height() + 8);
-            QPalette dotPalette = dot->palette();
-            dotPalette.setColor(QPalette::ButtonText, dbOptionColor(option.colorIndex()));
-            dot->setPalette(dotPalette);
-            QObject::connect(dot, &QPushButton::clicked, list, [recolor, id] { recolor(id); });
+            QObject::connect(dot, &DbGlyphButton::tapped, list, [recolor, id] { recolor(id); });
             line->addWidget(dot);
-            auto *button = new QPushButton(
-                (state->selected.contains(id) ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
-                    option.label(),
-                row);
+            auto *button = new QPushButton(option.label(), row);
             button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("text-align: left;"));
+            button->setStyleSheet(
+                QStringLiteral("text-align: left; color: %1;").arg(colors.textPrimary.name()));
             QObject::connect(button, &QPushButton::clicked, list, [pick, id] { pick(id); });
             line->addWidget(button, 1);
-            auto *erase = new QPushButton(QStringLiteral("✕"), row);
+            if (state->selected.contains(id)) {
+                // Only a mark: a click on it is a click on the row.
+                auto *tick = DbGlyphButton::icon(AppIcons::kCheckRounded, colors.accentBlue, 16, row);
+                tick->setObjectName(QStringLiteral("dbOptionTick_") + id);
+                tick->setFocusPolicy(Qt::NoFocus);
+                tick->setAttribute(Qt::WA_TransparentForMouseEvents);
+                line->addWidget(tick);
+            }
+            auto *erase = DbGlyphButton::icon(DbIcons::kDeleteOutline, colors.textSecondary, 16, row);
             erase->setObjectName(QStringLiteral("dbDeleteOption_") + id);
-            erase->setFlat(true);
-            erase->setFixedWidth(erase->fontMetrics().height() + 8);
-            QObject::connect(erase, &QPushButton::clicked, list, [remove, id] { remove(id); });
+            QObject::connect(erase, &DbGlyphButton::tapped, list, [remove, id] { remove(id); });
             line->addWidget(erase);
             rows->addWidget(row);
         }
@@ -245,7 +340,8 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
             auto *button = new QPushButton(texts.createOption(query), list);
             button->setObjectName(QStringLiteral("dbCreateOption"));
             button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("text-align: left;"));
+            button->setStyleSheet(
+                QStringLiteral("text-align: left; color: %1;").arg(colors.accentBlue.name()));
             QObject::connect(button, &QPushButton::clicked, list, [create, query] { create(query); });
             rows->addWidget(button);
         }
@@ -253,19 +349,20 @@ void DbOverlayDialogs::showOptionsEditor(QWidget *context, OptionsEditor editor)
     };
     // The panel's connection owns the list builder; the pick and create actions only borrow it.
     QObject::connect(search, &QLineEdit::textEdited, panel, [rebuild] { (*rebuild)(); });
-    QObject::connect(search, &QLineEdit::returnPressed, panel, [state, search, pick, create] {
+    QObject::connect(search, &QLineEdit::returnPressed, panel, [state, search, create] {
         const QString query = search->text().trimmed();
         if (query.isEmpty()) return;
-        // Enter picks an exact match (any case) and creates only when there is none.
+        // Enter only creates: with an exact match (any case) there is nothing to make, and the
+        // match is picked by clicking it or tabbing to it.
         for (const auto &option : state->column.options()) {
-            if (option.label().compare(query, Qt::CaseInsensitive) == 0) return pick(option.id());
+            if (option.label().compare(query, Qt::CaseInsensitive) == 0) return;
         }
         create(query);
-        search->clear();
     });
     QObject::connect(done, &QPushButton::clicked, panel, close);
-    (*rebuild)();
     showPanel(context, panel);
+    // Built once the panel is in the window, so the rows take the window's colours.
+    (*rebuild)();
     search->setFocus();
 }
 
@@ -305,76 +402,92 @@ void DbOverlayDialogs::showViewMenu(QWidget *context, QPoint, ViewMenu menu) {
         if (onRename) onRename(text);
     });
     panel->heading(texts.layoutHeading);
-    QList<QPushButton *> layouts;
-    auto *preview = new QCheckBox(texts.showCardContent, panel);
+    QList<DbMenuRow *> layouts;
+    auto *preview = DbMenuRow::toggle(kArticle, texts.showCardContent, state->preview, panel);
+    preview->setObjectName(QStringLiteral("dbCardContent"));
     for (int t = 0; t <= int(DbViewType::board); ++t) {
-        auto *button = panel->choice(texts.viewLabel(DbViewType(t)), state->type == DbViewType(t));
-        layouts.append(button);
-        QObject::connect(button, &QPushButton::clicked, panel,
-                         [state, t, layouts, texts, preview, onLayout = menu.onLayout] {
+        auto *row = DbMenuRow::choice(viewIcon(DbViewType(t)), texts.viewLabel(DbViewType(t)),
+                                      state->type == DbViewType(t), panel);
+        row->setObjectName(QStringLiteral("dbLayout_") + enumName(DbViewType(t)));
+        panel->column()->addWidget(row);
+        layouts.append(row);
+        QObject::connect(row, &DbMenuRow::tapped, panel,
+                         [state, t, layouts, preview, onLayout = menu.onLayout] {
                              state->type = DbViewType(t);
-                             for (int i = 0; i < layouts.size(); ++i) {
-                                 layouts[i]->setText(
-                                     (i == t ? QStringLiteral("✓  ") : QStringLiteral("    ")) +
-                                     texts.viewLabel(DbViewType(i)));
-                             }
+                             for (int i = 0; i < layouts.size(); ++i)
+                                 layouts[i]->setSelected(i == t);
                              preview->setVisible(state->type == DbViewType::gallery);
                              if (onLayout) onLayout(DbViewType(t));
                          });
     }
-    preview->setChecked(state->preview);
-    preview->setVisible(state->type == DbViewType::gallery);
-    panel->column()->addWidget(preview);
-    QObject::connect(preview, &QCheckBox::toggled, panel, [onCardPreview = menu.onCardPreview](bool on) {
-        if (onCardPreview) onCardPreview(on);
-    });
     panel->heading(texts.openPagesAs);
-    QList<QPushButton *> modes;
-    for (const auto mode : {DbPageOpenMode::fullPage, DbPageOpenMode::popup})
-        modes.append(
-            panel->choice(mode == DbPageOpenMode::popup ? texts.popup : texts.fullPage, state->mode == mode));
+    QList<DbMenuRow *> modes;
+    modes.append(
+        DbMenuRow::choice(kFullscreen, texts.fullPage, state->mode == DbPageOpenMode::fullPage, panel));
+    modes.append(DbMenuRow::choice(kWebAsset, texts.popup, state->mode == DbPageOpenMode::popup, panel));
     for (int i = 0; i < modes.size(); ++i) {
-        QObject::connect(
-            modes[i], &QPushButton::clicked, panel, [state, i, modes, texts, onMode = menu.onPageOpenMode] {
-                state->mode = DbPageOpenMode(i);
-                modes[0]->setText((i == 0 ? QStringLiteral("✓  ") : QStringLiteral("    ")) + texts.fullPage);
-                modes[1]->setText((i == 1 ? QStringLiteral("✓  ") : QStringLiteral("    ")) + texts.popup);
-                if (onMode) onMode(DbPageOpenMode(i));
-            });
+        panel->column()->addWidget(modes[i]);
+        QObject::connect(modes[i], &DbMenuRow::tapped, panel,
+                         [state, i, modes, onMode = menu.onPageOpenMode] {
+                             state->mode = DbPageOpenMode(i);
+                             for (int m = 0; m < modes.size(); ++m)
+                                 modes[m]->setSelected(m == i);
+                             if (onMode) onMode(DbPageOpenMode(i));
+                         });
     }
-    auto *properties = new QCheckBox(texts.showProperties, panel);
-    properties->setChecked(state->properties);
+    auto *properties = DbMenuRow::toggle(kList, texts.showProperties, state->properties, panel);
+    properties->setObjectName(QStringLiteral("dbShowProperties"));
     panel->column()->addWidget(properties);
-    QObject::connect(properties, &QCheckBox::toggled, panel, [onShow = menu.onShowProperties](bool on) {
-        if (onShow) onShow(on);
-    });
-    auto close = [panel] {
-        if (auto *entry = qobject_cast<FadeScaleDialog *>(panel->parentWidget())) entry->close();
-    };
-    auto *duplicate = new QPushButton(texts.duplicateView, panel);
+    QObject::connect(properties, &DbMenuRow::toggled, panel,
+                     [state, onShow = menu.onShowProperties](bool on) {
+                         state->properties = on;
+                         if (onShow) onShow(on);
+                     });
+    // The card content switch follows the layout chosen here, gallery only.
+    panel->column()->addWidget(preview);
+    preview->setVisible(state->type == DbViewType::gallery);
+    QObject::connect(preview, &DbMenuRow::toggled, panel,
+                     [state, onCardPreview = menu.onCardPreview](bool on) {
+                         state->preview = on;
+                         if (onCardPreview) onCardPreview(on);
+                     });
+    panel->divider();
+    auto *duplicate = DbMenuRow::action(kCopy, texts.duplicateView, false, panel);
+    duplicate->setObjectName(QStringLiteral("dbDuplicateView"));
     panel->column()->addWidget(duplicate);
-    QObject::connect(duplicate, &QPushButton::clicked, panel, [close, onDuplicate = menu.onDuplicate] {
+    QObject::connect(duplicate, &DbMenuRow::tapped, panel, [panel, onDuplicate = menu.onDuplicate] {
+        closeDialogOf(panel);
         if (onDuplicate) onDuplicate();
-        close();
     });
     if (menu.canDelete) {
-        auto *remove = new QPushButton(texts.deleteView, panel);
+        auto *remove = DbMenuRow::action(DbIcons::kDeleteOutline, texts.deleteView, true, panel);
+        remove->setObjectName(QStringLiteral("dbDeleteView"));
         panel->column()->addWidget(remove);
-        QObject::connect(remove, &QPushButton::clicked, panel, [close, onDelete = menu.onDelete] {
+        QObject::connect(remove, &DbMenuRow::tapped, panel, [panel, onDelete = menu.onDelete] {
+            closeDialogOf(panel);
             if (onDelete) onDelete();
-            close();
         });
     }
+    panel->doneButton(texts.done);
     showPanel(context, panel);
 }
 
-void DbOverlayDialogs::showAddViewMenu(QWidget *context, QPoint globalPosition,
+void DbOverlayDialogs::showAddViewMenu(QWidget *context, QPoint,
                                        std::function<void(DbViewType type)> onChosen) {
     const DatabaseTexts texts = textsFor(context);
-    QList<AnchoredMenu::Row> rows;
-    for (int t = 0; t <= int(DbViewType::board); ++t)
-        rows.append({.label = texts.viewLabel(DbViewType(t))});
-    AnchoredMenu::show(context, globalPosition, rows, [onChosen](std::optional<int> index) {
-        if (index && onChosen) onChosen(DbViewType(*index));
-    });
+    auto *panel = new DbDialogPanel(320);
+    panel->heading(texts.addView);
+    for (int t = 0; t <= int(DbViewType::board); ++t) {
+        const auto type = DbViewType(t);
+        auto *row = DbMenuRow::choice(viewIcon(type), texts.viewLabel(type), false, panel);
+        row->setObjectName(QStringLiteral("dbAddView_") + enumName(type));
+        panel->column()->addWidget(row);
+        // The dialog closes first, then the view is added.
+        QObject::connect(row, &DbMenuRow::tapped, panel, [panel, type, onChosen] {
+            closeDialogOf(panel);
+            if (onChosen) onChosen(type);
+        });
+    }
+    panel->doneButton(texts.done);
+    showPanel(context, panel);
 }

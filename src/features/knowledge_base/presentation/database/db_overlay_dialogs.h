@@ -3,7 +3,7 @@
 #include "features/knowledge_base/presentation/database/db_dialog_factory.h"
 
 // The menus and pickers of database blocks on the window's overlay host: a fade-scale dialog in
-// every window size, anchored menus for the layout choice. Escape closes what floats.
+// every window size. Escape closes what floats.
 class DbOverlayDialogs final : public DbDialogFactory {
 public:
     void showColumnMenu(QWidget *context, QPoint globalPosition, ColumnMenu menu) override;

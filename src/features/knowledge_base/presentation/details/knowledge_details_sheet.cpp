@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // One line of a details card: an icon, a text and, at the end, a chevron or a control.
@@ -77,7 +79,7 @@ KnowledgeDetailsContent::KnowledgeDetailsContent(KnowledgeEditorCubit &cubit, Kn
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(ipx(16), ipx(8), ipx(16), ipx(16));
     column->setSpacing(ipx(8));
-    auto *doneButton = new QPushButton(m_texts.done);
+    auto *doneButton = m_done = new QPushButton(m_texts.done);
     doneButton->setObjectName(QStringLiteral("detailsDone"));
     doneButton->setFlat(true);
     doneButton->setCursor(Qt::PointingHandCursor);
@@ -86,7 +88,7 @@ KnowledgeDetailsContent::KnowledgeDetailsContent(KnowledgeEditorCubit &cubit, Kn
     top->addWidget(doneButton);
     top->addStretch(1);
     column->addLayout(top);
-    auto *area = new QScrollArea;
+    auto *area = m_area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -98,6 +100,26 @@ KnowledgeDetailsContent::KnowledgeDetailsContent(KnowledgeEditorCubit &cubit, Kn
     column->addWidget(area, 1);
     new QVBoxLayout(m_rows);
     rebuild();
+}
+
+QSize KnowledgeDetailsContent::sizeHint() const {
+    QSize hint = KitWidget::sizeHint();
+    // A scroll area caps its own hint at a few dozen lines.
+    hint.rheight() += std::max(0, m_rows->sizeHint().height() - m_area->sizeHint().height());
+    return hint;
+}
+
+void KnowledgeDetailsContent::retranslate() {
+    m_texts = KnowledgeDetailsTexts::of(*l10n());
+    m_done->setText(m_texts.done);
+    rebuild();
+}
+
+void KnowledgeDetailsContent::environmentChanged() {
+    KitWidget::environmentChanged();
+    // Made before it had a parent, the sheet first read the default language; it reads its
+    // window's once it is placed there.
+    if (KnowledgeDetailsTexts::of(*l10n()).russian != m_texts.russian) retranslate();
 }
 
 QList<Tag> KnowledgeDetailsContent::knownTags() const {

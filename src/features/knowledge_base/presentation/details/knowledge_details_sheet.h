@@ -9,6 +9,8 @@
 #include <memory>
 
 class AppSwitch;
+class QPushButton;
+class QScrollArea;
 class KnowledgeEditorCubit;
 class SelectedTagChips;
 
@@ -49,9 +51,16 @@ public:
     // The tags row as it reads, e.g. "3 tags selected".
     QString tagsSummary() const;
     bool hasClearIconButton() const;
+    // As tall as all its rows: the sheet takes the height it needs, up to its limit, and only
+    // then do the rows scroll.
+    QSize sizeHint() const override;
 
 signals:
     void closeRequested();
+
+protected:
+    void retranslate() override;
+    void environmentChanged() override;
 
 private:
     void rebuild();
@@ -62,6 +71,8 @@ private:
     KnowledgeDetailsTexts m_texts;
     std::shared_ptr<Local> m_local;
     QWidget *m_rows = nullptr;
+    QPushButton *m_done = nullptr;
+    QScrollArea *m_area = nullptr;
     AppSwitch *m_fullWidth = nullptr;
     AppSwitch *m_hideFromGraph = nullptr;
 };

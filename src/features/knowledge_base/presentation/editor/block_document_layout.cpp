@@ -17,7 +17,6 @@ namespace {
 
 // Room left of the text for list markers, and the indent of toggle children.
 constexpr double kMarkerInset = 26;
-constexpr double kToggleInset = 24;
 constexpr double kStackInset = 24;
 constexpr double kCardHeight = 44;
 constexpr double kDividerHeight = 17;
@@ -33,6 +32,7 @@ void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
         row.decorations.clear();
         row.views.clear();
         row.columns.clear();
+        row.nested.clear();
         row.height = estimate(row.block);
     }
     m_unmeasured = rowCount();
@@ -104,6 +104,7 @@ void BlockDocumentLayout::invalidateAll() {
         row.decorations.clear();
         row.views.clear();
         row.columns.clear();
+        row.nested.clear();
     }
     m_topsDirty = true;
 }
@@ -209,19 +210,27 @@ double BlockDocumentLayout::estimate(const BlockPtr &block) const {
     return std::max(line, kCardHeight * s) + kRowGap * 2 * s;
 }
 
+QFont BlockDocumentLayout::toggleTitleFont() const {
+    QFont font = m_metrics.font;
+    font.setPixelSize(std::max(1, qRound(m_metrics.toggleTitleSize * m_metrics.scale)));
+    font.setWeight(QFont::DemiBold);
+    font.setItalic(false);
+    return font;
+}
+
 std::shared_ptr<QTextLayout> BlockDocumentLayout::makeText(const QString &text, const TextMarks &marks,
-                                                           TextBlockType type, bool checked, double width,
-                                                           double &height, double &lineHeight) const {
-    auto layout = std::make_shared<QTextLayout>(text, fontFor(type));
+                                                           const QFont &font, double lineHeight,
+                                                           bool struckOut, double width,
+                                                           double &height) const {
+    auto layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
     QTextCharFormat base;
-    if (type == TextBlockType::checkbox && checked) base.setFontStrikeOut(true);
+    if (struckOut) base.setFontStrikeOut(true);
     auto ranges = TextMarkStyle::formatRanges(static_cast<int>(text.size()), marks, base);
     if (ranges.isEmpty() && base.fontStrikeOut()) ranges.append({0, static_cast<int>(text.size()), base});
     layout->setFormats(ranges);
-    lineHeight = fontSizeFor(type) * 1.5 * m_metrics.scale;
     layout->beginLayout();
     double y = 0;
     for (;;) {
@@ -246,9 +255,11 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
                             text->type() == TextBlockType::numberedList ||
                             text->type() == TextBlockType::checkbox || text->type() == TextBlockType::quote;
         const double inset = marker ? kMarkerInset * s : 0;
-        double height = 0, lineHeight = 0;
-        auto layout = makeText(text->text(), text->marks(), text->type(), text->checked(), width - inset,
-                               height, lineHeight);
+        double height = 0;
+        const double lineHeight = fontSizeFor(text->type()) * 1.5 * s;
+        auto layout =
+            makeText(text->text(), text->marks(), fontFor(text->type()), lineHeight,
+                     text->type() == TextBlockType::checkbox && text->checked(), width - inset, height);
         row.texts.append({.blockId = text->id(),
                           .isTopLevel = topLevel,
                           .type = text->type(),
@@ -283,12 +294,15 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         return height + gap * 2;
     }
     if (const auto *toggle = block->as<ToggleBlock>()) {
-        const double inset = kToggleInset * s;
-        double height = 0, lineHeight = 0;
+        const double inset = kToggleSlot * s;
+        double height = 0;
+        const double lineHeight = m_metrics.toggleTitleSize * 1.5 * s;
         auto layout =
-            makeText(toggle->title(), {}, TextBlockType::paragraph, false, width - inset, height, lineHeight);
+            makeText(toggle->title(), {}, toggleTitleFont(), lineHeight, false, width - inset, height);
+        // The whole slot takes the click; the triangle sits in its top right corner.
+        const double slotHeight = std::max(height, (kToggleTriangle + kToggleTriangleInset) * s);
         row.decorations.append({BlockDecoration::Kind::toggleArrow,
-                                QRectF(x, y + gap, inset, lineHeight),
+                                QRectF(x, y + gap, inset, slotHeight),
                                 toggle->expanded(),
                                 {},
                                 toggle->id()});
@@ -298,7 +312,7 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
                           .rect = QRectF(x + inset, y + gap, width - inset, height),
                           .layout = std::move(layout),
                           .lineHeight = lineHeight});
-        double total = height + gap * 2;
+        double total = slotHeight + gap * 2;
         // Nested toggles stay in the document but only the top level shows its children.
         if (toggle->expanded() && topLevel && toggle->children().isEmpty()) {
             // An open toggle without children offers a line that adds the first one.
@@ -321,25 +335,28 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
             double total = 0;
             for (const auto &column : list)
                 total += layoutBlocks(column.blocks(), x + kStackInset * s, y + total,
-                                      width - kStackInset * s, false, row);
+                                      width - kStackInset * s, false, row, true);
             return std::max(total, kCardHeight * s);
         }
         QList<double> ratios;
         for (const auto &column : list)
             ratios.append(column.widthRatio());
-        const QList<double> widths = ColumnLayout::widths(ratios, width, ColumnLayout::kGap * s);
+        const double gutter = m_metrics.chromeGutter * s;
+        const double left = x - gutter;
+        const QList<double> widths = ColumnLayout::widths(ratios, width + gutter, ColumnLayout::kGap * s);
         BlockColumnsBox box{.block = block};
-        double cx = x;
+        double cx = left;
         double tallest = 0;
         for (int i = 0; i < list.size(); ++i) {
-            const double columnWidth = std::max(1.0, widths[i]);
-            tallest = std::max(tallest, layoutBlocks(list[i].blocks(), cx, y, columnWidth, false, row));
+            const double columnWidth = std::max(1.0, widths[i] - gutter);
+            tallest = std::max(tallest,
+                               layoutBlocks(list[i].blocks(), cx + gutter, y, columnWidth, false, row, true));
             cx += widths[i];
             if (i + 1 < list.size()) box.dividerLefts.append(cx);
             cx += ColumnLayout::kGap * s;
         }
         const double height = std::max(tallest, kCardHeight * s);
-        box.rect = QRectF(x, y, width, height);
+        box.rect = QRectF(left, y, width + gutter, height);
         row.columns.append(box);
         return height;
     }
@@ -349,10 +366,15 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
 }
 
 double BlockDocumentLayout::layoutBlocks(const BlockList &blocks, double x, double y, double width,
-                                         bool topLevel, BlockRowGeometry &row) {
+                                         bool topLevel, BlockRowGeometry &row, bool inColumn) {
     double height = 0;
-    for (const auto &block : blocks)
-        height += layoutBlock(block, x, y + height, width, topLevel, row);
+    for (const auto &block : blocks) {
+        const double blockHeight = layoutBlock(block, x, y + height, width, topLevel, row);
+        if (!topLevel)
+            row.nested.append(
+                {.block = block, .inColumn = inColumn, .rect = QRectF(x, y + height, width, blockHeight)});
+        height += blockHeight;
+    }
     return height;
 }
 
@@ -362,6 +384,7 @@ void BlockDocumentLayout::measure(int index) {
     row.decorations.clear();
     row.views.clear();
     row.columns.clear();
+    row.nested.clear();
     row.height = layoutBlock(row.block, 0, 0, m_metrics.width, true, row);
     if (!row.measured) --m_unmeasured;
     row.measured = true;

@@ -56,6 +56,15 @@ struct BlockColumnsBox {
     QList<double> dividerLefts;
 };
 
+// A block inside a column or a toggle: the area its own chrome, hover and drops go by.
+struct BlockNestedBox {
+    BlockPtr block;
+    bool inColumn = false;
+    // In document coordinates relative to the row's top; from the block's left edge to its
+    // list's right edge, over its whole height.
+    QRectF rect;
+};
+
 struct BlockRowGeometry {
     BlockPtr block;
     double height = 0;
@@ -64,6 +73,7 @@ struct BlockRowGeometry {
     QList<BlockDecoration> decorations;
     QList<BlockViewBox> views;
     QList<BlockColumnsBox> columns;
+    QList<BlockNestedBox> nested;
 };
 
 // The cached layout of a document's top-level rows. Rows are measured when first needed and
@@ -78,7 +88,12 @@ public:
         double width = 600;
         // Text sizes switch below 600 logical pixels of window width.
         bool compactText = false;
+        // Wide windows give every block in a column room for its own chrome: the container
+        // reaches this far into the page's gutter and each column indents its blocks by it.
+        double chromeGutter = 0;
         QFont font;
+        // The size of the large body style, logical pixels: toggle titles are set in it.
+        double toggleTitleSize = 15;
         bool operator==(const Metrics &) const = default;
     };
 
@@ -128,18 +143,25 @@ public:
 
     double fontSizeFor(TextBlockType type) const;
     QFont fontFor(TextBlockType type) const;
+    // A toggle's title: the large body style, semibold.
+    QFont toggleTitleFont() const;
     static constexpr double kRowGap = 4;
+    // The slot of a toggle's triangle, which is also how far its children are indented.
+    static constexpr double kToggleSlot = 22;
+    // The triangle in its slot: its size and the space above and after it.
+    static constexpr double kToggleTriangle = 18;
+    static constexpr double kToggleTriangleInset = 4;
 
 private:
     void measure(int index);
     double estimate(const BlockPtr &block) const;
     double layoutBlocks(const BlockList &blocks, double x, double y, double width, bool topLevel,
-                        BlockRowGeometry &row);
+                        BlockRowGeometry &row, bool inColumn = false);
     double layoutBlock(const BlockPtr &block, double x, double y, double width, bool topLevel,
                        BlockRowGeometry &row);
-    std::shared_ptr<QTextLayout> makeText(const QString &text, const TextMarks &marks, TextBlockType type,
-                                          bool checked, double width, double &height,
-                                          double &lineHeight) const;
+    std::shared_ptr<QTextLayout> makeText(const QString &text, const TextMarks &marks, const QFont &font,
+                                          double lineHeight, bool struckOut, double width,
+                                          double &height) const;
     void updateTops() const;
 
     Metrics m_metrics;

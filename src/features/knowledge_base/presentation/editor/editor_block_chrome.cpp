@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 
+#include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
@@ -9,6 +10,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -17,6 +19,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -36,16 +39,49 @@ constexpr AppIcon kDeleteIcon = AppIcon::outlined(0xE872);
 const QColor kChromeGrey(0x9E, 0x9E, 0x9E);
 constexpr std::chrono::milliseconds kChromeFade{150};
 constexpr std::chrono::milliseconds kDropLineFade{120};
+constexpr std::chrono::milliseconds kDividerLineSwitch{120};
 constexpr double kDraggedOpacity = 0.35;
+
+// The path of block `id` inside top-level block `row`, looked for in that block alone: hovering
+// asks on every move, and a long page holds thousands of other blocks.
+std::optional<BlockPath> pathInRow(const EditorDocument &document, int row, const QString &id) {
+    if (row < 0 || row >= document.blocks().size()) return std::nullopt;
+    QList<BlockStep> steps;
+    const std::function<bool(const BlockPtr &)> search = [&](const BlockPtr &block) {
+        const QList<BlockList> lists = childListsOf(block);
+        for (int list = 0; list < lists.size(); ++list) {
+            for (int index = 0; index < lists[list].size(); ++index) {
+                steps.append({list, index});
+                if (lists[list][index]->id() == id || search(lists[list][index])) return true;
+                steps.removeLast();
+            }
+        }
+        return false;
+    };
+    if (!search(document.blocks().at(row))) return std::nullopt;
+    return BlockPath(row, steps);
+}
+
+QString dividerKey(const QString &containerId, int divider) {
+    return containerId + u'#' + QString::number(divider);
+}
+
+std::pair<QString, int> dividerOfKey(const QString &key) {
+    const auto hash = key.lastIndexOf(u'#');
+    return {key.left(hash), key.mid(hash + 1).toInt()};
+}
 
 } // namespace
 
 EditorBlockChrome::EditorBlockChrome(KnowledgeBlockEditorView &editor)
-    : m_editor(editor), m_chromeFade(kChromeFade, 0.0), m_dropFade(kDropLineFade, 0.0) {
+    : m_editor(editor), m_dividerLines(kDividerLineSwitch), m_chromeFade(kChromeFade, 0.0),
+      m_dropFade(kDropLineFade, 0.0) {
+    QObject::connect(&m_dividerLines, &EditorSwitchAnimations::frame, &m_editor, [this](const QString &key) {
+        const auto [containerId, divider] = dividerOfKey(key);
+        if (const auto rect = dividerRect(containerId, divider)) m_editor.markDirty(*rect);
+    });
     QObject::connect(&m_chromeFade, &KeyedTweens::frame, &m_editor, [this](const QString &id) {
-        const auto &blocks = m_editor.m_state->document()->blocks();
-        for (int i = 0; i < blocks.size(); ++i)
-            if (blocks.at(i)->id() == id) m_editor.markDirty(gutterRect(i));
+        if (const auto path = pathOf(id)) m_editor.markDirty(gutterRect(*path));
     });
     QObject::connect(&m_dropFade, &KeyedTweens::frame, &m_editor, [this](const QString &key) {
         if (const auto it = m_fadingLines.constFind(key); it != m_fadingLines.cend())
@@ -75,6 +111,67 @@ bool EditorBlockChrome::isChromeShown(int index) const {
            (m_dragging && m_editor.m_state->draggingPath() == BlockPath(index));
 }
 
+bool EditorBlockChrome::isChromeShown(const BlockPath &path) const {
+    if (path.isTopLevel()) return isChromeShown(path.rootIndex());
+    if (!isWide() || m_editor.m_state->isUnreadable()) return false;
+    const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
+    if (!block || block->kind() == BlockKind::columnContainer || !nestedRect(path)) return false;
+    // A nested row shows its chrome whenever it is hovered, whatever is selected.
+    return m_hoverNested == block->id() || (m_dragging && m_editor.m_state->draggingPath() == path);
+}
+
+std::optional<BlockPath> EditorBlockChrome::pathOf(const QString &id) const {
+    if (id.isEmpty()) return std::nullopt;
+    return BlockTree::pathOf(*m_editor.m_state->document(), id);
+}
+
+std::optional<QRectF> EditorBlockChrome::nestedRect(const BlockPath &path) const {
+    auto &layout = m_editor.m_layout;
+    if (path.isTopLevel() || path.rootIndex() >= layout.rowCount()) return std::nullopt;
+    const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
+    if (!block) return std::nullopt;
+    const QPointF origin(m_editor.contentRect().left(), rowRect(path.rootIndex()).top());
+    for (const auto &box : layout.row(path.rootIndex()).nested)
+        if (box.block->id() == block->id()) return box.rect.translated(origin);
+    return std::nullopt;
+}
+
+std::optional<BlockPath> EditorBlockChrome::nestedAt(QPointF viewPoint) const {
+    const int row = m_editor.rowAtView(viewPoint);
+    if (row < 0) return std::nullopt;
+    const QPointF local = viewPoint - QPointF(m_editor.contentRect().left(), rowRect(row).top());
+    const double reach = m_editor.px(kGutter);
+    QString found;
+    for (const auto &box : m_editor.m_layout.row(row).nested) {
+        // Columns have no chrome of their own; the blocks in them do.
+        if (box.block->kind() == BlockKind::columnContainer) continue;
+        if (local.y() >= box.rect.top() && local.y() < box.rect.bottom() &&
+            local.x() >= box.rect.left() - reach && local.x() <= box.rect.right())
+            found = box.block->id();
+    }
+    if (found.isEmpty()) return std::nullopt;
+    return pathInRow(*m_editor.m_state->document(), row, found);
+}
+
+std::optional<BlockPath> EditorBlockChrome::hoveredNestedPath() const {
+    if (m_hoverNested.isEmpty()) return std::nullopt;
+    // Where it was when hovered, unless an edit has moved it since.
+    if (m_hoverNestedAt) {
+        const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), *m_hoverNestedAt);
+        if (block && block->id() == m_hoverNested) return m_hoverNestedAt;
+    }
+    return pathOf(m_hoverNested);
+}
+
+QList<BlockPath> EditorBlockChrome::chromeCandidates() const {
+    QList<BlockPath> paths;
+    if (const auto nested = hoveredNestedPath()) paths.append(*nested);
+    if (m_hoverRow >= 0) paths.append(BlockPath(m_hoverRow));
+    if (const auto &selected = m_editor.m_state->selectedIndices(); !selected.empty())
+        paths.append(BlockPath(*selected.begin()));
+    return paths;
+}
+
 QRectF EditorBlockChrome::rowRect(int index) const {
     auto &layout = m_editor.m_layout;
     const double top = m_editor.rowsTop() + layout.rowTop(index) - m_editor.m_scroll;
@@ -99,45 +196,90 @@ double EditorBlockChrome::handleHeight(const EditorBlock &block) const {
     return 20;
 }
 
-double EditorBlockChrome::chromeTop(int index) const {
-    const auto &block = *m_editor.m_state->document()->blocks().at(index);
+double EditorBlockChrome::chromeTop(const BlockPath &path) const {
+    const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
     // Beside the block's first line; a database's chrome sits lower, beside its title.
-    const double inset = block.kind() == BlockKind::database ? 12 : 3;
-    return rowRect(index).top() + m_editor.px(BlockDocumentLayout::kRowGap - 3 + inset);
+    const double lower = block && block->kind() == BlockKind::database ? 9 : 0;
+    const double top =
+        path.isTopLevel() ? rowRect(path.rootIndex()).top() : nestedRect(path).value_or(QRectF()).top();
+    return top + m_editor.px(BlockDocumentLayout::kRowGap + lower);
+}
+
+double EditorBlockChrome::chromeLeft(const BlockPath &path) const {
+    // A nested row's chrome stands before it as a top-level row's stands in the page's gutter.
+    const double left =
+        path.isTopLevel() ? m_editor.contentRect().left() : nestedRect(path).value_or(QRectF()).left();
+    return left - m_editor.px(kGutter);
 }
 
 QRectF EditorBlockChrome::addButtonRect(int index) const {
-    return isChromeShown(index) ? addRectOf(index) : QRectF();
+    return addButtonRect(BlockPath(index));
 }
 
 QRectF EditorBlockChrome::handleRect(int index) const {
-    return isChromeShown(index) ? handleRectOf(index) : QRectF();
+    return handleRect(BlockPath(index));
 }
 
-QRectF EditorBlockChrome::gutterRect(int index) const {
-    if (index < 0 || index >= m_editor.m_layout.rowCount()) return {};
-    const QRectF rect = rowRect(index);
-    return QRectF(m_editor.contentRect().left() - m_editor.px(kGutter), rect.top(), m_editor.px(kGutter),
-                  rect.height());
+QRectF EditorBlockChrome::addButtonRect(const BlockPath &path) const {
+    return isChromeShown(path) ? addRectOf(path) : QRectF();
 }
 
-QRectF EditorBlockChrome::addRectOf(int index) const {
-    const auto &block = *m_editor.m_state->document()->blocks().at(index);
-    const double left = m_editor.contentRect().left() - m_editor.px(kGutter);
-    return QRectF(left, chromeTop(index), m_editor.px(kAddWidth), m_editor.px(handleHeight(block)));
+QRectF EditorBlockChrome::handleRect(const BlockPath &path) const {
+    return isChromeShown(path) ? handleRectOf(path) : QRectF();
 }
 
-QRectF EditorBlockChrome::handleRectOf(int index) const {
-    const auto &block = *m_editor.m_state->document()->blocks().at(index);
-    const double left = m_editor.contentRect().left() - m_editor.px(kGutter - kAddWidth - 1);
-    return QRectF(left, chromeTop(index), m_editor.px(kHandleWidth), m_editor.px(handleHeight(block)));
+QRectF EditorBlockChrome::gutterRect(const BlockPath &path) const {
+    QRectF rect;
+    if (path.isTopLevel()) {
+        if (path.rootIndex() < 0 || path.rootIndex() >= m_editor.m_layout.rowCount()) return {};
+        rect = rowRect(path.rootIndex());
+    } else if (const auto nested = nestedRect(path)) {
+        rect = *nested;
+    } else {
+        return {};
+    }
+    return QRectF(chromeLeft(path), rect.top(), m_editor.px(kGutter), rect.height());
 }
 
-void EditorBlockChrome::setHoverRow(int row) {
-    if (row == m_hoverRow) return;
+QRectF EditorBlockChrome::addRectOf(const BlockPath &path) const {
+    const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
+    if (!block) return {};
+    return QRectF(chromeLeft(path), chromeTop(path), m_editor.px(kAddWidth),
+                  m_editor.px(handleHeight(*block)));
+}
+
+QRectF EditorBlockChrome::handleRectOf(const BlockPath &path) const {
+    const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
+    if (!block) return {};
+    return QRectF(chromeLeft(path) + m_editor.px(kAddWidth + 1), chromeTop(path), m_editor.px(kHandleWidth),
+                  m_editor.px(handleHeight(*block)));
+}
+
+void EditorBlockChrome::setHover(int row, const QString &nestedId, std::optional<BlockPath> nestedAt) {
+    if (row == m_hoverRow && nestedId == m_hoverNested) {
+        m_hoverNestedAt = std::move(nestedAt);
+        return;
+    }
+    const auto nestedBefore = hoveredNestedPath();
     const int before = std::exchange(m_hoverRow, row);
+    m_hoverNested = nestedId;
+    m_hoverNestedAt = std::move(nestedAt);
     for (int index : {before, row})
-        m_editor.markDirty(gutterRect(index));
+        m_editor.markDirty(gutterRect(BlockPath(index)));
+    for (const auto &path : {nestedBefore, m_hoverNestedAt})
+        if (path) m_editor.markDirty(gutterRect(*path));
+}
+
+void EditorBlockChrome::hoverAt(QPointF viewPoint) {
+    const int row = m_editor.rowAtView(viewPoint);
+    const QRectF content = m_editor.contentRect();
+    const bool nearColumn =
+        viewPoint.x() >= content.left() - m_editor.px(kGutter) && viewPoint.x() <= content.right();
+    // Over a block inside a column or a toggle, that block's chrome shows, not its container's.
+    const auto nested = nestedAt(viewPoint);
+    const BlockPtr block = nested ? BlockTree::blockAt(*m_editor.m_state->document(), *nested) : nullptr;
+    if (block) return setHover(-1, block->id(), nested);
+    setHover(nearColumn ? row : -1, {});
 }
 
 std::optional<std::pair<QString, int>> EditorBlockChrome::dividerAt(QPointF viewPoint) {
@@ -158,8 +300,8 @@ std::optional<std::pair<QString, int>> EditorBlockChrome::dividerAt(QPointF view
 }
 
 bool EditorBlockChrome::blocksBand(QPointF viewPoint) {
-    for (int index : {m_hoverRow}) {
-        if (addButtonRect(index).contains(viewPoint) || handleRect(index).contains(viewPoint)) return true;
+    for (const BlockPath &path : chromeCandidates()) {
+        if (addButtonRect(path).contains(viewPoint) || handleRect(path).contains(viewPoint)) return true;
     }
     if (dividerAt(viewPoint)) return true;
     const int row = m_editor.rowAtView(viewPoint);
@@ -173,19 +315,21 @@ bool EditorBlockChrome::blocksBand(QPointF viewPoint) {
 bool EditorBlockChrome::press(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !isWide()) return false;
     const QPointF point = event->position();
-    // The hovered row, or the selected one whose chrome shows on its own.
-    QList<int> candidates{m_hoverRow};
-    if (const auto &selected = m_editor.m_state->selectedIndices(); !selected.empty())
-        candidates.append(*selected.begin());
-    for (int index : candidates) {
-        if (addButtonRect(index).contains(point)) {
-            m_editor.m_state->insertEmptyBlockBelow(index);
+    // The hovered rows, or the selected one whose chrome shows on its own.
+    for (const BlockPath &path : chromeCandidates()) {
+        if (addButtonRect(path).contains(point)) {
+            // A nested row's new line stays in its own column or toggle.
+            if (path.isTopLevel()) {
+                m_editor.m_state->insertEmptyBlockBelow(path.rootIndex());
+            } else {
+                m_editor.m_state->insertSiblingBelow(path);
+            }
             return true;
         }
-        if (handleRect(index).contains(point)) {
-            m_pressedHandle = index;
+        if (handleRect(path).contains(point)) {
+            m_pressedHandle = path;
             m_pressPoint = point;
-            m_grabOffset = point - handleRect(index).topLeft();
+            m_grabOffset = point - handleRect(path).topLeft();
             return true;
         }
     }
@@ -199,6 +343,7 @@ bool EditorBlockChrome::press(QMouseEvent *event) {
         for (const auto &box : m_editor.m_layout.row(row).columns)
             if (box.block->id() == divider->first) width = box.rect.width();
         m_divider = DividerDrag{divider->first, block, block, divider->second, width, point.x()};
+        syncDividerLine();
         return true;
     }
     return false;
@@ -210,11 +355,16 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
         updateDividerDrag(point);
         return true;
     }
-    if (m_pressedHandle >= 0 && !m_dragging) {
+    if (m_pressedHandle && !m_dragging) {
         if (QLineF(point, m_pressPoint).length() < m_editor.px(kDragThreshold)) return true;
-        m_editor.m_state->startDrag(BlockPath(m_pressedHandle));
+        m_editor.m_state->startDrag(*m_pressedHandle);
         m_dragging = m_editor.m_state->draggingPath().has_value();
-        if (!m_dragging) m_pressedHandle = -1;
+        if (!m_dragging) m_pressedHandle.reset();
+        if (m_dragging) {
+            const double room = feedbackShadowRoom();
+            m_feedback = DragFeedbackOverlay::show(&m_editor, feedbackCard(),
+                                                   (m_grabOffset + QPointF(room, room)).toPoint());
+        }
     }
     if (m_dragging) {
         updateDrag(point);
@@ -223,23 +373,21 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
     }
     if (event->buttons() != Qt::NoButton) return false;
     // Hover: the chrome of the row under the pointer, the column-resize cursor over a divider.
-    const int row = m_editor.rowAtView(point);
-    const QRectF content = m_editor.contentRect();
-    const bool nearColumn =
-        point.x() >= content.left() - m_editor.px(kGutter) && point.x() <= content.right();
-    setHoverRow(nearColumn ? row : -1);
+    hoverAt(point);
     const auto divider = dividerAt(point);
     if (divider != m_hoverDivider) {
         m_hoverDivider = divider;
-        m_editor.markAllDirty();
+        syncDividerLine();
     }
     if (divider) {
         m_editor.setCursor(Qt::SplitHCursor);
         return true;
     }
-    if (addButtonRect(m_hoverRow).contains(point) || handleRect(m_hoverRow).contains(point)) {
-        m_editor.setCursor(Qt::ArrowCursor);
-        return true;
+    for (const BlockPath &path : chromeCandidates()) {
+        if (addButtonRect(path).contains(point) || handleRect(path).contains(point)) {
+            m_editor.setCursor(Qt::ArrowCursor);
+            return true;
+        }
     }
     return false;
 }
@@ -256,9 +404,9 @@ bool EditorBlockChrome::release(QMouseEvent *event) {
         finishDrag(true);
         return true;
     }
-    if (m_pressedHandle >= 0) {
-        const int index = std::exchange(m_pressedHandle, -1);
-        openBlockMenu(index);
+    if (m_pressedHandle) {
+        const BlockPath path = *std::exchange(m_pressedHandle, std::nullopt);
+        openBlockMenu(path);
         return true;
     }
     return false;
@@ -270,7 +418,7 @@ bool EditorBlockChrome::keyPress(QKeyEvent *event) {
         finishDividerDrag(false);
         return true;
     }
-    if (m_dragging || m_pressedHandle >= 0) {
+    if (m_dragging || m_pressedHandle) {
         finishDrag(false);
         return true;
     }
@@ -279,26 +427,53 @@ bool EditorBlockChrome::keyPress(QKeyEvent *event) {
 
 void EditorBlockChrome::leave() {
     if (m_dragging || m_divider) return;
-    setHoverRow(-1);
+    setHover(-1, {});
     if (m_hoverDivider) {
         m_hoverDivider.reset();
-        m_editor.markAllDirty();
+        syncDividerLine();
     }
 }
 
 void EditorBlockChrome::openBlockMenu(int index) {
-    const QRectF grip = handleRect(index);
-    if (grip.isEmpty() || index >= m_editor.m_state->document()->blocks().size()) return;
-    const QString id = m_editor.m_state->document()->blocks().at(index)->id();
+    openBlockMenu(BlockPath(index));
+}
+
+void EditorBlockChrome::openBlockMenu(const BlockPath &path) {
+    showBlockMenu(path, handleRect(path));
+}
+
+bool EditorBlockChrome::openSelectionMenu() {
+    const auto &selected = m_editor.m_state->selectedIndices();
+    if (selected.empty() || !isWide()) return false;
+    // The row whose handle stands while blocks are selected.
+    const BlockPath path(*selected.begin());
+    if (path.rootIndex() >= m_editor.m_layout.rowCount()) return false;
+    // Where the handle stands, or would for a column container, which has none of its own.
+    QRectF grip = handleRectOf(path);
+    if (grip.top() < 0) {
+        m_editor.scrollTo(m_editor.m_scroll + grip.top() - m_editor.px(24));
+    } else if (grip.bottom() > m_editor.height()) {
+        m_editor.scrollTo(m_editor.m_scroll + grip.bottom() - m_editor.height() + m_editor.px(48));
+    }
+    grip = handleRectOf(path);
+    showBlockMenu(path, grip);
+    return true;
+}
+
+void EditorBlockChrome::showBlockMenu(const BlockPath &path, QRectF grip) {
+    const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
+    if (grip.isEmpty() || !block) return;
+    const QString id = block->id();
+    const bool topLevel = path.isTopLevel();
     QPointer<KnowledgeBlockEditorView> editor(&m_editor);
     AnchoredMenu::show(
         &m_editor, m_editor.mapToGlobal(grip.bottomLeft().toPoint()),
         {{.label = m_editor.m_l10n->knowledgeDeleteBlock(), .leading = kDeleteIcon, .destructive = true}},
-        [editor, id](std::optional<int> chosen) {
+        [editor, id, topLevel](std::optional<int> chosen) {
             if (!editor || chosen != 0) return;
             auto &state = *editor->m_state;
-            // With blocks selected the menu acts on all of them.
-            if (state.selectedIndices().empty()) {
+            // With blocks selected a top-level row's menu acts on all of them.
+            if (!topLevel || state.selectedIndices().empty()) {
                 state.deleteBlockById(id);
             } else {
                 state.deleteSelectedBlocks();
@@ -309,6 +484,7 @@ void EditorBlockChrome::openBlockMenu(int index) {
 void EditorBlockChrome::updateDrag(QPointF viewPoint) {
     auto &state = *m_editor.m_state;
     m_pointer = viewPoint;
+    if (m_feedback) m_feedback->moveTo(m_editor.mapToGlobal(viewPoint).toPoint());
     m_edge.reset();
     const auto dragging = state.draggingPath();
     const int row = m_editor.rowAtView(viewPoint);
@@ -327,31 +503,48 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
                             blocks.at(dragging->rootIndex())->kind() != BlockKind::toggle;
     if (edgesShown && viewPoint.x() >= content.left() &&
         viewPoint.x() < content.left() + m_editor.px(kEdgeStrip)) {
-        m_edge = EdgeTarget{row, true};
+        m_edge = EdgeTarget{BlockPath(row), true};
     } else if (edgesShown && viewPoint.x() > content.right() - m_editor.px(kEdgeStrip) &&
                viewPoint.x() <= content.right()) {
-        m_edge = EdgeTarget{row, false};
+        m_edge = EdgeTarget{BlockPath(row), false};
     }
     if (m_edge) {
         state.clearDropHover();
         return;
     }
     // Inside a toggle or a column: the nested block under the pointer takes the gap.
-    const auto &geometry = m_editor.m_layout.row(row);
-    const QPointF local(viewPoint.x() - content.left(), viewPoint.y() - rect.top());
-    const auto nestedAt = [&](const QString &id, const QRectF &box) -> bool {
-        if (local.y() < box.top() || local.y() > box.bottom() || local.x() < box.left() - m_editor.px(24) ||
-            local.x() > box.right())
+    if (const auto nested = nestedAt(viewPoint)) {
+        const QRectF box = nestedRect(*nested).value_or(QRectF());
+        // Another block of the same toggle puts the two side by side from its edge strips.
+        const auto isToggle = [&](const BlockPath &path) {
+            const BlockPtr block = BlockTree::blockAt(*state.document(), path);
+            return !block || block->kind() == BlockKind::toggle;
+        };
+        const bool inToggle = [&] {
+            for (const auto &entry : m_editor.m_layout.row(row).nested)
+                if (entry.block == BlockTree::blockAt(*state.document(), *nested)) return !entry.inColumn;
             return false;
-        const auto path = BlockTree::pathOf(*state.document(), id);
-        if (!path || path->isTopLevel()) return false;
-        state.updateHoverFromContainerChild(*path, local.y() >= box.center().y());
-        return true;
-    };
-    for (const auto &box : geometry.texts)
-        if (!box.isToggleTitle && nestedAt(box.blockId, box.rect)) return;
-    for (const auto &box : geometry.views)
-        if (nestedAt(box.block->id(), box.rect)) return;
+        }();
+        const bool nestedEdges = inToggle && dragging->sharesParentList(*nested) && *dragging != *nested &&
+                                 !isToggle(*dragging) && !isToggle(*nested);
+        const double strip = m_editor.px(kEdgeStrip);
+        if (nestedEdges && viewPoint.x() >= box.left() && viewPoint.x() < box.left() + strip) {
+            m_edge = EdgeTarget{*nested, true};
+        } else if (nestedEdges && viewPoint.x() > box.right() - strip && viewPoint.x() <= box.right()) {
+            m_edge = EdgeTarget{*nested, false};
+        }
+        if (m_edge) {
+            state.clearDropHover();
+            return;
+        }
+        state.updateHoverFromContainerChild(*nested, viewPoint.y() >= box.center().y());
+        return;
+    }
+    // The body of an open toggle without children takes the block as its first child.
+    if (const auto body = emptyToggleBody(row); body && body->contains(viewPoint)) {
+        state.updateHoverFromContainerChild(BlockPath(row, {BlockStep{0, 0}}), false);
+        return;
+    }
     state.updateHoverFromBlock(row, lowerHalf);
 }
 
@@ -367,18 +560,25 @@ void EditorBlockChrome::finishDrag(bool drop) {
     const auto edge = m_edge;
     const int row = m_editor.rowAtView(m_pointer);
     m_dragging = false;
-    m_pressedHandle = -1;
+    m_pressedHandle.reset();
+    if (m_feedback) m_feedback->finish();
     m_edge.reset();
     m_editor.markAllDirty();
+    if (!drop || !dragging) {
+        state.endDrag();
+    } else if (edge) {
+        state.createColumnAt(*dragging, edge->path, edge->left);
+    } else if (hover) {
+        state.moveBlock(*dragging, *hover);
+    } else if (row >= 0) {
+        // Released over a row without a gap of its own: that row's place, which the rules refuse
+        // when it is the dragged block's own.
+        state.moveBlock(*dragging, BlockPath(row));
+    } else {
+        state.endDrag();
+    }
     // The chrome follows the pointer again, wherever the drop left it.
-    m_hoverRow = row;
-    if (!drop || !dragging) return state.endDrag();
-    if (edge) return state.createColumnAt(*dragging, BlockPath(edge->row), edge->left);
-    if (hover) return state.moveBlock(*dragging, *hover);
-    // Released over a row without a gap of its own: that row's place, which the rules refuse
-    // when it is the dragged block's own.
-    if (row >= 0) return state.moveBlock(*dragging, BlockPath(row));
-    state.endDrag();
+    hoverAt(m_pointer);
 }
 
 void EditorBlockChrome::updateDividerDrag(QPointF viewPoint) {
@@ -407,6 +607,7 @@ void EditorBlockChrome::updateDividerDrag(QPointF viewPoint) {
 
 void EditorBlockChrome::finishDividerDrag(bool keep) {
     const DividerDrag drag = *std::exchange(m_divider, std::nullopt);
+    syncDividerLine();
     m_editor.m_layout.setDocument(m_editor.m_state->document());
     if (keep && drag.preview != drag.original) m_editor.m_state->replaceBlock(drag.preview, false);
     m_editor.syncScrollBar();
@@ -428,6 +629,43 @@ std::optional<QRectF> EditorBlockChrome::dividerRect(const QString &containerId,
     return std::nullopt;
 }
 
+std::optional<QRectF> EditorBlockChrome::emptyToggleBody(int row) const {
+    if (row < 0 || row >= m_editor.m_layout.rowCount()) return std::nullopt;
+    for (const auto &decoration : m_editor.m_layout.row(row).decorations) {
+        if (decoration.kind != BlockDecoration::Kind::emptyToggle) continue;
+        return decoration.rect.translated(m_editor.contentRect().left(), rowRect(row).top());
+    }
+    return std::nullopt;
+}
+
+QRectF EditorBlockChrome::edgeRect(const EdgeTarget &edge) const {
+    QRectF area;
+    if (edge.path.isTopLevel()) {
+        const QRectF row = rowRect(edge.path.rootIndex());
+        const QRectF content = m_editor.contentRect();
+        area = QRectF(content.left(), row.top(), content.width(), row.height());
+    } else if (const auto nested = nestedRect(edge.path)) {
+        area = *nested;
+    }
+    const double w = m_editor.px(kEdgeStrip);
+    return QRectF(edge.left ? area.left() : area.right() - w, area.top(), w, area.height());
+}
+
+void EditorBlockChrome::syncDividerLine() {
+    const auto shown =
+        m_divider ? std::optional(std::pair{m_divider->containerId, m_divider->divider}) : m_hoverDivider;
+    if (shown == m_shownDivider) return;
+    if (m_shownDivider)
+        m_dividerLines.switchTo(dividerKey(m_shownDivider->first, m_shownDivider->second), false);
+    m_shownDivider = shown;
+    if (shown) m_dividerLines.switchTo(dividerKey(shown->first, shown->second), true);
+}
+
+double EditorBlockChrome::dividerEmphasis(const QString &containerId, int divider) const {
+    return m_dividerLines.value(dividerKey(containerId, divider),
+                                m_shownDivider == std::pair{containerId, divider});
+}
+
 std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
     const auto *hover = &gap;
     auto &layout = m_editor.m_layout;
@@ -442,30 +680,32 @@ std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
     // A nested gap: the top of the block now there, or the bottom of the last one of its list.
     const auto &document = *m_editor.m_state->document();
     const bool atEnd = !BlockTree::blockAt(document, *hover);
-    if (atEnd && hover->leafIndex() == 0) return std::nullopt;
+    if (atEnd && hover->leafIndex() == 0) {
+        // The first child of an empty toggle: over the top of its body.
+        const auto body = emptyToggleBody(hover->rootIndex());
+        if (!body || hover->descents().size() != 1) return std::nullopt;
+        return QRectF(body->left(), body->top() - thickness / 2, body->width(), thickness);
+    }
     const BlockPath anchor = atEnd ? hover->withLeafIndex(hover->leafIndex() - 1) : *hover;
-    const BlockPtr block = BlockTree::blockAt(document, anchor);
-    if (!block || hover->rootIndex() >= layout.rowCount()) return std::nullopt;
-    const auto &geometry = const_cast<BlockDocumentLayout &>(layout).row(hover->rootIndex());
-    const double rowTop = m_editor.rowsTop() + layout.rowTop(hover->rootIndex()) - m_editor.m_scroll;
-    std::optional<QRectF> box;
-    for (const auto &text : geometry.texts)
-        if (text.blockId == block->id()) box = text.rect;
-    for (const auto &view : geometry.views)
-        if (view.block->id() == block->id()) box = view.rect;
+    // Across the block's own list: its column, or the toggle's body.
+    const auto box = nestedRect(anchor);
     if (!box) return std::nullopt;
-    const double y = rowTop + (atEnd ? box->bottom() : box->top());
-    return QRectF(content.left() + box->left(), y - thickness / 2, content.width() - box->left(), thickness);
+    const double y = atEnd ? box->bottom() : box->top();
+    return QRectF(box->left(), y - thickness / 2, box->width(), thickness);
 }
 
 double EditorBlockChrome::chromeOpacity(int index) {
-    const auto &blocks = m_editor.m_state->document()->blocks();
-    if (index < 0 || index >= blocks.size()) return 0;
-    const bool shown = isChromeShown(index);
-    if (shown) m_fadingChrome.insert(blocks.at(index)->id());
-    const double fade = m_chromeFade.value(blocks.at(index)->id(), shown ? 1.0 : 0.0);
+    return index < 0 ? 0 : chromeOpacity(BlockPath(index));
+}
+
+double EditorBlockChrome::chromeOpacity(const BlockPath &path) {
+    const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
+    if (!block) return 0;
+    const bool shown = isChromeShown(path);
+    if (shown) m_fadingChrome.insert(block->id());
+    const double fade = m_chromeFade.value(block->id(), shown ? 1.0 : 0.0);
     // The dragged block's handle stays, dimmed, while it is away.
-    const bool dragged = m_dragging && m_editor.m_state->draggingPath() == BlockPath(index);
+    const bool dragged = m_dragging && m_editor.m_state->draggingPath() == path;
     return fade * (dragged ? kDraggedOpacity : 1.0);
 }
 
@@ -484,37 +724,43 @@ void EditorBlockChrome::paint(QPainter &painter) {
     const auto &colors = m_editor.colors();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // The divider under the pointer or being dragged: a 3 px line over the gap.
-    const auto divider =
-        m_divider ? std::optional(std::pair{m_divider->containerId, m_divider->divider}) : m_hoverDivider;
-    if (divider) {
-        if (const auto handle = dividerRect(divider->first, divider->second)) {
-            const double w = m_editor.px(3);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(faded(colors.accentBlue, FadeLevel::half));
-            painter.drawRoundedRect(QRectF(handle->center().x() - w / 2, handle->top(), w, handle->height()),
-                                    m_editor.px(2), m_editor.px(2));
-        }
+    // The divider under the pointer or being dragged has a 3 px line over the gap; at rest the line
+    // is 1 px and transparent, and it grows and shrinks between the two.
+    QStringList lines = m_dividerLines.runningKeys();
+    if (m_shownDivider) lines.append(dividerKey(m_shownDivider->first, m_shownDivider->second));
+    lines.removeDuplicates();
+    for (const QString &key : std::as_const(lines)) {
+        const auto [containerId, index] = dividerOfKey(key);
+        const double t = dividerEmphasis(containerId, index);
+        const auto handle = dividerRect(containerId, index);
+        if (t <= 0 || !handle) continue;
+        const double w = m_editor.px(1 + 2 * t);
+        QColor line = faded(colors.accentBlue, FadeLevel::half);
+        line.setAlphaF(line.alphaF() * t);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(line);
+        painter.drawRoundedRect(QRectF(handle->center().x() - w / 2, handle->top(), w, handle->height()),
+                                m_editor.px(2), m_editor.px(2));
     }
-    // Every row whose chrome shows or is still fading out.
-    const auto &blocks = m_editor.m_state->document()->blocks();
-    QSet<int> rows{m_hoverRow};
-    if (const auto &selected = m_editor.m_state->selectedIndices(); !selected.empty())
-        rows.insert(*selected.begin());
-    if (const auto dragged = m_editor.m_state->draggingPath(); m_dragging && dragged)
-        rows.insert(dragged->rootIndex());
-    if (!m_fadingChrome.isEmpty())
-        for (int i = 0; i < blocks.size(); ++i)
-            if (m_fadingChrome.contains(blocks.at(i)->id())) rows.insert(i);
+    // Every row whose chrome shows or is still fading out, nested ones included.
+    const auto &document = *m_editor.m_state->document();
+    QList<BlockPath> paths = chromeCandidates();
+    if (const auto dragged = m_editor.m_state->draggingPath(); m_dragging && dragged) paths.append(*dragged);
+    for (const QString &id : std::as_const(m_fadingChrome))
+        if (const auto path = pathOf(id)) paths.append(*path);
+    QSet<QString> painted;
     QSet<QString> fading;
-    for (int index : rows) {
-        if (index < 0 || index >= blocks.size() || index >= m_editor.m_layout.rowCount()) continue;
-        const double opacity = chromeOpacity(index);
-        if (opacity > 0 && !isChromeShown(index)) fading.insert(blocks.at(index)->id());
+    for (const BlockPath &path : std::as_const(paths)) {
+        const BlockPtr block = BlockTree::blockAt(document, path);
+        if (!block || path.rootIndex() >= m_editor.m_layout.rowCount() || painted.contains(block->id()))
+            continue;
+        painted.insert(block->id());
+        const double opacity = chromeOpacity(path);
+        if (opacity > 0 && !isChromeShown(path)) fading.insert(block->id());
         if (opacity <= 0) continue;
         painter.setOpacity(opacity);
-        IconFonts::paint(painter, addRectOf(index), kAddIcon, kChromeGrey, m_editor.px(20));
-        IconFonts::paint(painter, handleRectOf(index), kDragIcon, kChromeGrey, m_editor.px(22));
+        IconFonts::paint(painter, addRectOf(path), kAddIcon, kChromeGrey, m_editor.px(20));
+        IconFonts::paint(painter, handleRectOf(path), kDragIcon, kChromeGrey, m_editor.px(22));
     }
     painter.setOpacity(1.0);
     m_fadingChrome = std::move(fading);
@@ -525,7 +771,9 @@ void EditorBlockChrome::paint(QPainter &painter) {
     for (auto it = m_fadingLines.begin(); it != m_fadingLines.end();) {
         const double opacity = dropLineOpacity(*it);
         const auto line = dropLine(*it);
-        if (opacity <= 0 || !line) {
+        // The line being faded in stays listed from its first frame at 0, so its fade repaints it.
+        const bool active = m_dragging && m_editor.m_state->dropHoverPath() == *it;
+        if (!line || (opacity <= 0 && !active)) {
             it = m_fadingLines.erase(it);
             continue;
         }
@@ -537,31 +785,43 @@ void EditorBlockChrome::paint(QPainter &painter) {
     }
     painter.setOpacity(1.0);
     if (m_edge) {
-        const QRectF row = rowRect(m_edge->row);
-        const QRectF content = m_editor.contentRect();
-        const double w = m_editor.px(kEdgeStrip);
-        const QRectF strip(m_edge->left ? content.left() : content.right() - w, row.top(), w, row.height());
+        const QRectF strip = edgeRect(*m_edge);
         painter.fillRect(strip, faded(colors.accentBlue, FadeLevel::wash));
         const double line = m_editor.px(2);
         painter.fillRect(
             QRectF(m_edge->left ? strip.left() : strip.right() - line, strip.top(), line, strip.height()),
             colors.accentBlue);
     }
-    if (m_dragging) {
-        // The card follows the pointer at the offset the handle was grabbed at.
-        const QRectF card(m_pointer - m_grabOffset,
-                          QSizeF(m_editor.px(kFeedbackWidth), m_editor.px(kFeedbackHeight)));
-        painter.setPen(QPen(QColor(255, 255, 255, 30), std::max(1.0, m_editor.px(1))));
-        painter.setBrush(QColor(0x2A, 0x2A, 0x2A));
-        painter.drawRoundedRect(card, m_editor.px(12), m_editor.px(12));
-        const QRectF icon(card.left() + m_editor.px(10), card.top(), m_editor.px(18), card.height());
-        QColor text(Qt::white);
-        text.setAlphaF(0.7);
-        IconFonts::paint(painter, icon, kDragIcon, text, m_editor.px(16));
-        painter.setPen(text);
-        painter.setFont(m_editor.fontFor(m_editor.theme().text.bodySmall));
-        painter.drawText(card.adjusted(m_editor.px(34), 0, -m_editor.px(10), 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, m_editor.m_l10n->knowledgeMovingBlock());
-    }
     painter.restore();
+}
+
+// The dark card that follows the pointer, with room around it for its drop shadow.
+QPixmap EditorBlockChrome::feedbackCard() const {
+    const QSizeF size(m_editor.px(kFeedbackWidth), m_editor.px(kFeedbackHeight));
+    const double room = feedbackShadowRoom();
+    QPixmap image = DragFeedbackOverlay::blankImage(&m_editor, size + QSizeF(2 * room, 2 * room));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double pen = std::max(1.0, m_editor.px(1));
+    const QRectF card = QRectF(QPointF(room, room), size).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    AppShadows::paint(painter, card, m_editor.px(12), AppShadows::lifted(1.0));
+    painter.setPen(QPen(QColor(255, 255, 255, 30), pen));
+    painter.setBrush(QColor(0x2A, 0x2A, 0x2A));
+    painter.drawRoundedRect(card, m_editor.px(12), m_editor.px(12));
+    const QRectF icon(card.left() + m_editor.px(10), card.top(), m_editor.px(18), card.height());
+    QColor text(Qt::white);
+    text.setAlphaF(0.7);
+    IconFonts::paint(painter, icon, kDragIcon, text, m_editor.px(16));
+    painter.setPen(text);
+    painter.setFont(m_editor.fontFor(m_editor.theme().text.bodySmall));
+    painter.drawText(card.adjusted(m_editor.px(34), 0, -m_editor.px(10), 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_editor.m_l10n->knowledgeMovingBlock());
+    return image;
+}
+
+double EditorBlockChrome::feedbackShadowRoom() {
+    double room = 0;
+    for (const auto &shadow : AppShadows::lifted(1.0))
+        room = std::max(room, AppShadows::extent(shadow));
+    return std::ceil(room);
 }

@@ -2,16 +2,20 @@
 
 #include "features/knowledge_base/domain/document/block_path.h"
 #include "features/knowledge_base/domain/document/editor_block.h"
+#include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
 #include "shared/animations/keyed_tweens.h"
 
 #include <QPointF>
 #include <QRectF>
 
 #include <QHash>
+#include <QPixmap>
+#include <QPointer>
 #include <QSet>
 
 #include <optional>
 
+class DragFeedbackOverlay;
 class KnowledgeBlockEditorView;
 class QKeyEvent;
 class QMouseEvent;
@@ -20,7 +24,8 @@ class QPainter;
 // What stands beside the blocks on wide windows and what moves them: the add button and drag
 // handle of the hovered row, the block menu, dragging blocks (the dark "Moving block..." card,
 // the drop line, the column edge strips) and dragging the dividers between columns. Painted by
-// the editor view over its rows, from the same layout; no widgets.
+// the editor view over its rows, from the same layout; only the card floats on the window's
+// overlay layer.
 class EditorBlockChrome {
 public:
     explicit EditorBlockChrome(KnowledgeBlockEditorView &editor);
@@ -40,12 +45,19 @@ public:
     bool isDraggingDivider() const { return m_divider.has_value(); }
     int hoveredRow() const { return m_hoverRow; }
 
-    // Where the add button and the handle of top-level row `index` are, in view coordinates;
-    // empty while they are not shown.
+    // Where the add button and the handle of top-level row `index`, or of the block at `path`
+    // inside a column or a toggle, are in view coordinates; empty while they are not shown.
     QRectF addButtonRect(int index) const;
     QRectF handleRect(int index) const;
-    // The block menu of a row's handle: "Delete block" deletes the selection when there is one.
+    QRectF addButtonRect(const BlockPath &path) const;
+    QRectF handleRect(const BlockPath &path) const;
+    // The block menu of a row's handle: "Delete block" deletes the selection when there is one
+    // (a nested row's menu deletes its own block).
     void openBlockMenu(int index);
+    void openBlockMenu(const BlockPath &path);
+    // The keyboard's way to the same menu: opens it at the handle of the selected row that shows
+    // one, scrolled into view. False when nothing is selected or the window has no chrome.
+    bool openSelectionMenu();
 
     // Chrome stands only on wide windows (800 logical pixels and more).
     bool isWide() const;
@@ -55,11 +67,15 @@ public:
     // How strongly the chrome of top-level row `index` and the drop line of `gap` are drawn now,
     // as they fade in and out; what painting uses.
     double chromeOpacity(int index);
+    double chromeOpacity(const BlockPath &path);
     double dropLineOpacity(const BlockPath &gap);
+    // How far a column divider's line has grown from the resting 1 px transparent line towards
+    // the hovered 3 px one: 0 to 1.
+    double dividerEmphasis(const QString &containerId, int divider) const;
 
 private:
     struct EdgeTarget {
-        int row = -1;
+        BlockPath path;
         bool left = true;
     };
     struct DividerDrag {
@@ -72,33 +88,58 @@ private:
     };
 
     bool isChromeShown(int index) const;
+    bool isChromeShown(const BlockPath &path) const;
     bool showsHandle(int index) const;
     QRectF rowRect(int index) const;
+    // A block inside a column or a toggle, the whole of its row, in view coordinates.
+    std::optional<QRectF> nestedRect(const BlockPath &path) const;
+    // The nested block whose row, or the chrome beside it, is under a point.
+    std::optional<BlockPath> nestedAt(QPointF viewPoint) const;
+    std::optional<BlockPath> pathOf(const QString &id) const;
+    std::optional<BlockPath> hoveredNestedPath() const;
+    // The rows whose chrome may take a press now: the hovered ones and the lowest selected one.
+    QList<BlockPath> chromeCandidates() const;
     double handleHeight(const EditorBlock &block) const;
-    double chromeTop(int index) const;
-    void setHoverRow(int row);
+    double chromeTop(const BlockPath &path) const;
+    double chromeLeft(const BlockPath &path) const;
+    void setHover(int row, const QString &nestedId, std::optional<BlockPath> nestedAt = std::nullopt);
+    void hoverAt(QPointF viewPoint);
+    QRectF edgeRect(const EdgeTarget &edge) const;
+    // Where an open toggle without children in top-level row `row` shows its empty body.
+    std::optional<QRectF> emptyToggleBody(int row) const;
     void updateDrag(QPointF viewPoint);
     void finishDrag(bool drop);
+    QPixmap feedbackCard() const;
+    static double feedbackShadowRoom();
     std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);
     void updateDividerDrag(QPointF viewPoint);
     void finishDividerDrag(bool keep);
     std::optional<QRectF> dropLine(const BlockPath &gap) const;
-    QRectF gutterRect(int index) const;
-    QRectF addRectOf(int index) const;
-    QRectF handleRectOf(int index) const;
+    QRectF gutterRect(const BlockPath &path) const;
+    QRectF addRectOf(const BlockPath &path) const;
+    QRectF handleRectOf(const BlockPath &path) const;
+    void showBlockMenu(const BlockPath &path, QRectF grip);
     std::optional<QRectF> dividerRect(const QString &containerId, int divider) const;
+    // The hovered or dragged divider changed: its line grows, the one before shrinks.
+    void syncDividerLine();
 
     KnowledgeBlockEditorView &m_editor;
     int m_hoverRow = -1;
+    // The hovered block inside a column or a toggle, by id: its own chrome shows instead.
+    QString m_hoverNested;
+    std::optional<BlockPath> m_hoverNestedAt;
     // A press on a handle: a drag once the pointer moves, the block menu when released first.
-    int m_pressedHandle = -1;
+    std::optional<BlockPath> m_pressedHandle;
     QPointF m_pressPoint;
     bool m_dragging = false;
     QPointF m_grabOffset;
     QPointF m_pointer;
+    QPointer<DragFeedbackOverlay> m_feedback;
     std::optional<EdgeTarget> m_edge;
     std::optional<DividerDrag> m_divider;
     std::optional<std::pair<QString, int>> m_hoverDivider;
+    std::optional<std::pair<QString, int>> m_shownDivider;
+    EditorSwitchAnimations m_dividerLines;
     // Keyed by block id; rows whose chrome may still be fading out are remembered until it has.
     KeyedTweens m_chromeFade;
     QSet<QString> m_fadingChrome;

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -17,7 +18,6 @@ constexpr double kNarrowGutter = 24;
 constexpr double kCompactWindow = 600;
 constexpr double kNarrowEditor = 800;
 // Live widgets are kept this far beyond the viewport, so a small scroll does not remake them.
-constexpr double kWidgetMargin = 200;
 
 } // namespace
 
@@ -222,6 +222,7 @@ void EditorBlockViews::syncWidgets() {
     std::set<QString> wanted;
     if (layout.rowCount() > 0 && !m_editor.m_state->isUnreadable()) {
         const double margin = m_editor.px(kWidgetMargin);
+        m_editor.measureNearScreen(margin);
         const double top = m_editor.m_scroll - m_editor.rowsTop() - margin;
         const double bottom = m_editor.m_scroll - m_editor.rowsTop() + m_editor.height() + margin;
         const double left = m_editor.contentRect().left();
@@ -275,6 +276,11 @@ void EditorBlockViews::syncWidgets() {
 std::optional<QRectF> EditorBlockViews::blockRect(const QString &blockId) {
     const auto hit = findBox(blockId);
     return hit ? std::optional(hit->rect) : std::nullopt;
+}
+
+bool EditorBlockViews::holds(const QWidget *widget) const {
+    return std::any_of(m_widgets.begin(), m_widgets.end(),
+                       [widget](const auto &entry) { return entry.second.widget.data() == widget; });
 }
 
 BlockRowWidget *EditorBlockViews::widgetFor(const QString &blockId) const {

@@ -18,6 +18,9 @@ class QMouseEvent;
 // what the views ask (`BlockRowHost`). Owned by the editor view, on the UI thread.
 class EditorBlockViews final : public BlockRowHost {
 public:
+    // Live widgets stand over the rows within this many logical pixels of the screen.
+    static constexpr double kWidgetMargin = 200;
+
     explicit EditorBlockViews(KnowledgeBlockEditorView &editor);
     ~EditorBlockViews() override;
 
@@ -50,6 +53,8 @@ public:
     // block is gone or has no view of its own.
     std::optional<QRectF> blockRect(const QString &blockId);
     int widgetCount() const { return static_cast<int>(m_widgets.size()); }
+    // Whether the widget is one of the live widgets over the rows.
+    bool holds(const QWidget *widget) const;
 
     // BlockRowHost
     void onChanged(const BlockPtr &block, bool isStructural) override;

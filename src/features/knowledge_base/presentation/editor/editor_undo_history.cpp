@@ -6,7 +6,10 @@ EditorUndoHistory::EditorUndoHistory(Clock &clock, std::function<DocumentPtr()> 
     : QObject(parent), m_clock(clock), m_current(std::move(current)) {}
 
 void EditorUndoHistory::seed() {
-    m_undo.append(m_current());
+    // Steps of what was open before must never be undone into this document.
+    m_pending.cancel();
+    m_undo = {m_current()};
+    m_redo.clear();
 }
 
 void EditorUndoHistory::record(bool structural) {

@@ -22,7 +22,7 @@ public:
     // `current` answers the editor's working document whenever a snapshot is taken.
     EditorUndoHistory(Clock &clock, std::function<DocumentPtr()> current, QObject *parent = nullptr);
 
-    // The opened document, which undo never takes back.
+    // The opened document, which undo never takes back; whatever was recorded before is forgotten.
     void seed();
     void record(bool structural);
     // The document to install, or none when there is nothing to take back or bring back.

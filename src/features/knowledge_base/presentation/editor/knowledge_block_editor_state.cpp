@@ -80,6 +80,7 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
             self->m_loading = false;
             if (document) {
                 self->m_document = BlockMutations::ensureTrailingTextBlock(document);
+                self->m_blocks->reconcile(self->m_document->blocks());
             } else {
                 self->m_unreadable = reason;
                 self->m_unreadableText = text;
@@ -96,6 +97,9 @@ void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title
     m_liveIsToggleTitle = false;
     m_selected.clear();
     m_document = isUnreadable() ? std::move(document) : BlockMutations::ensureTrailingTextBlock(document);
+    // Controllers left from what was open before hold that text; a block of the same id takes the new.
+    m_blocks->setFocusedId(std::nullopt);
+    m_blocks->reconcile(m_document->blocks());
     m_title = std::make_unique<BlockTextEditingController>(title);
     m_title->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
     connect(m_title.get(), &BlockTextEditingController::changed, this,
@@ -165,7 +169,7 @@ BlockTextEditingController *KnowledgeBlockEditorState::toggleTitleController(con
     if (!toggle) return nullptr;
     return m_blocks->obtain(
         toggleId, toggle->title(), [this, toggleId] { untoggle(toggleId); },
-        [this, toggleId](const QString &) { enterFromToggleTitle(toggleId); },
+        [this, toggleId](const QString &typed) { enterFromToggleTitle(toggleId, typed); },
         [this, toggleId](const QString &text, const TextMarks &) { setToggleTitle(toggleId, text); });
 }
 
@@ -326,21 +330,23 @@ void KnowledgeBlockEditorState::untoggle(const QString &toggleId) {
     activateBlock(paragraph->id(), 0);
 }
 
-void KnowledgeBlockEditorState::enterFromToggleTitle(const QString &toggleId) {
+void KnowledgeBlockEditorState::enterFromToggleTitle(const QString &toggleId, const QString &typed) {
     const int index = indexOfBlock(toggleId);
     if (index < 0 || isUnreadable()) return;
     const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
     if (!toggle) return;
-    // The title's controller holds the typed break; its text goes back to the stored title.
-    if (auto *title = m_blocks->controller(toggleId)) {
-        const QSignalBlocker quiet(title);
-        title->setLogical(toggle->title());
+    // Enter leaves the title as it was; pasted lines stay in it, joined, instead of vanishing.
+    QString title = typed;
+    title.remove(u'\n').remove(u'\r');
+    if (auto *controller = m_blocks->controller(toggleId)) {
+        const QSignalBlocker quiet(controller);
+        controller->setLogical(title);
     }
     const auto paragraph = TextBlock::create({});
     BlockList children = toggle->children();
     children.prepend(paragraph);
-    m_document = BlockMutations::replaceAt(m_document, index,
-                                           toggle->copyWith({.expanded = true, .children = children}));
+    m_document = BlockMutations::replaceAt(
+        m_document, index, toggle->copyWith({.title = title, .expanded = true, .children = children}));
     report(true);
     activateBlock(paragraph->id(), 0);
 }

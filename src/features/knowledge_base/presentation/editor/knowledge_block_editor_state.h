@@ -74,7 +74,9 @@ public:
     void convertToDividerAt(const BlockPath &path);
     void setToggleTitle(const QString &toggleId, const QString &title);
     void untoggle(const QString &toggleId);
-    void enterFromToggleTitle(const QString &toggleId);
+    // A line break typed or pasted into a toggle's title: the title keeps its text without the
+    // breaks, and the toggle opens with an empty first line that takes the caret.
+    void enterFromToggleTitle(const QString &toggleId, const QString &typed);
     void navigateToNextBlock(int index);
     void navigateToPreviousBlock(int index);
     void setShowTitle(bool show);
@@ -151,6 +153,11 @@ public:
     void moveBlock(const BlockPath &source, const BlockPath &target);
     // Puts the dragged block beside the block at `target` in columns (left when `placeBefore`).
     void createColumnAt(const BlockPath &source, const BlockPath &target, bool placeBefore);
+
+    // Selected text [from, to) of one text block dragged to `at` of the same or another text block:
+    // moved there with its marks, or copied when `copy`, as one undo step. The target becomes live
+    // with the dropped text selected. False when nothing changed (a move onto the text itself).
+    bool dropText(const QString &sourceId, int from, int to, const QString &targetId, int at, bool copy);
 
     // Names a new database gets, in the interface's language.
     void setDatabasePresetNames(DatabasePresetNames names) { m_presetNames = std::move(names); }

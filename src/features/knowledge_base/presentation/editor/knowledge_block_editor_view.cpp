@@ -6,9 +6,13 @@
 #include "features/knowledge_base/domain/document/toggle_block.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
+#include "features/knowledge_base/presentation/editor/editor_icons.h"
+#include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
+#include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/icon_fonts.h"
 
 #include "shared/widgets/overlays/anchored_menu.h"
 
@@ -18,6 +22,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -42,6 +47,8 @@ constexpr double kCompactText = 600;
 constexpr int kRefineBudget = 40;
 constexpr std::chrono::milliseconds kCaretBlinkPeriod{600};
 constexpr std::chrono::milliseconds kCaretSolidAfterEdit{500};
+constexpr std::chrono::milliseconds kToggleTurn{150};
+constexpr double kToggleTitleCaret = 18;
 
 } // namespace
 
@@ -54,13 +61,13 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
     setCursor(Qt::IBeamCursor);
+    // Every paint fills its whole area, so a scroll can move the painted pixels.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setCursor(Qt::ArrowCursor);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (qRound(m_scroll) == value) return;
-        m_scroll = value;
-        m_blockViews->syncWidgets();
-        markAllDirty();
+        scrollTo(value);
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::documentChanged, this,
             &KnowledgeBlockEditorView::onDocumentChanged);
@@ -106,6 +113,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
                                                                            : DatabasePresetNames::english());
     m_blockViews = std::make_unique<EditorBlockViews>(*this);
     m_chrome = std::make_unique<EditorBlockChrome>(*this);
+    m_textDrag = std::make_unique<EditorTextDrag>(*this);
     connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this,
             &KnowledgeBlockEditorView::markAllDirty);
     m_caretBlink = new AnimationController(kCaretBlinkPeriod, this);
@@ -122,6 +130,10 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     m_layout.setViewHeight([this](const BlockPtr &block, bool topLevel, double width) {
         return m_blockViews->heightFor(block, topLevel, width);
     });
+    m_toggleTurns = new EditorSwitchAnimations(kToggleTurn, this);
+    // A turning triangle repaints its own slot, nothing else.
+    connect(m_toggleTurns, &EditorSwitchAnimations::frame, this,
+            [this](const QString &toggleId) { markDirty(toggleSlotRect(toggleId)); });
 }
 
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
@@ -224,9 +236,18 @@ double KnowledgeBlockEditorView::titleTop() const {
     return px(kTopSpace);
 }
 
-double KnowledgeBlockEditorView::rowsTop() const {
+double KnowledgeBlockEditorView::slotTop() const {
     const bool titleShown = m_state->document()->showTitle() && !m_state->isUnreadable();
     return px(kTopSpace) + (titleShown ? m_titleHeight + px(kTitleGap) : 0);
+}
+
+double KnowledgeBlockEditorView::rowsTop() const {
+    return slotTop() + m_belowTitleHeight;
+}
+
+double KnowledgeBlockEditorView::maxScroll() const {
+    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
+    return std::max(0, qCeil(total - height()));
 }
 
 QFont KnowledgeBlockEditorView::titleFont() const {
@@ -264,10 +285,13 @@ void KnowledgeBlockEditorView::relayout() {
     BlockDocumentLayout::Metrics metrics{.scale = scale(),
                                          .width = contentRect().width(),
                                          .compactText = width() / scale() < kCompactText,
-                                         .font = fontFor(theme().text.bodyLarge)};
+                                         .chromeGutter = width() / scale() < kNarrowEditor ? 0 : kWideGutter,
+                                         .font = fontFor(theme().text.bodyLarge),
+                                         .toggleTitleSize = theme().text.bodyLarge.size};
     m_layout.setMetrics(metrics);
     m_layout.setDocument(m_state->document());
     layoutTitle();
+    updateBelowTitleHeight();
     syncScrollBar();
     scheduleRefine();
     m_blockViews->syncWidgets();
@@ -275,8 +299,10 @@ void KnowledgeBlockEditorView::relayout() {
 }
 
 void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
-    const bool titleWas = m_layout.document() && m_layout.document()->showTitle();
+    const DocumentPtr before = m_layout.document();
+    const bool titleWas = before && before->showTitle();
     const auto change = m_layout.setDocument(document);
+    turnSwitchedToggles(before, change);
     // The rows on screen are measured now, so only what moved is repainted.
     const double visibleTop = m_scroll - rowsTop();
     const double shift = m_layout.measureRange(std::max(0.0, visibleTop), visibleTop + height());
@@ -293,6 +319,44 @@ void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
         markDirty(QRectF(0, top, width(), std::abs(span - change.oldSpan) < 0.01 ? span : height() - top));
     }
     emit documentChanged(document);
+}
+
+void KnowledgeBlockEditorView::turnSwitchedToggles(const DocumentPtr &before,
+                                                   const BlockDocumentLayout::Change &change) {
+    if (!before || change.first >= change.newEnd) return;
+    // Only the replaced rows can hold a toggle that switched; the same id with another flag.
+    QHash<QString, bool> wasExpanded;
+    const auto &old = before->blocks();
+    for (int i = change.first; i < change.oldEnd && i < old.size(); ++i)
+        if (const auto *toggle = old.at(i)->as<ToggleBlock>())
+            wasExpanded.insert(toggle->id(), toggle->expanded());
+    if (wasExpanded.isEmpty()) return;
+    const auto &now = m_layout.document()->blocks();
+    for (int i = change.first; i < change.newEnd && i < now.size(); ++i) {
+        const auto *toggle = now.at(i)->as<ToggleBlock>();
+        if (!toggle) continue;
+        const auto it = wasExpanded.constFind(toggle->id());
+        if (it != wasExpanded.cend() && *it != toggle->expanded())
+            m_toggleTurns->switchTo(toggle->id(), toggle->expanded());
+    }
+}
+
+double KnowledgeBlockEditorView::toggleTurn(const QString &toggleId) const {
+    const int index = m_state->indexOfBlock(toggleId);
+    const auto *toggle = index >= 0 ? m_state->document()->blocks().at(index)->as<ToggleBlock>() : nullptr;
+    return m_toggleTurns->value(toggleId, toggle && toggle->expanded());
+}
+
+QRectF KnowledgeBlockEditorView::toggleSlotRect(const QString &toggleId) const {
+    const int index = m_state->indexOfBlock(toggleId);
+    if (index < 0 || index >= m_layout.rowCount()) return {};
+    auto *self = const_cast<KnowledgeBlockEditorView *>(this);
+    for (const auto &decoration : self->m_layout.row(index).decorations) {
+        if (decoration.kind != BlockDecoration::Kind::toggleArrow || decoration.blockId != toggleId) continue;
+        return decoration.rect.translated(contentRect().left(),
+                                          rowsTop() + m_layout.rowTop(index) - m_scroll);
+    }
+    return {};
 }
 
 void KnowledgeBlockEditorView::markDirty(const QRectF &rect) {
@@ -384,42 +448,11 @@ void KnowledgeBlockEditorView::scheduleRefine() {
     });
 }
 
-double KnowledgeBlockEditorView::scrollOffset() const {
-    return m_scroll;
-}
-
-void KnowledgeBlockEditorView::scrollTo(double offset) {
-    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
-    m_scroll = std::clamp(offset, 0.0, std::max(0.0, total - height()));
-    syncScrollBar();
-    m_blockViews->syncWidgets();
-    markAllDirty();
-}
-
-void KnowledgeBlockEditorView::syncScrollBar() {
-    const double total = rowsTop() + m_layout.totalHeight() + px(kBottomSpace);
-    const int maximum = std::max(0, qCeil(total - height()));
-    const QSignalBlocker quiet(m_scrollBar);
-    m_scrollBar->setRange(0, maximum);
-    m_scrollBar->setPageStep(height());
-    m_scrollBar->setSingleStep(ipx(40));
-    m_scroll = std::clamp(m_scroll, 0.0, static_cast<double>(maximum));
-    m_scrollBar->setValue(qRound(m_scroll));
-    m_scrollBar->setVisible(maximum > 0);
-}
-
 void KnowledgeBlockEditorView::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     const int barWidth = m_scrollBar->sizeHint().width();
     m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
     relayout();
-}
-
-void KnowledgeBlockEditorView::wheelEvent(QWheelEvent *event) {
-    const double delta = !event->pixelDelta().isNull() ? event->pixelDelta().y()
-                                                       : event->angleDelta().y() / 120.0 * px(3 * 20);
-    scrollTo(m_scroll - delta);
-    event->accept();
 }
 
 BlockTextEditingController *KnowledgeBlockEditorView::liveController() const {
@@ -452,7 +485,9 @@ std::optional<QRectF> KnowledgeBlockEditorView::caretRect() const {
     const QTextLine line = text.layout->lineForTextPosition(caret);
     if (!line.isValid()) return std::nullopt;
     const bool narrow = width() / scale() < kNarrowEditor;
-    const double caretHeight = m_titleLive ? px(narrow ? 36 : 32) : px(narrow ? 20 : 16);
+    const double caretHeight = m_titleLive                    ? px(narrow ? 36 : 32)
+                               : m_state->isLiveToggleTitle() ? px(kToggleTitleCaret)
+                                                              : px(narrow ? 20 : 16);
     const double x = text.origin.x() + line.cursorToX(caret);
     const double middle = text.origin.y() + line.y() + line.height() / 2;
     return QRectF(x, middle - caretHeight / 2, px(2), caretHeight);
@@ -498,7 +533,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         QFont font = fontFor(theme().text.bodyMedium);
         painter.setFont(font);
         painter.setPen(theme().errorColor);
-        const QRectF notice(content.left(), px(kTopSpace) - m_scroll, content.width(), px(48));
+        const QRectF notice(content.left(), rowsTop() - m_scroll, content.width(), px(48));
         painter.drawText(notice, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                          m_l10n->knowledgeUnreadableContent());
         painter.setPen(c.textSecondary);
@@ -539,7 +574,8 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         }
     }
     paintSelection(painter);
-    paintRows(painter, event->rect());
+    paintRows(painter, event->region());
+    m_textDrag->paint(painter);
     if (m_banding && m_bandStart && width() / scale() >= kNarrowEditor) {
         QColor fill = theme().primary;
         fill.setAlphaF(0.08);
@@ -571,14 +607,29 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     }
 }
 
-void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRect &clip) {
+void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRegion &region) {
     if (m_layout.rowCount() == 0) return;
-    const double top = m_scroll - rowsTop() + clip.top();
-    const double bottom = m_scroll - rowsTop() + clip.bottom();
-    for (int i = m_layout.rowAt(std::max(0.0, top)); i < m_layout.rowCount(); ++i) {
-        const double rowTop = m_layout.rowTop(i);
-        if (rowTop > bottom) break;
-        paintRow(painter, m_layout.row(i), rowsTop() + rowTop - m_scroll);
+    // The heights the region spans beside the scroll bar, merged: a scroll step repaints a strip
+    // and the scroll bar's edge, and the rows between them are not painted for that edge.
+    const int barLeft = m_scrollBar->isVisible() ? m_scrollBar->x() : width();
+    std::vector<std::pair<int, int>> spans;
+    for (const QRect &rect : region)
+        if (rect.left() < barLeft) spans.emplace_back(rect.top(), rect.bottom());
+    std::sort(spans.begin(), spans.end());
+    int painted = 0;
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        const int spanTop = spans[s].first;
+        int spanBottom = spans[s].second;
+        while (s + 1 < spans.size() && spans[s + 1].first <= spanBottom + 1)
+            spanBottom = std::max(spanBottom, spans[++s].second);
+        const double top = m_scroll - rowsTop() + spanTop;
+        const double bottom = m_scroll - rowsTop() + spanBottom;
+        for (int i = std::max(painted, m_layout.rowAt(std::max(0.0, top))); i < m_layout.rowCount(); ++i) {
+            const double rowTop = m_layout.rowTop(i);
+            if (rowTop > bottom) break;
+            paintRow(painter, m_layout.row(i), rowsTop() + rowTop - m_scroll);
+            painted = i + 1;
+        }
     }
 }
 
@@ -679,22 +730,16 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
                                                               qRound(rect.width())));
             break;
         case Kind::toggleArrow: {
-            const QPointF middle = rect.center();
-            const double r = px(4.5);
-            QPainterPath arrow;
-            if (decoration.on) {
-                arrow.moveTo(middle.x() - r, middle.y() - r / 2);
-                arrow.lineTo(middle.x() + r, middle.y() - r / 2);
-                arrow.lineTo(middle.x(), middle.y() + r / 1.5);
-            } else {
-                arrow.moveTo(middle.x() - r / 2, middle.y() - r);
-                arrow.lineTo(middle.x() - r / 2, middle.y() + r);
-                arrow.lineTo(middle.x() + r / 1.5, middle.y());
-            }
-            arrow.closeSubpath();
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(c.textSecondary);
-            painter.drawPath(arrow);
+            // A right-pointing chevron at the slot's top right, turned a quarter clockwise when open.
+            const double size = px(BlockDocumentLayout::kToggleTriangle);
+            const double inset = px(BlockDocumentLayout::kToggleTriangleInset);
+            const QRectF chevron(rect.right() - inset - size, rect.top() + inset, size, size);
+            painter.save();
+            painter.translate(chevron.center());
+            painter.rotate(90.0 * m_toggleTurns->value(decoration.blockId, decoration.on));
+            IconFonts::paint(painter, QRectF(-size / 2, -size / 2, size, size), EditorIcons::kChevronRight,
+                             c.textSecondary, size);
+            painter.restore();
             break;
         }
         }
@@ -709,9 +754,9 @@ void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &
     const auto &c = colors();
     const bool isLive = !m_titleLive && m_state->liveBlockId() == box.blockId;
     painter.setPen(box.type == TextBlockType::quote ? c.textSecondary : c.textPrimary);
-    if (box.layout->text().isEmpty() && m_preedit.isEmpty()) {
-        // Hints only for the live empty line at the top level, and for toggle titles.
-        if (isLive && (box.isTopLevel || box.isToggleTitle) && hasFocus()) {
+    if (box.layout->text().isEmpty() && (!isLive || m_preedit.isEmpty())) {
+        // Hints only for the live empty line at the top level; an empty toggle title always has one.
+        if (box.isToggleTitle || (isLive && box.isTopLevel && hasFocus())) {
             painter.setPen(c.textTertiary);
             painter.setFont(box.layout->font());
             painter.drawText(QRectF(origin, QSizeF(box.rect.width(), box.lineHeight)),
@@ -753,7 +798,9 @@ void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &
     box.layout->draw(&painter, origin, selections);
 }
 
-bool KnowledgeBlockEditorView::focusNextPrevChild(bool) {
+bool KnowledgeBlockEditorView::focusNextPrevChild(bool next) {
+    // Tab moves between the fields below the title; in the blocks it indents.
+    if (hasFocusBelowTitle()) return KitWidget::focusNextPrevChild(next);
     return false;
 }
 

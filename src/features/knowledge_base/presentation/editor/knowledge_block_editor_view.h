@@ -17,6 +17,8 @@
 class Clock;
 class EditorBlockChrome;
 class EditorBlockViews;
+class EditorSwitchAnimations;
+class EditorTextDrag;
 class QScrollBar;
 
 // The live text as the tools around it see it (slash menu, formatting bar).
@@ -52,6 +54,7 @@ public:
     void setBlockRowViews(BlockRowViewFactory factory);
     EditorBlockViews &blockViews() { return *m_blockViews; }
     EditorBlockChrome &chrome() { return *m_chrome; }
+    EditorTextDrag &textDrag() { return *m_textDrag; }
 
     // Sees every key while a text block or toggle title is live, before the editor; true takes
     // the key (a menu open over the text navigating with the arrows).
@@ -83,7 +86,15 @@ public:
     void focusTitle();
     // Scroll offset in pixels from the top of the content.
     double scrollOffset() const;
+    // A step within a screen moves the pixels already painted (and the widgets over the rows)
+    // and paints only the strip that comes into view; a longer jump paints the whole view.
     void scrollTo(double offset);
+
+    // A live widget between the page title and the first block (a database row's properties).
+    // It scrolls with the content, and its height is part of the layout, so hit tests, the
+    // selection and drops find the blocks below it. The view takes the widget; none removes it.
+    void setBelowTitleWidget(QWidget *widget);
+    QWidget *belowTitleWidget() const { return m_belowTitle; }
 
     // The top-level row under a point of the view; none above, below or between the rows.
     std::optional<int> rowAtPoint(QPointF viewPoint) const;
@@ -97,6 +108,10 @@ public:
     // The drawn fraction of the caret's height while it blinks: 1 solid, 0 gone.
     double caretSqueeze() const;
     bool isCaretBlinking() const;
+    // How far a toggle's triangle has turned towards pointing down: 0 closed, 1 open.
+    double toggleTurn(const QString &toggleId) const;
+    // The slot of a top-level toggle's triangle in view coordinates; empty when it has none.
+    QRectF toggleSlotRect(const QString &toggleId) const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -119,11 +134,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void openContextMenu(QPointF viewPoint);
+    // The live text's menu (cut, copy, paste, select all) at `viewPoint`, the caret left as it is.
+    void showTextMenu(QPointF viewPoint);
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void environmentChanged() override;
     void retranslate() override;
 
@@ -131,6 +151,7 @@ private:
     void makeTitleLive(int caret);
     friend class EditorBlockChrome;
     friend class EditorBlockViews;
+    friend class EditorTextDrag;
     struct LiveText {
         BlockTextEditingController *controller = nullptr;
         const QTextLayout *layout = nullptr;
@@ -139,14 +160,33 @@ private:
     };
 
     void relayout();
+    // The scroll bar's range and value, then the widget below the title at its place.
     void syncScrollBar();
+    void updateScrollBar();
     void onDocumentChanged(const DocumentPtr &document);
     void ensureCaretVisible();
     LiveText live() const;
     BlockTextEditingController *liveController() const;
     QRectF contentRect() const;
     double titleTop() const;
+    // Where the widget below the title starts, in content coordinates; the rows start under it.
+    double slotTop() const;
     double rowsTop() const;
+    double maxScroll() const;
+    // Measures the widget below the title again; a new height moves the rows under it.
+    void updateBelowTitleHeight();
+    void queueBelowTitleHeight();
+    void placeBelowTitle();
+    bool isInBelowTitle(QPointF viewPoint) const;
+    bool hasFocusBelowTitle() const;
+    // Something drawn at a place on the screen rather than in the content (the band, a dragged
+    // block's card) cannot be moved with the pixels.
+    bool paintsOverScroll() const;
+    // How far down from its top nothing stacked above it lies over the view.
+    int unoverlappedHeight() const;
+    // Measures the rows within `margin` of the screen; rows measured above it do not move what
+    // it shows.
+    void measureNearScreen(double margin);
     QFont titleFont() const;
     void layoutTitle();
     bool pressOnDecoration(QPointF documentPoint);
@@ -161,7 +201,7 @@ private:
     void pasteImage();
     void updatePrimarySelection();
     void scheduleRefine();
-    void paintRows(QPainter &painter, const QRect &clip);
+    void paintRows(QPainter &painter, const QRegion &region);
     void paintSelection(QPainter &painter);
     void applyBand();
     void evaluateAutoScroll(QPointF viewPoint);
@@ -185,6 +225,8 @@ private:
     void caretEdited();
     void updateCaretBlink();
     void reportLiveChange();
+    // Starts the turn of every triangle whose toggle a new document opened or closed.
+    void turnSwitchedToggles(const DocumentPtr &before, const BlockDocumentLayout::Change &change);
 
     Clock &m_clock;
     std::unique_ptr<KnowledgeBlockEditorState> m_state;
@@ -218,6 +260,7 @@ private:
     std::function<std::optional<SubPage>(const QString &)> m_subPageSource;
     std::unique_ptr<EditorBlockViews> m_blockViews;
     std::unique_ptr<EditorBlockChrome> m_chrome;
+    std::unique_ptr<EditorTextDrag> m_textDrag;
     LiveKeyHook m_liveKeyHook;
     LiveChangeHook m_liveChangeHook;
     QMetaObject::Connection m_liveConnection;
@@ -227,4 +270,8 @@ private:
     QRectF m_paintedCaret;
     QElapsedTimer m_lastDoubleClick;
     QPointF m_doubleClickPoint;
+    EditorSwitchAnimations *m_toggleTurns = nullptr;
+    QPointer<QWidget> m_belowTitle;
+    double m_belowTitleHeight = 0;
+    bool m_belowTitleQueued = false;
 };

@@ -4,6 +4,7 @@
 
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
+#include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +14,13 @@
 #include <QTextLine>
 
 namespace {
+
+// The keyboard's context menu: the Menu key, or Shift+F10.
+bool isMenuKey(const QKeyEvent *event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
 
 // Command means Ctrl here; Super is taken too.
 bool isCommandKey(const QKeyEvent *event) {
@@ -155,14 +163,31 @@ bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
 }
 
 void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
+    // Keys a field below the title leaves (arrows, Tab) are not the blocks' keys.
+    if (hasFocusBelowTitle()) {
+        event->ignore();
+        return;
+    }
     if (m_state->isUnreadable()) {
         KitWidget::keyPressEvent(event);
         return;
     }
+    if (m_textDrag->keyPress(event)) return;
     if (m_chrome->keyPress(event)) return;
     if (m_blockViews->keyPress(event)) return;
     if (m_liveKeyHook && m_state->selectedIndices().empty()) {
         if (const auto info = liveText(); info && m_liveKeyHook(event, *info)) return;
+    }
+    if (isMenuKey(event)) {
+        // Selected blocks get the menu of their handle; live text keeps its own menu at the caret.
+        if (!m_state->selectedIndices().empty()) {
+            if (event->isAutoRepeat() || m_chrome->openSelectionMenu()) return;
+        } else if (liveController()) {
+            ensureCaretVisible();
+            if (const auto caret = caretRect()) return showTextMenu(caret->bottomLeft());
+        }
+        event->ignore();
+        return;
     }
     if (event->key() == Qt::Key_Escape && !m_state->selectedIndices().empty()) {
         m_state->clearSelection();
@@ -269,6 +294,11 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     const QString typed = event->text();
     if (!ctrl && !typed.isEmpty() && typed.at(0).isPrint()) return insertText(typed);
     event->ignore();
+}
+
+void KnowledgeBlockEditorView::keyReleaseEvent(QKeyEvent *event) {
+    if (m_textDrag->keyRelease(event)) return;
+    KitWidget::keyReleaseEvent(event);
 }
 
 void KnowledgeBlockEditorView::inputMethodEvent(QInputMethodEvent *event) {

@@ -8,6 +8,7 @@
 #include "features/knowledge_base/domain/document/toggle_block.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
+#include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 
@@ -67,7 +68,9 @@ bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
     const QPointF local(documentPoint.x() - contentRect().left(),
                         documentPoint.y() - rowsTop() - m_layout.rowTop(index));
     for (const auto &decoration : row.decorations) {
-        if (!decoration.rect.adjusted(-px(4), -px(4), px(4), px(4)).contains(local)) continue;
+        // A toggle's slot is its own click area; small markers take a little slack around them.
+        const double slack = decoration.kind == BlockDecoration::Kind::toggleArrow ? 0 : px(4);
+        if (!decoration.rect.adjusted(-slack, -slack, slack, slack).contains(local)) continue;
         const auto path = BlockTree::pathOf(*m_state->document(), decoration.blockId);
         if (!path) continue;
         const BlockPtr block = BlockTree::blockAt(*m_state->document(), *path);
@@ -115,7 +118,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
         markAllDirty();
         return;
     }
-    if (m_state->document()->showTitle() && documentPoint.y() < rowsTop() - px(kPointerTitleGap) / 2) {
+    if (m_state->document()->showTitle() && documentPoint.y() < slotTop() - px(kPointerTitleGap) / 2) {
         m_state->deactivate();
         m_titleLive = true;
         const QPointF inTitle(documentPoint.x() - content.left(), documentPoint.y() - titleTop());
@@ -176,6 +179,8 @@ void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
 }
 
 void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
+    // A press the widget below the title left alone (between its fields) is its own.
+    if (isInBelowTitle(event->position())) return;
     setFocus(Qt::MouseFocusReason);
     if (m_state->isUnreadable()) return;
     const QPointF point = event->position();
@@ -204,6 +209,8 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
     if (m_chrome->press(event)) return;
     if (pressOnDecoration(QPointF(point.x(), point.y() + m_scroll))) return;
+    // A press on selected text may carry it elsewhere.
+    if (m_textDrag->press(event)) return;
     const int row = rowAtView(point);
     // A press at the height of a selected block keeps the selection (for its keys and drag).
     if (row >= 0 && m_state->selectedIndices().contains(row)) return;
@@ -228,7 +235,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         m_hold = m_clock.singleShot(std::chrono::milliseconds(NarrowBlockSelection::kHoldMs), this,
                                     [this, row] { startNarrowRange(row); });
     }
-    if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < rowsTop())) {
+    if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < slotTop())) {
         const bool extend = (event->modifiers() & Qt::ShiftModifier) && liveController();
         activateAt(point, extend);
         m_selecting = true;
@@ -244,6 +251,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 }
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
+    if (m_textDrag->move(event)) return;
     if (m_blockViews->move(event)) return;
     if (m_chrome->move(event)) return;
     if (m_hold.isActive() && QLineF(event->position(), m_holdPoint).length() > px(kBandStart))
@@ -326,8 +334,9 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
-    // One auto-scroll serves the band, a narrow window's held range and a block dragged by its handle.
-    if (!m_banding && !m_narrow.isRunning() && !m_chrome->isDragging()) {
+    // One auto-scroll serves the band, a narrow window's held range, a block dragged by its handle
+    // and dragged text.
+    if (!m_banding && !m_narrow.isRunning() && !m_chrome->isDragging() && !m_textDrag->isDragging()) {
         stopAutoScroll();
         return;
     }
@@ -351,7 +360,8 @@ void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
 
 void KnowledgeBlockEditorView::autoScrollStep() {
     m_autoScroll = Subscription();
-    if (m_autoScrollVelocity == 0 || (!m_banding && !m_narrow.isRunning() && !m_chrome->isDragging()))
+    if (m_autoScrollVelocity == 0 ||
+        (!m_banding && !m_narrow.isRunning() && !m_chrome->isDragging() && !m_textDrag->isDragging()))
         return stopAutoScroll();
     const double before = m_scroll;
     scrollTo(m_scroll + m_autoScrollVelocity);
@@ -363,6 +373,8 @@ void KnowledgeBlockEditorView::autoScrollStep() {
     } else if (m_narrow.isRunning()) {
         // The range grows with the scrolling even while the pointer rests.
         extendNarrowRange(m_lastPointer);
+    } else if (m_textDrag->isDragging()) {
+        m_textDrag->followScroll();
     } else {
         // The rows moved under a still pointer: the drop place follows them.
         m_chrome->followScroll();
@@ -378,6 +390,7 @@ void KnowledgeBlockEditorView::stopAutoScroll() {
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     stopAutoScroll();
     m_hold.cancel();
+    if (m_textDrag->release(event)) return;
     // Lifting the button ends a range; its blocks stay selected.
     if (m_narrow.isRunning() && event->button() == Qt::LeftButton) {
         m_narrow.end();
@@ -429,7 +442,11 @@ void KnowledgeBlockEditorView::openContextMenu(QPointF viewPoint) {
                hit->offset >= controller->selection().start() && hit->offset <= controller->selection().end();
     }();
     if (!insideSelection) activateAt(viewPoint, false);
-    controller = liveController();
+    showTextMenu(viewPoint);
+}
+
+void KnowledgeBlockEditorView::showTextMenu(QPointF viewPoint) {
+    auto *controller = liveController();
     if (!controller) return;
     const bool hasSelection = !controller->selection().isCollapsed();
     enum class Action { cut, copy, paste, selectAll };
@@ -469,6 +486,7 @@ void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
 }
 
 void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (isInBelowTitle(event->position())) return;
     if (m_blockViews->doubleClick(event)) return;
     const LiveText text = live();
     if (!text.controller || !text.layout || event->button() != Qt::LeftButton) return;

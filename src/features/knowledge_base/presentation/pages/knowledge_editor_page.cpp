@@ -27,7 +27,6 @@
 
 #include <QMouseEvent>
 #include <QTimer>
-#include <QUuid>
 
 namespace {
 
@@ -49,15 +48,13 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
                ChildPageActions::Closed closed) {
             openRowPage(page, popup, std::move(context), std::move(closed));
         });
-    if (m_dbContext) {
-        m_properties = new PagePropertiesPanel(*m_dbContext, dbDialogs(), m_deps.clock, this);
-        // The panel grows with new properties and hides once its row is gone.
-        if (m_dbContext->notifier) {
-            connect(m_dbContext->notifier, &DbPageSnapshotNotifier::changed, this,
-                    [this] { QTimer::singleShot(0, this, [this] { place(); }); });
-        }
-    }
     m_editor = new KnowledgeBlockEditorView(m_deps.clock, this);
+    if (m_dbContext) {
+        // The row's properties stand between the title and the first block and scroll with them;
+        // the editor follows the panel as it grows with new properties or hides with its row.
+        m_properties = new PagePropertiesPanel(*m_dbContext, dbDialogs(), m_deps.clock, m_editor);
+        m_editor->setBelowTitleWidget(m_properties);
+    }
     m_editor->setBlockRowViews(blockRowViews());
     new EditorTextTools(*m_editor);
     new SelectionBarSync(*m_editor);
@@ -166,15 +163,9 @@ void KnowledgeEditorPage::openRowPage(const KnowledgeItem &page, bool popup,
 std::optional<KnowledgeBlockEditorState::ChildPage> KnowledgeEditorPage::createChildPage() {
     const QString parentId = m_cubit->state().id;
     if (parentId.isEmpty()) return std::nullopt;
-    const QDateTime now = m_deps.clock.now();
-    const QString title = l10n()->untitled();
-    const KnowledgeItem child({.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
-                               .title = title,
-                               .parentId = parentId,
-                               .createdAt = now,
-                               .updatedAt = now});
-    m_deps.knowledgeBloc.add(AddKnowledgeItemEvent{child});
-    return KnowledgeBlockEditorState::ChildPage{child.id(), title};
+    // The same child page a database row gets, made the one way child pages are made.
+    const KnowledgeItem child = m_childPages->createChildPage(parentId, l10n()->untitled());
+    return KnowledgeBlockEditorState::ChildPage{child.id(), child.title()};
 }
 
 void KnowledgeEditorPage::popLater() {
@@ -235,7 +226,8 @@ QString KnowledgeEditorPage::tabTitle() const {
 }
 
 void KnowledgeEditorPage::updateTabTitle() {
-    if (m_tab && !m_left) m_tab->setTitle(tabTitle());
+    // Under a page pushed over it (a row's page), the tab is that page's.
+    if (m_tab && !m_left && (!m_navigator || m_wasCurrent)) m_tab->setTitle(tabTitle());
 }
 
 void KnowledgeEditorPage::showEvent(QShowEvent *event) {
@@ -244,14 +236,21 @@ void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     if (!m_tab) {
         m_tab = TabTitleScope::capture(this);
         updateTabTitle();
-        // A new page is opened to be written: its title takes the keyboard once it is on screen.
-        if (!m_cubit->state().item)
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible() && m_editor && m_editor->isVisible() && !m_editor->hasFocus())
-                    m_editor->focusTitle();
-            });
     }
+    // A new page is opened to be written: its title takes the keyboard once the page is on screen
+    // to stay. A transition may show it for a moment and hide it again, so a later show, or the
+    // navigator announcing its arrival, tries anew; the editor may hold the focus by then, and only
+    // a line the user made live keeps it.
+    if (!m_titleOffered && !m_cubit->state().item)
+        QTimer::singleShot(0, this, [this] { offerTitleKeyboard(); });
     watchNavigator();
+}
+
+void KnowledgeEditorPage::offerTitleKeyboard() {
+    if (m_titleOffered || m_cubit->state().item || !isVisible() || !m_editor || !m_editor->isVisible())
+        return;
+    m_titleOffered = true;
+    if (!m_editor->isTitleLive() && !m_editor->state().liveBlockId()) m_editor->focusTitle();
 }
 
 void KnowledgeEditorPage::watchNavigator() {
@@ -266,10 +265,16 @@ void KnowledgeEditorPage::watchNavigator() {
     m_wasCurrent = isCurrent();
     connect(navigator, &PageNavigator::pushed, this,
             [this, isCurrent](const RouteSettings &) { m_wasCurrent = isCurrent(); });
+    connect(navigator, &PageNavigator::transitionFinished, this, [this](QWidget *page, bool entering) {
+        if (entering && page && (page == this || page->isAncestorOf(this))) offerTitleKeyboard();
+    });
     connect(navigator, &PageNavigator::popped, this, [this, isCurrent](const RouteSettings &) {
         const bool current = isCurrent();
         if (m_wasCurrent && !current) leave();
+        const bool uncovered = !m_wasCurrent && current;
         m_wasCurrent = current;
+        // After the page that went has handed the tab back.
+        if (uncovered) QTimer::singleShot(0, this, [this] { updateTabTitle(); });
     });
 }
 
@@ -338,17 +343,7 @@ void KnowledgeEditorPage::place() {
     if (!m_header) return;
     const int headerHeight = m_header->sizeHint().height();
     m_header->setGeometry(0, 0, width(), headerHeight);
-    int top = headerHeight;
-    if (m_properties && m_properties->isVisible()) {
-        // The row's properties sit under the header, in the editor's content column.
-        const int inset = ipx(sizeClass() == WindowSizeClass::compact ? 24 : 59);
-        const int panelHeight = m_properties->heightForWidth(width() - 2 * inset) > 0
-                                    ? m_properties->heightForWidth(width() - 2 * inset)
-                                    : m_properties->sizeHint().height();
-        m_properties->setGeometry(inset, top, std::max(0, width() - 2 * inset), panelHeight);
-        top += panelHeight;
-    }
-    const QRect body(0, top, width(), std::max(0, height() - top));
+    const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
     m_editor->setBottomInset(CoveredBottom::of(m_editor));

@@ -52,7 +52,7 @@ public:
     using OnClosed = std::function<void(const KnowledgeItem &saved)>;
 
     // No item opens a new page with `initialTagIds`. A database row's page gets the row's context
-    // and shows its properties under the header.
+    // and shows its properties between the title and the first block.
     KnowledgeEditorPage(Dependencies dependencies, std::optional<KnowledgeItem> item = std::nullopt,
                         QStringList initialTagIds = {}, OnClosed onClosed = {},
                         std::optional<DbPageContext> dbContext = std::nullopt, QWidget *parent = nullptr);
@@ -83,6 +83,8 @@ private:
     void leave();
     void updateTabTitle();
     void watchNavigator();
+    // A new page's title takes the keyboard once the page has arrived on screen.
+    void offerTitleKeyboard();
     void popLater();
     // Opens the page a sub-page line points to, when the loaded list has it, and refreshes the
     // line's cached title and icon from the page as it was left.
@@ -111,4 +113,5 @@ private:
     bool m_wasCurrent = false;
     bool m_left = false;
     bool m_wasDeleted = false;
+    bool m_titleOffered = false;
 };

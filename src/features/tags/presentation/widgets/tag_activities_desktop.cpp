@@ -63,16 +63,16 @@ TagActivitiesDesktop::TagActivitiesDesktop(Dependencies dependencies, QWidget *p
 TagActivitiesDesktop::~TagActivitiesDesktop() = default;
 
 DesktopListPanel *TagActivitiesDesktop::listPanel() const {
-    return m_list;
+    return m_views.list;
 }
 DesktopCalendarMode *TagActivitiesDesktop::calendarMode() const {
-    return m_calendar;
+    return m_views.calendar;
 }
 DesktopDaysMode *TagActivitiesDesktop::daysMode() const {
-    return m_days;
+    return m_views.days;
 }
 DesktopTimelineMode *TagActivitiesDesktop::timelineMode() const {
-    return m_timeline;
+    return m_views.timeline;
 }
 
 void TagActivitiesDesktop::setData(QList<Activity> activities, QList<ActivityException> exceptions,
@@ -167,72 +167,62 @@ void TagActivitiesDesktop::mountView() {
             .bottomSpacing = 0,
         };
     };
-    if (m_mountedMode != m_state.mode) {
-        for (QWidget *old : {static_cast<QWidget *>(m_list), static_cast<QWidget *>(m_calendar),
-                             static_cast<QWidget *>(m_days), static_cast<QWidget *>(m_timeline)}) {
-            if (!old) continue;
-            old->hide();
-            old->deleteLater();
-        }
-        m_mountedMode = m_state.mode;
-        switch (m_state.mode) {
-        case DesktopDisplayMode::list:
-            m_list = new DesktopListPanel(&m_deps.activities, m_deps.settings, this);
-            break;
-        case DesktopDisplayMode::calendar:
-            m_calendar = new DesktopCalendarMode(this);
-            break;
-        case DesktopDisplayMode::days:
-            m_days = new DesktopDaysMode(m_deps.activities, m_deps.clock, daysInputs(), this);
-            break;
-        case DesktopDisplayMode::timeline:
-            m_timeline = new DesktopTimelineMode(m_deps.activities, m_deps.clock, timelineInputs(), this);
-            break;
-        }
-    }
-    if (m_list) {
-        m_list->setParams(DesktopListPanel::Params{
-            .activities = m_activities,
-            .exceptions = m_exceptions,
-            .selectedDate = m_state.anchor.date(),
-            .tags = m_tags,
-            .knowledgeItems = m_pages,
-            .onKnowledgeUpdate = m_deps.onKnowledgeUpdate,
-            .onKnowledgeDelete = m_deps.onKnowledgeDelete,
-            .onOpenKnowledgeItem = m_deps.onOpenKnowledgeItem,
-            .bottomSpacing = 0,
-        });
-    }
-    if (m_calendar) {
-        m_calendar->setParams(DesktopCalendarMode::Params{
-            .year = m_state.calendarYear,
-            .activities = m_activities,
-            .onDaySelected =
-                [this](QDate day) {
-                    TagActivitiesViewState next = m_state;
-                    next.openDayInTimeline(day);
-                    apply(next);
+    m_views.mount(
+        m_state.mode,
+        {
+            .makeList = [this] { return new DesktopListPanel(&m_deps.activities, m_deps.settings, this); },
+            .makeCalendar = [this] { return new DesktopCalendarMode(this); },
+            .makeDays =
+                [this, daysInputs] {
+                    return new DesktopDaysMode(m_deps.activities, m_deps.clock, daysInputs(), this);
                 },
-            .bottomSpacing = 0,
+            .makeTimeline =
+                [this, timelineInputs] {
+                    return new DesktopTimelineMode(m_deps.activities, m_deps.clock, timelineInputs(), this);
+                },
+            .listParams =
+                [this] {
+                    return DesktopListPanel::Params{
+                        .activities = m_activities,
+                        .exceptions = m_exceptions,
+                        .selectedDate = m_state.anchor.date(),
+                        .tags = m_tags,
+                        .knowledgeItems = m_pages,
+                        .onKnowledgeUpdate = m_deps.onKnowledgeUpdate,
+                        .onKnowledgeDelete = m_deps.onKnowledgeDelete,
+                        .onOpenKnowledgeItem = m_deps.onOpenKnowledgeItem,
+                        .bottomSpacing = 0,
+                    };
+                },
+            .calendarParams =
+                [this] {
+                    return DesktopCalendarMode::Params{
+                        .year = m_state.calendarYear,
+                        .activities = m_activities,
+                        .onDaySelected =
+                            [this](QDate day) {
+                                TagActivitiesViewState next = m_state;
+                                next.openDayInTimeline(day);
+                                apply(next);
+                            },
+                        .bottomSpacing = 0,
+                    };
+                },
+            .daysInputs = daysInputs,
+            .timelineInputs = timelineInputs,
         });
-    }
-    if (m_days) m_days->setInputs(daysInputs());
-    if (m_timeline) m_timeline->setInputs(timelineInputs());
 }
 
 QWidget *TagActivitiesDesktop::view() const {
-    if (m_list) return m_list;
-    if (m_calendar) return m_calendar;
-    if (m_days) return m_days;
-    return m_timeline;
+    return m_views.view();
 }
 
 int TagActivitiesDesktop::heightForWidth(int width) const {
     const int bar = m_bar->sizeHint().height() + ipx(kBarGap);
-    if (m_timeline) return bar + ipx(kTimelineHeight);
+    if (m_views.timeline) return bar + ipx(kTimelineHeight);
     QWidget *shown = view();
     if (!shown) return bar;
-    const int inset = m_list ? 2 * ipx(kListInset) : 0;
+    const int inset = m_views.list ? 2 * ipx(kListInset) : 0;
     return bar + shown->heightForWidth(std::max(0, width - inset));
 }
 
@@ -245,10 +235,10 @@ void TagActivitiesDesktop::layoutSection() {
     const int barHeight = m_bar->sizeHint().height();
     m_bar->setGeometry(0, 0, width(), barHeight);
     if (QWidget *shown = view()) {
-        const int inset = m_list ? ipx(kListInset) : 0;
+        const int inset = m_views.list ? ipx(kListInset) : 0;
         const int top = barHeight + ipx(kBarGap);
         const int w = std::max(0, width() - 2 * inset);
-        const int h = m_timeline ? ipx(kTimelineHeight) : shown->heightForWidth(w);
+        const int h = m_views.timeline ? ipx(kTimelineHeight) : shown->heightForWidth(w);
         shown->setGeometry(inset, top, w, h);
         shown->show();
     }

@@ -3,6 +3,7 @@
 #include "core/tags/domain/entities/tag.h"
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_mode_views.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "features/tags/presentation/widgets/tag_activities_view_state.h"
 #include "shared/animations/animation_controller.h"
@@ -79,11 +80,7 @@ private:
     QList<Tag> m_tags;
     QList<KnowledgeItem> m_pages;
     DesktopModeBar *m_bar;
-    std::optional<DesktopDisplayMode> m_mountedMode;
-    QPointer<DesktopListPanel> m_list;
-    QPointer<DesktopCalendarMode> m_calendar;
-    QPointer<DesktopDaysMode> m_days;
-    QPointer<DesktopTimelineMode> m_timeline;
+    DesktopModeViews m_views;
     AnimationController m_scaleIn;
     QPointer<QWidget> m_scaleLayer;
     int m_lastHeight = -1;

@@ -108,3 +108,54 @@ TEST(TextMarkOpsTest, RemapKeepsMarksInPlaceAcrossEdits) {
 }
 
 } // namespace
+
+TEST(TextMarkOpsTest, RemovingARangeClosesUpTheMarksAfterIt) {
+    struct Case {
+        const char *name;
+        TextMarks marks;
+        int from;
+        int to;
+        TextMarks expected;
+    };
+    const Case cases[] = {
+        {"before stays", {mark(0, 2)}, 3, 5, {mark(0, 2)}},
+        {"after moves back", {mark(6, 8)}, 3, 5, {mark(4, 6)}},
+        {"around shrinks", {mark(1, 8)}, 3, 5, {mark(1, 6)}},
+        {"tail cut off", {mark(1, 4)}, 3, 5, {mark(1, 3)}},
+        {"head cut off", {mark(4, 7)}, 3, 5, {mark(3, 5)}},
+        {"inside goes", {mark(3, 5, italic)}, 3, 5, {}},
+        {"empty range changes nothing", {mark(1, 4)}, 2, 2, {mark(1, 4)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextMarkOps::removeRange(c.marks, c.from, c.to), c.expected);
+    }
+}
+
+TEST(TextMarkOpsTest, InsertedTextKeepsExactlyItsOwnMarks) {
+    struct Case {
+        const char *name;
+        TextMarks marks;
+        int at;
+        TextMarks inserted;
+        TextMarks expected;
+    };
+    // Three units go in at `at`.
+    const Case cases[] = {
+        {"plain into plain", {}, 2, {}, {}},
+        {"bold piece", {mark(0, 1, italic)}, 2, {mark(0, 3)}, {mark(0, 1, italic), mark(2, 5)}},
+        {"plain piece splits a mark around it", {mark(0, 6)}, 2, {}, {mark(0, 2), mark(5, 9)}},
+        {"a piece of the same format joins it", {mark(0, 6)}, 2, {mark(0, 3)}, {mark(0, 9)}},
+        {"marks after move on", {mark(4, 6, italic)}, 2, {}, {mark(7, 9, italic)}},
+        {"at a mark's end stays outside", {mark(0, 2)}, 2, {}, {mark(0, 2)}},
+        {"a link keeps its target",
+         {},
+         0,
+         {mark(1, 3, TextMarkType::link, u"https://a.example"_qs)},
+         {mark(1, 3, TextMarkType::link, u"https://a.example"_qs)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextMarkOps::insertRange(c.marks, c.at, 3, c.inserted), c.expected);
+    }
+}

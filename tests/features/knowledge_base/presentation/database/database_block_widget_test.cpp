@@ -4,9 +4,13 @@
 #include "features/knowledge_base/presentation/database/database_block_rig.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/database_view_bar.h"
+#include "support/shown_drag_feedback.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/notification_plate.h"
+#include "shared/widgets/overlays/overlay_host.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -306,30 +310,111 @@ TEST(DatabaseBlockWidgetTest, DraggingARowByItsHandleReorders) {
     EXPECT_EQ(rig.emitted.size(), before);
 }
 
-TEST(DatabaseBlockWidgetTest, ARowDraggedToThePageEdgeScrollsThePage) {
+// A block of forty rows in a page shorter than it.
+struct ScrolledTable {
+    explicit ScrolledTable(DatabaseBlockRig &rig) {
+        QStringList ids;
+        for (int i = 0; i < 40; ++i)
+            ids.append(QStringLiteral("R%1").arg(i));
+        auto &widget = rig.show(db_test::block(db_test::rows(ids)), QString());
+        auto *host = widget.parentWidget();
+        area = new QScrollArea;
+        host->setMinimumHeight(host->sizeHint().height());
+        area->setWidgetResizable(true);
+        area->setWidget(host);
+        rig.scope->setContent(area);
+        rig.settle();
+        table = widget.tableView();
+        bar = area->verticalScrollBar();
+    }
+    // A point of the table at the viewport's height `y`, over the handle's column.
+    QPoint atViewportY(int y) const {
+        const QPoint handle = table->handleRectOf(0).center().toPoint();
+        return table->mapFrom(area->viewport(), QPoint(table->mapTo(area->viewport(), handle).x(), y));
+    }
+    void pressHandleOfFirstRow() const {
+        moveMouseTo(table, table->cellRectOf(0, 0).center());
+        QTest::mousePress(table, Qt::LeftButton, {}, table->handleRectOf(0).center().toPoint());
+    }
+    QScrollArea *area = nullptr;
+    DatabaseTableView *table = nullptr;
+    QScrollBar *bar = nullptr;
+};
+
+TEST(DatabaseBlockWidgetTest, ARowHeldAtThePageEdgeKeepsScrollingAndItsDropPlaceFollows) {
     DatabaseBlockRig rig;
-    QStringList ids;
-    for (int i = 0; i < 40; ++i)
-        ids.append(QStringLiteral("R%1").arg(i));
-    auto &widget = rig.show(db_test::block(db_test::rows(ids)), QString());
-    auto *host = widget.parentWidget();
-    auto *area = new QScrollArea;
-    host->setMinimumHeight(host->sizeHint().height());
-    area->setWidgetResizable(true);
-    area->setWidget(host);
-    rig.scope->setContent(area);
-    rig.settle();
-    auto *bar = area->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    auto *table = widget.tableView();
-    moveMouseTo(table, table->cellRectOf(0, 0).center());
-    const QPoint handle = table->handleRectOf(0).center().toPoint();
-    QTest::mousePress(table, Qt::LeftButton, {}, handle);
-    const QPoint nearBottom = table->mapFrom(
-        area->viewport(), QPoint(table->mapTo(area->viewport(), handle).x(), area->viewport()->height() - 4));
-    moveMouseTo(table, nearBottom, Qt::LeftButton);
-    EXPECT_GT(bar->value(), 0);
-    QTest::mouseRelease(table, Qt::LeftButton, {}, nearBottom);
+    ScrolledTable page(rig);
+    ASSERT_GT(page.bar->maximum(), 0);
+    page.pressHandleOfFirstRow();
+    const int bottom = page.area->viewport()->height() - 4;
+    moveMouseTo(page.table, page.atViewportY(bottom), Qt::LeftButton);
+    ASSERT_TRUE(page.table->isDraggingRow());
+    const auto firstDrop = page.table->dropIndex();
+    ASSERT_TRUE(firstDrop);
+    // The label rides on the window's overlay, its top-left at the pointer's height over the
+    // handle, so the table's edge does not cut it.
+    const auto feedback = [&] {
+        QList<DragFeedbackOverlay *> shown;
+        if (auto *label = shownDragFeedback(page.table)) shown.append(label);
+        return shown;
+    };
+    ASSERT_EQ(feedback().size(), 1);
+    const QPoint handleX = page.table->handleRectOf(0).center().toPoint();
+    EXPECT_EQ(feedback()[0]->mapTo(feedback()[0]->window(), QPoint(0, 0)),
+              page.table->mapTo(page.table->window(), QPoint(handleX.x(), page.atViewportY(bottom).y())));
+
+    // No more pointer moves: the clock alone carries the page on.
+    rig.clock.advance(DbPageAutoScroll::kTick);
+    const int afterOneTick = page.bar->value();
+    EXPECT_GT(afterOneTick, 0);
+    rig.clock.advance(DbPageAutoScroll::kTick * 5);
+    EXPECT_GT(page.bar->value(), afterOneTick);
+    EXPECT_GT(*page.table->dropIndex(), *firstDrop) << "the drop place follows the rows under the pointer";
+    const int expected = *page.table->dropIndex();
+
+    // Moving out of the zone stops it; the drop lands where the marker is.
+    moveMouseTo(page.table, page.atViewportY(page.area->viewport()->height() / 2), Qt::LeftButton);
+    EXPECT_FALSE(page.table->isPageAutoScrolling());
+    moveMouseTo(page.table, page.atViewportY(bottom), Qt::LeftButton);
+    rig.clock.advance(DbPageAutoScroll::kTick * 3);
+    const int atRelease = page.bar->value();
+    const int dropAtRelease = *page.table->dropIndex();
+    EXPECT_GE(dropAtRelease, expected);
+    QTest::mouseRelease(page.table, Qt::LeftButton, {}, page.atViewportY(bottom));
+    EXPECT_FALSE(page.table->isPageAutoScrolling());
+    rig.clock.advance(DbPageAutoScroll::kTick * 10);
+    EXPECT_EQ(page.bar->value(), atRelease) << "the release stops the page";
+    EXPECT_TRUE(feedback().isEmpty()) << "the label goes with the drag";
+    EXPECT_EQ(rig.current().rows()[dropAtRelease - 1].id(), QStringLiteral("R0"));
+}
+
+TEST(DatabaseBlockWidgetTest, PageAutoScrollStopsAtTheTablesEndAndOnEscape) {
+    DatabaseBlockRig rig;
+    ScrolledTable page(rig);
+    page.pressHandleOfFirstRow();
+    const int bottom = page.area->viewport()->height() - 2;
+    moveMouseTo(page.table, page.atViewportY(bottom), Qt::LeftButton);
+    for (int i = 0; i < 400 && page.table->isPageAutoScrolling(); ++i)
+        rig.clock.advance(DbPageAutoScroll::kTick);
+    EXPECT_FALSE(page.table->isPageAutoScrolling()) << "it ends by itself";
+    EXPECT_LE(page.table->mapTo(page.area->viewport(), QPoint(0, page.table->height())).y(),
+              page.area->viewport()->height())
+        << "once the table's end is in sight";
+
+    // Back up towards the top, then Escape: the page stops and the order stays.
+    moveMouseTo(page.table, page.atViewportY(2), Qt::LeftButton);
+    rig.clock.advance(DbPageAutoScroll::kTick * 3);
+    ASSERT_TRUE(page.table->isPageAutoScrolling());
+    const QString before = db_test::order(rig.current());
+    const int emitted = int(rig.emitted.size());
+    QTest::keyClick(page.table, Qt::Key_Escape);
+    EXPECT_FALSE(page.table->isDraggingRow());
+    const int atEscape = page.bar->value();
+    rig.clock.advance(DbPageAutoScroll::kTick * 10);
+    EXPECT_EQ(page.bar->value(), atEscape);
+    QTest::mouseRelease(page.table, Qt::LeftButton, {}, page.atViewportY(2));
+    EXPECT_EQ(db_test::order(rig.current()), before);
+    EXPECT_EQ(rig.emitted.size(), emitted);
 }
 
 TEST(DatabaseBlockWidgetTest, CompactTablesSelectFirstAndMoveThroughTheActionBar) {
@@ -396,16 +481,25 @@ TEST(DatabaseTableViewTest, TheGutterFadesInAndOutOverTheHoveredRow) {
     EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 0.0);
 }
 
-TEST(DatabaseViewBarTest, TheTabFillMovesToTheChosenViewOver120Ms) {
+TEST(DatabaseViewBarTest, TheTabFillMovesToTheChosenViewOver120MsAndNoTabMoves) {
     DatabaseBlockRig rig;
     auto &widget = rig.show(db_test::block(
         db_test::rows({"A"}), {},
-        {DbView(DbViewType::table, QStringLiteral("v1")), DbView(DbViewType::board, QStringLiteral("v2"))}));
+        {DbView(DbViewType::table, QStringLiteral("v1")),
+         DbView(DbViewType::board, QStringLiteral("v2"), QStringLiteral("Weekly WWW review"))}));
     auto *bar = widget.viewBar();
     EXPECT_DOUBLE_EQ(bar->tabFill(0), 1.0) << "the first paint does not animate";
     EXPECT_DOUBLE_EQ(bar->tabFill(1), 0.0);
+    // An inactive label is drawn lighter than an active one, yet its tab already holds the
+    // heavier text: choosing it moves nothing.
+    const QFontMetricsF heavy(bar->fontFor(bar->theme().text.bodySmall.withWeight(600)));
+    EXPECT_GE(bar->tabRect(1).width(), heavy.horizontalAdvance(QStringLiteral("Weekly WWW review")) +
+                                           bar->px(12 + 16 + 4 + 12) - 0.01);
+    const QList<QRectF> before{bar->tabRect(0), bar->tabRect(1)};
     clickAt(bar, bar->tabRect(1).center());
     ASSERT_EQ(rig.current().activeViewId(), QStringLiteral("v2"));
+    EXPECT_EQ(bar->tabRect(0), before[0]);
+    EXPECT_EQ(bar->tabRect(1), before[1]);
     rig.clock.advance(std::chrono::milliseconds(60));
     EXPECT_NEAR(bar->tabFill(0), 0.5, 0.1);
     EXPECT_NEAR(bar->tabFill(1), 0.5, 0.1);

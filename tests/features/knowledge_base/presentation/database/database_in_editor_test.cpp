@@ -1,5 +1,8 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
+#include "app/shell/tabs/app_tab.h"
+#include "app/shell/tabs/tab_title_scope.h"
+
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/database_block.h"
@@ -12,12 +15,20 @@
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
+#include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
+#include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/task_runner.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +121,123 @@ TEST_F(DatabaseInEditorTest, ARowOpensAsAPageWithItsProperties) {
     ASSERT_NE(rowPage, page);
     ASSERT_TRUE(rowPage->propertiesPanel());
     EXPECT_EQ(rowPage->propertiesPanel()->propertyCount(), 1) << "every column but the title column";
+
+    // Between the title and the first block, inside the editor so that it scrolls with them.
+    auto *panel = rowPage->propertiesPanel();
+    auto *editor = rowPage->editor();
+    ASSERT_EQ(panel->parentWidget(), editor);
+    const QRect slot = panel->geometry();
+    ASSERT_GT(slot.height(), 0);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(slot.left() + 4, slot.top() - 16));
+    EXPECT_TRUE(editor->isTitleLive()) << "the title is above it";
+    editor->state().navigateToNextBlock(-1);
+    ASSERT_TRUE(editor->caretRect());
+    EXPECT_GT(editor->caretRect()->top(), slot.bottom()) << "the first block is below it";
+
+    // Typing into a property goes to the row, through snapshots republished on every key, and
+    // keeps its field; none of the keys reaches the blocks.
+    auto *cell = panel->cellAt(0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(cell->liveEditor());
+    QLineEdit *field = cell->liveEditor();
+    field->setFocus();
+    QTest::keyClicks(field, "Spring");
+    QTest::keyClick(field, Qt::Key_Down);
+    test_support::processPendingEvents();
+    EXPECT_EQ(panel->cellAt(0), cell);
+    EXPECT_EQ(cell->liveEditor(), field);
+    const auto &values = databaseIn(*page->editor())->rows()[0].values();
+    EXPECT_NE(values.dump().find("Spring"), std::string::npos) << values.dump();
+    EXPECT_EQ(editor->state().document()->blocks().size(), 1);
+    EXPECT_EQ(plainTextForBlock(*editor->state().document()->blocks()[0]), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseInEditorTest, WhileARowsPageIsOpenTheTabIsNamedAfterIt) {
+    TabHandles tab;
+    TabTitleScope scope(tab);
+    scope.resize(1000, 700);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *tabNavigator = new PageNavigator(&scope);
+    tabNavigator->resize(1000, 700);
+    tabNavigator->setRoot(new QWidget);
+    scope.show();
+    auto *page = new KnowledgeEditorPage({bloc, clock}, repository.items()[0]);
+    tabNavigator->push(page, {}, RouteTransition::none);
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.title(), u"Projects"_qs);
+
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    widget->addColumn();
+    widget->addRow();
+    widget->setRowTitle(widget->block()->rows()[0].id(), u"Renew the passport"_qs);
+    test_support::processEventsUntil([&] {
+        const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc.state());
+        return loaded && loaded->items.size() == 2;
+    });
+    widget->openRow(widget->block()->rows()[0].id());
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    auto *rowPage = qobject_cast<KnowledgeEditorPage *>(tabNavigator->currentPage());
+    ASSERT_TRUE(rowPage);
+    ASSERT_NE(rowPage, page);
+    EXPECT_EQ(tab.title(), u"Renew the passport"_qs);
+
+    // A property set on the row's page changes the database under it: that page stays quiet.
+    auto *cell = rowPage->propertiesPanel()->cellAt(0);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(cell->liveEditor());
+    QTest::keyClicks(cell->liveEditor(), "Spring");
+    test_support::processPendingEvents();
+    EXPECT_EQ(tab.title(), u"Renew the passport"_qs);
+
+    // Back on the page, the tab is named after it again.
+    tabNavigator->pop();
+    clock.advance(std::chrono::milliseconds(600));
+    test_support::processPendingEvents();
+    EXPECT_EQ(tabNavigator->currentPage(), page);
+    EXPECT_EQ(tab.title(), u"Projects"_qs);
+}
+
+// The editor scrolls its page itself (no scroll area around it): a row held near its bottom
+// edge still carries the page on.
+TEST_F(DatabaseInEditorTest, ARowHeldAtTheEditorsEdgeScrollsThePage) {
+    auto *page = open();
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    for (int i = 0; i < 30; ++i)
+        widget->addRow();
+    test_support::processPendingEvents();
+    auto *editor = page->editor();
+    auto *table = widget->tableView();
+    ASSERT_TRUE(table);
+    ASSERT_GT(table->mapTo(editor, QPoint(0, table->height())).y(), editor->height())
+        << "the table runs past the editor's bottom";
+    const QPointF handle = table->handleRectOf(0).center();
+    QMouseEvent hover(QEvent::MouseMove, table->cellRectOf(0, 0).center(),
+                      table->mapToGlobal(table->cellRectOf(0, 0).center()), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(table, &hover);
+    QTest::mousePress(table, Qt::LeftButton, {}, handle.toPoint());
+    const QPoint nearBottom =
+        table->mapFrom(editor, QPoint(table->mapTo(editor, handle.toPoint()).x(), editor->height() - 4));
+    QMouseEvent drag(QEvent::MouseMove, nearBottom, table->mapToGlobal(QPointF(nearBottom)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table, &drag);
+    ASSERT_TRUE(table->isDraggingRow());
+    clock.advance(DbPageAutoScroll::kTick * 6);
+    EXPECT_GT(editor->scrollOffset(), 0);
+    ASSERT_EQ(page->findChildren<DatabaseBlockWidget *>().value(0), widget) << "the dragged table stays";
+    QTest::mouseRelease(table, Qt::LeftButton, {}, nearBottom);
+    EXPECT_FALSE(table->isPageAutoScrolling());
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
+#include "support/shown_drag_feedback.h"
+#include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
+#include "shared/widgets/overlays/overlay_host.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -66,6 +69,20 @@ TEST(DatabaseBoardViewTest, CardsDragBetweenTheMiddlesOfTheOthers) {
     QTest::mouseRelease(moved, Qt::LeftButton, {}, target);
     EXPECT_EQ(db_test::order(rig.current()), "B A C");
     EXPECT_EQ(rig.current().rows()[2].values(), statusOf("done"));
+
+    // The dragged copy floats on the window's overlay; Escape puts the card back and drops nothing.
+    auto *again = qobject_cast<DatabaseBoardView *>(widget.view());
+    const QPoint from = again->cardRect("B").center().toPoint();
+    QTest::mousePress(again, Qt::LeftButton, {}, from);
+    QTest::mouseMove(again, from + QPoint(0, 10));
+    QTest::mouseMove(again, target);
+    const auto floating = [&] { return shownDragFeedback(again) ? 1 : 0; };
+    EXPECT_EQ(floating(), 1);
+    const int emitted = int(rig.emitted.size());
+    QTest::keyClick(again, Qt::Key_Escape);
+    EXPECT_EQ(floating(), 0);
+    QTest::mouseRelease(again, Qt::LeftButton, {}, target);
+    EXPECT_EQ(rig.emitted.size(), emitted);
 }
 
 TEST(DatabaseBoardViewTest, AClickWithoutMovementEditsTheTitleAndRenamesThePageWhenDone) {
@@ -129,7 +146,7 @@ TEST(DatabaseGalleryViewTest, AHeldCardDropsOntoAnotherAndTitlesFollowThePages) 
     EXPECT_EQ(rig.opened[0].page.id(), QStringLiteral("pc"));
 }
 
-TEST(DatabaseGalleryViewTest, ALiftedCardScrollsThePageNearItsEdgesOnly) {
+TEST(DatabaseGalleryViewTest, ALiftedCardRestingAtAnEdgeScrollsOnUntilDroppedOrEscaped) {
     DatabaseBlockRig rig;
     QStringList ids;
     for (int i = 0; i < 24; ++i)
@@ -139,7 +156,12 @@ TEST(DatabaseGalleryViewTest, ALiftedCardScrollsThePageNearItsEdgesOnly) {
     scope.resize(640, 300);
     auto *area = new QScrollArea;
     scope.setContent(area);
-    auto *gallery = new DatabaseGalleryView(rig.knowledge, rig.clock, DatabaseTexts::english(), {});
+    QList<std::pair<QString, QString>> moves;
+    auto *gallery =
+        new DatabaseGalleryView(rig.knowledge, rig.clock, DatabaseTexts::english(),
+                                {.moveRowOnto = [&](const QString &dragged, const QString &target) {
+                                    moves.append({dragged, target});
+                                }});
     gallery->setBlock(db_test::block(db_test::rows(ids), {viewsTitleColumn()},
                                      {DbView(DbViewType::gallery, QStringLiteral("g"))}));
     gallery->resize(600, gallery->heightForWidth(600));
@@ -149,28 +171,92 @@ TEST(DatabaseGalleryViewTest, ALiftedCardScrollsThePageNearItsEdgesOnly) {
     auto *bar = area->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     const QPoint start = gallery->cardRect(0).center().toPoint();
-    const auto bottomEdge = [&] {
-        return gallery->mapFrom(area->viewport(), QPoint(start.x(), area->viewport()->height() - 4));
-    };
+    const auto atViewportY = [&](int y) { return gallery->mapFrom(area->viewport(), QPoint(start.x(), y)); };
+    const int bottom = area->viewport()->height() - 4;
 
     // Before the hold ends a move near the edge is no drag and leaves the page alone.
     QTest::mousePress(gallery, Qt::LeftButton, {}, start);
     QTest::mouseMove(gallery, start + QPoint(2, 0));
+    rig.clock.advance(DbPageAutoScroll::kTick * 2);
     EXPECT_EQ(bar->value(), 0);
     rig.clock.advance(std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs));
     ASSERT_TRUE(gallery->liftedRowId());
     QTest::mouseMove(gallery, start + QPoint(0, 20));
+    rig.clock.advance(DbPageAutoScroll::kTick * 2);
     EXPECT_EQ(bar->value(), 0) << "away from the edges the page stays";
-    QTest::mouseMove(gallery, bottomEdge());
+
+    QTest::mouseMove(gallery, atViewportY(bottom));
+    // The lifted copy floats on the window's overlay, offset from the card by the pointer's travel.
+    QList<DragFeedbackOverlay *> floating;
+    if (auto *card = shownDragFeedback(gallery)) floating.append(card);
+    ASSERT_EQ(floating.size(), 1);
+    EXPECT_EQ(floating[0]->mapTo(floating[0]->window(), QPoint(0, 0)),
+              gallery->mapTo(gallery->window(),
+                             gallery->cardRect(0).topLeft().toPoint() + (atViewportY(bottom) - start)));
+    rig.clock.advance(DbPageAutoScroll::kTick);
     const int afterOne = bar->value();
     EXPECT_GT(afterOne, 0);
-    QTest::mouseMove(gallery, bottomEdge());
-    EXPECT_GT(bar->value(), afterOne) << "every move at the edge goes further";
-    const QPoint top = gallery->mapFrom(area->viewport(), QPoint(start.x(), 4));
-    const int beforeUp = bar->value();
-    QTest::mouseMove(gallery, top);
-    EXPECT_LT(bar->value(), beforeUp);
-    QTest::mouseRelease(gallery, Qt::LeftButton, {}, top);
+    rig.clock.advance(DbPageAutoScroll::kTick * 8);
+    EXPECT_GT(bar->value(), afterOne) << "the page goes on while the pointer rests";
+    // The drop takes the card now under the still pointer, not the one it was first over.
+    const QPoint resting = atViewportY(bottom);
+    int under = -1;
+    for (int i = 0; i < gallery->cardCount(); ++i) {
+        if (gallery->cardRect(i).contains(resting)) under = i;
+    }
+    ASSERT_GE(under, 1);
+    QTest::mouseRelease(gallery, Qt::LeftButton, {}, resting);
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0], std::make_pair(QStringLiteral("R0"), QStringLiteral("R%1").arg(under)));
+    const int atRelease = bar->value();
+    rig.clock.advance(DbPageAutoScroll::kTick * 5);
+    EXPECT_EQ(bar->value(), atRelease) << "the drop stops the page";
+    EXPECT_TRUE(OverlayHost::of(gallery)->entries().isEmpty()) << "the copy goes with the drop";
+
+    // Escape puts a lifted card back and stops the page; the release then drops nothing.
+    QPoint again;
+    for (int i = 0; i < gallery->cardCount() && again.isNull(); ++i) {
+        const QPoint centre = gallery->cardRect(i).center().toPoint();
+        const int y = gallery->mapTo(area->viewport(), centre).y();
+        if (y > DbPageAutoScroll::kEdgeZone && y < area->viewport()->height() - DbPageAutoScroll::kEdgeZone)
+            again = centre;
+    }
+    ASSERT_FALSE(again.isNull());
+    QTest::mousePress(gallery, Qt::LeftButton, {}, again);
+    rig.clock.advance(std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs));
+    ASSERT_TRUE(gallery->liftedRowId());
+    QTest::mouseMove(gallery, atViewportY(2));
+    rig.clock.advance(DbPageAutoScroll::kTick * 2);
+    ASSERT_TRUE(gallery->isPageAutoScrolling());
+    QTest::keyClick(gallery, Qt::Key_Escape);
+    EXPECT_FALSE(gallery->liftedRowId());
+    const int atEscape = bar->value();
+    rig.clock.advance(DbPageAutoScroll::kTick * 5);
+    EXPECT_EQ(bar->value(), atEscape);
+    QTest::mouseRelease(gallery, Qt::LeftButton, {}, atViewportY(2));
+    EXPECT_EQ(moves.size(), 1);
+}
+
+TEST(DatabaseTimelineViewTest, ADayNameStaysWholeWhileItsDayIsPartlyScrolledAway) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block({db_test::row("A")}, {viewsTitleColumn()},
+                                           {DbView(DbViewType::timeline, QStringLiteral("t"))}),
+                            QString(), 900);
+    auto *timeline = qobject_cast<DatabaseTimelineView *>(widget.view());
+    ASSERT_TRUE(timeline);
+    const double day = timeline->px(1200);
+    // Opened on 09:00 today: the day began left of the view, yet "Today" reads whole at the edge.
+    const QRectF today = timeline->dayLabelRect(0);
+    EXPECT_GE(today.left(), 0);
+    EXPECT_LE(today.right(), timeline->width());
+    // Scrolled so today starts inside the view, the name sits at the day's start.
+    const double start = timeline->placement().daysBefore * day;
+    timeline->setScrollX(start - 100);
+    EXPECT_NEAR(timeline->dayLabelRect(0).left(), 100 + timeline->px(6), 0.5);
+    // Near the day's end the name is pushed out with it, not drawn over the next day.
+    timeline->setScrollX(start + day - 20);
+    EXPECT_LE(timeline->dayLabelRect(0).right(), 20);
+    EXPECT_NEAR(timeline->dayLabelRect(1).left(), 20 + timeline->px(6), 0.5);
 }
 
 TEST(DatabaseTimelineViewTest, DoubleClickCreatesARowOnTheTappedDayAtAQuarterHour) {

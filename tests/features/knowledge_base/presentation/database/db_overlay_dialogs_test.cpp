@@ -3,13 +3,18 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_glyph_button.h"
+#include "features/knowledge_base/presentation/database/db_menu_row.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/app_switch.h"
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/color_near.h"
 #include "support/task_runner.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -56,7 +61,21 @@ DbColumn statusColumn() {
                                .options = {DbOption("To do", "todo", 0), DbOption("Done", "done", 2)}});
 }
 
-TEST(DbOverlayDialogsTest, OptionsEditorFiltersCreatesOnlyWithoutAnExactMatchAndClosesOnAPick) {
+void settleDialogs(DialogRig &rig) {
+    rig.clock.advance(std::chrono::milliseconds(400));
+    test_support::processPendingEvents();
+}
+
+// Rows rebuilt in an open dialog show on the next turn of the event loop.
+QWidget *namedButton(const DialogRig &rig, const QString &name) {
+    test_support::processPendingEvents();
+    for (auto *button : rig.scope.findChildren<QWidget *>(name)) {
+        if (button->isVisible()) return button;
+    }
+    return nullptr;
+}
+
+TEST(DbOverlayDialogsTest, OptionsEditorFiltersEnterNeverPicksAndAPickClosesASingleChoice) {
     DialogRig rig;
     QList<std::pair<DbColumn, QStringList>> reports;
     rig.dialogs.showOptionsEditor(rig.host,
@@ -71,11 +90,20 @@ TEST(DbOverlayDialogsTest, OptionsEditorFiltersCreatesOnlyWithoutAnExactMatchAnd
     auto *search = rig.scope.findChild<QLineEdit *>("dbOptionSearch");
     ASSERT_TRUE(search);
     QTest::keyClicks(search, "  DONE ");
-    EXPECT_FALSE(rig.scope.findChild<QPushButton *>("dbCreateOption"))
-        << "an exact match (any case) offers no create";
+    test_support::processPendingEvents();
+    EXPECT_FALSE(namedButton(rig, "dbCreateOption")) << "an exact match (any case) offers no create";
+    const auto shown = rig.optionButtons();
+    ASSERT_EQ(shown.size(), 1) << "the filter ignores case";
+    EXPECT_TRUE(shown[0]->text().endsWith(QStringLiteral("Done")));
     QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_TRUE(reports.isEmpty()) << "Enter on an exact match neither creates nor picks";
+    rig.clock.advance(std::chrono::milliseconds(400));
+    test_support::processPendingEvents();
+    ASSERT_TRUE(rig.dialogOpen());
+
+    QTest::mouseClick(shown[0], Qt::LeftButton);
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports[0].second, QStringList{"done"}) << "Enter picks the exact match";
+    EXPECT_EQ(reports[0].second, QStringList{"done"});
     EXPECT_EQ(reports[0].first.options().size(), 2);
     rig.clock.advance(std::chrono::milliseconds(400));
     test_support::processPendingEvents();
@@ -98,7 +126,7 @@ TEST(DbOverlayDialogsTest, EnterCreatesAnOptionAndTheRussianRowQuotesWithGuillem
     // Typed as one edit: the test library's key helper takes only ASCII.
     search->setText(QStringLiteral("Дела"));
     emit search->textEdited(search->text());
-    auto *create = rig.scope.findChild<QPushButton *>("dbCreateOption");
+    auto *create = qobject_cast<QPushButton *>(namedButton(rig, "dbCreateOption"));
     ASSERT_TRUE(create);
     EXPECT_EQ(create->text(), QStringLiteral("Создать «Дела»"));
     QTest::keyClick(search, Qt::Key_Return);
@@ -107,7 +135,13 @@ TEST(DbOverlayDialogsTest, EnterCreatesAnOptionAndTheRussianRowQuotesWithGuillem
     EXPECT_EQ(reports[0].first.options()[2].label(), QStringLiteral("Дела"));
     EXPECT_EQ(reports[0].second, (QStringList{"todo", reports[0].first.options()[2].id()}));
     EXPECT_TRUE(rig.dialogOpen()) << "multiple choice stays open";
+    test_support::processPendingEvents();
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(rig.optionButtons().size(), 3) << "with the query gone every option shows again";
+    EXPECT_FALSE(namedButton(rig, "dbCreateOption"));
     EXPECT_EQ(DatabaseTexts::english().createOption("x"), QStringLiteral("Create \"x\""));
+    // A query that looks like a placeholder is shown as typed.
+    EXPECT_EQ(DatabaseTexts::russian().createOption("%1 %2"), QStringLiteral("Создать «%1 %2»"));
 }
 
 TEST(DbOverlayDialogsTest, TheDatePickerRefusesDaysPastItsLastDay) {
@@ -125,20 +159,6 @@ TEST(DbOverlayDialogsTest, TheDatePickerRefusesDaysPastItsLastDay) {
     EXPECT_TRUE(picked.isEmpty());
     emit calendar->daySelected(QDate(2200, 1, 1));
     EXPECT_EQ(picked, QList<QDate>{QDate(2200, 1, 1)});
-}
-
-void settleDialogs(DialogRig &rig) {
-    rig.clock.advance(std::chrono::milliseconds(400));
-    test_support::processPendingEvents();
-}
-
-// Rows rebuilt in an open dialog show on the next turn of the event loop.
-QPushButton *namedButton(const DialogRig &rig, const QString &name) {
-    test_support::processPendingEvents();
-    for (auto *button : rig.scope.findChildren<QPushButton *>(name)) {
-        if (button->isVisible()) return button;
-    }
-    return nullptr;
 }
 
 TEST(DbOverlayDialogsTest, RecolourAndDeleteEmitAndKeepASingleChoiceEditorOpen) {
@@ -163,8 +183,9 @@ TEST(DbOverlayDialogsTest, RecolourAndDeleteEmitAndKeepASingleChoiceEditorOpen) 
     EXPECT_EQ(reports[9].first.options()[0].colorIndex(), 10);
     EXPECT_EQ(reports[9].first.options()[0].label(), QStringLiteral("To do"));
     EXPECT_EQ(reports[9].second, QStringList{"done"}) << "recolouring keeps the selection";
-    EXPECT_EQ(namedButton(rig, "dbRecolorOption_todo")->palette().color(QPalette::ButtonText),
-              dbOptionColor(0));
+    auto *wrapped = qobject_cast<DbGlyphButton *>(namedButton(rig, "dbRecolorOption_todo"));
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(wrapped->glyphColor(), dbOptionColor(0));
 
     QTest::mouseClick(namedButton(rig, "dbDeleteOption_done"), Qt::LeftButton);
     ASSERT_EQ(reports.size(), 11);
@@ -174,6 +195,75 @@ TEST(DbOverlayDialogsTest, RecolourAndDeleteEmitAndKeepASingleChoiceEditorOpen) 
     EXPECT_FALSE(namedButton(rig, "dbDeleteOption_done"));
     settleDialogs(rig);
     EXPECT_TRUE(rig.dialogOpen()) << "recolour and delete never close a single-choice editor";
+}
+
+// The dot and the delete control are reached with Tab from the search field and act on
+// Space and Enter, as a mouse click would.
+TEST(DbOverlayDialogsTest, TheColourDotAndDeleteControlWorkFromTheKeyboard) {
+    DialogRig rig;
+    QList<std::pair<DbColumn, QStringList>> reports;
+    rig.dialogs.showOptionsEditor(rig.host,
+                                  {.column = statusColumn(),
+                                   .selectedIds = {"todo"},
+                                   .multiple = true,
+                                   .onChanged = [&](const DbColumn &column, const QStringList &ids) {
+                                       reports.append({column, ids});
+                                   }});
+    settleDialogs(rig);
+    auto *search = rig.scope.findChild<QLineEdit *>("dbOptionSearch");
+    ASSERT_TRUE(search);
+    search->setFocus();
+    auto *dot = namedButton(rig, "dbRecolorOption_todo");
+    ASSERT_TRUE(dot);
+    QWidget *focused = search;
+    for (int hops = 0; hops < 6 && focused != dot; ++hops) {
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = search->window()->focusWidget();
+    }
+    ASSERT_EQ(focused, dot) << "Tab reaches the first option's colour dot";
+    QTest::keyClick(dot, Qt::Key_Space);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].first.options()[0].colorIndex(), 1);
+
+    auto *erase = namedButton(rig, "dbDeleteOption_todo");
+    ASSERT_TRUE(erase);
+    EXPECT_EQ(erase->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    QTest::keyClick(erase, Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[1].first.options().size(), 1);
+    EXPECT_TRUE(reports[1].second.isEmpty()) << "deleting the selected option unselects it";
+    EXPECT_TRUE(rig.dialogOpen());
+
+    // The pointer lights a control up; a press that leaves before release takes nothing.
+    auto *glyph = qobject_cast<DbGlyphButton *>(namedButton(rig, "dbDeleteOption_done"));
+    ASSERT_TRUE(glyph);
+    QEnterEvent enter(QPointF(4, 4), glyph->mapTo(glyph->window(), QPointF(4, 4)),
+                      glyph->mapToGlobal(QPointF(4, 4)));
+    QApplication::sendEvent(glyph, &enter);
+    EXPECT_TRUE(glyph->isHovered());
+    QTest::mousePress(glyph, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(glyph->isPressed());
+    QTest::mouseRelease(glyph, Qt::LeftButton, {}, QPoint(-20, 4));
+    EXPECT_FALSE(glyph->isPressed());
+    EXPECT_EQ(reports.size(), 2);
+}
+
+TEST(DbOverlayDialogsTest, TheEditorGrowsWithTheOptionsMadeInIt) {
+    DialogRig rig;
+    rig.dialogs.showOptionsEditor(
+        rig.host, {.column = statusColumn(), .selectedIds = {}, .multiple = true, .onChanged = {}});
+    settleDialogs(rig);
+    auto *search = rig.scope.findChild<QLineEdit *>("dbOptionSearch");
+    ASSERT_TRUE(search);
+    for (const char *label : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}) {
+        QTest::keyClicks(search, label);
+        QTest::keyClick(search, Qt::Key_Return);
+    }
+    test_support::processPendingEvents();
+    auto *panel = search->parentWidget();
+    EXPECT_GE(panel->height(), panel->sizeHint().height()) << "no row is squeezed";
+    EXPECT_GE(search->height(), search->sizeHint().height());
+    EXPECT_EQ(rig.optionButtons().size(), 7);
 }
 
 TEST(DbOverlayDialogsTest, TheColumnMenuManagesOptionsOnlyForSelectColumns) {
@@ -218,6 +308,87 @@ TEST(DbOverlayDialogsTest, TheColumnMenuManagesOptionsOnlyForSelectColumns) {
     EXPECT_EQ(changes[3].options().size(), 1);
     QTest::mouseClick(namedButton(rig, "dbType_checkbox"), Qt::LeftButton);
     EXPECT_FALSE(namedButton(rig, "dbColumnOptions"));
+}
+
+// The view menu keeps its own copies: the card-content switch follows the layout chosen in it,
+// and a whole row, or Space on it, flips a switch.
+TEST(DbOverlayDialogsTest, TheViewMenuFollowsItsOwnChoicesAndItsRowsAct) {
+    DialogRig rig;
+    QStringList calls;
+    const auto menuFor = [&](bool canDelete) {
+        return DbDialogFactory::ViewMenu{
+            .view = DbView(DbViewType::table, QStringLiteral("v"), QString(), true),
+            .canDelete = canDelete,
+            .pageOpenMode = DbPageOpenMode::fullPage,
+            .showPropertiesInPage = true,
+            .onRename = {},
+            .onLayout = [&](DbViewType type) { calls.append(QStringLiteral("layout:") + enumName(type)); },
+            .onPageOpenMode =
+                [&](DbPageOpenMode mode) { calls.append(QStringLiteral("mode:%1").arg(int(mode))); },
+            .onShowProperties = [&](bool on) { calls.append(QStringLiteral("properties:%1").arg(on)); },
+            .onCardPreview = [&](bool on) { calls.append(QStringLiteral("preview:%1").arg(on)); },
+            .onDuplicate = [&] { calls.append(QStringLiteral("duplicate")); },
+            .onDelete = [&] { calls.append(QStringLiteral("delete")); }};
+    };
+    rig.dialogs.showViewMenu(rig.host, {}, menuFor(false));
+    settleDialogs(rig);
+    EXPECT_FALSE(namedButton(rig, "dbDeleteView")) << "a single view cannot be deleted";
+    EXPECT_FALSE(namedButton(rig, "dbCardContent")) << "card content belongs to galleries";
+    QTest::mouseClick(namedButton(rig, "dbLayout_gallery"), Qt::LeftButton);
+    auto *preview = qobject_cast<DbMenuRow *>(namedButton(rig, "dbCardContent"));
+    ASSERT_TRUE(preview) << "shown as soon as the menu's layout is a gallery";
+    EXPECT_TRUE(preview->value()) << "the view's own value";
+    EXPECT_TRUE(qobject_cast<DbMenuRow *>(namedButton(rig, "dbLayout_gallery"))->isSelected());
+    QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(10, preview->height() / 2));
+    auto *properties = qobject_cast<DbMenuRow *>(namedButton(rig, "dbShowProperties"));
+    ASSERT_TRUE(properties);
+    // The switch is on in the window's accent, which the row learns only after the panel joined it.
+    auto *onSwitch = properties->findChild<AppSwitch *>();
+    ASSERT_TRUE(onSwitch);
+    const QImage drawn = onSwitch->grab().toImage();
+    bool accent = false;
+    for (int x = 0; x < drawn.width(); ++x)
+        accent |= bool(near(drawn.pixelColor(x, drawn.height() / 2), rig.host->colors().accentBlue, 6));
+    EXPECT_TRUE(accent);
+    QTest::keyClick(properties, Qt::Key_Space);
+    EXPECT_FALSE(properties->value());
+    QTest::mouseClick(namedButton(rig, "dbLayout_board"), Qt::LeftButton);
+    EXPECT_FALSE(namedButton(rig, "dbCardContent"));
+    EXPECT_EQ(calls, (QStringList{"layout:gallery", "preview:0", "properties:0", "layout:board"}));
+    QTest::mouseClick(namedButton(rig, "dbMenuDone"), Qt::LeftButton);
+    settleDialogs(rig);
+    EXPECT_FALSE(rig.dialogOpen());
+
+    // With more views the destructive row deletes, closing the menu first.
+    calls.clear();
+    rig.dialogs.showViewMenu(rig.host, {}, menuFor(true));
+    settleDialogs(rig);
+    auto *remove = qobject_cast<DbMenuRow *>(namedButton(rig, "dbDeleteView"));
+    ASSERT_TRUE(remove);
+    EXPECT_TRUE(remove->isDestructive());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(calls, QStringList{"delete"});
+    settleDialogs(rig);
+    EXPECT_FALSE(rig.dialogOpen());
+}
+
+TEST(DbOverlayDialogsTest, TheAddViewMenuAddsTheChosenLayoutOnceAndCloses) {
+    DialogRig rig;
+    QList<DbViewType> added;
+    rig.dialogs.showAddViewMenu(rig.host, {}, [&](DbViewType type) { added.append(type); });
+    settleDialogs(rig);
+    for (const char *name :
+         {"dbAddView_table", "dbAddView_timeline", "dbAddView_gallery", "dbAddView_board"}) {
+        auto *row = qobject_cast<DbMenuRow *>(namedButton(rig, name));
+        ASSERT_TRUE(row) << name;
+        EXPECT_FALSE(row->isSelected()) << "nothing is chosen yet";
+    }
+    auto *timeline = namedButton(rig, "dbAddView_timeline");
+    QTest::keyClick(timeline, Qt::Key_Return);
+    EXPECT_EQ(added, QList<DbViewType>{DbViewType::timeline});
+    EXPECT_FALSE(timeline->isVisible()) << "choosing closes the menu";
+    settleDialogs(rig);
+    EXPECT_FALSE(rig.dialogOpen());
 }
 
 } // namespace

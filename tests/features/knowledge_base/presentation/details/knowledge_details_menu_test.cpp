@@ -4,23 +4,18 @@
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 
 #include "core/clock/manual_clock.h"
-#include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
-#include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
-#include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
-#include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
-#include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
-#include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
-#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
-#include "support/fake_knowledge_repository.h"
+#include "support/memory_holders.h"
 #include "support/task_runner.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -100,14 +95,9 @@ protected:
 
     ManualClock clock{kOpened};
     ManualClock animations;
-    FakeKnowledgeRepository repository;
-    AddKnowledgeItem addItem{repository};
-    DeleteKnowledgeItem deleteItem{repository};
-    GetKnowledgeItems getItems{repository};
-    ReorderKnowledgeItems reorderItems{repository};
-    UpdateKnowledgeItem updateItem{repository};
-    WatchKnowledgeItems watchItems{repository};
-    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    MemoryKnowledgeHolder knowledge;
+    FakeKnowledgeRepository &repository = knowledge.repository;
+    KnowledgeBloc &bloc = knowledge.bloc;
     std::unique_ptr<KnowledgeEditorCubit> cubit;
     UiScope scope;
     QWidget *page = nullptr;
@@ -216,6 +206,32 @@ TEST_F(KnowledgeDetailsMenuTest, OnACompactWindowTheSheetHandsTheSwitchesOverOnl
     EXPECT_TRUE(cubit->state().isDeleted);
     processEventsUntil([] { return false; }, 5);
     EXPECT_TRUE(repository.items().isEmpty() || !repository.items().first().isFullWidth());
+}
+
+// The sheet is made before it has a window; it must still read in its window's language and
+// open tall enough to show every row without scrolling when the window has the room.
+TEST_F(KnowledgeDetailsMenuTest, TheSheetReadsInItsWindowsLanguageAndTakesTheHeightItNeeds) {
+    MemoryTagsHolder tags({Tag({.id = "t1", .name = "Работа", .color = 0xFF4F8CFF, .sortOrder = 0}),
+                           Tag({.id = "t2", .name = "Идеи", .color = 0xFFFF9F43, .sortOrder = 1})});
+    tags.bloc.add(TagsWatchStarted{});
+    ASSERT_TRUE(processEventsUntil([&] { return tags.bloc.state().tags().size() == 2; }));
+    pickers.tags = &tags.bloc;
+    scope.setLocale(QLocale(QLocale::Russian));
+    scope.setScale(1.25);
+    scope.resize(420, 1000);
+    cubit->setIcon(u"star"_qs);
+    cubit->setTags({"t1", "t2"});
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    auto *content = scope.findChild<KnowledgeDetailsContent *>();
+    ASSERT_NE(content, nullptr);
+    auto *done = content->findChild<QPushButton *>(u"detailsDone"_qs);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->text(), u"Готово"_qs);
+    EXPECT_EQ(content->tagsSummary(), u"2 тега выбрано"_qs);
+    auto *rows = content->findChild<QScrollArea *>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace

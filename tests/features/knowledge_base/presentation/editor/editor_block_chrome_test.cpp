@@ -6,6 +6,7 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
+#include "support/shown_drag_feedback.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -98,6 +99,46 @@ TEST_F(EditorBlockChromeTest, AHandleDraggedOverTheRowsMovesItsBlockInOneStep) {
     QCoreApplication::sendEvent(&view, &away);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.state().draggingPath());
+}
+
+TEST_F(EditorBlockChromeTest, TheMovingCardFloatsOnTheOverlayAtTheGrabOffsetUntilDroppedOrCancelled) {
+    open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs), TextBlock::create(u"c"_qs)});
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+        // Found before the press: finding a row activates it, which a drag must not see.
+        const QPointF second = rowPoint(1, 0.8), third = rowPoint(2, 0.3);
+        hover(rowPoint(0));
+        const QPointF grab = view.chrome().handleRect(0).center() + QPointF(3, 2);
+        QTest::mousePress(&view, Qt::LeftButton, {}, grab.toPoint());
+        EXPECT_FALSE(shownDragFeedback(&view)) << "a press alone is no drag";
+        moveTo(second);
+        QPointer<DragFeedbackOverlay> card = shownDragFeedback(&view);
+        ASSERT_TRUE(card);
+        EXPECT_GE(card->width(), 220) << "the card and room for its shadow";
+        for (const QPointF at : {second, QPointF(5, 5), third}) {
+            moveTo(at);
+            EXPECT_EQ(card->globalHotSpot(), view.mapToGlobal(at).toPoint());
+        }
+        // Drawn dark over the page, where the view no longer paints it.
+        // Right of the grip, past the text, on the card.
+        const QPoint onCard = view.mapFromGlobal(card->globalHotSpot() + QPoint(150, 0));
+        const QColor seen = view.grab().toImage().pixelColor(onCard);
+        EXPECT_LT(seen.lightness(), 80);
+        if (cancel) {
+            QTest::keyClick(&view, Qt::Key_Escape);
+            EXPECT_FALSE(shownDragFeedback(&view));
+        }
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, third.toPoint());
+        EXPECT_FALSE(shownDragFeedback(&view));
+        if (cancel) {
+            EXPECT_EQ(textsOf(view.state().document()), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
+        }
+    }
+    EXPECT_EQ(textsOf(view.state().document()), (QStringList{u"b"_qs, u"a"_qs, u"c"_qs}));
 }
 
 TEST_F(EditorBlockChromeTest, TheAddButtonOpensALineBelowAndNarrowWindowsHaveNoChrome) {
@@ -285,4 +326,42 @@ TEST_F(EditorBlockChromeMotionTest, ABlockHeldNearTheBottomEdgeScrollsThePageUnt
     const double held = view.scrollOffset();
     clock.advance(160ms);
     EXPECT_DOUBLE_EQ(view.scrollOffset(), held);
+}
+
+TEST_F(EditorBlockChromeMotionTest, ADividerLineGrowsOver120msWhenHoveredAndShrinksWhenLeft) {
+    const auto columns = ColumnContainerBlock::create(
+        u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"left"_qs)}),
+                     LayoutColumn(std::nullopt, {TextBlock::create(u"right"_qs)})});
+    open({columns, TextBlock::create(u"below"_qs)});
+    const auto *container = view.state().document()->blocks().at(0)->as<ColumnContainerBlock>();
+    view.state().activateBlock(container->columns().first().blocks().first()->id(), 0);
+    const QRectF caret = *view.caretRect();
+    view.state().deactivate();
+    const double dividerLeft = view.documentLayout().row(0).columns.first().dividerLefts.first();
+    const QPointF overDivider(caret.left() + dividerLeft + 12, caret.center().y());
+    const auto emphasis = [&] { return view.chrome().dividerEmphasis(u"cols"_qs, 0); };
+
+    EXPECT_DOUBLE_EQ(emphasis(), 0.0);
+    hover(overDivider);
+    EXPECT_DOUBLE_EQ(emphasis(), 0.0);
+    clock.advance(60ms);
+    EXPECT_NEAR(emphasis(), 0.5, 0.01);
+    view.repaint();
+    view.takeDirtyRegion();
+    clock.advance(60ms);
+    EXPECT_DOUBLE_EQ(emphasis(), 1.0);
+    const QRect frame = view.takeDirtyRegion().boundingRect();
+    EXPECT_FALSE(frame.isEmpty());
+    EXPECT_LE(frame.width(), 24 + 4) << "a frame repaints the divider's handle, not the page";
+
+    // Dragging keeps it; leaving it shrinks it back to the resting line.
+    QTest::mousePress(&view, Qt::LeftButton, {}, overDivider.toPoint());
+    ASSERT_TRUE(view.chrome().isDraggingDivider());
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, overDivider.toPoint());
+    EXPECT_DOUBLE_EQ(emphasis(), 1.0);
+    hover(QPointF(overDivider.x() + 100, overDivider.y()));
+    clock.advance(60ms);
+    EXPECT_NEAR(emphasis(), 0.5, 0.01);
+    clock.advance(60ms);
+    EXPECT_DOUBLE_EQ(emphasis(), 0.0);
 }

@@ -75,6 +75,21 @@ TEST_F(KnowledgeBlockEditorStateTest, TypingIsOneStepAfterThePauseAndACaretMoveI
     EXPECT_EQ(editor.history().undoStack().size(), 2);
 }
 
+TEST_F(KnowledgeBlockEditorStateTest, OpeningAgainForgetsTheTextAndStepsOfWhatWasOpen) {
+    open({text("a", "first page")});
+    editor.activateBlock("a", 0);
+    live("a").replace(0, 0, u"typed "_qs);
+    clock.advance(800ms);
+    open({text("a", "second page")});
+    // The same block id must show the new text, and undo must not reach into the other page.
+    EXPECT_EQ(live("a").logicalText(), u"second page"_qs);
+    editor.activateBlock("a", 0);
+    live("a").setCaret(3);
+    EXPECT_EQ(outline(editor.document()), QStringList{"paragraph:second page"});
+    editor.undo();
+    EXPECT_EQ(outline(editor.document()), QStringList{"paragraph:second page"});
+}
+
 TEST_F(KnowledgeBlockEditorStateTest, ThreeDashesMakeADividerOnlyInAParagraph) {
     struct Case {
         TextBlockType type;
@@ -233,6 +248,16 @@ TEST_F(KnowledgeBlockEditorStateTest, ToggleTitlesEnterAddsAFirstChildAndBackspa
     title->backspaceAtStart();
     EXPECT_EQ(outline(editor.document()),
               (QStringList{"paragraph:Toggle!", "paragraph:", "paragraph:child", "paragraph:"}));
+}
+
+TEST_F(KnowledgeBlockEditorStateTest, LinesPastedIntoAToggleTitleStayInItJoined) {
+    open({ToggleBlock::create({}, false, u"t"_qs, u"Plan"_qs)});
+    auto *title = editor.toggleTitleController("t");
+    title->replace(4, 4, u": buy\r\nmilk"_qs);
+    EXPECT_EQ(outline(editor.document()).first(), u"toggle:Plan: buymilk/1"_qs);
+    EXPECT_EQ(title->logicalText(), u"Plan: buymilk"_qs);
+    editor.undo();
+    EXPECT_EQ(outline(editor.document()).first(), u"toggle:Plan/0"_qs) << "one step";
 }
 
 TEST_F(KnowledgeBlockEditorStateTest, UnreadableContentIsNeverRewritten) {

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
@@ -15,11 +16,15 @@
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/task_runner.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,6 +139,61 @@ TEST_F(KnowledgeEditorPageTest, ANewPageTakesTypingInItsTitleAtOnceAStoredOneDoe
     EXPECT_EQ(page->cubit().state().title, u"Plan"_qs);
 }
 
+TEST_F(KnowledgeEditorPageTest, ANewPagePushedWithItsTransitionTakesTypingOnceItHasArrived) {
+    // The transition shows the page only for its snapshot, then draws it until it lands.
+    AnimationClock::set(&clock);
+    const auto restore = qScopeGuard([] { AnimationClock::set(nullptr); });
+    QApplication::setActiveWindow(&navigator);
+    // The add button that opened the page keeps the keyboard unless the page takes it.
+    QPushButton add(&navigator);
+    add.show();
+    add.setFocus();
+    ASSERT_TRUE(add.hasFocus());
+    auto *page = new KnowledgeEditorPage({bloc, clock}, std::nullopt, {}, [](const KnowledgeItem &) {});
+    navigator.push(page, {}, RouteTransition::fadeScale);
+    processPendingEvents();
+    EXPECT_FALSE(page->editor()->hasFocus()) << "not while only its snapshot is drawn";
+    clock.advance(300ms);
+    processPendingEvents();
+    ASSERT_TRUE(page->editor()->isVisible());
+    EXPECT_TRUE(page->editor()->hasFocus()) << "the keyboard goes to the title";
+    ASSERT_TRUE(page->editor()->isTitleLive());
+    QTest::keyClicks(page->editor(), "Plan");
+    EXPECT_EQ(page->cubit().state().title, u"Plan"_qs);
+}
+
+TEST_F(KnowledgeEditorPageTest,
+       ANewPageShownForAMomentTakesTypingInItsTitleWhenItStaysEvenWithTheEditorFocused) {
+    // As a route transition may do: the page is shown, hidden before the next turn of the event
+    // loop, and shown again with the keyboard already on the editor.
+    QWidget host;
+    host.resize(1000, 700);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    auto *page = new KnowledgeEditorPage({bloc, clock}, std::nullopt, {}, [](const KnowledgeItem &) {});
+    page->setParent(&host);
+    page->resize(host.size());
+    page->show();
+    page->hide();
+    processPendingEvents();
+    EXPECT_FALSE(page->editor()->isTitleLive());
+    page->show();
+    page->editor()->setFocus();
+    ASSERT_TRUE(page->editor()->hasFocus());
+    processPendingEvents();
+    ASSERT_TRUE(page->editor()->isTitleLive());
+    QTest::keyClicks(page->editor(), "Plan");
+    EXPECT_EQ(page->cubit().state().title, u"Plan"_qs);
+
+    // Once given, it is not taken again: a line the user made live keeps the keyboard.
+    page->editor()->state().activateBlock(page->editor()->state().document()->blocks().first()->id(), 0);
+    page->hide();
+    page->show();
+    processPendingEvents();
+    EXPECT_FALSE(page->editor()->isTitleLive());
+}
+
 TEST_F(KnowledgeEditorPageTest, FullWidthLiftsTheContentLimitAndTheModeButtonSwitchesToTheCanvas) {
     auto *page = push(storedPage());
     const double limited = page->editor()->documentLayout().metrics().width;
@@ -145,6 +205,26 @@ TEST_F(KnowledgeEditorPageTest, FullWidthLiftsTheContentLimitAndTheModeButtonSwi
     page->cubit().toggleEditorMode();
     EXPECT_FALSE(page->isCanvasShown());
     EXPECT_EQ(navigator.depth(), 2);
+}
+
+TEST_F(KnowledgeEditorPageTest, TheSubPageCommandStoresItsChildPageAtOnceAndUndoKeepsIt) {
+    auto *page = push(storedPage());
+    auto &editor = page->editor()->state();
+    clock.advance(5s);
+    editor.insertBlockAtEnd(InsertBlockType::subPage);
+    const auto *line = editor.document()->blocks().first()->as<PageRefBlock>();
+    ASSERT_NE(line, nullptr);
+    const auto child = stored(line->pageId());
+    ASSERT_TRUE(child) << "stored before the parent saves";
+    EXPECT_EQ(child->title(), u"Untitled"_qs);
+    EXPECT_EQ(child->parentId(), u"p"_qs);
+    EXPECT_EQ(child->createdAt(), clock.now());
+    EXPECT_TRUE(child->content().isEmpty());
+    EXPECT_EQ(line->cachedTitle(), u"Untitled"_qs);
+
+    editor.undo();
+    EXPECT_EQ(editor.document()->blocks().first()->as<PageRefBlock>(), nullptr);
+    EXPECT_TRUE(stored(child->id()));
 }
 
 TEST_F(KnowledgeEditorPageTest, ASubPageLineOpensOnlyAPageItFindsAndTakesItsNewTitleBack) {

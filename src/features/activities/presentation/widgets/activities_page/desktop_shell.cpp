@@ -131,16 +131,16 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
 DesktopShell::~DesktopShell() = default;
 
 DesktopListPanel *DesktopShell::listPanel() const {
-    return m_list;
+    return m_views.list;
 }
 DesktopCalendarMode *DesktopShell::calendarMode() const {
-    return m_calendar;
+    return m_views.calendar;
 }
 DesktopDaysMode *DesktopShell::daysMode() const {
-    return m_days;
+    return m_views.days;
 }
 DesktopTimelineMode *DesktopShell::timelineMode() const {
-    return m_timeline;
+    return m_views.timeline;
 }
 
 void DesktopShell::setData(QList<Activity> activities, QList<ActivityException> exceptions) {
@@ -166,7 +166,7 @@ std::optional<QDateTime> DesktopShell::getInitialDueDateForNewActivity() const {
 }
 
 bool DesktopShell::scrollToActivity(const Activity &activity) {
-    return m_list && m_list->revealActivity(activity.id());
+    return m_views.list && m_views.list->revealActivity(activity.id());
 }
 
 double DesktopShell::progress() const {
@@ -273,86 +273,73 @@ void DesktopShell::mountView() {
             .bottomSpacing = 120,
         };
     };
-    const DesktopDisplayMode mode = m_state.mode;
-    if (m_mountedMode != mode) {
-        // A view's own state (hover, scroll, counts) belongs to its mode and goes with it.
-        for (QWidget *old : {static_cast<QWidget *>(m_list), static_cast<QWidget *>(m_calendar),
-                             static_cast<QWidget *>(m_days), static_cast<QWidget *>(m_timeline)}) {
-            if (!old) continue;
-            old->hide();
-            old->deleteLater();
-        }
-        m_list = nullptr;
-        m_calendar = nullptr;
-        m_days = nullptr;
-        m_timeline = nullptr;
-        m_mountedMode = mode;
-        switch (mode) {
-        case DesktopDisplayMode::list:
-            m_list = new DesktopListPanel(m_options.activitiesBloc, m_options.settings, m_content);
-            break;
-        case DesktopDisplayMode::calendar:
-            m_calendar = new DesktopCalendarMode(m_content);
-            break;
-        case DesktopDisplayMode::days:
+    m_views.mount(
+        m_state.mode,
+        {
+            .makeList =
+                [this] {
+                    return new DesktopListPanel(m_options.activitiesBloc, m_options.settings, m_content);
+                },
+            .makeCalendar = [this] { return new DesktopCalendarMode(m_content); },
             // The grids send their changes to the activities holder; without one they are not shown.
-            if (m_options.activitiesBloc) {
-                m_days = new DesktopDaysMode(*m_options.activitiesBloc, AnimationClock::instance(),
-                                             daysInputs(), m_content);
-            }
-            break;
-        case DesktopDisplayMode::timeline:
-            if (m_options.activitiesBloc) {
-                m_timeline = new DesktopTimelineMode(*m_options.activitiesBloc, AnimationClock::instance(),
-                                                     timelineInputs(), this);
-            }
-            break;
-        }
-    }
-    if (m_list) {
-        m_list->setParams(DesktopListPanel::Params{
-            .activities = m_activities,
-            .exceptions = m_exceptions,
-            .selectedDate = m_state.selectedDate.date(),
-            .tags = m_tags,
-            .knowledgeItems = m_knowledgeItems,
-            .onKnowledgeUpdate = m_options.onKnowledgeUpdate,
-            .onKnowledgeDelete = m_options.onKnowledgeDelete,
-            .onOpenKnowledgeItem =
-                [this](const KnowledgeItem &item) {
-                    if (m_options.knowledgeBloc) openKnowledgeEditor(this, *m_options.knowledgeBloc, item);
+            .makeDays = [this, daysInputs]() -> DesktopDaysMode * {
+                if (!m_options.activitiesBloc) return nullptr;
+                return new DesktopDaysMode(*m_options.activitiesBloc, AnimationClock::instance(),
+                                           daysInputs(), m_content);
+            },
+            .makeTimeline = [this, timelineInputs]() -> DesktopTimelineMode * {
+                if (!m_options.activitiesBloc) return nullptr;
+                return new DesktopTimelineMode(*m_options.activitiesBloc, AnimationClock::instance(),
+                                               timelineInputs(), this);
+            },
+            .listParams =
+                [this] {
+                    return DesktopListPanel::Params{
+                        .activities = m_activities,
+                        .exceptions = m_exceptions,
+                        .selectedDate = m_state.selectedDate.date(),
+                        .tags = m_tags,
+                        .knowledgeItems = m_knowledgeItems,
+                        .onKnowledgeUpdate = m_options.onKnowledgeUpdate,
+                        .onKnowledgeDelete = m_options.onKnowledgeDelete,
+                        .onOpenKnowledgeItem =
+                            [this](const KnowledgeItem &item) {
+                                if (m_options.knowledgeBloc)
+                                    openKnowledgeEditor(this, *m_options.knowledgeBloc, item);
+                            },
+                        .bottomSpacing = 110,
+                    };
                 },
-            .bottomSpacing = 110,
-        });
-    }
-    if (m_calendar) {
-        m_calendar->setParams(DesktopCalendarMode::Params{
-            .year = m_state.calendarYear,
-            .activities = m_activities,
-            .onDaySelected =
-                [this](QDate day) {
-                    DesktopShellViewState next = m_state;
-                    next.openDayInTimeline(day);
-                    apply(next);
+            .calendarParams =
+                [this] {
+                    return DesktopCalendarMode::Params{
+                        .year = m_state.calendarYear,
+                        .activities = m_activities,
+                        .onDaySelected =
+                            [this](QDate day) {
+                                DesktopShellViewState next = m_state;
+                                next.openDayInTimeline(day);
+                                apply(next);
+                            },
+                        .bottomSpacing = 110,
+                    };
                 },
-            .bottomSpacing = 110,
+            .daysInputs = daysInputs,
+            .timelineInputs = timelineInputs,
         });
-    }
-    if (m_days) m_days->setInputs(daysInputs());
-    if (m_timeline) m_timeline->setInputs(timelineInputs());
 }
 
 void DesktopShell::layoutShell() {
     auto *chrome = static_cast<ShellChrome *>(m_chrome);
     const int chromeHeight = chrome->chromeHeight();
-    if (m_timeline) {
+    if (m_views.timeline) {
         // The chrome stays fixed above the timeline, which scrolls by itself.
         m_scroll->hide();
         if (m_chrome->parentWidget() != this) m_chrome->setParent(this);
         m_chrome->setGeometry(0, 0, width(), chromeHeight);
         m_chrome->show();
-        m_timeline->setGeometry(0, chromeHeight, width(), std::max(0, height() - chromeHeight));
-        m_timeline->show();
+        m_views.timeline->setGeometry(0, chromeHeight, width(), std::max(0, height() - chromeHeight));
+        m_views.timeline->show();
         return;
     }
     if (m_chrome->parentWidget() != m_content) m_chrome->setParent(m_content);
@@ -363,10 +350,10 @@ void DesktopShell::layoutShell() {
     const int width = m_scroll->isVisible() && m_scroll->viewport()->width() > 0
                           ? m_scroll->viewport()->width()
                           : m_scroll->maximumViewportSize().width();
-    QWidget *view = m_list       ? static_cast<QWidget *>(m_list)
-                    : m_calendar ? static_cast<QWidget *>(m_calendar)
-                                 : static_cast<QWidget *>(m_days);
-    const int inset = m_list ? ipx(kListInset) : 0;
+    QWidget *view = m_views.list       ? static_cast<QWidget *>(m_views.list)
+                    : m_views.calendar ? static_cast<QWidget *>(m_views.calendar)
+                                       : static_cast<QWidget *>(m_views.days);
+    const int inset = m_views.list ? ipx(kListInset) : 0;
     const int viewWidth = std::max(0, width - 2 * inset);
     const int viewHeight = view ? view->heightForWidth(viewWidth) : 0;
     m_content->resize(width, chromeHeight + viewHeight);
@@ -380,10 +367,7 @@ void DesktopShell::layoutShell() {
 
 void DesktopShell::startScaleIn() {
     if (m_scaleLayer) delete m_scaleLayer;
-    QWidget *view = m_timeline   ? static_cast<QWidget *>(m_timeline)
-                    : m_list     ? static_cast<QWidget *>(m_list)
-                    : m_calendar ? static_cast<QWidget *>(m_calendar)
-                                 : static_cast<QWidget *>(m_days);
+    QWidget *view = m_views.view();
     if (!view || !isVisible()) {
         m_scaleIn.stop();
         return;
@@ -418,7 +402,7 @@ void DesktopShell::resizeEvent(QResizeEvent *event) {
 
 // The viewport settles its width only once shown, and narrows when the scroll bar appears.
 bool DesktopShell::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && !m_timeline &&
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && !m_views.timeline &&
         m_scroll->viewport()->width() != m_content->width())
         layoutShell();
     return KitWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include "core/tags/domain/entities/tag.h"
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_mode_views.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_shell_view_state.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "shared/animations/animation_controller.h"
@@ -102,11 +103,7 @@ private:
     DesktopModeBar *m_bar;
     QScrollArea *m_scroll;
     QWidget *m_content;
-    QPointer<DesktopListPanel> m_list;
-    QPointer<DesktopCalendarMode> m_calendar;
-    QPointer<DesktopDaysMode> m_days;
-    QPointer<DesktopTimelineMode> m_timeline;
-    std::optional<DesktopDisplayMode> m_mountedMode;
+    DesktopModeViews m_views;
 
     // The mode change's scale-in plays over a snapshot of the new view's visible part, so a view
     // laid out at full height is never rendered whole.

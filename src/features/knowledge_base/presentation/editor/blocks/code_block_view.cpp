@@ -35,7 +35,7 @@ CodeBlockView::CodeBlockView(QWidget *parent) : KitWidget(parent) {
     Q_UNUSED(kHeader);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setMouseTracking(true);
-    TextStyle code = theme().text.bodyMedium.withSize(14).withColor(kCodeInk);
+    TextStyle code = theme().text.bodyMedium.withSize(14).withColor(kCodeInk).withFamily(monospaceFamily());
     code.lineHeight = 1.6;
     TextStyle hint = code.withColor(kHintInk);
     auto *row = new QHBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "app/theme/fade_level.h"
 #include "core/platform/file_dialogs.h"
+#include "features/knowledge_base/presentation/editor/blocks/image_picture_cache.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "shared/widgets/busy_ring.h"
 #include "shared/widgets/icon_fonts.h"
@@ -14,28 +15,40 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-// The header of a picture sits in its first bytes; enough of the text to read its size, never
-// the whole picture, so this stays cheap on the UI thread.
+// The header of a picture sits in its first bytes; a little of the text is enough to read its
+// size, never the whole picture, so this stays cheap on the UI thread. A picture whose size
+// comes after a large metadata block gets one more, longer look.
 QSize headerSize(const QString &data) {
-    constexpr qsizetype kPrefix = 64 * 1024;
-    const QString prefix = data.left(kPrefix - kPrefix % 4);
-    auto bytes = QByteArray::fromBase64Encoding(prefix.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!bytes) return {};
-    QBuffer buffer(&*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
-        size.transpose();
+    for (const qsizetype prefix : {qsizetype(8 * 1024), qsizetype(64 * 1024)}) {
+        auto bytes = QByteArray::fromBase64Encoding(data.left(prefix - prefix % 4).toLatin1(),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
+        if (!bytes) return {};
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        QSize size = reader.size();
+        if (!size.isValid()) {
+            if (data.size() <= prefix) return {};
+            continue;
+        }
+        if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) size.transpose();
+        return size;
     }
-    return size.isValid() ? size : QSize();
+    return {};
 }
 
 // The picture with its corners rounded, cut once so that painting is a plain copy.
@@ -50,11 +63,27 @@ QImage roundedCorners(const QImage &image, double radius) {
     return rounded;
 }
 
+void lowerThisThreadsPriority() {
+#ifdef Q_OS_LINUX
+    // A nice value is per thread on Linux; Qt's own thread priorities do not reach it.
+    thread_local const bool lowered = setpriority(PRIO_PROCESS, id_t(::gettid()), 10) == 0;
+    Q_UNUSED(lowered);
+#endif
+}
+
 bool isRussian(const KitWidget &widget) {
     return widget.l10n()->localeName() == QLatin1String("ru");
 }
 
 } // namespace
+
+// What a worker hands back: the picture ready to copy, or why there is none.
+struct ImageBlockView::Prepared {
+    ImageData::Decoded::Status status = ImageData::Decoded::Status::empty;
+    QImage picture;
+    QSize natural;
+    double radius = 0;
+};
 
 ImageBlockView::ImageBlockView(FileDialogs *dialogs, QWidget *parent)
     : KitWidget(parent), m_dialogs(dialogs), m_spinner(new BusyRing(18, this)) {
@@ -66,6 +95,19 @@ ImageBlockView::ImageBlockView(FileDialogs *dialogs, QWidget *parent)
     m_spinner->hide();
 }
 
+QThreadPool &ImageBlockView::pictureWorkers() {
+    static QThreadPool *workers = [] {
+        auto *pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+        return pool;
+    }();
+    return *workers;
+}
+
+ImageBlockView::~ImageBlockView() {
+    m_wanted->store(0);
+}
+
 void ImageBlockView::setBlock(std::shared_ptr<const ImageBlock> block) {
     const bool newData = !m_block || !block || m_block->data() != block->data();
     m_block = std::move(block);
@@ -75,58 +117,140 @@ void ImageBlockView::setBlock(std::shared_ptr<const ImageBlock> block) {
 }
 
 void ImageBlockView::startDecode() {
-    const QString data = m_block ? m_block->data() : QString();
-    ++m_decodeTicket;
-    m_image = {};
-    m_scaled = {};
-    m_decodedData = data;
-    if (data.isEmpty()) {
-        m_status = ImageData::Decoded::Status::empty;
-        m_decoding = false;
-        m_natural = {};
-    } else if (data.size() > ImageData::kMaxBase64Length) {
+    m_data = m_block ? m_block->data() : QString();
+    m_wanted->store(++m_ticket);
+    m_picture = {};
+    m_preparing = false;
+    m_decoding = false;
+    m_natural = {};
+    m_status = ImageData::Decoded::Status::empty;
+    if (m_data.size() > ImageData::kMaxBase64Length) {
         m_status = ImageData::Decoded::Status::invalidData;
-        m_decoding = false;
-        m_natural = {};
-    } else {
-        m_natural = headerSize(data);
-        m_decoding = true;
-        QPointer self(this);
-        const quint64 ticket = m_decodeTicket;
-        const QSize bounds = decodeBounds();
-        const double radius = px(8) * std::max(1.0, devicePixelRatioF());
-        QThreadPool::globalInstance()->start([self, ticket, data, bounds, radius] {
-            ImageData::Decoded decoded = ImageData::decode(data, bounds);
-            if (!decoded.image.isNull()) decoded.image = roundedCorners(decoded.image, radius);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, ticket, decoded = std::move(decoded)]() mutable {
-                    if (!self || ticket != self->m_decodeTicket) return;
-                    self->m_decoding = false;
-                    self->m_status = decoded.status;
-                    self->m_image = std::move(decoded.image);
-                    if (decoded.natural.isValid()) self->m_natural = decoded.natural;
-                    self->m_scaled = {};
-                    self->updateGeometry();
-                    self->update();
-                },
-                Qt::QueuedConnection);
-        });
+    } else if (!m_data.isEmpty()) {
+        // A picture made before (this view scrolled out and back in) shows at once, at whatever
+        // size it was made, and gives the size without reading the header again.
+        if (const auto made = ImagePictureCache::shared().largest(m_data)) {
+            m_status = ImageData::Decoded::Status::ok;
+            m_natural = made->natural;
+            m_picture = made->image;
+            m_picture.setDevicePixelRatio(std::max(1.0, devicePixelRatioF()));
+        } else {
+            m_decoding = true;
+            m_natural = headerSize(m_data);
+        }
+        fitPicture();
     }
-    updateGeometry();
+    reportHeight();
     update();
 }
 
-QSize ImageBlockView::decodeBounds() const {
-    // The box the picture will take, in device pixels, so the worker scales it once and painting
-    // only copies it; before the view has a width, the widest column the editor gives.
-    const double dpr = std::max(1.0, devicePixelRatioF());
-    const double available = width() > 0 ? width() : px(900);
-    if (m_natural.isValid()) {
-        const QSizeF box = ImageData::fittedSize(m_natural, available, px(kMaxPictureHeight));
-        return QSize(int(std::ceil(box.width() * dpr)), int(std::ceil(box.height() * dpr)));
+ImageData::Box ImageBlockView::box() const {
+    // Before the view has a width, the widest column the editor gives; the picture is resized
+    // once the width is known.
+    return {.width = width() > 0 ? width() : px(900),
+            .maxHeight = px(kMaxPictureHeight),
+            .devicePixelRatio = std::max(1.0, devicePixelRatioF())};
+}
+
+double ImageBlockView::deviceRadius() const {
+    return px(8) * std::max(1.0, devicePixelRatioF());
+}
+
+QSize ImageBlockView::boxDeviceSize() const {
+    return m_natural.isValid() ? box().deviceSize(m_natural) : QSize();
+}
+
+void ImageBlockView::fitPicture(bool guessWidth) {
+    if (m_preparing || m_data.isEmpty()) return;
+    if (width() <= 0 && !guessWidth) {
+        // A view is given its width right after it is made; a worker started before would make
+        // a size only to make another. One that is never laid out decodes at a guessed width.
+        QTimer::singleShot(0, this, [this] { fitPicture(true); });
+        return;
     }
-    return QSize(int(std::ceil(available * dpr)), int(std::ceil(px(kMaxPictureHeight) * dpr)));
+    if (!m_decoding && m_status != ImageData::Decoded::Status::ok) return;
+    const ImageData::Box where = box();
+    const QSize target = boxDeviceSize();
+    const double radius = deviceRadius();
+    if (!m_picture.isNull() && m_picture.size() == target) return;
+    if (target.isValid()) {
+        if (const auto made = ImagePictureCache::shared().find(m_data, target, radius)) {
+            m_picture = made->image;
+            m_picture.setDevicePixelRatio(where.devicePixelRatio);
+            update();
+            return;
+        }
+    }
+    // A smaller size is scaled from a picture already made; a larger one is decoded again, so
+    // widening the window never shows a blurred picture for good.
+    QImage source;
+    if (const auto made = ImagePictureCache::shared().largest(m_data);
+        made && target.isValid() && made->image.width() >= target.width() &&
+        made->image.height() >= target.height()) {
+        source = made->image;
+    }
+    m_preparing = true;
+    QPointer self(this);
+    const quint64 ticket = m_ticket;
+    std::shared_ptr<std::atomic<quint64>> wanted = m_wanted;
+    const QString data = m_data;
+    const QSize natural = m_natural;
+    pictureWorkers().start([self, ticket, wanted, data, natural, source, where, radius] {
+        // Work queued for a view that has gone or moved on to other data is not done.
+        if (wanted->load() != ticket) return;
+        lowerThisThreadsPriority();
+        Prepared prepared{.radius = radius};
+        if (!source.isNull()) {
+            prepared.status = ImageData::Decoded::Status::ok;
+            prepared.natural = natural;
+            prepared.picture =
+                source.scaled(where.deviceSize(natural), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            ImageData::Decoded decoded = ImageData::decodeInto(data, where);
+            prepared.status = decoded.status;
+            prepared.natural = decoded.natural;
+            prepared.picture = std::move(decoded.image);
+        }
+        if (!prepared.picture.isNull()) {
+            // Cut in plain pixels, then marked for the screen here, where marking copies nothing.
+            prepared.picture.setDevicePixelRatio(1);
+            prepared.picture = roundedCorners(prepared.picture, radius);
+            prepared.picture.setDevicePixelRatio(where.devicePixelRatio);
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, ticket, data, prepared = std::move(prepared)]() mutable {
+                // Kept even when the view has gone: scrolled back in, it shows at once.
+                if (prepared.status == ImageData::Decoded::Status::ok) {
+                    ImagePictureCache::shared().insert(
+                        data,
+                        {.image = prepared.picture, .natural = prepared.natural, .radius = prepared.radius});
+                }
+                if (!self || ticket != self->m_ticket) return;
+                self->takePrepared(std::move(prepared));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImageBlockView::reportHeight() {
+    updateGeometry();
+    // Without a layout of its own nothing tells what holds the view (an editor row measuring
+    // it) that its height may have changed.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+void ImageBlockView::takePrepared(Prepared prepared) {
+    m_preparing = false;
+    m_decoding = false;
+    m_status = prepared.status;
+    if (prepared.natural.isValid()) m_natural = prepared.natural;
+    m_picture = std::move(prepared.picture);
+    if (!m_picture.isNull()) m_picture.setDevicePixelRatio(std::max(1.0, devicePixelRatioF()));
+    reportHeight();
+    update();
+    // The width may have changed while the worker ran.
+    fitPicture();
 }
 
 ImageBlockView::Look ImageBlockView::look() const {
@@ -169,7 +293,7 @@ QRectF ImageBlockView::replaceButtonRect() const {
 
 void ImageBlockView::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
-    m_scaled = {};
+    fitPicture();
 }
 
 void ImageBlockView::paintEvent(QPaintEvent *) {
@@ -179,27 +303,22 @@ void ImageBlockView::paintEvent(QPaintEvent *) {
     const QRectF box = pictureRect();
     const bool hasData = m_block && !m_block->data().isEmpty();
     const Look current = look();
-    const bool pictureShown = current == Look::picture && !m_image.isNull();
+    const bool pictureShown = current == Look::picture && !m_picture.isNull();
     // The buttons stand over a picture that failed to decode too, so it can be replaced.
     const bool withButtons = hasData && m_status != ImageData::Decoded::Status::empty;
 
     QPainterPath clip;
     clip.addRoundedRect(box, px(8), px(8));
     if (pictureShown) {
-        const double dpr = devicePixelRatioF();
-        const QSize target = (box.size() * dpr).toSize();
-        const QSize off = m_image.size() - target;
-        if (std::abs(off.width()) <= 1 && std::abs(off.height()) <= 1) {
-            // The worker scaled it to this box and cut its corners: painting is a plain copy,
-            // with no conversion into a pixmap first.
-            painter.drawImage(QRectF(box.topLeft(), QSizeF(m_image.size()) / dpr), m_image);
+        if (m_picture.size() == boxDeviceSize()) {
+            // Made for this box on a worker, corners cut: a plain copy, pixel for pixel.
+            painter.drawImage(box.topLeft(), m_picture);
         } else {
-            // Only a later change of width scales here, once per width.
-            if (m_scaled.size() != target) {
-                m_scaled = roundedCorners(
-                    m_image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), px(8) * dpr);
-            }
-            painter.drawImage(QRectF(box.topLeft(), QSizeF(m_scaled.size()) / dpr), m_scaled);
+            // Another width's picture while the worker makes this one: stretched, unsmoothed,
+            // so the frame stays cheap.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(box, m_picture);
+            fitPicture();
         }
     } else if (current == Look::decoding) {
         painter.fillPath(clip, faded(c.surfaceVariant, FadeLevel::soft));

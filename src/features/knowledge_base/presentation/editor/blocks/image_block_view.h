@@ -6,14 +6,18 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <memory>
 
 class BusyRing;
 class FileDialogs;
+class QThreadPool;
 
 // A picture kept in the page, with Replace and Delete over its top right corner, or the
-// placeholder that picks one. Decoding runs on a worker; the box is reserved from the picture's
-// header meanwhile, so the page does not jump when it arrives.
+// placeholder that picks one. A worker decodes the picture straight to its box in device pixels
+// and cuts its corners, so painting copies it; the box is reserved from the picture's header
+// meanwhile, so the page does not jump when it arrives. When the width changes the old picture is
+// shown stretched until a worker has made the new size.
 class ImageBlockView final : public KitWidget {
     Q_OBJECT
 public:
@@ -25,6 +29,7 @@ public:
     enum class Look { placeholder, decoding, picture };
 
     explicit ImageBlockView(FileDialogs *dialogs, QWidget *parent = nullptr);
+    ~ImageBlockView() override;
 
     void setBlock(std::shared_ptr<const ImageBlock> block);
     const std::shared_ptr<const ImageBlock> &block() const { return m_block; }
@@ -36,6 +41,11 @@ public:
     QRectF pictureRect() const;
     QRectF replaceButtonRect() const;
     QRectF deleteButtonRect() const;
+    // The picture painted now, in device pixels; another size than its box while a worker
+    // makes the right one.
+    QSize shownPictureSize() const { return m_picture.size(); }
+    // The size the picture takes in its box, in device pixels; empty while unknown.
+    QSize boxDeviceSize() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -43,6 +53,10 @@ public:
 
     // Opens the file dialog unless a pick is already running.
     void pickImage();
+
+    // The threads pictures are decoded and scaled on: fewer than the cores, and below the UI
+    // thread's priority, so a page of pictures never keeps a frame waiting for a CPU.
+    static QThreadPool &pictureWorkers();
 
 signals:
     // The block with new data, same id.
@@ -58,22 +72,31 @@ protected:
     void retranslate() override { update(); }
 
 private:
+    struct Prepared;
+
     QRectF boxRect(double width) const;
-    QSize decodeBounds() const;
+    ImageData::Box box() const;
+    double deviceRadius() const;
     void startDecode();
+    // Starts a worker when the picture shown is not the one its box needs.
+    void fitPicture(bool guessWidth = false);
+    void takePrepared(Prepared prepared);
+    void reportHeight();
     void setLoading(bool loading);
     void finishPick(std::expected<QString, ImageData::ReadError> encoded);
 
     FileDialogs *m_dialogs;
     std::shared_ptr<const ImageBlock> m_block;
-    // What the current data decoded to; the picture is scaled once per data and size.
-    QString m_decodedData;
+    QString m_data;
     ImageData::Decoded::Status m_status = ImageData::Decoded::Status::empty;
     QSize m_natural;
-    QImage m_image;
-    QImage m_scaled;
+    // Ready to copy: device pixels, corners cut, the device pixel ratio set.
+    QImage m_picture;
     bool m_decoding = false;
-    quint64 m_decodeTicket = 0;
+    bool m_preparing = false;
+    quint64 m_ticket = 0;
+    // The ticket workers are wanted for; 0 once the view has gone, so queued work for it is skipped.
+    std::shared_ptr<std::atomic<quint64>> m_wanted = std::make_shared<std::atomic<quint64>>(0);
     bool m_loading = false;
     BusyRing *m_spinner;
 };

@@ -41,7 +41,11 @@ QByteArray decodeBase64(const QString &data) {
     return *std::move(result);
 }
 
-Decoded decodeBytes(const QByteArray &bytes, QSize bounds, qint64 allocationLimit) {
+namespace {
+
+// `sizeFor` gives the size to decode to from the picture's own size; empty keeps it.
+template <typename SizeFor>
+Decoded decodeBytesTo(const QByteArray &bytes, SizeFor sizeFor, qint64 allocationLimit) {
     Decoded decoded;
     if (bytes.isEmpty()) {
         decoded.status = Decoded::Status::invalidData;
@@ -58,8 +62,8 @@ Decoded decodeBytes(const QByteArray &bytes, QSize bounds, qint64 allocationLimi
         return decoded;
     }
     decoded.natural = natural;
-    if (bounds.isValid() && (natural.width() > bounds.width() || natural.height() > bounds.height())) {
-        reader.setScaledSize(natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (const QSize scaled = sizeFor(natural); scaled.isValid() && scaled != natural) {
+        reader.setScaledSize(scaled);
     }
     QImage image = reader.read();
     if (image.isNull()) {
@@ -71,17 +75,30 @@ Decoded decodeBytes(const QByteArray &bytes, QSize bounds, qint64 allocationLimi
     return decoded;
 }
 
+} // namespace
+
+Decoded decodeBytes(const QByteArray &bytes, QSize bounds, qint64 allocationLimit) {
+    return decodeBytesTo(
+        bytes,
+        [bounds](QSize natural) {
+            if (!bounds.isValid() ||
+                (natural.width() <= bounds.width() && natural.height() <= bounds.height()))
+                return QSize();
+            return natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        },
+        allocationLimit);
+}
+
+// Malformed text decodes to no bytes, which decode as invalid data.
+Decoded decodeInto(const QString &data, const Box &box, qint64 allocationLimit) {
+    if (data.isEmpty()) return {};
+    return decodeBytesTo(
+        decodeBase64(data), [&box](QSize natural) { return box.deviceSize(natural); }, allocationLimit);
+}
+
 Decoded decode(const QString &data, QSize bounds, qint64 allocationLimit) {
-    if (data.isEmpty()) {
-        return {};
-    }
-    const QByteArray bytes = decodeBase64(data);
-    if (bytes.isEmpty()) {
-        Decoded decoded;
-        decoded.status = Decoded::Status::invalidData;
-        return decoded;
-    }
-    return decodeBytes(bytes, bounds, allocationLimit);
+    if (data.isEmpty()) return {};
+    return decodeBytes(decodeBase64(data), bounds, allocationLimit);
 }
 
 QSizeF fittedSize(QSize natural, double width, double maxHeight) {
@@ -96,6 +113,12 @@ QSizeF fittedSize(QSize natural, double width, double maxHeight) {
         w = h / ratio;
     }
     return {w, h};
+}
+
+QSize Box::deviceSize(QSize natural) const {
+    const QSizeF fitted = fittedSize(natural, width, maxHeight) * devicePixelRatio;
+    if (fitted.isEmpty()) return {};
+    return QSize(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height())));
 }
 
 } // namespace ImageData

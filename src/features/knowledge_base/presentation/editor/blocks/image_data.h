@@ -42,4 +42,19 @@ Decoded decodeBytes(const QByteArray &bytes, QSize bounds, qint64 allocationLimi
 // The size a picture of `natural` size takes in `width` logical pixels, no taller than `maxHeight`.
 QSizeF fittedSize(QSize natural, double width, double maxHeight);
 
+// Where a picture is shown: its column's width and height limit in logical pixels, and the
+// screen's device pixel ratio.
+struct Box {
+    double width = 0;
+    double maxHeight = 0;
+    double devicePixelRatio = 1;
+
+    // The picture's size in that box in device pixels, the size it is decoded or scaled to.
+    QSize deviceSize(QSize natural) const;
+    bool operator==(const Box &) const = default;
+};
+
+// Decodes straight to the picture's device size in `box`, read from its header.
+Decoded decodeInto(const QString &data, const Box &box, qint64 allocationLimit = kMaxDecodedBytes);
+
 } // namespace ImageData

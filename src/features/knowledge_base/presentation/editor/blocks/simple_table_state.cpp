@@ -33,6 +33,13 @@ bool SimpleTableState::setInput(const TableBlock &block) {
     return !sameShape;
 }
 
+bool SimpleTableState::holds(const TableBlock &block) const {
+    // A handed-back copy shares the lists, so the comparison is mostly a pointer check.
+    return block.id() == m_id && block.hasHeaderRow() == m_hasHeaderRow &&
+           block.hasHeaderColumn() == m_hasHeaderColumn && block.columnWidths() == m_widths &&
+           block.cells() == m_cells;
+}
+
 std::shared_ptr<const TableBlock> SimpleTableState::snapshot() const {
     return TableBlock::create(m_cells, m_widths, m_id, m_hasHeaderRow, m_hasHeaderColumn);
 }

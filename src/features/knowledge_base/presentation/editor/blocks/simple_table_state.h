@@ -26,6 +26,8 @@ public:
     // A new input from the editor (its own echo, an undo, a take-over). The same shape keeps the
     // working state and answers false; any other shape starts over and answers true.
     bool setInput(const TableBlock &block);
+    // The input holds exactly this table: the view's own change handed back by the editor.
+    bool holds(const TableBlock &block) const;
 
     int rowCount() const { return int(m_cells.size()); }
     int columnCount() const { return int(m_widths.size()); }

@@ -5,8 +5,11 @@
 #include "shared/utils/hairline.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/drag_feedback_overlay.h"
 #include "shared/widgets/squeeze_caret_field.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,8 @@ constexpr double kTextSize = 16;
 constexpr double kLineHeight = 1.4;
 constexpr double kBelow = 12;
 constexpr double kDragThreshold = 4;
+constexpr double kCaretHeight = 16;
+constexpr double kWheelStep = 48;
 
 bool isRussianTable(const KitWidget &widget) {
     return widget.l10n()->localeName() == QLatin1String("ru");
@@ -116,8 +122,61 @@ void SimpleTableView::relayout() {
     const bool grew = !qFuzzyCompare(g.total + 1, m_geometry.total + 1);
     m_geometry = g;
     if (grew) updateGeometry();
+    m_scrollX = std::clamp(m_scrollX, 0.0, maxScrollX());
     placeEditor();
     update();
+}
+
+double SimpleTableView::maxScrollX() const {
+    if (m_geometry.columnLefts.isEmpty()) return 0;
+    const double content = m_geometry.columnLefts.last() + (isWide() ? px(kBarGap + kBar) : 0);
+    return std::max(0.0, content - width());
+}
+
+void SimpleTableView::setScrollX(double x) {
+    x = std::clamp(x, 0.0, maxScrollX());
+    if (qFuzzyCompare(x + 1, m_scrollX + 1)) return;
+    m_scrollX = x;
+    placeEditor();
+    // The lines moved under a resting pointer.
+    if (!m_press && underMouse()) hoverAt(mapFromGlobal(QCursor::pos()));
+    update();
+}
+
+void SimpleTableView::revealX(double left, double right) {
+    double x = m_scrollX;
+    if (right - left >= width() || left < 0) {
+        x += left;
+    } else if (right > width()) {
+        x += right - width();
+    }
+    setScrollX(x);
+}
+
+void SimpleTableView::revealCaret() {
+    if (m_applying || !m_editor || !m_field || !m_field->isVisible()) return;
+    const QRect caret = m_editor->cursorRect();
+    const double x = m_editor->viewport()->mapTo(this, caret.topLeft()).x();
+    // A little of the text around the caret comes along, as far as the cell's padding.
+    revealX(x - px(kCellPadX), x + px(kCellPadX));
+}
+
+void SimpleTableView::wheelEvent(QWheelEvent *event) {
+    // Only sideways turns are the table's; upright ones, a trackpad's mostly upright pans
+    // included, scroll the page around it.
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool pixels = !event->pixelDelta().isNull();
+    const QPoint d = pixels ? event->pixelDelta() : event->angleDelta();
+    double sideways = std::abs(d.x()) > std::abs(d.y()) ? d.x() : (shift ? d.y() : 0);
+    if (!pixels) sideways = sideways / 120.0 * px(kWheelStep);
+    if (sideways == 0 || maxScrollX() <= 0) {
+        event->ignore();
+        return;
+    }
+    setScrollX(m_scrollX - sideways);
+    // A column dragged onto one scrolled into reach.
+    updateDropTarget();
+    event->accept();
 }
 
 int SimpleTableView::heightForWidth(int) const {
@@ -137,46 +196,57 @@ void SimpleTableView::resizeEvent(QResizeEvent *event) {
 void SimpleTableView::environmentChanged() {
     KitWidget::environmentChanged();
     m_measured.clear();
+    if (m_field) {
+        QPalette palette = m_editor->palette();
+        palette.setColor(QPalette::Text, colors().textPrimary);
+        m_editor->setPalette(palette);
+        auto caret = m_field->caret()->options();
+        caret.color = colors().textPrimary;
+        m_field->caret()->setOptions(caret);
+    }
     relayout();
 }
 
 QRectF SimpleTableView::cellRect(Cell cell) const {
     if (!m_state.contains(cell)) return {};
     const auto &g = m_geometry;
-    return QRectF(QPointF(g.columnLefts[cell.column], g.rowTops[cell.row]),
-                  QPointF(g.columnLefts[cell.column + 1], g.rowTops[cell.row + 1]));
+    return QRectF(QPointF(g.columnLefts[cell.column] - m_scrollX, g.rowTops[cell.row]),
+                  QPointF(g.columnLefts[cell.column + 1] - m_scrollX, g.rowTops[cell.row + 1]));
 }
 
 QRectF SimpleTableView::rowHandleRect(int row) const {
     if (!isWide() || row < 0 || row >= m_state.rowCount()) return {};
-    return QRectF(0, m_geometry.rowTops[row], px(kHandle),
+    return QRectF(-m_scrollX, m_geometry.rowTops[row], px(kHandle),
                   m_geometry.rowTops[row + 1] - m_geometry.rowTops[row]);
 }
 
 QRectF SimpleTableView::columnHandleRect(int column) const {
     if (!isWide() || column < 0 || column >= m_state.columnCount()) return {};
-    return QRectF(m_geometry.columnLefts[column], px(kDeleteBox),
+    return QRectF(m_geometry.columnLefts[column] - m_scrollX, px(kDeleteBox),
                   m_geometry.columnLefts[column + 1] - m_geometry.columnLefts[column], px(kHandle));
 }
 
 QRectF SimpleTableView::addRowBarRect() const {
     if (!isWide()) return {};
-    return QRectF(0, m_geometry.rowTops.last() + px(kBarGap), m_geometry.columnLefts.last(), px(kBar));
+    return QRectF(-m_scrollX, m_geometry.rowTops.last() + px(kBarGap), m_geometry.columnLefts.last(),
+                  px(kBar));
 }
 
 QRectF SimpleTableView::addColumnBarRect() const {
     if (!isWide()) return {};
-    return QRectF(m_geometry.columnLefts.last() + px(kBarGap), m_geometry.tableTop, px(kBar),
+    return QRectF(m_geometry.columnLefts.last() + px(kBarGap) - m_scrollX, m_geometry.tableTop, px(kBar),
                   px(44) * m_state.rowCount());
 }
 
 QRectF SimpleTableView::deleteButtonRect() const {
+    // Above the scrolling lines, so it stays put while they scroll.
     const double right = std::min<double>(width(), m_geometry.columnLefts.last() + px(kBarGap + kBar));
     return QRectF(right - px(kDeleteBox), 0, px(kDeleteBox), px(kDeleteBox));
 }
 
 std::optional<SimpleTableView::Cell> SimpleTableView::cellAt(QPointF p) const {
     const auto &g = m_geometry;
+    p.rx() += m_scrollX;
     if (g.columnLefts.size() < 2 || g.rowTops.size() < 2) return std::nullopt;
     if (p.x() < g.columnLefts.first() || p.x() >= g.columnLefts.last() || p.y() < g.rowTops.first() ||
         p.y() >= g.rowTops.last())
@@ -218,12 +288,19 @@ std::optional<std::pair<SimpleTableView::Axis, int>> SimpleTableView::dragged() 
 }
 
 void SimpleTableView::setBlock(std::shared_ptr<const TableBlock> block) {
+    // Every change comes back as the new input; laying the same table out again per key is waste.
+    if (m_state.holds(*block)) return;
     const bool reshaped = m_state.setInput(*block);
     if (reshaped) {
         closeEditor();
     } else if (m_editor && m_edited && m_state.contains(*m_edited)) {
         const QString text = m_state.text(m_edited->row, m_edited->column);
-        if (m_editor->toPlainText() != text) {
+        // An undone header switch changes the cell's weight: same text and caret, other field.
+        const bool refont = m_state.isHeader(m_edited->row, m_edited->column) != m_fieldHeader;
+        if (refont) {
+            const QTextCursor cursor = m_editor->textCursor();
+            showField(!m_fieldHeader, false, text, cursor.anchor(), cursor.position());
+        } else if (m_editor->toPlainText() != text) {
             QTextCursor cursor = m_editor->textCursor();
             const int anchor = cursor.anchor();
             const int position = cursor.position();
@@ -239,53 +316,89 @@ void SimpleTableView::setBlock(std::shared_ptr<const TableBlock> block) {
     relayout();
 }
 
+void SimpleTableView::useField(bool header) {
+    if (m_field && m_fieldHeader == header) return;
+    {
+        auto *edit = new QPlainTextEdit;
+        edit->setFrameShape(QFrame::NoFrame);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setTabChangesFocus(false);
+        edit->document()->setDocumentMargin(0);
+        edit->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
+        edit->installEventFilter(this);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
+            if (edit == m_editor) onEditorText();
+        });
+        connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this, edit] {
+            if (edit != m_editor) return;
+            revealCaret();
+            update();
+        });
+        // The field sets the glyphs the painted cell drew; the caret is the application's.
+        const TextStyle style = theme()
+                                    .text.bodyLarge.withSize(kTextSize)
+                                    .withWeight(header ? 600 : 400)
+                                    .withColor(colors().textPrimary);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, colors().textPrimary);
+        edit->setPalette(palette);
+        m_field = new SqueezeCaretField(
+            edit, {.style = style, .caretColor = colors().textPrimary, .caretHeight = kCaretHeight}, this);
+        m_field->hide();
+        m_fieldHeader = header;
+        m_editor = edit;
+    }
+}
+
+void SimpleTableView::showField(bool header, bool focus, const QString &text, int anchor, int position) {
+    QPointer<SqueezeCaretField> previous = m_field;
+    const bool hadFocus = m_editor && m_editor->hasFocus();
+    useField(header);
+    // Text and caret first: the caret starts blinking with the focus, not solid as after typing.
+    const int length = int(text.size());
+    m_applying = true;
+    m_editor->setPlainText(text);
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(std::clamp(anchor, 0, length));
+    cursor.setPosition(std::clamp(position, 0, length), QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(cursor);
+    m_applying = false;
+    placeEditor();
+    m_field->show();
+    if (focus || hadFocus) m_editor->setFocus(Qt::OtherFocusReason);
+    // The other weight's field goes once the focus has left it; it may be in its own key event.
+    if (previous && previous != m_field) {
+        previous->hide();
+        previous->deleteLater();
+    }
+}
+
 void SimpleTableView::focusCell(Cell cell) {
     if (!m_state.contains(cell)) return;
-    if (!m_editor) {
-        m_editor = new QPlainTextEdit(this);
-        m_editor->setFrameShape(QFrame::NoFrame);
-        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_editor->document()->setDocumentMargin(0);
-        m_editor->installEventFilter(this);
-        connect(m_editor, &QPlainTextEdit::textChanged, this, &SimpleTableView::onEditorText);
-        connect(m_editor, &QPlainTextEdit::cursorPositionChanged, this, [this] { update(); });
-    }
     m_edited = cell;
-    // The application's style sheet sets the fonts of text fields, so the cell's own font goes in
-    // a rule too; the field then draws the glyphs the painted cell drew.
-    const QFont font = cellFont(m_state.isHeader(cell.row, cell.column));
-    m_editor->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; "
-                       "color: %1; font-family: \"%2\"; font-size: %3px; font-weight: %4; }")
-            .arg(colors().textPrimary.name(), font.family())
-            .arg(font.pixelSize())
-            .arg(font.weight()));
-    m_editor->setFont(font);
-    m_applying = true;
-    m_editor->setPlainText(m_state.text(cell.row, cell.column));
-    m_applying = false;
-    m_editor->moveCursor(QTextCursor::End);
-    placeEditor();
-    m_editor->show();
-    m_editor->setFocus(Qt::OtherFocusReason);
+    const QString text = m_state.text(cell.row, cell.column);
+    showField(m_state.isHeader(cell.row, cell.column), true, text, int(text.size()), int(text.size()));
+    // The row handle comes along with the first column.
+    const QRectF rect = cellRect(cell);
+    revealX(rect.left() - (cell.column == 0 ? m_geometry.tableLeft : 0), rect.right());
+    revealCaret();
     update();
 }
 
 void SimpleTableView::closeEditor() {
     m_edited.reset();
-    if (m_editor) {
-        m_editor->hide();
-    }
+    if (m_field) m_field->hide();
 }
 
 void SimpleTableView::placeEditor() {
-    if (!m_editor || !m_edited || !m_state.contains(*m_edited)) return;
+    if (!m_field || !m_edited || !m_state.contains(*m_edited)) return;
     const QRectF cell = cellRect(*m_edited);
-    m_editor->setGeometry(cell.adjusted(px(kCellPadX),
-                                        px(kCellPadY) + px(kTextSize * (kLineHeight - 1) / 2) - px(2),
-                                        -px(kCellPadX), -px(kCellPadY) + px(2))
-                              .toRect());
+    m_field->setGeometry(cell.adjusted(px(kCellPadX),
+                                       px(kCellPadY) + px(kTextSize * (kLineHeight - 1) / 2) - px(2),
+                                       -px(kCellPadX), -px(kCellPadY) + px(2))
+                             .toRect());
 }
 
 void SimpleTableView::onEditorText() {
@@ -295,6 +408,14 @@ void SimpleTableView::onEditorText() {
 }
 
 bool SimpleTableView::eventFilter(QObject *watched, QEvent *event) {
+    // While the mouse is held on a handle the focus can be anywhere; Escape is the press's.
+    if (m_press && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Taken before any shortcut of the page can close it under the drag.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) cancelPress();
+        return true;
+    }
     if (watched == m_editor && event->type() == QEvent::KeyPress && m_edited) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -313,6 +434,72 @@ bool SimpleTableView::eventFilter(QObject *watched, QEvent *event) {
         update();
     }
     return KitWidget::eventFilter(watched, event);
+}
+
+DragFeedbackOverlay *SimpleTableView::dragFeedback() const {
+    return m_feedback;
+}
+
+void SimpleTableView::startDragFeedback() {
+    if (!m_press) return;
+    // The Escape key reaches whichever widget has the focus; the application hands it here first.
+    qApp->installEventFilter(this);
+    if (m_press->resize) return;
+    // A copy of the handle's bar in the accent colour, held at the offset the press took it at.
+    const QRectF bar =
+        m_press->axis == Axis::row
+            ? QRectF(rowHandleRect(m_press->index).center() - QPointF(px(2), px(10)), QSizeF(px(4), px(20)))
+            : QRectF(columnHandleRect(m_press->index).left() + px(4),
+                     columnHandleRect(m_press->index).center().y() - px(2),
+                     columnHandleRect(m_press->index).width() - px(8), px(4));
+    QPixmap image = DragFeedbackOverlay::blankImage(this, bar.size());
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors().accentBlue);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), bar.size()), px(2), px(2));
+    }
+    m_feedback = DragFeedbackOverlay::show(this, image, (m_press->start - bar.topLeft()).toPoint());
+}
+
+void SimpleTableView::updateDropTarget() {
+    if (!m_press || !m_press->dragging || m_press->resize) return;
+    const QPointF p = m_press->last;
+    // Axis-locked: only the coordinate along the line's axis picks the target.
+    const QPointF probe = m_press->axis == Axis::row ? QPointF(px(kHandle) / 2 - m_scrollX, p.y())
+                                                     : QPointF(p.x(), px(kDeleteBox) + px(kHandle) / 2);
+    const auto target = m_press->axis == Axis::row ? rowHandleAt(probe) : columnHandleAt(probe);
+    m_dropTarget = target && *target != m_press->index ? target : std::nullopt;
+    update();
+}
+
+void SimpleTableView::moveDragFeedback(QPointF at) {
+    if (!m_feedback || !m_press) return;
+    // Axis-locked like the drag: the copy keeps the line of its handle.
+    const QPointF locked = m_press->axis == Axis::row ? QPointF(m_press->start.x(), at.y())
+                                                      : QPointF(at.x(), m_press->start.y());
+    m_feedback->moveTo(mapToGlobal(locked).toPoint());
+}
+
+void SimpleTableView::endDrag() {
+    m_press.reset();
+    m_dropTarget.reset();
+    if (m_feedback) m_feedback->finish();
+    m_feedback.clear();
+    qApp->removeEventFilter(this);
+    // The pointer went on while the press held the hover; show what it is over now.
+    if (underMouse()) hoverAt(mapFromGlobal(QCursor::pos()));
+}
+
+void SimpleTableView::cancelPress() {
+    if (!m_press) return;
+    if (m_press->resize) {
+        m_state.resizeColumn(m_press->index, m_press->widthBefore - m_state.columnWidth(m_press->index));
+    }
+    endDrag();
+    m_pressCancelled = true;
+    relayout();
 }
 
 void SimpleTableView::setHover(bool hovered, std::optional<int> row, std::optional<int> column) {
@@ -350,16 +537,17 @@ void SimpleTableView::mouseMoveEvent(QMouseEvent *event) {
             const QPointF moved = p - m_press->start;
             if (std::abs(m_press->axis == Axis::row ? moved.y() : moved.x()) < px(kDragThreshold)) return;
             m_press->dragging = true;
+            startDragFeedback();
         }
         m_press->last = p;
-        // Axis-locked: only the coordinate along the line's axis picks the target.
-        const QPointF probe = m_press->axis == Axis::row ? QPointF(px(kHandle) / 2, p.y())
-                                                         : QPointF(p.x(), px(kDeleteBox) + px(kHandle) / 2);
-        const auto target = m_press->axis == Axis::row ? rowHandleAt(probe) : columnHandleAt(probe);
-        m_dropTarget = target && *target != m_press->index ? target : std::nullopt;
-        update();
+        moveDragFeedback(p);
+        updateDropTarget();
         return;
     }
+    hoverAt(p);
+}
+
+void SimpleTableView::hoverAt(QPointF p) {
     const auto cell = cellAt(p);
     const auto rowHandle = rowHandleAt(p);
     const auto columnHandle = columnHandleAt(p);
@@ -391,9 +579,11 @@ void SimpleTableView::mouseMoveEvent(QMouseEvent *event) {
 void SimpleTableView::mousePressEvent(QMouseEvent *event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
+    m_pressCancelled = false;
     const QPointF p = event->position();
     if (const auto strip = resizeStripAt(p)) {
-        m_press = Press{Axis::column, *strip, p, true, true, p};
+        m_press = Press{Axis::column, *strip, p, true, true, p, m_state.columnWidth(*strip)};
+        startDragFeedback();
         return;
     }
     if (const auto row = rowHandleAt(p)) {
@@ -412,12 +602,12 @@ void SimpleTableView::mousePressEvent(QMouseEvent *event) {
 void SimpleTableView::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
+    if (std::exchange(m_pressCancelled, false)) return;
     const QPointF p = event->position();
     if (m_press) {
         const Press press = *m_press;
         const auto target = m_dropTarget;
-        m_press.reset();
-        m_dropTarget.reset();
+        endDrag();
         if (press.resize) {
             m_state.finishResize();
         } else if (press.dragging) {
@@ -530,8 +720,8 @@ void SimpleTableView::paintEvent(QPaintEvent *event) {
     const auto &g = m_geometry;
     const QColor line = withAlpha(c.separator(), c.separator().alphaF() * 0.6);
     const double hair = std::max(px(1), 1.0 / devicePixelRatioF());
-    const QRectF tableRect(QPointF(g.columnLefts.first(), g.rowTops.first()),
-                           QPointF(g.columnLefts.last(), g.rowTops.last()));
+    const QRectF tableRect(QPointF(g.columnLefts.first() - m_scrollX, g.rowTops.first()),
+                           QPointF(g.columnLefts.last() - m_scrollX, g.rowTops.last()));
     const QColor headerFill = faded(c.surfaceSecondary(), FadeLevel::tint);
     for (int r = 0; r < m_state.rowCount(); ++r) {
         for (int col = 0; col < m_state.columnCount(); ++col) {
@@ -553,8 +743,9 @@ void SimpleTableView::paintEvent(QPaintEvent *event) {
     painter.fillRect(QRectF(tableRect.left(), snap(tableRect.top()), tableRect.width(), hair), line);
     painter.fillRect(QRectF(snap(tableRect.left()), tableRect.top(), hair, tableRect.height()), line);
     for (int col = 0; col < m_state.columnCount(); ++col) {
-        painter.fillRect(
-            QRectF(snap(g.columnLefts[col + 1]) - hair, tableRect.top(), hair, tableRect.height()), line);
+        painter.fillRect(QRectF(snap(g.columnLefts[col + 1] - m_scrollX) - hair, tableRect.top(), hair,
+                                tableRect.height()),
+                         line);
     }
     for (int r = 0; r < m_state.rowCount(); ++r) {
         painter.fillRect(QRectF(tableRect.left(), snap(g.rowTops[r + 1]) - hair, tableRect.width(), hair),
@@ -592,23 +783,6 @@ void SimpleTableView::paintEvent(QPaintEvent *event) {
         painter.drawRoundedRect(
             QRectF(strip.left() + px(4), strip.center().y() - px(2), strip.width() - px(8), px(4)), px(2),
             px(2));
-    }
-    // The dragged bar floats under the pointer, at the offset it was taken at.
-    if (dragging && m_press) {
-        painter.setBrush(c.accentBlue);
-        if (dragging->first == Axis::row) {
-            const QRectF slot = rowHandleRect(dragging->second);
-            const double dy = m_press->last.y() - m_press->start.y();
-            painter.drawRoundedRect(
-                QRectF(slot.center() - QPointF(px(2), px(10)), QSizeF(px(4), px(20))).translated(0, dy),
-                px(2), px(2));
-        } else {
-            const QRectF strip = columnHandleRect(dragging->second);
-            const double dx = m_press->last.x() - m_press->start.x();
-            painter.drawRoundedRect(
-                QRectF(strip.left() + px(4) + dx, strip.center().y() - px(2), strip.width() - px(8), px(4)),
-                px(2), px(2));
-        }
     }
     if (!m_hovered) return;
     for (const QRectF &bar : {addRowBarRect(), addColumnBarRect()}) {

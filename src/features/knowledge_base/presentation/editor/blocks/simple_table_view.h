@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_state.h"
 #include "shared/widgets/kit_widget.h"
+#include "shared/widgets/squeeze_caret_field.h"
 
 #include <QHash>
 #include <QPointer>
@@ -15,7 +16,11 @@
 // A simple table painted from one cached layout; only the cell being edited is a widget. On
 // windows 800 px and wider, handles beside each row and above each column open the line menu,
 // drag lines to new places and resize columns; the add bars and the delete button appear while
-// the pointer is over the table and keep their room while hidden.
+// the pointer is over the table and keep their room while hidden. A table wider than the block
+// scrolls sideways under the fixed delete button: sideways wheel, Shift with the wheel, and the
+// edited cell and its caret kept in view.
+class DragFeedbackOverlay;
+
 class SimpleTableView final : public KitWidget {
     Q_OBJECT
 public:
@@ -41,8 +46,15 @@ public:
     void focusCell(Cell cell);
     std::optional<Cell> editedCell() const { return m_edited; }
     QPlainTextEdit *cellEditor() const { return m_editor; }
+    SqueezeCaretField *cellField() const { return m_field; }
 
-    // Layout, in this widget's coordinates.
+    // The sideways scroll of the lines, in this widget's pixels: 0 up to the part of the lines
+    // that does not fit the block's width.
+    double scrollX() const { return m_scrollX; }
+    double maxScrollX() const;
+    void setScrollX(double x);
+
+    // Layout, in this widget's coordinates (scrolled).
     QRectF cellRect(Cell cell) const;
     QRectF rowHandleRect(int row) const;
     QRectF columnHandleRect(int column) const;
@@ -56,6 +68,8 @@ public:
     // The row or column being dragged, and the handle it is over.
     std::optional<std::pair<Axis, int>> dragged() const;
     std::optional<int> dropTarget() const { return m_dropTarget; }
+    // The dragged handle's bar floating under the pointer above the page, while a line is dragged.
+    DragFeedbackOverlay *dragFeedback() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -81,6 +95,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -102,16 +117,37 @@ private:
     std::optional<int> rowHandleAt(QPointF point) const;
     std::optional<int> columnHandleAt(QPointF point) const;
     std::optional<int> resizeStripAt(QPointF point) const;
+    // The hovered cell, handles and cursor for a pointer resting at `p`.
+    void hoverAt(QPointF p);
     void setHover(bool hovered, std::optional<int> row, std::optional<int> column);
     void openMenu(Axis axis, int index, QPoint global);
     void placeEditor();
     void closeEditor();
     void onEditorText();
+    // Makes `m_field` the field for a header or a body cell.
+    void useField(bool header);
+    // Shows the field of that weight on the edited cell with the text and selection; the focus
+    // goes along when asked or when the old field had it.
+    void showField(bool header, bool focus, const QString &text, int anchor, int position);
+    // Scrolls the least that shows the span [left, right) of this widget's x, its left edge
+    // first when it is wider than the block.
+    void revealX(double left, double right);
+    void revealCaret();
+    void startDragFeedback();
+    void moveDragFeedback(QPointF at);
+    void updateDropTarget();
+    void endDrag();
+    // Escape while the mouse is held: a moved line stays, a resized column takes its width back.
+    void cancelPress();
 
     SimpleTableState m_state;
     Geometry m_geometry;
     mutable QHash<QString, double> m_measured;
+    // The one cell widget, made again when the next cell's font differs.
+    QPointer<SqueezeCaretField> m_field;
+    bool m_fieldHeader = false;
     QPointer<QPlainTextEdit> m_editor;
+    double m_scrollX = 0;
     std::optional<Cell> m_edited;
     bool m_applying = false;
 
@@ -129,7 +165,11 @@ private:
         bool resize = false;
         bool dragging = false;
         QPointF last;
+        double widthBefore = 0;
     };
     std::optional<Press> m_press;
     std::optional<int> m_dropTarget;
+    QPointer<DragFeedbackOverlay> m_feedback;
+    // The release that ends a press Escape already cancelled does nothing.
+    bool m_pressCancelled = false;
 };

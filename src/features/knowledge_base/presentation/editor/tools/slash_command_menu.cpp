@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -24,9 +25,15 @@ constexpr double kEmptyHeight = 48;
 constexpr double kIconBox = 32;
 constexpr double kIcon = 18;
 constexpr double kTileRadius = 8;
+constexpr auto kHighlightFade = 90ms;
+
+QString highlightKey(int index) {
+    return QString::number(index);
+}
 } // namespace
 
-SlashCommandMenu::SlashCommandMenu(QWidget *parent) : OverlayEntry(parent), m_scrollAnimation(120ms) {
+SlashCommandMenu::SlashCommandMenu(QWidget *parent)
+    : OverlayEntry(parent), m_scrollAnimation(120ms), m_highlights(kHighlightFade) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
@@ -35,17 +42,61 @@ SlashCommandMenu::SlashCommandMenu(QWidget *parent) : OverlayEntry(parent), m_sc
         m_scroll = m_scrollFrom + (m_scrollTo - m_scrollFrom) * t;
         update();
     });
+    connect(&m_highlights, &KeyedFades::ticked, this, &SlashCommandMenu::repaintFadingTiles);
 }
 
 void SlashCommandMenu::setCommands(QList<SlashCommand> commands, bool hasQuery, bool russian) {
     m_commands = std::move(commands);
     m_hasQuery = hasQuery;
     m_russian = russian;
-    m_selected = std::clamp(m_selected, 0, std::max(0, int(m_commands.size()) - 1));
+    m_selected = 0;
     m_hovered.reset();
     m_scroll = 0;
+    // A new list shows its highlight at once; only later moves within it fade. Every tile is
+    // known from here on, so the first hover fades in too.
+    m_highlights.keepOnly({});
+    m_lit.clear();
+    m_fading.clear();
+    for (int i = 0; i < m_commands.size(); ++i) {
+        m_highlights.setTarget(highlightKey(i), i == m_selected);
+    }
+    if (!m_commands.isEmpty()) m_lit.insert(m_selected);
     relayout();
     place();
+}
+
+double SlashCommandMenu::highlightOf(int index) const {
+    return m_highlights.value(highlightKey(index));
+}
+
+void SlashCommandMenu::syncHighlights() {
+    QSet<int> lit;
+    if (!m_commands.isEmpty()) lit.insert(m_selected);
+    if (m_hovered) lit.insert(*m_hovered);
+    if (lit == m_lit) return;
+    // The new targets are in place before any fade starts: a starting fade repaints at once and
+    // tells a finished tile by them.
+    const QSet<int> previous = std::exchange(m_lit, std::move(lit));
+    for (int index : previous + m_lit) {
+        const bool on = m_lit.contains(index);
+        if (on == previous.contains(index)) continue;
+        m_fading.insert(index);
+        m_highlights.setTarget(highlightKey(index), on);
+    }
+    repaintFadingTiles();
+}
+
+void SlashCommandMenu::repaintFadingTiles() {
+    for (auto it = m_fading.begin(); it != m_fading.end();) {
+        const QRectF tile = tileRect(*it).intersected(m_panel);
+        if (!tile.isEmpty()) update(tile.toAlignedRect().adjusted(-1, -1, 1, 1));
+        const double settled = m_lit.contains(*it) ? 1.0 : 0.0;
+        if (highlightOf(*it) == settled) {
+            it = m_fading.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SlashCommandMenu::setAnchor(QPointF blockTopLeft) {
@@ -118,6 +169,7 @@ void SlashCommandMenu::setSelectedIndex(int index) {
     }
     const bool grew = index > m_selected;
     m_selected = index;
+    syncHighlights();
     // Kept at the bottom edge when moving down, at the top edge when moving up.
     for (const Item &item : m_items) {
         if (item.command != index) continue;
@@ -130,9 +182,9 @@ void SlashCommandMenu::setSelectedIndex(int index) {
         // Wrapping from the last to the first shows the header above it too.
         if (index == 0) target = 0;
         if (target < m_scroll && item.top - px(kHeaderHeight) < 0) target = 0;
+        // The tiles whose highlight changes repaint themselves; a scroll repaints the panel.
         scrollTo(target, true);
     }
-    update();
 }
 
 void SlashCommandMenu::scrollTo(double target, bool animate) {
@@ -205,9 +257,11 @@ void SlashCommandMenu::paintEvent(QPaintEvent *) {
             continue;
         }
         const SlashCommand &command = m_commands[item.command];
-        if (item.command == m_selected || m_hovered == item.command) {
+        if (const double highlight = highlightOf(item.command); highlight > 0) {
+            QColor fill = faded(c.separator(), FadeLevel::half);
+            fill.setAlphaF(fill.alphaF() * float(highlight));
             painter.setPen(Qt::NoPen);
-            painter.setBrush(faded(c.separator(), FadeLevel::half));
+            painter.setBrush(fill);
             painter.drawRoundedRect(row, px(kTileRadius), px(kTileRadius));
         }
         const QRectF box(row.left() + px(8), row.center().y() - px(kIconBox) / 2, px(kIconBox), px(kIconBox));
@@ -251,14 +305,14 @@ void SlashCommandMenu::mouseMoveEvent(QMouseEvent *event) {
     setCursor(index ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (index != m_hovered) {
         m_hovered = index;
-        update();
+        syncHighlights();
     }
 }
 
 void SlashCommandMenu::leaveEvent(QEvent *) {
     if (m_hovered) {
         m_hovered.reset();
-        update();
+        syncHighlights();
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "features/knowledge_base/presentation/editor/tools/slash_commands.h"
 #include "shared/animations/animation_controller.h"
+#include "shared/animations/keyed_fades.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
 #include <QList>
 #include <QRectF>
+#include <QSet>
 
 // The floating list of "/" commands under a text block. It never takes the focus: the field
 // keeps typing and sends the menu's keys through `SlashMenuState`; the mouse chooses directly.
@@ -18,7 +20,8 @@ public:
 
     explicit SlashCommandMenu(QWidget *parent = nullptr);
 
-    // `commands` already filtered; headers only without a query.
+    // `commands` already filtered; headers only without a query. A new list starts at its first
+    // command, as the menu's state does.
     void setCommands(QList<SlashCommand> commands, bool hasQuery, bool russian);
     // Scrolls the new highlight into view over 120 ms.
     void setSelectedIndex(int index);
@@ -31,6 +34,8 @@ public:
     // In this widget's coordinates, scrolled; empty for an index out of range.
     QRectF tileRect(int index) const;
     double scrollOffset() const { return m_scroll; }
+    // How far the tile's highlight (selected or under the pointer) has faded in, 0 to 1.
+    double highlightOf(int index) const;
 
     QRect placement(QSize hostSize) const override;
     QRegion hitRegion() const override;
@@ -59,6 +64,8 @@ private:
     double contentHeight() const;
     std::optional<int> commandAt(QPointF point) const;
     void scrollTo(double target, bool animate);
+    void syncHighlights();
+    void repaintFadingTiles();
 
     QList<SlashCommand> m_commands;
     QList<Item> m_items;
@@ -72,4 +79,8 @@ private:
     double m_scrollFrom = 0;
     double m_scrollTo = 0;
     AnimationController m_scrollAnimation;
+    KeyedFades m_highlights;
+    // The tiles whose highlight is on, and those still fading towards on or off.
+    QSet<int> m_lit;
+    QSet<int> m_fading;
 };

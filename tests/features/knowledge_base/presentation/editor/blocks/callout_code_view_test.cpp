@@ -110,8 +110,11 @@ TEST_F(BlockViewRig, ACodeBlockNamesItsLanguageOrCodeAndStartsTwoLinesHigh) {
     const int empty = view->field()->height();
     const double line = QFontMetricsF(view->field()->editor()->font()).lineSpacing();
     EXPECT_GE(empty, int(2 * line));
-    EXPECT_EQ(view->field()->editor()->font().family(),
-              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    // The hint stands where the code will, so it is set in the same monospace face.
+    const QString monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    EXPECT_EQ(view->field()->editor()->font().family(), monospace);
+    EXPECT_EQ(view->field()->field()->hintFont().family(), monospace);
+    EXPECT_EQ(view->field()->field()->hintFont().pixelSize(), view->field()->editor()->font().pixelSize());
     view->setBlock(CodeBlock::create(u"k"_qs, u"a\nb\nc\nd"_qs, u"python"_qs));
     EXPECT_EQ(view->headerLabel(), u"python"_qs);
     EXPECT_GT(view->field()->heightForWidth(view->field()->width()), empty);

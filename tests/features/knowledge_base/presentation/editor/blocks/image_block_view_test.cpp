@@ -1,4 +1,5 @@
 #include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
+#include "features/knowledge_base/presentation/editor/blocks/image_picture_cache.h"
 
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ QByteArray pictureBytes(QSize size) {
 class ImageBlockViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ImagePictureCache::shared().clear();
         AnimationClock::set(&clock);
         scope.resize(900, 700);
         page = new QWidget;
@@ -116,6 +119,45 @@ TEST_F(ImageBlockViewTest, APictureDecodesOffTheUiThreadIntoTheBoxItsHeaderReser
     QSignalSpy deleted(view, &ImageBlockView::deleteRequested);
     QTest::mouseClick(view, Qt::LeftButton, {}, view->deleteButtonRect().center().toPoint());
     EXPECT_EQ(deleted.count(), 1);
+}
+
+TEST_F(ImageBlockViewTest,
+       APictureScrolledBackInShowsAtOnceAndANewWidthKeepsTheOldPictureUntilItsSizeIsMade) {
+    const auto block =
+        ImageBlock::create(u"img"_qs, QString::fromLatin1(pictureBytes({1600, 800}).toBase64()));
+    const double dpr = view->devicePixelRatioF();
+    const auto centreColour = [](ImageBlockView *shown) {
+        return shown->grab().toImage().pixelColor(
+            (shown->pictureRect().center() * shown->devicePixelRatioF()).toPoint());
+    };
+    view->setBlock(block);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }));
+    EXPECT_EQ(view->shownPictureSize(), (QSizeF(800, 400) * dpr).toSize());
+    delete view;
+
+    // The row comes back into view as a new view: no worker, no placeholder.
+    auto *again = new ImageBlockView(&dialogs, page);
+    again->setGeometry(0, 0, 800, 600);
+    again->show();
+    again->setBlock(block);
+    EXPECT_EQ(again->look(), Look::picture);
+    EXPECT_EQ(again->shownPictureSize(), again->boxDeviceSize());
+    EXPECT_EQ(centreColour(again), QColor(Qt::darkCyan));
+
+    // A narrower column: the old picture stands in, stretched, until the worker scaled it.
+    again->resize(400, 600);
+    EXPECT_EQ(again->look(), Look::picture);
+    EXPECT_EQ(again->boxDeviceSize(), (QSizeF(400, 200) * dpr).toSize());
+    EXPECT_NE(again->shownPictureSize(), again->boxDeviceSize());
+    EXPECT_EQ(centreColour(again), QColor(Qt::darkCyan));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->shownPictureSize() == again->boxDeviceSize(); }));
+    EXPECT_EQ(centreColour(again), QColor(Qt::darkCyan));
+
+    // A view that goes while its worker runs takes nothing back.
+    again->resize(300, 600);
+    delete again;
+    ImageBlockView::pictureWorkers().waitForDone();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ImageBlockViewTest, BadDataShowsThePlaceholderAndIsNeverRewritten) {

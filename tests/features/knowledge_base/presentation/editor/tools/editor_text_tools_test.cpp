@@ -4,18 +4,22 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/callout_block.h"
+#include "features/knowledge_base/domain/document/image_block.h"
 #include "features/knowledge_base/domain/document/table_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/block_text_editing_controller.h"
 #include "features/knowledge_base/presentation/editor/blocks/callout_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
+#include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
+#include "features/knowledge_base/presentation/editor/blocks/image_picture_cache.h"
 #include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -125,6 +129,28 @@ TEST_F(EditorTextToolsTest, ATableAndACalloutAreEditedInPlaceThroughTheirOwnView
     EXPECT_EQ(BlockTree::blockAt(*view->state().document(), *calloutPath)->as<CalloutBlock>()->text(),
               u"note"_qs);
     EXPECT_EQ(callout->field()->editor()->toPlainText(), u"note"_qs);
+}
+
+// A stored picture is decoded after its row was laid out at an estimate; the row must grow to it
+// rather than cut it off.
+TEST_F(EditorTextToolsTest, AStoredPictureGrowsItsRowOnceItsSizeIsKnown) {
+    QImage picture(1600, 800, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    ImagePictureCache::shared().clear();
+    open({TextBlock::create(u"top"_qs, {.id = u"a"_qs}),
+          ImageBlock::create(u"img"_qs, QString::fromLatin1(bytes.toBase64()))});
+    auto *image = view->findChild<ImageBlockView *>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return image->look() == ImageBlockView::Look::picture &&
+               image->shownPictureSize() == image->boxDeviceSize();
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->height() >= image->heightForWidth(image->width()); }));
+    EXPECT_GT(image->pictureRect().height(), ImageBlockView::kPlaceholderHeight * 2);
 }
 
 TEST_F(EditorTextToolsTest, TheSelectionBarShowsExactlyWhileNarrowWithASelectionAndCopyClearsIt) {

@@ -11,11 +11,14 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -80,6 +83,92 @@ TEST_F(ToolOverlayTest, TheSlashMenuSitsUnderTheBlockKeepsTheFocusAndRunsTheClic
     state.textChanged(u"/h"_qs);
     menu->setCommands(state.commands(), state.hasQuery(), false);
     EXPECT_LT(menu->tileRect(0).top(), menu->panelRect().top() + 10);
+}
+
+// Collects the areas a widget repaints, to show a fade touches only the tiles it changes.
+class PaintedAreas final : public QObject {
+public:
+    explicit PaintedAreas(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion take() { return std::exchange(m_painted, {}); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) m_painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_painted;
+};
+
+TEST_F(ToolOverlayTest, TheSlashMenuHighlightFadesOverNinetyMillisecondsRepaintingOnlyTheTilesThatChange) {
+    SlashMenuState state;
+    state.textChanged(u"/h"_qs);
+    auto *menu = insert(new SlashCommandMenu);
+    menu->setAnchor(QPointF(40, 100));
+    menu->setCommands(state.commands(), state.hasQuery(), false);
+    const auto tileArea = [menu](std::initializer_list<int> tiles) {
+        QRegion area;
+        for (int tile : tiles)
+            area += menu->tileRect(tile).toAlignedRect().adjusted(-1, -1, 1, 1);
+        return area;
+    };
+    // A fresh list shows its highlight at once.
+    EXPECT_EQ(menu->highlightOf(0), 1.0);
+    EXPECT_EQ(menu->highlightOf(2), 0.0);
+    PaintedAreas painted(menu);
+    QCoreApplication::processEvents();
+    painted.take();
+
+    QTest::mouseMove(menu, menu->tileRect(2).center().toPoint());
+    EXPECT_EQ(menu->highlightOf(2), 0.0);
+    clock.advance(45ms);
+    EXPECT_NEAR(menu->highlightOf(2), 0.5, 0.02);
+    EXPECT_EQ(menu->highlightOf(0), 1.0);
+    QCoreApplication::processEvents();
+    const QRegion hoverPaint = painted.take();
+    EXPECT_FALSE(hoverPaint.isEmpty());
+    EXPECT_TRUE(hoverPaint.subtracted(tileArea({2})).isEmpty()) << hoverPaint.boundingRect().height();
+    clock.advance(45ms);
+    EXPECT_EQ(menu->highlightOf(2), 1.0);
+    // The fade's last step reaches the screen too.
+    QCoreApplication::processEvents();
+    const QRegion endPaint = painted.take();
+    EXPECT_TRUE(endPaint.intersects(tileArea({2})));
+    EXPECT_TRUE(endPaint.subtracted(tileArea({2})).isEmpty());
+
+    // The keyboard moves the other highlight: the old tile fades out as the new one fades in,
+    // and the hovered tile stays lit.
+    menu->setSelectedIndex(1);
+    clock.advance(45ms);
+    EXPECT_NEAR(menu->highlightOf(0), 0.5, 0.02);
+    EXPECT_NEAR(menu->highlightOf(1), 0.5, 0.02);
+    EXPECT_EQ(menu->highlightOf(2), 1.0);
+    QCoreApplication::processEvents();
+    const QRegion keyPaint = painted.take();
+    EXPECT_TRUE(keyPaint.subtracted(tileArea({0, 1})).isEmpty()) << keyPaint.boundingRect().height();
+    clock.advance(45ms);
+    EXPECT_EQ(menu->highlightOf(0), 0.0);
+    EXPECT_EQ(menu->highlightOf(1), 1.0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.take().intersects(tileArea({0})));
+
+    // Leaving mid-fade turns back from where it stands.
+    QTest::mouseMove(menu, menu->tileRect(3).center().toPoint());
+    clock.advance(30ms);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(menu, &leave);
+    clock.advance(20ms);
+    EXPECT_NEAR(menu->highlightOf(3), 1.0 / 9, 0.03);
+    clock.advance(20ms);
+    EXPECT_EQ(menu->highlightOf(3), 0.0);
+
+    // A new filter starts at its first command, as the menu's state does, without fading.
+    state.textChanged(u"/he"_qs);
+    menu->setCommands(state.commands(), state.hasQuery(), false);
+    EXPECT_EQ(menu->selectedIndex(), 0);
+    EXPECT_EQ(menu->highlightOf(0), 1.0);
+    EXPECT_EQ(menu->highlightOf(1), 0.0);
 }
 
 TEST_F(ToolOverlayTest, TheToolbarFloatsAboveTheBlockShowsActiveMarksAndSendsToggles) {

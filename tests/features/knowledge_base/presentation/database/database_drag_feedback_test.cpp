@@ -1,0 +1,137 @@
+#include "features/knowledge_base/domain/database/database_row_operations.h"
+#include "features/knowledge_base/domain/database/db_block_fixture.h"
+#include "features/knowledge_base/presentation/database/database_block_rig.h"
+#include "features/knowledge_base/presentation/database/database_board_view.h"
+#include "features/knowledge_base/presentation/database/database_gallery_view.h"
+#include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "support/shown_drag_feedback.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace db_widget_test;
+
+namespace {
+
+void sendDragMove(QWidget *widget, QPointF at, Qt::MouseButtons buttons = Qt::LeftButton) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+DbColumn feedbackTitleColumn() {
+    return DbColumn("Name", {.id = "title", .width = 240});
+}
+
+// Every database drag shows what moves on the overlay layer, following the pointer, and takes it
+// away again whether the drag ends in a drop or in Escape; Escape leaves the rows as they were.
+TEST(DatabaseDragFeedbackTest, TableRowsFloatOnTheOverlayUntilDroppedOrCancelled) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block(db_test::rows({"A", "B", "C", "D"})), QString());
+    auto *table = widget.tableView();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+        sendDragMove(table, table->cellRectOf(0, 0).center(), Qt::NoButton);
+        const QPoint handle = table->handleRectOf(0).center().toPoint();
+        QTest::mousePress(table, Qt::LeftButton, {}, handle);
+        EXPECT_FALSE(shownDragFeedback(table));
+        const QPoint below(handle.x() + 30, int(table->cellRectOf(2, 0).center().y() + 4));
+        sendDragMove(table, below);
+        auto *label = shownDragFeedback(table);
+        ASSERT_TRUE(label);
+        // The label's corner rides the pointer's height on the handle's line.
+        EXPECT_EQ(label->globalHotSpot(), table->mapToGlobal(QPoint(handle.x(), below.y())));
+        sendDragMove(table, below + QPoint(0, 9));
+        EXPECT_EQ(label->globalHotSpot(), table->mapToGlobal(QPoint(handle.x(), below.y() + 9)));
+        if (cancel) {
+            QTest::keyClick(table, Qt::Key_Escape);
+            EXPECT_FALSE(shownDragFeedback(table));
+            EXPECT_FALSE(table->dropIndex());
+        }
+        QTest::mouseRelease(table, Qt::LeftButton, {}, below);
+        EXPECT_FALSE(shownDragFeedback(table));
+        EXPECT_EQ(db_test::order(rig.current()), cancel ? "A B C D" : "B C A D");
+    }
+}
+
+TEST(DatabaseDragFeedbackTest, BoardCardsFloatAtTheirGrabOffsetUntilDroppedOrCancelled) {
+    DatabaseBlockRig rig;
+    const auto todo = db_test::values({{"s", "todo"}});
+    auto &widget = rig.show(
+        db_test::block({db_test::row("A", std::nullopt, todo), db_test::row("B", std::nullopt, todo)},
+                       {feedbackTitleColumn(), db_test::select("s", {"todo", "done"})},
+                       {DbView(DbViewType::board, QStringLiteral("b"))}),
+        QString());
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+        auto *board = qobject_cast<DatabaseBoardView *>(widget.view());
+        ASSERT_TRUE(board);
+        const QRectF card = board->cardRect("A");
+        const QPoint grab = card.topLeft().toPoint() + QPoint(20, 10);
+        QTest::mousePress(board, Qt::LeftButton, {}, grab);
+        sendDragMove(board, grab + QPoint(1, 1));
+        EXPECT_FALSE(shownDragFeedback(board)) << "not yet past the threshold";
+        const QPoint target(int(board->scrolled(board->columns()[1].rect.center()).x()), grab.y());
+        sendDragMove(board, target);
+        auto *floating = shownDragFeedback(board);
+        ASSERT_TRUE(floating);
+        EXPECT_EQ(floating->globalHotSpot(), board->mapToGlobal(target));
+        EXPECT_EQ(floating->pos() + floating->hotSpot(),
+                  floating->parentWidget()->mapFromGlobal(board->mapToGlobal(target)));
+        EXPECT_EQ(floating->hotSpot(), QPoint(20, 10)) << "held where it was grabbed";
+        EXPECT_EQ(floating->width(), 200);
+        EXPECT_EQ(floating->opacity(), 0.9);
+        if (cancel) {
+            QTest::keyClick(board, Qt::Key_Escape);
+            EXPECT_FALSE(shownDragFeedback(board));
+        }
+        QTest::mouseRelease(board, Qt::LeftButton, {}, target);
+        EXPECT_FALSE(shownDragFeedback(board));
+        const auto a = DatabaseRowOperations::indexOfRow(rig.current(), QStringLiteral("A"));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(rig.current().rows()[*a].values(), db_test::values({{"s", cancel ? "todo" : "done"}}));
+        EXPECT_FALSE(board->liveEditor()) << "a cancelled drag is no click";
+    }
+}
+
+TEST(DatabaseDragFeedbackTest, ALiftedGalleryCardFloatsAsACopyUntilDroppedOrCancelled) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block(db_test::rows({"A", "B", "C"}), {feedbackTitleColumn()},
+                                           {DbView(DbViewType::gallery, QStringLiteral("g"))}),
+                            QString());
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+        auto *gallery = qobject_cast<DatabaseGalleryView *>(widget.view());
+        ASSERT_TRUE(gallery);
+        const QRectF first = gallery->cardRect(0);
+        const QPoint press = first.topLeft().toPoint() + QPoint(15, 12);
+        QTest::mousePress(gallery, Qt::LeftButton, {}, press);
+        EXPECT_FALSE(shownDragFeedback(gallery));
+        rig.clock.advance(std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs));
+        auto *lifted = shownDragFeedback(gallery);
+        ASSERT_TRUE(lifted);
+        // A copy of the card, held where it was pressed.
+        const QRect card = first.toAlignedRect();
+        EXPECT_EQ(lifted->size(), card.size());
+        EXPECT_EQ(lifted->hotSpot(), press - card.topLeft());
+        EXPECT_EQ(lifted->globalHotSpot(), gallery->mapToGlobal(press));
+        EXPECT_EQ(lifted->opacity(), DatabaseGalleryView::kLiftedOpacity);
+        const QPoint onThird = gallery->cardRect(2).center().toPoint();
+        sendDragMove(gallery, onThird);
+        EXPECT_EQ(lifted->globalHotSpot(), gallery->mapToGlobal(onThird));
+        if (cancel) {
+            QTest::keyClick(gallery, Qt::Key_Escape);
+            EXPECT_FALSE(shownDragFeedback(gallery));
+        }
+        QTest::mouseRelease(gallery, Qt::LeftButton, {}, onThird);
+        EXPECT_FALSE(shownDragFeedback(gallery));
+        EXPECT_EQ(db_test::order(rig.current()), cancel ? "A B C" : "B C A");
+        EXPECT_TRUE(rig.opened.isEmpty()) << "a cancelled lift opens nothing";
+    }
+}
+
+} // namespace
