@@ -4,10 +4,10 @@
 #include "features/knowledge_base/presentation/database/database_block_rig.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/database_view_bar.h"
-#include "support/shown_drag_feedback.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/widgets/notification_plate.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "support/shown_drag_feedback.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

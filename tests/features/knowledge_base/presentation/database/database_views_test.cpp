@@ -4,10 +4,10 @@
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
-#include "support/shown_drag_feedback.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "support/shown_drag_feedback.h"
 
 #include <QPushButton>
 #include <QScrollArea>
