@@ -22,6 +22,7 @@
 #include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/snackbar_utils.h"
 
 #include <QMouseEvent>
@@ -232,6 +233,7 @@ void KnowledgeEditorPage::updateTabTitle() {
 
 void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     KitWidget::showEvent(event);
+    m_editor->setBottomInset(CoveredBottom::of(m_editor));
     if (!m_tab) {
         m_tab = TabTitleScope::capture(this);
         updateTabTitle();
@@ -345,6 +347,7 @@ void KnowledgeEditorPage::place() {
     const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
+    m_editor->setBottomInset(CoveredBottom::of(m_editor));
 }
 
 void KnowledgeEditorPage::mouseReleaseEvent(QMouseEvent *event) {
