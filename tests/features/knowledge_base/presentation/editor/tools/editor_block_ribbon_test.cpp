@@ -1,16 +1,20 @@
 #include "features/knowledge_base/presentation/editor/tools/editor_block_ribbon.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/callout_block.h"
 #include "features/knowledge_base/domain/document/divider_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/block_text_editing_controller.h"
+#include "features/knowledge_base/presentation/editor/blocks/callout_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
+#include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -59,7 +63,8 @@ protected:
         scope.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
         view->open(EditorDocument::create({TextBlock::create(u"Hello world"_qs, {.id = u"a"_qs}),
-                                           TextBlock::create(u"Second"_qs, {.id = u"b"_qs})}),
+                                           TextBlock::create(u"Second"_qs, {.id = u"b"_qs}),
+                                           CalloutBlock::create(CalloutVariant::info, u"c"_qs, QString())}),
                    u"Title"_qs);
         view->setFocus();
         view->state().activateBlock(u"a"_qs, 5);
@@ -123,6 +128,12 @@ TEST_F(EditorBlockRibbonTest, SitsOnTheKeyboardOnlyWhileTheCaretIsInABlockOfANar
     view->focusTitle();
     QCoreApplication::processEvents();
     EXPECT_FALSE(blockRibbon->isShown());
+    // A block's own field counts as much as the live text.
+    auto *callout = view->findChild<CalloutBlockView *>();
+    ASSERT_NE(callout, nullptr);
+    callout->field()->editor()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(blockRibbon->isShown());
     view->setFocus();
     view->state().activateBlock(u"a"_qs, 5);
     QCoreApplication::processEvents();
@@ -156,7 +167,7 @@ TEST_F(EditorBlockRibbonTest, AClickRunsTheCommandWithoutErasingTextAndKeepsTheF
     click(indexWhere(ribbon->commands(),
                      [](const SlashCommand &c) { return c.insertType == InsertBlockType::divider; }));
     const auto &blocks = view->state().document()->blocks();
-    ASSERT_EQ(blocks.size(), 4);
+    ASSERT_EQ(blocks.size(), 6); // with the line the page keeps after its callout
     EXPECT_EQ(textAt(0)->text(), u"Hello"_qs);
     EXPECT_NE(blocks.at(1)->as<DividerBlock>(), nullptr);
     EXPECT_EQ(textAt(2)->text(), u" world"_qs);
