@@ -20,6 +20,7 @@
 #include "features/tags/presentation/pages/tags_page.h"
 #include "features/tags/presentation/widgets/tag_editor/show_tag_editor.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/floating_nav_bar.h"
 #include "shared/widgets/navigation/nav_bar_shadow_layer.h"
@@ -464,12 +465,6 @@ void MainPage::placeDesktop() {
     m_tabBar->setGeometry(0, 0, w, barHeight);
     const int areaTop = barHeight;
     const int areaHeight = h - barHeight;
-    int left = 0;
-    if (m_sideNav) left = qRound(spx(sideWidth() + 20) * m_contentIn);
-    m_tabArea->setGeometry(left, areaTop, w - left, areaHeight);
-    for (DesktopTabNavigator *navigator : std::as_const(m_navigators))
-        navigator->setGeometry(m_tabArea->rect());
-
     if (m_bottomRow) {
         const auto children = m_bottomRow->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         int x = 0, rowHeight = 0;
@@ -484,6 +479,14 @@ void MainPage::placeDesktop() {
         m_bottomRow->setGeometry((w - rowWidth) / 2, h - sipx(40) - rowHeight, rowWidth, rowHeight);
         m_bottomRow->raise();
     }
+    // Before the pages are placed, so that they lay out with the strip the row covers.
+    CoveredBottom::set(m_tabArea, m_bottomRow ? h - m_bottomRow->y() : 0);
+    int left = 0;
+    if (m_sideNav) left = qRound(spx(sideWidth() + 20) * m_contentIn);
+    m_tabArea->setGeometry(left, areaTop, w - left, areaHeight);
+    for (DesktopTabNavigator *navigator : std::as_const(m_navigators))
+        navigator->setGeometry(m_tabArea->rect());
+
     if (m_barShadows) m_barShadows->sync();
     if (m_sideNav) {
         // The panel takes the area's full height; hidden, its left edge is a width and a gap out.

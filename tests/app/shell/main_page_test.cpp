@@ -14,6 +14,7 @@
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "features/search/presentation/widgets/search_content.h"
 #include "features/search/presentation/widgets/search_input.h"
@@ -21,6 +22,7 @@
 #include "features/tags/presentation/pages/tags_page.h"
 #include "features/tags/presentation/widgets/tag_editor/tag_editor_content.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
 #include "shared/widgets/ui_scope.h"
@@ -32,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
 namespace {
 
@@ -334,6 +337,13 @@ TEST_F(MainPageTest, TheKnowledgeDestinationIsTheRealPageAndAPageOpenedInATabIsR
     ASSERT_TRUE(database_test::pumpUntil([&] { return knowledgePage->shell()->grid()->cardFor("k1"); }));
     knowledgePage->openEditor(knowledgePage->shell()->grid()->items().first());
     EXPECT_EQ(tab.handles().openStack, (QList<OpenRecord>{{"knowledgeEditor", "k1"}}));
+    // The editor keeps its caret clear of the floating row over the tab's bottom.
+    test_support::processPendingEvents();
+    auto *editor =
+        page.navigatorOf(tab.id())->navigator()->currentPage()->findChild<KnowledgeBlockEditorView *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->bottomInset(), CoveredBottom::of(editor));
+    EXPECT_GT(editor->bottomInset(), 40);
 }
 
 TEST_F(MainPageTest, TheTagsDestinationItsAddButtonTheSearchAndRestoredTagPagesReachTheRealScreens) {
@@ -379,4 +389,53 @@ TEST_F(MainPageTest, TheTagsDestinationItsAddButtonTheSearchAndRestoredTagPagesR
     auto *editor = page.findChild<TagEditorContent *>();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->draft().isEditing());
+}
+
+TEST_F(MainPageTest, AnActivitiesTabOpenedFromTheTabBarLaysItsContentOutAtTheTabsWidth) {
+    // The new tab's page is built while hidden, after the first tab's shell already had its data.
+    MainPage &page = makePage(QSize(1200, 800));
+    page.tabs().addTab(TabDestination::activities);
+    test_support::processPendingEvents();
+    const AppTab &tab = page.tabs().state().activeTab();
+    auto *activities = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data());
+    ASSERT_NE(activities, nullptr);
+    ASSERT_TRUE(activities->isVisible());
+    auto *content = activities->findChild<QWidget *>(QStringLiteral("DesktopShellContent"));
+    auto *scroll = activities->findChild<QScrollArea *>(QStringLiteral("DesktopShellScroll"));
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(content->width(), scroll->viewport()->width());
+    EXPECT_GT(content->width(), activities->width() * 3 / 4);
+}
+
+TEST_F(MainPageTest, PagesInATabKnowTheStripTheFloatingBottomRowCovers) {
+    MainPage &page = makePage(QSize(1200, 800));
+    const AppTab &tab = page.tabs().state().activeTab();
+    DesktopTabNavigator *navigator = page.navigatorOf(tab.id());
+    ASSERT_NE(navigator, nullptr);
+    auto *pushed = new QLabel;
+    navigator->navigator()->push(pushed, RouteSettings{}, RouteTransition::none);
+    test_support::processPendingEvents();
+    auto *row = page.findChild<QWidget *>(QStringLiteral("bottomRow"));
+    ASSERT_NE(row, nullptr);
+    const auto coveredByRow = [&] {
+        return pushed->mapTo(&page, QPoint(0, pushed->height())).y() - row->mapTo(&page, QPoint(0, 0)).y();
+    };
+    EXPECT_EQ(CoveredBottom::of(pushed), coveredByRow());
+    EXPECT_GT(CoveredBottom::of(pushed), 40) << "the row and its gap to the window's edge";
+    page.resize(1200, 600);
+    test_support::processPendingEvents();
+    EXPECT_EQ(CoveredBottom::of(pushed), coveredByRow());
+
+    // The side panel floats beside the pages, not over their bottom.
+    Settings::Changes changes;
+    changes.desktopNavPlacement = QStringLiteral("left");
+    storeSettings(changes);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return page.sideNav() != nullptr; }));
+    auto *sidePage = new QLabel;
+    page.navigatorOf(page.tabs().state().activeTabId)
+        ->navigator()
+        ->push(sidePage, RouteSettings{}, RouteTransition::none);
+    test_support::processPendingEvents();
+    EXPECT_EQ(CoveredBottom::of(sidePage), 0);
 }

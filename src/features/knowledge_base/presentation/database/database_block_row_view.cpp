@@ -6,9 +6,14 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -27,27 +32,60 @@ public:
             this);
         column->addWidget(m_widget);
         m_widget->installEventFilter(this);
+        m_widget->titleField()->installEventFilter(this);
     }
     void setBlock(const BlockPtr &block) override {
         if (auto database = std::dynamic_pointer_cast<const DatabaseBlock>(block))
             m_widget->setBlock(database);
     }
     DatabaseBlockWidget *blockWidget() const { return m_widget; }
+    // A top-level block spans the page's gutter, which changes with the window's width.
+    void followPageGutter(std::function<double()> inset) {
+        m_inset = std::move(inset);
+        m_widget->setLeftInset(m_inset());
+        leaveChromeFree();
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return m_widget->heightForWidth(width); }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override {
+        if (m_inset) m_widget->setLeftInset(m_inset());
+        BlockRowWidget::resizeEvent(event);
+        leaveChromeFree();
+    }
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_widget->titleField() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            leaveChromeFree();
         // The block grew or shrank (rows added, another view): the editor measures the row again.
         if (watched == m_widget && event->type() == QEvent::LayoutRequest) m_host.requestRelayout(m_blockId);
         return BlockRowWidget::eventFilter(watched, event);
     }
 
 private:
+    // The page's add button and handle for this block lie over its top-left corner, in the
+    // gutter beside the title: that corner is left to the editor, so they can be seen and pressed.
+    void leaveChromeFree() {
+        const QLineEdit *title = m_widget->titleField();
+        const int inset = int(std::lround(m_widget->px(m_widget->leftInset())));
+        const QRect corner(0, 0, inset, m_widget->mapTo(this, title->geometry().bottomLeft()).y() + 1);
+        if (corner.isEmpty() || title->height() <= 0)
+            clearMask();
+        else
+            setMask(QRegion(rect()).subtracted(corner));
+    }
+
     BlockRowHost &m_host;
     QString m_blockId;
     DatabaseBlockWidget *m_widget = nullptr;
+    std::function<double()> m_inset;
 };
+
+// The page's gutter in logical pixels; the block reaches into it only at the top level.
+double insetOf(const BlockRowContext &context) {
+    return context.topLevel ? context.host.leftGutter() / context.view.scale() : 0.0;
+}
 
 } // namespace
 
@@ -72,7 +110,8 @@ void DatabaseBlockRowView::paint(QPainter &painter, const QRectF &rect,
     const QFont font = view.fontFor(view.theme().text.headlineSmall.withSize(22).withWeight(700));
     painter.setFont(font);
     painter.setPen(block->title().isEmpty() ? view.colors().textSecondary : view.colors().textPrimary);
-    painter.drawText(QRectF(rect.left(), rect.top() + view.px(8), rect.width(), view.px(31)),
+    const double inset = view.px(insetOf(context));
+    painter.drawText(QRectF(rect.left() + inset, rect.top() + view.px(8), rect.width() - inset, view.px(31)),
                      Qt::AlignVCenter | Qt::AlignLeft,
                      block->title().isEmpty() ? texts.titleHint : block->title());
 }
@@ -83,9 +122,9 @@ BlockRowWidget *DatabaseBlockRowView::createWidget(const BlockRowContext &contex
     const QString id = block->id();
     DatabaseBlockWidget::Options options{
         .ownerPageId = m_dependencies.ownerPageId ? m_dependencies.ownerPageId() : QString(),
-        // The editor lays the widget over the content column, which already sits behind the
-        // page's gutter; the table keeps its own least gutter for the row handles.
-        .leftInset = 0.0};
+        // A top-level block spans the page's gutter: its parts sit behind it, and the table
+        // draws its row gutter there. Nested blocks sit inside their list.
+        .leftInset = insetOf(context)};
     if (context.topLevel) {
         if (m_dependencies.insertEmptyBlockAbove)
             options.onEnterAtTitleStart = [insert = m_dependencies.insertEmptyBlockAbove, id] { insert(id); };
@@ -104,11 +143,17 @@ BlockRowWidget *DatabaseBlockRowView::createWidget(const BlockRowContext &contex
                                           return page->scrollOffset() - before;
                                       }};
     }
-    return new DatabaseBlockRowWidget(block,
-                                      {.pages = m_dependencies.pages,
-                                       .settings = m_dependencies.settings,
-                                       .clock = m_dependencies.clock,
-                                       .dialogs = m_dependencies.dialogs,
-                                       .pageStates = m_dependencies.pageStates},
-                                      std::move(options), context.host, parent);
+    auto *row = new DatabaseBlockRowWidget(block,
+                                           {.pages = m_dependencies.pages,
+                                            .settings = m_dependencies.settings,
+                                            .clock = m_dependencies.clock,
+                                            .dialogs = m_dependencies.dialogs,
+                                            .pageStates = m_dependencies.pageStates},
+                                           std::move(options), context.host, parent);
+    if (context.topLevel) {
+        const KitWidget &view = context.view;
+        BlockRowHost &host = context.host;
+        row->followPageGutter([&view, &host] { return host.leftGutter() / view.scale(); });
+    }
+    return row;
 }

@@ -170,6 +170,13 @@ void DatabaseBlockWidget::applyLook() {
     applyInsets();
 }
 
+void DatabaseBlockWidget::setLeftInset(double inset) {
+    if (inset == m_options.leftInset) return;
+    m_options.leftInset = inset;
+    applyInsets();
+    refreshBody();
+}
+
 void DatabaseBlockWidget::applyInsets() {
     const int inset = ipx(m_options.leftInset);
     m_title->setTextMargins(inset, 0, 0, 0);

@@ -57,6 +57,9 @@ public:
     ~DatabaseBlockWidget() override;
 
     void setBlock(DatabaseBlockPtr block);
+    // The room before the block's parts, logical pixels; the editor changes it with the window.
+    void setLeftInset(double inset);
+    double leftInset() const { return m_options.leftInset; }
     const DatabaseBlockPtr &block() const { return m_block; }
     const DatabaseTexts &texts() const { return m_texts; }
 

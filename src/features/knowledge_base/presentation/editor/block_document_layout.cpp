@@ -360,8 +360,10 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         row.columns.append(box);
         return height;
     }
-    const double height = m_viewHeight ? m_viewHeight(block, topLevel, width) : kCardHeight * s;
-    row.views.append({.block = block, .isTopLevel = topLevel, .rect = QRectF(x, y + gap, width, height)});
+    const double reach = topLevel && block->kind() == BlockKind::database ? m_metrics.pageGutter * s : 0;
+    const double height = m_viewHeight ? m_viewHeight(block, topLevel, width + reach) : kCardHeight * s;
+    row.views.append(
+        {.block = block, .isTopLevel = topLevel, .rect = QRectF(x - reach, y + gap, width + reach, height)});
     return height + gap * 2;
 }
 

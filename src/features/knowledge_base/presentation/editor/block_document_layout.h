@@ -91,6 +91,9 @@ public:
         // Wide windows give every block in a column room for its own chrome: the container
         // reaches this far into the page's gutter and each column indents its blocks by it.
         double chromeGutter = 0;
+        // The page's gutter left of the content column: a top-level database block spans it, so
+        // its table's row gutter (handle, and the insert button where it is wide enough) sits there.
+        double pageGutter = 0;
         QFont font;
         // The size of the large body style, logical pixels: toggle titles are set in it.
         double toggleTitleSize = 15;

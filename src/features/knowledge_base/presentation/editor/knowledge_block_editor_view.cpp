@@ -98,7 +98,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
         // A new block out of sight is brought to a fifth of the way down.
         const double top = rowsTop() + m_layout.rowTop(path->rootIndex());
         const double bottom = rowsTop() + m_layout.rowTop(path->rootIndex() + 1);
-        if (top < m_scroll || bottom > m_scroll + height()) scrollTo(top - height() * 0.2);
+        if (top < m_scroll || bottom > m_scroll + height() - m_bottomInset) scrollTo(top - height() * 0.2);
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this,
             &KnowledgeBlockEditorView::markAllDirty);
@@ -286,6 +286,8 @@ void KnowledgeBlockEditorView::relayout() {
                                          .width = contentRect().width(),
                                          .compactText = width() / scale() < kCompactText,
                                          .chromeGutter = width() / scale() < kNarrowEditor ? 0 : kWideGutter,
+                                         .pageGutter =
+                                             width() / scale() < kNarrowEditor ? kNarrowGutter : kWideGutter,
                                          .font = fontFor(theme().text.bodyLarge),
                                          .toggleTitleSize = theme().text.bodyLarge.size};
     m_layout.setMetrics(metrics);
@@ -498,8 +500,8 @@ void KnowledgeBlockEditorView::ensureCaretVisible() {
     if (!caret) return;
     if (caret->top() < 0) {
         scrollTo(m_scroll + caret->top() - px(24));
-    } else if (caret->bottom() > height()) {
-        scrollTo(m_scroll + caret->bottom() - height() + px(48));
+    } else if (caret->bottom() > height() - m_bottomInset) {
+        scrollTo(m_scroll + caret->bottom() - height() + m_bottomInset + px(48));
     }
 }
 

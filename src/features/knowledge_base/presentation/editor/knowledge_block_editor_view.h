@@ -68,6 +68,9 @@ public:
 
     // None: no limit (a full-width page).
     void setMaxWidth(std::optional<double> logical);
+    // Pixels at the bottom under a floating bar: the caret and new blocks are kept above them.
+    void setBottomInset(int pixels) { m_bottomInset = pixels; }
+    int bottomInset() const { return m_bottomInset; }
     // A sub-page's page as the loaded list has it now; none when the list does not have it, and
     // the line falls back to its cached title and icon.
     struct SubPage {
@@ -233,6 +236,7 @@ private:
     double m_titleHeight = 0;
     std::optional<double> m_maxWidth = 800;
     double m_scroll = 0;
+    int m_bottomInset = 0;
     bool m_titleLive = false;
     bool m_selecting = false;
     // The rubber band, in document coordinates (content y, view x); armed at a press, drawn

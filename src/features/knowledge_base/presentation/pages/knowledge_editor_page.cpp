@@ -23,6 +23,7 @@
 #include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/snackbar_utils.h"
 
 #include <QMouseEvent>
@@ -88,7 +89,8 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
 }
 
 KnowledgeEditorPage::~KnowledgeEditorPage() {
-    if (m_tab) m_tab->setTitle(std::nullopt);
+    // A page that has left gave the title up then; by now the page below may have named the tab.
+    if (m_tab && !m_left) m_tab->setTitle(std::nullopt);
     // Closing performs a save still pending, so a page closed with its tab keeps its last edits.
     m_cubit->close();
 }
@@ -233,6 +235,7 @@ void KnowledgeEditorPage::updateTabTitle() {
 
 void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     KitWidget::showEvent(event);
+    m_editor->setBottomInset(CoveredBottom::of(m_editor));
     if (!m_tab) {
         m_tab = TabTitleScope::capture(this);
         updateTabTitle();
@@ -346,6 +349,7 @@ void KnowledgeEditorPage::place() {
     const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
+    m_editor->setBottomInset(CoveredBottom::of(m_editor));
 }
 
 void KnowledgeEditorPage::mouseReleaseEvent(QMouseEvent *event) {

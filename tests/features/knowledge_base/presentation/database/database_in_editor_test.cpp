@@ -2,7 +2,6 @@
 
 #include "app/shell/tabs/app_tab.h"
 #include "app/shell/tabs/tab_title_scope.h"
-
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/database_block.h"
@@ -19,6 +18,7 @@
 #include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
+#include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
@@ -197,12 +197,16 @@ TEST_F(DatabaseInEditorTest, WhileARowsPageIsOpenTheTabIsNamedAfterIt) {
     test_support::processPendingEvents();
     EXPECT_EQ(tab.title(), u"Renew the passport"_qs);
 
-    // Back on the page, the tab is named after it again.
+    // Back on the page, the tab is named after it again, also once the row's page is gone.
+    QPointer<KnowledgeEditorPage> leaving(rowPage);
     tabNavigator->pop();
     clock.advance(std::chrono::milliseconds(600));
     test_support::processPendingEvents();
     EXPECT_EQ(tabNavigator->currentPage(), page);
     EXPECT_EQ(tab.title(), u"Projects"_qs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leaving.isNull());
+    EXPECT_EQ(tab.title(), u"Projects"_qs) << "the row's page goes without taking the tab's title";
 }
 
 // The editor scrolls its page itself (no scroll area around it): a row held near its bottom
@@ -238,6 +242,92 @@ TEST_F(DatabaseInEditorTest, ARowHeldAtTheEditorsEdgeScrollsThePage) {
     ASSERT_EQ(page->findChildren<DatabaseBlockWidget *>().value(0), widget) << "the dragged table stays";
     QTest::mouseRelease(table, Qt::LeftButton, {}, nearBottom);
     EXPECT_FALSE(table->isPageAutoScrolling());
+}
+
+// The page's gutter is the table's row gutter: wide windows have room for the insert button
+// beside the handle, narrower ones only for the handle.
+TEST_F(DatabaseInEditorTest, TheTableDrawsItsRowGutterInThePageGutter) {
+    struct Case {
+        int windowWidth;
+        bool insertShows;
+    };
+    for (const Case &c : {Case{1000, true}, Case{700, false}}) {
+        SCOPED_TRACE(c.windowWidth);
+        navigator.resize(c.windowWidth, 700);
+        auto *page = open();
+        page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+        test_support::processPendingEvents();
+        auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+        ASSERT_TRUE(widget);
+        widget->addRow();
+        test_support::processPendingEvents();
+        auto *table = widget->tableView();
+        ASSERT_TRUE(table);
+        const QPoint cell = table->cellRectOf(0, 0).center().toPoint();
+        QTest::mouseMove(table, cell);
+        QMouseEvent hover(QEvent::MouseMove, QPointF(cell), table->mapToGlobal(QPointF(cell)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(table, &hover);
+        clock.advance(std::chrono::milliseconds(200));
+        ASSERT_EQ(table->hoveredRowId(), widget->block()->rows()[0].id());
+        EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 1.0);
+        const QRectF handle = table->handleRectOf(0);
+        EXPECT_GE(handle.left(), 0) << "the handle lies inside the table, in the page's gutter";
+        const QRectF insert = table->insertRectOf(0);
+        EXPECT_EQ(!insert.isEmpty(), c.insertShows);
+        if (!c.insertShows) {
+            navigator.pop();
+            test_support::processPendingEvents();
+            continue;
+        }
+        EXPECT_GE(insert.left(), 0);
+        QTest::mouseClick(table, Qt::LeftButton, {}, insert.center().toPoint());
+        test_support::processPendingEvents();
+        ASSERT_EQ(databaseIn(*page->editor())->rows().size(), 2u) << "the insert button adds a row below";
+        navigator.pop();
+        test_support::processPendingEvents();
+    }
+}
+
+// The block spans the page's gutter, but the page's own add button and handle for it lie over
+// its top-left corner, beside the title: they stay in sight and take the press there, while the
+// table's row gutter lies lower, beside the rows.
+TEST_F(DatabaseInEditorTest, ThePagesChromeForTheBlockStaysPressableOverItsCorner) {
+    auto *page = open();
+    page->editor()->state().insertBlockAtEnd(InsertBlockType::database);
+    test_support::processPendingEvents();
+    auto *editor = page->editor();
+    auto *widget = page->findChildren<DatabaseBlockWidget *>().value(0);
+    ASSERT_TRUE(widget);
+    widget->addRow();
+    test_support::processPendingEvents();
+    const int row = int(editor->state().document()->blocks().size()) - 2;
+    ASSERT_TRUE(editor->state().document()->blocks()[row]->as<DatabaseBlock>());
+    const QPointF inGutter = QPointF(widget->mapTo(editor, QPoint(0, 0))) + QPointF(20, 24);
+    QMouseEvent move(QEvent::MouseMove, inGutter, editor->mapToGlobal(inGutter), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(editor, &move);
+    clock.advance(std::chrono::milliseconds(200));
+    ASSERT_EQ(editor->chrome().hoveredRow(), row);
+    const QRectF add = editor->chrome().addButtonRect(row);
+    const QRectF handle = editor->chrome().handleRect(row);
+    ASSERT_FALSE(add.isEmpty());
+    ASSERT_FALSE(handle.isEmpty());
+    EXPECT_EQ(editor->childAt(add.center().toPoint()), nullptr) << "the add button is the page's";
+    EXPECT_EQ(editor->childAt(handle.center().toPoint()), nullptr) << "the handle is the page's";
+    auto *table = widget->tableView();
+    ASSERT_TRUE(table);
+    const QRect tableInPage(table->mapTo(editor, QPoint(0, 0)), table->size());
+    EXPECT_FALSE(tableInPage.intersects(handle.toAlignedRect())) << "the row gutter lies below the chrome";
+    const QPoint titleText = widget->titleField()->mapTo(editor, widget->titleField()->rect().center());
+    EXPECT_EQ(editor->childAt(titleText), widget->titleField());
+
+    const auto before = editor->state().document()->blocks().size();
+    QTest::mouseClick(editor, Qt::LeftButton, {}, add.center().toPoint());
+    test_support::processPendingEvents();
+    const auto &blocks = editor->state().document()->blocks();
+    EXPECT_EQ(blocks.size(), before + 1) << "a block is added below the database";
+    EXPECT_TRUE(blocks[row]->as<DatabaseBlock>());
 }
 
 } // namespace

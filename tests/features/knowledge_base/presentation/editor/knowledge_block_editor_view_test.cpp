@@ -526,3 +526,26 @@ TEST_F(NarrowEditorTest, ARangeHeldNearTheBottomScrollsAndGrowsWhileThePointerRe
 }
 
 } // namespace
+
+TEST_F(KnowledgeBlockEditorViewTest, TheCaretStaysAboveTheStripABarCoversAtTheBottom) {
+    BlockList blocks;
+    for (int i = 0; i < 60; ++i)
+        blocks.push_back(
+            TextBlock::create(QStringLiteral("Line %1").arg(i), {.id = QStringLiteral("b%1").arg(i)}));
+    open(std::move(blocks));
+    view.setBottomInset(110);
+    // Moving onto a row below the bar, and then new rows typed at the page's end.
+    for (const QString &id : {QStringLiteral("b30"), QStringLiteral("b59")}) {
+        view.state().activateBlock(id, 0);
+        ASSERT_TRUE(view.caretRect()) << id.toStdString();
+        EXPECT_LE(view.caretRect()->bottom(), view.height() - 110) << id.toStdString();
+        EXPECT_GE(view.caretRect()->top(), 0) << id.toStdString();
+    }
+    view.state().activateBlock("b59", 6);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&view, Qt::Key_End);
+        QTest::keyClick(&view, Qt::Key_Return);
+        ASSERT_TRUE(view.caretRect());
+        EXPECT_LE(view.caretRect()->bottom(), view.height() - 110);
+    }
+}

@@ -108,6 +108,7 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_content->setObjectName(QStringLiteral("DesktopShellContent"));
     m_scroll->setWidget(m_content);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
     m_content->setAutoFillBackground(false);
 
     connect(&m_scaleIn, &AnimationController::ticked, this, [this] {
@@ -344,7 +345,11 @@ void DesktopShell::layoutShell() {
     if (m_chrome->parentWidget() != m_content) m_chrome->setParent(m_content);
     m_scroll->setGeometry(rect());
     m_scroll->show();
-    const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : this->width();
+    // A scroll area that has not been shown yet keeps its viewport at an old size; a shell built
+    // while hidden (a new tab) would lay its content out that narrow and never again.
+    const int width = m_scroll->isVisible() && m_scroll->viewport()->width() > 0
+                          ? m_scroll->viewport()->width()
+                          : m_scroll->maximumViewportSize().width();
     QWidget *view = m_views.list       ? static_cast<QWidget *>(m_views.list)
                     : m_views.calendar ? static_cast<QWidget *>(m_views.calendar)
                                        : static_cast<QWidget *>(m_views.days);
@@ -393,6 +398,14 @@ void DesktopShell::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     if (m_scaleLayer) delete m_scaleLayer;
     layoutShell();
+}
+
+// The viewport settles its width only once shown, and narrows when the scroll bar appears.
+bool DesktopShell::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && !m_views.timeline &&
+        m_scroll->viewport()->width() != m_content->width())
+        layoutShell();
+    return KitWidget::eventFilter(watched, event);
 }
 
 void DesktopShell::environmentChanged() {

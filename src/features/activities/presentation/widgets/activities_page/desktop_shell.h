@@ -81,6 +81,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void environmentChanged() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void apply(DesktopShellViewState next);
