@@ -91,7 +91,8 @@ void EditorBlockRibbon::sync() {
     const bool shown = slashRibbonVisible({.narrowWindow = true,
                                            .keyboardInset = m_inset,
                                            .keyboardClosing = m_closing,
-                                           .focusInBlocks = focusInBlocks(),
+                                           // Asked only when it could matter: it runs on every keystroke.
+                                           .focusInBlocks = m_inset > 0 && !m_closing && focusInBlocks(),
                                            .blocksSelected = !m_view.state().selectedIndices().empty()});
     if (shown) {
         const auto &document = m_view.state().document();
