@@ -15,7 +15,9 @@
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/editor/tools/slash_command_ribbon.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
+#include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QCoreApplication>
@@ -289,6 +291,33 @@ const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
           [](KnowledgeBlockEditorView &view) {
               view.open(QStringLiteral(R"({"blocks":{"not":"a list"}})"), QString());
           }),
+    // A narrow window with an on-screen keyboard up: the strip of commands rides on it. The
+    // keyboard is a plain panel standing for the one a touch screen would raise.
+    {QStringLiteral("knowledge-slash-ribbon"),
+     {420, 760},
+     [](UiScope &scope) {
+         KnowledgeBlockEditorView *editor = nullptr;
+         QWidget *page = editorScene(scope, true, [&editor](KnowledgeBlockEditorView &view) {
+             editor = &view;
+             view.open(richPage(&view, true), Gallery::sample(&view, "Weekly review", "Обзор недели"));
+             view.state().activateBlock(view.state().document()->blocks().at(1)->id(), 4);
+         });
+         constexpr double kKeyboard = 260;
+         auto *keyboard = new QWidget;
+         keyboard->setAutoFillBackground(true);
+         QPalette palette = keyboard->palette();
+         palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x88));
+         keyboard->setPalette(palette);
+         keyboard->setFixedHeight(qRound(kKeyboard * editor->scale()));
+         page->layout()->addWidget(keyboard);
+         keyboard->show();
+         page->layout()->activate();
+         auto *ribbon = new SlashCommandRibbon;
+         OverlayHost *host = OverlayHost::of(editor);
+         host->insert(ribbon);
+         ribbon->setCatalogue(false, Gallery::isRussian(&scope));
+         ribbon->setBottom(host->height() - kKeyboard * editor->scale());
+     }},
 });
 
 } // namespace

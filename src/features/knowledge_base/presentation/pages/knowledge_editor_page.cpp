@@ -18,6 +18,7 @@
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/editor/tools/editor_block_ribbon.h"
 #include "features/knowledge_base/presentation/editor/tools/editor_text_tools.h"
 #include "features/knowledge_base/presentation/editor/tools/selection_bar_sync.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
@@ -58,6 +59,7 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     m_editor->setBlockRowViews(blockRowViews());
     new EditorTextTools(*m_editor);
     new SelectionBarSync(*m_editor);
+    new EditorBlockRibbon(*m_editor);
     m_editor->state().setCreateChildPage([this] { return createChildPage(); });
     connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
             [this](const QString &message) { SnackbarUtils::showError(this, message); });
