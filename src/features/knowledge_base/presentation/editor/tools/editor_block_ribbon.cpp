@@ -3,9 +3,9 @@
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/window_geometry_watch.h"
 
 #include <QApplication>
-#include <QEvent>
 
 namespace {
 constexpr double kNarrowWindow = 800;
@@ -22,26 +22,12 @@ EditorBlockRibbon::EditorBlockRibbon(KnowledgeBlockEditorView &view,
     connect(&state, &KnowledgeBlockEditorState::selectionChanged, this, &EditorBlockRibbon::sync);
     connect(&state, &KnowledgeBlockEditorState::activationChanged, this, &EditorBlockRibbon::sync);
     connect(&state, &KnowledgeBlockEditorState::documentChanged, this, &EditorBlockRibbon::sync);
-    m_view.installEventFilter(this);
+    // The window's width decides, and the strip keeps to its bottom edge.
+    connect(new WindowGeometryWatch(m_view), &WindowGeometryWatch::changed, this, &EditorBlockRibbon::sync);
 }
 
 EditorBlockRibbon::~EditorBlockRibbon() {
     removeRibbon();
-}
-
-bool EditorBlockRibbon::eventFilter(QObject *watched, QEvent *event) {
-    // The window's width decides, and the strip keeps to its bottom edge.
-    const auto type = event->type();
-    if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide ||
-        type == QEvent::ParentChange) {
-        if (watched == &m_view && m_view.window() != m_window) {
-            if (m_window) m_window->removeEventFilter(this);
-            m_window = m_view.window();
-            if (m_window && m_window != &m_view) m_window->installEventFilter(this);
-        }
-        sync();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void EditorBlockRibbon::insetChanged() {

@@ -28,9 +28,6 @@ public:
     bool isKeyboardClosing() const { return m_closing; }
     void sync();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void insetChanged();
     bool focusInBlocks() const;
@@ -39,7 +36,6 @@ private:
     KnowledgeBlockEditorView &m_view;
     std::unique_ptr<KeyboardInsetSource> m_source;
     QPointer<SlashCommandRibbon> m_ribbon;
-    QPointer<QWidget> m_window;
     double m_inset = 0;
     bool m_closing = false;
 };

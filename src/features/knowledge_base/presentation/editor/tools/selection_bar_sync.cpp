@@ -3,32 +3,19 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/editor/tools/narrow_block_selection.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/window_geometry_watch.h"
 
 #include <QClipboard>
-#include <QEvent>
 #include <QGuiApplication>
 
 SelectionBarSync::SelectionBarSync(KnowledgeBlockEditorView &view) : QObject(&view), m_view(view) {
     connect(&m_view.state(), &KnowledgeBlockEditorState::selectionChanged, this, &SelectionBarSync::sync);
-    m_view.installEventFilter(this);
+    // The window's width decides, so its resizes count as much as the view's own.
+    connect(new WindowGeometryWatch(m_view), &WindowGeometryWatch::changed, this, &SelectionBarSync::sync);
 }
 
 SelectionBarSync::~SelectionBarSync() {
     removeBar();
-}
-
-bool SelectionBarSync::eventFilter(QObject *watched, QEvent *event) {
-    // The window's width decides, so its resizes count as much as the view's own.
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-        event->type() == QEvent::ParentChange) {
-        if (watched == &m_view && m_view.window() != m_window) {
-            if (m_window) m_window->removeEventFilter(this);
-            m_window = m_view.window();
-            if (m_window && m_window != &m_view) m_window->installEventFilter(this);
-        }
-        sync();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void SelectionBarSync::sync() {

@@ -18,13 +18,9 @@ public:
     SelectionBar *bar() const { return m_bar; }
     void sync();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void removeBar();
 
     KnowledgeBlockEditorView &m_view;
     QPointer<SelectionBar> m_bar;
-    QPointer<QWidget> m_window;
 };
