@@ -381,6 +381,29 @@ TEST(ActivityDetailFormHostTest, LinksToOtherActivitiesFollowTheLoopRule) {
     EXPECT_TRUE(loopMessageShown(rig));
 }
 
+// The stored parent still counts after the form cleared it: the form may be closed without
+// saving, and a child is written at once.
+TEST(ActivityDetailFormHostTest, AParentClearedInTheFormCannotBecomeAChild) {
+    const Activity parent = anActivity().id("p").title("Parent");
+    const Activity edited = withParent(anActivity().id("e").title("Edited"), "p");
+    ActivityDetailRig rig({parent, edited});
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig, edited);
+    ASSERT_NE(host, nullptr);
+    ActivityDetailRow *parentRow = row(rig.window, "parentRow");
+    ASSERT_NE(parentRow, nullptr);
+    QTest::mouseClick(parentRow->removeButton(), Qt::LeftButton);
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().parentActivityId, std::nullopt);
+
+    linkThrough(rig, "Parent", "child");
+    EXPECT_TRUE(loopMessageShown(rig));
+    end(rig, host, Ending::closeButton);
+    rig.activities.settle();
+    EXPECT_EQ(rig.activities.stored("e")->parentActivityId(), "p");
+    EXPECT_EQ(rig.activities.stored("p")->parentActivityId(), std::nullopt);
+}
+
 // The compact chooser offers "Simple" and "Parent" only when allowed, and its "Cancel" answers none.
 TEST(ActivityDetailFormHostTest, TheCompactLinkChooserOffersOnlyAllowedKindsAndCancels) {
     ActivityDetailRig rig;
