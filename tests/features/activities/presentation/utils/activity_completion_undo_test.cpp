@@ -42,6 +42,8 @@ struct StoredActivities {
         bloc.add(WatchActivityExceptionsEvent{});
         waitForStored(activity.id());
     }
+    // Writes and deliveries still in flight finish before the database goes.
+    ~StoredActivities() { database_test::settle(database); }
     const Activity *loaded(const QString &id) const {
         for (const Activity &activity : loadedActivities(bloc.state()))
             if (activity.id() == id) return &activity;
