@@ -76,8 +76,11 @@ QString countText(qsizetype count, const ActivityDetailTexts &texts) {
 }
 
 // A section that goes may hold the control whose event changed the state (a switch, a colour, a
-// remove button): it leaves the screen now and is deleted once that event is over.
+// remove button): it leaves the screen now and is deleted once that event is over. Its keyboard
+// focus goes with it, as a deleted section's would, rather than to the next control in the chain.
 void retire(QWidget *section) {
+    if (QWidget *focused = QApplication::focusWidget(); focused && section->isAncestorOf(focused))
+        focused->clearFocus();
     section->hide();
     section->deleteLater();
 }

@@ -551,17 +551,28 @@ TEST(ActivityDetailFormHostTest, AControlThatChangesItsSectionOutlivesItsOwnClic
         SCOPED_TRACE(c.name);
         ActivityDetailRig rig;
         rig.show(1200);
+        QApplication::setActiveWindow(&rig.window);
         ActivityDetailFormHost *host = openForm(rig);
         ASSERT_NE(host, nullptr);
         host->formCubit().selectIcon(ActivityDetailIcons::kSmiley);
         rig.settle();
         QPointer<QWidget> control = c.control(rig.window);
         ASSERT_FALSE(control.isNull());
+        const bool takesFocus = control->focusPolicy() & Qt::ClickFocus;
         QTest::mouseClick(control, Qt::LeftButton, {}, c.at(control));
         EXPECT_TRUE(c.changed(host->formCubit().state()));
         EXPECT_FALSE(control.isNull()) << "deleted while its click was delivered";
         rig.settle();
         EXPECT_TRUE(control.isNull()) << "its old section stays";
+        // The keyboard stays on the same control of the new section, or on its row when it has gone.
+        if (takesFocus) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_TRUE(focused->isVisible());
+            if (QWidget *again = c.control(rig.window)) {
+                EXPECT_EQ(focused, again);
+            }
+        }
     }
 }
 
