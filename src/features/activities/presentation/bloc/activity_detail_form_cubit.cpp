@@ -344,9 +344,11 @@ QCoro::Task<> ActivityDetailFormCubit::autoSave(SeriesPrompt askSeries, QString 
 void ActivityDetailFormCubit::endSeriesBefore(const Activity &activity, QDate day) {
     const Activity series = loadedCopy(activity);
     const QDate lastKept = day.addDays(-1);
+    // Without a start date nothing bounds the series' past, so it is ended, never removed.
     const bool occursBefore =
-        series.dueDate() && series.dueDate()->date() <= lastKept &&
-        !ActivityRecurrence::getOccurrencesInRange(series, series.dueDate()->date(), lastKept).isEmpty();
+        !series.dueDate() ||
+        (series.dueDate()->date() <= lastKept &&
+         !ActivityRecurrence::getOccurrencesInRange(series, series.dueDate()->date(), lastKept).isEmpty());
     if (!occursBefore) {
         m_bloc.add(DeleteActivityEvent{activity.id()});
         return;

@@ -5,21 +5,21 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <optional>
-
-// Taking back a completion puts back what the activity had before it, not a fixed "not
-// started": an activity in progress or cancelled, or a day that was already done, stays so.
+// Taking back a completion toggle puts back the activity as it was stored before it (its status,
+// its last completion and its completed days, in their order), not a fixed "not started": an
+// activity in progress or cancelled, or a day that was already done, stays so.
 namespace ActivityCompletionUndo {
 
-struct Before {
-    ActivityStatus status = ActivityStatus::notStarted;
-    std::optional<QDateTime> lastCompletedOn;
-    bool dayWasCompleted = false;
+struct Change {
+    // As stored before the toggle.
+    Activity before;
+    // What the toggle sent.
+    Activity written;
+    QDate day;
 };
 
-// Read from the stored row before the completion is sent.
-Before snapshot(const Activity &stored, QDate day);
-// Starts from the version current when undo is pressed, so other edits made meanwhile stay.
-Activity revert(const Activity &current, const Before &before, QDate day, const QDateTime &now);
+// Starts from the version current when undo is pressed: a field that another edit changed again
+// meanwhile (the title, another day's completion) keeps that edit.
+Activity revert(const Activity &current, const Change &change, const QDateTime &now);
 
 } // namespace ActivityCompletionUndo

@@ -416,6 +416,22 @@ TEST_F(DetailFormTest, DeletingThisAndFollowingEndsTheSeriesTheDayBefore) {
     EXPECT_TRUE(rig->stored("run")->isDeleted());
 }
 
+// A series on chosen weekdays without a start date has no first day: it is ended the day before
+// the occurrence too, and keeps its completions.
+TEST_F(DetailFormTest, DeletingThisAndFollowingEndsASeriesWithoutAStartDateTheDayBefore) {
+    const QDate lastWednesday = kToday.addDays(-7);
+    const Activity gym = anActivity().id("gym").title("Gym").weekly({1, 3}).completedOn({lastWednesday});
+    ASSERT_FALSE(gym.dueDate().has_value());
+    load({gym});
+    recurring.answer = DeleteChoice::thisAndFuture;
+    EXPECT_TRUE(remove(*form(gym, QDateTime(kToday, QTime(18, 0)))));
+    const Activity ended = *rig->stored("gym");
+    EXPECT_FALSE(ended.isDeleted());
+    EXPECT_EQ(ended.repeatEndDate(), QDate(2026, 3, 3).startOfDay());
+    EXPECT_EQ(ended.repeatDays(), (QList<int>{1, 3}));
+    EXPECT_EQ(ended.completedDates(), QList<QDateTime>{lastWednesday.startOfDay()});
+}
+
 TEST_F(DetailFormTest, DismissedDeletePromptsSendNothing) {
     load({anActivity().id("one"), dailyRun()});
     simple.answer = false;

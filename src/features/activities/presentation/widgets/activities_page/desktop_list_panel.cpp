@@ -7,6 +7,7 @@
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
+#include "features/activities/presentation/utils/activity_completion_undo.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/utils/activity_visuals.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_date_time_pickers.h"
@@ -707,30 +708,19 @@ void DesktopListPanel::toggleComplete(const Activity &shown) {
     const Activity before = stored(shown);
     const bool wasCompleted = ActivityCompletion::isActivityCompleted(before, m_day);
     if (!wasCompleted) ConfettiAnimation::play(window());
-    m_bloc->add(UpdateActivityEvent{ActivityMutations::toggleActivityCompletion(
-        m_params.activities, !wasCompleted, m_day, shown, now())});
-    const QDate day = m_day;
+    Activity written =
+        ActivityMutations::toggleActivityCompletion(m_params.activities, !wasCompleted, m_day, shown, now());
+    m_bloc->add(UpdateActivityEvent{written});
     ActivitiesBloc *bloc = m_bloc;
-    // Undo puts back what was there, whatever the toggle wrote: the earlier status (in progress or
-    // cancelled too) and the earlier last completion, on the current version so later edits stay.
+    // Undo puts back what was there, whatever the toggle wrote, on the current version so later
+    // edits stay.
     SnackbarUtils::showUndoSnackbar(
         this, shown.title(),
-        [bloc, before, wasCompleted, day] {
-            Activity current = before;
+        [bloc, change = ActivityCompletionUndo::Change{before, std::move(written), m_day}] {
+            Activity current = change.before;
             for (const Activity &a : loadedActivities(bloc->state()))
-                if (a.id() == before.id()) current = a;
-            const QDateTime stamp = AnimationClock::instance().now();
-            Activity restored = current;
-            if (!before.isRecurring()) {
-                Activity::Changes changes{.status = before.status(), .updatedAt = stamp};
-                changes.lastCompletedOn = before.lastCompletedOn();
-                changes.resetLastCompletedOn = !before.lastCompletedOn().has_value();
-                restored = current.copyWith(changes);
-            } else {
-                restored = wasCompleted ? ActivityCompletion::markCompletedOnDay(current, day, stamp)
-                                        : ActivityCompletion::unmarkCompletedOnDay(current, day, stamp);
-            }
-            bloc->add(UpdateActivityEvent{restored});
+                if (a.id() == change.before.id()) current = a;
+            bloc->add(UpdateActivityEvent{ActivityCompletionUndo::revert(current, change, now())});
         },
         colors().accentOrange, {});
 }

@@ -75,6 +75,16 @@ QString countText(qsizetype count, const ActivityDetailTexts &texts) {
     return count == 0 ? texts.add : QString::number(count) + texts.selectedSuffix;
 }
 
+// A section that goes may hold the control whose event changed the state (a switch, a colour, a
+// remove button): it leaves the screen now and is deleted once that event is over. Its keyboard
+// focus goes with it, as a deleted section's would, rather than to the next control in the chain.
+void retire(QWidget *section) {
+    if (QWidget *focused = QApplication::focusWidget(); focused && section->isAncestorOf(focused))
+        focused->clearFocus();
+    section->hide();
+    section->deleteLater();
+}
+
 } // namespace
 
 ActivityDetailFormContent::ActivityDetailFormContent(ActivityDetailFormActions &actions,
@@ -99,7 +109,7 @@ void ActivityDetailFormContent::setValues(Values values) {
     // Sections that go away.
     for (auto it = m_sections.begin(); it != m_sections.end();) {
         if (!order.contains(static_cast<S>(it.key()))) {
-            delete it.value();
+            retire(it.value());
             it = m_sections.erase(it);
         } else {
             ++it;
@@ -108,7 +118,14 @@ void ActivityDetailFormContent::setValues(Values values) {
     for (int i = 0; i < order.size(); ++i) {
         const S section = order[i];
         QWidget *current = m_sections.value(int(section));
-        if (current && !first && !changed(section, before, m_values)) {
+        const bool inPlace = current && !first &&
+                             (!changed(section, before, m_values) ||
+                              (section == S::recurrence && m_recurrenceEditor &&
+                               before.state.selectedPeriodicity == m_values.state.selectedPeriodicity));
+        if (inPlace) {
+            if (section == S::recurrence && m_recurrenceEditor)
+                m_recurrenceEditor->setValues(
+                    {m_values.state, before.state, m_values.intervalText, m_values.countText});
             if (m_column->indexOf(current) != i) {
                 m_column->removeWidget(current);
                 m_column->insertWidget(i, current);
@@ -125,7 +142,7 @@ void ActivityDetailFormContent::setValues(Values values) {
         if (current) {
             // The layout hands back the old widget's item; it is ours to delete.
             delete m_column->replaceWidget(current, built);
-            delete current;
+            retire(current);
         } else {
             m_column->insertWidget(i, built);
         }
@@ -271,10 +288,11 @@ QWidget *ActivityDetailFormContent::buildRecurrence(const Values &values,
         anchoredTap(m_actions, [this] { m_actions.openPeriodicityPicker(); }));
     field->setObjectName(QStringLiteral("periodicityField"));
     QList<QWidget *> entries{field};
+    m_recurrenceEditor = nullptr;
     if (values.state.selectedPeriodicity != ActivityPeriodicity::none) {
         ActivityDetailFormCubit &cubit = m_actions.cubit();
         QPointer<ActivityDetailFormCubit> guard(&cubit);
-        entries.append(new ActivityDetailRecurrenceSection(
+        m_recurrenceEditor = new ActivityDetailRecurrenceSection(
             {values.state, previous, values.intervalText, values.countText},
             {.onCustomUnitChanged =
                  [guard](ActivityDetailCustomUnit unit) {
@@ -310,7 +328,8 @@ QWidget *ActivityDetailFormContent::buildRecurrence(const Values &values,
                  },
              .onCountStep = [this](int delta) { m_actions.stepCount(delta); },
              .onCountTextEdited = [this](const QString &text) { m_actions.editCountText(text); }},
-            m_desktop, this));
+            m_desktop, this);
+        entries.append(m_recurrenceEditor);
     }
     return new ActivityDetailFormGroup(texts.sectionRecurrence, entries, m_desktop);
 }

@@ -15,12 +15,14 @@
 
 class ActivityDescriptionField;
 class ActivityDetailFormActions;
+class ActivityDetailRecurrenceSection;
 class ActivityTitleField;
 class QVBoxLayout;
 
 // The whole form, section by section, for one state: it rebuilds only the sections whose values
-// changed, and keeps the keyboard focus on the control it was on. The title and description
-// fields are the host's and move in here unchanged.
+// changed, and keeps the keyboard focus on the control it was on. A section's change usually comes
+// from one of its own controls, so a replaced section is deleted only once that control's event
+// is over. The title and description fields are the host's and move in here unchanged.
 class ActivityDetailFormContent final : public KitWidget {
     Q_OBJECT
 public:
@@ -71,5 +73,8 @@ private:
     QHash<int, QWidget *> m_sections;
     QList<ActivityDetailSection> m_order;
     QWidget *m_bigIcon = nullptr;
+    // The rule's editors of the shown recurrence section, updated in place while the rule's
+    // periodicity stays.
+    QPointer<ActivityDetailRecurrenceSection> m_recurrenceEditor;
     int m_lastRebuilds = 0;
 };

@@ -69,19 +69,19 @@ QRectF ActivityDetailRow::pillRect() const {
     double width = px(10) + textWidth + px(10);
     if (m_content.valueIcon || m_content.leadingDot) width += px(16 + 6);
     if (m_content.chevron) width += px(4 + 16);
-    const double right = width - (m_remove ? px(32) : 0);
+    const double right = width - (showsRemove() ? px(32) : 0);
     const double height = px(30);
-    const double maxWidth = std::max(0.0, this->width() - px(kLabelColumn) - (m_remove ? px(32) : 0));
+    const double maxWidth = std::max(0.0, this->width() - px(kLabelColumn) - (showsRemove() ? px(32) : 0));
     width = std::min(width, maxWidth);
     Q_UNUSED(right);
-    return QRectF(this->width() - width - (m_remove ? px(32) : 0), (this->height() - height) / 2, width,
+    return QRectF(this->width() - width - (showsRemove() ? px(32) : 0), (this->height() - height) / 2, width,
                   height);
 }
 
 void ActivityDetailRow::placeChildren() {
     const double right = width() - (m_content.desktop ? 0 : px(12));
     double end = right;
-    if (m_remove) {
+    if (showsRemove()) {
         const QSize size = m_remove->sizeHint();
         m_remove->setGeometry(int(end - size.width()), (height() - size.height()) / 2, size.width(),
                               size.height());
@@ -95,8 +95,31 @@ void ActivityDetailRow::placeChildren() {
     }
 }
 
+void ActivityDetailRow::setLabel(const QString &label) {
+    if (m_content.label == label) return;
+    m_content.label = label;
+    update();
+}
+
+void ActivityDetailRow::setRemovable(bool removable) {
+    if (!m_remove || showsRemove() == removable) return;
+    m_remove->setVisible(removable);
+    placeChildren();
+    update();
+}
+
+bool ActivityDetailRow::showsRemove() const {
+    return m_remove && !m_remove->isHidden();
+}
+
 void ActivityDetailRow::resizeEvent(QResizeEvent *) {
     placeChildren();
+}
+
+bool ActivityDetailRow::event(QEvent *event) {
+    // A trailing control whose size changed in place (a stepper's unit) is placed again.
+    if (event->type() == QEvent::LayoutRequest) placeChildren();
+    return KitWidget::event(event);
 }
 
 void ActivityDetailRow::environmentChanged() {
@@ -204,9 +227,9 @@ void ActivityDetailRow::paintEvent(QPaintEvent *) {
         x += px(36);
     }
     double end = box.width() - px(16);
-    if (m_remove) end = m_remove->geometry().left() - px(4);
+    if (showsRemove()) end = m_remove->geometry().left() - px(4);
     if (m_trailing) end = m_trailing->geometry().left() - px(8);
-    if (m_content.chevron && !m_trailing && !m_remove) {
+    if (m_content.chevron && !m_trailing && !showsRemove()) {
         IconFonts::paint(painter, QRectF(end - px(24), 0, px(24), box.height()),
                          ActivityDetailIcons::kChevron, m_content.tint.value_or(c.textTertiary), px(24));
         end -= px(28);

@@ -51,13 +51,19 @@ public:
     // A control at the far end in place of the pill (a switch, a stepper); the row owns it.
     void setTrailing(QWidget *trailing);
     QWidget *trailing() const { return m_trailing; }
-    QWidget *removeButton() const { return m_remove; }
+    QWidget *removeButton() const { return showsRemove() ? m_remove : nullptr; }
+    // In place, for a row that stays while its value changes: its own close button may be the
+    // one that changed it.
+    void setLabel(const QString &label);
+    // Shows or hides the close button of a row made with `onRemove`.
+    void setRemovable(bool removable);
     const Content &content() const { return m_content; }
     QRectF pillRect() const;
 
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,6 +74,7 @@ protected:
 private:
     void placeChildren();
     double rowHeight() const;
+    bool showsRemove() const;
 
     Content m_content;
     Callbacks m_callbacks;

@@ -14,25 +14,33 @@ bool wouldCreateCycle(const QList<Activity> &activities, const QString &childId,
     byId.reserve(activities.size());
     for (const Activity &activity : activities)
         byId.insert(activity.id(), &activity);
-    const auto parentOf = [&](const QString &id) -> std::optional<QString> {
-        if (pending && !pending->editedId.isEmpty() && id == pending->editedId) return pending->parentId;
-        const Activity *activity = byId.value(id);
-        return activity ? activity->parentActivityId() : std::nullopt;
+    const bool hasPending = pending && !pending->editedId.isEmpty();
+    // One parent each, but two for the edited activity: the form's and the stored one.
+    const auto parentsOf = [&](const QString &id) {
+        QStringList parents;
+        if (hasPending && id == pending->editedId && pending->parentId && !pending->parentId->isEmpty())
+            parents.append(*pending->parentId);
+        if (const Activity *activity = byId.value(id)) {
+            const std::optional<QString> &stored = activity->parentActivityId();
+            if (stored && !stored->isEmpty() && !parents.contains(*stored)) parents.append(*stored);
+        }
+        return parents;
     };
     // The edited activity is walked even when the store does not hold it, for its pending parent.
     const auto known = [&](const QString &id) {
-        return byId.contains(id) || (pending && !pending->editedId.isEmpty() && id == pending->editedId);
+        return byId.contains(id) || (hasPending && id == pending->editedId);
     };
 
     QSet<QString> visited;
-    std::optional<QString> current = known(parentId) ? std::optional(parentId) : std::nullopt;
-    while (current) {
-        if (visited.contains(*current)) return false;
-        visited.insert(*current);
-        if (*current == childId) return true;
-        const std::optional<QString> next = parentOf(*current);
-        if (!next || next->isEmpty() || !known(*next)) return false;
-        current = next;
+    QStringList ahead;
+    if (known(parentId)) ahead.append(parentId);
+    while (!ahead.isEmpty()) {
+        const QString current = ahead.takeLast();
+        if (visited.contains(current)) continue;
+        visited.insert(current);
+        if (current == childId) return true;
+        for (const QString &next : parentsOf(current))
+            if (known(next)) ahead.append(next);
     }
     return false;
 }

@@ -18,8 +18,9 @@ struct PendingParent {
 };
 
 // Whether making `parentId` the parent of `childId` closes a loop. The walk goes up from the
-// would-be parent; for the edited activity it follows the form's pending parent, not the stored
-// one, so a parent chosen but not yet saved counts.
+// would-be parent. For the edited activity it follows both the form's pending parent and the
+// stored one: a child is written at once, but the parent only when the form is saved, so the
+// store may end with either of them.
 bool wouldCreateCycle(const QList<Activity> &activities, const QString &childId, const QString &parentId,
                       const std::optional<PendingParent> &pending = std::nullopt);
 

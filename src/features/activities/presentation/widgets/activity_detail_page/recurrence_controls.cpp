@@ -36,6 +36,13 @@ void SegmentedPill::animateFrom(int previous) {
     m_slide.forward();
 }
 
+void SegmentedPill::select(int value) {
+    const int before = m_selected;
+    m_selected = value;
+    animateFrom(before);
+    update();
+}
+
 int SegmentedPill::indexOf(int value) const {
     for (int i = 0; i < m_segments.size(); ++i)
         if (m_segments[i].value == value) return i;
@@ -167,6 +174,12 @@ CircleDayPicker::CircleDayPicker(int count, QList<int> selected, std::function<Q
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (!m_selected.isEmpty()) m_focused = m_selected.first();
+}
+
+void CircleDayPicker::setSelected(QList<int> selected) {
+    if (selected == m_selected) return;
+    m_selected = std::move(selected);
+    update();
 }
 
 QList<QRectF> CircleDayPicker::layoutFor(double width) const {
@@ -304,23 +317,41 @@ RecurrenceStepperPill::RecurrenceStepperPill(QString text, QString unitLabel, st
     auto *field = new SqueezeCaretField(
         m_line, {.style = style, .caretColor = colors().textPrimary, .caretHeight = 18}, this);
     field->setFixedWidth(ipx(fieldWidth.value_or(desktop ? 24 : 28)));
-    connect(m_line, &QLineEdit::textEdited, this, [onChanged](const QString &typed) {
+    connect(m_line, &QLineEdit::textEdited, this, [this, onChanged](const QString &typed) {
+        // The text first: whatever the number's change redraws then shows these digits.
+        if (m_onTextEdited) {
+            auto edited = m_onTextEdited;
+            edited(typed);
+        }
         if (const auto value = RecurrenceRulesView::parseTypedNumber(typed); value && onChanged)
             onChanged(*value);
     });
-    auto *unit = new QLabel(unitLabel, this);
-    unit->setObjectName(QStringLiteral("unit"));
-    unit->setFont(fontFor(theme().text.bodySmall));
+    m_unit = new QLabel(unitLabel, this);
+    m_unit->setObjectName(QStringLiteral("unit"));
+    m_unit->setFont(fontFor(theme().text.bodySmall));
     row->addWidget(minus);
     row->addSpacing(ipx(4));
     row->addWidget(field);
     row->addSpacing(ipx(4));
     row->addWidget(plus);
-    if (!unitLabel.isEmpty())
-        row->addWidget(unit);
-    else
-        unit->hide();
+    row->addWidget(m_unit);
+    if (unitLabel.isEmpty()) m_unit->hide();
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void RecurrenceStepperPill::setText(const QString &text) {
+    if (m_line->text() != text) m_line->setText(text);
+}
+
+void RecurrenceStepperPill::setUnitLabel(const QString &unitLabel) {
+    if (m_unit->text() == unitLabel) return;
+    m_unit->setText(unitLabel);
+    m_unit->setVisible(!unitLabel.isEmpty());
+    updateGeometry();
+}
+
+void RecurrenceStepperPill::setOnTextEdited(std::function<void(const QString &)> onTextEdited) {
+    m_onTextEdited = std::move(onTextEdited);
 }
 
 void RecurrenceStepperPill::paintEvent(QPaintEvent *) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 // A row of mutually exclusive segments in a rounded pill, or a centred row of separate chips.
@@ -27,6 +28,8 @@ public:
 
     // Slides the tint from `previous` when it names another segment.
     void animateFrom(int previous);
+    // Selects `value` in place, sliding the tint from the segment selected until now.
+    void select(int value);
     int selected() const { return m_selected; }
     QRectF segmentRect(int index) const;
     double tintProgress() const { return m_slide.value(); }
@@ -58,6 +61,8 @@ class CircleDayPicker final : public KitWidget {
 public:
     CircleDayPicker(int count, QList<int> selected, std::function<QString(int)> labelOf,
                     std::function<void(int)> onToggle, bool desktop, QWidget *parent = nullptr);
+
+    void setSelected(QList<int> selected);
 
     QRectF circleRect(int number) const;
     QSize sizeHint() const override;
@@ -97,6 +102,12 @@ public:
     QWidget *minusButton() const { return m_minus; }
     QWidget *plusButton() const { return m_plus; }
 
+    // Shows `text` unless the field already does, so digits being typed keep their caret.
+    void setText(const QString &text);
+    void setUnitLabel(const QString &unitLabel);
+    // Every edit of the field, reported before the number it may give.
+    void setOnTextEdited(std::function<void(const QString &)> onTextEdited);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -104,4 +115,6 @@ private:
     QLineEdit *m_line;
     QWidget *m_minus;
     QWidget *m_plus;
+    QLabel *m_unit;
+    std::function<void(const QString &)> m_onTextEdited;
 };

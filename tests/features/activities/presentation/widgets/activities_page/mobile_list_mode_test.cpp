@@ -143,12 +143,12 @@ TEST(ActivityCompletionUndoTest, UndoPutsBackWhatTheCompletionReplaced) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = ActivityCompletionUndo::snapshot(c.stored, kMonday);
         const Activity completed =
             ActivityMutations::toggleActivityCompletion({c.stored}, true, kMonday, c.stored, now);
+        const ActivityCompletionUndo::Change change{c.stored, completed, kMonday};
         // Another edit reaches the store before undo is pressed.
         const Activity current = completed.copyWith({.title = QStringLiteral("Renamed")});
-        const Activity reverted = ActivityCompletionUndo::revert(current, before, kMonday, now);
+        const Activity reverted = ActivityCompletionUndo::revert(current, change, now);
         EXPECT_EQ(reverted.title(), "Renamed");
         EXPECT_EQ(reverted.status(), c.status);
         EXPECT_EQ(reverted.lastCompletedOn(), c.lastCompletedOn);

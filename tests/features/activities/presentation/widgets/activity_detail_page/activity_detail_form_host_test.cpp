@@ -1,10 +1,12 @@
 #include "app/shell/tabs/app_tab.h"
 #include "core/settings/date_format_helper.h"
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_color_picker.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_desktop_dialog.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_content.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_page.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_pickers.h"
@@ -21,6 +23,7 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -381,6 +384,29 @@ TEST(ActivityDetailFormHostTest, LinksToOtherActivitiesFollowTheLoopRule) {
     EXPECT_TRUE(loopMessageShown(rig));
 }
 
+// The stored parent still counts after the form cleared it: the form may be closed without
+// saving, and a child is written at once.
+TEST(ActivityDetailFormHostTest, AParentClearedInTheFormCannotBecomeAChild) {
+    const Activity parent = anActivity().id("p").title("Parent");
+    const Activity edited = withParent(anActivity().id("e").title("Edited"), "p");
+    ActivityDetailRig rig({parent, edited});
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig, edited);
+    ASSERT_NE(host, nullptr);
+    ActivityDetailRow *parentRow = row(rig.window, "parentRow");
+    ASSERT_NE(parentRow, nullptr);
+    QTest::mouseClick(parentRow->removeButton(), Qt::LeftButton);
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().parentActivityId, std::nullopt);
+
+    linkThrough(rig, "Parent", "child");
+    EXPECT_TRUE(loopMessageShown(rig));
+    end(rig, host, Ending::closeButton);
+    rig.activities.settle();
+    EXPECT_EQ(rig.activities.stored("e")->parentActivityId(), "p");
+    EXPECT_EQ(rig.activities.stored("p")->parentActivityId(), std::nullopt);
+}
+
 // The compact chooser offers "Simple" and "Parent" only when allowed, and its "Cancel" answers none.
 TEST(ActivityDetailFormHostTest, TheCompactLinkChooserOffersOnlyAllowedKindsAndCancels) {
     ActivityDetailRig rig;
@@ -454,6 +480,100 @@ TEST(ActivityDetailFormHostTest, SteppersClampAndNoRecurrenceResetsTheInterval) 
     rig.settle();
     EXPECT_EQ(host->formCubit().state().selectedPeriodicity, ActivityPeriodicity::none);
     EXPECT_EQ(host->intervalText(), "1");
+}
+
+// Digits typed into a stepper stay where they are typed: each key reaches the field that shows
+// the next one, the caret stays after the last digit and the form holds the number, in the dialog
+// and on the page.
+TEST(ActivityDetailFormHostTest, NumbersTypedIntoTheSteppersStayInTheirFields) {
+    for (const int width : {1200, 500}) {
+        SCOPED_TRACE(width);
+        ActivityDetailRig rig;
+        rig.show(width);
+        QApplication::setActiveWindow(&rig.window);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        host->formCubit().selectPeriodicity(ActivityPeriodicity::weekly);
+        host->formCubit().setEndMode(ActivityDetailEndMode::afterCount);
+        rig.settle();
+        for (const char *name : {"intervalField", "countField"}) {
+            SCOPED_TRACE(name);
+            auto *field = rig.window.findChild<QLineEdit *>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            field->selectAll();
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            QTest::keyClicks(QApplication::focusWidget(), "12");
+            rig.settle();
+            auto *shown = rig.window.findChild<QLineEdit *>(QString::fromLatin1(name));
+            ASSERT_EQ(shown, field) << "the field was replaced while typing";
+            EXPECT_EQ(shown->text(), "12");
+            EXPECT_EQ(shown->cursorPosition(), 2);
+            EXPECT_TRUE(shown->hasFocus());
+        }
+        EXPECT_EQ(host->formCubit().state().repeatInterval, 12);
+        EXPECT_EQ(host->formCubit().state().repeatCount, 12);
+        EXPECT_EQ(host->intervalText(), "12");
+        EXPECT_EQ(host->countText(), "12");
+    }
+}
+
+// A control whose click changes its own section (a switch, a colour, a close button) is never
+// deleted while that click is delivered to it; the section it was in goes afterwards.
+TEST(ActivityDetailFormHostTest, AControlThatChangesItsSectionOutlivesItsOwnClick) {
+    struct Case {
+        const char *name;
+        std::function<QWidget *(QWidget &window)> control;
+        std::function<QPoint(QWidget *control)> at;
+        std::function<bool(const ActivityDetailFormState &state)> changed;
+    };
+    const auto centre = [](QWidget *control) { return control->rect().center(); };
+    const Case cases[] = {
+        {"display switch",
+         [](QWidget &window) {
+             ActivityDetailRow *toggle = row(window, "timelineToggle");
+             return toggle ? toggle->trailing() : nullptr;
+         },
+         centre, [](const ActivityDetailFormState &state) { return !state.showOnTimeline; }},
+        {"colour circle", [](QWidget &window) { return window.findChild<QWidget *>("colorPicker"); },
+         [](QWidget *control) {
+             return static_cast<ActivityColorPicker *>(control)->circleRect(3).center().toPoint();
+         },
+         [](const ActivityDetailFormState &state) { return state.selectedColorValue.has_value(); }},
+        {"icon close button",
+         [](QWidget &window) {
+             ActivityDetailRow *icon = row(window, "iconField");
+             return icon ? icon->removeButton() : nullptr;
+         },
+         centre, [](const ActivityDetailFormState &state) { return !state.selectedIcon.has_value(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActivityDetailRig rig;
+        rig.show(1200);
+        QApplication::setActiveWindow(&rig.window);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        host->formCubit().selectIcon(ActivityDetailIcons::kSmiley);
+        rig.settle();
+        QPointer<QWidget> control = c.control(rig.window);
+        ASSERT_FALSE(control.isNull());
+        const bool takesFocus = control->focusPolicy() & Qt::ClickFocus;
+        QTest::mouseClick(control, Qt::LeftButton, {}, c.at(control));
+        EXPECT_TRUE(c.changed(host->formCubit().state()));
+        EXPECT_FALSE(control.isNull()) << "deleted while its click was delivered";
+        rig.settle();
+        EXPECT_TRUE(control.isNull()) << "its old section stays";
+        // The keyboard stays on the same control of the new section, or on its row when it has gone.
+        if (takesFocus) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_TRUE(focused->isVisible());
+            if (QWidget *again = c.control(rig.window)) {
+                EXPECT_EQ(focused, again);
+            }
+        }
+    }
 }
 
 // The route takes whatever extras it is given; none gives a new form.

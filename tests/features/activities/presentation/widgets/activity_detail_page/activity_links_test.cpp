@@ -37,9 +37,15 @@ TEST(ActivityLinksTest, LoopCheckOverStoredAndPendingParents) {
         // e's parent chosen in the form (c), not yet stored: making c's chain a child of e loops.
         {"pending_parent_as_child", "c", "e", PendingParent{"e", QStringLiteral("c")}, true},
         {"pending_grandparent_as_child", "a", "e", PendingParent{"e", QStringLiteral("c")}, true},
-        // b's stored parent a, cleared in the form: a may become b's child then.
         {"stored_parent_as_child", "a", "b", {}, true},
-        {"pending_parent_cleared", "a", "b", PendingParent{"b", std::nullopt}, false},
+        // b's stored parent a, cleared or replaced in the form: the child is written at once but
+        // the parent only on save, so closing without saving would keep both links.
+        {"stored_parent_as_child_after_clearing_it", "a", "b", PendingParent{"b", std::nullopt}, true},
+        {"stored_parent_as_child_while_another_is_pending", "a", "b", PendingParent{"b", QStringLiteral("e")},
+         true},
+        {"pending_parent_as_child_beside_the_stored_one", "e", "b", PendingParent{"b", QStringLiteral("e")},
+         true},
+        {"unrelated_child_while_the_parent_is_cleared", "e", "b", PendingParent{"b", std::nullopt}, false},
         {"without_pending_stored_chain_is_free", "c", "e", {}, false},
     };
     for (const Case &c : cases) {

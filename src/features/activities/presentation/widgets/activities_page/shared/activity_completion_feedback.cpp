@@ -28,18 +28,18 @@ const Activity &currentVersion(const QList<Activity> &list, const QString &id, c
 std::pair<Activity, ActivityCompletionFeedback::Record>
 ActivityCompletionFeedback::completed(const QList<Activity> &activities, const Activity &activity, QDate day,
                                       const QDateTime &now) {
-    Record record{
-        .given = activity,
-        .day = day,
-        .before = ActivityCompletionUndo::snapshot(currentVersion(activities, activity.id(), activity), day)};
     Activity done = ActivityMutations::toggleActivityCompletion(activities, true, day, activity, now);
+    Record record{.given = activity,
+                  .change = {.before = currentVersion(activities, activity.id(), activity),
+                             .written = done,
+                             .day = day}};
     return {std::move(done), std::move(record)};
 }
 
 Activity ActivityCompletionFeedback::reverted(const Record &record, const QList<Activity> &current,
                                               const QDateTime &now) {
     return ActivityCompletionUndo::revert(currentVersion(current, record.given.id(), record.given),
-                                          record.before, record.day, now);
+                                          record.change, now);
 }
 
 void ActivityCompletionFeedback::toggleCompletion(const Activity &activity, QWidget *context, QDate day,

@@ -22,11 +22,10 @@ class ActivityCompletionFeedback {
 public:
     ActivityCompletionFeedback(ActivitiesBloc &bloc, Clock &clock) : m_bloc(bloc), m_clock(clock) {}
 
-    // What an undo needs: the day and what the activity was before the call.
+    // What an undo needs: the activity as given, and what the call changed.
     struct Record {
         Activity given;
-        QDate day;
-        ActivityCompletionUndo::Before before;
+        ActivityCompletionUndo::Change change;
     };
 
     // Always completes; only the undo reopens. Searches the holder's loaded list, else uses
@@ -40,7 +39,7 @@ public:
     // The completed copy and the record of what it was.
     static std::pair<Activity, Record> completed(const QList<Activity> &activities, const Activity &activity,
                                                  QDate day, const QDateTime &now);
-    // The undo, from the version current now: the previous status and last completion come back,
+    // The undo, from the version current now: what the activity was before the call comes back,
     // and a day already completed before the call stays completed.
     static Activity reverted(const Record &record, const QList<Activity> &current, const QDateTime &now);
 
