@@ -7,6 +7,7 @@ namespace ActivityCompletionUndo {
 Before snapshot(const Activity &stored, QDate day) {
     return {.status = stored.status(),
             .lastCompletedOn = stored.lastCompletedOn(),
+            .completedDates = stored.completedDates(),
             .dayWasCompleted = ActivityCompletion::isCompletedOnDay(stored, day)};
 }
 
@@ -21,6 +22,7 @@ Activity revert(const Activity &current, const Before &before, QDate day, const 
     return current.copyWith({.status = before.status,
                              .updatedAt = now,
                              .lastCompletedOn = before.lastCompletedOn,
+                             .completedDates = before.completedDates,
                              .resetLastCompletedOn = !before.lastCompletedOn});
 }
 

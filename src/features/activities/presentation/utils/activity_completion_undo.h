@@ -14,6 +14,9 @@ namespace ActivityCompletionUndo {
 struct Before {
     ActivityStatus status = ActivityStatus::notStarted;
     std::optional<QDateTime> lastCompletedOn;
+    // A one-off's row read back lists its last completion as a completed day; undo puts back
+    // the days it had, so the undone day does not count in the statistics.
+    QList<QDateTime> completedDates;
     bool dayWasCompleted = false;
 };
 

@@ -725,6 +725,8 @@ void DesktopListPanel::toggleComplete(const Activity &shown) {
                 Activity::Changes changes{.status = before.status(), .updatedAt = stamp};
                 changes.lastCompletedOn = before.lastCompletedOn();
                 changes.resetLastCompletedOn = !before.lastCompletedOn().has_value();
+                // The row read back lists the completion as a day; the undone day must not stay.
+                changes.completedDates = before.completedDates();
                 restored = current.copyWith(changes);
             } else {
                 restored = wasCompleted ? ActivityCompletion::markCompletedOnDay(current, day, stamp)
