@@ -76,9 +76,8 @@ protected:
             QWidget *view = chooseMode(shell, mode);
             ASSERT_TRUE(view);
             idle(std::chrono::milliseconds(300));
-            const QRect shown = view->visibleRegion().boundingRect();
-            EXPECT_GT(shown.height(), 200)
-                << "the view has no room in the window: " << view->width() << "x" << view->height();
+            const QRect shown = roomInWindow(view);
+            EXPECT_GT(shown.height(), 200) << "the view has no room in the window:" << describe(view);
             EXPECT_GT(paintedShare(onScreen(view)), kPainted) << "the view paints nothing";
         }
     }
@@ -86,12 +85,14 @@ protected:
     // The wheel over the list scrolls it, at once and by the wheel's amount.
     void listScrollsByTheWheel(DesktopShell *shell, DesktopListPanel *list) {
         QScrollBar *bar = shell->scrollArea()->verticalScrollBar();
-        EXPECT_GT(bar->maximum(), 2000) << "10,000 activities make a long list";
+        EXPECT_GT(bar->maximum(), 2000)
+            << "10,000 activities make a long list; " << list->rowCount() << " rows in" << describe(list);
         const int before = bar->value();
-        const QRect shown = list->visibleRegion().boundingRect();
-        ASSERT_FALSE(shown.isEmpty());
+        const QRect room = roomInWindow(list);
+        ASSERT_FALSE(room.isEmpty());
+        const QPoint centre = list->mapFrom(&window(), room.center());
         for (int notch = 0; notch < 5; ++notch)
-            wheel(list, QRectF(shown).center(), -120);
+            wheel(list, centre, -120);
         EXPECT_TRUE(eventually([&] { return bar->value() > before + 200; }, std::chrono::seconds(5)))
             << "five notches moved the list from " << before << " to " << bar->value();
         // More than the first screenful of rows is painted as it scrolls in.
@@ -125,7 +126,7 @@ TEST_F(ActivitiesScene, ActivitiesModesAfterARestart) {
     ASSERT_TRUE(desktop);
     DesktopListPanel *list = loadedList(desktop);
     ASSERT_TRUE(list);
-    EXPECT_GT(list->visibleRegion().boundingRect().height(), 400) << "the list is cut to a few rows";
+    EXPECT_GT(roomInWindow(list).height(), 400) << "the list is cut to a few rows";
     listScrollsByTheWheel(desktop, list);
     everyModePaints(desktop);
 }

@@ -10,6 +10,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_host.h"
+#include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/overlays/undo_overlay.h"
 
@@ -24,6 +25,16 @@ namespace {
 QVariantMap withoutWriteTime(QVariantMap row) {
     row.remove(QStringLiteral("updated_at"));
     return row;
+}
+
+// The fields in which two stored rows differ, for failure messages.
+std::string differences(const QVariantMap &now, const QVariantMap &wanted) {
+    std::string out;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        if (now.value(it.key()) != it.value())
+            out += "\n  " + it.key().toStdString() + ": " + now.value(it.key()).toString().toStdString() +
+                   ", not " + it.value().toString().toStdString();
+    return out;
 }
 
 class ActivityScene : public JourneyScene {
@@ -57,6 +68,8 @@ protected:
         ASSERT_TRUE(eventually([&] { return (row = rowOf(list, title)).has_value(); }))
             << title.toStdString();
         list->revealActivity(list->row(*row).activity.id());
+        // From outside the rows onto it, as a hand comes to it.
+        moveTo(list, QPointF(2, 2));
         moveTo(list, list->rowRect(*row).center());
         ASSERT_TRUE(eventually([&] { return list->markShown(*row) >= 1.0; }))
             << "no check box on the hovered row";
@@ -99,12 +112,9 @@ TEST_F(ActivityScene, CompleteAHabitAndUndo) {
     undoFromThePlate();
     EXPECT_TRUE(eventually([&] {
         return withoutWriteTime(storedActivity(QStringLiteral("Morning run"))) == withoutWriteTime(before);
-    })) << "undo left "
-        << storedActivity(QStringLiteral("Morning run"))
-               .value(QStringLiteral("completed_dates"))
-               .toString()
-               .toStdString()
-        << ", not " << before.value(QStringLiteral("completed_dates")).toString().toStdString();
+    })) << "undo did not restore the habit:"
+        << differences(withoutWriteTime(storedActivity(QStringLiteral("Morning run"))),
+                       withoutWriteTime(before));
 }
 
 TEST_F(ActivityScene, CreateATaskCompleteItAndUndo) {
@@ -131,7 +141,8 @@ TEST_F(ActivityScene, CreateATaskCompleteItAndUndo) {
     })) << "Done stored no activity";
     EXPECT_EQ(created.value(QStringLiteral("is_deleted")).toInt(), 0);
     EXPECT_EQ(created.value(QStringLiteral("status")).toInt(), 0);
-    EXPECT_TRUE(eventually([&] { return findVisible<ActivityDetailFormHost>(&window()) == nullptr; }));
+    // The dialog takes the pointer until it has faded out.
+    EXPECT_TRUE(eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; }));
 
     DesktopListPanel *panel = list(page);
     ASSERT_TRUE(panel);
@@ -142,8 +153,9 @@ TEST_F(ActivityScene, CreateATaskCompleteItAndUndo) {
     undoFromThePlate();
     EXPECT_TRUE(eventually([&] {
         return withoutWriteTime(storedActivity(QStringLiteral("Buy paint"))) == withoutWriteTime(created);
-    })) << "undo left status "
-        << storedActivity(QStringLiteral("Buy paint")).value(QStringLiteral("status")).toInt();
+    })) << "undo did not restore the task:"
+        << differences(withoutWriteTime(storedActivity(QStringLiteral("Buy paint"))),
+                       withoutWriteTime(created));
 }
 
 } // namespace

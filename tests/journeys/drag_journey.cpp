@@ -64,7 +64,8 @@ TEST_F(DragScene, DragTheTaskAnHourLaterInTheDaysGrid) {
     ASSERT_TRUE(eventually([&] { return (days = shell->daysMode()) && days->isVisible(); }));
     DaysTimeGrid *grid = days->grid();
     ASSERT_TRUE(grid);
-    ASSERT_GT(grid->height(), 0) << "the days grid has no height";
+    ASSERT_GT(roomInWindow(grid).height(), 100)
+        << "the days grid has no room in the window:" << describe(grid);
 
     QRectF gridRect;
     ASSERT_TRUE(eventually([&] {
@@ -76,7 +77,8 @@ TEST_F(DragScene, DragTheTaskAnHourLaterInTheDaysGrid) {
     ASSERT_TRUE(storedStart().contains(QStringLiteral("T10:00")));
 
     // The wheel brings 10:00 into view when the grid opened on another hour.
-    QScrollArea *scroll = days->scrollArea();
+    // The grid scrolls itself, or scrolls with the page around it.
+    QScrollArea *scroll = days->scrollArea() ? days->scrollArea() : shell->scrollArea();
     QPointF from = grid->widgetPointAt(gridRect.center());
     for (int notch = 0; notch < 40; ++notch) {
         const QPoint inViewport = grid->mapTo(scroll->viewport(), from.toPoint());

@@ -21,9 +21,60 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 extern "C" int tarnelAppMain(QMainWindow *window, const PlatformServices *platform);
+
+// Stops the start when the program's event loop runs no timer for a long time (it blocks, or
+// spins on posted events), with a line that says so, instead of waiting for the journey's limit.
+class EventLoopWatchdog {
+public:
+    static constexpr auto kLimit = std::chrono::seconds(45);
+
+    EventLoopWatchdog() : m_beat(now()) {
+        QObject::connect(&m_heartbeat, &QTimer::timeout, &m_heartbeat, [this] { m_beat = now(); });
+        m_heartbeat.start(250);
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stopping.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; })) {
+                if (now() - m_beat.load() >
+                    std::chrono::duration_cast<std::chrono::milliseconds>(kLimit).count()) {
+                    std::fprintf(stderr,
+                                 "journey: the program's event loop ran no timer for %lld s; stopping it\n",
+                                 static_cast<long long>(kLimit.count()));
+                    std::_Exit(3);
+                }
+            }
+        });
+    }
+    ~EventLoopWatchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopping.notify_all();
+        m_thread.join();
+    }
+
+private:
+    static qint64 now() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    QTimer m_heartbeat;
+    std::atomic<qint64> m_beat;
+    std::mutex m_mutex;
+    std::condition_variable m_stopping;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 namespace {
 
@@ -32,6 +83,9 @@ QPoint inWindow(QWidget *widget, QPointF at) {
 }
 
 } // namespace
+
+JourneyScene::JourneyScene() = default;
+JourneyScene::~JourneyScene() = default;
 
 QString JourneyScene::home() {
     return qEnvironmentVariable("TARNEL_JOURNEY_HOME");
@@ -45,6 +99,7 @@ QString JourneyScene::databasePath() {
 void JourneyScene::SetUp() {
     if (home().isEmpty()) GTEST_SKIP() << "a start of a journey: runs only when a journey starts it";
     ASSERT_EQ(QGuiApplication::platformName(), u"xcb") << "a journey needs the real X server";
+    m_watchdog = std::make_unique<EventLoopWatchdog>();
     // The runner's steps, in its order (linux/runner/main.cpp).
     m_window = std::make_unique<QMainWindow>();
     m_window->setWindowTitle(QString());
@@ -57,6 +112,7 @@ void JourneyScene::SetUp() {
 
 void JourneyScene::TearDown() {
     if (!m_window) return;
+    if (HasFailure()) onScreen(m_window.get());
     // The user closes the window: the program quits as it does for them, through its event loop.
     QPointer<QMainWindow> window(m_window.get());
     QTimer::singleShot(0, window, [window] { window->close(); });
@@ -72,6 +128,7 @@ void JourneyScene::TearDown() {
     EXPECT_FALSE(hung) << "closing the window did not quit the program";
     m_platform.reset();
     m_window.reset();
+    m_watchdog.reset();
     QFile ran(qEnvironmentVariable("TARNEL_JOURNEY_RAN"));
     EXPECT_TRUE(ran.open(QIODevice::WriteOnly));
 }
@@ -191,14 +248,49 @@ QImage JourneyScene::onScreen(QWidget *widget) {
     // What has been painted reaches the X server at the next flush.
     QCoreApplication::processEvents();
     idle(std::chrono::milliseconds(100));
-    const QRect visible = widget->visibleRegion().boundingRect();
-    if (visible.isEmpty()) return {};
-    const QPoint origin = widget->mapTo(widget->window(), visible.topLeft());
+    // TARNEL_JOURNEY_SHOTS names a folder that keeps what the window showed at each look.
+    if (const QString shots = qEnvironmentVariable("TARNEL_JOURNEY_SHOTS"); !shots.isEmpty()) {
+        static int shot = 0;
+        widget->window()
+            ->screen()
+            ->grabWindow(widget->window()->winId())
+            .save(QStringLiteral("%1/%2-%3-%4.png")
+                      .arg(shots, QString::fromLatin1(
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                      .arg(++shot)
+                      .arg(QString::fromLatin1(widget->metaObject()->className())));
+    }
+    const QRect room = roomInWindow(widget);
+    if (room.isEmpty()) return {};
     QScreen *screen = widget->window()->screen();
-    return screen
-        ->grabWindow(widget->window()->winId(), origin.x(), origin.y(), visible.width(), visible.height())
+    return screen->grabWindow(widget->window()->winId(), room.x(), room.y(), room.width(), room.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+QRect JourneyScene::roomInWindow(QWidget *widget) {
+    if (!widget || !widget->isVisible()) return {};
+    QWidget *window = widget->window();
+    QRect room(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (QWidget *ancestor = widget->parentWidget(); ancestor && ancestor != window;
+         ancestor = ancestor->parentWidget())
+        room &= QRect(ancestor->mapTo(window, QPoint(0, 0)), ancestor->size());
+    return room & window->rect();
+}
+
+std::string JourneyScene::describe(QWidget *widget) {
+    std::string out;
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        const QRect g = w->geometry();
+        const QRect v = roomInWindow(w);
+        out += "\n  " + std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() +
+               " at " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+               std::to_string(g.width()) + "x" + std::to_string(g.height()) +
+               (w->isVisible() ? "" : " hidden") + ", room in the window " + std::to_string(v.x()) + "," +
+               std::to_string(v.y()) + " " + std::to_string(v.width()) + "x" + std::to_string(v.height());
+        if (w->isWindow()) break;
+    }
+    return out;
 }
 
 double JourneyScene::paintedShare(const QImage &image) {

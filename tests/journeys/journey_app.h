@@ -22,8 +22,12 @@ class TarnelApp;
 // the Linux platform, `tarnelAppMain`) in a home that the journey gave through the environment,
 // on the display, session bus and keyring the wrappers set up. Closing the window at the end
 // quits the program its own way. Each fixture runs in a process of its own (see JourneyHome).
+class EventLoopWatchdog;
+
 class JourneyScene : public ::testing::Test {
 protected:
+    JourneyScene();
+    ~JourneyScene() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -63,7 +67,14 @@ protected:
     void key(int key, Qt::KeyboardModifiers modifiers = {});
     void type(const QString &text);
 
-    // What the screen shows of `widget`'s visible rectangle, from the X server.
+    // The part of the window a widget has: its rectangle cut by its ancestors' (in window
+    // coordinates); empty when hidden or pushed out of view.
+    static QRect roomInWindow(QWidget *widget);
+    // The widget and its ancestors with their geometry and visible region, for failure messages.
+    static std::string describe(QWidget *widget);
+
+    // What the screen shows in `widget`'s room in the window, from the X server: its own
+    // painting and whatever floats over it, as the user sees it.
     QImage onScreen(QWidget *widget);
     // The share of the image's pixels that differ from its most frequent colour.
     static double paintedShare(const QImage &image);
@@ -71,6 +82,7 @@ protected:
     static double cpuShareAtRest(std::chrono::milliseconds time);
 
 private:
+    std::unique_ptr<EventLoopWatchdog> m_watchdog;
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<LinuxPlatform> m_platform;
 };

@@ -18,7 +18,7 @@ namespace {
 
 // One start may load the large data set and walk several screens on a loaded machine; the limit
 // only guards against a hang.
-constexpr int kStartLimitMs = 240'000;
+constexpr int kStartLimitMs = 150'000;
 
 QString databaseFolderOf(const QString &home) {
     return home + QStringLiteral("/.local/share/Tarnel");
@@ -71,6 +71,8 @@ bool runStart(const QString &home, const QString &scene, const QStringList &envi
         process.waitForFinished();
         return false;
     }
+    if (process.exitStatus() == QProcess::CrashExit)
+        std::fprintf(stderr, "journey: %s crashed\n", qPrintable(scene));
     if (!QFile::exists(ran)) {
         std::fprintf(stderr, "journey: no scene named %s ran\n", qPrintable(scene));
         return false;
@@ -128,6 +130,11 @@ QVariant readValue(const QString &databaseFile, const QString &sql) {
 }
 
 JourneyHome::JourneyHome(Data data) {
+    // TARNEL_JOURNEY_KEEP keeps the homes, to start the program in one again by hand.
+    if (qEnvironmentVariableIsSet("TARNEL_JOURNEY_KEEP")) {
+        m_folder.setAutoRemove(false);
+        std::fprintf(stderr, "journey: home %s\n", qPrintable(m_folder.path()));
+    }
     QDir().mkpath(m_folder.path() + QStringLiteral("/.config"));
     if (data == Data::large) {
         if (!prepareLargeData() ||

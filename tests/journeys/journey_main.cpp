@@ -10,10 +10,10 @@
 #include <QThreadPool>
 
 int main(int argc, char **argv) {
-    // The runner's own set-up (linux/runner/main.cpp), with a language fixed so that a journey
-    // sees the same screens on every machine.
+    // The runner's own set-up (linux/runner/main.cpp), with the machine's languages left out so
+    // that a journey sees the same screens on every machine: a fresh install's own, Russian.
     readLocalTimeZoneOnce();
-    qputenv("LANGUAGE", "en_US");
+    qunsetenv("LANGUAGE");
     qputenv("LC_ALL", "C.UTF-8");
     const QByteArray platform = qgetenv("TARNEL_TEST_QPA");
     if (platform.isEmpty()) {

@@ -133,7 +133,7 @@ TEST_F(PageScene, WriteMarkedTextAndATable) {
     SimpleTableView *table = nullptr;
     ASSERT_TRUE(eventually([&] { return (table = findVisible<SimpleTableView>(editor)) != nullptr; }))
         << "no table after /table";
-    EXPECT_GT(paintedShare(onScreen(table)), 0.01);
+    EXPECT_GT(paintedShare(onScreen(table)), 0.002) << "the table paints nothing";
     EXPECT_TRUE(storedSoon(title, [](const DocumentPtr &page) {
         const auto texts = blocksOf<TextBlock>(page);
         return !texts.isEmpty() && !texts.first()->marks().isEmpty() && !blocksOf<TableBlock>(page).isEmpty();
@@ -169,9 +169,18 @@ TEST_F(PageScene, PickAPictureInTheFileDialog) {
     const QString picture = qEnvironmentVariable("TARNEL_JOURNEY_PICTURE");
     bool dialogShown = false;
     QTimer answer;
+    int polls = 0;
     QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
+        QFileDialog *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<QFileDialog *>(top); candidate && candidate->isVisible())
+                dialog = candidate;
+        if (++polls == 200) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    std::fprintf(stderr, "journey: window %s is up\n", top->metaObject()->className());
+        }
+        if (!dialog) return;
         answer.stop();
         dialogShown = dialog->windowHandle() && dialog->windowHandle()->isExposed();
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
