@@ -300,6 +300,13 @@ TEST_F(PageScene, ConnectTwoShapesOnTheCanvas) {
         return QRectF();
     };
     EXPECT_FALSE(rectOf(first).intersects(rectOf(second))) << "the second shape landed on the first";
+    if (rectOf(first).intersects(rectOf(second))) {
+        // As a user would: the one on top is dragged aside, so that the connection can be tried.
+        const QPointF from = rectOf(second).center();
+        drag(canvas, from, from + QPointF(rectOf(first).width() + 150, 0));
+        ASSERT_TRUE(eventually([&] { return !rectOf(first).intersects(rectOf(second)); }))
+            << "the shape on top did not move aside";
+    }
 
     // The first shape selected, its connection point dragged onto the second.
     click(canvas, rectOf(first).center());

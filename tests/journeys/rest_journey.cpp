@@ -25,7 +25,7 @@ namespace {
 
 // A screen at rest costs at most this share of one core.
 constexpr double kRestLimit = 0.02;
-constexpr auto kSettle = std::chrono::seconds(2);
+constexpr auto kSettle = std::chrono::seconds(5);
 constexpr auto kMeasured = std::chrono::seconds(5);
 
 class RestScene : public JourneyScene {

@@ -53,6 +53,8 @@ protected:
             shell = findVisible<DesktopSettingsShell>(&window());
             return shell && !shell->isLoading();
         })) << "the settings circle opened no settings";
+        // The dialog takes input once it has grown in.
+        idle(std::chrono::milliseconds(600));
         return shell;
     }
 
@@ -60,8 +62,9 @@ protected:
     void showSection(DesktopSettingsShell *shell, Section section) {
         for (SettingsNavItem *item : shell->navItems()) {
             if (shell->selectedSection() == section) break;
+            const Section before = shell->selectedSection();
             click(item);
-            eventually([&] { return shell->sectionWidget() != nullptr; }, std::chrono::seconds(2));
+            eventually([&] { return shell->selectedSection() != before; }, std::chrono::seconds(2));
         }
         ASSERT_EQ(shell->selectedSection(), section);
         idle(std::chrono::milliseconds(300));
