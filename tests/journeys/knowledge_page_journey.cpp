@@ -27,6 +27,7 @@
 #include "features/knowledge_base/presentation/editor/tools/formatting_toolbar.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
@@ -247,6 +248,9 @@ TEST_F(PageScene, AddEveryViewToADatabase) {
         SCOPED_TRACE(view.name);
         auto *bar = findVisible<DatabaseViewBar>(database);
         ASSERT_TRUE(bar);
+        // The last view's panel takes the pointer until it has faded out.
+        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
+                   std::chrono::seconds(5));
         click(bar, bar->addViewRect().center());
         QWidget *choice = nullptr;
         ASSERT_TRUE(eventually([&] {
