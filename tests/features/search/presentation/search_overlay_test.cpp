@@ -145,6 +145,19 @@ TEST(SearchOverlayTest, EachContextListsItsOwnKindAndSaysWhenNothingIsThere) {
     EXPECT_TRUE(activities.hitIds().isEmpty());
 }
 
+// With many activities the list is still loading when the user opens the search and types; the
+// hits must come when it arrives, without typing again.
+TEST(SearchOverlayTest, HitsFollowTheListThatArrivesAfterTheQuery) {
+    TagsRig rig({}, manyActivities(), {}, false);
+    SearchHarness search(rig, 900, SearchContext::activities);
+    search.type(QString::fromUtf8("хлеб"));
+    rig.pass();
+    EXPECT_TRUE(search.hitIds().isEmpty());
+    rig.activities.start();
+    rig.pass();
+    EXPECT_EQ(search.hitIds(), QStringList{"bread"});
+}
+
 TEST(SearchOverlayTest, AHitClosesTheSearchBeforeItsHandlerRuns) {
     TagsRig rig({}, manyActivities());
     QStringList log;

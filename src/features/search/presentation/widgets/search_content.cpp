@@ -49,17 +49,24 @@ SearchContent::SearchContent(SearchSources sources, Options options, QWidget *pa
     connect(m_input, &SearchInput::moveHighlight, m_results, &SearchResultsView::moveHighlight);
     connect(m_input, &SearchInput::activateHighlight, m_results, &SearchResultsView::activateHighlighted);
     connect(m_results, &SearchResultsView::activated, this, &SearchContent::onActivated);
-    if (m_options.context == SearchContext::knowledge) {
-        connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this, [this] {
-            // Many previews land at once after opening: one rebuild for all of them.
-            if (m_rebuildQueued) return;
-            m_rebuildQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                m_rebuildQueued = false;
-                rebuildResults();
-            });
+    // Many changes land at once (previews after opening, lists while they load): one rebuild.
+    const auto rebuildSoon = [this] {
+        if (m_rebuildQueued) return;
+        m_rebuildQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildQueued = false;
+            rebuildResults();
         });
-    }
+    };
+    if (m_options.context == SearchContext::knowledge)
+        connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this, rebuildSoon);
+    // A search opened while its kind is still loading, or changed elsewhere meanwhile, shows the hits
+    // of what is there now, not of what was there at the last key.
+    StateHolder *source =
+        m_options.context == SearchContext::activities  ? static_cast<StateHolder *>(&m_sources.activities)
+        : m_options.context == SearchContext::knowledge ? static_cast<StateHolder *>(&m_sources.knowledge)
+                                                        : static_cast<StateHolder *>(&m_sources.tags);
+    connect(source, &StateHolder::stateChanged, this, rebuildSoon);
     rebuildResults();
 }
 

@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/shared/activity_completion_feedback.h"
 
+#include "core/database/models/activity/activity_model.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "shared/animations/animation_clock.h"
@@ -57,6 +58,23 @@ TEST(ActivityCompletionFeedbackTest, UndoRestoresWhatWasThereBefore) {
         EXPECT_EQ(ActivityCompletion::isCompletedOnDay(result, kDay), c.dayCompletedAfterUndo);
         EXPECT_EQ(result.lastCompletedOn() ? std::optional(result.lastCompletedOn()->date()) : std::nullopt,
                   c.lastCompletedAfterUndo);
+    }
+}
+
+// The store reads a completed one-off back with its last completion as a completed day; an undo
+// that kept that day would leave it counted as done in the statistics and streaks.
+TEST(ActivityCompletionFeedbackTest, UndoOfAStoredOneOffLeavesNoCompletedDayBehind) {
+    const QDate earlier = kDay.addDays(-3);
+    const Activity cases[] = {anActivity().id("a"), anActivity().id("a").lastCompletedOn(earlier)};
+    for (const Activity &activity : cases) {
+        SCOPED_TRACE(activity.lastCompletedOn() ? "done before" : "never done");
+        const Activity stored = ActivityModel::fromEntity(activity).toEntity();
+        auto [done, record] = ActivityCompletionFeedback::completed({stored}, stored, kDay, kNow);
+        const Activity readBack = ActivityModel::fromEntity(done).toEntity();
+        const Activity result = ActivityCompletionFeedback::reverted(record, {readBack}, kNow);
+        EXPECT_EQ(result.completedDates(), stored.completedDates());
+        EXPECT_FALSE(ActivityCompletion::isCompletedOnDay(result, kDay));
+        EXPECT_EQ(ActivityModel::fromEntity(result).toEntity().completedDates(), stored.completedDates());
     }
 }
 

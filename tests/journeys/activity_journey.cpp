@@ -1,0 +1,161 @@
+// Creating, completing and undoing activities, checked in the stored rows.
+#include "journey_app.h"
+#include "journey_backup.h"
+#include "journey_home.h"
+
+#include "app/shell/components/nav_pills.h"
+#include "app/shell/main_page.h"
+#include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_host.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/navigation/nav_bar_action_icon.h"
+#include "shared/widgets/overlays/undo_overlay.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// What an undo must bring back: every stored field but the time of the last write, which moves
+// on so that other devices take the undo as the newer change.
+QVariantMap withoutWriteTime(QVariantMap row) {
+    row.remove(QStringLiteral("updated_at"));
+    return row;
+}
+
+// The fields in which two stored rows differ, for failure messages.
+std::string differences(const QVariantMap &now, const QVariantMap &wanted) {
+    std::string out;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        if (now.value(it.key()) != it.value())
+            out += "\n  " + it.key().toStdString() + ": " + now.value(it.key()).toString().toStdString() +
+                   ", not " + it.value().toString().toStdString();
+    return out;
+}
+
+class ActivityScene : public JourneyScene {
+protected:
+    QVariantMap storedActivity(const QString &title) {
+        const auto rows = readRows(databasePath(),
+                                   QStringLiteral("SELECT * FROM activities WHERE title = '%1'").arg(title));
+        return rows.isEmpty() ? QVariantMap() : rows.first();
+    }
+
+    DesktopListPanel *list(MainPage *page) {
+        DesktopListPanel *found = nullptr;
+        EXPECT_TRUE(eventually([&] {
+            auto *activities = findVisible<ActivitiesPage>(page);
+            found =
+                activities && activities->desktopShell() ? activities->desktopShell()->listPanel() : nullptr;
+            return found && found->isVisible() && !found->isPreparing();
+        }));
+        return found;
+    }
+
+    std::optional<int> rowOf(DesktopListPanel *list, const QString &title) {
+        for (int index = 0; index < list->rowCount(); ++index)
+            if (list->row(index).title == title) return index;
+        return std::nullopt;
+    }
+
+    // Points at the row, waits for its check box to show and clicks it.
+    void completeFromTheList(DesktopListPanel *list, const QString &title) {
+        std::optional<int> row;
+        ASSERT_TRUE(eventually([&] { return (row = rowOf(list, title)).has_value(); }))
+            << title.toStdString();
+        list->revealActivity(list->row(*row).activity.id());
+        // From outside the rows onto it, as a hand comes to it.
+        moveTo(list, QPointF(2, 2));
+        moveTo(list, list->rowRect(*row).center());
+        ASSERT_TRUE(eventually([&] { return list->markShown(*row) >= 1.0; }))
+            << "no check box on the hovered row";
+        click(list, list->cellRect(*row, DesktopListRow::Cell::mark).center());
+    }
+
+    void undoFromThePlate() {
+        UndoContent *undo = nullptr;
+        ASSERT_TRUE(eventually([&] { return (undo = findVisible<UndoContent>(&window())) != nullptr; }))
+            << "no undo plate after completing";
+        click(undo, undo->undoButtonRect().center());
+    }
+};
+
+TEST(Journeys, CreateCompleteAndUndoAnActivity) {
+    JourneyHome home;
+    ASSERT_TRUE(home.importBackup(journey_backup::smallBackup(QDate::currentDate())));
+    ASSERT_TRUE(home.start(QStringLiteral("CompleteAHabitAndUndo")));
+    EXPECT_TRUE(home.start(QStringLiteral("CreateATaskCompleteItAndUndo")));
+}
+
+TEST_F(ActivityScene, CompleteAHabitAndUndo) {
+    MainPage *page = continueAsGuest();
+    ASSERT_TRUE(page);
+    DesktopListPanel *panel = list(page);
+    ASSERT_TRUE(panel);
+    const QVariantMap before = storedActivity(QStringLiteral("Morning run"));
+    ASSERT_FALSE(before.isEmpty());
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    ASSERT_FALSE(before.value(QStringLiteral("completed_dates")).toString().contains(today));
+
+    completeFromTheList(panel, QStringLiteral("Morning run"));
+    ASSERT_TRUE(eventually([&] {
+        return storedActivity(QStringLiteral("Morning run"))
+            .value(QStringLiteral("completed_dates"))
+            .toString()
+            .contains(today);
+    })) << "today's run is not stored as done";
+
+    undoFromThePlate();
+    EXPECT_TRUE(eventually([&] {
+        return withoutWriteTime(storedActivity(QStringLiteral("Morning run"))) == withoutWriteTime(before);
+    })) << "undo did not restore the habit:"
+        << differences(withoutWriteTime(storedActivity(QStringLiteral("Morning run"))),
+                       withoutWriteTime(before));
+}
+
+TEST_F(ActivityScene, CreateATaskCompleteItAndUndo) {
+    MainPage *page = mainPage();
+    ASSERT_TRUE(page);
+    auto *pill = findVisible<ActionsPill>(page);
+    ASSERT_TRUE(pill);
+    click(pill->addButton());
+
+    ActivityDetailFormHost *form = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        return (form = findVisible<ActivityDetailFormHost>(&window())) != nullptr;
+    })) << "the add button opened no form";
+    QLineEdit *title = form->titleField()->editor();
+    click(title);
+    ASSERT_TRUE(eventually([&] { return title->hasFocus(); }));
+    type(QStringLiteral("Buy paint"));
+    EXPECT_EQ(title->text(), QStringLiteral("Buy paint"));
+    click(form->doneButton());
+
+    QVariantMap created;
+    ASSERT_TRUE(eventually([&] {
+        return !(created = storedActivity(QStringLiteral("Buy paint"))).isEmpty();
+    })) << "Done stored no activity";
+    EXPECT_EQ(created.value(QStringLiteral("is_deleted")).toInt(), 0);
+    EXPECT_EQ(created.value(QStringLiteral("status")).toInt(), 0);
+    // The dialog takes the pointer until it has faded out.
+    EXPECT_TRUE(eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; }));
+
+    DesktopListPanel *panel = list(page);
+    ASSERT_TRUE(panel);
+    completeFromTheList(panel, QStringLiteral("Buy paint"));
+    ASSERT_TRUE(eventually([&] {
+        return storedActivity(QStringLiteral("Buy paint")).value(QStringLiteral("status")).toInt() == 2;
+    })) << "the task is not stored as completed";
+    undoFromThePlate();
+    EXPECT_TRUE(eventually([&] {
+        return withoutWriteTime(storedActivity(QStringLiteral("Buy paint"))) == withoutWriteTime(created);
+    })) << "undo did not restore the task:"
+        << differences(withoutWriteTime(storedActivity(QStringLiteral("Buy paint"))),
+                       withoutWriteTime(created));
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+// Writing pages in the block editor: marks, a table, an image from a file, a database with its
+// four views and a canvas with a connection, each checked in the stored page.
+#include "journey_app.h"
+#include "journey_home.h"
+
+#include "app/shell/components/nav_pills.h"
+#include "app/shell/main_page.h"
+#include "features/knowledge_base/domain/canvas/canvas_scene.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/database_block.h"
+#include "features/knowledge_base/domain/document/editor_document.h"
+#include "features/knowledge_base/domain/document/image_block.h"
+#include "features/knowledge_base/domain/document/table_block.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/presentation/canvas/canvas_controller.h"
+#include "features/knowledge_base/presentation/canvas/canvas_toolbar.h"
+#include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
+#include "features/knowledge_base/presentation/database/database_block_widget.h"
+#include "features/knowledge_base/presentation/database/database_board_view.h"
+#include "features/knowledge_base/presentation/database/database_gallery_view.h"
+#include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/database_timeline_view.h"
+#include "features/knowledge_base/presentation/database/database_view_bar.h"
+#include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
+#include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/editor/tools/formatting_toolbar.h"
+#include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
+#include "shared/widgets/navigation/nav_bar_action_icon.h"
+#include "shared/widgets/navigation/nav_bar_icon_button.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+// The stored document of the page of that title; none while it is not stored or not readable.
+DocumentPtr storedPage(const QString &databaseFile, const QString &title) {
+    const QVariant content =
+        readValue(databaseFile,
+                  QStringLiteral("SELECT content FROM knowledge_items WHERE title = '%1' AND is_deleted = 0")
+                      .arg(title));
+    if (!content.isValid()) return nullptr;
+    auto document = BlockSerializer::deserialize(content.toString());
+    return document ? *document : nullptr;
+}
+
+template <typename T>
+QList<std::shared_ptr<const T>> blocksOf(const DocumentPtr &document) {
+    QList<std::shared_ptr<const T>> found;
+    if (!document) return found;
+    for (const BlockPtr &block : document->blocks())
+        if (auto typed = std::dynamic_pointer_cast<const T>(block)) found.append(typed);
+    return found;
+}
+
+class PageScene : public JourneyScene {
+protected:
+    // The knowledge destination, then a new page from the add button, its title typed.
+    KnowledgeEditorPage *newPage(const QString &title) {
+        MainPage *page = continueAsGuest();
+        if (!page) return nullptr;
+        auto *nav = findVisible<DesktopBottomNavBar>(page);
+        EXPECT_TRUE(nav);
+        if (!nav) return nullptr;
+        click(nav->button(1));
+        EXPECT_TRUE(eventually([&] { return findVisible<KnowledgeBasePage>(page) != nullptr; }))
+            << "the knowledge destination did not open";
+        auto *pill = findVisible<ActionsPill>(page);
+        click(pill->addButton());
+        KnowledgeEditorPage *editor = nullptr;
+        EXPECT_TRUE(eventually([&] {
+            editor = findVisible<KnowledgeEditorPage>(page);
+            return editor && editor->editor()->isTitleLive();
+        })) << "the add button opened no page with its title ready";
+        if (!editor) return nullptr;
+        type(title);
+        key(Qt::Key_Return);
+        return editor;
+    }
+
+    // Types a slash command into the empty line the caret is in and runs it.
+    void slash(const QString &command) {
+        type(QStringLiteral("/") + command);
+        idle(std::chrono::milliseconds(200));
+        key(Qt::Key_Return);
+    }
+
+    DocumentPtr stored(const QString &title) { return storedPage(databasePath(), title); }
+
+    // Waits for the autosave to store what `check` looks for.
+    bool storedSoon(const QString &title, const std::function<bool(const DocumentPtr &)> &check) {
+        return eventually([&] { return check(stored(title)); }, std::chrono::seconds(30));
+    }
+};
+
+TEST(Journeys, WriteAPageWithMarksAndATable) {
+    JourneyHome home;
+    ASSERT_TRUE(home.start(QStringLiteral("WriteMarkedTextAndATable")));
+    const DocumentPtr page = storedPage(home.databasePath(), QStringLiteral("Marks and tables"));
+    ASSERT_TRUE(page) << "the page is not stored";
+    const auto texts = blocksOf<TextBlock>(page);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first()->text(), QStringLiteral("Bold start"));
+    ASSERT_EQ(texts.first()->marks().size(), 1);
+    EXPECT_EQ(texts.first()->marks().first().type, TextMarkType::bold);
+    EXPECT_EQ(blocksOf<TableBlock>(page).size(), 1);
+}
+
+TEST_F(PageScene, WriteMarkedTextAndATable) {
+    const QString title = QStringLiteral("Marks and tables");
+    KnowledgeEditorPage *editor = newPage(title);
+    ASSERT_TRUE(editor);
+    type(QStringLiteral("Bold start"));
+    // Shift+Home selects the line; the formatting bar comes up over it.
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    FormattingToolbar *marks = nullptr;
+    ASSERT_TRUE(eventually([&] { return (marks = findVisible<FormattingToolbar>(&window())) != nullptr; }))
+        << "no formatting bar over the selected text";
+    click(marks, marks->buttonRect(0).center());
+    EXPECT_TRUE(eventually([&] { return marks->isActive(TextMarkType::bold); }));
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    slash(QStringLiteral("table"));
+    SimpleTableView *table = nullptr;
+    ASSERT_TRUE(eventually([&] { return (table = findVisible<SimpleTableView>(editor)) != nullptr; }))
+        << "no table after /table";
+    EXPECT_GT(paintedShare(onScreen(table)), 0.002) << "the table paints nothing";
+    EXPECT_TRUE(storedSoon(title, [](const DocumentPtr &page) {
+        const auto texts = blocksOf<TextBlock>(page);
+        return !texts.isEmpty() && !texts.first()->marks().isEmpty() && !blocksOf<TableBlock>(page).isEmpty();
+    })) << "the autosave did not store the marked text and the table";
+}
+
+TEST(Journeys, AddAnImageFromAFile) {
+    JourneyHome home;
+    // The picture the user picks: 64 by 48, a colour the stored bytes can be checked for.
+    const QString picture = home.path() + QStringLiteral("/picture.png");
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 90));
+    ASSERT_TRUE(image.save(picture));
+    ASSERT_TRUE(home.start(QStringLiteral("PickAPictureInTheFileDialog"),
+                           {QStringLiteral("TARNEL_JOURNEY_PICTURE=") + picture}));
+    const auto images = blocksOf<ImageBlock>(storedPage(home.databasePath(), QStringLiteral("Holiday")));
+    ASSERT_EQ(images.size(), 1);
+    const QImage stored = QImage::fromData(QByteArray::fromBase64(images.first()->data().toLatin1()));
+    EXPECT_EQ(stored.size(), QSize(64, 48));
+    EXPECT_EQ(stored.pixelColor(10, 10), QColor(200, 40, 90));
+}
+
+TEST_F(PageScene, PickAPictureInTheFileDialog) {
+    KnowledgeEditorPage *editor = newPage(QStringLiteral("Holiday"));
+    ASSERT_TRUE(editor);
+    slash(QStringLiteral("image"));
+    ImageBlockView *block = nullptr;
+    ASSERT_TRUE(eventually([&] { return (block = findVisible<ImageBlockView>(editor)) != nullptr; }))
+        << "no image block after /image";
+
+    // The dialog is modal: it is answered from inside its own event loop, as the user would,
+    // by typing the file's path and pressing Enter.
+    const QString picture = qEnvironmentVariable("TARNEL_JOURNEY_PICTURE");
+    bool dialogShown = false;
+    QTimer answer;
+    int polls = 0;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        QFileDialog *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<QFileDialog *>(top); candidate && candidate->isVisible())
+                dialog = candidate;
+        if (++polls == 200) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    std::fprintf(stderr, "journey: window %s is up\n", top->metaObject()->className());
+        }
+        if (!dialog) return;
+        answer.stop();
+        dialogShown = dialog->windowHandle() && dialog->windowHandle()->isExposed();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        name->setFocus();
+        name->setText(QString());
+        QTest::keyClicks(name, picture);
+        // The path's completion list would take the Enter meant for the dialog.
+        if (name->completer() && name->completer()->popup()) name->completer()->popup()->hide();
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer.start(50);
+    click(block);
+    ASSERT_TRUE(eventually([&] { return !answer.isActive(); }, std::chrono::seconds(20)))
+        << "clicking the empty image block opened no file dialog";
+    EXPECT_TRUE(dialogShown) << "the file dialog's window did not appear";
+    EXPECT_TRUE(eventually([&] { return !block->isLoading() && !block->shownPictureSize().isEmpty(); }))
+        << "the picked picture is not shown";
+    EXPECT_TRUE(storedSoon(QStringLiteral("Holiday"), [](const DocumentPtr &page) {
+        const auto images = blocksOf<ImageBlock>(page);
+        return !images.isEmpty() && !images.first()->data().isEmpty();
+    })) << "the picture is not in the stored page";
+}
+
+TEST(Journeys, DatabaseWithItsFourViews) {
+    JourneyHome home;
+    ASSERT_TRUE(home.start(QStringLiteral("AddEveryViewToADatabase")));
+    const auto databases =
+        blocksOf<DatabaseBlock>(storedPage(home.databasePath(), QStringLiteral("Reading list")));
+    ASSERT_EQ(databases.size(), 1);
+    QList<DbViewType> types;
+    for (const DbView &view : databases.first()->views())
+        types.append(view.type());
+    EXPECT_EQ(types, (QList<DbViewType>{DbViewType::table, DbViewType::timeline, DbViewType::gallery,
+                                        DbViewType::board}));
+}
+
+TEST_F(PageScene, AddEveryViewToADatabase) {
+    KnowledgeEditorPage *editor = newPage(QStringLiteral("Reading list"));
+    ASSERT_TRUE(editor);
+    slash(QStringLiteral("database"));
+    DatabaseBlockWidget *database = nullptr;
+    ASSERT_TRUE(eventually([&] { return (database = findVisible<DatabaseBlockWidget>(editor)) != nullptr; }))
+        << "no database after /database";
+    const auto shows = [&](auto *view) {
+        return view && view->isVisible() && paintedShare(onScreen(view)) > 0.005;
+    };
+    EXPECT_TRUE(eventually([&] { return shows(findVisible<DatabaseTableView>(database)); }))
+        << "the table view paints nothing";
+
+    struct Added {
+        const char *name;
+        std::function<QWidget *()> view;
+    };
+    const Added added[] = {
+        {"timeline", [&]() -> QWidget * { return findVisible<DatabaseTimelineView>(database); }},
+        {"gallery", [&]() -> QWidget * { return findVisible<DatabaseGalleryView>(database); }},
+        {"board", [&]() -> QWidget * { return findVisible<DatabaseBoardView>(database); }},
+    };
+    for (const Added &view : added) {
+        SCOPED_TRACE(view.name);
+        auto *bar = findVisible<DatabaseViewBar>(database);
+        ASSERT_TRUE(bar);
+        // The last view's panel takes the pointer until it has faded out.
+        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
+                   std::chrono::seconds(5));
+        click(bar, bar->addViewRect().center());
+        QWidget *choice = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            for (QWidget *widget : window().findChildren<QWidget *>(QStringLiteral("dbAddView_") + view.name))
+                if (widget->isVisible()) choice = widget;
+            return choice != nullptr;
+        })) << "the add-view menu did not offer it";
+        idle(std::chrono::milliseconds(300));
+        click(choice);
+        EXPECT_TRUE(eventually([&] { return shows(view.view()); })) << "the new view paints nothing";
+    }
+    EXPECT_TRUE(storedSoon(QStringLiteral("Reading list"), [](const DocumentPtr &page) {
+        const auto databases = blocksOf<DatabaseBlock>(page);
+        return !databases.isEmpty() && databases.first()->views().size() == 4;
+    })) << "the four views are not stored";
+}
+
+TEST(Journeys, CanvasWithAConnection) {
+    JourneyHome home;
+    ASSERT_TRUE(home.start(QStringLiteral("ConnectTwoShapesOnTheCanvas")));
+    const DocumentPtr page = storedPage(home.databasePath(), QStringLiteral("Mind map"));
+    ASSERT_TRUE(page && page->canvas()) << "the page is not stored as a canvas";
+    EXPECT_EQ(page->canvas()->nodes().size(), 2);
+    EXPECT_EQ(page->canvas()->edges().size(), 1);
+}
+
+TEST_F(PageScene, ConnectTwoShapesOnTheCanvas) {
+    KnowledgeEditorPage *editor = newPage(QStringLiteral("Mind map"));
+    ASSERT_TRUE(editor);
+    auto *mode = editor->findChild<QWidget *>(QStringLiteral("KnowledgeEditorMode"));
+    ASSERT_TRUE(mode);
+    click(mode);
+    KnowledgeCanvasEditor *canvas = nullptr;
+    ASSERT_TRUE(eventually([&] { return (canvas = editor->canvas()) && canvas->isVisible(); }))
+        << "the mode button opened no canvas";
+    ASSERT_TRUE(canvas->controller());
+    CanvasToolbar *toolbar = canvas->toolbar();
+    const auto nodes = [&] { return canvas->controller()->scene()->nodes(); };
+    const qsizetype before = nodes().size();
+    click(toolbar, toolbar->buttonRect(CanvasToolbar::Action::rectangle).center());
+    click(toolbar, toolbar->buttonRect(CanvasToolbar::Action::ellipse).center());
+    ASSERT_TRUE(eventually([&] { return nodes().size() == before + 2; }))
+        << "the toolbar added no two shapes";
+    const QString first = nodes()[before]->id();
+    const QString second = nodes()[before + 1]->id();
+    const auto rectOf = [&](const QString &id) {
+        for (const auto &node : nodes())
+            if (node->id() == id)
+                return QRectF(canvas->widgetPoint(node->rect().topLeft()),
+                              canvas->widgetPoint(node->rect().bottomRight()));
+        return QRectF();
+    };
+    EXPECT_FALSE(rectOf(first).intersects(rectOf(second))) << "the second shape landed on the first";
+    if (rectOf(first).intersects(rectOf(second))) {
+        // As a user would: the one on top is dragged aside, so that the connection can be tried.
+        const QPointF from = rectOf(second).center();
+        drag(canvas, from, from + QPointF(rectOf(first).width() + 150, 0));
+        ASSERT_TRUE(eventually([&] { return !rectOf(first).intersects(rectOf(second)); }))
+            << "the shape on top did not move aside";
+    }
+
+    // The first shape selected, its connection point dragged onto the second.
+    click(canvas, rectOf(first).center());
+    ASSERT_TRUE(eventually([&] {
+        return canvas->selectedId() == first && !canvas->connectHandleRect().isEmpty();
+    })) << "the clicked shape shows no connection point";
+    drag(canvas, canvas->connectHandleRect().center(), rectOf(second).center(), 20);
+    EXPECT_TRUE(eventually([&] { return canvas->controller()->scene()->edges().size() == 1; }))
+        << "dropping on the second shape made no connection";
+    EXPECT_TRUE(storedSoon(QStringLiteral("Mind map"), [](const DocumentPtr &page) {
+        return page && page->canvas() && page->canvas()->edges().size() == 1;
+    })) << "the connection is not stored";
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// Settings in every look at both ends of the interface scale a user reaches: every section and
+// the activities list show their texts whole, and the scale slider stays under the pointer.
+#include "journey_app.h"
+#include "journey_backup.h"
+#include "journey_home.h"
+#include "journey_text_recorder.h"
+
+#include "app/shell/components/nav_pills.h"
+#include "app/shell/main_page.h"
+#include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
+#include "features/settings/presentation/widgets/settings_page/components/slider_tile.h"
+#include "features/settings/presentation/widgets/settings_page/shell/desktop_settings_shell.h"
+#include "features/settings/presentation/widgets/settings_page/shell/settings_nav_item.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/app_slider.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QDate>
+
+namespace {
+
+using Section = DesktopSettingsShell::Section;
+
+const char *nameOf(Section section) {
+    switch (section) {
+    case Section::account:
+        return "account";
+    case Section::general:
+        return "general";
+    case Section::interface:
+        return "interface";
+    case Section::display:
+        return "display";
+    case Section::developer:
+        return "developer";
+    }
+    return "?";
+}
+
+class SettingsScene : public JourneyScene {
+protected:
+    DesktopSettingsShell *openSettings(MainPage *page) {
+        auto *circle = findVisible<QWidget>(page, [](QWidget *widget) {
+            return QByteArray(widget->metaObject()->className()) == "DesktopSettingsCircle";
+        });
+        EXPECT_TRUE(circle);
+        if (!circle) return nullptr;
+        // A dialog that is fading out still takes the pointer.
+        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
+                   std::chrono::seconds(5));
+        click(circle);
+        DesktopSettingsShell *shell = nullptr;
+        EXPECT_TRUE(eventually([&] {
+            shell = findVisible<DesktopSettingsShell>(&window());
+            return shell && !shell->isLoading();
+        })) << "the settings circle opened no settings";
+        // The dialog takes input once it has grown in.
+        idle(std::chrono::milliseconds(600));
+        return shell;
+    }
+
+    // Clicks the rail's entries until the section shows.
+    void showSection(DesktopSettingsShell *shell, Section section) {
+        for (SettingsNavItem *item : shell->navItems()) {
+            if (shell->selectedSection() == section) break;
+            const Section before = shell->selectedSection();
+            click(item);
+            eventually([&] { return shell->selectedSection() != before; }, std::chrono::seconds(2));
+        }
+        ASSERT_EQ(shell->selectedSection(), section);
+        idle(std::chrono::milliseconds(300));
+    }
+
+    // Opens a tile's choice menu and picks its row.
+    void choose(DesktopSettingsShell *shell, const QString &tile, int row) {
+        auto *widget = shell->findChild<QWidget *>(tile);
+        ASSERT_TRUE(widget) << tile.toStdString();
+        click(widget);
+        AnchoredMenu *menu = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            return (menu = findVisible<AnchoredMenu>(&window())) && menu->opacity() >= 1;
+        })) << "no menu from "
+            << tile.toStdString();
+        click(menu, menu->rowRect(row).center());
+        eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; }, std::chrono::seconds(5));
+        // The old look blends out over 200 ms.
+        idle(std::chrono::milliseconds(400));
+    }
+
+    void chooseLook(DesktopSettingsShell *shell, const QString &look) {
+        showSection(shell, Section::general);
+        // Theme rows: system, light, dark; dark style rows: gray, black.
+        choose(shell, QStringLiteral("themeTile"), look == u"light" ? 1 : 2);
+        if (look != u"light") choose(shell, QStringLiteral("darkStyleTile"), look == u"black" ? 1 : 0);
+    }
+
+    AppSlider *scaleSlider(DesktopSettingsShell *shell) {
+        showSection(shell, Section::interface);
+        auto *tile = shell->findChild<SliderTile *>(QStringLiteral("scaleTile"));
+        return tile ? tile->slider() : nullptr;
+    }
+
+    // Where the slider shows `value`, as the user sees it before pressing.
+    static QPointF thumbAt(AppSlider *slider, double value) {
+        const double inset = AppSlider::geometryFor(false).haloRadius * UiScope::scaleFor(slider);
+        const double t = (value - 0.7) / (1.2 - 0.7);
+        return QPointF(inset + t * (slider->width() - 2 * inset), slider->height() / 2.0);
+    }
+
+    double storedScale() {
+        return readValue(databasePath(), QStringLiteral("SELECT ui_scale FROM settings")).toDouble();
+    }
+
+    // Every section of the open settings, then the activities list behind them, in one look.
+    void everyTextWhole(DesktopSettingsShell *shell, const QString &look, double scale) {
+        for (Section section :
+             {Section::account, Section::general, Section::interface, Section::display, Section::developer}) {
+            SCOPED_TRACE(testing::Message()
+                         << look.toStdString() << " at " << scale << ", " << nameOf(section));
+            showSection(shell, section);
+            const auto texts = TextRecorder::record(&window(), shell);
+            EXPECT_GT(texts.size(), 3) << "no texts recorded";
+            EXPECT_TRUE(TextRecorder::cut(texts, true).isEmpty())
+                << "cut texts:" << TextRecorder::describe(TextRecorder::cut(texts, true));
+            EXPECT_TRUE(TextRecorder::elided(texts).isEmpty())
+                << "elided texts:" << TextRecorder::describe(TextRecorder::elided(texts));
+        }
+    }
+
+    void listTextsWhole(MainPage *page, const QString &look, double scale) {
+        SCOPED_TRACE(testing::Message() << "the list in " << look.toStdString() << " at " << scale);
+        auto *activities = findVisible<ActivitiesPage>(page);
+        ASSERT_TRUE(activities && activities->desktopShell());
+        DesktopListPanel *list = activities->desktopShell()->listPanel();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(eventually([&] { return list->isVisible() && list->rowCount() >= 2; }));
+        const auto texts = TextRecorder::record(&window(), list);
+        EXPECT_GT(texts.size(), 5);
+        EXPECT_TRUE(TextRecorder::cut(texts, false).isEmpty())
+            << "cut texts:" << TextRecorder::describe(TextRecorder::cut(texts, false));
+    }
+};
+
+TEST(Journeys, SettingsInEveryLookAtBothScales) {
+    JourneyHome home;
+    ASSERT_TRUE(home.importBackup(journey_backup::smallBackup(QDate::currentDate())));
+    EXPECT_TRUE(home.start(QStringLiteral("EveryLookAtScaleOneThenOnePointTwo")));
+}
+
+TEST_F(SettingsScene, EveryLookAtScaleOneThenOnePointTwo) {
+    MainPage *page = continueAsGuest();
+    ASSERT_TRUE(page);
+    const QStringList looks{QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("black")};
+    for (double scale : {1.0, 1.2}) {
+        DesktopSettingsShell *shell = openSettings(page);
+        ASSERT_TRUE(shell);
+        if (scale != 1.0) {
+            AppSlider *slider = scaleSlider(shell);
+            ASSERT_TRUE(slider);
+            // To the largest size, then back to 100 % where the user sees it, then up again: the
+            // thumb must stay under the pointer while the page grows and shrinks around it.
+            drag(slider, thumbAt(slider, slider->value()), thumbAt(slider, 1.2));
+            EXPECT_TRUE(eventually([&] { return qAbs(storedScale() - 1.2) < 1e-6; }, std::chrono::seconds(5)))
+                << "the slider dragged to its end stored " << storedScale();
+            slider = scaleSlider(shell);
+            drag(slider, thumbAt(slider, 1.2), thumbAt(slider, 1.0));
+            EXPECT_TRUE(eventually([&] { return qAbs(storedScale() - 1.0) < 1e-6; }))
+                << "aimed at 100 %, the slider stored " << storedScale();
+            slider = scaleSlider(shell);
+            drag(slider, thumbAt(slider, slider->value()), thumbAt(slider, 1.2) + QPointF(40, 0));
+            // Whatever the drags left, the keyboard takes the slider to its end (a step a key).
+            slider = scaleSlider(shell);
+            slider->setFocus(Qt::TabFocusReason);
+            for (int step = 0; step < 12; ++step)
+                key(Qt::Key_Right);
+            ASSERT_TRUE(eventually([&] { return qAbs(storedScale() - 1.2) < 1e-6; }))
+                << "the keyboard took the scale to " << storedScale();
+        }
+        for (const QString &look : looks) {
+            chooseLook(shell, look);
+            everyTextWhole(shell, look, scale);
+            // The list under the dialog is painted whole as well, wherever the dialog covers it.
+            listTextsWhole(page, look, scale);
+        }
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(eventually([&] { return findVisible<DesktopSettingsShell>(&window()) == nullptr; }))
+            << "Escape did not close the settings";
+    }
+}
+
+} // namespace
