@@ -35,7 +35,8 @@ StartFailurePage::StartFailurePage(StartFailure failure, std::function<void()> q
       m_unchanged(wrappedLabel(m_column, "startFailureFileUnchanged")),
       m_fileLabel(wrappedLabel(m_column, "startFailureFileLabel")),
       m_path(wrappedLabel(m_column, "startFailurePath")),
-      m_details(wrappedLabel(m_column, "startFailureDetails")), m_quit(new QPushButton(m_column)) {
+      m_details(wrappedLabel(m_column, "startFailureDetails")), m_quit(new QPushButton(m_column)),
+      m_beforeFile(new QSpacerItem(0, 0)), m_beforeQuit(new QSpacerItem(0, 0)) {
     setObjectName(QStringLiteral("StartFailurePage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_quit->setObjectName(QStringLiteral("startFailureQuit"));
@@ -52,14 +53,18 @@ StartFailurePage::StartFailurePage(StartFailure failure, std::function<void()> q
     m_unchanged->setVisible(m_failure.problem.has_value());
     m_details->setVisible(!m_failure.detail.isEmpty());
 
+    // What went wrong, then the file, then the way out, each group a little apart.
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_iconSlot, 0, Qt::AlignLeft);
-    for (QWidget *widget : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_message),
-                            static_cast<QWidget *>(m_unchanged), static_cast<QWidget *>(m_fileLabel),
-                            static_cast<QWidget *>(m_path), static_cast<QWidget *>(m_details)}) {
-        column->addWidget(widget);
-    }
+    column->addWidget(m_title);
+    column->addWidget(m_message);
+    column->addWidget(m_unchanged);
+    column->addSpacerItem(m_beforeFile);
+    column->addWidget(m_fileLabel);
+    column->addWidget(m_path);
+    column->addWidget(m_details);
+    column->addSpacerItem(m_beforeQuit);
     column->addWidget(m_quit, 0, Qt::AlignLeft);
 
     auto *across = new QHBoxLayout;
@@ -138,6 +143,9 @@ void StartFailurePage::applyLook() {
     m_column->setMaximumWidth(ipx(560));
     auto *column = static_cast<QVBoxLayout *>(m_column->layout());
     column->setSpacing(ipx(8));
+    m_beforeFile->changeSize(0, ipx(12), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_beforeQuit->changeSize(0, ipx(16), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->invalidate();
     m_title->setFont(fontFor(text.headlineSmall));
     paintText(m_title, colors().textPrimary);
     m_message->setFont(fontFor(text.bodyLarge));

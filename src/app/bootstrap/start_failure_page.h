@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 
 // What the window shows when start-up could not open the data: what went wrong in plain words,
 // the file, and the way out. Quit has the focus; Enter presses the focused button, and Escape
@@ -42,4 +43,7 @@ private:
     QLabel *m_path;
     QLabel *m_details;
     QPushButton *m_quit;
+    // Owned by the column's layout.
+    QSpacerItem *m_beforeFile;
+    QSpacerItem *m_beforeQuit;
 };
