@@ -1,7 +1,6 @@
-#include "app/bootstrap/app_bootstrap.h"
+#include "app/bootstrap/app_start.h"
 #include "app/di/service_locator.h"
 #include "app/lifecycle/lifecycle_hooks.h"
-#include "app/tarnel_app.h"
 #include "core/clock/system_clock.h"
 #include "core/database/app_database.h"
 #include "core/platform/app_entry_point.h"
@@ -13,30 +12,20 @@
 
 namespace {
 
-// Start-up to its end, then the root widget; when start-up fails the window stays empty.
-QCoro::Task<> startApp(QPointer<QMainWindow> window, const PlatformServices *platform) {
+QCoro::Task<> launch(QPointer<QMainWindow> window, const PlatformServices *platform) {
     static SystemClock clock;
-    bool started = false;
-    try {
-        BootstrapEnvironment environment{
-            .platform = platform,
-            .clock = &clock,
-            .locateDatabase = [] { return runDatabaseLocationMigration(); },
-            .makeDatabase = [](const QString &path) -> std::shared_ptr<AppDatabase> {
-                if (path.isEmpty()) return std::make_shared<AppDatabase>();
-                return std::make_shared<AppDatabase>(path);
-            },
-        };
-        // Named first: this compiler destroys temporaries of a co_await expression twice.
-        auto run = AppBootstrap::run(sl, std::move(environment));
-        co_await run;
-        started = true;
-    } catch (...) {
-        // Logged by start-up.
-    }
-    if (!window) co_return;
-    if (started) window->setCentralWidget(new TarnelApp(sl, *platform, window));
-    if (!window->isVisible()) window->show();
+    BootstrapEnvironment environment{
+        .platform = platform,
+        .clock = &clock,
+        .locateDatabase = [] { return runDatabaseLocationMigration(); },
+        .makeDatabase = [](const QString &path) -> std::shared_ptr<AppDatabase> {
+            if (path.isEmpty()) return std::make_shared<AppDatabase>();
+            return std::make_shared<AppDatabase>(path);
+        },
+    };
+    // Queued: the page's button is still delivering its click.
+    auto quit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    return startApp(std::move(window), sl, *platform, std::move(environment), std::move(quit));
 }
 
 } // namespace
@@ -53,6 +42,6 @@ extern "C" __attribute__((visibility("default"))) int tarnelAppMain(QMainWindow 
         if (window) delete window->takeCentralWidget();
         sl.clear();
     });
-    startApp(window, platform);
+    launch(window, platform);
     return 0;
 }

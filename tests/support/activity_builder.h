@@ -47,7 +47,7 @@ public:
         return repeatDays(days);
     }
     ActivityBuilder &repeatDays(const QList<int> &days) {
-        return set([&](auto &f) { f.repeatDays = days; });
+        return set([&](auto &f) { f.repeatDays = QList<qint64>(days.begin(), days.end()); });
     }
     ActivityBuilder &repeatEndDate(QDate day) {
         return set([&](auto &f) { f.repeatEndDate = day.startOfDay(); });

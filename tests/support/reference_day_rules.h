@@ -14,7 +14,7 @@ namespace reference {
 
 inline bool matchesRule(const Activity &a, QDate start, QDate day) {
     const qint64 n = start.daysTo(day);
-    const qint64 i = std::max(a.repeatInterval(), 1);
+    const qint64 i = std::max<qint64>(a.repeatInterval(), 1);
     const int weekday = day.dayOfWeek();
     const auto inRepeatDays = [&](int value) { return a.repeatDays().contains(value); };
     switch (a.periodicity()) {
@@ -66,7 +66,7 @@ inline bool occursOnDay(const Activity &a, QDate day) {
     if (!matchesRule(a, start, day)) return false;
     if (!a.repeatCount() || *a.repeatCount() < 1) return true;
     const qint64 c = *a.repeatCount();
-    const qint64 i = std::max(a.repeatInterval(), 1);
+    const qint64 i = std::max<qint64>(a.repeatInterval(), 1);
     const qint64 n = start.daysTo(day);
     qint64 k = 0;
     switch (a.periodicity()) {

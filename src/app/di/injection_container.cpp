@@ -270,6 +270,8 @@ QCoro::Task<> initDependencies(ServiceLocator &locator, DependencyEnvironment en
     std::shared_ptr<AppDatabase> database = environment.makeDatabase();
     if (!database) throw std::runtime_error("the database could not be made");
     locator.registerSingleton<AppDatabase>(database);
+    // Opened on its own, so that a refused file is told apart from the reads that follow.
+    if (auto opened = co_await database->open(); !opened) throw DatabaseOpenError(opened.error());
 
     auto store = std::make_shared<DesktopSessionStore>(*database);
     if (auto loaded = co_await store->load(); !loaded)

@@ -1,6 +1,6 @@
 #include "core/api/conflict_resolver.h"
 
-#include <cmath>
+#include "core/utils/json_field.h"
 
 WireResult<SyncConflict> SyncConflict::fromJson(const WireJson &object) {
     const auto text = [&](const char *key) -> std::optional<QString> {
@@ -18,7 +18,7 @@ WireResult<SyncConflict> SyncConflict::fromJson(const WireJson &object) {
     return SyncConflict{*type, *id, *local, *server, *reason};
 }
 
-WireResult<bool> ConflictResolver::shouldSkipServerData(std::optional<int> localVersion,
+WireResult<bool> ConflictResolver::shouldSkipServerData(std::optional<qint64> localVersion,
                                                         const WireJson &incoming, bool localDeleted,
                                                         const std::optional<QDateTime> &localUpdatedAt) {
     const auto valueOf = [&](const char *key) -> const WireJson * {
@@ -32,9 +32,12 @@ WireResult<bool> ConflictResolver::shouldSkipServerData(std::optional<int> local
     if (!localVersion || *localVersion == 0) return false;
     if (const WireJson *version = valueOf("version")) {
         if (!version->is_number()) return std::unexpected(QStringLiteral("\"version\" must be a number"));
-        const double remote = std::trunc(version->get<double>());
-        if (remote > *localVersion) return false;
-        if (remote < *localVersion) return true;
+        // Compared as whole numbers, exactly; one beyond 64 bits lies beyond every local version.
+        const auto remote = json_field::toInteger<qint64>(*version, json_field::Numbers::truncated,
+                                                          json_field::Beyond::refused);
+        if (!remote) return version->get<double>() < 0;
+        if (*remote > *localVersion) return false;
+        if (*remote < *localVersion) return true;
     }
     const WireJson *updated = valueOf("updated_at");
     if (!updated || !localUpdatedAt) return false;

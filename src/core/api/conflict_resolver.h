@@ -24,7 +24,7 @@ struct SyncConflict {
 class ConflictResolver {
 public:
     // Fails when the incoming "version" is not a number or its "updated_at" is not text.
-    static WireResult<bool> shouldSkipServerData(std::optional<int> localVersion, const WireJson &incoming,
+    static WireResult<bool> shouldSkipServerData(std::optional<qint64> localVersion, const WireJson &incoming,
                                                  bool localDeleted,
                                                  const std::optional<QDateTime> &localUpdatedAt);
     static WireResult<QList<SyncConflict>> detectConflicts(const WireJson &response);

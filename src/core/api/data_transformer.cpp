@@ -74,13 +74,13 @@ WireResult<bool> boolean(const WireJson &object, const char *key, bool fallback)
     return value->value_or(fallback);
 }
 
-// Any number, its fraction dropped and clamped to the int range.
-int truncatedInt(const WireJson &value) {
-    return json_field::toInteger<int>(value, json_field::Numbers::truncated).value_or(0);
-}
-
-WireResult<std::optional<int>> optionalInt(const WireJson &object, const char *key) {
-    const auto value = json_field::integer<int>(valueOf(object, key), json_field::Numbers::truncated);
+// Any number, its fraction dropped; one whose whole part is beyond 64 bits is refused, so that
+// every value that fits is kept exactly.
+WireResult<std::optional<qint64>> optionalInt(const WireJson &object, const char *key) {
+    const auto value = json_field::integer<qint64>(valueOf(object, key), json_field::Numbers::truncated,
+                                                   json_field::Beyond::refused);
+    if (!value && value.error() == json_field::Fault::outOfRange)
+        return std::unexpected(QStringLiteral("\"%1\" is beyond 64 bits").arg(QLatin1StringView(key)));
     if (!value) return wrongType(key, "a number");
     return *value;
 }
@@ -95,7 +95,7 @@ WireJson textOrNull(const std::optional<QString> &value) {
     return value->toStdString();
 }
 
-WireJson intOrNull(const std::optional<int> &value) {
+WireJson intOrNull(const std::optional<qint64> &value) {
     if (!value) return nullptr;
     return *value;
 }
@@ -204,22 +204,25 @@ QStringList DataTransformer::parseStringList(const WireJson *value) {
     return list;
 }
 
-WireResult<QList<int>> DataTransformer::parseIntList(const WireJson *value) {
-    if (!value) return QList<int>();
-    const auto numbers = [](const WireJson &container) -> WireResult<QList<int>> {
-        QList<int> list;
+WireResult<QList<qint64>> DataTransformer::parseIntList(const WireJson *value) {
+    if (!value) return QList<qint64>();
+    const auto numbers = [](const WireJson &container) -> WireResult<QList<qint64>> {
+        QList<qint64> list;
         for (const auto &element : container) {
             if (!element.is_number()) return std::unexpected(QStringLiteral("list holds a non-number"));
-            list.append(truncatedInt(element));
+            const auto number = json_field::toInteger<qint64>(element, json_field::Numbers::truncated,
+                                                              json_field::Beyond::refused);
+            if (!number) return std::unexpected(QStringLiteral("list holds a number beyond 64 bits"));
+            list.append(*number);
         }
         return list;
     };
     if (value->is_array() || value->is_object()) return numbers(*value);
     if (auto decoded = decodedText(*value); decoded && decoded->is_array()) {
         auto list = numbers(*decoded);
-        return list ? *list : QList<int>();
+        return list ? *list : QList<qint64>();
     }
-    return QList<int>();
+    return QList<qint64>();
 }
 
 WireResult<QList<QDateTime>> DataTransformer::parseDateList(const WireJson *value) {
@@ -285,7 +288,7 @@ WireJson DataTransformer::activityToJson(const ActivityModel &m) {
         completed.push_back(dateToText(date).toStdString());
     json["completed_dates"] = std::move(completed);
     WireJson days = WireJson::array();
-    for (int day : m.repeatDays)
+    for (qint64 day : m.repeatDays)
         days.push_back(day);
     json["repeat_days"] = std::move(days);
     json["repeat_interval"] = m.repeatInterval;

@@ -49,7 +49,7 @@ public:
     static std::optional<QDateTime> parseDate(const WireJson *value);
     static WireResult<QDateTime> parseStrictDate(const WireJson *value);
     static QStringList parseStringList(const WireJson *value);
-    static WireResult<QList<int>> parseIntList(const WireJson *value);
+    static WireResult<QList<qint64>> parseIntList(const WireJson *value);
     static WireResult<QList<QDateTime>> parseDateList(const WireJson *value);
 
     static int activityTypeFromJson(const WireJson &value);

@@ -18,7 +18,7 @@ struct Kind<TagModel> {
     static WireResult<TagModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::tagFromJson(json, now);
     }
-    static std::optional<int> checkedVersion(const TagModel &m) { return m.version; }
+    static std::optional<qint64> checkedVersion(const TagModel &m) { return m.version; }
     static std::optional<QDateTime> updatedAt(const TagModel &m) { return m.updatedAt; }
     static void carryOver(const TagModel &, TagModel &, const WireJson &) {}
 };
@@ -31,7 +31,7 @@ struct Kind<ActivityModel> {
     static WireResult<ActivityModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::activityFromJson(json, now);
     }
-    static std::optional<int> checkedVersion(const ActivityModel &m) { return m.version; }
+    static std::optional<qint64> checkedVersion(const ActivityModel &m) { return m.version; }
     static std::optional<QDateTime> updatedAt(const ActivityModel &m) { return m.updatedAt; }
     // The wire has no room for these; replacing the row whole would lose recurrences by week of
     // month and the links of split series on every sync.
@@ -52,7 +52,7 @@ struct Kind<KnowledgeItemModel> {
     static WireResult<KnowledgeItemModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::knowledgeFromJson(json, now);
     }
-    static std::optional<int> checkedVersion(const KnowledgeItemModel &m) { return m.version; }
+    static std::optional<qint64> checkedVersion(const KnowledgeItemModel &m) { return m.version; }
     static std::optional<QDateTime> updatedAt(const KnowledgeItemModel &m) { return m.updatedAt; }
     static void carryOver(const KnowledgeItemModel &local, KnowledgeItemModel &incoming,
                           const WireJson &element) {
@@ -72,7 +72,7 @@ struct Kind<ActivityExceptionModel> {
     static WireResult<ActivityExceptionModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::activityExceptionFromJson(json, now);
     }
-    static std::optional<int> checkedVersion(const ActivityExceptionModel &m) {
+    static std::optional<qint64> checkedVersion(const ActivityExceptionModel &m) {
         return m.version.value_or(0);
     }
     static std::optional<QDateTime> updatedAt(const ActivityExceptionModel &m) { return m.updatedAt; }

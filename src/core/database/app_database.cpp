@@ -6,6 +6,7 @@
 #include "core/database/daos/settings_dao.h"
 #include "core/database/daos/sync_queue_dao.h"
 #include "core/database/daos/tags_dao.h"
+#include "core/database/database_file_check.h"
 #include "core/database/database_location.h"
 #include "core/database/migration/schema_migration.h"
 
@@ -48,7 +49,8 @@ AppDatabase::AppDatabase() : AppDatabase(std::function<DbResult<QString>()>(reso
 AppDatabase::AppDatabase(QString filePath)
     : AppDatabase(std::function<DbResult<QString>()>([filePath]() -> DbResult<QString> {
           // SQLite would open an empty path as a private temporary file and lose every write.
-          if (filePath.isEmpty()) return dbFail(QStringLiteral("No database file given"));
+          if (filePath.isEmpty())
+              return dbOpenFail(QStringLiteral("No database file given"), DbOpenProblem::unreadable, {});
           return filePath;
       })) {}
 
@@ -58,11 +60,19 @@ AppDatabase::AppDatabase(std::function<DbResult<QString>()> resolveFilePath)
         setSqliteTemporaryDirectory();
         auto path = resolveFilePath();
         if (!path) return std::unexpected(path.error());
+        // Nothing may write to a file that is refused, so the check comes before the writing
+        // connection, the upgrade and the journal mode.
+        if (auto checked = DatabaseFileCheck::run(*path, kSchemaVersion); !checked)
+            return std::unexpected(checked.error());
+        const auto failedOpen = [&path](DbError error) {
+            if (!error.open) error.open = DbOpenFailure{DbOpenProblem::unreadable, {}};
+            if (error.open->filePath.isEmpty()) error.open->filePath = *path;
+            return std::unexpected(std::move(error));
+        };
         auto connection = SqlConnection::open(*path);
-        if (!connection) return connection;
-        if (auto migrated = buildSchemaMigration().run(**connection); !migrated) {
-            return std::unexpected(migrated.error());
-        }
+        if (!connection) return failedOpen(connection.error());
+        if (auto migrated = buildSchemaMigration().run(**connection); !migrated)
+            return failedOpen(migrated.error());
         return connection;
     };
     m_worker = std::make_unique<DatabaseWorker>(std::move(opener));
@@ -99,6 +109,11 @@ SettingsDao &AppDatabase::settingsDao() {
 }
 SyncQueueDao &AppDatabase::syncQueueDao() {
     return made(m_daos->syncQueue, *this);
+}
+
+QCoro::Task<DbResult<void>> AppDatabase::open() {
+    auto nothing = [](DbSession &) { return DbResult<void>(); };
+    co_return co_await run(std::move(nothing));
 }
 
 QCoro::Task<DbResult<void>> AppDatabase::setMeta(QString key, QString value) {

@@ -47,6 +47,10 @@ public:
 
     DbWriteNotifier &writeNotifier() { return m_writeNotifier; }
 
+    // Opens the file now unless it is open already. A file that cannot be opened for writing
+    // fails with the reason in `DbError::open`, and is left as it was.
+    QCoro::Task<DbResult<void>> open();
+
     // The eight tables in creation order.
     static QList<const char *> allSchemaEntities();
 

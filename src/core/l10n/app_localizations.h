@@ -77,6 +77,21 @@ public:
     virtual QString pageNotFound() const = 0;
     virtual QString pageNotFoundHome() const = 0;
 
+    // The page start-up shows when it cannot open the data file (or stops for another reason),
+    // with its one way out.
+    virtual QString startFailureTitle() const = 0;
+    virtual QString startFailureDamaged() const = 0;
+    virtual QString startFailureTruncated() const = 0;
+    virtual QString startFailureFolderNotWritable() const = 0;
+    virtual QString startFailureFileNotWritable() const = 0;
+    virtual QString startFailureNewerVersion() const = 0;
+    virtual QString startFailureUnreadable() const = 0;
+    virtual QString startFailureOther() const = 0;
+    virtual QString startFailureFileUnchanged() const = 0;
+    virtual QString startFailureFileLabel() const = 0;
+    virtual QString startFailureDetails() const = 0;
+    virtual QString startFailureQuit() const = 0;
+
     // The login and registration screens and their messages.
     virtual QString authGuestModeError() const = 0;
     virtual QString authWrongCredentials() const = 0;

@@ -76,6 +76,37 @@ public:
     QString closeAction() const override { return QStringLiteral("Close"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }
+
+    QString startFailureTitle() const override { return QStringLiteral("Tarnel can't open your data"); }
+    QString startFailureDamaged() const override {
+        return QStringLiteral("The data file is damaged or is not a Tarnel database.");
+    }
+    QString startFailureTruncated() const override {
+        return QStringLiteral("The data file is incomplete: it is shorter than it should be, as if copying "
+                              "or saving it was cut off.");
+    }
+    QString startFailureFolderNotWritable() const override {
+        return QStringLiteral("The folder that holds the data file is read-only. The folder must be "
+                              "writable: allow writing to it, then start Tarnel again.");
+    }
+    QString startFailureFileNotWritable() const override {
+        return QStringLiteral("The data file is read-only. The file must be writable: allow writing to it, "
+                              "then start Tarnel again.");
+    }
+    QString startFailureNewerVersion() const override {
+        return QStringLiteral("The data file was made by a newer version of Tarnel. This version won't write "
+                              "to it: open it with the newer version.");
+    }
+    QString startFailureUnreadable() const override {
+        return QStringLiteral("The data file could not be opened.");
+    }
+    QString startFailureOther() const override { return QStringLiteral("Tarnel could not read its data."); }
+    QString startFailureFileUnchanged() const override {
+        return QStringLiteral("Tarnel has left the file as it was.");
+    }
+    QString startFailureFileLabel() const override { return QStringLiteral("Data file"); }
+    QString startFailureDetails() const override { return QStringLiteral("Details"); }
+    QString startFailureQuit() const override { return QStringLiteral("Quit"); }
     QString authGuestModeError() const override { return QStringLiteral("Failed to enable guest mode"); }
     QString authWrongCredentials() const override { return QStringLiteral("Wrong email or password"); }
     QString authAuthorizationError() const override { return QStringLiteral("Authorization error"); }

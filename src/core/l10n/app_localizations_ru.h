@@ -80,6 +80,41 @@ public:
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
+
+    QString startFailureTitle() const override {
+        return QStringLiteral("Tarnel не может открыть ваши данные");
+    }
+    QString startFailureDamaged() const override {
+        return QStringLiteral("Файл данных повреждён или не является базой данных Tarnel.");
+    }
+    QString startFailureTruncated() const override {
+        return QStringLiteral("Файл данных неполон: он короче, чем должен быть, как будто его копирование "
+                              "или сохранение прервалось.");
+    }
+    QString startFailureFolderNotWritable() const override {
+        return QStringLiteral("Папка с файлом данных доступна только для чтения. Папка должна быть доступна "
+                              "для записи: разрешите запись в неё и запустите Tarnel снова.");
+    }
+    QString startFailureFileNotWritable() const override {
+        return QStringLiteral("Файл данных доступен только для чтения. Файл должен быть доступен для записи: "
+                              "разрешите запись в него и запустите Tarnel снова.");
+    }
+    QString startFailureNewerVersion() const override {
+        return QStringLiteral("Файл данных создан более новой версией Tarnel. Эта версия не будет в него "
+                              "записывать: откройте его в новой версии.");
+    }
+    QString startFailureUnreadable() const override {
+        return QStringLiteral("Не удалось открыть файл данных.");
+    }
+    QString startFailureOther() const override {
+        return QStringLiteral("Tarnel не смог прочитать свои данные.");
+    }
+    QString startFailureFileUnchanged() const override {
+        return QStringLiteral("Tarnel оставил файл без изменений.");
+    }
+    QString startFailureFileLabel() const override { return QStringLiteral("Файл данных"); }
+    QString startFailureDetails() const override { return QStringLiteral("Подробности"); }
+    QString startFailureQuit() const override { return QStringLiteral("Выйти"); }
     QString authGuestModeError() const override { return QStringLiteral("Не удалось включить режим гостя"); }
     QString authWrongCredentials() const override { return QStringLiteral("Неверный email или пароль"); }
     QString authAuthorizationError() const override { return QStringLiteral("Ошибка авторизации"); }

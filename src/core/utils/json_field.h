@@ -16,8 +16,9 @@
 namespace json_field {
 
 enum class Fault {
-    wrongType, // the value is not of the kind asked for
-    notWhole,  // a number with a fraction where a whole one belongs
+    wrongType,  // the value is not of the kind asked for
+    notWhole,   // a number with a fraction where a whole one belongs
+    outOfRange, // a number the target cannot hold, where it is not to be clamped
 };
 
 // The value, none when the member is missing, or why it was refused.
@@ -28,12 +29,17 @@ using Read = std::expected<std::optional<T>, Fault>;
 // then refuses as the wrong type).
 enum class Null { missing, value };
 
-// How a JSON number becomes an integer. Every rule clamps to the target's range: a stored
-// number beyond it is taken as the nearest value the field can hold.
+// How a JSON number becomes an integer.
 enum class Numbers {
     truncated,    // any number; a fraction is dropped toward zero
     whole,        // integers, and reals whose fraction is zero
     integersOnly, // JSON integers only
+};
+
+// What becomes of a number beyond the target's range.
+enum class Beyond {
+    clamped, // the nearest value the field can hold
+    refused, // `Fault::outOfRange`, for fields that keep every value they can hold exactly
 };
 
 template <typename J>
@@ -71,30 +77,39 @@ Read<double> real(const J *value) {
 }
 
 template <typename Int, typename J>
-std::expected<Int, Fault> toInteger(const J &value, Numbers numbers) {
+std::expected<Int, Fault> toInteger(const J &value, Numbers numbers, Beyond beyond = Beyond::clamped) {
     constexpr Int low = std::numeric_limits<Int>::min();
     constexpr Int high = std::numeric_limits<Int>::max();
+    const auto outside = [beyond](Int nearest) -> std::expected<Int, Fault> {
+        if (beyond == Beyond::refused) return std::unexpected(Fault::outOfRange);
+        return nearest;
+    };
     if (value.is_number_unsigned()) {
         const auto n = value.template get<std::uint64_t>();
-        return n > std::uint64_t(high) ? high : Int(n);
+        return n > std::uint64_t(high) ? outside(high) : Int(n);
     }
     if (value.is_number_integer()) {
         const auto n = value.template get<std::int64_t>();
-        return n < std::int64_t(low) ? low : (n > std::int64_t(high) ? high : Int(n));
+        if (n < std::int64_t(low)) return outside(low);
+        return n > std::int64_t(high) ? outside(high) : Int(n);
     }
     if (!value.is_number_float() || numbers == Numbers::integersOnly)
         return std::unexpected(Fault::wrongType);
     const double n = value.template get<double>();
     if (numbers == Numbers::whole && std::trunc(n) != n) return std::unexpected(Fault::notWhole);
-    if (n <= double(low)) return low;
-    if (n >= double(high)) return high;
-    return Int(n); // the conversion truncates toward zero
+    if (std::isnan(n)) return std::unexpected(Fault::wrongType);
+    // The fraction goes toward zero; the whole part fits from the lowest value up to, not
+    // including, 2^digits, both exact doubles even where the highest value is not.
+    const double whole = std::trunc(n);
+    if (whole < double(low)) return outside(low);
+    if (whole >= std::ldexp(1.0, std::numeric_limits<Int>::digits)) return outside(high);
+    return Int(whole);
 }
 
 template <typename Int, typename J>
-Read<Int> integer(const J *value, Numbers numbers) {
+Read<Int> integer(const J *value, Numbers numbers, Beyond beyond = Beyond::clamped) {
     if (!value) return std::nullopt;
-    auto n = toInteger<Int>(*value, numbers);
+    auto n = toInteger<Int>(*value, numbers, beyond);
     if (!n) return std::unexpected(n.error());
     return *n;
 }

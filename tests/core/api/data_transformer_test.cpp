@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 4), QTime(9, 0));
@@ -155,9 +157,9 @@ TEST(DataTransformerTest, ListReaders) {
     const WireJson fractions = WireJson::array({1.7, 3});
     const WireJson huge = WireJson::array({1e300});
     const WireJson textOfWords = "[\"x\"]";
-    EXPECT_EQ(DataTransformer::parseIntList(&fractions).value(), (QList<int>{1, 3}));
-    EXPECT_EQ(DataTransformer::parseIntList(&huge).value(), (QList<int>{std::numeric_limits<int>::max()}));
-    EXPECT_EQ(DataTransformer::parseIntList(&textOfWords).value(), QList<int>());
+    EXPECT_EQ(DataTransformer::parseIntList(&fractions).value(), (QList<qint64>{1, 3}));
+    EXPECT_FALSE(DataTransformer::parseIntList(&huge).has_value());
+    EXPECT_EQ(DataTransformer::parseIntList(&textOfWords).value(), QList<qint64>());
 
     const WireJson datesText = "[\"2026-03-04\"]";
     const WireJson badDatesText = "[\"never\"]";
@@ -272,6 +274,106 @@ TEST(DataTransformerTest, KnowledgeIgnoresContentTypeAndNeedsUpdateTime) {
     EXPECT_EQ(plain->content, QStringLiteral("[{\"type\":\"text\"}]"));
     json.erase("updated_at");
     EXPECT_FALSE(DataTransformer::knowledgeFromJson(json, kNow).has_value());
+}
+
+// The integers of the four kinds keep their 64 bits on the wire; beyond that a row is refused,
+// naming the key.
+TEST(DataTransformerTest, SixtyFourBitIntegersTravelExactlyAndBeyondIsRefused) {
+    for (const qint64 v : {qint64(1) << 31, (qint64(1) << 53) + 1, std::numeric_limits<qint64>::max(),
+                           std::numeric_limits<qint64>::min()}) {
+        SCOPED_TRACE(v);
+        ActivityModel activity{.id = "a", .title = "Run", .updatedAt = kNow};
+        activity.sortOrder = activity.repeatInterval = v;
+        activity.notificationMinutesBefore = activity.version = v;
+        activity.repeatDays = {v, 2};
+        // Through text, as it travels.
+        const auto activityBack = DataTransformer::activityFromJson(
+            WireJson::parse(DataTransformer::activityToJson(activity).dump()), kNow);
+        ASSERT_TRUE(activityBack) << activityBack.error().toStdString();
+        EXPECT_EQ(activityBack->sortOrder, v);
+        EXPECT_EQ(activityBack->repeatInterval, v);
+        EXPECT_EQ(activityBack->notificationMinutesBefore, v);
+        EXPECT_EQ(activityBack->version, v);
+        EXPECT_EQ(activityBack->repeatDays, (QList<qint64>{v, 2}));
+
+        ActivityExceptionModel exception{.id = "e", .seriesId = "a", .originalDate = kNow, .updatedAt = kNow};
+        exception.overrideNotificationMinutesBefore = exception.version = v;
+        const auto exceptionBack = DataTransformer::activityExceptionFromJson(
+            WireJson::parse(DataTransformer::activityExceptionToJson(exception).dump()), kNow);
+        ASSERT_TRUE(exceptionBack) << exceptionBack.error().toStdString();
+        EXPECT_EQ(exceptionBack->overrideNotificationMinutesBefore, v);
+        EXPECT_EQ(exceptionBack->version, v);
+
+        KnowledgeItemModel page{.id = "k", .title = "K", .content = "", .updatedAt = kNow};
+        page.sortOrder = page.version = v;
+        const auto pageBack = DataTransformer::knowledgeFromJson(
+            WireJson::parse(DataTransformer::knowledgeToJson(page).dump()), kNow);
+        ASSERT_TRUE(pageBack) << pageBack.error().toStdString();
+        EXPECT_EQ(pageBack->sortOrder, v);
+        EXPECT_EQ(pageBack->version, v);
+
+        TagModel tag{.id = "g", .name = "G", .updatedAt = kNow};
+        tag.sortOrder = tag.version = v;
+        const auto tagBack =
+            DataTransformer::tagFromJson(WireJson::parse(DataTransformer::tagToJson(tag).dump()), kNow);
+        ASSERT_TRUE(tagBack) << tagBack.error().toStdString();
+        EXPECT_EQ(tagBack->sortOrder, v);
+        EXPECT_EQ(tagBack->version, v);
+    }
+
+    using Read = std::function<WireResult<bool>(const WireJson &)>;
+    const auto ok = [](const auto &read) -> WireResult<bool> {
+        if (!read) return std::unexpected(read.error());
+        return true;
+    };
+    const WireJson exception{{"id", "e"},
+                             {"series_id", "a"},
+                             {"original_date", "2026-03-01"},
+                             {"updated_at", "2026-03-01T10:00:00.000"}};
+    const WireJson page{
+        {"id", "k"}, {"title", "K"}, {"content", ""}, {"updated_at", "2026-03-01T10:00:00.000"}};
+    const WireJson tag{{"id", "g"}, {"name", "G"}};
+    struct Case {
+        WireJson base;
+        const char *key;
+        Read read;
+    };
+    const Case cases[] = {
+        {minimalActivity(), "order_index",
+         [&](const WireJson &j) { return ok(DataTransformer::activityFromJson(j, kNow)); }},
+        {minimalActivity(), "repeat_interval",
+         [&](const WireJson &j) { return ok(DataTransformer::activityFromJson(j, kNow)); }},
+        {minimalActivity(), "notification_minutes_before",
+         [&](const WireJson &j) { return ok(DataTransformer::activityFromJson(j, kNow)); }},
+        {minimalActivity(), "version",
+         [&](const WireJson &j) { return ok(DataTransformer::activityFromJson(j, kNow)); }},
+        {exception, "override_notification_minutes_before",
+         [&](const WireJson &j) { return ok(DataTransformer::activityExceptionFromJson(j, kNow)); }},
+        {exception, "version",
+         [&](const WireJson &j) { return ok(DataTransformer::activityExceptionFromJson(j, kNow)); }},
+        {page, "order_index",
+         [&](const WireJson &j) { return ok(DataTransformer::knowledgeFromJson(j, kNow)); }},
+        {page, "version", [&](const WireJson &j) { return ok(DataTransformer::knowledgeFromJson(j, kNow)); }},
+        {tag, "order_index", [&](const WireJson &j) { return ok(DataTransformer::tagFromJson(j, kNow)); }},
+        {tag, "version", [&](const WireJson &j) { return ok(DataTransformer::tagFromJson(j, kNow)); }},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.read(c.base)) << c.key;
+        for (const char *beyond : {"9223372036854775808", "1e30", "-1e30"}) {
+            SCOPED_TRACE(std::string(c.key) + " " + beyond);
+            WireJson json = c.base;
+            json[c.key] = WireJson::parse(beyond);
+            const auto read = c.read(json);
+            ASSERT_FALSE(read);
+            EXPECT_TRUE(read.error().contains(QStringLiteral("\"%1\" is beyond 64 bits").arg(c.key)))
+                << read.error().toStdString();
+        }
+    }
+    WireJson days = minimalActivity();
+    days["repeat_days"] = WireJson::parse("[1, 9223372036854775808]");
+    const auto read = DataTransformer::activityFromJson(days, kNow);
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().startsWith(QStringLiteral("repeatDays: "))) << read.error().toStdString();
 }
 
 } // namespace

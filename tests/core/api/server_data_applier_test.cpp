@@ -9,7 +9,7 @@ using database_test::settle;
 TEST(ConflictResolverTest, Rules) {
     struct Case {
         const char *name;
-        std::optional<int> localVersion;
+        std::optional<qint64> localVersion;
         WireJson incoming;
         bool localDeleted;
         std::optional<QDateTime> localUpdated;
@@ -27,6 +27,19 @@ TEST(ConflictResolverTest, Rules) {
         {"remote_deletion_wins", 9, {{"version", 1}, {"is_deleted", true}}, false, kT1, false},
         {"local_deletion_stays", 1, {{"version", 5}}, true, kT1, true},
         {"unreadable_time_applies", 2, {{"version", 2}, {"updated_at", "soon"}}, false, kT1, false},
+        // Versions past 2^53 are told apart exactly, as no double can.
+        {"lower_version_past_53_bits",
+         (qint64(1) << 53) + 1,
+         {{"version", qint64(1) << 53}},
+         false,
+         std::nullopt,
+         true},
+        {"version_beyond_64_bits_is_newer",
+         std::numeric_limits<qint64>::max(),
+         {{"version", WireJson::parse("1e30")}, {"updated_at", earlier}},
+         false,
+         kT1,
+         false},
         {"utc_instant_compared",
          2,
          {{"version", 2}, {"updated_at", "2026-03-01T09:30:00Z"}},

@@ -11,11 +11,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -113,6 +115,34 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+};
+
+// Root passes every permission check, so a case about permissions looks at the files as another
+// user would: the process takes an ordinary user's identity for as long as this lives, and owns
+// the test's files under it.
+class AsOrdinaryUser {
+public:
+    static constexpr uid_t kUser = 65534;
+
+    explicit AsOrdinaryUser(QStringList paths) : m_paths(std::move(paths)) {
+        if (geteuid() != 0) return;
+        for (const QString &path : m_paths)
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kUser, kUser), 0);
+        m_switched = ::setegid(kUser) == 0;
+        if (m_switched && ::seteuid(kUser) != 0) m_switched = ::setegid(0) != 0;
+        EXPECT_TRUE(m_switched);
+    }
+    ~AsOrdinaryUser() {
+        if (!m_switched) return;
+        EXPECT_EQ(::seteuid(0), 0);
+        EXPECT_EQ(::setegid(0), 0);
+        for (const QString &path : m_paths)
+            ::chown(QFile::encodeName(path).constData(), 0, 0);
+    }
+
+private:
+    QStringList m_paths;
+    bool m_switched = false;
 };
 
 // A database file in a fresh temporary folder.

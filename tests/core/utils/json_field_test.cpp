@@ -62,6 +62,48 @@ TEST(JsonFieldTest, IntegerRules) {
               std::numeric_limits<qint64>::max());
 }
 
+// Fields that keep 64 bits exactly take every value that fits and refuse the rest.
+TEST(JsonFieldTest, SixtyFourBitsExactlyOrRefused) {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    struct Case {
+        const char *json;
+        Numbers numbers;
+        std::optional<Fault> fault;
+        qint64 value;
+    };
+    const Case cases[] = {
+        {"2147483648", Numbers::whole, kOk, 2147483648},
+        {"9007199254740993", Numbers::whole, kOk, 9007199254740993},
+        {"9223372036854775807", Numbers::integersOnly, kOk, kMax},
+        {"-9223372036854775808", Numbers::integersOnly, kOk, kMin},
+        {"-9.223372036854775808e18", Numbers::whole, kOk, kMin},
+        {"9223372036854775808", Numbers::whole, Fault::outOfRange, 0},
+        {"18446744073709551615", Numbers::integersOnly, Fault::outOfRange, 0},
+        {"9.223372036854775808e18", Numbers::truncated, Fault::outOfRange, 0},
+        {"1e30", Numbers::whole, Fault::outOfRange, 0},
+        {"-1e30", Numbers::truncated, Fault::outOfRange, 0},
+        {"1e30", Numbers::integersOnly, Fault::wrongType, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto read = json_field::toInteger<qint64>(nlohmann::json::parse(c.json), c.numbers,
+                                                        json_field::Beyond::refused);
+        if (c.fault) {
+            ASSERT_FALSE(read.has_value());
+            EXPECT_EQ(read.error(), *c.fault);
+        } else {
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(*read, c.value);
+        }
+    }
+    // A narrower field refuses what it cannot hold too.
+    EXPECT_EQ(json_field::toInteger<int>(nlohmann::json::parse("2147483648"), Numbers::whole,
+                                         json_field::Beyond::refused)
+                  .error(),
+              Fault::outOfRange);
+}
+
 TEST(JsonFieldTest, MissingNullAndWrongKinds) {
     const auto object = nlohmann::ordered_json::parse(R"({"t":"é","b":false,"n":null,"a":[1],"r":2})");
     using json_field::find;

@@ -4,28 +4,28 @@
 
 #include <limits>
 
-QByteArray IntListConverter::toSql(const QList<int> &values) {
+QByteArray IntListConverter::toSql(const QList<qint64> &values) {
     if (values.isEmpty()) return QByteArrayLiteral("[]");
     auto array = nlohmann::ordered_json::array();
-    for (int value : values)
+    for (qint64 value : values)
         array.push_back(value);
     return json_array_text::dump(array);
 }
 
-DbResult<QList<int>> IntListConverter::fromSql(std::string_view text) {
-    if (json_array_text::isEmptyList(text)) return QList<int>();
+DbResult<QList<qint64>> IntListConverter::fromSql(std::string_view text) {
+    if (json_array_text::isEmptyList(text)) return QList<qint64>();
     auto array = json_array_text::parse(text);
     if (!array) return std::unexpected(array.error());
-    QList<int> values;
+    QList<qint64> values;
     values.reserve(static_cast<qsizetype>(array->size()));
     for (const auto &element : *array) {
         if (!element.is_number_integer())
             return dbFail(QStringLiteral("JSON list element is not an integer"));
-        const auto value = element.get<std::int64_t>();
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        if (element.is_number_unsigned() &&
+            element.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max())) {
             return dbFail(QStringLiteral("JSON list element is out of range"));
         }
-        values.append(static_cast<int>(value));
+        values.append(element.get<std::int64_t>());
     }
     return values;
 }

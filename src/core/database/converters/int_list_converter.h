@@ -10,6 +10,6 @@
 // Lists of integers as compact JSON arrays. An empty text reads as an empty list.
 class IntListConverter {
 public:
-    static QByteArray toSql(const QList<int> &values);
-    static DbResult<QList<int>> fromSql(std::string_view text);
+    static QByteArray toSql(const QList<qint64> &values);
+    static DbResult<QList<qint64>> fromSql(std::string_view text);
 };

@@ -142,9 +142,12 @@ DbResult<void> SchemaMigration::run(SqlConnection &sql) const {
     if (*version == 0) {
         if (auto created = create(sql); !created) return created;
     } else if (*version > AppDatabase::kSchemaVersion) {
-        // A newer program wrote this file: leave its schema and version alone.
-        qWarning("⚠️ [AppDatabase] Schema version %d is newer than %d; opening without changes", *version,
-                 AppDatabase::kSchemaVersion);
+        // A newer program wrote this file: rows in this version's layout would damage it.
+        return std::unexpected(
+            DbError{QStringLiteral("The file has schema version %1; this version knows up to %2")
+                        .arg(*version)
+                        .arg(AppDatabase::kSchemaVersion),
+                    DbOpenFailure{DbOpenProblem::newerVersion, QString()}});
     } else if (*version < AppDatabase::kSchemaVersion) {
         if (auto upgraded = upgrade(sql, *version); !upgraded) return upgraded;
     }

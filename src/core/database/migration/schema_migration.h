@@ -6,6 +6,8 @@
 // or upgrades an older file step by step, then sets the connection's journal mode, busy time-out
 // and synchronisation level.
 //
+// A file of a newer version is refused before anything is written to it.
+//
 // An upgrade is all or nothing: its steps and the new user version commit together, so a failed
 // step leaves the file as it was and the next open starts again from the same version.
 class SchemaMigration {

@@ -3,10 +3,31 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
+
+// Why the database file could not be opened for writing, in the terms the user is told.
+enum class DbOpenProblem {
+    damaged,           // not a database, or its header or schema is broken
+    truncated,         // shorter than its own header says
+    folderNotWritable, // the folder that holds it (or would hold it) cannot be written
+    fileNotWritable,   // the file itself cannot be written
+    newerVersion,      // made by a newer version, whose layout this one must not write to
+    unreadable,        // any other reason; the message says which
+};
+
+struct DbOpenFailure {
+    DbOpenProblem problem = DbOpenProblem::unreadable;
+    // The file that was to be opened; empty when there was none to name.
+    QString filePath;
+
+    bool operator==(const DbOpenFailure &) const = default;
+};
 
 // A failed statement, open or row read of the database, with SQLite's or the reader's message.
 struct DbError {
     QString message;
+    // Set when it is opening the file that failed.
+    std::optional<DbOpenFailure> open;
 
     bool operator==(const DbError &) const = default;
 };
@@ -17,4 +38,8 @@ using DbResult = std::expected<T, DbError>;
 
 inline std::unexpected<DbError> dbFail(QString message) {
     return std::unexpected<DbError>(DbError{std::move(message)});
+}
+
+inline std::unexpected<DbError> dbOpenFail(QString message, DbOpenProblem problem, QString filePath) {
+    return std::unexpected<DbError>(DbError{std::move(message), DbOpenFailure{problem, std::move(filePath)}});
 }

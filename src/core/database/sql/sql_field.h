@@ -112,12 +112,12 @@ struct SqlField<QStringList> {
 };
 
 template <>
-struct SqlField<QList<int>> {
+struct SqlField<QList<qint64>> {
     static constexpr SqlType type = SqlType::text;
-    static void bind(SqlStatement &s, int i, const QList<int> &v) {
+    static void bind(SqlStatement &s, int i, const QList<qint64> &v) {
         s.bindUtf8(i, IntListConverter::toSql(v));
     }
-    static bool read(const SqlStatement &s, int c, QList<int> &v, QString &e) {
+    static bool read(const SqlStatement &s, int c, QList<qint64> &v, QString &e) {
         return readConverted<IntListConverter>(s, c, v, e);
     }
 };

@@ -46,9 +46,9 @@ Json dates(const QList<QDateTime> &values) {
         list.push_back(date(value));
     return list;
 }
-Json numbers(const QList<int> &values) {
+Json numbers(const QList<qint64> &values) {
     Json list = Json::array();
-    for (int value : values)
+    for (qint64 value : values)
         list.push_back(value);
     return list;
 }
@@ -173,19 +173,25 @@ public:
         return taken(json_field::text(find(key)), key, "is not a text");
     }
 
-    template <typename T = int>
-    std::optional<T> optionalInteger(const char *key) const {
-        return integerOf<T>(find(key), key);
+    // The stored integers: every value of 64 bits is kept exactly, any other refused.
+    std::optional<qint64> optionalInteger(const char *key) const {
+        return integerOf<qint64>(find(key), key, json_field::Beyond::refused);
     }
-    template <typename T = int>
-    T integer(const char *key, T fallback) const {
-        return optionalInteger<T>(key).value_or(fallback);
-    }
-    template <typename T = int>
-    T requiredInteger(const char *key) const {
-        auto value = optionalInteger<T>(key);
+    qint64 integer(const char *key, qint64 fallback) const { return optionalInteger(key).value_or(fallback); }
+    qint64 requiredInteger(const char *key) const {
+        auto value = optionalInteger(key);
         if (!value) fail(key, QStringLiteral("is required"));
         return *value;
+    }
+    // Indexes of enums and the file's version: brought into the type's range, as reading a
+    // stored row does.
+    template <typename T = int>
+    std::optional<T> optionalClamped(const char *key) const {
+        return integerOf<T>(find(key), key, json_field::Beyond::clamped);
+    }
+    template <typename T = int>
+    T clamped(const char *key, T fallback) const {
+        return optionalClamped<T>(key).value_or(fallback);
     }
 
     bool boolean(const char *key, bool fallback) const {
@@ -226,13 +232,13 @@ public:
             list.append(dateOf(element, key));
         return list;
     }
-    QList<int> integers(const char *key) const {
+    QList<qint64> integers(const char *key) const {
         const InJson *value = arrayOf(key);
         if (value == nullptr) return {};
-        QList<int> list;
+        QList<qint64> list;
         list.reserve(qsizetype(value->size()));
         for (const InJson &element : *value)
-            list.append(*integerOf<int>(&element, key));
+            list.append(*integerOf<qint64>(&element, key, json_field::Beyond::refused));
         return list;
     }
 
@@ -257,14 +263,20 @@ private:
         return taken(json_field::array(find(key)), key, "is not an array").value_or(nullptr);
     }
 
-    // Whole numbers only, a number written with a fraction part of zero among them. One beyond
-    // the field's range is brought into it, as the sync reader does, rather than losing the file.
+    // Whole numbers only, a number written with a fraction part of zero among them.
     template <typename T>
-    std::optional<T> integerOf(const InJson *value, const char *key) const {
-        const auto read = json_field::integer<T>(value, json_field::Numbers::whole);
+    std::optional<T> integerOf(const InJson *value, const char *key, json_field::Beyond beyond) const {
+        const auto read = json_field::integer<T>(value, json_field::Numbers::whole, beyond);
         if (!read) {
-            fail(key, read.error() == json_field::Fault::notWhole ? QStringLiteral("is not a whole number")
-                                                                  : QStringLiteral("is not an integer"));
+            switch (read.error()) {
+            case json_field::Fault::notWhole:
+                fail(key, QStringLiteral("is not a whole number"));
+            case json_field::Fault::outOfRange:
+                fail(key, QStringLiteral("is beyond 64 bits"));
+            case json_field::Fault::wrongType:
+                break;
+            }
+            fail(key, QStringLiteral("is not an integer"));
         }
         return *read;
     }
@@ -290,10 +302,10 @@ ActivityModel activityFromJson(const Row &row) {
     m.title = row.requiredText("title");
     m.description = row.optionalText("description").value_or(QString());
     // Enums out of range are brought into range, as reading a stored row does.
-    m.type = clampIndex(row.integer("type", 0), 2);
-    m.status = clampIndex(row.integer("status", 0), 3);
-    m.priority = clampIndex(row.integer("priority", 0), 3);
-    m.periodicity = clampIndex(row.integer("periodicity", 0), 7);
+    m.type = clampIndex(row.clamped("type", 0), 2);
+    m.status = clampIndex(row.clamped("status", 0), 3);
+    m.priority = clampIndex(row.clamped("priority", 0), 3);
+    m.periodicity = clampIndex(row.clamped("periodicity", 0), 7);
     m.dueDate = row.optionalDate("dueDate");
     m.endDate = row.optionalDate("endDate");
     m.dueTime = row.optionalDate("dueTime");
@@ -311,13 +323,13 @@ ActivityModel activityFromJson(const Row &row) {
     m.repeatEndDate = row.optionalDate("repeatEndDate");
     m.repeatInterval = row.integer("repeatInterval", 1);
     m.repeatCount = row.optionalInteger("repeatCount");
-    if (auto pattern = row.optionalInteger("monthlyPattern")) m.monthlyPattern = clampIndex(*pattern, 2);
+    if (auto pattern = row.optionalClamped("monthlyPattern")) m.monthlyPattern = clampIndex(*pattern, 2);
     m.weekOfMonth = row.optionalInteger("weekOfMonth");
     m.pinnedToTimeline = row.boolean("pinnedToTimeline", false);
     m.showOnTimeline = row.boolean("showOnTimeline", true);
     m.showInList = row.boolean("showInList", true);
     m.showInCategories = row.boolean("showInCategories", true);
-    m.colorValue = row.optionalInteger<qint64>("colorValue");
+    m.colorValue = row.optionalInteger("colorValue");
     m.notificationMinutesBefore = row.optionalInteger("notificationMinutesBefore");
     m.isDeleted = row.boolean("isDeleted", false);
     m.version = row.optionalInteger("version");
@@ -338,10 +350,10 @@ ActivityExceptionModel exceptionFromJson(const Row &row) {
     m.overrideTitle = row.optionalText("overrideTitle");
     m.overrideIconName = row.optionalText("overrideIconName");
     m.overrideDescription = row.optionalText("overrideDescription");
-    m.overrideType = row.optionalInteger("overrideType");
-    m.overridePriority = row.optionalInteger("overridePriority");
-    m.overrideStatus = row.optionalInteger("overrideStatus");
-    m.overrideColorValue = row.optionalInteger<qint64>("overrideColorValue");
+    m.overrideType = row.optionalClamped("overrideType");
+    m.overridePriority = row.optionalClamped("overridePriority");
+    m.overrideStatus = row.optionalClamped("overrideStatus");
+    m.overrideColorValue = row.optionalInteger("overrideColorValue");
     m.overrideTagIds = row.optionalTexts("overrideTagIds");
     m.overrideKnowledgeItemIds = row.optionalTexts("overrideKnowledgeItemIds");
     m.isDeleted = row.boolean("isDeleted", false);
@@ -369,7 +381,7 @@ TagModel tagFromJson(const Row &row) {
     TagModel m;
     m.id = row.requiredText("id");
     m.name = row.requiredText("name");
-    m.color = row.requiredInteger<qint64>("color");
+    m.color = row.requiredInteger("color");
     m.iconName = row.optionalText("iconName");
     m.sortOrder = row.optionalInteger("sortOrder");
     m.createdAt = row.requiredDate("createdAt");
@@ -460,7 +472,7 @@ std::expected<BackupContents, BackupCodec::Error> BackupCodec::decode(const QByt
         return std::unexpected(Error{Kind::invalid, QStringLiteral("The file is not a JSON object")});
     try {
         const Row top(root, QStringLiteral("backup"));
-        const qint64 version = top.integer<qint64>("version", 0);
+        const qint64 version = top.clamped<qint64>("version", 0);
         if (version != 1 && version != 2)
             return std::unexpected(Error{Kind::unsupportedVersion,
                                          QStringLiteral("Unsupported backup version: %1").arg(version),

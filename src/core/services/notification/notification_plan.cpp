@@ -5,6 +5,7 @@
 #include "features/activities/domain/entities/activity_recurrence.h"
 
 #include <QHash>
+#include <QtNumeric>
 
 namespace {
 
@@ -79,10 +80,15 @@ private:
                                                 const Activity &activity, QDate day) {
         const std::optional<QDateTime> due = Exceptions::effectiveDueTimeFor(exceptions, activity, day);
         if (!due) return std::nullopt;
-        const int minutes =
+        const qint64 minutes =
             Exceptions::effectiveNotificationMinutesFor(exceptions, activity, day).value_or(0);
+        // So many minutes that no date-time is that far from the due one: no reminder to plan.
+        qint64 seconds = 0;
+        if (qMulOverflow(minutes, qint64(-60), &seconds)) return std::nullopt;
         const QTime time = due->time();
-        return QDateTime(day, QTime(time.hour(), time.minute())).addSecs(-qint64(minutes) * 60);
+        const QDateTime fire = QDateTime(day, QTime(time.hour(), time.minute())).addSecs(seconds);
+        if (!fire.isValid()) return std::nullopt;
+        return fire;
     }
 
     QString contentKey(const QList<ActivityException> &exceptions, const Activity &activity,

@@ -15,11 +15,11 @@
 namespace {
 
 // Below every current tag, so a new tag comes first; never above -1.
-int sortOrderBelow(const QList<Tag> &tags) {
-    int smallest = 0;
+qint64 sortOrderBelow(const QList<Tag> &tags) {
+    qint64 smallest = 0;
     for (const Tag &tag : tags)
         smallest = std::min(smallest, tag.sortOrder().value_or(0));
-    return smallest == std::numeric_limits<int>::min() ? smallest : smallest - 1;
+    return smallest == std::numeric_limits<qint64>::min() ? smallest : smallest - 1;
 }
 
 } // namespace

@@ -119,12 +119,16 @@ TEST(ListConvertersTest, WriteCompactJsonAndReadEmptyTextsAsEmptyLists) {
     for (const char *empty : {"", "[]", " [ ] "}) {
         SCOPED_TRACE(empty);
         EXPECT_EQ(StringListConverter::fromSql(empty), QStringList());
-        EXPECT_EQ(IntListConverter::fromSql(empty), QList<int>());
+        EXPECT_EQ(IntListConverter::fromSql(empty), QList<qint64>());
         EXPECT_EQ(DateTimeListConverter::fromSql(empty), QList<QDateTime>());
     }
     EXPECT_EQ(StringListConverter::fromSql(R"(["a","say \"hi\"","ж"])"),
               QStringList({"a", "say \"hi\"", "ж"}));
-    EXPECT_EQ(IntListConverter::fromSql("[1,7]"), QList<int>({1, 7}));
+    EXPECT_EQ(IntListConverter::fromSql("[1,7]"), QList<qint64>({1, 7}));
+    // Whole numbers keep all 64 bits.
+    const QList<qint64> extremes{2147483648, std::numeric_limits<qint64>::min(),
+                                 std::numeric_limits<qint64>::max()};
+    EXPECT_EQ(IntListConverter::fromSql(IntListConverter::toSql(extremes).toStdString()), extremes);
     EXPECT_EQ(DateTimeListConverter::fromSql(R"(["2024-03-05T14:07:09.120"])"), QList<QDateTime>({kLocal}));
 }
 
@@ -138,5 +142,6 @@ TEST(ListConvertersTest, RefuseTextsThatAreNotArraysOfTheRightKind) {
     EXPECT_FALSE(StringListConverter::fromSql("[1]"));
     EXPECT_FALSE(IntListConverter::fromSql(R"(["1"])"));
     EXPECT_FALSE(IntListConverter::fromSql("[1.5]"));
+    EXPECT_FALSE(IntListConverter::fromSql("[9223372036854775808]"));
     EXPECT_FALSE(DateTimeListConverter::fromSql(R"(["soon"])"));
 }

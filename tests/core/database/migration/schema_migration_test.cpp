@@ -1,5 +1,7 @@
+#include "core/clock/manual_clock.h"
 #include "core/database/daos/settings_dao.h"
 #include "core/database/database_test_support.h"
+#include "core/settings/data/repositories/settings_repository_impl.h"
 
 using namespace database_test;
 
@@ -169,13 +171,20 @@ TEST_F(SchemaMigrationTest, AFailedUpgradeLeavesTheOldFileIntactAndIsRetriedAtTh
     EXPECT_EQ(query("PRAGMA user_version"), QStringList({"9"}));
 }
 
-TEST_F(SchemaMigrationTest, ANewerFileIsOpenedWithoutStepsAndKeepsItsVersion) {
+// Neither an upgrade step, the journal mode nor the default settings row may touch it.
+TEST_F(SchemaMigrationTest, ANewerFileIsRefusedBeforeAnythingIsWrittenToIt) {
     makeFile(12);
-    ASSERT_TRUE(open());
+    EXPECT_FALSE(open());
+    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
+    SettingsRepositoryImpl settings(database().settingsDao(), clock);
+    EXPECT_FALSE(await(settings.getSettings()));
     EXPECT_EQ(query("PRAGMA user_version"), QStringList({"12"}));
     EXPECT_EQ(query("SELECT count(*) FROM pragma_table_info('settings') WHERE name = 'dark_variant'"),
               QStringList({"0"}));
-    EXPECT_EQ(query("PRAGMA journal_mode"), QStringList({"wal"}));
+    EXPECT_EQ(query("PRAGMA journal_mode"), QStringList({"delete"}));
+    EXPECT_EQ(query("SELECT count(*) FROM settings"), QStringList({"0"}));
+    EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE name = 'activity_templates'"),
+              QStringList({"0"}));
 }
 
 TEST_F(SchemaMigrationTest, ACurrentFileIsLeftAsItIs) {

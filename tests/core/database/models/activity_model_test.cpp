@@ -50,7 +50,7 @@ TEST(ActivityModelTest, RoundTripKeepsTheActivityButNeverStoresItDeleted) {
         anActivity().build().copyWith({.dueDate = QDateTime(QDate(2026, 3, 9), QTime(0, 0)),
                                        .iconName = QStringLiteral("star"),
                                        .tagIds = QStringList{"t1"},
-                                       .repeatDays = QList<int>{1, 3},
+                                       .repeatDays = QList<qint64>{1, 3},
                                        .monthlyPattern = MonthlyPattern::weekOfMonth,
                                        .colorValue = 0xFF112233});
     EXPECT_EQ(ActivityModel::fromEntity(activity).toEntity(), activity);

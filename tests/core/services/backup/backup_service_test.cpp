@@ -161,35 +161,149 @@ TEST_F(BackupServiceTest, AVersionOneFileWithoutTemplatesRestoresTheRestAndLeave
     EXPECT_FALSE(contents->tags[0].isDeleted);
 }
 
-// An integer beyond its field's range is brought into it instead of losing the whole file.
-TEST_F(BackupServiceTest, IntegersBeyondTheirRangeAreClampedAndTheFileImports) {
-    constexpr int kMax = std::numeric_limits<int>::max();
-    constexpr int kMin = std::numeric_limits<int>::min();
-    const QByteArray text = withActivity(R"({"id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00",
-        "sortOrder": 2147483648, "version": 99999999999, "repeatInterval": 1e12, "repeatCount": -2147483649,
-        "notificationMinutesBefore": -1e300, "type": 4294967296, "repeatDays": [9223372036854775808, 3.0],
-        "colorValue": 18446744073709551615})");
-    ASSERT_TRUE(importText(text).success) << logged.join('\n').toStdString();
+// Every stored integer keeps its 64 bits, through the file, the database and the entities.
+TEST_F(BackupServiceTest, SixtyFourBitIntegersComeBackExactly) {
+    for (const qint64 v : {qint64(1) << 31, (qint64(1) << 53) + 1, std::numeric_limits<qint64>::max(),
+                           std::numeric_limits<qint64>::min()}) {
+        SCOPED_TRACE(v);
+        const Json created = "2026-01-01T08:00:00";
+        const Json file{
+            {"version", 2},
+            {"activities",
+             {{{"id", "a"},
+               {"title", "t"},
+               {"createdAt", created},
+               {"sortOrder", v},
+               {"repeatDays", {v, 3}},
+               {"repeatInterval", v},
+               {"repeatCount", v},
+               {"weekOfMonth", v},
+               {"colorValue", v},
+               {"notificationMinutesBefore", v},
+               {"version", v}}}},
+            {"activityExceptions",
+             {{{"id", "e"},
+               {"seriesId", "a"},
+               {"originalDate", created},
+               {"overrideNotificationMinutesBefore", v},
+               {"overrideColorValue", v},
+               {"version", v},
+               {"createdAt", created},
+               {"updatedAt", created}}}},
+            {"activityTemplates",
+             {{{"id", "p"},
+               {"name", "P"},
+               {"sortOrder", v},
+               {"payload", "{}"},
+               {"createdAt", created},
+               {"updatedAt", created}}}},
+            {"tags",
+             {{{"id", "g"},
+               {"name", "G"},
+               {"color", v},
+               {"sortOrder", v},
+               {"version", v},
+               {"createdAt", created}}}},
+            {"knowledgeItems",
+             {{{"id", "k"}, {"title", "K"}, {"sortOrder", v}, {"version", v}, {"createdAt", created}}}},
+        };
+        ASSERT_TRUE(importText(QByteArray::fromStdString(file.dump())).success)
+            << logged.join('\n').toStdString();
+
+        // Written to the database and read back, then through the file once more.
+        auto stored = await(service.buildBackup());
+        ASSERT_TRUE(stored);
+        auto again = BackupCodec::decode(BackupCodec::encode(*stored, clock.now()), clock.now());
+        ASSERT_TRUE(again) << again.error().message.toStdString();
+        for (const BackupContents &contents : {*stored, *again}) {
+            ASSERT_EQ(contents.activities.size(), 1);
+            const Activity activity = contents.activities[0].toEntity();
+            EXPECT_EQ(activity.sortOrder(), v);
+            EXPECT_EQ(activity.repeatDays(), (QList<qint64>{v, 3}));
+            EXPECT_EQ(activity.repeatInterval(), v);
+            EXPECT_EQ(activity.repeatCount(), v);
+            EXPECT_EQ(activity.weekOfMonth(), v);
+            EXPECT_EQ(activity.colorValue(), v);
+            EXPECT_EQ(activity.notificationMinutesBefore(), v);
+            EXPECT_EQ(activity.version(), v);
+            ASSERT_EQ(contents.exceptions.size(), 1);
+            const auto exception = contents.exceptions[0].toEntity();
+            ASSERT_TRUE(exception);
+            EXPECT_EQ(exception->overrideNotificationMinutesBefore(), v);
+            EXPECT_EQ(exception->overrideColorValue(), v);
+            EXPECT_EQ(exception->version(), v);
+            ASSERT_EQ(contents.templates.size(), 1);
+            EXPECT_EQ(contents.templates[0].toEntity(clock.now())->sortOrder(), v);
+            ASSERT_EQ(contents.tags.size(), 1);
+            const Tag tag = contents.tags[0].toEntity();
+            EXPECT_EQ(tag.color(), v);
+            EXPECT_EQ(tag.sortOrder(), v);
+            EXPECT_EQ(tag.version(), v);
+            ASSERT_EQ(contents.knowledgeItems.size(), 1);
+            const KnowledgeItem page = contents.knowledgeItems[0].toEntity();
+            EXPECT_EQ(page.sortOrder(), v);
+            EXPECT_EQ(page.version(), v);
+        }
+    }
+}
+
+// Beyond 64 bits a value cannot be kept: the file is refused, naming the field, and nothing changes.
+// Enum indexes still come into range, as a stored row's do.
+TEST_F(BackupServiceTest, IntegersBeyondSixtyFourBitsRefuseTheFileNamingTheField) {
+    backup_test::seed(database);
+    const QByteArray before = snapshot();
+    const QByteArray activity = R"("id": "a", "title": "t", "createdAt": "2026-01-01T08:00:00")";
+    const QByteArray created = R"("createdAt": "2026-01-01T08:00:00", "updatedAt": "2026-01-01T08:00:00")";
+    struct Case {
+        QByteArray file;
+        const char *field;
+    };
+    QList<Case> cases;
+    for (const QByteArray &beyond :
+         {QByteArray("9223372036854775808"), QByteArray("1e30"), QByteArray("-1e30")}) {
+        for (const char *key : {"sortOrder", "repeatInterval", "repeatCount", "weekOfMonth", "colorValue",
+                                "notificationMinutesBefore", "version"}) {
+            cases.append({withActivity("{" + activity + ", \"" + key + "\": " + beyond + "}"), key});
+        }
+        cases.append(
+            {withActivity("{" + activity + R"(, "repeatDays": [3, )" + beyond + "]}"), "repeatDays"});
+        for (const char *key : {"overrideNotificationMinutesBefore", "overrideColorValue", "version"}) {
+            cases.append({R"({"version": 2, "activityExceptions": [{"id": "e", "seriesId": "a",
+                "originalDate": "2026-01-02T00:00:00", )" +
+                              created + ", \"" + key + "\": " + beyond + "}]}",
+                          key});
+        }
+        cases.append({R"({"version": 2, "activityTemplates": [{"id": "p", "name": "P", "payload": "{}", )" +
+                          created + R"(, "sortOrder": )" + beyond + "}]}",
+                      "sortOrder"});
+        for (const char *key : {"color", "sortOrder", "version"}) {
+            cases.append({R"({"version": 2, "tags": [{"id": "g", "name": "G", "color": 1, )" + created +
+                              ", \"" + key + "\": " + beyond + "}]}",
+                          key});
+        }
+        for (const char *key : {"sortOrder", "version"}) {
+            cases.append({R"({"version": 2, "knowledgeItems": [{"id": "k", "title": "K", )" + created +
+                              ", \"" + key + "\": " + beyond + "}]}",
+                          key});
+        }
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const BackupResult result = importText(c.file);
+        EXPECT_FALSE(result.success);
+        ASSERT_TRUE(result.failure);
+        EXPECT_TRUE(
+            result.failure->contains(QStringLiteral(".%1 is beyond 64 bits").arg(QLatin1StringView(c.field))))
+            << result.failure->toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    ASSERT_TRUE(
+        importText(withActivity("{" + activity + R"(, "type": 4294967296, "status": -1e30})")).success);
     auto contents = await(service.buildBackup());
     ASSERT_EQ(contents->activities.size(), 1);
-    const ActivityModel &a = contents->activities[0];
-    EXPECT_EQ(a.sortOrder, kMax);
-    EXPECT_EQ(a.version, kMax);
-    EXPECT_EQ(a.repeatInterval, kMax);
-    EXPECT_EQ(a.repeatCount, kMin);
-    EXPECT_EQ(a.notificationMinutesBefore, kMin);
-    EXPECT_EQ(a.type, 2);
-    EXPECT_EQ(a.repeatDays, (QList<int>{kMax, 3}));
-    EXPECT_EQ(a.colorValue, std::numeric_limits<qint64>::max());
-
-    const QByteArray tag = R"({"version": 2, "tags": [{"id": "t", "name": "T", "color": 1e19,
-        "sortOrder": -9223372036854775809, "createdAt": "2026-01-01T08:00:00"}]})";
-    // Beyond even 64 bits the library reads a real, which is still a whole number.
-    ASSERT_TRUE(importText(tag).success) << logged.join('\n').toStdString();
-    contents = await(service.buildBackup());
-    ASSERT_EQ(contents->tags.size(), 1);
-    EXPECT_EQ(contents->tags[0].color, std::numeric_limits<qint64>::max());
-    EXPECT_EQ(contents->tags[0].sortOrder, kMin);
+    EXPECT_EQ(contents->activities[0].type, 2);
+    EXPECT_EQ(contents->activities[0].status, 0);
 }
 
 // Local times that the spring clock change skips (02:00-03:00 on 29 March 2026 in Berlin) read as

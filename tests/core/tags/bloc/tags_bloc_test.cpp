@@ -20,7 +20,7 @@ using test_support::StateRecorder;
 
 namespace {
 
-Tag aTag(const QString &id, std::optional<int> sortOrder, int createdDay = 1) {
+Tag aTag(const QString &id, std::optional<qint64> sortOrder, int createdDay = 1) {
     return Tag({.id = id,
                 .name = "Tag " + id,
                 .color = 0xFF2266AA,
@@ -76,14 +76,19 @@ TEST_F(TagsBlocTest, AddedTagGetsAnIdAndAnOrderBelowAllOthersAndComesFirst) {
     struct Case {
         const char *name;
         QList<Tag> current;
-        std::optional<int> givenOrder;
-        int expectedOrder;
+        std::optional<qint64> givenOrder;
+        qint64 expectedOrder;
     };
+    constexpr qint64 intMin = std::numeric_limits<int>::min();
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min();
     const Case cases[] = {
         {"mixed_orders", {aTag("x", 2), aTag("y", std::nullopt), aTag("z", -3)}, std::nullopt, -4},
         {"first_tag", {}, std::nullopt, -1},
         {"only_positive_orders", {aTag("x", 0), aTag("y", 5)}, std::nullopt, -1},
         {"given_order_kept", {aTag("x", -7)}, 3, 3},
+        // Orders are 64-bit: past the smallest int there is still room; the smallest order is shared.
+        {"below_the_smallest_int", {aTag("x", intMin)}, std::nullopt, intMin - 1},
+        {"smallest_order", {aTag("x", smallest)}, std::nullopt, smallest},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

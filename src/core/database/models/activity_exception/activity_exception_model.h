@@ -17,7 +17,7 @@ struct ActivityExceptionModel {
     QDateTime originalDate;
     std::optional<QDateTime> overrideDueTime;
     std::optional<QDateTime> overrideEndTime;
-    std::optional<int> overrideNotificationMinutesBefore;
+    std::optional<qint64> overrideNotificationMinutesBefore;
     std::optional<QString> overrideTitle;
     std::optional<QString> overrideIconName;
     bool isDeleted = false;
@@ -30,7 +30,7 @@ struct ActivityExceptionModel {
     std::optional<qint64> overrideColorValue;
     std::optional<QStringList> overrideTagIds;
     std::optional<QStringList> overrideKnowledgeItemIds;
-    std::optional<int> version;
+    std::optional<qint64> version;
 
     static ActivityExceptionModel fromEntity(const ActivityException &exception);
     // Fails on an enum override outside its enum: unlike activities, these are not clamped.

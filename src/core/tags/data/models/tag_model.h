@@ -13,11 +13,11 @@ struct TagModel {
     QString name;
     qint64 color = 0;
     std::optional<QString> iconName;
-    std::optional<int> sortOrder;
+    std::optional<qint64> sortOrder;
     QDateTime createdAt;
     std::optional<QDateTime> updatedAt;
     bool isDeleted = false;
-    std::optional<int> version;
+    std::optional<qint64> version;
 
     // Fields to replace in `copyWith` besides the update time, which is always given; one left
     // empty keeps the copied value. `id`, `createdAt` and `version` are always kept.
@@ -26,7 +26,7 @@ struct TagModel {
         std::optional<QString> name;
         std::optional<qint64> color;
         std::optional<QString> iconName;
-        std::optional<int> sortOrder;
+        std::optional<qint64> sortOrder;
         std::optional<bool> isDeleted;
     };
 

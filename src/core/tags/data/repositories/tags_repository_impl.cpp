@@ -15,8 +15,8 @@ QList<Tag> liveTags(const QList<TagModel> &records) {
         if (!record.isDeleted) tags.append(record.toEntity());
     }
     std::sort(tags.begin(), tags.end(), [](const Tag &a, const Tag &b) {
-        const int left = a.sortOrder().value_or(0);
-        const int right = b.sortOrder().value_or(0);
+        const qint64 left = a.sortOrder().value_or(0);
+        const qint64 right = b.sortOrder().value_or(0);
         if (left != right) return left < right;
         return a.createdAt() > b.createdAt();
     });

@@ -16,10 +16,10 @@ public:
         // 32-bit ARGB.
         qint64 color = 0;
         std::optional<QString> iconName;
-        std::optional<int> sortOrder;
+        std::optional<qint64> sortOrder;
         QDateTime createdAt;
         std::optional<QDateTime> updatedAt;
-        std::optional<int> version;
+        std::optional<qint64> version;
 
         bool operator==(const Fields &) const = default;
     };
@@ -31,7 +31,7 @@ public:
         std::optional<QString> name;
         std::optional<qint64> color;
         std::optional<QString> iconName;
-        std::optional<int> sortOrder;
+        std::optional<qint64> sortOrder;
         std::optional<QDateTime> createdAt;
         std::optional<QDateTime> updatedAt;
         bool resetIconName = false;
@@ -46,10 +46,10 @@ public:
     const QString &name() const { return m.name; }
     qint64 color() const { return m.color; }
     const std::optional<QString> &iconName() const { return m.iconName; }
-    const std::optional<int> &sortOrder() const { return m.sortOrder; }
+    const std::optional<qint64> &sortOrder() const { return m.sortOrder; }
     const QDateTime &createdAt() const { return m.createdAt; }
     const std::optional<QDateTime> &updatedAt() const { return m.updatedAt; }
-    const std::optional<int> &version() const { return m.version; }
+    const std::optional<qint64> &version() const { return m.version; }
 
     bool operator==(const Tag &) const = default;
 

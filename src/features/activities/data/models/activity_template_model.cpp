@@ -39,12 +39,13 @@ public:
 
     QString text(const char *key) { return optionalText(key).value_or(QString()); }
     std::optional<QString> optionalText(const char *key) { return taken(json_field::text(find(key)), key); }
-    // JSON integers only, brought into the field's range.
-    template <typename Int = qint64>
-    std::optional<Int> optionalInteger(const char *key) {
-        return taken(json_field::integer<Int>(find(key), json_field::Numbers::integersOnly), key);
+    // JSON integers only; one beyond 64 bits is refused.
+    std::optional<qint64> optionalInteger(const char *key) {
+        return taken(json_field::integer<qint64>(find(key), json_field::Numbers::integersOnly,
+                                                 json_field::Beyond::refused),
+                     key);
     }
-    int integer(const char *key, int fallback) { return optionalInteger<int>(key).value_or(fallback); }
+    qint64 integer(const char *key, qint64 fallback) { return optionalInteger(key).value_or(fallback); }
     bool boolean(const char *key, bool fallback) {
         return taken(json_field::boolean(find(key)), key).value_or(fallback);
     }
@@ -65,13 +66,14 @@ public:
         }
         return values;
     }
-    QList<int> integerList(const char *key) {
+    QList<qint64> integerList(const char *key) {
         const Json *list = taken(json_field::array(find(key)), key).value_or(nullptr);
-        QList<int> values;
+        QList<qint64> values;
         if (!list) return values;
         for (const Json &element : *list) {
-            const auto value = json_field::toInteger<int>(element, json_field::Numbers::integersOnly);
-            if (!value) return refuse(key), QList<int>();
+            const auto value = json_field::toInteger<qint64>(element, json_field::Numbers::integersOnly,
+                                                             json_field::Beyond::refused);
+            if (!value) return refuse(key), QList<qint64>();
             values.append(*value);
         }
         return values;
@@ -120,7 +122,7 @@ QString ActivityTemplateModel::payloadOf(const Activity &a) {
     payload["tagIds"] = texts(a.tagIds());
     payload["knowledgeItemIds"] = texts(a.knowledgeItemIds());
     payload["relatedActivityIds"] = texts(a.relatedActivityIds());
-    payload["repeatDays"] = Json(std::vector<int>(a.repeatDays().begin(), a.repeatDays().end()));
+    payload["repeatDays"] = Json(std::vector<qint64>(a.repeatDays().begin(), a.repeatDays().end()));
     payload["repeatEndDate"] = dateOrNull(a.repeatEndDate());
     payload["repeatInterval"] = a.repeatInterval();
     payload["repeatCount"] = numberOrNull(a.repeatCount());
@@ -165,9 +167,9 @@ DbResult<Activity> ActivityTemplateModel::blueprintOf(const QString &payload, co
         .colorValue = in.optionalInteger("colorValue"),
         .relatedActivityIds = in.textList("relatedActivityIds"),
     };
-    fields.repeatCount = in.optionalInteger<int>("repeatCount");
-    fields.weekOfMonth = in.optionalInteger<int>("weekOfMonth");
-    fields.notificationMinutesBefore = in.optionalInteger<int>("notificationMinutesBefore");
+    fields.repeatCount = in.optionalInteger("repeatCount");
+    fields.weekOfMonth = in.optionalInteger("weekOfMonth");
+    fields.notificationMinutesBefore = in.optionalInteger("notificationMinutesBefore");
     if (!in.ok()) return dbFail(in.error());
     return Activity(std::move(fields));
 }

@@ -11,7 +11,7 @@
 struct ActivityTemplateModel {
     QString id;
     QString name;
-    int sortOrder = 0;
+    qint64 sortOrder = 0;
     QString payload;
     QDateTime createdAt;
     QDateTime updatedAt;

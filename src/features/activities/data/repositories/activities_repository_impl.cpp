@@ -5,6 +5,7 @@
 #include "core/database/sql/mapped_stream.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -136,7 +137,11 @@ ResultTask<void> ActivitiesRepositoryImpl::saveException(ActivityException excep
     const Failure failed = DatabaseFailure(QStringLiteral("Failed to save exception"));
     auto stored = co_await m_dao.getException(exception.id());
     if (!stored) co_return fail(failed);
-    const int version = *stored && (*stored)->version ? *(*stored)->version + 1 : 1;
+    const std::optional<qint64> stored64 = *stored ? (*stored)->version : std::nullopt;
+    // The highest version stays the highest rather than wrapping round.
+    const qint64 version = !stored64                                         ? 1
+                           : *stored64 == std::numeric_limits<qint64>::max() ? *stored64
+                                                                             : *stored64 + 1;
     ActivityExceptionModel record = ActivityExceptionModel::fromEntity(exception);
     record.updatedAt = m_clock.now();
     record.version = version;

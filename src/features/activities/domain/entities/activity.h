@@ -36,25 +36,25 @@ public:
         std::optional<QDateTime> updatedAt;
         std::optional<QDateTime> lastCompletedOn;
         QList<QDateTime> completedDates;
-        std::optional<int> sortOrder;
-        QList<int> repeatDays;
+        std::optional<qint64> sortOrder;
+        QList<qint64> repeatDays;
         std::optional<QDateTime> repeatEndDate;
-        int repeatInterval = 1;
-        std::optional<int> repeatCount;
+        qint64 repeatInterval = 1;
+        std::optional<qint64> repeatCount;
         std::optional<MonthlyPattern> monthlyPattern;
-        std::optional<int> weekOfMonth;
+        std::optional<qint64> weekOfMonth;
         bool pinnedToTimeline = false;
         bool showOnTimeline = true;
         bool showInList = true;
         bool showInCategories = true;
         std::optional<qint64> colorValue;
-        std::optional<int> notificationMinutesBefore;
+        std::optional<qint64> notificationMinutesBefore;
         std::optional<QString> rootSeriesId;
         std::optional<QDateTime> originalDueDate;
         std::optional<QString> parentActivityId;
         QStringList relatedActivityIds;
         bool isDeleted = false;
-        std::optional<int> version;
+        std::optional<qint64> version;
 
         bool operator==(const Fields &) const = default;
     };
@@ -81,18 +81,18 @@ public:
         std::optional<QDateTime> updatedAt;
         std::optional<QDateTime> lastCompletedOn;
         std::optional<QList<QDateTime>> completedDates;
-        std::optional<QList<int>> repeatDays;
+        std::optional<QList<qint64>> repeatDays;
         std::optional<QDateTime> repeatEndDate;
-        std::optional<int> repeatInterval;
-        std::optional<int> repeatCount;
+        std::optional<qint64> repeatInterval;
+        std::optional<qint64> repeatCount;
         std::optional<MonthlyPattern> monthlyPattern;
-        std::optional<int> weekOfMonth;
+        std::optional<qint64> weekOfMonth;
         std::optional<bool> pinnedToTimeline;
         std::optional<bool> showOnTimeline;
         std::optional<bool> showInList;
         std::optional<bool> showInCategories;
         std::optional<qint64> colorValue;
-        std::optional<int> notificationMinutesBefore;
+        std::optional<qint64> notificationMinutesBefore;
         std::optional<QString> parentActivityId;
         std::optional<QStringList> relatedActivityIds;
         bool resetDueDate = false;
@@ -140,25 +140,25 @@ public:
     const std::optional<QDateTime> &updatedAt() const { return m->updatedAt; }
     const std::optional<QDateTime> &lastCompletedOn() const { return m->lastCompletedOn; }
     const QList<QDateTime> &completedDates() const { return m->completedDates; }
-    const std::optional<int> &sortOrder() const { return m->sortOrder; }
-    const QList<int> &repeatDays() const { return m->repeatDays; }
+    const std::optional<qint64> &sortOrder() const { return m->sortOrder; }
+    const QList<qint64> &repeatDays() const { return m->repeatDays; }
     const std::optional<QDateTime> &repeatEndDate() const { return m->repeatEndDate; }
-    int repeatInterval() const { return m->repeatInterval; }
-    const std::optional<int> &repeatCount() const { return m->repeatCount; }
+    qint64 repeatInterval() const { return m->repeatInterval; }
+    const std::optional<qint64> &repeatCount() const { return m->repeatCount; }
     const std::optional<MonthlyPattern> &monthlyPattern() const { return m->monthlyPattern; }
-    const std::optional<int> &weekOfMonth() const { return m->weekOfMonth; }
+    const std::optional<qint64> &weekOfMonth() const { return m->weekOfMonth; }
     bool pinnedToTimeline() const { return m->pinnedToTimeline; }
     bool showOnTimeline() const { return m->showOnTimeline; }
     bool showInList() const { return m->showInList; }
     bool showInCategories() const { return m->showInCategories; }
     const std::optional<qint64> &colorValue() const { return m->colorValue; }
-    const std::optional<int> &notificationMinutesBefore() const { return m->notificationMinutesBefore; }
+    const std::optional<qint64> &notificationMinutesBefore() const { return m->notificationMinutesBefore; }
     const std::optional<QString> &rootSeriesId() const { return m->rootSeriesId; }
     const std::optional<QDateTime> &originalDueDate() const { return m->originalDueDate; }
     const std::optional<QString> &parentActivityId() const { return m->parentActivityId; }
     const QStringList &relatedActivityIds() const { return m->relatedActivityIds; }
     bool isDeleted() const { return m->isDeleted; }
-    const std::optional<int> &version() const { return m->version; }
+    const std::optional<qint64> &version() const { return m->version; }
 
     // `rootSeriesId` when present, else `id`: the key of the series' occurrence exceptions.
     const QString &seriesId() const { return m->rootSeriesId ? *m->rootSeriesId : m->id; }

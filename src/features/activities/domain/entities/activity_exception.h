@@ -19,7 +19,7 @@ public:
         QDateTime originalDate;
         std::optional<QDateTime> overrideDueTime;
         std::optional<QDateTime> overrideEndTime;
-        std::optional<int> overrideNotificationMinutesBefore;
+        std::optional<qint64> overrideNotificationMinutesBefore;
         std::optional<QString> overrideTitle;
         std::optional<QString> overrideIconName;
         std::optional<QString> overrideDescription;
@@ -33,7 +33,7 @@ public:
         bool isDeleted = false;
         QDateTime createdAt;
         QDateTime updatedAt;
-        std::optional<int> version;
+        std::optional<qint64> version;
 
         bool operator==(const Fields &) const = default;
     };
@@ -45,7 +45,7 @@ public:
         std::optional<QDateTime> overrideDueTime;
         std::optional<QDateTime> overrideEndTime;
         std::optional<ActivityStatus> overrideStatus;
-        std::optional<int> version;
+        std::optional<qint64> version;
     };
 
     explicit ActivityException(Fields fields);
@@ -58,7 +58,7 @@ public:
     const QDateTime &originalDate() const { return m.originalDate; }
     const std::optional<QDateTime> &overrideDueTime() const { return m.overrideDueTime; }
     const std::optional<QDateTime> &overrideEndTime() const { return m.overrideEndTime; }
-    const std::optional<int> &overrideNotificationMinutesBefore() const {
+    const std::optional<qint64> &overrideNotificationMinutesBefore() const {
         return m.overrideNotificationMinutesBefore;
     }
     const std::optional<QString> &overrideTitle() const { return m.overrideTitle; }
@@ -73,7 +73,7 @@ public:
     bool isDeleted() const { return m.isDeleted; }
     const QDateTime &createdAt() const { return m.createdAt; }
     const QDateTime &updatedAt() const { return m.updatedAt; }
-    const std::optional<int> &version() const { return m.version; }
+    const std::optional<qint64> &version() const { return m.version; }
 
     bool operator==(const ActivityException &) const = default;
 

@@ -71,8 +71,8 @@ std::optional<QDateTime> effectiveDueTimeFor(const QList<ActivityException> &exc
     return exception && exception->overrideDueTime() ? exception->overrideDueTime() : activity.dueTime();
 }
 
-std::optional<int> effectiveNotificationMinutesFor(const QList<ActivityException> &exceptions,
-                                                   const Activity &activity, QDate day) {
+std::optional<qint64> effectiveNotificationMinutesFor(const QList<ActivityException> &exceptions,
+                                                      const Activity &activity, QDate day) {
     const ActivityException *exception = findForActivity(exceptions, activity, day);
     return exception && exception->overrideNotificationMinutesBefore()
                ? exception->overrideNotificationMinutesBefore()

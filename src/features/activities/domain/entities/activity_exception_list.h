@@ -27,7 +27,7 @@ QString effectiveDescriptionFor(const QList<ActivityException> &exceptions, cons
                                 QDate day);
 std::optional<QDateTime> effectiveDueTimeFor(const QList<ActivityException> &exceptions,
                                              const Activity &activity, QDate day);
-std::optional<int> effectiveNotificationMinutesFor(const QList<ActivityException> &exceptions,
-                                                   const Activity &activity, QDate day);
+std::optional<qint64> effectiveNotificationMinutesFor(const QList<ActivityException> &exceptions,
+                                                      const Activity &activity, QDate day);
 
 } // namespace ActivityExceptionList

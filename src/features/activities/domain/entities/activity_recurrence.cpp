@@ -11,9 +11,9 @@ using ActivityRecurrence::DayFacts;
 using ActivityRecurrence::SeriesFacts;
 using DayMask = SeriesFacts::DayMask;
 
-DayMask maskOf(const QList<int> &days, int lowest, int highest) {
+DayMask maskOf(const QList<qint64> &days, int lowest, int highest) {
     DayMask mask = 0;
-    for (int day : days) {
+    for (qint64 day : days) {
         if (day >= lowest && day <= highest) mask |= DayMask{1} << day;
     }
     return mask;
@@ -133,14 +133,16 @@ qint64 countCustom(const Question &q) {
 }
 
 // The day of the month on which a weekOfMonth series falls in that month, 0 when the month lacks it.
-int weekOfMonthDay(int year, int month, int weekday, int week) {
+int weekOfMonthDay(int year, int month, int weekday, qint64 week) {
     const int length = daysInMonth(year, month);
     if (week == -1) {
         const int lastWeekday = QDate(year, month, length).dayOfWeek();
         return length - (lastWeekday - weekday + 7) % 7;
     }
+    // No month has a sixth week of a weekday.
+    if (week < 1 || week > 5) return 0;
     const int first = 1 + (weekday - QDate(year, month, 1).dayOfWeek() + 7) % 7;
-    const int day = first + 7 * (week - 1);
+    const int day = first + 7 * (int(week) - 1);
     return day <= length ? day : 0;
 }
 
@@ -151,7 +153,7 @@ bool monthlyWithinCount(const Question &q, qint64 limit) {
     const qint64 lastMonth = q.monthsFromStart();
     if (pattern == MonthlyPattern::lastDayOfMonth) return lastMonth / q.s.interval + 1 <= limit;
 
-    const int week = q.s.weekOfMonth.value_or(0);
+    const qint64 week = q.s.weekOfMonth.value_or(0);
     qint64 count = 0;
     for (qint64 m = 0; m <= lastMonth; m += q.s.interval) {
         const qint64 monthIndex = qint64(q.s.startMonth - 1) + m;
@@ -225,7 +227,7 @@ SeriesFacts::SeriesFacts(const Activity &activity)
     if (periodicity == ActivityPeriodicity::monthly || periodicity == ActivityPeriodicity::yearly) {
         start->getDate(&startYear, &startMonth, &startDayOfMonth);
     }
-    const QList<int> &repeatDays = activity.repeatDays();
+    const QList<qint64> &repeatDays = activity.repeatDays();
     switch (periodicity) {
     case ActivityPeriodicity::weekly:
         // The start's weekday when it has no repeat days (repeat days out of range leave it

@@ -47,7 +47,7 @@ struct SeriesFacts {
     DayMask weekdays = 0;  // the weekdays of a weekly or custom series
     DayMask monthDays = 0; // the days of a monthly dayOfMonth series
     MonthlyPattern monthlyPattern = MonthlyPattern::dayOfMonth;
-    std::optional<int> weekOfMonth;
+    std::optional<qint64> weekOfMonth;
 };
 
 bool occursOnDay(const SeriesFacts &series, const DayFacts &day);

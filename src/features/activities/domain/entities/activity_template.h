@@ -14,7 +14,7 @@ public:
         // Empty until the templates state holder gives the template one.
         QString id;
         QString name;
-        int sortOrder = 0;
+        qint64 sortOrder = 0;
         Activity activity;
         QDateTime createdAt;
         QDateTime updatedAt;
@@ -26,7 +26,7 @@ public:
     struct Changes {
         std::optional<QString> id;
         std::optional<QString> name;
-        std::optional<int> sortOrder;
+        std::optional<qint64> sortOrder;
         std::optional<QDateTime> updatedAt;
     };
 
@@ -42,7 +42,7 @@ public:
 
     const QString &id() const { return m.id; }
     const QString &name() const { return m.name; }
-    int sortOrder() const { return m.sortOrder; }
+    qint64 sortOrder() const { return m.sortOrder; }
     const Activity &activity() const { return m.activity; }
     const QDateTime &createdAt() const { return m.createdAt; }
     const QDateTime &updatedAt() const { return m.updatedAt; }

@@ -5,6 +5,9 @@
 #include "features/activities/domain/entities/activity_recurrence.h"
 #include "shared/utils/icon_names.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace ActivityDetailFormInitialState {
 
 namespace {
@@ -14,6 +17,21 @@ std::optional<QDate> dateOf(const std::optional<QDateTime> &moment) {
 }
 std::optional<QTime> timeOf(const std::optional<QDateTime> &moment) {
     return moment ? std::optional(QTime(moment->time().hour(), moment->time().minute())) : std::nullopt;
+}
+
+// The form edits numbers of a person's scale; a stored one beyond them shows as the nearest it holds.
+int formNumber(qint64 value) {
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+std::optional<int> formNumber(const std::optional<qint64> &value) {
+    return value ? std::optional(formNumber(*value)) : std::nullopt;
+}
+// Days are 1 to 31; a stored number beyond any int is no day and is left out.
+QList<int> formDays(const QList<qint64> &days) {
+    QList<int> kept;
+    for (qint64 day : days)
+        if (day == formNumber(day)) kept.append(int(day));
+    return kept;
 }
 
 ActivityDetailFormState createState(const std::optional<QDateTime> &initialDueDate,
@@ -27,12 +45,12 @@ ActivityDetailFormState createState(const std::optional<QDateTime> &initialDueDa
         if (!initialType) state.selectedType = s.type();
         state.selectedPriority = s.priority();
         state.selectedPeriodicity = s.periodicity();
-        state.repeatDays = s.repeatDays();
-        state.repeatInterval = s.repeatInterval();
+        state.repeatDays = formDays(s.repeatDays());
+        state.repeatInterval = formNumber(s.repeatInterval());
         state.repeatEndDate = dateOf(s.repeatEndDate());
-        state.repeatCount = s.repeatCount();
+        state.repeatCount = formNumber(s.repeatCount());
         state.monthlyPattern = s.monthlyPattern();
-        state.weekOfMonth = s.weekOfMonth();
+        state.weekOfMonth = formNumber(s.weekOfMonth());
         state.endMode = endModeOf(s);
         state.selectedEndTime = timeOf(s.endTime());
         state.selectedTagIds = s.tagIds();
@@ -44,7 +62,7 @@ ActivityDetailFormState createState(const std::optional<QDateTime> &initialDueDa
         state.showOnTimeline = s.showOnTimeline();
         state.showInList = s.showInList();
         state.showInCategories = s.showInCategories();
-        state.notificationMinutesBefore = s.notificationMinutesBefore();
+        state.notificationMinutesBefore = formNumber(s.notificationMinutesBefore());
     }
     // The time the user clicked beats the template's.
     state.selectedDueTime = initialDueDate ? timeOf(initialDueDate)
@@ -78,9 +96,9 @@ ActivityDetailFormState editState(const QList<ActivityException> &exceptions, QD
         timeOf(exception && exception->overrideDueTime() ? exception->overrideDueTime() : activity.dueTime());
     state.selectedEndTime =
         timeOf(exception && exception->overrideEndTime() ? exception->overrideEndTime() : activity.endTime());
-    state.notificationMinutesBefore = exception && exception->overrideNotificationMinutesBefore()
-                                          ? exception->overrideNotificationMinutesBefore()
-                                          : activity.notificationMinutesBefore();
+    state.notificationMinutesBefore = formNumber(exception && exception->overrideNotificationMinutesBefore()
+                                                     ? exception->overrideNotificationMinutesBefore()
+                                                     : activity.notificationMinutesBefore());
 
     if (ActivityCompletion::isActivityCompleted(activity, day)) {
         state.selectedStatus = ActivityStatus::completed;
@@ -91,12 +109,12 @@ ActivityDetailFormState editState(const QList<ActivityException> &exceptions, QD
     }
 
     state.selectedPeriodicity = activity.periodicity();
-    state.repeatDays = activity.repeatDays();
-    state.repeatInterval = activity.repeatInterval();
+    state.repeatDays = formDays(activity.repeatDays());
+    state.repeatInterval = formNumber(activity.repeatInterval());
     state.repeatEndDate = dateOf(activity.repeatEndDate());
-    state.repeatCount = activity.repeatCount();
+    state.repeatCount = formNumber(activity.repeatCount());
     state.monthlyPattern = activity.monthlyPattern();
-    state.weekOfMonth = activity.weekOfMonth();
+    state.weekOfMonth = formNumber(activity.weekOfMonth());
     state.selectedDueDate = dateOf(activity.dueDate());
     state.selectedEndDate = dateOf(activity.endDate());
     state.parentActivityId = activity.parentActivityId();

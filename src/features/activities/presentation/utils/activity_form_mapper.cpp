@@ -15,13 +15,15 @@ std::optional<QDateTime> midnight(const std::optional<QDate> &day) {
 // never occur, so it is stored as the rule it stands for.
 struct StoredRule {
     ActivityPeriodicity periodicity;
-    QList<int> repeatDays;
+    QList<qint64> repeatDays;
     std::optional<MonthlyPattern> monthlyPattern;
     std::optional<int> weekOfMonth;
 };
 
 StoredRule storedRule(const ActivityDetailFormState &state, const QDateTime &now) {
-    StoredRule rule{state.selectedPeriodicity, state.repeatDays, state.monthlyPattern, state.weekOfMonth};
+    StoredRule rule{state.selectedPeriodicity,
+                    QList<qint64>(state.repeatDays.begin(), state.repeatDays.end()), state.monthlyPattern,
+                    state.weekOfMonth};
     if (state.selectedPeriodicity != ActivityPeriodicity::custom) return rule;
     switch (state.customUnit) {
     case ActivityDetailCustomUnit::weeks:
@@ -186,9 +188,9 @@ ActivityException buildSeriesException(const ActivityDetailFormState &state, con
         .originalDate = occurrenceDate.startOfDay(),
         .overrideDueTime = changes.timeChanged ? times.due : e.overrideDueTime,
         .overrideEndTime = changes.timeChanged ? times.end : e.overrideEndTime,
-        .overrideNotificationMinutesBefore = changes.notificationChanged
-                                                 ? state.notificationMinutesBefore
-                                                 : e.overrideNotificationMinutesBefore,
+        .overrideNotificationMinutesBefore =
+            choose(changes.notificationChanged, state.notificationMinutesBefore,
+                   e.overrideNotificationMinutesBefore),
         .overrideTitle = choose(changes.titleChanged, std::optional(title), e.overrideTitle),
         .overrideIconName =
             changes.iconChanged ? IconNames::iconToName(state.selectedIcon) : e.overrideIconName,

@@ -18,13 +18,13 @@ struct KnowledgeItemModel {
     QDateTime createdAt;
     std::optional<QDateTime> updatedAt;
     std::optional<QString> iconName;
-    std::optional<int> sortOrder;
+    std::optional<qint64> sortOrder;
     QStringList tagIds;
     bool isFavorite = false;
     bool isFullWidth = false;
     bool hideFromGraph = false;
     bool isDeleted = false;
-    std::optional<int> version;
+    std::optional<qint64> version;
     std::optional<QString> parentId;
 
     // Fields to replace in `copyWith`; one left empty keeps the copied value. `id`, `tags`,
@@ -39,7 +39,7 @@ struct KnowledgeItemModel {
         std::optional<bool> hideFromGraph;
         std::optional<bool> isDeleted;
         std::optional<QString> parentId;
-        std::optional<int> sortOrder;
+        std::optional<qint64> sortOrder;
         std::optional<QDateTime> updatedAt;
     };
 

@@ -18,8 +18,8 @@ QList<KnowledgeItem> livePages(const QList<KnowledgeItemModel> &records) {
         if (!record.isDeleted) items.append(record.toEntity());
     }
     std::sort(items.begin(), items.end(), [](const KnowledgeItem &a, const KnowledgeItem &b) {
-        const int left = a.sortOrder().value_or(0);
-        const int right = b.sortOrder().value_or(0);
+        const qint64 left = a.sortOrder().value_or(0);
+        const qint64 right = b.sortOrder().value_or(0);
         if (left != right) return left < right;
         return a.createdAt() > b.createdAt();
     });

@@ -24,11 +24,11 @@ public:
         QStringList tagIds;
         QDateTime createdAt;
         std::optional<QDateTime> updatedAt;
-        std::optional<int> sortOrder;
+        std::optional<qint64> sortOrder;
         bool isFavorite = false;
         bool isFullWidth = false;
         bool hideFromGraph = false;
-        std::optional<int> version;
+        std::optional<qint64> version;
 
         bool operator==(const Fields &) const = default;
     };
@@ -36,7 +36,7 @@ public:
     // A copy can replace these but never clear them; every other field is kept.
     struct Changes {
         std::optional<QString> title;
-        std::optional<int> sortOrder;
+        std::optional<qint64> sortOrder;
         std::optional<bool> isFavorite;
         std::optional<QDateTime> updatedAt;
     };
@@ -56,11 +56,11 @@ public:
     const QStringList &tagIds() const { return m.tagIds; }
     const QDateTime &createdAt() const { return m.createdAt; }
     const std::optional<QDateTime> &updatedAt() const { return m.updatedAt; }
-    const std::optional<int> &sortOrder() const { return m.sortOrder; }
+    const std::optional<qint64> &sortOrder() const { return m.sortOrder; }
     bool isFavorite() const { return m.isFavorite; }
     bool isFullWidth() const { return m.isFullWidth; }
     bool hideFromGraph() const { return m.hideFromGraph; }
-    const std::optional<int> &version() const { return m.version; }
+    const std::optional<qint64> &version() const { return m.version; }
 
     bool operator==(const KnowledgeItem &) const = default;
 

@@ -22,15 +22,15 @@ KnowledgeItem KnowledgeBloc::withFrontOrder(const KnowledgeItem &item) const {
     if (item.sortOrder()) return item;
     const auto *loaded = std::get_if<KnowledgeLoaded>(&state());
     if (!loaded) return item.copyWith({.sortOrder = -1});
-    int smallest = 0;
+    qint64 smallest = 0;
     for (const KnowledgeItem &stored : loaded->items) {
         // An editor saving the page it created again keeps it where it stands.
         if (stored.id() == item.id() && stored.sortOrder())
             return item.copyWith({.sortOrder = stored.sortOrder()});
         smallest = std::min(smallest, stored.sortOrder().value_or(0));
     }
-    // There is nothing before the smallest int; sharing it leaves the newer page first.
-    const int front = smallest == std::numeric_limits<int>::min() ? smallest : smallest - 1;
+    // There is nothing before the smallest order; sharing it leaves the newer page first.
+    const qint64 front = smallest == std::numeric_limits<qint64>::min() ? smallest : smallest - 1;
     return item.copyWith({.sortOrder = front});
 }
 

@@ -145,7 +145,7 @@ QString KnowledgeEditorCubit::resolveName(const KnowledgeEditorState &state,
     return cutName(state.title);
 }
 
-std::optional<int> KnowledgeEditorCubit::currentSortOrder() const {
+std::optional<qint64> KnowledgeEditorCubit::currentSortOrder() const {
     if (!state().item) return std::nullopt;
     // The order as loaded now: a reorder made while the page was open must not be undone.
     if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledgeBloc.state())) {

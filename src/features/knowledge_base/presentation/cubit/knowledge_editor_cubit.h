@@ -65,7 +65,7 @@ private:
     KnowledgeItem buildItem(const KnowledgeEditorState &state, const QString &content, const QString &name,
                             const QDateTime &now) const;
     void send(const KnowledgeItem &page, quint64 sequence);
-    std::optional<int> currentSortOrder() const;
+    std::optional<qint64> currentSortOrder() const;
     void reconcileIncoming(const KnowledgeLoaded &loaded);
 
     KnowledgeBloc &m_knowledgeBloc;

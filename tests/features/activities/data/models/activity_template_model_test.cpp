@@ -73,3 +73,34 @@ TEST(ActivityTemplateModelTest, PayloadsThatCannotBeReadAreRefused) {
         EXPECT_FALSE(ActivityTemplateModel::blueprintOf(QString::fromUtf8(payload), kReadAt));
     }
 }
+
+// The blueprint's integers keep 64 bits; beyond them the payload is refused.
+TEST(ActivityTemplateModelTest, BlueprintIntegersKeepSixtyFourBits) {
+    for (const qint64 v : {qint64(1) << 31, (qint64(1) << 53) + 1, std::numeric_limits<qint64>::max(),
+                           std::numeric_limits<qint64>::min()}) {
+        SCOPED_TRACE(v);
+        Activity::Fields f = anActivity().id("").build().fields();
+        f.createdAt = kReadAt;
+        f.repeatDays = {v};
+        f.repeatInterval = v;
+        f.repeatCount = v;
+        f.weekOfMonth = v;
+        f.colorValue = v;
+        f.notificationMinutesBefore = v;
+        const auto read =
+            ActivityTemplateModel::blueprintOf(ActivityTemplateModel::payloadOf(Activity(f)), kReadAt);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->repeatDays(), QList<qint64>{v});
+        EXPECT_EQ(read->repeatInterval(), v);
+        EXPECT_EQ(read->repeatCount(), v);
+        EXPECT_EQ(read->weekOfMonth(), v);
+        EXPECT_EQ(read->colorValue(), v);
+        EXPECT_EQ(read->notificationMinutesBefore(), v);
+    }
+    for (const char *payload :
+         {R"({"repeatCount":9223372036854775808})", R"({"repeatDays":[18446744073709551615]})",
+          R"({"notificationMinutesBefore":-9223372036854775809})"}) {
+        SCOPED_TRACE(payload);
+        EXPECT_FALSE(ActivityTemplateModel::blueprintOf(QString::fromUtf8(payload), kReadAt));
+    }
+}

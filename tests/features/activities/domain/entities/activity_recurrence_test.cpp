@@ -218,32 +218,34 @@ TEST(ActivityRecurrenceTest, AgreesWithTheDayByDayRules) {
     EXPECT_GT(occurringDays, checkedDays / 20);
 }
 
-// The form takes any typed interval or count that fits an int; the rules must not overflow on
-// the largest: the start still occurs, the next step lies beyond any calendar, and a count that
-// large limits nothing.
+// The form takes any typed interval or count that fits an int, and a backup or another device
+// any that fits 64 bits; the rules must not overflow on the largest: the start still occurs, the
+// next step lies beyond any calendar, and a count that large limits nothing.
 TEST(ActivityRecurrenceTest, TheLargestIntervalsAndCountsDoNotOverflow) {
     const QDate start(2026, 3, 2); // a Monday
     using P = ActivityPeriodicity;
-    for (const P periodicity :
-         {P::daily, P::weekdays, P::weekends, P::weekly, P::monthly, P::yearly, P::custom}) {
-        SCOPED_TRACE(int(periodicity));
-        Activity::Fields wide;
-        wide.repeatInterval = INT_MAX;
-        wide.repeatDays = periodicity == P::monthly ? QList<int>{2} : QList<int>{1, 3};
-        const Activity huge = series(periodicity, start, wide);
-        if (periodicity != P::weekends) {
-            EXPECT_TRUE(ActivityRecurrence::occursOnDay(huge, start));
-        }
-        // The start's own week may hold more of its days; no later week does.
-        EXPECT_TRUE(occurrences(huge, start.addDays(7), start.addYears(50)).isEmpty());
+    for (const qint64 largest : {qint64(INT_MAX), std::numeric_limits<qint64>::max()})
+        for (const P periodicity :
+             {P::daily, P::weekdays, P::weekends, P::weekly, P::monthly, P::yearly, P::custom}) {
+            SCOPED_TRACE(int(periodicity));
+            SCOPED_TRACE(largest);
+            Activity::Fields wide;
+            wide.repeatInterval = largest;
+            wide.repeatDays = periodicity == P::monthly ? QList<qint64>{2} : QList<qint64>{1, 3};
+            const Activity huge = series(periodicity, start, wide);
+            if (periodicity != P::weekends) {
+                EXPECT_TRUE(ActivityRecurrence::occursOnDay(huge, start));
+            }
+            // The start's own week may hold more of its days; no later week does.
+            EXPECT_TRUE(occurrences(huge, start.addDays(7), start.addYears(50)).isEmpty());
 
-        Activity::Fields counted;
-        counted.repeatCount = INT_MAX;
-        counted.repeatDays = wide.repeatDays;
-        const Activity many = series(periodicity, start, counted);
-        const Activity unlimited =
-            series(periodicity, start, Activity::Fields{.repeatDays = wide.repeatDays});
-        EXPECT_EQ(occurrences(many, start.addYears(40), start.addYears(41)),
-                  occurrences(unlimited, start.addYears(40), start.addYears(41)));
-    }
+            Activity::Fields counted;
+            counted.repeatCount = largest;
+            counted.repeatDays = wide.repeatDays;
+            const Activity many = series(periodicity, start, counted);
+            const Activity unlimited =
+                series(periodicity, start, Activity::Fields{.repeatDays = wide.repeatDays});
+            EXPECT_EQ(occurrences(many, start.addYears(40), start.addYears(41)),
+                      occurrences(unlimited, start.addYears(40), start.addYears(41)));
+        }
 }

@@ -49,7 +49,7 @@ TEST_F(ActivityWritesTest, AddRefusesWithTheFirstFailingCheckAndStoresNothing) {
 }
 
 TEST_F(ActivityWritesTest, AddStoresAnAcceptedActivityAndPassesStoreFailuresOn) {
-    const Activity weekly = kWeeklyWithoutStart.copyWith({.repeatDays = QList<int>{1}});
+    const Activity weekly = kWeeklyWithoutStart.copyWith({.repeatDays = QList<qint64>{1}});
     EXPECT_TRUE(runTask(addActivity.call({weekly})).has_value());
     EXPECT_EQ(repository.storedActivities().last(), weekly);
 

@@ -20,7 +20,7 @@ TEST(ActivityValidatorsTest, RecurringNeedsAStartDateOrRepeatDays) {
          refused},
         {"weekly_with_one_day",
          anActivity().build().copyWith(
-             {.periodicity = ActivityPeriodicity::weekly, .repeatDays = QList<int>{3}}),
+             {.periodicity = ActivityPeriodicity::weekly, .repeatDays = QList<qint64>{3}}),
          std::nullopt},
         {"daily_with_start",
          anActivity().build().copyWith({.periodicity = ActivityPeriodicity::daily, .dueDate = start}),

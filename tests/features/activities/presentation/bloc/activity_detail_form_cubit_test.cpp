@@ -367,7 +367,7 @@ TEST_F(DetailFormTest, CustomRulesInDaysOrMonthsAreStoredSoTheyOccur) {
     struct Case {
         ActivityDetailCustomUnit unit;
         ActivityPeriodicity stored;
-        QList<int> days;
+        QList<qint64> days;
     };
     const Case cases[] = {
         {ActivityDetailCustomUnit::days, ActivityPeriodicity::daily, {}},

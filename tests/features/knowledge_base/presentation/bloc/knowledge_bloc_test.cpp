@@ -48,7 +48,7 @@ inline void PrintTo(const KnowledgeError &error, std::ostream *os) {
 
 namespace {
 
-KnowledgeItem aPage(const QString &id, std::optional<int> sortOrder = std::nullopt,
+KnowledgeItem aPage(const QString &id, std::optional<qint64> sortOrder = std::nullopt,
                     const QString &title = "Notes") {
     return KnowledgeItem({.id = id,
                           .title = title,
@@ -57,7 +57,7 @@ KnowledgeItem aPage(const QString &id, std::optional<int> sortOrder = std::nullo
                           .sortOrder = sortOrder});
 }
 
-std::optional<int> storedOrder(const FakeKnowledgeRepository &repository, const QString &id) {
+std::optional<qint64> storedOrder(const FakeKnowledgeRepository &repository, const QString &id) {
     for (const KnowledgeItem &item : repository.items()) {
         if (item.id() == id) return item.sortOrder();
     }
@@ -130,12 +130,13 @@ TEST_F(KnowledgeBlocTest, WatchingAgainReplacesTheSubscriptionAndClosingDropsIt)
 }
 
 TEST_F(KnowledgeBlocTest, AddedPageGetsAPlaceBeforeEveryLoadedPageUnlessItHasOne) {
-    constexpr int intMin = std::numeric_limits<int>::min();
+    constexpr qint64 intMin = std::numeric_limits<int>::min();
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min();
     struct Case {
         const char *name;
         std::optional<QList<KnowledgeItem>> loaded; // none: nothing loaded yet
         KnowledgeItem added;
-        int expected;
+        qint64 expected;
     };
     const Case cases[] = {
         {"nothing loaded", std::nullopt, aPage("new"), -1},
@@ -148,7 +149,8 @@ TEST_F(KnowledgeBlocTest, AddedPageGetsAPlaceBeforeEveryLoadedPageUnlessItHasOne
         {"own order kept when shared", QList{aPage("a", 0), aPage("b", 1)}, aPage("new", 1), 1},
         {"stored page keeps its place", QList{aPage("a", -3), aPage("same", 7)}, aPage("same"), 7},
         {"stored page without order", QList{aPage("a", -3), aPage("same")}, aPage("same"), -4},
-        {"smallest int", QList{aPage("a", intMin), aPage("b", 0)}, aPage("new"), intMin},
+        {"below the smallest int", QList{aPage("a", intMin), aPage("b", 0)}, aPage("new"), intMin - 1},
+        {"smallest order", QList{aPage("a", smallest), aPage("b", 0)}, aPage("new"), smallest},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
