@@ -428,7 +428,7 @@ TEST_F(DetailFormTest, DeletingThisAndFollowingEndsASeriesWithoutAStartDateTheDa
     const Activity ended = *rig->stored("gym");
     EXPECT_FALSE(ended.isDeleted());
     EXPECT_EQ(ended.repeatEndDate(), QDate(2026, 3, 3).startOfDay());
-    EXPECT_EQ(ended.repeatDays(), (QList<int>{1, 3}));
+    EXPECT_EQ(ended.repeatDays(), (QList<qint64>{1, 3}));
     EXPECT_EQ(ended.completedDates(), QList<QDateTime>{lastWednesday.startOfDay()});
 }
 
