@@ -7,6 +7,8 @@
 // A failed statement, open or row read of the database, with SQLite's or the reader's message.
 struct DbError {
     QString message;
+    // SQLite's primary result code when SQLite refused (13 for a full disk), else 0.
+    int code = 0;
 
     bool operator==(const DbError &) const = default;
 };
@@ -15,6 +17,6 @@ struct DbError {
 template <typename T>
 using DbResult = std::expected<T, DbError>;
 
-inline std::unexpected<DbError> dbFail(QString message) {
-    return std::unexpected<DbError>(DbError{std::move(message)});
+inline std::unexpected<DbError> dbFail(QString message, int code = 0) {
+    return std::unexpected<DbError>(DbError{std::move(message), code});
 }
