@@ -321,7 +321,7 @@ void KnowledgeEditorPage::continueLeaving() {
 void KnowledgeEditorPage::showSaveFailure() {
     const auto &failure = m_cubit->state().saveFailure;
     if (!failure) {
-        if (m_failurePlate->isVisible()) {
+        if (!m_failurePlate->isHidden()) {
             m_failurePlate->hide();
             place();
         }
@@ -330,7 +330,7 @@ void KnowledgeEditorPage::showSaveFailure() {
     const auto texts = l10n();
     m_failurePlate->setMessage(texts->knowledgeSaveFailed(
         SaveFailurePlate::reasonOf(*failure, *texts, localizeKnowledgeError(failure->message(), *texts))));
-    if (!m_failurePlate->isVisible()) {
+    if (m_failurePlate->isHidden()) {
         m_failurePlate->show();
         m_failurePlate->raise();
         place();
@@ -398,7 +398,7 @@ void KnowledgeEditorPage::place() {
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
     m_editor->setBottomInset(CoveredBottom::of(m_editor));
-    if (m_failurePlate && m_failurePlate->isVisible()) {
+    if (m_failurePlate && !m_failurePlate->isHidden()) {
         // Over the top of the page's body, where it is seen whatever is scrolled.
         const int margin = ipx(12);
         const int plateWidth = std::min(width() - 2 * margin, ipx(560));

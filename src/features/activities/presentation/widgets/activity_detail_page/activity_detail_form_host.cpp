@@ -328,7 +328,7 @@ void ActivityDetailFormHost::placeButtons() {
     m_band->raise();
     m_doneButton->raise();
     m_closeButton->raise();
-    if (m_failurePlate && m_failurePlate->isVisible()) {
+    if (m_failurePlate && !m_failurePlate->isHidden()) {
         const int plateWidth = std::max(0, width() - 2 * side);
         m_failurePlate->setGeometry(side, m_band->geometry().bottom() + 1, plateWidth,
                                     m_failurePlate->heightForWidth(plateWidth));
