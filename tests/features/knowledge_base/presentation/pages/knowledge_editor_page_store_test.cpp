@@ -146,4 +146,24 @@ TEST_F(KnowledgeEditorPageStoreTest, ASaveTheFullDiskRefusesShowsThePlateAndTheP
     EXPECT_TRUE(storedRow().content.contains(pasted.last()));
 }
 
+// The plate follows the save also while the page is out of sight (another tab is in front): a
+// save that goes through meanwhile leaves no stale plate behind.
+TEST_F(KnowledgeEditorPageStoreTest, APlateClearedWhileThePageIsOutOfSightStaysGone) {
+    auto *page = open();
+    setPageLimit("1");
+    page->cubit().setDocument(documentOf(QStringList(300, QString(1024, u'x'))));
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+
+    navigator.hide();
+    setPageLimit("1073741823");
+    page->cubit().setTitle(u"Typed once there was room"_qs);
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return !page->cubit().hasUnsavedWork(); }));
+    navigator.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->saveFailurePlate()->isVisible());
+    EXPECT_EQ(storedRow().title, u"Typed once there was room"_qs);
+}
+
 } // namespace
