@@ -1,6 +1,7 @@
 #include "core/platform/app_entry_point.h"
 #include "platform/linux_platform.h"
 #include "platform/local_time_zone.h"
+#include "platform/quit_on_signals.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -37,6 +38,9 @@ int main(int argc, char *argv[]) {
     // The icon of an installed copy, else the one that App carries in its resources.
     window.setWindowIcon(
         QIcon::fromTheme(QStringLiteral("tarnel"), QIcon(QStringLiteral(":/assets/logo/tarnel_logo.png"))));
+
+    // A logout or a kill ends the program through the same quit as its close button.
+    QuitOnSignals quitOnSignals;
 
     // Registers the real platform implementations; App reaches them only through these interfaces.
     LinuxPlatform platform(&window);

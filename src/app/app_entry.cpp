@@ -35,8 +35,13 @@ extern "C" __attribute__((visibility("default"))) int tarnelAppMain(QMainWindow 
     if (window == nullptr || platform == nullptr || platform->version != PlatformServices::kVersion) {
         return 1;
     }
-    // Made first, so that on quit the services it tells still live.
-    new AppLifecycle(lifecycleHooks(sl), AppLifecycle::kQuitGrace, qApp);
+    // Made first, so that on quit the services it tells still live. The screens close first:
+    // each hands what it holds to its state holder, whose writes the quit then waits for.
+    AppLifecycle::Hooks hooks = lifecycleHooks(sl);
+    hooks.closing = [window = QPointer<QMainWindow>(window)] {
+        if (window) delete window->takeCentralWidget();
+    };
+    new AppLifecycle(std::move(hooks), AppLifecycle::kQuitGrace, qApp);
     // The root widget goes before the objects it uses.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [window = QPointer<QMainWindow>(window)] {
         if (window) delete window->takeCentralWidget();

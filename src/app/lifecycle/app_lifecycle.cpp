@@ -73,16 +73,24 @@ void AppLifecycle::onAboutToQuit() {
     if (m_quitting) return;
     m_quitting = true;
     m_paused = true;
-    if (!m_hooks.quitting) return;
+    if (m_hooks.closing) m_hooks.closing();
+    // The last sync sends what the saves wrote, so they come first.
+    if (m_hooks.saving && !waitFor(m_hooks.saving, m_saveGrace))
+        log().warning(u"Quit did not wait any longer for saves to finish");
+    if (m_hooks.quitting && !waitFor(m_hooks.quitting, m_quitGrace))
+        log().warning(u"Quit did not wait any longer for sync to finish");
+}
+
+bool AppLifecycle::waitFor(const std::function<QCoro::Task<>()> &work, std::chrono::milliseconds grace) {
     // The main loop has ended; a loop of our own serves the network and the database meanwhile.
     QEventLoop loop;
     auto finished = std::make_shared<bool>(false);
-    startDetached(runThenSignal(m_hooks.quitting, finished, &loop), log());
-    if (*finished) return;
-    QTimer grace;
-    grace.setSingleShot(true);
-    connect(&grace, &QTimer::timeout, &loop, &QEventLoop::quit);
-    grace.start(m_quitGrace);
+    startDetached(runThenSignal(work, finished, &loop), log());
+    if (*finished) return true;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(grace);
     loop.exec();
-    if (!*finished) log().warning(u"Quit did not wait any longer for sync to finish");
+    return *finished;
 }

@@ -9,6 +9,8 @@
 class Failure {
 public:
     enum class Kind { database, cache, validation };
+    // Why the store refused a write, where it could tell; the words are the UI's.
+    enum class StoreReason { unknown, diskFull, readOnly };
 
     Failure(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}
 
@@ -18,11 +20,26 @@ public:
     bool isCache() const { return m_kind == Kind::cache; }
     bool isValidation() const { return m_kind == Kind::validation; }
 
-    bool operator==(const Failure &) const = default;
+    StoreReason storeReason() const { return m_storeReason; }
+    // The store's own words (English), empty when it gave none.
+    const QString &storeDetail() const { return m_storeDetail; }
+    Failure because(StoreReason reason, QString detail) const {
+        Failure copy = *this;
+        copy.m_storeReason = reason;
+        copy.m_storeDetail = std::move(detail);
+        return copy;
+    }
+
+    // The same failure whatever the store said about it.
+    bool operator==(const Failure &other) const {
+        return m_kind == other.m_kind && m_message == other.m_message;
+    }
 
 private:
     Kind m_kind;
     QString m_message;
+    StoreReason m_storeReason = StoreReason::unknown;
+    QString m_storeDetail;
 };
 
 // The three kinds by name; they add no data, so passing them as a `Failure` loses nothing.

@@ -72,6 +72,11 @@ public:
     virtual QString knowledgePaste() const = 0;
     virtual QString knowledgeSelectAll() const = 0;
     virtual QString closeAction() const = 0;
+    // A save the store refused, with the reason as a lower-case clause.
+    virtual QString knowledgeSaveFailed(const QString &reason) const = 0;
+    virtual QString activitySaveFailed(const QString &reason) const = 0;
+    virtual QString saveFailureDiskFull() const = 0;
+    virtual QString saveFailureReadOnly() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.
     virtual QString pageNotFound() const = 0;

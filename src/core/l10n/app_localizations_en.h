@@ -74,6 +74,14 @@ public:
     QString knowledgePaste() const override { return QStringLiteral("Paste"); }
     QString knowledgeSelectAll() const override { return QStringLiteral("Select all"); }
     QString closeAction() const override { return QStringLiteral("Close"); }
+    QString knowledgeSaveFailed(const QString &reason) const override {
+        return QStringLiteral("Couldn't save this page: %1").arg(reason);
+    }
+    QString activitySaveFailed(const QString &reason) const override {
+        return QStringLiteral("Couldn't save this activity: %1").arg(reason);
+    }
+    QString saveFailureDiskFull() const override { return QStringLiteral("the disk is full"); }
+    QString saveFailureReadOnly() const override { return QStringLiteral("the database file is read-only"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }
 

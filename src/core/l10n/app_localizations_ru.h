@@ -78,6 +78,16 @@ public:
     QString knowledgePaste() const override { return QStringLiteral("Вставить"); }
     QString knowledgeSelectAll() const override { return QStringLiteral("Выделить всё"); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
+    QString knowledgeSaveFailed(const QString &reason) const override {
+        return QStringLiteral("Не удалось сохранить страницу: %1").arg(reason);
+    }
+    QString activitySaveFailed(const QString &reason) const override {
+        return QStringLiteral("Не удалось сохранить активность: %1").arg(reason);
+    }
+    QString saveFailureDiskFull() const override { return QStringLiteral("диск заполнен"); }
+    QString saveFailureReadOnly() const override {
+        return QStringLiteral("файл базы данных доступен только для чтения");
+    }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
 

@@ -37,8 +37,33 @@ void PageNavigator::push(QWidget *page, RouteSettings settings, RouteTransition 
     emit pushed(settings);
 }
 
+namespace {
+
+class LeaveGuard final : public QObject {
+public:
+    LeaveGuard(QWidget *page, std::function<bool()> mayLeave)
+        : QObject(page), mayLeave(std::move(mayLeave)) {}
+    std::function<bool()> mayLeave;
+};
+
+bool mayLeave(const QWidget *page) {
+    if (!page) return true;
+    for (QObject *child : page->children()) {
+        if (auto *guard = dynamic_cast<LeaveGuard *>(child); guard && guard->mayLeave)
+            return guard->mayLeave();
+    }
+    return true;
+}
+
+} // namespace
+
+void PageNavigator::setLeaveGuard(QWidget *page, std::function<bool()> mayLeave) {
+    new LeaveGuard(page, std::move(mayLeave));
+}
+
 bool PageNavigator::pop(QVariant result) {
     if (m_routes.size() <= 1) return false;
+    if (!mayLeave(m_routes.last().page)) return false;
     if (m_transitionPage) finishTransition();
     Route route = m_routes.takeLast();
     if (QWidget *below = currentPage()) below->show();

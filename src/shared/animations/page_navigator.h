@@ -38,7 +38,7 @@ public:
     // The navigator takes the page; `onPopped` gets the result it is popped with.
     void push(QWidget *page, RouteSettings settings = {},
               RouteTransition transition = RouteTransition::fadeScale, ResultCallback onPopped = {});
-    // False when only the root is left.
+    // False when only the root is left or the page holds its leaving back.
     bool pop(QVariant result = {});
 
     QWidget *currentPage() const;
@@ -52,6 +52,10 @@ public:
 
     // The nearest navigator enclosing `context`.
     static PageNavigator *of(QWidget *context);
+    // Lets a pushed page hold back its own leaving while something must happen first (a change
+    // being stored): a pop finds `mayLeave` false and leaves the page where it is, which then
+    // pops itself when it may. The guard lives as long as the page.
+    static void setLeaveGuard(QWidget *page, std::function<bool()> mayLeave);
 
 signals:
     void pushed(const RouteSettings &settings);

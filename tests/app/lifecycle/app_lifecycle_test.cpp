@@ -4,8 +4,14 @@
 #include "app/lifecycle/lifecycle_hooks.h"
 #include "core/api/sync_coordinator.h"
 #include "core/database/daos/activities_dao.h"
+#include "core/database/daos/knowledge_dao.h"
 #include "core/database/daos/sync_queue_dao.h"
 #include "core/services/notification/notification_service.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "platform/quit_on_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +22,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -164,6 +171,132 @@ TEST(AppLifecycleTest, TheHooksReachSyncAndNotifications) {
         co_return true;
     }()));
     EXPECT_EQ(queued(), 2);
+}
+
+QCoro::Task<> afterMilliseconds(int milliseconds, std::function<void()> then) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+    then();
+}
+
+// The screens hand on what they hold, the saves are stored, and only then does the last sync
+// run; saves that cannot finish hold the quit for their grace only, and say so.
+TEST(AppLifecycleTest, QuitClosesTheScreensThenWaitsForTheSavesThenSyncs) {
+    for (const bool savesEnd : {true, false}) {
+        SCOPED_TRACE(savesEnd ? "saves end" : "saves hang");
+        QStringList order;
+        QStringList logged;
+        auto previous = Logger::installSink([&logged](const QString &line) { logged << line; });
+        auto hang = std::make_shared<QuitWork>();
+        {
+            AppLifecycle lifecycle({.paused = {},
+                                    .resumed = {},
+                                    .closing = [&order] { order << QStringLiteral("closing"); },
+                                    .saving =
+                                        [&order, savesEnd, hang] {
+                                            order << QStringLiteral("saving");
+                                            if (!savesEnd) return untilTold(hang);
+                                            return afterMilliseconds(
+                                                20, [&order] { order << QStringLiteral("saved"); });
+                                        },
+                                    .quitting =
+                                        [&order] {
+                                            order << QStringLiteral("quitting");
+                                            return afterMilliseconds(0, [] {});
+                                        }},
+                                   std::chrono::milliseconds(2000));
+            lifecycle.setSaveGrace(std::chrono::milliseconds(200));
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+        }
+        Logger::installSink(std::move(previous));
+        hang->told = true;
+        EXPECT_TRUE(eventually([&] { return hang->finished || savesEnd; }));
+        if (savesEnd) {
+            EXPECT_EQ(order, (QStringList{u"closing"_qs, u"saving"_qs, u"saved"_qs, u"quitting"_qs}));
+            EXPECT_TRUE(logged.filter(u"saves"_qs).isEmpty());
+        } else {
+            EXPECT_EQ(order, (QStringList{u"closing"_qs, u"saving"_qs, u"quitting"_qs}));
+            EXPECT_EQ(logged.filter(u"Quit did not wait any longer for saves to finish"_qs).size(), 1);
+        }
+    }
+}
+
+// A logout or a kill asks for the same quit as the close button; a second signal while the
+// quit waits for the saves does not cut the wait short.
+TEST(AppLifecycleTest, QuitSignalsEndTheProgramThroughTheOneQuit) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QuitOnSignals quitSignals;
+        ASSERT_TRUE(quitSignals.isInstalled());
+        bool saved = false;
+        AppLifecycle lifecycle({.paused = {},
+                                .resumed = {},
+                                .closing = {},
+                                .saving =
+                                    [&saved, signal] {
+                                        std::raise(signal);
+                                        return afterMilliseconds(50, [&saved] { saved = true; });
+                                    },
+                                .quitting = {}});
+        // A hang guard: without the handler the signal ends the test program itself.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+        guard.start(30'000);
+        QTimer::singleShot(0, qApp, [signal] { std::raise(signal); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(lifecycle.isPaused());
+    }
+}
+
+// The program's own quit path with its real state holders: a page typed in a moment before
+// quitting is stored, and its change waits in the sync queue for the next start.
+TEST(AppLifecycleTest, QuittingStoresThePageTypedInAMomentBefore) {
+    AppFixture app;
+    app.initLocator();
+    AppDatabase &database = app.locator.get<AppDatabase>();
+    KnowledgeBloc &knowledge = app.locator.get<KnowledgeBloc>();
+    const KnowledgeItem page({.id = u"p"_qs,
+                              .title = u"Notes"_qs,
+                              .createdAt = app.clock.now().addDays(-1),
+                              .updatedAt = app.clock.now().addDays(-1),
+                              .sortOrder = 0});
+    ASSERT_TRUE(AppFixture::run(database.knowledgeDao().put(KnowledgeItemModel::fromEntity(page))));
+    database_test::settle(database);
+    // Made after the page was stored, so that only the edit is queued.
+    app.locator.get<SyncCoordinator>();
+    knowledge.add(WatchKnowledgeItemsEvent{});
+    ASSERT_TRUE(eventually([&] { return std::holds_alternative<KnowledgeLoaded>(knowledge.state()); }));
+    app.clock.advance(std::chrono::seconds(1));
+    database_test::settle(database);
+    const auto queued = [&] { return AppFixture::run(database.syncQueueDao().getAll()).value().size(); };
+    ASSERT_EQ(queued(), 0);
+
+    auto *screen = new QWidget;
+    screen->setAttribute(Qt::WA_DontShowOnScreen);
+    screen->resize(900, 600);
+    auto *editorPage = new KnowledgeEditorPage({knowledge, app.clock}, page, {}, {}, std::nullopt, screen);
+    editorPage->resize(screen->size());
+    screen->show();
+    // A long page, so that writing it out on a worker is still under way when the page goes.
+    BlockList blocks;
+    for (int line = 0; line < 2000; ++line)
+        blocks.append(TextBlock::create(QStringLiteral("Line %1 typed just before quitting").arg(line)));
+    editorPage->cubit().setDocument(EditorDocument::create(blocks));
+    editorPage->cubit().setTitle(u"Typed just before quitting"_qs);
+
+    AppLifecycle::Hooks hooks = lifecycleHooks(app.locator);
+    hooks.closing = [screen] { delete screen; };
+    AppLifecycle lifecycle(std::move(hooks));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    const auto row = AppFixture::run(database.knowledgeDao().getById(u"p"_qs));
+    ASSERT_TRUE(row && *row);
+    EXPECT_EQ((*row)->title, u"Typed just before quitting"_qs);
+    EXPECT_TRUE((*row)->content.contains(u"Line 1999 typed just before quitting"_qs));
+    EXPECT_EQ(queued(), 1) << "the edit waits to reach the other devices";
 }
 
 } // namespace

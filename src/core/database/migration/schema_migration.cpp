@@ -147,7 +147,7 @@ DbResult<void> SchemaMigration::run(SqlConnection &sql) const {
             DbError{QStringLiteral("The file has schema version %1; this version knows up to %2")
                         .arg(*version)
                         .arg(AppDatabase::kSchemaVersion),
-                    DbOpenFailure{DbOpenProblem::newerVersion, QString()}});
+                    0, DbOpenFailure{DbOpenProblem::newerVersion, QString()}});
     } else if (*version < AppDatabase::kSchemaVersion) {
         if (auto upgraded = upgrade(sql, *version); !upgraded) return upgraded;
     }

@@ -26,6 +26,8 @@ struct DbOpenFailure {
 // A failed statement, open or row read of the database, with SQLite's or the reader's message.
 struct DbError {
     QString message;
+    // SQLite's primary result code when SQLite refused (13 for a full disk), else 0.
+    int code = 0;
     // Set when it is opening the file that failed.
     std::optional<DbOpenFailure> open;
 
@@ -36,10 +38,11 @@ struct DbError {
 template <typename T>
 using DbResult = std::expected<T, DbError>;
 
-inline std::unexpected<DbError> dbFail(QString message) {
-    return std::unexpected<DbError>(DbError{std::move(message)});
+inline std::unexpected<DbError> dbFail(QString message, int code = 0) {
+    return std::unexpected<DbError>(DbError{std::move(message), code});
 }
 
 inline std::unexpected<DbError> dbOpenFail(QString message, DbOpenProblem problem, QString filePath) {
-    return std::unexpected<DbError>(DbError{std::move(message), DbOpenFailure{problem, std::move(filePath)}});
+    return std::unexpected<DbError>(
+        DbError{std::move(message), 0, DbOpenFailure{problem, std::move(filePath)}});
 }

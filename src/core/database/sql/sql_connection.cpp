@@ -8,6 +8,10 @@ QString messageOf(sqlite3 *db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+int codeOf(sqlite3 *db) {
+    return sqlite3_errcode(db) & 0xff;
+}
+
 } // namespace
 
 DbResult<std::unique_ptr<SqlConnection>> SqlConnection::open(const QString &filePath) {
@@ -35,7 +39,7 @@ DbResult<SqlStatement> SqlConnection::prepare(const QByteArray &sql) {
     if (!statement) {
         if (sqlite3_prepare_v3(m_db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                &statement, nullptr) != SQLITE_OK) {
-            return dbFail(messageOf(m_db));
+            return dbFail(messageOf(m_db), codeOf(m_db));
         }
         m_statements.insert(sql, statement);
     }
@@ -44,10 +48,10 @@ DbResult<SqlStatement> SqlConnection::prepare(const QByteArray &sql) {
 
 DbResult<void> SqlConnection::execute(const QByteArray &sql) {
     char *error = nullptr;
-    if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int code = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &error); code != SQLITE_OK) {
         QString message = error ? QString::fromUtf8(error) : messageOf(m_db);
         sqlite3_free(error);
-        return dbFail(std::move(message));
+        return dbFail(std::move(message), code & 0xff);
     }
     return {};
 }

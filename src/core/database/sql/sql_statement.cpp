@@ -11,7 +11,7 @@ SqlStatement::SqlStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_s
 
 SqlStatement::SqlStatement(SqlStatement &&other) noexcept
     : m_db(other.m_db), m_statement(std::exchange(other.m_statement, nullptr)),
-      m_error(std::move(other.m_error)) {}
+      m_error(std::move(other.m_error)), m_code(other.m_code) {}
 
 SqlStatement::~SqlStatement() {
     if (m_statement) sqlite3_reset(m_statement);
@@ -40,7 +40,10 @@ void SqlStatement::bindUtf8(int index, const QByteArray &utf8) {
 bool SqlStatement::next() {
     const int code = sqlite3_step(m_statement);
     if (code == SQLITE_ROW) return true;
-    if (code != SQLITE_DONE) m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (code != SQLITE_DONE) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        m_code = code & 0xff;
+    }
     return false;
 }
 

@@ -37,7 +37,7 @@ public:
     // Ready to run again; bindings stay until replaced.
     void reset();
     bool hasError() const { return !m_error.isEmpty(); }
-    DbError error() const { return DbError{m_error}; }
+    DbError error() const { return DbError{m_error, m_code}; }
 
     // Column access of the current row; indexes count from 0.
     bool isNull(int column) const;
@@ -52,4 +52,5 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_statement;
     QString m_error;
+    int m_code = 0;
 };

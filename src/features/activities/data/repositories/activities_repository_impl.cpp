@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/database/daos/activities_dao.h"
 #include "core/database/sql/mapped_stream.h"
+#include "core/database/store_failure.h"
 
 #include <algorithm>
 #include <limits>
@@ -63,7 +64,7 @@ ResultTask<void> ActivitiesRepositoryImpl::addActivity(Activity activity) {
     ActivityModel record = ActivityModel::fromEntity(activity);
     record.updatedAt = m_clock.now();
     auto written = co_await m_dao.putActivity(std::move(record));
-    if (!written) co_return fail(DatabaseFailure(QStringLiteral("Failed to add activity")));
+    if (!written) co_return fail(storeFailure(QStringLiteral("Failed to add activity"), written.error()));
     co_return Result<void>();
 }
 
@@ -83,7 +84,7 @@ ResultTask<void> ActivitiesRepositoryImpl::updateActivity(Activity activity) {
     record.version = current.version;
     record.updatedAt = m_clock.now();
     auto written = co_await m_dao.putActivity(std::move(record));
-    if (!written) co_return fail(failed);
+    if (!written) co_return fail(storeFailure(failed.message(), written.error()));
     co_return Result<void>();
 }
 
@@ -94,7 +95,7 @@ ResultTask<void> ActivitiesRepositoryImpl::deleteActivity(QString id) {
     if (!*stored) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
     auto written =
         co_await m_dao.putActivity((*stored)->copyWith({.updatedAt = m_clock.now(), .isDeleted = true}));
-    if (!written) co_return fail(failed);
+    if (!written) co_return fail(storeFailure(failed.message(), written.error()));
     co_return Result<void>();
 }
 
@@ -112,7 +113,7 @@ ResultTask<void> ActivitiesRepositoryImpl::reorderActivities(QList<Activity> act
     }
     if (reordered.isEmpty()) co_return Result<void>();
     auto written = co_await m_dao.putAllActivities(std::move(reordered));
-    if (!written) co_return fail(failed);
+    if (!written) co_return fail(storeFailure(failed.message(), written.error()));
     co_return Result<void>();
 }
 
@@ -146,12 +147,12 @@ ResultTask<void> ActivitiesRepositoryImpl::saveException(ActivityException excep
     record.updatedAt = m_clock.now();
     record.version = version;
     auto written = co_await m_dao.putException(std::move(record));
-    if (!written) co_return fail(failed);
+    if (!written) co_return fail(storeFailure(failed.message(), written.error()));
     co_return Result<void>();
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::deleteException(QString id) {
     auto removed = co_await m_dao.deleteException(std::move(id));
-    if (!removed) co_return fail(DatabaseFailure(QStringLiteral("Failed to delete exception")));
+    if (!removed) co_return fail(storeFailure(QStringLiteral("Failed to delete exception"), removed.error()));
     co_return Result<void>();
 }

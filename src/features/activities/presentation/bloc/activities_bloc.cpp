@@ -103,43 +103,64 @@ QCoro::Task<> ActivitiesBloc::on(ActivityExceptionsUpdatedEvent event) {
 }
 
 QCoro::Task<> ActivitiesBloc::on(AddActivityEvent event) {
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto writing = m_useCases.add.call(AddActivityParams{std::move(event.activity)});
     auto done = co_await std::move(writing);
-    if (self && !done) reportWriteFailure(done.error());
+    if (!self) co_return;
+    // A sender that takes the failure shows it where the user is; otherwise the views do.
+    const bool taken = event.reply(done ? std::nullopt : std::optional(done.error()));
+    if (!done && !taken) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(UpdateActivityEvent event) {
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto writing = m_useCases.update.call(UpdateActivityParams{std::move(event.activity)});
     auto done = co_await std::move(writing);
-    if (self && !done) reportWriteFailure(done.error());
+    if (!self) co_return;
+    // A sender that takes the failure shows it where the user is; otherwise the views do.
+    const bool taken = event.reply(done ? std::nullopt : std::optional(done.error()));
+    if (!done && !taken) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(DeleteActivityEvent event) {
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto writing = m_useCases.remove.call(DeleteActivityParams{std::move(event.activityId)});
     auto done = co_await std::move(writing);
-    if (self && !done) reportWriteFailure(done.error());
+    if (!self) co_return;
+    // A sender that takes the failure shows it where the user is; otherwise the views do.
+    const bool taken = event.reply(done ? std::nullopt : std::optional(done.error()));
+    if (!done && !taken) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(SaveActivityExceptionEvent event) {
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto writing = m_useCases.saveException.call(SaveActivityExceptionParams{std::move(event.exception)});
     auto done = co_await std::move(writing);
-    if (self && !done) reportWriteFailure(done.error());
+    if (!self) co_return;
+    // A sender that takes the failure shows it where the user is; otherwise the views do.
+    const bool taken = event.reply(done ? std::nullopt : std::optional(done.error()));
+    if (!done && !taken) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(DeleteActivityExceptionEvent event) {
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto writing =
         m_useCases.deleteException.call(DeleteActivityExceptionParams{std::move(event.exceptionId)});
     auto done = co_await std::move(writing);
-    if (self && !done) reportWriteFailure(done.error());
+    if (!self) co_return;
+    // A sender that takes the failure shows it where the user is; otherwise the views do.
+    const bool taken = event.reply(done ? std::nullopt : std::optional(done.error()));
+    if (!done && !taken) reportWriteFailure(done.error());
 }
 
 QCoro::Task<> ActivitiesBloc::on(ReorderActivitiesEvent event) {
     if (!std::holds_alternative<ActivitiesLoaded>(state())) co_return;
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto writing = m_useCases.reorder.call(std::move(event.activities));
     auto done = co_await std::move(writing);
@@ -148,6 +169,7 @@ QCoro::Task<> ActivitiesBloc::on(ReorderActivitiesEvent event) {
 
 QCoro::Task<> ActivitiesBloc::on(BatchUpdateActivitiesEvent event) {
     if (!std::holds_alternative<ActivitiesLoaded>(state())) co_return;
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     for (Activity &activity : event.activities) {
         auto writing = m_useCases.update.call(UpdateActivityParams{std::move(activity)});
@@ -182,8 +204,12 @@ QCoro::Task<> ActivitiesBloc::on(ActivitiesSyncDataAppliedEvent) {
 }
 
 QCoro::Task<> ActivitiesBloc::on(SyncBidirectionalLinksEvent event) {
+    const auto ticket = m_writes.begin();
     const auto *loaded = std::get_if<ActivitiesLoaded>(&state());
-    if (!loaded) co_return;
+    if (!loaded) {
+        event.reply(std::nullopt);
+        co_return;
+    }
     QHash<QString, Activity> byId;
     byId.reserve(loaded->activities.size());
     for (const Activity &activity : loaded->activities)
@@ -202,4 +228,6 @@ QCoro::Task<> ActivitiesBloc::on(SyncBidirectionalLinksEvent event) {
         co_await std::move(writing);
         if (!self) co_return;
     }
+    // A link back is the other activity's, not part of what the sender saved.
+    event.reply(std::nullopt);
 }

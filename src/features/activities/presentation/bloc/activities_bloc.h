@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/lifetime.h"
+#include "core/async/pending_writes.h"
 
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
@@ -23,8 +24,9 @@ class WatchActivities;
 class WatchActivityExceptions;
 
 // The one path by which activities and occurrence exceptions change. Follows both watch streams
-// and runs the writes; a failed write is reported without emptying the views. UI thread only;
-// the use cases and the clock must outlive it.
+// and runs the writes; a failed write is reported without emptying the views, and told to its
+// sender when the event asks. Every write counts in `pendingWrites` until it has run. UI thread
+// only; the use cases and the clock must outlive it.
 class ActivitiesBloc final : public Bloc<ActivitiesBloc, ActivitiesEvent, ActivitiesState> {
 public:
     struct UseCases {
@@ -41,6 +43,8 @@ public:
     ActivitiesBloc(UseCases useCases, GetActivityExceptions &getExceptions, const Clock &clock,
                    QObject *parent = nullptr);
     ~ActivitiesBloc() override { m_lifetime.end(); }
+
+    PendingWrites &pendingWrites() { return m_writes; }
 
 protected:
     void onClose() override;
@@ -71,6 +75,7 @@ private:
     const Clock &m_clock;
     Subscription m_watch;
     Subscription m_watchExceptions;
+    PendingWrites m_writes;
     // Kept apart from the state, so a list that arrives before the first data, or while an
     // error is shown, is not lost.
     QList<ActivityException> m_exceptions;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bloc/write_reply.h"
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
 
@@ -17,14 +18,17 @@ struct WatchActivitiesEvent {
 };
 struct AddActivityEvent {
     Activity activity;
+    WriteReply reply;
     bool operator==(const AddActivityEvent &) const = default;
 };
 struct UpdateActivityEvent {
     Activity activity;
+    WriteReply reply;
     bool operator==(const UpdateActivityEvent &) const = default;
 };
 struct DeleteActivityEvent {
     QString activityId;
+    WriteReply reply;
     bool operator==(const DeleteActivityEvent &) const = default;
 };
 struct ActivitiesUpdatedEvent {
@@ -52,6 +56,7 @@ struct ActivitiesSyncDataAppliedEvent {
 struct SyncBidirectionalLinksEvent {
     QString activityId;
     QStringList relatedActivityIds;
+    WriteReply reply;
     bool operator==(const SyncBidirectionalLinksEvent &) const = default;
 };
 struct WatchActivityExceptionsEvent {
@@ -59,10 +64,12 @@ struct WatchActivityExceptionsEvent {
 };
 struct SaveActivityExceptionEvent {
     ActivityException exception;
+    WriteReply reply;
     bool operator==(const SaveActivityExceptionEvent &) const = default;
 };
 struct DeleteActivityExceptionEvent {
     QString exceptionId;
+    WriteReply reply;
     bool operator==(const DeleteActivityExceptionEvent &) const = default;
 };
 struct ActivityExceptionsUpdatedEvent {

@@ -1,5 +1,6 @@
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
 
+#include "core/async/pending_writes.h"
 #include "core/clock/clock.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
@@ -193,6 +194,24 @@ void ActivityDetailFormCubit::setShowInCategories(bool show) {
 
 // Save and delete -----------------------------------------------------------------------------
 
+struct ActivityDetailFormCubit::SaveWrites {
+    PendingWrites running;
+    std::optional<Failure> failure;
+};
+
+template <typename Event>
+void ActivityDetailFormCubit::send(Event event) {
+    if (auto writes = m_saveWrites) {
+        auto ticket = std::make_shared<PendingWrites::Ticket>(writes->running.begin());
+        event.reply = WriteReply{[writes, ticket](const std::optional<Failure> &failure) {
+            if (failure && !writes->failure) writes->failure = failure;
+            *ticket = PendingWrites::Ticket();
+            return true;
+        }};
+    }
+    m_bloc.add(std::move(event));
+}
+
 std::optional<QString> ActivityDetailFormCubit::validate(const QString &title,
                                                          const QString &description) const {
     if (auto refused = Validators::validateTitle(title)) return refused;
@@ -225,8 +244,8 @@ Activity ActivityDetailFormCubit::seriesFieldsUpdate(const Activity &base, const
 }
 
 void ActivityDetailFormCubit::sendUpdateWithLinks(const Activity &activity) {
-    m_bloc.add(UpdateActivityEvent{activity});
-    m_bloc.add(SyncBidirectionalLinksEvent{activity.id(), state().relatedActivityIds});
+    send(UpdateActivityEvent{activity});
+    send(SyncBidirectionalLinksEvent{activity.id(), state().relatedActivityIds});
 }
 
 void ActivityDetailFormCubit::applyToSeries(const Activity &completedBase, bool completionPending,
@@ -240,7 +259,7 @@ void ActivityDetailFormCubit::applyToSeries(const Activity &completedBase, bool 
     if (root.id() == completedBase.id()) {
         root = completedBase;
     } else if (completionPending) {
-        m_bloc.add(UpdateActivityEvent{completedBase});
+        send(UpdateActivityEvent{completedBase});
     }
     Activity updated =
         ActivityFormMapper::buildUpdatedActivity(state(), root, description, times, false, title, now);
@@ -249,13 +268,28 @@ void ActivityDetailFormCubit::applyToSeries(const Activity &completedBase, bool 
     // Hidden occurrences stay hidden: only the changes of single occurrences give way.
     for (const ActivityException &exception : loadedExceptions(m_bloc.state())) {
         if (exception.seriesId() == seriesId && !exception.isDeleted())
-            m_bloc.add(DeleteActivityExceptionEvent{exception.id()});
+            send(DeleteActivityExceptionEvent{exception.id()});
     }
     sendUpdateWithLinks(updated);
 }
 
 QCoro::Task<ActivityDetailSaveResult>
 ActivityDetailFormCubit::trySaveActivity(SeriesPrompt askSeries, QString title, QString description) {
+    const auto self = m_lifetime.watch();
+    const auto writes = std::make_shared<SaveWrites>();
+    m_saveWrites = writes;
+    auto sending = sendSave(std::move(askSeries), std::move(title), std::move(description));
+    const ActivityDetailSaveResult sent = co_await sending;
+    if (self && m_saveWrites == writes) m_saveWrites.reset();
+    if (!std::holds_alternative<SaveSucceeded>(sent)) co_return sent;
+    auto storing = writes->running.finished();
+    co_await storing;
+    if (writes->failure) co_return SaveFailed{*writes->failure};
+    co_return sent;
+}
+
+QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPrompt askSeries, QString title,
+                                                                        QString description) {
     title = title.trimmed();
     description = description.trimmed();
     if (auto refused = validate(title, description)) co_return SaveValidationFailed{*refused};
@@ -266,8 +300,8 @@ ActivityDetailFormCubit::trySaveActivity(SeriesPrompt askSeries, QString title, 
     if (!m_activity) {
         const Activity created =
             ActivityFormMapper::buildNewActivity(state(), description, times, m_newId(), title, now);
-        m_bloc.add(AddActivityEvent{created});
-        m_bloc.add(SyncBidirectionalLinksEvent{created.id(), state().relatedActivityIds});
+        send(AddActivityEvent{created});
+        send(SyncBidirectionalLinksEvent{created.id(), state().relatedActivityIds});
         co_return SaveSucceeded{};
     }
 
@@ -308,8 +342,8 @@ ActivityDetailFormCubit::trySaveActivity(SeriesPrompt askSeries, QString title, 
         const SeriesChanges chosen = ActivityFormMapper::detectSeriesChanges(
             state(), activity, description, times, existing ? &*existing : nullptr, title);
         if (*choice == ActivitySeriesEditChoice::thisOnly) {
-            if (completionPending) m_bloc.add(UpdateActivityEvent{base});
-            m_bloc.add(SaveActivityExceptionEvent{ActivityFormMapper::buildSeriesException(
+            if (completionPending) send(UpdateActivityEvent{base});
+            send(SaveActivityExceptionEvent{ActivityFormMapper::buildSeriesException(
                 state(), chosen, day, description, times, existing ? &*existing : nullptr,
                 activity.seriesId(), title, now, m_newId())});
             co_return SaveSucceeded{};
@@ -317,7 +351,7 @@ ActivityDetailFormCubit::trySaveActivity(SeriesPrompt askSeries, QString title, 
         applyToSeries(base, completionPending, title, description, times, now);
         if (chosen.statusChanged) {
             // The occurrence's old exception is being deleted, so the status goes on a new one.
-            m_bloc.add(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
+            send(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
                 activity, day, nullptr, state().selectedStatus, now, m_newId)});
         }
         co_return SaveSucceeded{};
@@ -325,7 +359,7 @@ ActivityDetailFormCubit::trySaveActivity(SeriesPrompt askSeries, QString title, 
 
     const Activity seriesUpdate = seriesFieldsUpdate(base, title, description, times, now);
     if (changes.statusChanged) {
-        m_bloc.add(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
+        send(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
             activity, day, existing ? &*existing : nullptr, state().selectedStatus, now, m_newId)});
         const bool seriesChanged = seriesUpdate.copyWith({.updatedAt = base.updatedAt().value_or(now)}) !=
                                    base.copyWith({.updatedAt = base.updatedAt().value_or(now)});
@@ -336,9 +370,12 @@ ActivityDetailFormCubit::trySaveActivity(SeriesPrompt askSeries, QString title, 
     co_return SaveSucceeded{};
 }
 
-QCoro::Task<> ActivityDetailFormCubit::autoSave(SeriesPrompt askSeries, QString title, QString description) {
-    if (validate(title.trimmed(), description.trimmed())) co_return;
-    co_await trySaveActivity(std::move(askSeries), std::move(title), std::move(description));
+QCoro::Task<std::optional<ActivityDetailSaveResult>>
+ActivityDetailFormCubit::autoSave(SeriesPrompt askSeries, QString title, QString description) {
+    if (validate(title.trimmed(), description.trimmed())) co_return std::nullopt;
+    auto saving = trySaveActivity(std::move(askSeries), std::move(title), std::move(description));
+    ActivityDetailSaveResult saved = co_await saving;
+    co_return saved;
 }
 
 void ActivityDetailFormCubit::endSeriesBefore(const Activity &activity, QDate day) {
@@ -350,12 +387,12 @@ void ActivityDetailFormCubit::endSeriesBefore(const Activity &activity, QDate da
         (series.dueDate()->date() <= lastKept &&
          !ActivityRecurrence::getOccurrencesInRange(series, series.dueDate()->date(), lastKept).isEmpty());
     if (!occursBefore) {
-        m_bloc.add(DeleteActivityEvent{activity.id()});
+        send(DeleteActivityEvent{activity.id()});
         return;
     }
     QDate end = lastKept;
     if (series.repeatEndDate() && series.repeatEndDate()->date() < end) end = series.repeatEndDate()->date();
-    m_bloc.add(UpdateActivityEvent{
+    send(UpdateActivityEvent{
         series.copyWith({.updatedAt = m_clock.now(), .repeatEndDate = end.startOfDay()})});
 }
 
@@ -367,7 +404,7 @@ QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeleteProm
     if (!activity.isRecurring()) {
         const std::optional<bool> confirmed = co_await askSimple();
         if (!self || confirmed != true) co_return false;
-        m_bloc.add(DeleteActivityEvent{activity.id()});
+        send(DeleteActivityEvent{activity.id()});
         co_return true;
     }
 
@@ -384,14 +421,14 @@ QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeleteProm
     const ActivityException *existing = ActivityExceptionList::findForActivityIncludingDeleted(
         loadedExceptions(m_bloc.state()), activity, day);
     if (!existing) {
-        m_bloc.add(SaveActivityExceptionEvent{ActivityException({.id = m_newId(),
-                                                                 .seriesId = activity.seriesId(),
-                                                                 .originalDate = day.startOfDay(),
-                                                                 .isDeleted = true,
-                                                                 .createdAt = now,
-                                                                 .updatedAt = now})});
+        send(SaveActivityExceptionEvent{ActivityException({.id = m_newId(),
+                                                           .seriesId = activity.seriesId(),
+                                                           .originalDate = day.startOfDay(),
+                                                           .isDeleted = true,
+                                                           .createdAt = now,
+                                                           .updatedAt = now})});
     } else if (!existing->isDeleted()) {
-        m_bloc.add(SaveActivityExceptionEvent{existing->copyWith({.updatedAt = now, .isDeleted = true})});
+        send(SaveActivityExceptionEvent{existing->copyWith({.updatedAt = now, .isDeleted = true})});
     }
     co_return true;
 }

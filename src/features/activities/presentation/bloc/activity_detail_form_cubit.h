@@ -11,15 +11,16 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ActivitiesBloc;
 class Clock;
 struct ResolvedTimes;
 
-// The state behind one open detail form, and its save and delete. Saving and deleting only send
-// events to the activities state holder and answer at once; they never wait for storage. The
-// holder and the clock must outlive the cubit.
+// The state behind one open detail form, and its save and delete. Both send events to the
+// activities state holder; a save answers once the holder has stored what it sent, so that a
+// refused write keeps the form and its input. The holder and the clock must outlive the cubit.
 class ActivityDetailFormCubit final : public Cubit<ActivityDetailFormState> {
 public:
     // Prompts answer none when dismissed. They are given per call, so a dialog fulfils them from
@@ -72,17 +73,27 @@ public:
     void setShowInList(bool show);
     void setShowInCategories(bool show);
 
-    // `title` and `description` as typed; they are trimmed here.
+    // `title` and `description` as typed; they are trimmed here. Succeeds once every write is
+    // stored; `SaveFailed` with the first refusal otherwise.
     QCoro::Task<ActivityDetailSaveResult> trySaveActivity(SeriesPrompt askSeries, QString title,
                                                           QString description);
     // What closing the form without an explicit save does: saves only what would pass the checks.
-    QCoro::Task<> autoSave(SeriesPrompt askSeries, QString title, QString description);
+    // Answers what the save came to; none when nothing was to be saved.
+    QCoro::Task<std::optional<ActivityDetailSaveResult>> autoSave(SeriesPrompt askSeries, QString title,
+                                                                  QString description);
     // The activity the form describes now, with the edited activity's id (empty for a new one).
     Activity buildCurrentActivity(const QString &title, const QString &description) const;
     // True when something was sent and the form closes.
     QCoro::Task<bool> tryDeleteActivity(RecurringDeletePrompt askRecurring, SimpleDeletePrompt askSimple);
 
 private:
+    struct SaveWrites;
+    // Sends the events of a save; the answer does not wait for the store.
+    QCoro::Task<ActivityDetailSaveResult> sendSave(SeriesPrompt askSeries, QString title,
+                                                   QString description);
+    // Adds the event to the holder; during a save, its outcome counts for the save.
+    template <typename Event>
+    void send(Event event);
     // Nothing when the texts and the rule pass; otherwise the first refusal.
     std::optional<QString> validate(const QString &title, const QString &description) const;
     Activity loadedCopy(const Activity &activity) const;
@@ -99,5 +110,7 @@ private:
     std::optional<Activity> m_activity;
     IdGenerator m_newId;
     std::optional<QDateTime> m_occurrenceDate;
+    // The writes of the save being sent, if one is.
+    std::shared_ptr<SaveWrites> m_saveWrites;
     Lifetime m_lifetime;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/error/failure.h"
+
 #include <QString>
 
 #include <variant>
 
-// The events were sent; the form closes.
+// The activity is stored; the form closes.
 struct SaveSucceeded {
     bool operator==(const SaveSucceeded &) const = default;
 };
@@ -18,4 +20,10 @@ struct SaveValidationFailed {
     bool operator==(const SaveValidationFailed &) const = default;
 };
 
-using ActivityDetailSaveResult = std::variant<SaveSucceeded, SaveCancelled, SaveValidationFailed>;
+// The store refused a write of the save; the form keeps its input and says why.
+struct SaveFailed {
+    Failure failure;
+    bool operator==(const SaveFailed &) const = default;
+};
+
+using ActivityDetailSaveResult = std::variant<SaveSucceeded, SaveCancelled, SaveValidationFailed, SaveFailed>;

@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/sql/mapped_stream.h"
+#include "core/database/store_failure.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,7 +29,7 @@ QList<KnowledgeItem> livePages(const QList<KnowledgeItemModel> &records) {
 
 Failure failed(const char *line, const DbError &error, const char *key) {
     qWarning("%s%s", line, qUtf8Printable(error.message));
-    return DatabaseFailure(QString::fromLatin1(key));
+    return storeFailure(QString::fromLatin1(key), error);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 
+#include "core/async/worker.h"
 #include "core/usecases/usecase.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
@@ -52,6 +53,7 @@ QCoro::Task<> KnowledgeBloc::on(WatchKnowledgeItemsEvent) {
 }
 
 QCoro::Task<> KnowledgeBloc::on(AddKnowledgeItemEvent event) {
+    const auto ticket = m_writes.begin();
     // The order is taken from the state as it is now: two new pages added before the watch
     // delivers share it, and the store puts the newer one first.
     KnowledgeItem item = withFrontOrder(event.item);
@@ -63,6 +65,7 @@ QCoro::Task<> KnowledgeBloc::on(AddKnowledgeItemEvent event) {
 }
 
 QCoro::Task<> KnowledgeBloc::on(UpdateKnowledgeItemEvent event) {
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto updating = m_useCases.update.call(UpdateKnowledgeItemParams{std::move(event.item)});
     auto updated = co_await updating;
@@ -70,7 +73,62 @@ QCoro::Task<> KnowledgeBloc::on(UpdateKnowledgeItemEvent event) {
     if (!updated) surfaceError(updated.error().message());
 }
 
+QCoro::Task<> KnowledgeBloc::on(SaveKnowledgePageEvent event) {
+    auto ticket = m_writes.begin();
+    const QString id = event.page.id();
+    PageSaves &saves = m_pageSaves[id];
+    if (saves.running) {
+        // An older save still waiting is dropped: this one carries everything it had.
+        saves.waiting = WaitingSave{std::move(event), std::move(ticket)};
+        co_return;
+    }
+    saves.running = true;
+    const auto self = m_lifetime.watch();
+    std::optional<WaitingSave> next = WaitingSave{std::move(event), std::move(ticket)};
+    while (next) {
+        WaitingSave current = std::move(*next);
+        next.reset();
+        auto storing = storePage(std::move(current.event));
+        co_await storing;
+        if (!self) co_return;
+        PageSaves &after = m_pageSaves[id];
+        next = std::exchange(after.waiting, std::nullopt);
+    }
+    m_pageSaves.erase(id);
+}
+
+QCoro::Task<> KnowledgeBloc::storePage(SaveKnowledgePageEvent event) {
+    const auto self = m_lifetime.watch();
+    KnowledgeItem page = std::move(event.page);
+    if (event.writeOut) {
+        auto writing = runInWorker(std::move(event.writeOut));
+        const SaveKnowledgePageEvent::Text text = co_await writing;
+        if (!self) co_return;
+        auto fields = page.fields();
+        fields.title = text.name;
+        fields.content = text.content;
+        page = KnowledgeItem(std::move(fields));
+    }
+    KnowledgeSaveOutcome outcome{.page = page};
+    if (!event.unchangedContent || *event.unchangedContent != page.content()) {
+        Result<void> stored;
+        if (event.isNew) {
+            auto adding = m_useCases.add.call(AddKnowledgeItemParams{withFrontOrder(page)});
+            stored = co_await adding;
+        } else {
+            auto updating = m_useCases.update.call(UpdateKnowledgeItemParams{page});
+            stored = co_await updating;
+        }
+        if (!self) co_return;
+        outcome.written = bool(stored);
+        if (!stored) outcome.failure = stored.error();
+    }
+    const bool taken = event.answer && event.answer(outcome);
+    if (outcome.failure && !taken) surfaceError(outcome.failure->message());
+}
+
 QCoro::Task<> KnowledgeBloc::on(DeleteKnowledgeItemEvent event) {
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto deleting = m_useCases.remove.call(DeleteKnowledgeItemParams{std::move(event.id)});
     auto deleted = co_await deleting;
@@ -81,6 +139,7 @@ QCoro::Task<> KnowledgeBloc::on(DeleteKnowledgeItemEvent event) {
 QCoro::Task<> KnowledgeBloc::on(ReorderKnowledgeItemsEvent event) {
     // A list built from anything but loaded pages would give positions to pages it lacks.
     if (!std::holds_alternative<KnowledgeLoaded>(state())) co_return;
+    const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
     auto reordering = m_useCases.reorder.call(std::move(event.items));
     auto reordered = co_await reordering;

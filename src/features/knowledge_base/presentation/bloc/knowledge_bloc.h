@@ -1,12 +1,17 @@
 #pragma once
 
 #include "core/async/lifetime.h"
+#include "core/async/pending_writes.h"
 #include "core/async/subscription.h"
 #include "core/bloc/bloc.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_event.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_state.h"
 
 #include <qcoro/qcorotask.h>
+
+#include <QHash>
+
+#include <unordered_map>
 
 class AddKnowledgeItem;
 class DeleteKnowledgeItem;
@@ -18,7 +23,8 @@ class WatchKnowledgeItems;
 
 // The app-wide list of knowledge pages. Successful writes emit nothing: the watch delivers the
 // whole list again. A failure is reported once on the state and never empties a loaded list.
-// Lives on the UI thread; the use cases must outlive it.
+// Every write it was handed runs to its end, also when the screen that sent it has gone, and
+// counts in `pendingWrites` until then. Lives on the UI thread; the use cases must outlive it.
 class KnowledgeBloc final : public Bloc<KnowledgeBloc, KnowledgeEvent, KnowledgeState> {
 public:
     struct UseCases {
@@ -32,6 +38,8 @@ public:
     explicit KnowledgeBloc(UseCases useCases, QObject *parent = nullptr);
     ~KnowledgeBloc() override { m_lifetime.end(); }
 
+    PendingWrites &pendingWrites() { return m_writes; }
+
 protected:
     void onClose() override;
 
@@ -41,6 +49,7 @@ private:
     QCoro::Task<> on(WatchKnowledgeItemsEvent event);
     QCoro::Task<> on(AddKnowledgeItemEvent event);
     QCoro::Task<> on(UpdateKnowledgeItemEvent event);
+    QCoro::Task<> on(SaveKnowledgePageEvent event);
     QCoro::Task<> on(DeleteKnowledgeItemEvent event);
     QCoro::Task<> on(ReorderKnowledgeItemsEvent event);
     QCoro::Task<> on(KnowledgeSyncDataAppliedEvent event);
@@ -51,8 +60,22 @@ private:
     // one it is stored with.
     KnowledgeItem withFrontOrder(const KnowledgeItem &item) const;
     void surfaceError(const QString &message);
+    QCoro::Task<> storePage(SaveKnowledgePageEvent event);
+
+    // The save of a page waiting for the one before it to finish.
+    struct WaitingSave {
+        SaveKnowledgePageEvent event;
+        PendingWrites::Ticket ticket;
+    };
+    struct PageSaves {
+        bool running = false;
+        std::optional<WaitingSave> waiting;
+    };
 
     UseCases m_useCases;
     Subscription m_watch;
+    PendingWrites m_writes;
+    // Move-only entries, which QHash cannot hold.
+    std::unordered_map<QString, PageSaves> m_pageSaves;
     Lifetime m_lifetime;
 };

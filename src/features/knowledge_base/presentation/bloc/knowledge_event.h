@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/error/failure.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <variant>
 
 // (Re)subscribes to the stored pages; sent once when the holder is first made.
@@ -23,6 +26,40 @@ struct UpdateKnowledgeItemEvent {
     KnowledgeItem item;
 
     bool operator==(const UpdateKnowledgeItemEvent &) const = default;
+};
+
+// What one save from an editor came to: the page as sent, with its content written out; whether
+// the store was written (an unchanged page is not); and why the store refused it, if it did.
+struct KnowledgeSaveOutcome {
+    KnowledgeItem page;
+    bool written = false;
+    std::optional<Failure> failure;
+};
+
+// A page saved from its editor. The holder finishes the save even when the editor has gone, and
+// stores the saves of one page in the order they were sent: a save still waiting for the one
+// before it gives way to a newer one.
+struct SaveKnowledgePageEvent {
+    struct Text {
+        QString content;
+        QString name;
+    };
+    // Adds when new, else updates.
+    KnowledgeItem page;
+    bool isNew = false;
+    // Writes the held document out on a worker, giving the page its content and name; it may
+    // own only what no other thread changes.
+    std::function<Text()> writeOut;
+    // Set when nothing but the content might differ from the stored page: the store is left
+    // alone when the content written out is this.
+    std::optional<QString> unchangedContent;
+    // Told the outcome on the UI thread; answers false when nobody took it (the editor has
+    // gone), and the holder then reports a failure itself.
+    std::function<bool(const KnowledgeSaveOutcome &)> answer;
+
+    bool operator==(const SaveKnowledgePageEvent &other) const {
+        return page == other.page && isNew == other.isNew && unchangedContent == other.unchangedContent;
+    }
 };
 
 // Removes the page and every page below it.
@@ -59,5 +96,5 @@ struct KnowledgeWatchFailedEvent {
 
 using KnowledgeEvent =
     std::variant<WatchKnowledgeItemsEvent, AddKnowledgeItemEvent, UpdateKnowledgeItemEvent,
-                 DeleteKnowledgeItemEvent, ReorderKnowledgeItemsEvent, KnowledgeSyncDataAppliedEvent,
-                 KnowledgeItemsUpdatedEvent, KnowledgeWatchFailedEvent>;
+                 SaveKnowledgePageEvent, DeleteKnowledgeItemEvent, ReorderKnowledgeItemsEvent,
+                 KnowledgeSyncDataAppliedEvent, KnowledgeItemsUpdatedEvent, KnowledgeWatchFailedEvent>;

@@ -1,7 +1,5 @@
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 
-#include "core/async/detached.h"
-#include "core/async/worker.h"
 #include "core/clock/clock.h"
 #include "features/knowledge_base/domain/canvas/canvas_conversion.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
@@ -25,6 +23,16 @@ KnowledgeEditorCubit::KnowledgeEditorCubit(QStringList initialTagIds, std::optio
                                            KnowledgeBloc &knowledgeBloc, Clock &clock, QObject *parent)
     : Cubit(KnowledgeEditorState::initial(initialTagIds, item, clock), parent),
       m_knowledgeBloc(knowledgeBloc), m_clock(clock), m_storedName(item ? item->title() : kUntitled) {
+    if (item) {
+        m_stored = StoredCopy{.title = item->title(),
+                              .content = item->content(),
+                              .tagIds = item->tagIds(),
+                              .iconName = item->iconName(),
+                              .isFavorite = item->isFavorite(),
+                              .isFullWidth = item->isFullWidth(),
+                              .hideFromGraph = item->hideFromGraph()};
+    }
+    m_expected = m_stored;
     m_itemsConnection = connect(&m_knowledgeBloc, &StateHolder::stateChanged, this, [this] {
         if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledgeBloc.state()))
             reconcileIncoming(*loaded);
@@ -105,32 +113,52 @@ void KnowledgeEditorCubit::toggleEditorMode() {
 }
 
 std::optional<KnowledgeItem> KnowledgeEditorCubit::trySave() {
-    m_autoSave.cancel();
+    cancelTimers();
     return performSave();
 }
 
+void KnowledgeEditorCubit::startSave() {
+    cancelTimers();
+    performSaveInBackground();
+}
+
 void KnowledgeEditorCubit::tryDelete() {
-    m_autoSave.cancel();
+    cancelTimers();
     m_knowledgeBloc.add(DeleteKnowledgeItemEvent{state().id});
     auto next = state();
     next.isDeleted = true;
     emitState(std::move(next));
 }
 
+bool KnowledgeEditorCubit::hasUnsavedWork() const {
+    const auto &s = state();
+    if (s.isDeleted) return false;
+    return m_autoSave.isActive() || m_longestUnsaved.isActive() || s.isSaving || s.saveFailure;
+}
+
 void KnowledgeEditorCubit::onClose() {
     QObject::disconnect(m_itemsConnection);
-    if (m_autoSave.isActive()) {
-        m_autoSave.cancel();
-        performSave();
-    }
+    const bool unsaved = m_autoSave.isActive() || m_longestUnsaved.isActive() || state().saveFailure;
+    cancelTimers();
+    // The bloc outlives the page and finishes the save; a save already handed on runs on.
+    if (unsaved) performSaveInBackground();
 }
 
 void KnowledgeEditorCubit::scheduleAutoSave() {
     if (isClosed()) return;
-    m_autoSave = m_clock.singleShot(kAutoSaveDelay, this, [this] {
-        m_autoSave = Subscription();
+    const auto save = [this] {
+        cancelTimers();
         performSaveInBackground();
-    });
+    };
+    m_autoSave = m_clock.singleShot(kAutoSaveDelay, this, save);
+    // The debounce restarts at every key; this one does not, so typing without a pause is
+    // stored all the same.
+    if (!m_longestUnsaved.isActive()) m_longestUnsaved = m_clock.singleShot(kLongestUnsaved, this, save);
+}
+
+void KnowledgeEditorCubit::cancelTimers() {
+    m_autoSave.cancel();
+    m_longestUnsaved.cancel();
 }
 
 QString KnowledgeEditorCubit::resolveName(const KnowledgeEditorState &state,
@@ -172,65 +200,146 @@ KnowledgeItem KnowledgeEditorCubit::buildItem(const KnowledgeEditorState &s, con
                           .hideFromGraph = s.hideFromGraph});
 }
 
-void KnowledgeEditorCubit::send(const KnowledgeItem &page, quint64 sequence) {
-    if (sequence <= m_sentSequence) return;
-    m_sentSequence = sequence;
-    m_storedName = page.title();
-    if (state().item) {
-        m_knowledgeBloc.add(UpdateKnowledgeItemEvent{page});
-    } else {
-        m_knowledgeBloc.add(AddKnowledgeItemEvent{page});
-    }
+bool KnowledgeEditorCubit::settingsMatch(const KnowledgeEditorState &s) const {
+    return m_expected && s.title == m_expected->title && s.selectedTagIds == m_expected->tagIds &&
+           s.selectedIconName == m_expected->iconName && s.isFavorite == m_expected->isFavorite &&
+           s.isFullWidth == m_expected->isFullWidth && s.hideFromGraph == m_expected->hideFromGraph;
+}
+
+bool KnowledgeEditorCubit::contentKnownToMatch(const KnowledgeEditorState &s) const {
+    if (!m_expected) return false;
+    if (s.document && s.document == m_expected->document) return true;
+    return !s.document && m_expected->content && s.content == *m_expected->content;
+}
+
+KnowledgeItem KnowledgeEditorCubit::unchangedPage(std::optional<QString> content) const {
+    const auto &s = state();
+    if (!content) content = m_expected && m_expected->content ? *m_expected->content : s.contentText();
+    return buildItem(s, *content, m_storedName, s.lastSavedAt.value_or(s.createdAt));
 }
 
 std::optional<KnowledgeItem> KnowledgeEditorCubit::performSave() {
     if (state().isDeleted) return std::nullopt;
+    const KnowledgeEditorState s = state();
+    bool unchanged = settingsMatch(s) && contentKnownToMatch(s);
+    std::optional<QString> content;
+    if (!unchanged) {
+        content = s.contentText();
+        unchanged = settingsMatch(s) && m_expected->content && *content == *m_expected->content;
+    }
+    if (unchanged) {
+        // Only looked at: nothing is written, so the page keeps its update time and is not sent
+        // to the other devices again.
+        if (s.document) m_expected->document = s.document;
+        auto next = s;
+        next.isDirty = false;
+        next.saveFailure.reset();
+        emitState(std::move(next));
+        return unchangedPage(std::move(content));
+    }
     const QDateTime now = m_clock.now();
-    const auto &s = state();
-    const KnowledgeItem page =
-        buildItem(s, s.contentText(), resolveName(s, s.readDocument(), m_storedName), now);
-    m_lastOwnSaveAt = now;
-    send(page, ++m_saveSequence);
-    auto next = state();
-    next.lastSavedAt = now;
-    next.isDirty = false;
-    // A closed holder emits nothing, but the save above has gone out.
-    emitState(std::move(next));
+    KnowledgeItem page = buildItem(s, *content, resolveName(s, s.readDocument(), m_storedName), now);
+    send(page, s, now, {}, std::nullopt);
     return page;
 }
 
 void KnowledgeEditorCubit::performSaveInBackground() {
-    if (state().isDeleted || isClosed()) return;
-    const KnowledgeEditorState snapshot = state();
-    if (!snapshot.document) {
+    const KnowledgeEditorState s = state();
+    if (s.isDeleted) return;
+    if (!s.document) {
         performSave();
         return;
     }
+    if (settingsMatch(s) && contentKnownToMatch(s)) {
+        auto next = s;
+        next.isDirty = false;
+        next.saveFailure.reset();
+        emitState(std::move(next));
+        return;
+    }
+    // Compared with the store's copy only while no other save is on its way.
+    std::optional<QString> unchangedContent;
+    if (settingsMatch(s) && !s.isSaving && m_stored) unchangedContent = m_stored->content;
     const QDateTime now = m_clock.now();
-    const quint64 sequence = ++m_saveSequence;
+    // Only what the name needs goes to the worker.
+    KnowledgeEditorState named;
+    named.title = s.title;
+    send(
+        buildItem(s, QString(), QString(), now), s, now,
+        [document = s.document, named = std::move(named), storedName = m_storedName] {
+            return resolveName(named, std::expected<DocumentPtr, QString>(document), storedName);
+        },
+        std::move(unchangedContent));
+}
+
+void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &s, const QDateTime &now,
+                                std::function<QString()> writeOutName,
+                                std::optional<QString> unchangedContent) {
+    const quint64 sequence = ++m_sentSequence;
+    const StoredCopy sent{.title = s.title,
+                          .content = writeOutName ? std::nullopt : std::optional(page.content()),
+                          .document = s.document,
+                          .tagIds = s.selectedTagIds,
+                          .iconName = s.selectedIconName,
+                          .isFavorite = s.isFavorite,
+                          .isFullWidth = s.isFullWidth,
+                          .hideFromGraph = s.hideFromGraph};
+    m_expected = sent;
     m_lastOwnSaveAt = now;
-    auto next = state();
+
+    SaveKnowledgePageEvent event{.page = std::move(page), .isNew = !s.item};
+    if (writeOutName) {
+        event.writeOut = [document = s.document, name = std::move(writeOutName)] {
+            return SaveKnowledgePageEvent::Text{BlockSerializer::serialize(*document), name()};
+        };
+    }
+    event.unchangedContent = std::move(unchangedContent);
+    event.answer = [this, alive = m_lifetime.watch(), sequence, sent](const KnowledgeSaveOutcome &outcome) {
+        return alive && takeAnswer(sequence, sent, outcome);
+    };
+
+    auto next = s;
     next.lastSavedAt = now;
     next.isDirty = false;
+    next.isSaving = true;
+    // A closed holder emits nothing, but the save goes out all the same.
     emitState(std::move(next));
-    startDetached(
-        [](KnowledgeEditorCubit *self, Lifetime::Watch alive, KnowledgeEditorState s, QDateTime at,
-           quint64 seq, QString storedName) -> QCoro::Task<> {
-            const DocumentPtr document = s.document;
-            auto work = runInWorker([document, s, storedName] {
-                return std::pair{BlockSerializer::serialize(*document),
-                                 resolveName(s, std::expected<DocumentPtr, QString>(document), storedName)};
-            });
-            auto [content, name] = co_await std::move(work);
-            if (!alive || self->state().isDeleted) co_return;
-            self->send(self->buildItem(s, content, name, at), seq);
-        }(this, m_lifetime.watch(), snapshot, now, sequence, m_storedName),
-        Logger(QStringLiteral("KnowledgeEditorCubit")));
+    m_knowledgeBloc.add(std::move(event));
+}
+
+bool KnowledgeEditorCubit::takeAnswer(quint64 sequence, const StoredCopy &sent,
+                                      const KnowledgeSaveOutcome &outcome) {
+    if (isClosed()) return false;
+    const bool latest = sequence == m_sentSequence;
+    auto next = state();
+    if (outcome.failure) {
+        // An older save that failed is carried on by the newer one.
+        if (!latest) return true;
+        m_expected = m_stored;
+        next.isSaving = false;
+        next.isDirty = true;
+        next.saveFailure = outcome.failure;
+        emitState(std::move(next));
+        return true;
+    }
+    StoredCopy stored = sent;
+    stored.content = outcome.page.content();
+    m_stored = stored;
+    m_storedName = outcome.page.title();
+    if (latest) {
+        m_expected = m_stored;
+        next.isSaving = false;
+    }
+    next.saveFailure.reset();
+    emitState(std::move(next));
+    return true;
 }
 
 void KnowledgeEditorCubit::reconcileIncoming(const KnowledgeLoaded &loaded) {
-    if (isClosed() || m_autoSave.isActive()) return;
+    if (isClosed() || m_autoSave.isActive() || m_longestUnsaved.isActive()) return;
     const auto &s = state();
+    // Text the store has not taken yet is never replaced by the stored copy.
+    if (s.isSaving || s.saveFailure) return;
     const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
                                     [&](const KnowledgeItem &page) { return page.id() == s.id; });
     if (found == loaded.items.cend() || !found->updatedAt()) return;
@@ -251,5 +360,13 @@ void KnowledgeEditorCubit::reconcileIncoming(const KnowledgeLoaded &loaded) {
     next.lastSavedAt = found->updatedAt();
     next.isDirty = false;
     m_storedName = found->title();
+    m_stored = StoredCopy{.title = found->title(),
+                          .content = found->content(),
+                          .tagIds = found->tagIds(),
+                          .iconName = found->iconName(),
+                          .isFavorite = found->isFavorite(),
+                          .isFullWidth = found->isFullWidth(),
+                          .hideFromGraph = found->hideFromGraph()};
+    m_expected = m_stored;
     emitState(std::move(next));
 }

@@ -8,19 +8,26 @@
 #include <QMetaObject>
 
 #include <chrono>
+#include <functional>
 
 class Clock;
 class KnowledgeBloc;
 struct KnowledgeLoaded;
+struct KnowledgeSaveOutcome;
 
 // The state of one open knowledge page. It saves through the app-wide KnowledgeBloc 1.5 s after
-// the last change, at once for the width and graph switches, and when left or closed; saves are
-// sent without waiting for their outcome. A copy of the page stored elsewhere (a sync, another
-// window) is taken over unless an edit is pending or this holder saved within the last 2 s.
-// The bloc and the clock must outlive the cubit. Lives on the UI thread.
+// the last change but no later than 5 s after the first unsaved one, at once for the width and
+// graph switches, and when left or closed; the bloc finishes every save it was handed, also after
+// the page has gone, and answers here while the page is open. Only a real change is saved: a
+// page that was only looked at is never written. A refused save keeps its text here, shows as
+// `saveFailure` and is tried again at the next change or on leaving. A copy of the page stored
+// elsewhere (a sync, another window) is taken over unless an edit is unsaved or this holder saved
+// within the last 2 s. The bloc and the clock must outlive the cubit. Lives on the UI thread.
 class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 public:
     static constexpr std::chrono::milliseconds kAutoSaveDelay{1500};
+    // The longest that typing without a pause stays unsaved.
+    static constexpr std::chrono::milliseconds kLongestUnsaved{5000};
     static constexpr std::chrono::milliseconds kOwnSaveQuiet{2000};
     static constexpr int kMaxNameLength = 2000;
 
@@ -39,11 +46,18 @@ public:
     void setHideFromGraph(bool hide);
     // Unreadable content has no mode to switch and stays as it is.
     void toggleEditorMode();
-    // Saves now (also without changes); none once the page is deleted.
+    // Saves now what changed (a new page at least once) and gives the page as it is saved; none
+    // once the page is deleted.
     std::optional<KnowledgeItem> trySave();
+    // Hands what changed to the bloc now without waiting for it here: a held document is written
+    // out on a worker. `isSaving` tells when the store has answered.
+    void startSave();
     void tryDelete();
 
     bool hasPendingAutoSave() const { return m_autoSave.isActive(); }
+    // Something typed here is not stored yet: a change waits for its save, a save has not been
+    // answered, or the store refused the last one.
+    bool hasUnsavedWork() const;
 
     // The stored name for a state: the typed title while the title is shown, else the document's
     // first line; a blank typed title keeps the name last stored.
@@ -52,28 +66,55 @@ public:
                                const QString &storedName);
 
 protected:
-    // Performs a pending autosave first: a page closed with its tab or the window keeps its edits.
+    // Hands what is unsaved to the bloc, which finishes it: a page closed with its tab or the
+    // window keeps its edits.
     void onClose() override;
 
 private:
+    // What was last stored of the fields a user edits, to tell a real change from a look.
+    struct StoredCopy {
+        QString title;
+        // None until a document written out on a worker has been stored.
+        std::optional<QString> content;
+        // The held document the content was written from, if any.
+        DocumentPtr document;
+        QStringList tagIds;
+        std::optional<QString> iconName;
+        bool isFavorite = false;
+        bool isFullWidth = false;
+        bool hideFromGraph = false;
+    };
+
     void mark(KnowledgeEditorState next);
     void scheduleAutoSave();
-    // Sends at once, serialising on this thread.
+    void cancelTimers();
+    bool settingsMatch(const KnowledgeEditorState &state) const;
+    bool contentKnownToMatch(const KnowledgeEditorState &state) const;
+    // Sends at once, writing the content out on this thread.
     std::optional<KnowledgeItem> performSave();
-    // Serialises a held document on a worker; a save started later and sent first wins.
+    // Writes a held document out on a worker, through the bloc.
     void performSaveInBackground();
+    // The page as it is stored: nothing changed since the last save.
+    KnowledgeItem unchangedPage(std::optional<QString> content) const;
     KnowledgeItem buildItem(const KnowledgeEditorState &state, const QString &content, const QString &name,
                             const QDateTime &now) const;
-    void send(const KnowledgeItem &page, quint64 sequence);
+    void send(KnowledgeItem page, const KnowledgeEditorState &sent, const QDateTime &now,
+              std::function<QString()> writeOutName, std::optional<QString> unchangedContent);
+    bool takeAnswer(quint64 sequence, const StoredCopy &sent, const KnowledgeSaveOutcome &outcome);
     std::optional<qint64> currentSortOrder() const;
     void reconcileIncoming(const KnowledgeLoaded &loaded);
 
     KnowledgeBloc &m_knowledgeBloc;
     Clock &m_clock;
     Subscription m_autoSave;
+    Subscription m_longestUnsaved;
     std::optional<QDateTime> m_lastOwnSaveAt;
     QString m_storedName;
-    quint64 m_saveSequence = 0;
+    // What the store holds, as far as it has answered; none for a new page until its first save
+    // is stored.
+    std::optional<StoredCopy> m_stored;
+    // What it will hold once the saves on their way are stored.
+    std::optional<StoredCopy> m_expected;
     quint64 m_sentSequence = 0;
     QMetaObject::Connection m_itemsConnection;
     Lifetime m_lifetime;

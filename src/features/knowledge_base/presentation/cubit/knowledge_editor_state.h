@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error/failure.h"
 #include "features/knowledge_base/domain/document/editor_document.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 
@@ -35,6 +36,11 @@ struct KnowledgeEditorState {
     // The stored page the editor was opened with; never changes afterwards.
     std::optional<KnowledgeItem> item;
     std::optional<QString> parentId;
+    // A save has been handed on and the store has not answered it yet.
+    bool isSaving = false;
+    // Why the last save was refused; what it carried is still only here. Cleared by the next
+    // save that is stored.
+    std::optional<Failure> saveFailure;
 
     static KnowledgeEditorState initial(const QStringList &initialTagIds,
                                         const std::optional<KnowledgeItem> &item, const Clock &clock);

@@ -24,6 +24,7 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/covered_bottom.h"
+#include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/snackbar_utils.h"
 
 #include <QMouseEvent>
@@ -84,6 +85,9 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
             &KnowledgeBlockEditorView::refreshPageTitles);
     // A long page read in the background may turn out to be a canvas.
     connect(m_editor, &KnowledgeBlockEditorView::loaded, this, &KnowledgeEditorPage::onState);
+    m_failurePlate = new SaveFailurePlate(this);
+    m_failurePlate->hide();
+    PageNavigator::setLeaveGuard(this, [this] { return mayLeave(); });
     buildHeader();
     onState();
 }
@@ -185,6 +189,8 @@ void KnowledgeEditorPage::onState() {
         m_wasDeleted = true;
         return;
     }
+    showSaveFailure();
+    continueLeaving();
     // The editor's own output comes back as the same document and is not read again; the mode
     // is read from what the editor holds, so the content is parsed once. What the open canvas
     // reported is its own and stays a canvas.
@@ -290,6 +296,47 @@ void KnowledgeEditorPage::leave() {
     if (saved && m_onClosed) m_onClosed(*saved);
 }
 
+bool KnowledgeEditorPage::mayLeave() {
+    if (m_left || !m_cubit->hasUnsavedWork()) return true;
+    m_leaveWanted = true;
+    m_cubit->startSave();
+    // Nothing may have needed storing after all.
+    QTimer::singleShot(0, this, [this] { continueLeaving(); });
+    return false;
+}
+
+void KnowledgeEditorPage::continueLeaving() {
+    if (!m_leaveWanted || m_cubit->state().isSaving) return;
+    // A refused save keeps the page and its text; the plate says why.
+    if (m_cubit->state().saveFailure) {
+        m_leaveWanted = false;
+        return;
+    }
+    if (m_cubit->hasUnsavedWork()) return;
+    m_leaveWanted = false;
+    auto *navigator = PageNavigator::of(this);
+    if (navigator && navigator->currentPage() == this) popLater();
+}
+
+void KnowledgeEditorPage::showSaveFailure() {
+    const auto &failure = m_cubit->state().saveFailure;
+    if (!failure) {
+        if (!m_failurePlate->isHidden()) {
+            m_failurePlate->hide();
+            place();
+        }
+        return;
+    }
+    const auto texts = l10n();
+    m_failurePlate->setMessage(texts->knowledgeSaveFailed(
+        SaveFailurePlate::reasonOf(*failure, *texts, localizeKnowledgeError(failure->message(), *texts))));
+    if (m_failurePlate->isHidden()) {
+        m_failurePlate->show();
+        m_failurePlate->raise();
+        place();
+    }
+}
+
 void KnowledgeEditorPage::close() {
     popLater();
 }
@@ -340,6 +387,7 @@ void KnowledgeEditorPage::environmentChanged() {
 
 void KnowledgeEditorPage::retranslate() {
     updateTabTitle();
+    showSaveFailure();
 }
 
 void KnowledgeEditorPage::place() {
@@ -350,6 +398,15 @@ void KnowledgeEditorPage::place() {
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
     m_editor->setBottomInset(CoveredBottom::of(m_editor));
+    if (m_failurePlate && !m_failurePlate->isHidden()) {
+        // Over the top of the page's body, where it is seen whatever is scrolled.
+        const int margin = ipx(12);
+        const int plateWidth = std::min(width() - 2 * margin, ipx(560));
+        const int plateHeight = m_failurePlate->heightForWidth(plateWidth);
+        m_failurePlate->setGeometry((width() - plateWidth) / 2, headerHeight + margin, plateWidth,
+                                    plateHeight);
+        m_failurePlate->raise();
+    }
 }
 
 void KnowledgeEditorPage::mouseReleaseEvent(QMouseEvent *event) {

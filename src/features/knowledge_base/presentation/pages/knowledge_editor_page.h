@@ -26,12 +26,15 @@ class KnowledgeCanvasEditor;
 class KnowledgeEditorCubit;
 class KnowledgeEditorHeader;
 class PageNavigator;
+class SaveFailurePlate;
 class TabHandles;
 class TagsBloc;
 
 // The screen of one knowledge page: its header and the block editor, or the canvas for a page in
 // canvas mode. It owns the page's state holder, names the desktop tab it sits in after the title,
-// and stores the page when it is left: by a pop, with its tab, or with the window.
+// and stores the page when it is left: by a pop, with its tab, or with the window. A pop waits for
+// what is unsaved to be stored; a page whose save the store refuses says why on a plate and
+// stays open with its text.
 class KnowledgeEditorPage final : public KitWidget {
     Q_OBJECT
 public:
@@ -64,6 +67,8 @@ public:
     bool isCanvasShown() const { return m_canvas != nullptr; }
     KnowledgeCanvasEditor *canvas() const { return m_canvas; }
     PagePropertiesPanel *propertiesPanel() const { return m_properties; }
+    // Shown while the last save was refused.
+    SaveFailurePlate *saveFailurePlate() const { return m_failurePlate; }
     // The tab's title for the current state: the trimmed title, else "Untitled".
     QString tabTitle() const;
 
@@ -81,6 +86,11 @@ private:
     void close();
     // The page was popped: save, then hand the stored page on.
     void leave();
+    // Asked by the navigator before a pop: an unsaved change is stored first, and the page
+    // pops itself once it is.
+    bool mayLeave();
+    void continueLeaving();
+    void showSaveFailure();
     void updateTabTitle();
     void watchNavigator();
     // A new page's title takes the keyboard once the page has arrived on screen.
@@ -108,10 +118,12 @@ private:
     KnowledgeEditorHeader *m_header = nullptr;
     KnowledgeBlockEditorView *m_editor = nullptr;
     KnowledgeCanvasEditor *m_canvas = nullptr;
+    SaveFailurePlate *m_failurePlate = nullptr;
     QPointer<TabHandles> m_tab;
     QPointer<PageNavigator> m_navigator;
     bool m_wasCurrent = false;
     bool m_left = false;
+    bool m_leaveWanted = false;
     bool m_wasDeleted = false;
     bool m_titleOffered = false;
 };

@@ -247,9 +247,10 @@ TEST_F(DetailFormTest, SaveChecksTextsAndRuleBeforeSendingAnything) {
     }
 
     auto invalid = form(std::nullopt);
-    bool finished = false;
-    auto saving = test_support::awaitInto(invalid->autoSave(series.fn(), "", "x"), finished);
-    ASSERT_TRUE(test_support::processEventsUntil([&] { return finished; }));
+    std::optional<std::optional<ActivityDetailSaveResult>> autoSaved;
+    auto saving = test_support::awaitInto(invalid->autoSave(series.fn(), "", "x"), autoSaved);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return autoSaved.has_value(); }));
+    EXPECT_FALSE(*autoSaved) << "nothing to save";
     processPendingEvents();
     EXPECT_TRUE(std::holds_alternative<ActivitiesLoaded>(rig->bloc.state()));
     EXPECT_FALSE(std::get<ActivitiesLoaded>(rig->bloc.state()).writeFailure);

@@ -210,3 +210,29 @@ TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
     EXPECT_EQ(await(repository().getPageStoreStates({"A"})).error(),
               DatabaseFailure("knowledge.db.loadFailed"));
 }
+
+// A write the disk cannot hold (SQLite's own limit on the file's size) is told as a full disk, so
+// that the screen can say so; the stored page stays as it was.
+TEST_F(KnowledgeRepositoryImplTest, AWriteTheDiskCannotHoldIsRefusedAsAFullDisk) {
+    add(aPage("p", 0));
+    auto limit = [](AppDatabase &db) -> QCoro::Task<DbResult<void>> {
+        auto job = [](DbSession &session) { return session.sql().execute("PRAGMA max_page_count = 1"); };
+        auto call = db.run(std::move(job));
+        co_return co_await call;
+    };
+    ASSERT_TRUE(await(limit(database())));
+    const KnowledgeItem large = KnowledgeItem([] {
+        auto fields = aPage("p", 0).fields();
+        fields.content = QString(600 * 1024, u'x');
+        return fields;
+    }());
+    for (const bool update : {true, false}) {
+        SCOPED_TRACE(update ? "update" : "add");
+        const auto written = await(update ? repository().updateItem(large) : repository().addItem(large));
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().message(), update ? "knowledge.db.updateFailed" : "knowledge.db.addFailed");
+        EXPECT_EQ(written.error().storeReason(), Failure::StoreReason::diskFull);
+        EXPECT_FALSE(written.error().storeDetail().isEmpty());
+        EXPECT_EQ(stored("p").content, "{}");
+    }
+}

@@ -197,8 +197,10 @@ TEST_F(KnowledgeEditorCubitTest, FlagsSaveAtOnceWithoutCancellingAPendingAutosav
     cubit->setFullWidth(true);
     EXPECT_EQ(writes(), before + 1);
     EXPECT_TRUE(stored("p")->isFullWidth());
+    EXPECT_TRUE(cubit->hasPendingAutoSave());
     clock.advance(1500ms);
-    EXPECT_EQ(writes(), before + 2);
+    EXPECT_EQ(writes(), before + 1) << "the autosave still pending finds nothing new to store";
+    EXPECT_FALSE(cubit->hasUnsavedWork());
     cubit->setHideFromGraph(true);
     EXPECT_TRUE(stored("p")->hideFromGraph());
 }
@@ -285,6 +287,173 @@ TEST_F(KnowledgeEditorCubitTest, TakesOverOnlyNewerStoredCopiesOutsideItsOwnEdit
     EXPECT_EQ(cubit->state().selectedTagIds, QStringList{"t"});
     EXPECT_EQ(cubit->state().lastSavedAt, later);
     EXPECT_FALSE(cubit->state().isDirty);
+}
+
+// Typing without a pause never lets the debounce fire; what is typed is stored all the same,
+// at the latest five seconds after the first change that was not.
+TEST_F(KnowledgeEditorCubitTest, TypingWithoutAPauseIsStoredAtLeastEveryFiveSeconds) {
+    auto cubit = open(storedPage());
+    const int before = writes();
+    QList<int> storedLengths;
+    for (int key = 1; key <= 60; ++key) {
+        cubit->setTitle(QString(key, u'a'));
+        clock.advance(200ms);
+        const int length = int(stored("p")->title().size());
+        if (storedLengths.isEmpty() || storedLengths.last() != length) storedLengths << length;
+    }
+    // Keys land every 200 ms from 0 s: the 25th is the last before 5 s, the 50th before 10 s.
+    EXPECT_EQ(storedLengths, (QList<int>{5, 25, 50})) << "Notes, then every five seconds";
+    EXPECT_EQ(writes(), before + 2);
+    clock.advance(1500ms);
+    EXPECT_EQ(stored("p")->title(), QString(60, u'a')) << "the pause still saves 1.5 s after the last key";
+    EXPECT_EQ(writes(), before + 3);
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+// The bloc outlives the page: a save it was handed is stored even when the page goes while the
+// document is still being written out on a worker.
+TEST_F(KnowledgeEditorCubitTest, ASaveHandedOnIsStoredEvenWhenThePageGoesMeanwhile) {
+    struct Case {
+        const char *name;
+        std::function<void(KnowledgeEditorCubit &)> lastAct;
+        std::function<void(const KnowledgeItem &)> check;
+    };
+    const Case cases[] = {
+        {"autosave writing out its document",
+         [&](KnowledgeEditorCubit &cubit) {
+             cubit.setDocument(documentOf("typed before the page went"));
+             clock.advance(1500ms);
+         },
+         [](const KnowledgeItem &page) {
+             EXPECT_TRUE(page.content().contains(u"typed before the page went"_qs));
+         }},
+        {"full width switched just before",
+         [](KnowledgeEditorCubit &cubit) {
+             cubit.setDocument(documentOf("held"));
+             cubit.trySave();
+             cubit.setFullWidth(true);
+         },
+         [](const KnowledgeItem &page) { EXPECT_TRUE(page.isFullWidth()); }},
+        {"hidden from the graph just before",
+         [](KnowledgeEditorCubit &cubit) {
+             cubit.setDocument(documentOf("held"));
+             cubit.trySave();
+             cubit.setHideFromGraph(true);
+         },
+         [](const KnowledgeItem &page) { EXPECT_TRUE(page.hideFromGraph()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        repository.replaceAll({storedPage()});
+        processPendingEvents();
+        auto cubit = open(storedPage());
+        c.lastAct(*cubit);
+        cubit.reset();
+        EXPECT_TRUE(processEventsUntil([&] { return bloc.pendingWrites().count() == 0; }));
+        const auto page = stored("p");
+        ASSERT_TRUE(page);
+        c.check(*page);
+    }
+}
+
+// A page that was only looked at is not written: its update time stays and no other device is
+// sent a copy that could win over a real edit made there.
+TEST_F(KnowledgeEditorCubitTest, OnlyARealChangeIsWritten) {
+    const QString content = BlockSerializer::serialize(*documentOf("kept as it is"));
+    const KnowledgeItem page = KnowledgeItem([&] {
+        auto fields = storedPage().fields();
+        fields.content = content;
+        return fields;
+    }());
+    struct Case {
+        const char *name;
+        std::function<void(KnowledgeEditorCubit &)> act;
+        bool written;
+    };
+    const Case cases[] = {
+        {"opened and left", [](KnowledgeEditorCubit &cubit) { cubit.trySave(); }, false},
+        {"the same document handed over again",
+         [&](KnowledgeEditorCubit &cubit) {
+             cubit.setDocument(*BlockSerializer::deserialize(content));
+             clock.advance(1500ms);
+             cubit.trySave();
+         },
+         false},
+        {"the same title typed again, then left",
+         [](KnowledgeEditorCubit &cubit) {
+             cubit.setTitle("Note");
+             cubit.setTitle("Notes");
+             cubit.trySave();
+         },
+         false},
+        {"a favourite switched on and off",
+         [&](KnowledgeEditorCubit &cubit) {
+             cubit.toggleFavorite();
+             cubit.toggleFavorite();
+             clock.advance(1500ms);
+             cubit.trySave();
+         },
+         false},
+        {"a word typed",
+         [](KnowledgeEditorCubit &cubit) {
+             cubit.setDocument(documentOf("kept as it is, and more"));
+             cubit.trySave();
+         },
+         true},
+        {"the icon changed",
+         [](KnowledgeEditorCubit &cubit) {
+             cubit.setIcon(u"star"_qs);
+             cubit.trySave();
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        repository.replaceAll({page});
+        processPendingEvents();
+        const int before = writes();
+        auto cubit = open(page);
+        c.act(*cubit);
+        EXPECT_EQ(writes(), before + (c.written ? 1 : 0));
+        EXPECT_EQ(stored("p")->updatedAt() != page.updatedAt(), c.written);
+        EXPECT_FALSE(cubit->hasUnsavedWork());
+    }
+}
+
+// A refused save keeps the text in the editor, says why, and is tried again; a copy stored
+// elsewhere meanwhile does not replace what the store has not taken.
+TEST_F(KnowledgeEditorCubitTest, ARefusedSaveKeepsItsTextSaysWhyAndIsTriedAgain) {
+    const Failure diskFull = DatabaseFailure(u"knowledge.db.updateFailed"_qs)
+                                 .because(Failure::StoreReason::diskFull, u"database or disk is full"_qs);
+    auto cubit = open(storedPage());
+    repository.failNext(diskFull, u"updateItem"_qs);
+    cubit->setTitle("Typed while the disk was full");
+    clock.advance(1500ms);
+    processPendingEvents();
+    ASSERT_TRUE(cubit->state().saveFailure);
+    EXPECT_EQ(cubit->state().saveFailure->storeReason(), Failure::StoreReason::diskFull);
+    EXPECT_TRUE(cubit->state().isDirty);
+    EXPECT_FALSE(cubit->state().isSaving);
+    EXPECT_TRUE(cubit->hasUnsavedWork());
+    EXPECT_EQ(stored("p")->title(), u"Notes"_qs);
+    EXPECT_EQ(cubit->state().title, u"Typed while the disk was full"_qs);
+
+    clock.advance(3s);
+    repository.replaceAll({KnowledgeItem([&] {
+        auto fields = storedPage().fields();
+        fields.title = u"From elsewhere"_qs;
+        fields.updatedAt = clock.now();
+        return fields;
+    }())});
+    processPendingEvents();
+    EXPECT_EQ(cubit->state().title, u"Typed while the disk was full"_qs);
+
+    // Leaving tries again, though nothing changed since the refusal.
+    cubit->trySave();
+    processPendingEvents();
+    EXPECT_EQ(stored("p")->title(), u"Typed while the disk was full"_qs);
+    EXPECT_FALSE(cubit->state().saveFailure);
+    EXPECT_FALSE(cubit->hasUnsavedWork());
 }
 
 } // namespace

@@ -91,8 +91,9 @@ TEST_F(KnowledgeEditorPageTest, ThePopSavesTheTypingOfTheLastMomentAndHandsTheSa
     editor->state().activateBlock(editor->state().document()->blocks().first()->id(), 0);
     QTest::keyClicks(editor, "typed");
     clock.advance(300ms);
-    ASSERT_TRUE(navigator.pop());
-    processPendingEvents();
+    // The pop waits for the typing to be stored, then goes through.
+    navigator.pop();
+    ASSERT_TRUE(processEventsUntil([&] { return navigator.depth() == 1; }));
     ASSERT_EQ(closedWith.size(), 1u);
     EXPECT_TRUE(closedWith.front().content().contains(u"typed"_qs));
     EXPECT_TRUE(stored("p")->content().contains(u"typed"_qs));

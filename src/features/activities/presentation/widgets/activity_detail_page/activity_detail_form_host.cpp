@@ -32,6 +32,7 @@
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/pickers/link_picker.h"
 #include "shared/widgets/pickers/tag_picker.h"
+#include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/snackbar_utils.h"
 
 #include "shared/widgets/icon_fonts.h"
@@ -255,6 +256,10 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
 ActivityDetailFormHost::~ActivityDetailFormHost() {
     m_lifetime.end();
     clearTabTitle();
+    // Gone with its window or its tab rather than dismissed: the dialog keeps what it holds all
+    // the same. No prompt can be shown any more, so a change that would ask is not made.
+    if (m_frame.autoSaveOnClose && !m_closing && !m_saving)
+        startDetached(runAutoSave(m_cubit, m_title->text(), m_description->text()), formLogger());
 }
 
 void ActivityDetailFormHost::initializeTexts() {
@@ -323,6 +328,12 @@ void ActivityDetailFormHost::placeButtons() {
     m_band->raise();
     m_doneButton->raise();
     m_closeButton->raise();
+    if (m_failurePlate && !m_failurePlate->isHidden()) {
+        const int plateWidth = std::max(0, width() - 2 * side);
+        m_failurePlate->setGeometry(side, m_band->geometry().bottom() + 1, plateWidth,
+                                    m_failurePlate->heightForWidth(plateWidth));
+        m_failurePlate->raise();
+    }
 }
 
 void ActivityDetailFormHost::paintEvent(QPaintEvent *) {
@@ -363,7 +374,8 @@ bool ActivityDetailFormHost::validateTexts() {
 }
 
 void ActivityDetailFormHost::done() {
-    if (m_closing || !validateTexts()) return;
+    if (m_closing || m_saving || !validateTexts()) return;
+    m_saving = true;
     startDetached(runDone(this, m_cubit, m_title->text(), m_description->text()), formLogger());
 }
 
@@ -375,11 +387,29 @@ QCoro::Task<> ActivityDetailFormHost::runDone(QPointer<ActivityDetailFormHost> s
                                          std::move(description));
     const ActivityDetailSaveResult result = co_await saving;
     if (!self) co_return;
+    self->m_saving = false;
     if (const auto *failed = std::get_if<SaveValidationFailed>(&result)) {
         SnackbarUtils::showError(self->pickerContext(), failed->message);
         co_return;
     }
-    if (std::holds_alternative<SaveSucceeded>(result)) self->pop();
+    self->afterSave(result);
+}
+
+void ActivityDetailFormHost::afterSave(const ActivityDetailSaveResult &result) {
+    if (const auto *failed = std::get_if<SaveFailed>(&result)) {
+        showSaveFailure(failed->failure);
+        return;
+    }
+    if (std::holds_alternative<SaveSucceeded>(result)) pop();
+}
+
+void ActivityDetailFormHost::showSaveFailure(const Failure &failure) {
+    if (!m_failurePlate) m_failurePlate = new SaveFailurePlate(this);
+    const auto texts = l10n();
+    m_failurePlate->setMessage(
+        texts->activitySaveFailed(SaveFailurePlate::reasonOf(failure, *texts, failure.message())));
+    m_failurePlate->show();
+    placeButtons();
 }
 
 void ActivityDetailFormHost::closeWithoutSaving() {
@@ -389,25 +419,57 @@ void ActivityDetailFormHost::closeWithoutSaving() {
 
 bool ActivityDetailFormHost::requestDismiss() {
     if (m_closing) return true;
+    // A save on its way closes the form itself once stored.
+    if (m_saving) return false;
     const QString title = m_title->text().trimmed();
     // An empty title closes without storing; a title the checks refuse keeps the form open.
     if (m_frame.autoSaveOnClose && !title.isEmpty() && !validateTexts()) return false;
-    m_closing = true;
-    clearTabTitle();
-    if (!m_frame.autoSaveOnClose || title.isEmpty()) return true;
-    // The save outlives the form: it holds the cubit, and its series prompt shows on the window's
-    // overlay host.
+    if (!m_frame.autoSaveOnClose || title.isEmpty()) {
+        m_closing = true;
+        clearTabTitle();
+        return true;
+    }
+    // The save holds the cubit, so it outlives the form if the form goes another way meanwhile;
+    // its series prompt shows on the window's overlay host.
+    m_saving = true;
     QPointer<QWidget> overlay = OverlayHost::of(pickerContext());
-    startDetached(runAutoSave(overlay, m_cubit, m_title->text(), m_description->text()), formLogger());
-    return true;
+    startDetached(runDismissSave(this, overlay, m_cubit, m_title->text(), m_description->text()),
+                  formLogger());
+    return false;
 }
 
-QCoro::Task<> ActivityDetailFormHost::runAutoSave(QPointer<QWidget> overlay,
-                                                  std::shared_ptr<ActivityDetailFormCubit> cubit,
-                                                  QString title, QString description) {
+QCoro::Task<> ActivityDetailFormHost::runDismissSave(QPointer<ActivityDetailFormHost> self,
+                                                     QPointer<QWidget> overlay,
+                                                     std::shared_ptr<ActivityDetailFormCubit> cubit,
+                                                     QString title, QString description) {
     auto saving =
         cubit->autoSave([overlay] { return askSeries(overlay); }, std::move(title), std::move(description));
-    co_await saving;
+    const std::optional<ActivityDetailSaveResult> result = co_await saving;
+    if (!self) co_return;
+    self->m_saving = false;
+    // A refusal keeps the form; anything else (stored, a dismissed prompt, nothing to store)
+    // closes it as the dismissal asked.
+    if (result && std::holds_alternative<SaveFailed>(*result)) {
+        self->afterSave(*result);
+        co_return;
+    }
+    self->pop();
+}
+
+QCoro::Task<> ActivityDetailFormHost::runAutoSave(std::shared_ptr<ActivityDetailFormCubit> cubit,
+                                                  QString title, QString description) {
+    auto saving = cubit->autoSave(
+        []() -> QCoro::Task<std::optional<ActivitySeriesEditChoice>> { co_return std::nullopt; },
+        std::move(title), std::move(description));
+    const std::optional<ActivityDetailSaveResult> result = co_await saving;
+    if (!result) co_return;
+    if (const auto *failed = std::get_if<SaveFailed>(&*result)) {
+        formLogger().warning(u"The activity form closed with its window; its save failed:",
+                             failed->failure.message());
+    } else if (std::holds_alternative<SaveCancelled>(*result)) {
+        formLogger().warning(
+            u"The activity form closed with its window; a change that needs the series prompt was not saved");
+    }
 }
 
 std::optional<QPointF> ActivityDetailFormHost::takePress() {

@@ -2,6 +2,7 @@
 
 #include "core/async/lifetime.h"
 #include "features/activities/domain/entities/activity.h"
+#include "features/activities/presentation/bloc/activity_detail_save_result.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_actions.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -25,6 +26,7 @@ class KnowledgeBloc;
 class KnowledgeItem;
 class QPushButton;
 class QScrollArea;
+class SaveFailurePlate;
 class SettingsBloc;
 class TabHandles;
 class TagsBloc;
@@ -44,7 +46,9 @@ struct ActivityDetailDependencies {
 // The view that creates and edits one activity: it owns the form's cubit and texts, shows the
 // form under the floating "Done" and close buttons, opens every picker and prompt, and carries
 // out the endings: Done saves and closes, the close button closes without saving, a successful
-// delete closes, and any other dismissal saves first when `autoSaveOnClose` (the desktop dialog).
+// delete closes, and any other dismissal saves first when `autoSaveOnClose` (the desktop dialog),
+// also when the form goes with its window. A save closes the form once it is stored; one the
+// store refuses keeps the form open with its input and a plate saying why.
 class ActivityDetailFormHost final : public KitWidget, private ActivityDetailFormActions {
     Q_OBJECT
 public:
@@ -72,8 +76,8 @@ public:
     ~ActivityDetailFormHost() override;
 
     // A dismissal from outside (the barrier, Escape in the dialog). False keeps the form open:
-    // a non-empty title that fails its checks shows why. Otherwise the desktop form saves what
-    // it holds, and true lets the container close.
+    // a non-empty title that fails its checks shows why, and a desktop form with something to
+    // save stores it first and then closes itself. True lets the container close now.
     bool requestDismiss();
     // The "Done" and close buttons.
     void done();
@@ -88,6 +92,8 @@ public:
     QString intervalText() const { return m_intervalText; }
     QString countText() const { return m_countText; }
     bool isClosing() const { return m_closing; }
+    // Shown while the store refuses the form's save.
+    SaveFailurePlate *saveFailurePlate() const { return m_failurePlate; }
     QString tabTitle() const;
 
 protected:
@@ -139,11 +145,17 @@ private:
     void showLoopError();
     void pop();
     void placeButtons();
+    // After a save that came back: close, or keep the input and say why the store refused it.
+    void afterSave(const ActivityDetailSaveResult &result);
+    void showSaveFailure(const Failure &failure);
     static QCoro::Task<> runDone(QPointer<ActivityDetailFormHost> self,
                                  std::shared_ptr<ActivityDetailFormCubit> cubit, QString title,
                                  QString description);
-    static QCoro::Task<> runAutoSave(QPointer<QWidget> overlay,
-                                     std::shared_ptr<ActivityDetailFormCubit> cubit, QString title,
+    static QCoro::Task<> runDismissSave(QPointer<ActivityDetailFormHost> self, QPointer<QWidget> overlay,
+                                        std::shared_ptr<ActivityDetailFormCubit> cubit, QString title,
+                                        QString description);
+    // The save of a form that went without a dismissal (with its window): nothing to ask or show.
+    static QCoro::Task<> runAutoSave(std::shared_ptr<ActivityDetailFormCubit> cubit, QString title,
                                      QString description);
     static QCoro::Task<> runDelete(QPointer<ActivityDetailFormHost> self,
                                    std::shared_ptr<ActivityDetailFormCubit> cubit);
@@ -159,11 +171,13 @@ private:
     QString m_countText;
     std::optional<QPointF> m_press;
     bool m_closing = false;
+    bool m_saving = false;
     QScrollArea *m_scroll;
     QWidget *m_column;
     ActivityDetailFormContent *m_content;
     QPushButton *m_doneButton;
     QWidget *m_closeButton;
     QWidget *m_band = nullptr;
+    SaveFailurePlate *m_failurePlate = nullptr;
     Lifetime m_lifetime;
 };

@@ -19,6 +19,7 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/pickers/link_picker_list.h"
 #include "shared/widgets/pickers/link_picker_scaffold.h"
+#include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/toast_content.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
@@ -248,8 +249,8 @@ TEST(ActivityDetailFormHostTest, AnswersAfterTheFormHasGoneAreDropped) {
     EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr);
 }
 
-// Dismissing the dialog of an edited occurrence asks about the series after the form has gone;
-// the save it started finishes with the answer.
+// Dismissing the dialog of an edited occurrence asks about the series; the save it started
+// finishes with the answer, also when the dialog has gone meanwhile (with its window).
 TEST(ActivityDetailFormHostTest, TheSeriesPromptOfADismissalOutlivesTheDialog) {
     const QDate wednesday(2026, 3, 4);
     ActivityDetailRig rig({anActivity().id("s").title("Gym").weekly({3}).startingOn(wednesday.addDays(-7))});
@@ -260,6 +261,7 @@ TEST(ActivityDetailFormHostTest, TheSeriesPromptOfADismissalOutlivesTheDialog) {
     EXPECT_EQ(host->titleField()->text(), "Gym");
     host->titleField()->setText("Gym with Ann");
     end(rig, host, Ending::barrier);
+    delete rig.window.findChild<ActivityDetailDesktopDialog *>();
     EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr);
     QPushButton *onlyThis = nullptr;
     for (auto *button : rig.window.findChildren<QPushButton *>())
@@ -271,6 +273,74 @@ TEST(ActivityDetailFormHostTest, TheSeriesPromptOfADismissalOutlivesTheDialog) {
     ASSERT_EQ(rig.activities.repository.storedExceptions().size(), 1);
     EXPECT_EQ(rig.activities.repository.storedExceptions().first().overrideTitle(), "Gym with Ann");
     EXPECT_EQ(rig.activities.liveStored().first().title(), "Gym");
+}
+
+// A write the store refuses keeps the form open with what was typed and says why; the next try
+// stores it and closes.
+TEST(ActivityDetailFormHostTest, ARefusedSaveKeepsTheFormAndItsInputAndSaysWhy) {
+    struct Case {
+        const char *name;
+        int width;
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"dialog done", 1200, Ending::done},
+        {"dialog barrier", 1200, Ending::barrier},
+        {"dialog escape", 1200, Ending::escape},
+        {"page done", 500, Ending::done},
+    };
+    const Failure diskFull = DatabaseFailure(u"Failed to add activity"_qs)
+                                 .because(Failure::StoreReason::diskFull, u"database or disk is full"_qs);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActivityDetailRig rig;
+        rig.show(c.width);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        host->titleField()->setText("Walk");
+        rig.activities.repository.failNext(diskFull, u"addActivity"_qs);
+        end(rig, host, c.ending);
+        rig.activities.settle();
+        rig.settle();
+        ASSERT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), host) << "the form stays open";
+        EXPECT_EQ(host->titleField()->text(), "Walk");
+        ASSERT_NE(host->saveFailurePlate(), nullptr);
+        EXPECT_TRUE(host->saveFailurePlate()->isVisible());
+        EXPECT_EQ(host->saveFailurePlate()->message(), u"Couldn't save this activity: the disk is full"_qs);
+        EXPECT_TRUE(rig.activities.liveStored().isEmpty());
+
+        end(rig, host, Ending::done);
+        rig.activities.settle();
+        rig.settle();
+        EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr);
+        ASSERT_EQ(rig.activities.liveStored().size(), 1);
+        EXPECT_EQ(rig.activities.liveStored().first().title(), "Walk");
+    }
+}
+
+// The dialog saves when it goes some way other than its own buttons, and going with its window
+// (the program quitting) is such a way; the page drops its edits, as on Escape.
+TEST(ActivityDetailFormHostTest, AFormGoneWithItsWindowSavesOnlyInTheDialog) {
+    for (const int width : {1200, 500}) {
+        SCOPED_TRACE(width);
+        ActivityDetailRig rig;
+        rig.show(width);
+        ActivityDetailFormHost *host = openForm(rig);
+        ASSERT_NE(host, nullptr);
+        host->titleField()->setText("Typed just before quitting");
+        delete rig.navigator;
+        rig.navigator = nullptr;
+        delete rig.window.findChild<ActivityDetailDesktopDialog *>();
+        ASSERT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr);
+        EXPECT_TRUE(processEventsUntil([&] { return rig.activities.bloc.pendingWrites().count() == 0; }));
+        rig.activities.settle();
+        if (width >= 1024) {
+            ASSERT_EQ(rig.activities.liveStored().size(), 1);
+            EXPECT_EQ(rig.activities.liveStored().first().title(), "Typed just before quitting");
+        } else {
+            EXPECT_TRUE(rig.activities.liveStored().isEmpty());
+        }
+    }
 }
 
 // On the spring clock change in Berlin 02:30 does not exist; the field still shows the time the

@@ -1,0 +1,169 @@
+// The editor page over the real store: a SQLite file, the app's own state holders and the sync
+// queue that sends local changes to the other devices.
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+
+#include "app/app_test_support.h"
+#include "core/api/sync_coordinator.h"
+#include "core/database/daos/knowledge_dao.h"
+#include "core/database/daos/sync_queue_dao.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/widgets/save_failure_plate.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<DbResult<void>> execute(AppDatabase &database, QByteArray sql) {
+    auto job = [sql](DbSession &session) { return session.sql().execute(sql); };
+    auto call = database.run(std::move(job));
+    co_return co_await call;
+}
+
+DocumentPtr documentOf(const QStringList &lines) {
+    BlockList blocks;
+    for (const QString &line : lines)
+        blocks.append(TextBlock::create(line));
+    return EditorDocument::create(blocks);
+}
+
+class KnowledgeEditorPageStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.initLocator();
+        // Made now, so that its queue hears every write from here on.
+        app.locator.get<SyncCoordinator>();
+        const KnowledgeItem page({.id = u"p"_qs,
+                                  .title = u"Notes"_qs,
+                                  .content = BlockSerializer::serialize(
+                                      *documentOf({u"First line"_qs, u"Second line"_qs, u"Third line"_qs})),
+                                  .createdAt = app.clock.now().addDays(-2),
+                                  .updatedAt = app.clock.now().addDays(-1),
+                                  .sortOrder = 0});
+        ASSERT_TRUE(AppFixture::run(database().knowledgeDao().put(KnowledgeItemModel::fromEntity(page))));
+        settle();
+        queueBaseline = queued();
+        bloc().add(WatchKnowledgeItemsEvent{});
+        ASSERT_TRUE(database_test::pumpUntil(
+            [&] { return std::holds_alternative<KnowledgeLoaded>(bloc().state()); }));
+        navigator.resize(1000, 700);
+        navigator.setAttribute(Qt::WA_DontShowOnScreen);
+        navigator.setRoot(new QWidget);
+        navigator.show();
+    }
+
+    AppDatabase &database() { return app.locator.get<AppDatabase>(); }
+    KnowledgeBloc &bloc() { return app.locator.get<KnowledgeBloc>(); }
+    void settle() {
+        // The queue gathers for 300 ms on the app's clock before it stores.
+        app.clock.advance(1s);
+        database_test::settle(database());
+        app.clock.advance(1s);
+        database_test::settle(database());
+    }
+    KnowledgeItemModel storedRow() {
+        const auto row = AppFixture::run(database().knowledgeDao().getById(u"p"_qs));
+        EXPECT_TRUE(row && *row);
+        return row && *row ? **row : KnowledgeItemModel{};
+    }
+    qsizetype queued() { return AppFixture::run(database().syncQueueDao().getAll()).value().size(); }
+    void setPageLimit(const QByteArray &pages) {
+        // SQLite's own limit on the file's size, on the program's own connection: a full disk.
+        EXPECT_TRUE(AppFixture::run(execute(database(), "PRAGMA max_page_count = " + pages)));
+    }
+    KnowledgeEditorPage *open() {
+        auto *page = new KnowledgeEditorPage({bloc(), app.clock}, storedRow().toEntity());
+        navigator.push(page, {}, RouteTransition::none);
+        QCoreApplication::processEvents();
+        return page;
+    }
+
+    AppFixture app;
+    PageNavigator navigator;
+    qsizetype queueBaseline = 0;
+};
+
+// Looking is not editing: the page keeps its update time and no other device is sent it again.
+TEST_F(KnowledgeEditorPageStoreTest, OpeningClickingScrollingAndLeavingWritesAndQueuesNothing) {
+    const KnowledgeItemModel before = storedRow();
+    auto *page = open();
+    auto *editor = page->editor();
+    const QPoint onALine = editor->rect().topLeft() + QPoint(editor->width() / 2, 40);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, onALine);
+    // Beside the text, level with a line (below the last line a click makes a new one to type in).
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(4, onALine.y()));
+    QWheelEvent wheel(QPointF(onALine), QPointF(editor->mapToGlobal(onALine)), {}, QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor, &wheel);
+    app.clock.advance(2s);
+    navigator.pop();
+    ASSERT_TRUE(database_test::pumpUntil([&] { return navigator.depth() == 1; }));
+    settle();
+    const KnowledgeItemModel after = storedRow();
+    EXPECT_EQ(after.updatedAt, before.updatedAt);
+    EXPECT_EQ(after.content, before.content);
+    EXPECT_EQ(queued(), queueBaseline);
+}
+
+// A disk that cannot take the save: the page says so in the user's language, keeps the text
+// and stays open when left; once there is room, leaving stores it and goes.
+TEST_F(KnowledgeEditorPageStoreTest, ASaveTheFullDiskRefusesShowsThePlateAndThePageKeepsItsText) {
+    auto *page = open();
+    setPageLimit("1");
+    QStringList pasted;
+    for (int line = 0; line < 600; ++line)
+        pasted << QString(1024, QChar(u'a' + line % 26));
+    const DocumentPtr document = documentOf(pasted);
+    page->cubit().setDocument(document);
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+    EXPECT_EQ(page->saveFailurePlate()->message(), u"Couldn't save this page: the disk is full"_qs);
+    page->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(page->saveFailurePlate()->message(), u"Не удалось сохранить страницу: диск заполнен"_qs);
+    page->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    navigator.pop();
+    database_test::pumpUntil([&] { return !page->cubit().state().isSaving; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigator.depth(), 2) << "the page stays open rather than dropping the text";
+    EXPECT_TRUE(page->saveFailurePlate()->isVisible());
+    EXPECT_EQ(page->cubit().state().document, document);
+    EXPECT_FALSE(storedRow().content.contains(pasted.first()));
+
+    setPageLimit("1073741823");
+    navigator.pop();
+    ASSERT_TRUE(database_test::pumpUntil([&] { return navigator.depth() == 1; }));
+    EXPECT_TRUE(storedRow().content.contains(pasted.last()));
+}
+
+// The plate follows the save also while the page is out of sight (another tab is in front): a
+// save that goes through meanwhile leaves no stale plate behind.
+TEST_F(KnowledgeEditorPageStoreTest, APlateClearedWhileThePageIsOutOfSightStaysGone) {
+    auto *page = open();
+    setPageLimit("1");
+    page->cubit().setDocument(documentOf(QStringList(300, QString(1024, u'x'))));
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+
+    navigator.hide();
+    setPageLimit("1073741823");
+    page->cubit().setTitle(u"Typed once there was room"_qs);
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return !page->cubit().hasUnsavedWork(); }));
+    navigator.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->saveFailurePlate()->isVisible());
+    EXPECT_EQ(storedRow().title, u"Typed once there was room"_qs);
+}
+
+} // namespace
