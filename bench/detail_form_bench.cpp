@@ -1,7 +1,7 @@
 // The activity form over a full planner (10,000 activities, 5,000 exceptions, 20 tags, 1,000
 // pages), offscreen: one setter with the rebuild, relayout and paint it causes; one keystroke in
-// the activity link picker; and opening the dialog for an occurrence of a series to its first
-// paint, beside a bare dialog with as many rows.
+// the activity link picker; opening the dialog for an occurrence of a series to its first
+// paint, beside a bare dialog with as many rows; and opening the page picker.
 #include "core/clock/manual_clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/reminder_reconciler.h"
@@ -37,6 +37,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_host.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_providers.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_links.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
@@ -46,9 +47,11 @@
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/pickers/link_picker_list.h"
 #include "shared/widgets/pickers/link_picker_scaffold.h"
 #include "shared/widgets/pickers/link_picker_search_field.h"
 #include "shared/widgets/ui_scope.h"
@@ -60,12 +63,16 @@
 #include "support/fake_tags_repository.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 using namespace std::chrono_literals;
 
@@ -88,12 +95,28 @@ QList<Tag> tags() {
     return list;
 }
 
+// Text blocks of about `bytes` characters, as the editor stores them.
+QString pageContent(qsizetype bytes, int seed) {
+    QString content = QStringLiteral(R"({"version":1,"blocks":[)");
+    for (int k = 0; content.size() < bytes; ++k) {
+        if (k > 0) content += u',';
+        content += QStringLiteral(R"({"type":"text","id":"b%1","text":"Note %2: **check** the plan )"
+                                  R"(and write the next step down before lunch"})")
+                       .arg(k)
+                       .arg(seed);
+    }
+    return content + QStringLiteral("]}");
+}
+
+// Most pages of 2 to 20 KB, ten of 1 to 3 MB.
 QList<KnowledgeItem> pages() {
     QList<KnowledgeItem> list;
     for (int i = 0; i < 1000; ++i) {
         KnowledgeItem::Fields f;
         f.id = QStringLiteral("page-%1").arg(i);
         f.title = QStringLiteral("Page %1").arg(i);
+        f.content =
+            pageContent(i % 100 == 0 ? 1'000'000 + (i / 100) % 3 * 1'000'000 : 2'000 + i * 37 % 18'000, i);
         f.createdAt = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(i);
         list.append(KnowledgeItem(std::move(f)));
     }
@@ -330,6 +353,95 @@ void OpenBareDialog(benchmark::State &state) {
     }
 }
 BENCHMARK(OpenBareDialog)->Unit(benchmark::kMillisecond);
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Opening the page picker over 1,000 pages whose previews are not known yet: `open_ms` from the
+// key on the form's pages header to the picker's first frame, `ui_stall_max_ms` the longest the UI
+// thread was busy at a stretch (its own CPU time beside) until the rows in view show their
+// previews, probed every millisecond, `previews_ms` until then. Previews stay cached in the
+// process, so it runs once.
+void OpenPagePicker(benchmark::State &state) {
+    World &w = world();
+    ActivityDetailFormHost *host = openSeriesDialog();
+    auto *header = host ? host->findChild<ActivityDetailRow *>(QStringLiteral("pagesHeader")) : nullptr;
+    if (!header) {
+        state.SkipWithError("no pages header");
+        return;
+    }
+    for (auto _ : state) {
+        double worst = 0, worstCpu = 0;
+        // Where the longest stretch was: 0 the key, 1 the tap's feedback until the picker is
+        // there, 2 its first frame, 3 the previews arriving.
+        int stage = 0, worstStage = 0;
+        const auto probe = [&](auto step) {
+            QElapsedTimer wall;
+            wall.start();
+            const double cpu = threadCpuMs();
+            step();
+            worst = std::max(worst, wall.nsecsElapsed() / 1e6);
+            const double used = threadCpuMs() - cpu;
+            if (used > worstCpu) worstStage = stage;
+            worstCpu = std::max(worstCpu, used);
+        };
+        QElapsedTimer total;
+        total.start();
+        probe([&] {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QApplication::sendEvent(header, &space);
+            }
+        });
+        // The row's tap lands after its press feedback, on the animation clock.
+        stage = 1;
+        LinkPickerScaffold *picker = nullptr;
+        for (int step = 0; step < 100 && !picker; ++step)
+            probe([&] {
+                g_animations.advance(10ms);
+                QApplication::processEvents();
+                picker = w.window.findChild<LinkPickerScaffold *>();
+            });
+        if (!picker) {
+            state.SkipWithError("no picker");
+            return;
+        }
+        // Its first frame: the picker, as the window paints what changed.
+        stage = 2;
+        probe([&] { benchmark::DoNotOptimize(picker->grab()); });
+        stage = 3;
+        const double open = total.nsecsElapsed() / 1e6;
+        LinkPickerList *list = picker->list();
+        auto previewsShown = [&] {
+            for (int row = 0; row < std::min<int>(8, int(list->rows().size())); ++row)
+                if (list->tile(row).subtitle.isEmpty()) return false;
+            return true;
+        };
+        // Each preview that arrives repaints the picker, as a shown window would.
+        bool arrived = false;
+        QObject::connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, picker,
+                         [&arrived] { arrived = true; });
+        while (!previewsShown() && total.elapsed() < 60'000)
+            probe([&] {
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
+                if (std::exchange(arrived, false)) benchmark::DoNotOptimize(picker->grab());
+            });
+        state.counters["open_ms"] = open;
+        state.counters["previews_ms"] = total.nsecsElapsed() / 1e6;
+        state.counters["ui_stall_max_ms"] = worst;
+        state.counters["ui_stall_max_cpu_ms"] = worstCpu;
+        state.counters["ui_stall_max_stage"] = worstStage;
+        state.PauseTiming();
+        emit picker->closeRequested();
+        settle(nullptr);
+        state.ResumeTiming();
+    }
+    closeDialogs();
+}
+BENCHMARK(OpenPagePicker)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -1,8 +1,11 @@
 // The block editor on the 10,000-block page: a key to its painted frame, opening, scrolling and
-// the autosave's writing out, against a bare QTextLayout relayout and a bare deserialize.
+// the autosave's writing out, against a bare QTextLayout relayout and a bare deserialize. Then the
+// pages that grew large: 30 MB of text blocks opened, and a page that holds one picture over the
+// size a page keeps as a picture, read.
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/image_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/widgets/ui_scope.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -336,6 +341,149 @@ void BM_AutosaveSerialize(benchmark::State &state) {
         benchmark::DoNotOptimize(BlockSerializer::serialize(*sample()));
 }
 
+// A page of 30 MB of text blocks: paragraphs of a line to a few hundred words, as a page that
+// grew over years of notes.
+const QString &largePageText() {
+    static const QString text = [] {
+        std::mt19937 random(20260302);
+        BlockList blocks;
+        qsizetype size = 0;
+        while (size < 30'000'000) {
+            auto block = TextBlock::create(bench_support::words(random, 5 + int(random() % 300)), {});
+            size += block->text().size() + 60;
+            blocks.append(std::move(block));
+        }
+        return BlockSerializer::serialize(*EditorDocument::create(std::move(blocks)));
+    }();
+    return text;
+}
+
+// The UI thread's own CPU time, in milliseconds: on a loaded machine a stretch of wall time also
+// holds the time other processes had the core.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The stretches the UI thread was busy, in wall time and in its own CPU time.
+struct StallProbe {
+    double wallMs = 0;
+    std::vector<double> cpuMs;
+    template <typename Step>
+    void run(Step step) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
+        step();
+        wallMs = std::max(wallMs, wall.nsecsElapsed() / 1e6);
+        cpuMs.push_back(threadCpuMs() - cpu);
+    }
+    double cpuAt(double share) {
+        std::sort(cpuMs.begin(), cpuMs.end());
+        return cpuMs.empty() ? 0 : cpuMs[std::min(cpuMs.size() - 1, size_t(share * double(cpuMs.size())))];
+    }
+    double over(double ms) const {
+        return double(std::count_if(cpuMs.begin(), cpuMs.end(), [ms](double d) { return d > ms; }));
+    }
+};
+
+// Opening the 30 MB page until everything the editor does for it in the background is done:
+// the read, the first frame and the measuring of every row. The stalls are the stretches the UI
+// thread was busy (probed every millisecond) while the page was read, for its first frame and
+// while its rows were measured, in wall time and in the thread's own CPU time; `first_frame_ms`
+// is the time to the first frame with blocks, `rss_growth_x` how many times the page's size
+// the process grew.
+void BM_OpenLargePage(benchmark::State &state) {
+    const QString &text = largePageText();
+    const double pageBytes = double(text.toUtf8().size());
+    for (auto _ : state) {
+        const long before = bench_support::residentKiB();
+        ManualClock clock;
+        UiScope scope;
+        scope.resize(1100, 800);
+        scope.setAttribute(Qt::WA_DontShowOnScreen);
+        auto *view = new KnowledgeBlockEditorView(clock);
+        scope.setContent(view);
+        scope.show();
+        // The fonts of its words (an emoji's fallback among them) are loaded once per process,
+        // whatever page is opened first; that is not this page's cost.
+        std::mt19937 random(1);
+        view->open(EditorDocument::create({TextBlock::create(bench_support::words(random, 200))}),
+                   QStringLiteral("Warm"));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        {
+            QImage warm(view->size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&warm);
+            view->render(&painter);
+        }
+        QElapsedTimer total;
+        total.start();
+        StallProbe reading, firstFrame, measuring;
+        reading.run([&] { view->open(text, QStringLiteral("Years of notes")); });
+        while (view->state().isLoading())
+            reading.run([] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
+        QImage frame(view->size(), QImage::Format_ARGB32_Premultiplied);
+        firstFrame.run([&] {
+            QPainter painter(&frame);
+            view->render(&painter);
+        });
+        state.counters["first_frame_ms"] = total.nsecsElapsed() / 1e6;
+        BlockDocumentLayout &layout = view->documentLayout();
+        while (layout.measuredCount() < layout.rowCount() && total.elapsed() < 600'000)
+            measuring.run([] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
+        state.counters["all_rows_measured_ms"] = total.nsecsElapsed() / 1e6;
+        state.counters["rows"] = layout.rowCount();
+        state.counters["reading_stall_max_ms"] = reading.wallMs;
+        state.counters["reading_stall_max_cpu_ms"] = reading.cpuAt(1);
+        state.counters["first_frame_stall_ms"] = firstFrame.wallMs;
+        state.counters["first_frame_stall_cpu_ms"] = firstFrame.cpuAt(1);
+        state.counters["measuring_stall_max_ms"] = measuring.wallMs;
+        state.counters["measuring_stall_cpu_p50_ms"] = measuring.cpuAt(0.5);
+        state.counters["measuring_stall_cpu_p99_ms"] = measuring.cpuAt(0.99);
+        state.counters["measuring_stall_cpu_max_ms"] = measuring.cpuAt(1);
+        state.counters["measuring_stalls_over_8ms"] = measuring.over(8);
+        state.counters["measuring_stalls"] = double(measuring.cpuMs.size());
+        const double grown = double(bench_support::residentKiB() - before) * 1024;
+        state.counters["rss_growth_mb"] = grown / 1e6;
+        state.counters["rss_growth_x"] = grown / pageBytes;
+    }
+    state.counters["page_mb"] = pageBytes / 1e6;
+}
+
+// A page of 22 MB holding one picture whose text is over what a page keeps as a picture (it is
+// kept as it is), read as the editor reads a page, beside a bare JSON parse of the same text.
+const QString &largePicturePageText() {
+    static const QString text = [] {
+        std::mt19937 random(7);
+        BlockList blocks;
+        for (int i = 0; i < 2'000; ++i)
+            blocks.append(TextBlock::create(bench_support::words(random, 40), {}));
+        QString data;
+        data.reserve(17 * 1024 * 1024);
+        static const QString chunk = QStringLiteral("iVBORw0KGgoAAAANSUhEUgAA");
+        while (data.size() < 16 * 1024 * 1024 + 512 * 1024)
+            data += chunk;
+        blocks.insert(1'000, ImageBlock::create(std::nullopt, data));
+        return BlockSerializer::serialize(*EditorDocument::create(std::move(blocks)));
+    }();
+    return text;
+}
+
+void BM_ReadLargePicturePage(benchmark::State &state) {
+    const QString &text = largePicturePageText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BlockSerializer::deserialize(text));
+    state.counters["page_mb"] = text.size() / 1e6;
+}
+
+void BM_BareParseLargePicturePage(benchmark::State &state) {
+    const QString &text = largePicturePageText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(text.toUtf8()));
+}
+
 BENCHMARK(BM_TypeCharacter)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_EnterAndMerge)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_Undo)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -354,6 +502,9 @@ BENCHMARK(BM_ScrollStep)
     ->Iterations(300);
 BENCHMARK(BM_JumpToEnd)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_AutosaveSerialize)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenLargePage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadLargePicturePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareParseLargePicturePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,12 +1,21 @@
 // The preview of a page's stored content, per size of page: a typical 20 KB page and the large
 // pages of 1 and 3 MB, beside a bare JSON parse of the same bytes. Bytes per second give the
-// cost per MB.
+// cost per MB. Then one paint of a page's card in the grid, whatever the size of its page.
 
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
+#include "shared/widgets/content_preview_card.h"
+#include "shared/widgets/ui_scope.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QJsonDocument>
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -37,9 +46,62 @@ void BM_BareJsonParse(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * content.size());
 }
 
+// The preview a page of about `bytes` characters of text gives: its text, blocks joined by spaces.
+QString previewText(qsizetype bytes) {
+    static const QString sentence =
+        QStringLiteral("Step 12: check the notes and write the next one down before lunch. ");
+    QString text;
+    text.reserve(bytes + sentence.size());
+    while (text.size() < bytes)
+        text += sentence;
+    return text;
+}
+
+// One paint of a desktop card (240 by 240 logical pixels) showing the preview of a page of the
+// first argument's characters, at the interface scale of the second (per cent). The card is
+// made once; each sample is a full paint, as a repaint of the grid paints it.
+void BM_CardPaint(benchmark::State &state) {
+    const double scale = state.range(1) / 100.0;
+    UiScope scope;
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.setScale(scale);
+    scope.resize(int(240 * scale), int(240 * scale));
+    auto *card = new ContentPreviewCard({.title = QStringLiteral("Meeting notes"),
+                                         .icon = AppIcons::kSchool,
+                                         .preview = previewText(state.range(0))});
+    scope.setContent(card);
+    scope.show();
+    QApplication::processEvents();
+    QImage frame(card->size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        QPainter painter(&frame);
+        card->render(&painter);
+        painter.end();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["p50_ms"] = samples[samples.size() / 2];
+    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+}
+
 BENCHMARK(BM_ContentPreview)->Arg(20'000)->Arg(1'000'000)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsonParse)->Arg(20'000)->Arg(1'000'000)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
+// A page of 200 characters is the baseline: its preview fits the card's three lines.
+BENCHMARK(BM_CardPaint)
+    ->ArgsProduct({{200, 20'000, 1'000'000, 30'000'000}, {100, 125}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

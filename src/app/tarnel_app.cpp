@@ -33,6 +33,7 @@
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_providers.h"
 #include "features/settings/presentation/controllers/settings_navigation.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/pages/sync_settings_page.h"
@@ -63,6 +64,9 @@ TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, 
     // interface scale themselves.
     ScopeBindings::bindUiScale(*OverlayHost::of(m_scope), m_providers->settings());
     ActivityDetailProviders::install(this, [this] { return activityDetailDependencies(); });
+    // Every screen that opens a page (the grid, favourites, tags, search, the activities' page
+    // links) opens the editor the application builds, with the platform's file dialogs.
+    KnowledgeEditorProviders::install(this, [this] { return knowledgeEditorDependencies(); });
 
     ThemeCubit &theme = locator.get<ThemeCubit>();
     connect(&theme, &StateHolder::stateChanged, this, &TarnelApp::applyTheme);

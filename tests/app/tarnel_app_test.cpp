@@ -2,15 +2,28 @@
 
 #include "app/app_test_support.h"
 #include "app/bloc_providers.h"
+#include "app/shell/main_page.h"
 #include "app/theme/theme_cross_fade.h"
 #include "app/theme/theme_cubit.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/repositories/settings_repository.h"
+#include "features/knowledge_base/domain/repositories/knowledge_repository.h"
+#include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_card.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_card_grid.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/notification_plate.h"
+#include "shared/widgets/reorderable_grid_card.h"
 #include "shared/widgets/snackbar_utils.h"
 #include "shared/widgets/ui_scope.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +98,82 @@ TEST(TarnelAppTest, PlatesAndDialogsOverTheScreensTakeTheInterfaceScale) {
         EXPECT_DOUBLE_EQ(plate->scale(), 1.25);
         EXPECT_EQ(plate->boxRect().width(), 525) << "420 wide, a quarter larger";
     }
+    QLocale::setDefault(defaultLocale);
+}
+
+// The window's first page of a kind, once the screens have built it.
+template <typename Widget>
+Widget *shown(QWidget &root, const std::function<bool(Widget *)> &ready = {}) {
+    for (Widget *widget : root.findChildren<Widget *>())
+        if (widget->isVisible() && (!ready || ready(widget))) return widget;
+    return nullptr;
+}
+
+TEST(TarnelAppTest, AnImageBlockOfAPageOpenedFromTheGridPicksItsPictureInThePlatformsDialog) {
+    const QLocale defaultLocale;
+    {
+        AppFixture app;
+        AnimationClock::set(&app.clock);
+        app.platform.secureStore.entries.insert(QStringLiteral("guest_mode"), QStringLiteral("true"));
+        QTemporaryDir files;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        QFile file(files.filePath(QStringLiteral("picked.png")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png);
+        file.close();
+        app.platform.fileDialogs.imagePath = file.fileName();
+        app.initLocator();
+        auto &pages = app.locator.get<KnowledgeRepository>();
+        ASSERT_TRUE(AppFixture::run(pages.addItem(KnowledgeItem(
+            {.id = QStringLiteral("p1"),
+             .title = QStringLiteral("Pictures"),
+             .content = QStringLiteral(R"({"version":1,"blocks":[{"type":"image","id":"img","data":""}]})"),
+             .createdAt = app.clock.now()}))));
+
+        TarnelApp root(app.locator, *app.platform.services());
+        root.setAttribute(Qt::WA_DontShowOnScreen);
+        root.resize(1200, 800);
+        root.show();
+        // Transitions and taps run on the app's clock, which moves only when told.
+        auto pumpUntil = [&](const std::function<bool()> &done) {
+            return database_test::pumpUntil([&] {
+                if (done()) return true;
+                app.clock.advance(std::chrono::milliseconds(100));
+                return false;
+            });
+        };
+        MainPage *main = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (main = shown<MainPage>(root)) != nullptr; }));
+        main->navigateToDesktop(1);
+        ReorderableGridCard *cell = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            auto *grid = shown<KnowledgeCardGrid>(root);
+            cell = grid ? grid->cardFor(QStringLiteral("p1")) : nullptr;
+            return cell && cell->isVisible();
+        }));
+        // Opened the way a user opens it: a click on its card in the grid.
+        ContentPreviewCard *card = static_cast<KnowledgeCard *>(cell->child())->card();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ImageBlockView *image = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (image = shown<ImageBlockView>(root)) != nullptr; }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return image->width() > 0 && image->look() == ImageBlockView::Look::placeholder; }));
+
+        QTest::mouseClick(image, Qt::LeftButton, {}, image->pictureRect().center().toPoint());
+        EXPECT_EQ(app.platform.fileDialogs.asked, QStringList{QStringLiteral("image")})
+            << "the placeholder asks the platform's dialog";
+        const QString stored = QString::fromLatin1(png.toBase64());
+        EXPECT_TRUE(pumpUntil([&] {
+            auto page = AppFixture::run(pages.getItemById(QStringLiteral("p1")));
+            return page && page->content().contains(stored);
+        })) << "the picked picture is saved in the page";
+    }
+    AnimationClock::set(nullptr);
     QLocale::setDefault(defaultLocale);
 }
 

@@ -14,12 +14,15 @@ BusyRing::BusyRing(double diameter, QWidget *parent)
     setFixedSize(sizeHint());
 }
 
+// Owners may set these from their own paint: a repaint for no change would paint them again.
 void BusyRing::setColor(std::optional<QColor> color) {
+    if (color == m_color) return;
     m_color = std::move(color);
     update();
 }
 
 void BusyRing::setStrokeWidth(double width) {
+    if (width == m_stroke) return;
     m_stroke = width;
     update();
 }

@@ -12,7 +12,7 @@
 
 namespace LinkPicker {
 
-void showLinkPicker(QWidget *context, LinkPickerScaffold *body, std::function<void()> closed) {
+bool showLinkPicker(QWidget *context, LinkPickerScaffold *body, std::function<void()> closed) {
     body->setLocale(context->locale());
     auto finish = [closed = std::move(closed)](std::optional<QVariant>) {
         if (closed) closed();
@@ -24,24 +24,26 @@ void showLinkPicker(QWidget *context, LinkPickerScaffold *body, std::function<vo
         if (FadeScaleDialog *entry =
                 NavigatorTransitions::showFadeScaleDialog(context, body, finish, options)) {
             QObject::connect(body, &LinkPickerScaffold::closeRequested, entry, [entry] { entry->close(); });
-            return;
+            return true;
         }
     } else if (ModalBottomSheet *entry = NavigatorTransitions::showModalBottomSheet(
                    context, body, finish, {.heightFraction = 0.75})) {
         QObject::connect(body, &LinkPickerScaffold::closeRequested, entry, [entry] { entry->close(); });
-        return;
+        return true;
     }
     // Nowhere to show it: the picker closes at once with nothing changed.
     delete body;
     finish(std::nullopt);
+    return false;
 }
 
 LinkPickerScaffold *multiSelectScaffold(const MultiSelect &picker, std::shared_ptr<QSet<QString>> selection) {
     auto *scaffold = makeLinkPickerScaffold<Entry>(
         {picker.title, picker.searchHint, picker.noResultsText, picker.emptyText, picker.emptyIcon},
         picker.entries, [](const Entry &entry) { return entry.title; },
-        [selection](const Entry &entry) {
-            return LinkPickerTile{entry.icon, entry.iconColor, entry.title, entry.subtitle,
+        [selection, subtitleOf = picker.subtitleOf](const Entry &entry) {
+            return LinkPickerTile{entry.icon, entry.iconColor, entry.title,
+                                  subtitleOf ? subtitleOf(entry) : entry.subtitle,
                                   selection->contains(entry.id)};
         },
         {});
@@ -56,13 +58,14 @@ LinkPickerScaffold *multiSelectScaffold(const MultiSelect &picker, std::shared_p
     return scaffold;
 }
 
-void showLinkMultiSelectPicker(QWidget *context, MultiSelect picker,
-                               std::function<void(QSet<QString>)> done) {
+LinkPickerScaffold *showLinkMultiSelectPicker(QWidget *context, MultiSelect picker,
+                                              std::function<void(QSet<QString>)> done) {
     auto selection = std::make_shared<QSet<QString>>(picker.selectedIds);
     LinkPickerScaffold *scaffold = multiSelectScaffold(picker, selection);
-    showLinkPicker(context, scaffold, [selection, done = std::move(done)] {
+    const bool shown = showLinkPicker(context, scaffold, [selection, done = std::move(done)] {
         if (done) done(*selection);
     });
+    return shown ? scaffold : nullptr;
 }
 
 } // namespace LinkPicker

@@ -16,8 +16,8 @@ namespace LinkPicker {
 
 // From 1024 px a dialog over a barrier at 45 %, below it a sheet 75 % of the window high.
 // Done, the close button, the barrier, dragging the sheet down and Escape all close it; `closed`
-// runs once then. The picker owns `body`.
-void showLinkPicker(QWidget *context, LinkPickerScaffold *body, std::function<void()> closed);
+// runs once then. The picker owns `body`. Answers whether it is shown (else `body` is gone).
+bool showLinkPicker(QWidget *context, LinkPickerScaffold *body, std::function<void()> closed);
 
 struct Entry {
     AppIcon icon;
@@ -35,11 +35,17 @@ struct MultiSelect {
     AppIcon emptyIcon;
     QList<Entry> entries;
     QSet<QString> selectedIds;
+    // Subtitles that take long to make (a page's preview): asked for each row as it is painted,
+    // in place of the entry's own, so only rows in view are asked for. When more of them are
+    // known, `LinkPickerScaffold::rowsChanged` shows them.
+    std::function<QString(const Entry &)> subtitleOf;
 };
 
 // Toggles entries on a copy of the selection; however the picker closes, `done` gets the copy
-// with the toggles made. Ids without an entry come back untouched.
-void showLinkMultiSelectPicker(QWidget *context, MultiSelect picker, std::function<void(QSet<QString>)> done);
+// with the toggles made. Ids without an entry come back untouched. Answers the picker's body
+// while it is shown; none when there was nowhere to show it.
+LinkPickerScaffold *showLinkMultiSelectPicker(QWidget *context, MultiSelect picker,
+                                              std::function<void(QSet<QString>)> done);
 
 // The scaffold the multi-select picker shows over `selection`, which its rows toggle.
 LinkPickerScaffold *multiSelectScaffold(const MultiSelect &picker, std::shared_ptr<QSet<QString>> selection);

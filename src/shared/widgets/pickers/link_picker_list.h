@@ -21,6 +21,8 @@ public:
     void setRows(QList<int> rows);
     void setOnTap(std::function<void(int index)> onTap) { m_onTap = std::move(onTap); }
     const QList<int> &rows() const { return m_rows; }
+    // The row at `position` as it paints now.
+    LinkPickerTile tile(int position) const { return m_tileAt(m_rows.at(position)); }
     // Position in `rows` of the row under a point; -1 between and past the rows.
     int rowAt(QPointF position) const;
     QRectF rowRect(int position) const;

@@ -3,6 +3,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/fade_level.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/text_lines.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QFontMetricsF>
@@ -46,8 +47,7 @@ void LinkPickerTile::paint(QPainter &painter, const QRectF &row, const QWidget *
         painter.setFont(subtitleFont);
         painter.setPen(c.textTertiary);
         painter.drawText(QRectF(textLeft, y, textWidth, subtitleMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(subtitle, Qt::ElideRight, textWidth));
+                         Qt::AlignLeft | Qt::AlignVCenter, elidedLine(subtitle, subtitleFont, textWidth));
     }
 
     // The mark fills and its border fades as it is marked.

@@ -12,6 +12,7 @@
 #include "shared/widgets/add_content_card.h"
 #include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/reorderable_grid_card.h"
+#include "support/platform_wheel.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -207,6 +208,22 @@ TEST(TagDetailPageTest, FarDownALongGridAHeldCardOutlivesScrollingAndReorderAndF
     release(rig, marked, marked);
     for (const KnowledgeItem &page : rig.knowledge.stored())
         EXPECT_EQ(page.isFavorite(), page.id() == "p1003") << page.id().toStdString();
+}
+
+TEST(TagDetailPageTest, AWheelOverACardOfThePagesScrollsThePage) {
+    const Tag opened = knowledgeTag("t", "Work");
+    TagsRig rig({opened}, {}, manyPages(200));
+    DetailHarness detail(rig, 900, opened);
+    QScrollBar *bar = detail.shell()->scrollArea()->verticalScrollBar();
+    scrollToCell(rig, detail.shell(), 11);
+    const int before = bar->value();
+    ReorderableGridCard *card = detail.shell()->grid()->cardFor("p0010");
+    ASSERT_TRUE(card && card->isVisible());
+    const QPoint over = card->mapTo(rig.scope.get(), card->rect().center());
+    ASSERT_TRUE(card->isAncestorOf(rig.scope->childAt(over)));
+    EXPECT_TRUE(platformWheel(rig.scope.get(), over, {0, -120}));
+    rig.pass();
+    EXPECT_GT(bar->value(), before);
 }
 
 TEST(TagDetailPageTest, TheGraphTakesTheWheelOnlyWhileThePointerIsOverIt) {

@@ -9,9 +9,11 @@
 #include "shared/widgets/content_card.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/settings_avatar_button.h"
+#include "support/platform_wheel.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,23 @@ TEST(TagsPageTest, TheGridStartsWithTheAddCardAndPreviewsWhatCarriesEachTag) {
     rig.pass();
     EXPECT_EQ(harness.opened, QStringList{"B"});
     EXPECT_EQ(rig.navigator->routes().last(), (RouteSettings{"tagDetail", QStringLiteral("B")}));
+}
+
+TEST(TagsPageTest, AWheelOverATagCardScrollsTheGrid) {
+    QList<Tag> tags;
+    for (int i = 0; i < 120; ++i)
+        tags << knowledgeTag(QString("t%1").arg(i), QString("Tag %1").arg(i));
+    TagsRig rig(tags);
+    PageHarness harness(rig, 900);
+    TagCardGrid *grid = harness.page->grid();
+    ASSERT_NE(grid, nullptr);
+    ReorderableGridCard *card = grid->cardFor("t1");
+    ASSERT_TRUE(card && card->isVisible());
+    const QPoint over = card->mapTo(rig.scope.get(), card->rect().center());
+    ASSERT_TRUE(card->isAncestorOf(rig.scope->childAt(over)));
+    EXPECT_TRUE(platformWheel(rig.scope.get(), over, {0, -120}));
+    rig.pass();
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
 }
 
 TEST(TagsPageTest, ADroppedTagMovesAtOnceAndStaysWhereItWasDropped) {

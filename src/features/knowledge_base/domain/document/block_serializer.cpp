@@ -122,8 +122,9 @@ ContentResult<DocumentPtr> deserialize(const QString &text) {
     while (start < text.size() && json_text::isWhiteSpace(text[start]))
         ++start;
     if (start == text.size() || text[start] != u'{') return readLegacy(text);
-    const std::string utf8 = json_text::toUtf8(QStringView(text).mid(start).toString());
-    auto json = parseContentJson(utf8);
+    // Straight from the text: a page of megabytes is not copied once more before it is read.
+    const QByteArray utf8 = QStringView(text).mid(start).toUtf8();
+    auto json = parseContentJson(std::string_view(utf8.constData(), size_t(utf8.size())));
     if (!json) {
         if (json.error() == ContentJsonError::syntax) return readLegacy(text);
         return std::unexpected(unreadable(QStringLiteral("content nests too deep outside its blocks")));

@@ -1,8 +1,60 @@
 #include "features/knowledge_base/domain/document/content_json_parser.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace {
+
+// A string too long for a block to hold as a value (a picture's text), left out of what the
+// lexer reads: the lexer would copy each of its bytes twice only for the value to be dropped.
+struct Elided {
+    size_t from;   // its first content byte, in the text
+    size_t length; // its content bytes
+    size_t lexed;  // where its closing quote stands in what the lexer reads
+};
+
+bool isJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Only plain strings (printable ASCII without escapes, which are valid JSON whatever they hold)
+// are left out, and never keys, so that the lexer sees the same tokens, values aside, and fails
+// where it would fail on the whole text.
+std::vector<Elided> longPlainStrings(std::string_view text) {
+    std::vector<Elided> found;
+    const char *data = text.data();
+    const size_t size = text.size();
+    size_t removed = 0;
+    for (size_t at = 0; at < size;) {
+        // Outside strings a quote can only open one.
+        const void *quote = std::memchr(data + at, '"', size - at);
+        if (!quote) break;
+        const size_t from = size_t(static_cast<const char *>(quote) - data) + 1;
+        size_t end = from;
+        bool plain = true;
+        while (end < size && data[end] != '"') {
+            const auto c = static_cast<unsigned char>(data[end]);
+            if (c == '\\') {
+                plain = false;
+                end += 2;
+                continue;
+            }
+            if (c < 0x20 || c >= 0x7F) plain = false;
+            ++end;
+        }
+        if (end >= size) break;
+        size_t next = end + 1;
+        while (next < size && isJsonSpace(data[next]))
+            ++next;
+        const bool key = next < size && data[next] == ':';
+        if (plain && !key && end - from > kMaxBlockStringBytes) {
+            found.push_back({from, end - from, from - removed});
+            removed += end - from;
+        }
+        at = end + 1;
+    }
+    return found;
+}
 
 // Walks the input like a pointer but publishes how far the lexer has read, so the handler
 // knows where each block's text starts and ends.
@@ -56,8 +108,10 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    Handler(std::string_view text, const char **cursor, bool rootIsBlock)
-        : m_text(text), m_cursor(cursor), m_rootIsBlock(rootIsBlock) {}
+    // `lexed` is what the lexer reads: `text` without the content of the `elided` strings.
+    Handler(std::string_view text, std::string_view lexed, const std::vector<Elided> &elided,
+            const char **cursor, bool rootIsBlock)
+        : m_text(text), m_lexed(lexed), m_elided(elided), m_cursor(cursor), m_rootIsBlock(rootIsBlock) {}
 
     bool null() { return scalar(Json()); }
     bool boolean(bool value) { return scalar(Json(value)); }
@@ -67,6 +121,8 @@ public:
     bool binary(binary_t &) { return true; }
 
     bool string(string_t &value) {
+        if (m_nextElided < m_elided.size() && m_elided[m_nextElided].lexed == lexedOffset() - 1)
+            return elidedString(m_elided[m_nextElided++]);
         if (!m_frames.empty()) {
             Frame &top = m_frames.back();
             if (top.role == Role::block && top.key == KeyTag::id) top.id = value;
@@ -99,6 +155,32 @@ public:
     ContentJson take() { return {std::move(m_root), std::move(m_rawBlocks)}; }
 
 private:
+    // Where the lexer has read to, in what it reads.
+    size_t lexedOffset() const { return size_t(*m_cursor - m_lexed.data()); }
+    // The same place in the text.
+    size_t textOffset(size_t lexed) const {
+        size_t offset = lexed;
+        for (const Elided &elided : m_elided) {
+            if (elided.lexed > lexed) break;
+            offset += elided.length;
+        }
+        return offset;
+    }
+
+    // What `string` does with a value over the bound, taking the value from the text only where it
+    // is kept: as an id, or outside blocks.
+    bool elidedString(const Elided &elided) {
+        const auto content = [&] { return std::string(m_text.substr(elided.from, elided.length)); };
+        if (m_frames.empty()) return scalar(Json(content()));
+        Frame &top = m_frames.back();
+        if (top.role == Role::block && top.key == KeyTag::id) top.id = content();
+        if (top.block >= 0) {
+            m_frames[size_t(top.block)].hugeString = true;
+            return scalar(Json());
+        }
+        return scalar(Json(content()));
+    }
+
     static KeyTag tagOf(Role role, std::string_view name) {
         switch (role) {
         case Role::root:
@@ -174,7 +256,7 @@ private:
         if (parentBuilt && relative <= kMaxBlockDepth) {
             value = place(isObject ? Json::object() : Json::array());
         }
-        m_frames.push_back({value, size_t(*m_cursor - m_text.data()) - 1, depth, depth, role, block});
+        m_frames.push_back({value, textOffset(lexedOffset() - 1), depth, depth, role, block});
         return true;
     }
 
@@ -183,8 +265,10 @@ private:
         m_frames.pop_back();
         if (frame.role == Role::block &&
             (frame.deepest - frame.depth + 1 > kMaxBlockDepth || frame.hugeString)) {
-            const size_t end = size_t(*m_cursor - m_text.data());
-            m_rawBlocks.push_back({std::string(m_text.substr(frame.start, end - frame.start)), frame.id});
+            const size_t end = textOffset(lexedOffset());
+            m_rawBlocks.push_back(
+                {std::make_shared<const std::string>(m_text.substr(frame.start, end - frame.start)),
+                 frame.id});
             if (frame.value) *frame.value = Json::binary({}, std::uint64_t(m_rawBlocks.size() - 1));
             return true;
         }
@@ -196,6 +280,9 @@ private:
     }
 
     std::string_view m_text;
+    std::string_view m_lexed;
+    const std::vector<Elided> &m_elided;
+    size_t m_nextElided = 0;
     const char **m_cursor;
     bool m_rootIsBlock;
     std::vector<Frame> m_frames;
@@ -209,10 +296,21 @@ private:
 } // namespace
 
 std::expected<ContentJson, ContentJsonError> parseContentJson(std::string_view text, bool rootIsBlock) {
-    const char *cursor = text.data();
-    Handler handler(text, &cursor, rootIsBlock);
-    const CountingIterator first(text.data(), &cursor);
-    const CountingIterator last(text.data() + text.size(), &cursor);
+    const std::vector<Elided> elided = longPlainStrings(text);
+    std::string shortened;
+    if (!elided.empty()) {
+        size_t copied = 0;
+        for (const Elided &string : elided) {
+            shortened.append(text.substr(copied, string.from - copied));
+            copied = string.from + string.length;
+        }
+        shortened.append(text.substr(copied));
+    }
+    const std::string_view lexed = elided.empty() ? text : std::string_view(shortened);
+    const char *cursor = lexed.data();
+    Handler handler(text, lexed, elided, &cursor, rootIsBlock);
+    const CountingIterator first(lexed.data(), &cursor);
+    const CountingIterator last(lexed.data() + lexed.size(), &cursor);
     const bool parsed = Json::sax_parse(first, last, &handler);
     if (!parsed) {
         // The depth bound stops the read before the text's end, so text that breaks later would

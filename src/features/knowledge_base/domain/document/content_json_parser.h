@@ -3,6 +3,7 @@
 #include "features/knowledge_base/domain/document/json_text.h"
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +16,10 @@ inline constexpr size_t kMaxBlockStringBytes = 16 * 1024 * 1024; // embedded ima
 // Outside blocks the document has only a few fixed levels; anything deeper is not page content.
 inline constexpr int kMaxOutsideBlockDepth = 64;
 
-// A block kept as text: its exact bytes from the content, and its "id" when it has a text one.
+// A block kept as text: its exact bytes from the content (shared with the block made from it),
+// and its "id" when it has a text one.
 struct RawBlockSlice {
-    std::string text;
+    std::shared_ptr<const std::string> text;
     std::optional<std::string> id;
 };
 

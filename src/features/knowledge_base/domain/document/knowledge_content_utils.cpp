@@ -24,8 +24,8 @@ ContentResult<QString> getContentPreview(const QString &content) {
     while (start < content.size() && json_text::isWhiteSpace(content[start]))
         ++start;
     if (start == content.size() || content[start] != u'{') return stripMarkdown(content);
-    const std::string utf8 = json_text::toUtf8(QStringView(content).mid(start).toString());
-    const auto json = parseContentJson(utf8);
+    const QByteArray utf8 = QStringView(content).mid(start).toUtf8();
+    const auto json = parseContentJson(std::string_view(utf8.constData(), size_t(utf8.size())));
     if (!json) {
         if (json.error() == ContentJsonError::syntax) return stripMarkdown(content);
         return std::unexpected(

@@ -11,8 +11,8 @@ std::shared_ptr<const UnknownBlock> UnknownBlock::create(const std::optional<QSt
 }
 
 std::shared_ptr<const UnknownBlock> UnknownBlock::fromRawText(const std::optional<QString> &id,
-                                                              std::string rawText) {
-    return std::make_shared<const UnknownBlock>(id, std::make_shared<const std::string>(std::move(rawText)));
+                                                              std::shared_ptr<const std::string> rawText) {
+    return std::make_shared<const UnknownBlock>(id, std::move(rawText));
 }
 
 void UnknownBlock::appendJson(std::string &out) const {

@@ -15,7 +15,7 @@ public:
     UnknownBlock(const std::optional<QString> &id, std::shared_ptr<const std::string> rawText);
     static std::shared_ptr<const UnknownBlock> create(const std::optional<QString> &id, Json raw);
     static std::shared_ptr<const UnknownBlock> fromRawText(const std::optional<QString> &id,
-                                                           std::string rawText);
+                                                           std::shared_ptr<const std::string> rawText);
 
     BlockKind kind() const override { return kKind; }
     bool isRawText() const { return m_rawText != nullptr; }

@@ -9,6 +9,7 @@
 #include "shared/widgets/content_preview_grid.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
+#include "shared/widgets/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -173,9 +174,12 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
                              QFontMetricsF(titleFont).elidedText(card.title, Qt::ElideRight, inner.width()));
             painter.setFont(previewFont);
             painter.setPen(c.textSecondary);
-            painter.drawText(QRectF(inner.left(), titleRect.bottom() + px(4), inner.width(),
-                                    inner.bottom() - titleRect.bottom() - px(4)),
-                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, *card.preview);
+            const QRectF previewRect(inner.left(), titleRect.bottom() + px(4), inner.width(),
+                                     inner.bottom() - titleRect.bottom() - px(4));
+            // Only what the box can show is laid out: a page's preview may be megabytes long.
+            const int lines = int(std::ceil(previewRect.height() / QFontMetricsF(previewFont).lineSpacing()));
+            painter.drawText(previewRect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                             shownStart(*card.preview, previewRect.width(), std::max(1, lines)));
         }
     }
     painter.setOpacity(1.0);

@@ -7,7 +7,9 @@
 #include "features/knowledge_base/presentation/editor/column_layout.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QSet>
 #include <QTextLine>
 
 #include <algorithm>
@@ -26,17 +28,27 @@ constexpr double kDividerHeight = 17;
 void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
     if (metrics == m_metrics) return;
     m_metrics = metrics;
+    m_geometry.clear();
+    m_retainedChars = 0;
     for (auto &row : m_rows) {
-        row.measured = false;
-        row.texts.clear();
-        row.decorations.clear();
-        row.views.clear();
-        row.columns.clear();
-        row.nested.clear();
+        row.sized = false;
         row.height = estimate(row.block);
     }
     m_unmeasured = rowCount();
+    m_refineFrom = 0;
     m_topsDirty = true;
+}
+
+BlockRowGeometry *BlockDocumentLayout::geometryOf(int index) {
+    const auto found = m_geometry.find(m_rows[index].block.get());
+    return found == m_geometry.end() ? nullptr : &found->second;
+}
+
+void BlockDocumentLayout::dropGeometry(int index) {
+    const auto found = m_geometry.find(m_rows[index].block.get());
+    if (found == m_geometry.end()) return;
+    m_retainedChars -= found->second.laidOutChars;
+    m_geometry.erase(found);
 }
 
 BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &document) {
@@ -61,7 +73,7 @@ BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &
     QHash<const EditorBlock *, qsizetype> previous;
     for (qsizetype i = prefix; i < oldCount - suffix; ++i)
         previous.insert(m_rows[i].block.get(), i);
-    std::vector<BlockRowGeometry> middle;
+    std::vector<Row> middle;
     middle.reserve(newCount - prefix - suffix);
     for (qsizetype i = prefix; i < newCount - suffix; ++i) {
         const auto it = previous.constFind(blocks[i].get());
@@ -72,17 +84,28 @@ BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &
         }
     }
     for (qsizetype i = prefix; i < oldCount - suffix; ++i) {
-        if (m_rows[i].block && !m_rows[i].measured) --m_unmeasured;
+        // Rows moved into `middle` left husks without a block; the others go.
+        if (!m_rows[i].block) continue;
+        if (!m_rows[i].sized) --m_unmeasured;
+        dropGeometry(int(i));
     }
     for (const auto &row : middle) {
-        if (!row.measured) ++m_unmeasured;
+        if (!row.sized) ++m_unmeasured;
     }
-    // Rows moved into `middle` left empty husks behind; they are replaced here.
-    m_rows.erase(m_rows.begin() + prefix, m_rows.begin() + (oldCount - suffix));
-    m_rows.insert(m_rows.begin() + prefix, std::make_move_iterator(middle.begin()),
-                  std::make_move_iterator(middle.end()));
+    // Rows moved into `middle` left empty husks behind; they are replaced here. A new page
+    // replaces the whole table, in one move.
+    if (prefix == 0 && suffix == 0) {
+        m_rows.swap(middle);
+    } else {
+        m_rows.erase(m_rows.begin() + prefix, m_rows.begin() + (oldCount - suffix));
+        m_rows.insert(m_rows.begin() + prefix, std::make_move_iterator(middle.begin()),
+                      std::make_move_iterator(middle.end()));
+    }
     m_document = document;
     m_topsDirty = true;
+    m_refineFrom = std::min(m_refineFrom, change.first);
+    // Row indices moved; the next measured range says again which rows stay laid out.
+    m_keepFirst = m_keepLast = -1;
     return change;
 }
 
@@ -91,21 +114,19 @@ void BlockDocumentLayout::invalidateBlock(const QString &blockId) {
     const auto path = BlockTree::pathOf(*m_document, blockId);
     if (!path || path->rootIndex() >= rowCount()) return;
     auto &row = m_rows[path->rootIndex()];
-    if (row.measured) ++m_unmeasured;
-    row.measured = false;
+    if (row.sized) ++m_unmeasured;
+    row.sized = false;
     measure(path->rootIndex());
 }
 
 void BlockDocumentLayout::invalidateAll() {
     for (auto &row : m_rows) {
-        if (row.measured) ++m_unmeasured;
-        row.measured = false;
-        row.texts.clear();
-        row.decorations.clear();
-        row.views.clear();
-        row.columns.clear();
-        row.nested.clear();
+        if (row.sized) ++m_unmeasured;
+        row.sized = false;
     }
+    m_geometry.clear();
+    m_retainedChars = 0;
+    m_refineFrom = 0;
     m_topsDirty = true;
 }
 
@@ -143,15 +164,33 @@ int BlockDocumentLayout::rowAt(double y) const {
 }
 
 const BlockRowGeometry &BlockDocumentLayout::row(int index) {
-    if (!m_rows[index].measured) measure(index);
-    return m_rows[index];
+    if (BlockRowGeometry *kept = geometryOf(index)) return *kept;
+    return measure(index);
 }
 
 double BlockDocumentLayout::measureRange(double top, double bottom) {
     double shift = 0;
     if (m_rows.empty()) return shift;
+    const double screen = std::max(0.0, bottom - top);
+    m_keepFirst = rowAt(top - screen);
+    m_keepLast = rowAt(bottom + screen);
+    if (m_retainedChars > std::max(kRetainedCharsLimit, 2 * m_charsAfterSweep)) {
+        // Rare, and then one pass: what is kept afterwards is a few screens' worth.
+        QSet<const EditorBlock *> kept;
+        for (int i = std::max(0, m_keepFirst); i <= m_keepLast; ++i)
+            kept.insert(m_rows[i].block.get());
+        for (auto it = m_geometry.begin(); it != m_geometry.end();) {
+            if (kept.contains(it->first)) {
+                ++it;
+                continue;
+            }
+            m_retainedChars -= it->second.laidOutChars;
+            it = m_geometry.erase(it);
+        }
+        m_charsAfterSweep = m_retainedChars;
+    }
     for (int i = rowAt(top); i < rowCount() && rowTop(i) <= bottom; ++i) {
-        if (m_rows[i].measured) continue;
+        if (geometryOf(i)) continue;
         const double before = m_rows[i].height;
         const bool above = rowTop(i) < top;
         measure(i);
@@ -160,12 +199,23 @@ double BlockDocumentLayout::measureRange(double top, double bottom) {
     return shift;
 }
 
-bool BlockDocumentLayout::refine(int budget) {
-    for (int i = 0; i < rowCount() && budget > 0 && m_unmeasured > 0; ++i) {
-        if (m_rows[i].measured) continue;
+bool BlockDocumentLayout::refine(int budget, qint64 nanoseconds) {
+    QElapsedTimer spent;
+    spent.start();
+    int i = m_refineFrom;
+    for (; i < rowCount() && budget > 0 && m_unmeasured > 0; ++i) {
+        if (m_rows[i].sized) continue;
         measure(i);
         --budget;
+        // Only its height was wanted.
+        if (!keepsGeometry(i)) dropGeometry(i);
+        if (spent.nsecsElapsed() >= nanoseconds) {
+            ++i;
+            break;
+        }
     }
+    // A pass that reached the end with rows still waiting starts over from the top next time.
+    m_refineFrom = i < rowCount() ? i : 0;
     return m_unmeasured > 0;
 }
 
@@ -380,17 +430,26 @@ double BlockDocumentLayout::layoutBlocks(const BlockList &blocks, double x, doub
     return height;
 }
 
-void BlockDocumentLayout::measure(int index) {
-    auto &row = m_rows[index];
-    row.texts.clear();
-    row.decorations.clear();
-    row.views.clear();
-    row.columns.clear();
-    row.nested.clear();
-    row.height = layoutBlock(row.block, 0, 0, m_metrics.width, true, row);
-    if (!row.measured) --m_unmeasured;
-    row.measured = true;
+BlockRowGeometry &BlockDocumentLayout::measure(int index) {
+    Row &entry = m_rows[index];
+    // Laid out again in place: whoever holds the row's boxes holds the new ones.
+    auto [found, made] = m_geometry.try_emplace(entry.block.get());
+    BlockRowGeometry &geometry = found->second;
+    if (!made) {
+        m_retainedChars -= geometry.laidOutChars;
+        geometry = BlockRowGeometry();
+    }
+    geometry.block = entry.block;
+    geometry.height = layoutBlock(entry.block, 0, 0, m_metrics.width, true, geometry);
+    geometry.measured = true;
+    for (const BlockTextBox &box : geometry.texts)
+        geometry.laidOutChars += box.layout->text().size() + 1;
+    m_retainedChars += geometry.laidOutChars;
+    entry.height = geometry.height;
+    if (!entry.sized) --m_unmeasured;
+    entry.sized = true;
     m_topsDirty = true;
+    return geometry;
 }
 
 std::optional<BlockDocumentLayout::Hit> BlockDocumentLayout::hitText(QPointF point) {
@@ -447,7 +506,7 @@ std::optional<std::pair<int, int>> BlockDocumentLayout::findTextBox(const QStrin
     };
     // The live text is asked for on every key and paint; its row rarely moves far.
     for (int row : {m_lastFoundRow, m_lastFoundRow + 1, m_lastFoundRow - 1}) {
-        if (row < 0 || row >= rowCount() || !m_rows[row].measured) continue;
+        if (row < 0 || row >= rowCount() || !geometryOf(row)) continue;
         if (auto found = inRow(row)) {
             m_lastFoundRow = row;
             return found;

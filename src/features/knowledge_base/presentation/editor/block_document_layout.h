@@ -11,8 +11,10 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // One laid-out line of block text: the block (or the toggle whose title it is), where it sits
@@ -69,6 +71,8 @@ struct BlockRowGeometry {
     BlockPtr block;
     double height = 0;
     bool measured = false;
+    // The characters its text boxes hold: what keeping them costs.
+    qsizetype laidOutChars = 0;
     QList<BlockTextBox> texts;
     QList<BlockDecoration> decorations;
     QList<BlockViewBox> views;
@@ -79,7 +83,9 @@ struct BlockRowGeometry {
 // The cached layout of a document's top-level rows. Rows are measured when first needed and
 // estimated before, so opening a page of thousands of blocks lays out only what is seen; idle
 // slices refine the rest. A new document keeps the geometry of every row whose block is the same
-// object. Painting, hit-testing, selection and drag all read this one table.
+// object. Painting, hit-testing, selection and drag all read this one table. Only the rows near
+// the screen keep their laid-out text; the others keep their height, so a page of many megabytes
+// costs the memory of a few screens.
 class BlockDocumentLayout {
 public:
     struct Metrics {
@@ -114,17 +120,26 @@ public:
     const DocumentPtr &document() const { return m_document; }
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // Rows whose height is laid out rather than estimated.
     int measuredCount() const { return rowCount() - m_unmeasured; }
+    // Characters of the rows that keep their laid-out text.
+    qsizetype retainedChars() const { return m_retainedChars; }
     double rowTop(int index) const;
     double totalHeight() const;
     // The row at `y` (clamped to the rows); -1 for an empty document.
     int rowAt(double y) const;
     const BlockRowGeometry &row(int index);
     // Measures every row that meets [top, bottom]; answers how far earlier rows moved, so the
-    // caller can keep the first visible row in place.
+    // caller can keep the first visible row in place. The rows around this range, a screen's
+    // height on either side, keep their laid-out text; farther ones give it up once many
+    // characters are kept.
     double measureRange(double top, double bottom);
-    // Measures up to `budget` rows not measured yet; answers whether any remain.
-    bool refine(int budget);
+    // Measures up to `budget` rows whose height is estimated, for at most `nanoseconds`; answers
+    // whether any remain. Rows measured here keep only their height unless they are near the
+    // range last measured.
+    bool refine(int budget, qint64 nanoseconds = std::numeric_limits<qint64>::max());
+    // Past this many characters of laid-out text, rows far from the screen give theirs up.
+    static constexpr qsizetype kRetainedCharsLimit = 400'000;
     // Lays out again the row that holds the block, at any depth.
     void invalidateBlock(const QString &blockId);
     void invalidateAll();
@@ -156,7 +171,6 @@ public:
     static constexpr double kToggleTriangleInset = 4;
 
 private:
-    void measure(int index);
     double estimate(const BlockPtr &block) const;
     double layoutBlocks(const BlockList &blocks, double x, double y, double width, bool topLevel,
                         BlockRowGeometry &row, bool inColumn = false);
@@ -166,13 +180,37 @@ private:
                                           double lineHeight, bool struckOut, double width,
                                           double &height) const;
     void updateTops() const;
+    // One row of the table every document has in full: its block and its height, laid out or
+    // estimated. Small, so that a page of many thousand blocks is taken in at once.
+    struct Row {
+        BlockPtr block;
+        double height = 0;
+        // The height was laid out, not estimated.
+        bool sized = false;
+    };
+    BlockRowGeometry *geometryOf(int index);
+    BlockRowGeometry &measure(int index);
+    // The row keeps its height and gives up its laid-out boxes.
+    void dropGeometry(int index);
+    bool keepsGeometry(int index) const { return index >= m_keepFirst && index <= m_keepLast; }
 
     Metrics m_metrics;
     DocumentPtr m_document;
-    std::vector<BlockRowGeometry> m_rows;
+    std::vector<Row> m_rows;
+    // The laid-out boxes of the rows that keep them, by their block; a block that stays in a new
+    // document keeps them. A node's address holds while others come and go.
+    std::unordered_map<const EditorBlock *, BlockRowGeometry> m_geometry;
     mutable std::vector<double> m_tops;
     mutable bool m_topsDirty = true;
     int m_unmeasured = 0;
+    // No row before this one is waiting for its height.
+    int m_refineFrom = 0;
+    // The rows around the range last measured, which keep their laid-out text.
+    int m_keepFirst = -1;
+    int m_keepLast = -1;
+    qsizetype m_retainedChars = 0;
+    // What the rows near the screen kept after the last pass that dropped the rest.
+    qsizetype m_charsAfterSweep = 0;
     int m_lastFoundRow = -1;
     ViewHeight m_viewHeight;
 };

@@ -71,15 +71,18 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
             // A plain pair: g++ 12 cannot carry std::expected through a task.
             auto work = runInWorker([text] {
                 auto result = BlockSerializer::deserialize(text);
-                return result ? std::pair<DocumentPtr, QString>{*result, {}}
-                              : std::pair<DocumentPtr, QString>{nullptr, result.error().reason};
+                // The trailing line too: on a page of many blocks even copying their list is work.
+                return result
+                           ? std::pair<DocumentPtr, QString>{BlockMutations::ensureTrailingTextBlock(*result),
+                                                             {}}
+                           : std::pair<DocumentPtr, QString>{nullptr, result.error().reason};
             });
             const auto [document, reason] = co_await std::move(work);
             // A newer content handed over meanwhile wins over this read.
             if (!alive || !self->m_loading || text != self->m_lastIncomingContent) co_return;
             self->m_loading = false;
             if (document) {
-                self->m_document = BlockMutations::ensureTrailingTextBlock(document);
+                self->m_document = document;
                 self->m_blocks->reconcile(self->m_document->blocks());
             } else {
                 self->m_unreadable = reason;

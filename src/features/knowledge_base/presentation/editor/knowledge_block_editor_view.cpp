@@ -45,6 +45,8 @@ constexpr double kTitleGap = 12;
 // Text sizes switch at the compact window size.
 constexpr double kCompactText = 600;
 constexpr int kRefineBudget = 40;
+// An idle slice stops measuring after this, so a page of long paragraphs never holds a frame.
+constexpr std::chrono::nanoseconds kRefineSlice = std::chrono::milliseconds(3);
 constexpr std::chrono::milliseconds kCaretBlinkPeriod{600};
 constexpr std::chrono::milliseconds kCaretSolidAfterEdit{500};
 constexpr std::chrono::milliseconds kToggleTurn{150};
@@ -444,7 +446,7 @@ void KnowledgeBlockEditorView::scheduleRefine() {
         const double inRows = m_scroll - rowsTop();
         const int anchor = m_layout.rowAt(std::max(0.0, inRows));
         const double anchorOffset = anchor >= 0 ? inRows - m_layout.rowTop(anchor) : 0;
-        const bool more = m_layout.refine(kRefineBudget);
+        const bool more = m_layout.refine(kRefineBudget, kRefineSlice.count());
         if (anchor >= 0 && inRows > 0) m_scroll = rowsTop() + m_layout.rowTop(anchor) + anchorOffset;
         syncScrollBar();
         m_blockViews->syncWidgets();

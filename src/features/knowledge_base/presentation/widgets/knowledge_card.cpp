@@ -115,5 +115,7 @@ void KnowledgeCard::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void KnowledgeCard::wheelEvent(QWheelEvent *event) {
-    event->accept();
+    // A card has no use for the wheel: it goes on to what holds the card (a grid, a list) and
+    // scrolls that, wherever the pointer rests.
+    event->ignore();
 }

@@ -32,6 +32,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // ...but the wheel goes on to what holds the card.
     void wheelEvent(QWheelEvent *event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "app/theme/fade_level.h"
 #include "shared/widgets/argb_color.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/text_lines.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -233,7 +234,7 @@ void SearchResultsView::paintRow(QPainter &painter, int index) const {
         painter.setFont(subtitleFont);
         painter.setPen(colors().textSecondary);
         painter.drawText(QRectF(textLeft, y, textWidth, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(subtitleFont).elidedText(row.subtitle, Qt::ElideRight, textWidth));
+                         elidedLine(row.subtitle, subtitleFont, textWidth));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_providers.h"
 #include "features/knowledge_base/presentation/widgets/favorites/favorites_panel.h"
 #include "features/tags/domain/move_onto_target.h"
 #include "features/tags/domain/tag_detail_lists.h"
@@ -115,12 +116,14 @@ void TagDetailPage::editTag() {
 void TagDetailPage::createEntry() {
     // No route name: a tab does not record a page that was being made.
     auto *page =
-        new KnowledgeEditorPage({m_deps.knowledge, m_deps.clock}, std::nullopt, QStringList{tag().id()});
+        new KnowledgeEditorPage(KnowledgeEditorProviders::orFallback(this, {m_deps.knowledge, m_deps.clock}),
+                                std::nullopt, QStringList{tag().id()});
     NavigatorTransitions::pushFadeScale(this, page);
 }
 
 void TagDetailPage::openEditor(const KnowledgeItem &item) {
-    auto *page = new KnowledgeEditorPage({m_deps.knowledge, m_deps.clock}, item);
+    auto *page = new KnowledgeEditorPage(
+        KnowledgeEditorProviders::orFallback(this, {m_deps.knowledge, m_deps.clock}), item);
     NavigatorTransitions::pushFadeScale(this, page);
 }
 

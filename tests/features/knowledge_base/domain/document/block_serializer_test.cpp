@@ -289,6 +289,40 @@ TEST(BlockSerializerTest, BlocksBeyondTheBoundsAreKeptAsTheirRawText) {
     }
 }
 
+// Strings over the bound are left out of the parse when nothing in them needs reading; what is
+// read must be what reading them whole gives.
+TEST(BlockSerializerTest, LongStringsLeftOutOfTheParseReadAsIfReadWhole) {
+    const std::string picture(kMaxBlockStringBytes + 10, 'A');
+    const std::string first = R"({"type":"image","id":"p1","data":")" + picture + R"("})";
+    // An escaped quote: read whole, as before.
+    const std::string second = R"({"type":"image","id":"p2","data": ")" + picture + R"(\"B"})";
+    const std::string text = R"({"version":1,"extra":")" + picture + R"(","blocks":[)" + first +
+                             R"(,{"type":"text","id":"t","text":"between"},)" + second +
+                             R"(,{"type":"text","id":"u","text":"after"}]})";
+    const auto json = parseContentJson(text);
+    ASSERT_TRUE(json.has_value());
+    EXPECT_EQ(json->root["extra"].get<std::string>(), picture) << "outside blocks the value is kept";
+    ASSERT_EQ(json->rawBlocks.size(), 2u);
+    EXPECT_EQ(*json->rawBlocks[0].text, first);
+    EXPECT_EQ(*json->rawBlocks[1].text, second);
+    EXPECT_EQ(json->rawBlocks[1].id, std::optional<std::string>("p2"));
+    EXPECT_EQ(json->root["blocks"][1]["text"], "between");
+    EXPECT_EQ(json->root["blocks"][3]["text"], "after");
+
+    const auto document = read(
+        json_text::fromUtf8(R"({"version":1,"blocks":[)" + first + R"(,{"type":"text","text":"after"}]})"));
+    ASSERT_EQ(document->blocks().size(), 2);
+    EXPECT_EQ(document->blocks()[0]->id(), u"p1"_qs);
+    EXPECT_EQ(document->blocks()[0]->as<UnknownBlock>()->rawText(), first);
+    EXPECT_EQ(document->blocks()[1]->as<TextBlock>()->text(), u"after"_qs);
+
+    // A long string that would not have read as JSON still makes the text not JSON.
+    std::string broken = first;
+    broken[first.find("AAAA") + 2] = '\n';
+    EXPECT_EQ(parseContentJson(R"({"blocks":[)" + broken + "]}").error(), ContentJsonError::syntax);
+    EXPECT_EQ(parseContentJson(R"({"blocks":[)" + first + "]").error(), ContentJsonError::syntax);
+}
+
 TEST(BlockSerializerTest, DeepNestingOutsideBlocksIsUnreadable) {
     const QString deep = uR"({"blocks":[],"extra":)"_qs + QString(kMaxOutsideBlockDepth, u'[') +
                          QString(kMaxOutsideBlockDepth, u']') + u"}"_qs;

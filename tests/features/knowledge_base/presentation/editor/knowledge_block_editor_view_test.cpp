@@ -212,6 +212,47 @@ TEST_F(KnowledgeBlockEditorViewTest, AClickBelowTheLastLineGoesToTheTrailingLine
     EXPECT_EQ(view.state().liveBlockId(), view.state().document()->blocks().at(1)->id());
 }
 
+// Rows measured for their height only, or left far behind, give up their laid-out text; laid
+// out again when needed, they take the same height, so nothing on screen moves.
+TEST_F(KnowledgeBlockEditorViewTest, ALongPageKeepsTheLaidOutTextOfAFewScreensOnly) {
+    BlockList blocks;
+    const QString sentence = QStringLiteral("Notes from a long year of planning and writing things down. ");
+    for (int i = 0; i < 3000; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("%1: ").arg(i) + sentence.repeated(4)));
+    open(blocks);
+    view.repaint();
+    BlockDocumentLayout &layout = view.documentLayout();
+    ASSERT_TRUE(
+        test_support::processEventsUntil([&] { return layout.measuredCount() == layout.rowCount(); }, 5000));
+    const double measuredTotal = layout.totalHeight();
+    const qsizetype screenful = 3 * 12 * (sentence.size() * 4 + 8);
+    EXPECT_LT(layout.retainedChars(), 3 * screenful) << "the rows around the screen, not the page";
+
+    qsizetype mostKept = 0;
+    for (double offset = 0; offset < measuredTotal; offset += view.height() * 0.8) {
+        view.scrollTo(offset);
+        view.repaint();
+        mostKept = std::max(mostKept, layout.retainedChars());
+    }
+    EXPECT_LE(mostKept, 2 * BlockDocumentLayout::kRetainedCharsLimit + 3 * screenful);
+    EXPECT_DOUBLE_EQ(layout.totalHeight(), measuredTotal);
+
+    // A row far above, its text given up, is laid out again for the caret, as before.
+    view.scrollTo(0);
+    view.repaint();
+    view.scrollTo(measuredTotal);
+    view.repaint();
+    const QString far = blocks[5]->id();
+    view.scrollTo(0);
+    view.repaint();
+    view.state().activateBlock(far, 3);
+    const auto caret = view.caretRect();
+    ASSERT_TRUE(caret);
+    EXPECT_GE(caret->top(), 0);
+    EXPECT_LE(caret->bottom(), view.height());
+    EXPECT_DOUBLE_EQ(layout.totalHeight(), measuredTotal);
+}
+
 } // namespace
 
 namespace {

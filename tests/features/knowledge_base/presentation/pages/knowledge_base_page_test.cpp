@@ -5,6 +5,7 @@
 #include "shared/widgets/add_content_card.h"
 #include "shared/widgets/controls/tag_chip.h"
 #include "shared/widgets/empty_state.h"
+#include "support/platform_wheel.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -285,6 +286,38 @@ TEST(KnowledgeBasePageTest, OnlyCardsOnScreenAreWidgetsAndOnlyTheyGetPreviews) {
     ASSERT_NE(cardOf(page, "p399"), nullptr);
     EXPECT_EQ(cardOf(page, "p399")->geometry(), grid->cellRect(400));
     EXPECT_LT(grid->liveCardCount(), 40);
+}
+
+TEST(KnowledgeBasePageTest, AWheelOrTrackpadOverACardScrollsTheGrid) {
+    struct Case {
+        const char *name;
+        int width;
+        QPoint angle;
+        QPoint pixels;
+    };
+    const Case cases[] = {
+        {"desktop, a wheel notch", 900, {0, -120}, {}},
+        {"desktop, a trackpad stroke", 900, {0, -120}, {0, -60}},
+        {"compact, a wheel notch", 400, {0, -120}, {}},
+    };
+    QList<KnowledgeItem> pages;
+    for (int i = 0; i < 200; ++i)
+        pages << knowledgePage(QString("p%1").arg(i), {.id = {}, .content = QString("Note %1").arg(i)});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KnowledgePageRig rig(pages);
+        KnowledgeBasePage &page = rig.page(c.width, 700);
+        KnowledgeCardGrid *grid = page.shell()->grid();
+        rig.paint();
+        ReorderableGridCard *card = cardOf(page, "p1");
+        ASSERT_TRUE(card && card->isVisible());
+        const QPoint over = card->mapTo(rig.scope.get(), card->rect().center());
+        ASSERT_TRUE(card->isAncestorOf(rig.scope->childAt(over))) << "the pointer rests on the card";
+        EXPECT_TRUE(platformWheel(rig.scope.get(), over, c.angle, c.pixels));
+        rig.clock.advance(400ms);
+        rig.settle();
+        EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    }
 }
 
 TEST(KnowledgeBasePageTest, AnotherPagesChangeKeepsTheUnchangedCardsAndRebuildsTheChangedOne) {

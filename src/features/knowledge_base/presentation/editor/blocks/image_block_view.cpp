@@ -333,6 +333,7 @@ void ImageBlockView::paintEvent(QPaintEvent *) {
         const double total = lead + px(8) + textWidth;
         const double left = box.center().x() - total / 2;
         if (m_loading) {
+            // Each of these does nothing when nothing changed: a paint must not ask for another.
             m_spinner->setColor(c.textSecondary);
             m_spinner->setGeometry(QRectF(left, box.center().y() - lead / 2, lead, lead).toRect());
             m_spinner->show();

@@ -15,6 +15,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/pickers/link_picker_list.h"
@@ -374,6 +375,36 @@ TEST(ActivityDetailFormHostTest, TheFormSpeaksTheLanguageOfTheViewItOpensFrom) {
         rig.settle();
         EXPECT_EQ(host->titleField()->error(), QString::fromUtf8("Введите название"));
     }
+}
+
+// The page picker lists every page at once; the previews of the rows in view come from the
+// shared cache (made on a worker), those never seen are never made.
+TEST(ActivityDetailFormHostTest, ThePagePickerShowsPreviewsOnlyOfRowsInViewAsTheyArrive) {
+    ActivityDetailRig rig;
+    QList<KnowledgeItem> pages;
+    for (int i = 0; i < 1000; ++i)
+        pages << KnowledgeItem(
+            {.id = QString("picker%1").arg(i),
+             .title = QString("Page %1").arg(i),
+             .content = QString(R"({"blocks":[{"type":"text","text":"Note **%1**"}]})").arg(i),
+             .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0))});
+    rig.knowledgeRepository.replaceAll(pages);
+    rig.knowledge.add(WatchKnowledgeItemsEvent{});
+    ASSERT_TRUE(
+        processEventsUntil([&] { return std::holds_alternative<KnowledgeLoaded>(rig.knowledge.state()); }));
+    rig.show(1200);
+    ASSERT_NE(openForm(rig), nullptr);
+    QTest::keyClick(row(rig.window, "pagesHeader"), Qt::Key_Space);
+    rig.settle();
+    auto *picker = rig.window.findChild<LinkPickerScaffold *>();
+    ASSERT_NE(picker, nullptr);
+    LinkPickerList *list = picker->list();
+    ASSERT_EQ(list->rows().size(), 1000);
+    (void)rig.window.grab();
+    ASSERT_TRUE(processEventsUntil([&] { return list->tile(0).subtitle == "Note 0"; }))
+        << "the first row's preview";
+    EXPECT_TRUE(KnowledgePreviewCache::instance().isReady(pages[0]));
+    EXPECT_FALSE(KnowledgePreviewCache::instance().isReady(pages[999])) << "a row never shown costs nothing";
 }
 
 namespace {

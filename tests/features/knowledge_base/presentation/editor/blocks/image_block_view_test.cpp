@@ -3,6 +3,7 @@
 
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/widgets/busy_ring.h"
 #include "shared/widgets/notification_plate.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
@@ -10,6 +11,7 @@
 #include "support/fake_file_dialogs.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 namespace {
 
 using Look = ImageBlockView::Look;
+using namespace std::chrono_literals;
 
 QByteArray pictureBytes(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -104,6 +107,46 @@ TEST_F(ImageBlockViewTest, ASecondClickWhileTheDialogIsOpenDoesNothingAndCancelR
     EXPECT_FALSE(view->isLoading());
     EXPECT_EQ(view->placeholderText(), u"Add image"_qs);
     EXPECT_TRUE(changes.empty());
+}
+
+// While the dialog is open the ring turns over the placeholder, and the block is painted again
+// only under the ring, once a frame. A paint that asks for another paint repaints without end and
+// starves the timers the dialog and the read wait on.
+TEST_F(ImageBlockViewTest, WhileTheDialogIsOpenTheBlockRepaintsNoMoreThanItsRingsFrames) {
+    view->setBlock(ImageBlock::create(u"img"_qs, QString()));
+    dialogs.holdImage = true;
+    clickBox();
+    ASSERT_TRUE(view->isLoading());
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    view->installEventFilter(&counter);
+    auto run = [](std::chrono::milliseconds span) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < span.count())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    run(50ms);
+    auto *ring = view->findChild<BusyRing *>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(view->pictureRect().contains(QRectF(ring->geometry())))
+        << "the ring stands in the placeholder";
+
+    counter.paints = 0;
+    run(320ms);
+    // The ring's frames come every 16 ms: 20 in the span, with room for a slow machine.
+    EXPECT_LE(counter.paints, 30);
+
+    dialogs.answerImage(std::nullopt);
+    run(20ms);
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_EQ(view->placeholderText(), u"Add image"_qs);
 }
 
 TEST_F(ImageBlockViewTest, APictureDecodesOffTheUiThreadIntoTheBoxItsHeaderReserved) {
