@@ -20,7 +20,8 @@ export CCACHE_MAXSIZE ?= 5G
 # Relative paths in the cache key, so that checkouts in other folders share one cache.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: deps configure build run install test test-asan bench screenshots format clean
+.PHONY: deps configure build run install test test-asan configure-asan build-asan-ci test-asan-ci bench screenshots \
+  format clean
 
 deps:
 	@scripts/install-deps
@@ -48,12 +49,24 @@ install: deps
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-test-asan: deps
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+
+configure-asan: deps
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTARNEL_WERROR=$(WERROR) \
 	  -DTARNEL_SANITIZE=ON -DTARNEL_BUILD_BENCH=OFF
+
+test-asan: configure-asan
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+	$(ASAN_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# The sanitizers' quick part: the domain and presentation suites only, where memory and lifetime
+# faults live (no end-to-end, real-bus or real-window tests). Too slow for CI (README, "Build budget").
+build-asan-ci: configure-asan
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target tarnel_domain_tests tarnel_presentation_tests
+
+test-asan-ci: build-asan-ci
+	$(ASAN_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L '^(domain|presentation)$$'
 
 bench: deps
 	cmake -S . -B $(RELEASE_DIR)-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DTARNEL_WERROR=$(WERROR) \

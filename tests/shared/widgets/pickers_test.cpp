@@ -16,6 +16,7 @@
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -157,10 +158,12 @@ TEST(LinkPickerScaffold, TheSearchIsTheTrimmedLowerCasedQueryAndKeepsTheOrder) {
         {"", {0, 1, 2, 3, 4}}, {"RUN ", {0, 1}}, {"  ", {0, 1, 2, 3, 4}}, {"ЧТЕ", {2}}, {"бег", {3}},
         {"in", {0, 1, 4}},     {"xyz", {}},
     };
+    // Element by element: Qt 6.4 compares two empty lists with memcmp, given a null pointer when
+    // one of them never held anything.
     for (const Case &c : cases)
-        EXPECT_EQ(LinkPickerScaffold::filter(lower,
-                                             LinkPickerScaffold::normalizedQuery(QString::fromUtf8(c.typed))),
-                  c.shown)
+        EXPECT_THAT(LinkPickerScaffold::filter(
+                        lower, LinkPickerScaffold::normalizedQuery(QString::fromUtf8(c.typed))),
+                    ::testing::ElementsAreArray(c.shown))
             << c.typed;
 }
 

@@ -145,6 +145,9 @@ TEST_F(SettingsShellsTest, EveryOpeningOfTheDialogStartsAtAccountAndTheRailWalks
     EXPECT_EQ(shell->selectedSection(), Section::developer) << "the last section stays chosen";
     QTest::keyClick(shell->navItems()[4], Qt::Key_Up);
     EXPECT_EQ(shell->selectedSection(), Section::display);
+    // Keys nobody took reach the window, which the shell watches as well: they move nothing.
+    QTest::keyClick(&window, Qt::Key_Down);
+    EXPECT_EQ(shell->selectedSection(), Section::display);
 
     tap(shell->closeButton());
     animations.advance(400ms);

@@ -68,8 +68,14 @@ void KnowledgeCard::resizeEvent(QResizeEvent *event) {
 // The card fills this widget, so it takes the pointer and the keys; whoever holds this widget
 // (a reorderable cell) hears them here as well, at the same positions.
 bool KnowledgeCard::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_card) return false;
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    // A card being replaced still reports (Leave, Destroy) while m_card points at it; reading m_card
+    // as a card is then undefined, so only the events a live card gets come to the comparison.
+    const bool handled = type == QEvent::Paint || type == QEvent::MouseButtonPress ||
+                         type == QEvent::MouseMove || type == QEvent::MouseButtonRelease ||
+                         type == QEvent::Wheel || type == QEvent::KeyPress;
+    if (!handled || watched != m_card) return false;
+    switch (type) {
     case QEvent::Paint:
         // Asked for once the card is drawn: a card that never reaches the screen costs nothing.
         if (!m_requested) {

@@ -48,20 +48,18 @@ void TagKnowledgeGrid::followScrollArea() {
     for (QWidget *up = parentWidget(); up && !area; up = up->parentWidget())
         area = qobject_cast<QAbstractScrollArea *>(up);
     if (area == m_scrollArea) return;
-    if (m_scrollArea) {
-        m_scrollArea->verticalScrollBar()->disconnect(this);
-        m_scrollArea->viewport()->removeEventFilter(this);
-    }
+    if (m_scrollArea) m_scrollArea->verticalScrollBar()->disconnect(this);
+    if (m_viewport) m_viewport->removeEventFilter(this);
     m_scrollArea = area;
+    m_viewport = area ? area->viewport() : nullptr;
     if (!area) return;
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refresh(); });
-    area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 QRect TagKnowledgeGrid::visiblePart() const {
-    if (!m_scrollArea) return rect();
-    const QWidget *viewport = m_scrollArea->viewport();
-    return QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()) & rect();
+    if (!m_viewport) return rect();
+    return QRect(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size()) & rect();
 }
 
 void TagKnowledgeGrid::refresh() {
@@ -88,7 +86,9 @@ bool TagKnowledgeGrid::event(QEvent *event) {
 }
 
 bool TagKnowledgeGrid::eventFilter(QObject *watched, QEvent *event) {
-    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) refresh();
+    // The viewport still reports (Leave, Destroy) while the scroll area around it is being
+    // destroyed, so the area is not asked for it here.
+    if (event->type() == QEvent::Resize && watched == m_viewport) refresh();
     return KitWidget::eventFilter(watched, event);
 }
 

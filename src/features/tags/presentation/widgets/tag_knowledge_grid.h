@@ -48,5 +48,7 @@ private:
     Options m_options;
     KnowledgeGridCards m_cards;
     QPointer<QAbstractScrollArea> m_scrollArea;
+    // Its viewport, kept as a plain widget: it outlives the area's own part of its destruction.
+    QPointer<QWidget> m_viewport;
     bool m_refreshing = false;
 };

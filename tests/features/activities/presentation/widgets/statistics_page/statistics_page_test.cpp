@@ -47,9 +47,16 @@ protected:
         AnimationClock::set(nullptr);
     }
 
+    // A page holds its rig's bloc and clock, so it goes before the rig it was made with.
+    void replaceRig(QList<Activity> activities) {
+        page.reset();
+        navigator.reset();
+        rig = std::make_unique<ActivitiesBlocRig>(std::move(activities));
+    }
+
     StatisticsPage &open(QList<Activity> activities, QSize size, std::optional<QDate> day = std::nullopt,
                          bool start = true) {
-        rig = std::make_unique<ActivitiesBlocRig>(std::move(activities));
+        replaceRig(std::move(activities));
         if (start) rig->start();
         page = std::make_unique<StatisticsPage>(rig->bloc, rig->clock, day);
         page->setAttribute(Qt::WA_DontShowOnScreen);
@@ -167,7 +174,7 @@ TEST_F(StatisticsPageTest, TheBackButtonAndEscapePopOnlyWhenAPageLiesBelow) {
     QTest::keyClick(&alone, Qt::Key_Escape);
     emit alone.backButton()->tapped();
 
-    rig = std::make_unique<ActivitiesBlocRig>(withHabit());
+    replaceRig(withHabit());
     rig->start();
     navigator = std::make_unique<PageNavigator>();
     navigator->setAttribute(Qt::WA_DontShowOnScreen);

@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using Section = DesktopSettingsShell::Section;
@@ -296,8 +298,10 @@ bool DesktopSettingsShell::eventFilter(QObject *watched, QEvent *event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        const int at = int(m_items.indexOf(static_cast<SettingsNavItem *>(watched)));
-        if (at >= 0 && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        // The window is watched as well, and keys nobody took reach it: `watched` is looked up as
+        // it is, never cast to an item it may not be.
+        const int at = int(std::find(m_items.cbegin(), m_items.cend(), watched) - m_items.cbegin());
+        if (at < m_items.size() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
             const int next = std::clamp(at + (key == Qt::Key_Down ? 1 : -1), 0, int(m_items.size()) - 1);
             m_items[next]->setFocus(Qt::TabFocusReason);
             selectSection(m_itemSections[next]);
