@@ -6,7 +6,7 @@
 #include "app/theme/app_colors.h"
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
-#include "shared/animations/now_pulse.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/widgets/timeline/block/timeline_pill_card.h"
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
@@ -182,7 +182,7 @@ void BM_TimelinePulseFrame(benchmark::State &state) {
         QApplication::processEvents();
         PaintedArea area;
         canvas->viewport()->installEventFilter(&area);
-        const auto step = std::chrono::milliseconds(2000 / NowPulse::kStepsPerWay + 1);
+        const auto step = NowLinePulse::kPeriod / NowLinePulse::kSteps + std::chrono::milliseconds(1);
         std::vector<double> samples;
         QElapsedTimer timer;
         for (auto _ : state) {
@@ -200,7 +200,7 @@ void BM_TimelinePulseFrame(benchmark::State &state) {
                               (double(canvas->viewport()->width()) * canvas->viewport()->height())
                         : 0;
         // The share of one core the pulse takes at rest: frames a second times the median frame.
-        state.counters["core_%"] = state.counters["p50_ms"] * NowPulse::kStepsPerWay / 2 / 10;
+        state.counters["core_%"] = state.counters["p50_ms"] * NowLinePulse::kSteps / 2 / 10;
         canvas->viewport()->removeEventFilter(&area);
     }
     AnimationClock::set(nullptr);

@@ -58,14 +58,14 @@ void paintBandShadow(QPainter &painter, double width, double ratio) {
 
 TimelineCanvas::TimelineCanvas(QWidget *parent)
     : QAbstractScrollArea(parent), m_baseDay(QDate::currentDate()),
-      m_labels(hourLabels(TimeFormat::h24, u"en_US")), m_pulse(2000ms) {
+      m_labels(hourLabels(TimeFormat::h24, u"en_US")) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     // The overlays follow every scroll step, so the whole viewport is drawn each time.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // A step of the pulse changes the marker's glow alone.
-    connect(&m_pulse, &NowPulse::frame, this, [this] {
+    connect(&m_pulse, &SteppedPulse::frame, this, [this] {
         if (const auto column = nowColumn()) {
             const double s = uiScale();
             const QRectF glow = NowLineVertical::pulseRect(*column);

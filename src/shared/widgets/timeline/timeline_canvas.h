@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/settings/domain/entities/settings_enums.h"
-#include "shared/animations/now_pulse.h"
+#include "shared/animations/stepped_pulse.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -52,7 +52,7 @@ public:
     std::optional<double> nowX() const;
     // Where the current-time marker stands, in frame coordinates (logical); none when not shown.
     std::optional<QRectF> nowColumn() const;
-    const NowPulse &pulse() const { return m_pulse; }
+    const SteppedPulse &pulse() const { return m_pulse; }
     double uiScale() const;
     // The content point under a point of the viewport.
     QPointF contentAt(QPointF viewportPoint) const;
@@ -89,5 +89,5 @@ private:
     QColor m_nowColor;
     ItemPainter m_items;
     QList<TimelineDayHeader *> m_headers;
-    NowPulse m_pulse;
+    SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
 };

@@ -7,7 +7,7 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
-#include "shared/animations/now_pulse.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/utils/hairline.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_fonts.h"
@@ -33,9 +33,9 @@ DatabaseTimelineView::DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBlo
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_pulse = new NowPulse(std::chrono::seconds(2), this);
+    m_pulse = new SteppedPulse(NowLinePulse::kPeriod, NowLinePulse::kSteps, this);
     // A step of the pulse changes the current-time line alone.
-    connect(m_pulse, &NowPulse::frame, this,
+    connect(m_pulse, &SteppedPulse::frame, this,
             [this] { update(nowLineRect().toAlignedRect().adjusted(-1, 0, 1, 0)); });
     if (m_settings) connect(m_settings, &StateHolder::stateChanged, this, [this] { update(); });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { m_pageIndexValid = false; });

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class NowPulse;
+class SteppedPulse;
 class Clock;
 class KnowledgeBloc;
 class KnowledgeItem;
@@ -89,7 +89,7 @@ private:
     DbTimelinePlacement m_placement;
     QDateTime m_now;
     Subscription m_tick;
-    NowPulse *m_pulse = nullptr;
+    SteppedPulse *m_pulse = nullptr;
     double m_scrollX = 0;
     bool m_scrolledToToday = false;
     QList<QPair<QString, QRectF>> m_trayPills;

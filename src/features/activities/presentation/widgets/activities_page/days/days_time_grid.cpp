@@ -61,7 +61,7 @@ DaysTimeGrid::DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A step of the pulse changes the now line's halo alone.
-    connect(&m_pulse, &NowPulse::frame, this, [this] {
+    connect(&m_pulse, &SteppedPulse::frame, this, [this] {
         const auto row = nowRow();
         if (!isVisible() || !row) {
             m_pulse.stop();

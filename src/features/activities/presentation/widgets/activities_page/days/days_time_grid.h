@@ -7,7 +7,7 @@
 #include "features/activities/presentation/utils/overlap_columns.h"
 #include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
 #include "shared/animations/keyed_tweens.h"
-#include "shared/animations/now_pulse.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QDate>
@@ -88,7 +88,7 @@ public:
     std::optional<QRectF> completionButton() const;
     // The row of the current-time line in grid-box coordinates; none when today is not shown.
     std::optional<QRectF> nowRow() const;
-    const NowPulse &pulse() const { return m_pulse; }
+    const SteppedPulse &pulse() const { return m_pulse; }
     DragAutoScroller *autoScroller() const { return m_autoScroller.get(); }
     int cachedDayLists() const { return int(m_dayLists.size()); }
 
@@ -173,7 +173,7 @@ private:
     QRectF m_lastDragRect;
     std::unique_ptr<DragAutoScroller> m_autoScroller;
     QString m_hoveredKey;
-    NowPulse m_pulse;
+    SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
     KeyedTweens m_opacities;
     KeyedTweens m_buttonFades;
     KeyedTweens m_barFades;

@@ -71,7 +71,7 @@ TimelineColumn::TimelineColumn(Callbacks callbacks, QWidget *parent)
     connect(m_feedback, &InstantPressedFeedback::pressedChanged, this, [this] {
         if (m_pressedId) updateRow(*m_pressedId);
     });
-    connect(&m_pulse, &NowPulse::frame, this, [this] {
+    connect(&m_pulse, &SteppedPulse::frame, this, [this] {
         if (!m_nowTop || !isVisible()) {
             m_pulse.stop();
             return;

@@ -3,7 +3,7 @@
 #include "core/async/subscription.h"
 #include "features/activities/presentation/widgets/activities_page/activity_card.h"
 #include "shared/animations/animation_controller.h"
-#include "shared/animations/now_pulse.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QDateTime>
@@ -167,7 +167,7 @@ private:
     double m_contentBottom = 0;
     double m_height = 0;
     std::optional<double> m_nowTop;
-    NowPulse m_pulse;
+    SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
 
     QHash<QString, SwipeToCompleteCard *> m_swipes;
     InstantPressedFeedback *m_feedback = nullptr;

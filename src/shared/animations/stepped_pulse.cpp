@@ -1,4 +1,4 @@
-#include "shared/animations/now_pulse.h"
+#include "shared/animations/stepped_pulse.h"
 
 #include "core/clock/clock.h"
 #include "shared/animations/animation_clock.h"
@@ -6,39 +6,50 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr int kCycle = 2 * NowPulse::kStepsPerWay;
-} // namespace
+SteppedPulse::SteppedPulse(std::chrono::milliseconds period, int stepsPerWay, QObject *parent)
+    : QObject(parent), m_stepsPerWay(std::max(1, stepsPerWay)),
+      m_stepMs(std::max(1.0, double(period.count()) / m_stepsPerWay)) {}
 
-NowPulse::NowPulse(std::chrono::milliseconds period, QObject *parent)
-    : QObject(parent), m_stepMs(std::max(1.0, double(period.count()) / kStepsPerWay)) {}
-
-int NowPulse::stepNow() const {
+int SteppedPulse::stepNow() const {
     if (!m_running) return m_startStep;
     const double elapsed = double(std::max<qint64>(0, m_start.msecsTo(AnimationClock::instance().now())));
-    return int((m_startStep + qint64(std::floor(elapsed / m_stepMs))) % kCycle);
+    return int((m_startStep + qint64(std::floor(elapsed / m_stepMs))) % (2 * m_stepsPerWay));
 }
 
-double NowPulse::value() const {
+double SteppedPulse::value() const {
     const int step = stepNow();
-    return double(step <= kStepsPerWay ? step : kCycle - step) / kStepsPerWay;
+    return double(step <= m_stepsPerWay ? step : 2 * m_stepsPerWay - step) / m_stepsPerWay;
 }
 
-void NowPulse::start() {
+void SteppedPulse::start() {
     if (m_running) return;
     m_start = AnimationClock::instance().now();
     m_running = true;
     scheduleNext();
 }
 
-void NowPulse::stop() {
+void SteppedPulse::stop() {
     if (!m_running) return;
     m_startStep = stepNow();
     m_running = false;
     m_next.cancel();
 }
 
-void NowPulse::scheduleNext() {
+void SteppedPulse::reset() {
+    stop();
+    if (m_startStep == 0) return;
+    m_startStep = 0;
+    emit frame();
+}
+
+void SteppedPulse::setPeriod(std::chrono::milliseconds period) {
+    const bool running = m_running;
+    stop();
+    m_stepMs = std::max(1.0, double(period.count()) / m_stepsPerWay);
+    if (running) start();
+}
+
+void SteppedPulse::scheduleNext() {
     // The next step falls due at a whole number of steps after the start, so frames keep time.
     const double elapsed = double(std::max<qint64>(0, m_start.msecsTo(AnimationClock::instance().now())));
     const double due = (std::floor(elapsed / m_stepMs) + 1) * m_stepMs;
