@@ -1,16 +1,25 @@
 // One scroll step of the horizontal timeline: a 1920 × 1080 viewport over 15 days with 500 items,
-// every layer drawn, against a bare pass that only fills the same viewport.
+// every layer drawn, against a bare pass that only fills the same viewport. And the timeline at
+// rest: one frame of the current-time marker's pulse, as the window paints it, with the area it
+// repaints.
 
 #include "app/theme/app_colors.h"
+#include "core/clock/manual_clock.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/widgets/timeline/block/timeline_pill_card.h"
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
+#include "shared/widgets/ui_scope.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <random>
@@ -123,6 +132,81 @@ void BM_SixtyPills(benchmark::State &state) {
 }
 
 BENCHMARK(BM_SixtyPills)->Unit(benchmark::kMillisecond);
+
+// Keeps the area of every paint the viewport gets.
+class PaintedArea final : public QObject {
+public:
+    qint64 pixels = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(r.width()) * r.height();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// One step of the pulse at rest, from the clock's tick to the window's frame painted into its
+// backing store, at interface scale 1 (100) and 1.25 (125), over the 500 items.
+void BM_TimelinePulseFrame(benchmark::State &state) {
+    const double scale = state.range(0) / 100.0;
+    const auto items = makeItems();
+    const AppColors &colors = AppColors::light();
+    ManualClock clock(QDateTime(QDate(2026, 6, 10), QTime(10, 30)));
+    AnimationClock::set(&clock);
+    {
+        // Shown, so the window has a backing store and paints what its widgets ask for.
+        UiScope scope;
+        scope.setScale(scale);
+        auto *canvas = new TimelineCanvas;
+        canvas->setDays(QDate(2026, 6, 10), kDaysBefore, kDaysAfter);
+        canvas->setContentHeight(TimelineMetrics::kBandBottom + 24 * kRowHeight);
+        canvas->setItemPainter([&](QPainter &painter, const QRectF &visible) {
+            for (const Item &item : items)
+                if (item.box.adjusted(-400, 0, 400, 0).intersects(visible))
+                    item.card.paint(painter, item.box, colors);
+        });
+        scope.setContent(canvas);
+        scope.resize(kViewport);
+        scope.show();
+        canvas->setScroll(TimelineMetrics::xOf(kDaysBefore, 0, 10.5) - kViewport.width() / scale / 2, 0);
+        canvas->setNow(clock.now());
+        QElapsedTimer waited;
+        waited.start();
+        while (!(scope.windowHandle() && scope.windowHandle()->isExposed()) && waited.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents();
+        PaintedArea area;
+        canvas->viewport()->installEventFilter(&area);
+        const auto step = NowLinePulse::kPeriod / NowLinePulse::kSteps + std::chrono::milliseconds(1);
+        std::vector<double> samples;
+        QElapsedTimer timer;
+        for (auto _ : state) {
+            timer.start();
+            clock.advance(step);
+            QCoreApplication::sendPostedEvents(&scope, QEvent::UpdateRequest);
+            samples.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(samples.begin(), samples.end());
+        state.counters["p50_ms"] = samples[samples.size() / 2];
+        state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+        state.counters["painted_px"] = area.paints ? double(area.pixels) / area.paints : 0;
+        state.counters["viewport_share_%"] =
+            area.paints ? 100.0 * double(area.pixels) / area.paints /
+                              (double(canvas->viewport()->width()) * canvas->viewport()->height())
+                        : 0;
+        // The share of one core the pulse takes at rest: frames a second times the median frame.
+        state.counters["core_%"] = state.counters["p50_ms"] * NowLinePulse::kSteps / 2 / 10;
+        canvas->viewport()->removeEventFilter(&area);
+    }
+    AnimationClock::set(nullptr);
+}
+
+BENCHMARK(BM_TimelinePulseFrame)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(240);
 BENCHMARK(BM_BareFillPass)->Unit(benchmark::kMillisecond);
 
 } // namespace

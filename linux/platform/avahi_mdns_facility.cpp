@@ -33,6 +33,8 @@ void resolveCallback(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol
                      const AvahiAddress *address, uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags,
                      void *userdata) {
     auto *facility = static_cast<AvahiMdnsFacility *>(userdata);
+    // A peer without an IPv4 address is asked again for any address it has.
+    if (event != AVAHI_RESOLVER_FOUND && facility->retryWithAnyAddress(resolver)) return;
     char text[AVAHI_ADDRESS_STR_MAX] = {};
     QMap<QString, QString> attributes;
     const bool found = event == AVAHI_RESOLVER_FOUND && address;
@@ -46,6 +48,7 @@ void resolveCallback(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol
             avahi_free(value);
         }
     }
+    facility->forgetResolver(resolver);
     avahi_service_resolver_free(resolver);
     facility->onResolved(found, name, type, domain, text, port, std::move(attributes));
 }
@@ -124,6 +127,9 @@ PlatformResult<void> AvahiMdnsFacility::browse(const QString &type,
 void AvahiMdnsFacility::stopBrowsing() {
     if (m_browser) avahi_service_browser_free(m_browser);
     m_browser = nullptr;
+    for (auto it = m_resolving.cbegin(); it != m_resolving.cend(); ++it)
+        avahi_service_resolver_free(it.key());
+    m_resolving.clear();
     m_onEvent = nullptr;
     m_found.clear();
     m_attributes.clear();
@@ -149,13 +155,45 @@ void AvahiMdnsFacility::onBrowserEvent(int event, int interface, int protocol, c
 PlatformResult<void> AvahiMdnsFacility::resolve(const MdnsService &service) {
     if (!m_client) return std::unexpected(QStringLiteral("not browsing"));
     auto found = m_found.find(service.name);
-    const int interface = found != m_found.end() ? found->interface : AVAHI_IF_UNSPEC;
-    const int protocol = found != m_found.end() ? found->protocol : AVAHI_PROTO_UNSPEC;
-    if (!avahi_service_resolver_new(m_client, interface, protocol, service.name.toUtf8().constData(),
-                                    service.type.toUtf8().constData(), service.domain.toUtf8().constData(),
-                                    AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), resolveCallback, this))
-        return std::unexpected(avahiError(m_client));
+    Resolving asked{.interface = found != m_found.end() ? found->interface : AVAHI_IF_UNSPEC,
+                    .protocol = found != m_found.end() ? found->protocol : AVAHI_PROTO_UNSPEC,
+                    .name = service.name,
+                    .type = service.type,
+                    .domain = service.domain,
+                    .ipv4 = true};
+    // The daemon answers with one address, of the family the service was seen over unless told;
+    // seen over IPv6 first, a peer would be listed at an IPv6 address that our IPv4 listener
+    // never answers. Ask over IPv4 for its IPv4 address, then for any address it has.
+    if (!startResolver(asked)) return std::unexpected(avahiError(m_client));
     return {};
+}
+
+bool AvahiMdnsFacility::startResolver(const Resolving &asked) {
+    AvahiServiceResolver *resolver = avahi_service_resolver_new(
+        m_client, asked.interface, asked.ipv4 ? AVAHI_PROTO_INET : asked.protocol,
+        asked.name.toUtf8().constData(), asked.type.toUtf8().constData(), asked.domain.toUtf8().constData(),
+        asked.ipv4 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), resolveCallback, this);
+    if (!resolver) return false;
+    m_resolving.insert(resolver, asked);
+    return true;
+}
+
+bool AvahiMdnsFacility::retryWithAnyAddress(AvahiServiceResolver *resolver) {
+    const auto asked = m_resolving.constFind(resolver);
+    if (asked == m_resolving.cend() || !asked->ipv4) return false;
+    Resolving again = *asked;
+    again.ipv4 = false;
+    m_resolving.erase(asked);
+    avahi_service_resolver_free(resolver);
+    if (!startResolver(again)) {
+        onResolved(false, again.name.toUtf8().constData(), again.type.toUtf8().constData(),
+                   again.domain.toUtf8().constData(), "", 0, {});
+    }
+    return true;
+}
+
+void AvahiMdnsFacility::forgetResolver(AvahiServiceResolver *resolver) {
+    m_resolving.remove(resolver);
 }
 
 void AvahiMdnsFacility::onResolved(bool found, const char *name, const char *type, const char *domain,

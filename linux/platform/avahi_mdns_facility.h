@@ -10,6 +10,7 @@
 struct AvahiClient;
 struct AvahiEntryGroup;
 struct AvahiServiceBrowser;
+struct AvahiServiceResolver;
 
 // Multicast DNS through the Avahi daemon on the system bus.
 class AvahiMdnsFacility final : public MdnsFacility {
@@ -35,8 +36,23 @@ public:
     void onResolved(bool found, const char *name, const char *type, const char *domain, const char *address,
                     quint16 port, QMap<QString, QString> attributes);
     void onGroupCollision();
+    // A resolver found nothing: true when it asked over IPv4 for an IPv4 address and has been
+    // replaced by one asking over the service's own family for any address (the old one is freed).
+    bool retryWithAnyAddress(AvahiServiceResolver *resolver);
+    // The resolver has answered and is about to be freed.
+    void forgetResolver(AvahiServiceResolver *resolver);
 
 private:
+    struct Resolving {
+        int interface;
+        // Where the service was seen, for the second attempt.
+        int protocol;
+        QString name;
+        QString type;
+        QString domain;
+        bool ipv4;
+    };
+    bool startResolver(const Resolving &asked);
     PlatformResult<void> ensureClient();
     PlatformResult<void> commitAdvertisement();
 
@@ -48,4 +64,5 @@ private:
     std::function<void(const Event &)> m_onEvent;
     QHash<QString, Found> m_found;
     QHash<QString, QMap<QString, QString>> m_attributes;
+    QHash<AvahiServiceResolver *, Resolving> m_resolving;
 };

@@ -412,7 +412,13 @@ QCoro::Task<> SyncCoordinator::setSyncMode(SyncMode mode) {
     const bool signedIn = co_await asking;
     if (!self || !signedIn) co_return;
     wirePushChannel();
-    startDetached(m_webSocket.connect(), coordinatorLog());
+    // A channel already up (a login brings it up in any mode) greets no more: leaving the local
+    // network must still bring the server's changes, so schedule the sync its greeting would.
+    if (m_webSocket.isConnected()) {
+        scheduleAutoSync();
+    } else {
+        startDetached(m_webSocket.connect(), coordinatorLog());
+    }
 }
 
 QCoro::Task<> SyncCoordinator::setSyncEnabled(bool on) {

@@ -31,17 +31,14 @@ QRectF AnimatedSqueezeCaret::cursorRectangle(const QWidget *editor) {
 
 AnimatedSqueezeCaret::AnimatedSqueezeCaret(QWidget *editor, Options options, QWidget *parent)
     : QWidget(parent), m_editor(editor), m_options(std::move(options)),
-      m_blink(m_options.blinkPeriod, m_options.blinkPeriod) {
+      m_blink(m_options.blinkPeriod, kStepsPerWay) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    connect(&m_blink, &AnimationController::ticked, this, [this] {
-        if (std::abs(squeeze() - m_lastSqueeze) > 1e-3) update();
-    });
-    // Back and forth for as long as it blinks.
-    connect(&m_blink, &AnimationController::finished, this, [this] {
-        if (!editorHasFocus()) return;
-        m_blink.isReversing() ? m_blink.forward() : m_blink.reverse();
+    // The caret lies over its editor, which is drawn again under whatever this widget repaints:
+    // a step repaints the bar's own box, nothing else.
+    connect(&m_blink, &SteppedPulse::frame, this, [this] {
+        if (m_caret) update(m_caret->toAlignedRect().adjusted(-1, -1, 1, 1));
     });
     editor->installEventFilter(this);
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
@@ -68,7 +65,7 @@ AnimatedSqueezeCaret::AnimatedSqueezeCaret(QWidget *editor, Options options, QWi
 
 void AnimatedSqueezeCaret::setOptions(Options options) {
     m_options = std::move(options);
-    m_blink.setDurations(m_options.blinkPeriod, m_options.blinkPeriod);
+    m_blink.setPeriod(m_options.blinkPeriod);
     refresh();
 }
 
@@ -90,13 +87,12 @@ bool AnimatedSqueezeCaret::hasSelection() const {
 
 void AnimatedSqueezeCaret::startBlinking() {
     m_restart.cancel();
-    m_blink.forward(false);
+    m_blink.start();
 }
 
 void AnimatedSqueezeCaret::stopBlinking() {
     m_restart.cancel();
-    m_blink.stop();
-    m_blink.setValue(0);
+    m_blink.reset();
 }
 
 void AnimatedSqueezeCaret::edited() {
@@ -104,7 +100,7 @@ void AnimatedSqueezeCaret::edited() {
         // Solid while typing; the squeeze comes back once the keys rest.
         stopBlinking();
         m_restart = AnimationClock::instance().singleShot(kSolidAfterEdit, this, [this] {
-            if (editorHasFocus()) m_blink.forward(false);
+            if (editorHasFocus()) m_blink.start();
         });
     }
     refresh();
@@ -128,8 +124,9 @@ void AnimatedSqueezeCaret::refresh() {
         caret = QRectF(left, top, m_options.width * s, h);
     }
     if (caret != m_caret) {
+        if (m_caret) update(m_caret->toAlignedRect().adjusted(-1, -1, 1, 1));
         m_caret = caret;
-        update();
+        if (m_caret) update(m_caret->toAlignedRect().adjusted(-1, -1, 1, 1));
     }
 }
 
@@ -161,8 +158,8 @@ bool AnimatedSqueezeCaret::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void AnimatedSqueezeCaret::paintEvent(QPaintEvent *) {
-    m_lastSqueeze = squeeze();
-    if (!m_caret || m_lastSqueeze <= 0) return;
+    const double squeezed = squeeze();
+    if (!m_caret || squeezed <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double s = UiScope::scaleFor(this);
@@ -170,7 +167,7 @@ void AnimatedSqueezeCaret::paintEvent(QPaintEvent *) {
         QRectF(rect()).adjusted(m_options.padding.left() * s, m_options.padding.top() * s,
                                 -m_options.padding.right() * s, -m_options.padding.bottom() * s);
     painter.setClipRect(area);
-    const double h = m_caret->height() * m_lastSqueeze;
+    const double h = m_caret->height() * squeezed;
     const QRectF bar(m_caret->left(), m_caret->center().y() - h / 2, m_caret->width(), h);
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_options.color);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/subscription.h"
-#include "shared/animations/animation_controller.h"
+#include "shared/animations/stepped_pulse.h"
 
 #include <QColor>
 #include <QMarginsF>
@@ -18,6 +18,10 @@
 class AnimatedSqueezeCaret final : public QWidget {
     Q_OBJECT
 public:
+    // Steps of the squeeze each way: at the usual 20 px a step moves the bar's ends by a pixel or
+    // two, a smooth squeeze at a sixth of the display's frame rate.
+    static constexpr int kStepsPerWay = 10;
+
     struct Options {
         QColor color;
         double height = 20;
@@ -58,8 +62,7 @@ private:
 
     QPointer<QWidget> m_editor;
     Options m_options;
-    AnimationController m_blink;
+    SteppedPulse m_blink;
     Subscription m_restart;
     std::optional<QRectF> m_caret;
-    double m_lastSqueeze = -1;
 };

@@ -173,4 +173,53 @@ TEST(SyncCoordinatorTest, ARunThatThrowsIsLoggedAndLeavesSyncUsable) {
     EXPECT_EQ(node.errors, QStringList{QStringLiteral("No internet connection")});
 }
 
+// Back from the local network to the server: with the push channel coming up, or already up
+// (signing in while on the local network brings it up), the switch brings the server's changes
+// without any other device pushing.
+TEST(SyncCoordinatorTest, LeavingLanOnlySyncsWhetherThePushChannelComesUpOrWasUp) {
+    const struct {
+        const char *name;
+        SyncMode mode;
+        bool channelUpBefore;
+    } cases[] = {
+        {"to cloud, channel comes up", SyncMode::cloud, false},
+        {"to both, channel comes up", SyncMode::hybrid, false},
+        {"to cloud, channel was up", SyncMode::cloud, true},
+        {"to both, channel was up", SyncMode::hybrid, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir serverFolder;
+        StandInSyncServer::Options options;
+        options.databasePath = serverFolder.filePath(QStringLiteral("server.sqlite"));
+        StandInSyncServer server(options);
+        ASSERT_TRUE(server.start());
+        ManualClock clock;
+        SyncNode node(server.apiBase(), server.pushEndpoint(), clock);
+        ASSERT_TRUE(await(node.auth.registerAccount("ada@example.org", "Ada", "correct horse")));
+        node.store.entries.insert("sync_mode", "lan");
+        await(completes(node.coordinator.init()));
+        clock.advance(SyncCoordinator::kLanStartDelay);
+        ASSERT_TRUE(pumpUntil([&] { return node.lan.isRunning(); }));
+        if (c.channelUpBefore) {
+            // As after a login: the channel is wired and connected whatever the mode.
+            node.coordinator.wirePushChannel();
+            await(completes(node.webSocket.connect()));
+            ASSERT_TRUE(pumpUntil([&] { return node.webSocket.isConnected(); }));
+        }
+        // Whatever ran so far is over; from here only the switch may bring a sync.
+        clock.advance(std::chrono::seconds(1));
+        ASSERT_TRUE(pumpUntil([&] { return !node.coordinator.isSyncing(); }));
+        database_test::settle(node.database);
+        const int before = server.syncCalls();
+
+        await(completes(node.coordinator.setSyncMode(c.mode)));
+        ASSERT_TRUE(pumpUntil([&] { return node.webSocket.isConnected(); }));
+        clock.advance(SyncCoordinator::kDebounce);
+        EXPECT_TRUE(pumpUntil([&] { return server.syncCalls() > before && !node.coordinator.isSyncing(); }))
+            << "the switch schedules a sync";
+        node.webSocket.disconnect();
+    }
+}
+
 } // namespace

@@ -85,3 +85,22 @@ TEST_F(PeerDiscoveryTest, RestartEmptiesTheTableAndFindsPeersAgain) {
 }
 
 } // namespace
+
+TEST(PeerDiscoveryAddressTest, ThePeerIsReachedAtItsFirstIpv4Address) {
+    struct Case {
+        const char *name;
+        QStringList addresses;
+        std::optional<QString> chosen;
+    };
+    const Case cases[] = {
+        {"IPv6 listed first", {"fd00::2", "192.168.1.5"}, "192.168.1.5"},
+        {"several IPv4", {"10.0.0.7", "10.0.0.8"}, "10.0.0.7"},
+        {"an IPv4-mapped IPv6 address is IPv6", {"::ffff:10.0.0.1", "fe80::1", "10.0.0.2"}, "10.0.0.2"},
+        {"only IPv6", {"fe80::2", "fd00::3"}, "fe80::2"},
+        {"none", {}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PeerDiscoveryService::pickIpv4(c.addresses), c.chosen);
+    }
+}

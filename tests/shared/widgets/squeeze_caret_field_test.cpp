@@ -4,6 +4,7 @@
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/paint_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,27 @@ TEST_F(SqueezeCaretFieldTest, TypingKeepsTheCaretSolidUntilHalfASecondAfterTheLa
     line->clearFocus();
     EXPECT_FALSE(f->caret()->isBlinking());
     EXPECT_FALSE(f->caret()->caretRect());
+}
+
+// The caret lies over its editor, which is painted again under every pixel the caret repaints:
+// a blink repaints the caret's own box, at the steps of its squeeze rather than every frame.
+TEST_F(SqueezeCaretFieldTest, ABlinkingCaretRepaintsItsOwnBoxAFewTimesASecond) {
+    auto *line = new QLineEdit(QStringLiteral("hello"));
+    SqueezeCaretField *f = field(line, {300, 40});
+    line->setFocus();
+    settle();
+    runDisplayFrames(clock, 100ms);
+    ASSERT_TRUE(f->caret()->isBlinking());
+    const QRect box = f->caret()->caretRect()->toAlignedRect().adjusted(-2, -2, 2, 2);
+    PaintRecorder caret(f->caret());
+    PaintRecorder editor(line);
+    runDisplayFrames(clock, 1200ms);
+    // Ten steps each way of 600 ms.
+    EXPECT_GE(caret.paints.size(), 15) << "it still squeezes";
+    EXPECT_LE(caret.paints.size(), 21);
+    EXPECT_TRUE(box.contains(caret.painted().boundingRect()));
+    EXPECT_TRUE(box.translated(line->mapFrom(f, QPoint(0, 0))).contains(editor.painted().boundingRect()))
+        << "the editor is painted again only under the caret";
 }
 
 TEST_F(SqueezeCaretFieldTest, ASelectionHidesTheCaretAndCollapsingItShowsItAgain) {

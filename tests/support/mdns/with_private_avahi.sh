@@ -37,11 +37,19 @@ trap cleanup EXIT
 ip link set lo up
 ip netns add tarnel-peer
 ip link add tarnel0 type veth peer name tarnel1 netns tarnel-peer
+# Both address families, as a home network has them: a peer must still be reached over IPv4.
 ip addr add 10.213.0.1/24 dev tarnel0
+ip addr add fd00::1/64 dev tarnel0 nodad
 ip link set tarnel0 multicast on up
 ip netns exec tarnel-peer ip addr add 10.213.0.2/24 dev tarnel1
+ip netns exec tarnel-peer ip addr add fd00::2/64 dev tarnel1 nodad
 ip netns exec tarnel-peer ip link set tarnel1 multicast on up
 ip netns exec tarnel-peer ip link set lo up
+# IPv6 multicast needs the link-local addresses past their duplicate check.
+for _ in $(seq 1 50); do
+  [ -z "$(ip -6 addr show tentative)$(ip netns exec tarnel-peer ip -6 addr show tentative)" ] && break
+  sleep 0.1
+done
 
 dbus-daemon --system --fork --print-pid >"$work/dbus.pid"
 pids+=("$(cat "$work/dbus.pid")")
@@ -49,7 +57,7 @@ pids+=("$(cat "$work/dbus.pid")")
 cat >"$work/avahi.conf" <<CONF
 [server]
 use-ipv4=yes
-use-ipv6=no
+use-ipv6=yes
 allow-interfaces=tarnel0
 enable-dbus=yes
 ratelimit-interval-usec=0
@@ -75,5 +83,6 @@ if ! dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedeskt
 fi
 trap - ERR
 
-export TARNEL_PEER_NETNS=tarnel-peer TARNEL_PEER_ADDRESS=10.213.0.2 TARNEL_OWN_ADDRESS=10.213.0.1
+export TARNEL_PEER_NETNS=tarnel-peer TARNEL_PEER_ADDRESS=10.213.0.2 TARNEL_PEER_ADDRESS6=fd00::2 \
+  TARNEL_OWN_ADDRESS=10.213.0.1
 "$@" || { status=$?; cat "$work/avahi.log" >&2; exit $status; }

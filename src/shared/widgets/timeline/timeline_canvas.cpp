@@ -58,16 +58,18 @@ void paintBandShadow(QPainter &painter, double width, double ratio) {
 
 TimelineCanvas::TimelineCanvas(QWidget *parent)
     : QAbstractScrollArea(parent), m_baseDay(QDate::currentDate()),
-      m_labels(hourLabels(TimeFormat::h24, u"en_US")), m_pulse(2000ms) {
+      m_labels(hourLabels(TimeFormat::h24, u"en_US")) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     // The overlays follow every scroll step, so the whole viewport is drawn each time.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&m_pulse, &AnimationController::ticked, viewport(), qOverload<>(&QWidget::update));
-    connect(&m_pulse, &AnimationController::finished, this, [this] {
-        if (m_now && isVisible()) {
-            m_pulse.isReversing() ? m_pulse.forward() : m_pulse.reverse();
+    // A step of the pulse changes the marker's glow alone.
+    connect(&m_pulse, &SteppedPulse::frame, this, [this] {
+        if (const auto column = nowColumn()) {
+            const double s = uiScale();
+            const QRectF glow = NowLineVertical::pulseRect(*column);
+            viewport()->update(QRectF(glow.topLeft() * s, glow.size() * s).toAlignedRect());
         }
     });
     rebuildHeaders();
@@ -153,6 +155,17 @@ std::optional<double> TimelineCanvas::nowX() const {
                                 m_now->time().msecsSinceStartOfDay() / 3'600'000.0);
 }
 
+std::optional<QRectF> TimelineCanvas::nowColumn() const {
+    const auto x = nowX();
+    if (!x) return std::nullopt;
+    const double sx = scrollX();
+    const double sy = scrollY();
+    const double frameWidth = viewport()->width() / uiScale();
+    if (auto column = NowLineVertical::scrollingColumn(*x, sx, sy, m_contentHeight, frameWidth))
+        return column;
+    return NowLineVertical::pinnedColumn(*x, sx, sy, m_contentHeight);
+}
+
 QDate TimelineCanvas::today() const {
     return (m_now ? *m_now : AnimationClock::instance().now()).date();
 }
@@ -211,9 +224,7 @@ void TimelineCanvas::updateRanges() {
 
 void TimelineCanvas::updatePulse() {
     if (m_now && isVisible()) {
-        if (!m_pulse.isRunning()) {
-            m_pulse.forward(false);
-        }
+        m_pulse.start();
     } else {
         m_pulse.stop();
     }
@@ -267,7 +278,7 @@ void TimelineCanvas::keyPressEvent(QKeyEvent *event) {
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-void TimelineCanvas::paintEvent(QPaintEvent *) {
+void TimelineCanvas::paintEvent(QPaintEvent *event) {
     using namespace TimelineMetrics;
     QPainter painter(viewport());
     const AppTheme &theme = UiScope::themeFor(this);
@@ -278,8 +289,11 @@ void TimelineCanvas::paintEvent(QPaintEvent *) {
     const double sx = scrollX();
     const double sy = scrollY();
     const QSizeF frame = QSizeF(viewport()->size()) / s;
-    painter.fillRect(viewport()->rect(), c.background);
+    painter.fillRect(event->rect(), c.background);
     painter.scale(s, s);
+    // The layers below are clipped to what the event asks for anyway; handing them only that part
+    // keeps a small repaint (the pulse's glow) from laying out a whole frame.
+    const QRectF dirty = QRectF(QRectF(event->rect()).topLeft() / s, QSizeF(event->rect().size()) / s);
 
     // Beneath the content: the hour and day lines and the line under the last row.
     // The lines lie on the opaque page alone, so they are filled with the colour they blend to
@@ -306,7 +320,8 @@ void TimelineCanvas::paintEvent(QPaintEvent *) {
     // The scrolled content.
     painter.save();
     painter.translate(-sx, -sy);
-    const QRectF visible(sx, sy, frame.width(), frame.height());
+    const QRectF visible =
+        QRectF(sx, sy, frame.width(), frame.height()).intersected(dirty.translated(sx, sy));
     TimelineGridPainter{m_daysBefore, m_daysAfter, c.background, c.textSecondary, c.textTertiary, m_labels}
         .paint(painter, visible);
     if (m_items) {
@@ -335,14 +350,8 @@ void TimelineCanvas::paintEvent(QPaintEvent *) {
             .paint(painter, band.size());
         painter.restore();
     }
-    if (const auto x = nowX()) {
+    if (const auto column = nowColumn()) {
         const QColor color = m_nowColor.isValid() ? m_nowColor : c.accentOrange;
-        const double pulse = m_pulse.value();
-        if (const auto column =
-                NowLineVertical::scrollingColumn(*x, sx, sy, m_contentHeight, frame.width())) {
-            NowLineVertical::paint(painter, *column, color, pulse);
-        } else if (const auto pinned = NowLineVertical::pinnedColumn(*x, sx, sy, m_contentHeight)) {
-            NowLineVertical::paint(painter, *pinned, color, pulse);
-        }
+        NowLineVertical::paint(painter, *column, color, m_pulse.value());
     }
 }

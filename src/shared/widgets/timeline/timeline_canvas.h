@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/settings/domain/entities/settings_enums.h"
-#include "shared/animations/animation_controller.h"
+#include "shared/animations/stepped_pulse.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -24,7 +24,8 @@ class TimelineDayHeader;
 class TimelineCanvas final : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // Paints the host's items in content coordinates; `visible` is the content area on screen.
+    // Paints the host's items in content coordinates; `visible` is the part of the content on
+    // screen that the paint event asks for.
     using ItemPainter = std::function<void(QPainter &painter, const QRectF &visible)>;
 
     explicit TimelineCanvas(QWidget *parent = nullptr);
@@ -49,6 +50,9 @@ public:
     void setScroll(double scrollX, double scrollY);
     // Content x of the current time.
     std::optional<double> nowX() const;
+    // Where the current-time marker stands, in frame coordinates (logical); none when not shown.
+    std::optional<QRectF> nowColumn() const;
+    const SteppedPulse &pulse() const { return m_pulse; }
     double uiScale() const;
     // The content point under a point of the viewport.
     QPointF contentAt(QPointF viewportPoint) const;
@@ -85,5 +89,5 @@ private:
     QColor m_nowColor;
     ItemPainter m_items;
     QList<TimelineDayHeader *> m_headers;
-    AnimationController m_pulse;
+    SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
 };

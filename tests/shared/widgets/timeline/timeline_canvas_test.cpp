@@ -1,7 +1,11 @@
 #include "shared/widgets/timeline/timeline_canvas.h"
 
+#include "core/clock/manual_clock.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/widgets/timeline/header/timeline_day_header.h"
+#include "shared/widgets/timeline/timeline_metrics.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/paint_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +110,45 @@ TEST_F(TimelineCanvasTest, HeadersAreNamedByOffsetAndOnlyTodaySaysSo) {
     auto *russianToday = canvas->findChild<TimelineDayHeader *>(QStringLiteral("day_header_0"));
     ASSERT_NE(russianToday, nullptr);
     EXPECT_EQ(russianToday->label(), QStringLiteral("Сегодня"));
+}
+
+// At rest the only change is the current-time marker's pulse: it repaints the marker's glow, a
+// few dozen pixels square, a dozen times a second, never the viewport at display rate.
+TEST(TimelineCanvasPulseTest, APulseFrameRepaintsOnlyTheGlowOfTheMarker) {
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        ManualClock clock(QDateTime(kBase, QTime(10, 30)));
+        AnimationClock::set(&clock);
+        {
+            UiScope scope;
+            auto *canvas = new TimelineCanvas;
+            canvas->setDays(kBase, 7, 7);
+            canvas->setContentHeight(600);
+            scope.setScale(scale);
+            scope.setContent(canvas);
+            scope.resize(1200, 500);
+            scope.show();
+            // 10:30 on the base day stands in the middle of the view.
+            canvas->setScroll(7 * 1200 + 10.5 * 50 - 600 / scale, 0);
+            canvas->setNow(clock.now());
+            runDisplayFrames(clock, std::chrono::milliseconds(100));
+
+            PaintRecorder recorder(canvas->viewport());
+            runDisplayFrames(clock, std::chrono::seconds(1));
+            EXPECT_GE(recorder.paints.size(), 8) << "the marker still breathes";
+            EXPECT_LE(recorder.paints.size(), 13)
+                << "at the steps the eye can tell, not at the display's rate";
+            // The dot's centre sits on the band's lower edge at the current time.
+            const QPointF dot((*canvas->nowX() - canvas->scrollX() + 1) * scale,
+                              TimelineMetrics::kBandBottom * scale);
+            const QRect painted = recorder.painted().boundingRect();
+            EXPECT_TRUE(painted.contains(dot.toPoint()));
+            EXPECT_LE(painted.width(), qCeil(44 * scale) + 2)
+                << "painted " << painted.width() << " x " << painted.height();
+            EXPECT_LE(painted.height(), qCeil(44 * scale) + 2);
+        }
+        AnimationClock::set(nullptr);
+    }
 }
 
 } // namespace

@@ -23,7 +23,7 @@ public:
         int themeGeneration = 0;
     };
 
-    // `painter` draws in widget pixels (no transform).
+    // `painter` draws in viewport pixels: moved to the viewport's top-left, not scaled.
     void draw(QPainter &painter, const CanvasSceneIndex::Entry &entry, const Frame &frame,
               const CanvasNodeRenderer::Look &look, CanvasNodeRenderer::Flags flags);
     // The node stays cached this frame even though nothing of it was drawn.

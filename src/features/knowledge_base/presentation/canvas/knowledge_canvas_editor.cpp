@@ -10,6 +10,7 @@
 #include "features/knowledge_base/domain/document/text_mark_ops.h"
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
 #include "features/knowledge_base/presentation/canvas/canvas_painters.h"
+#include "features/knowledge_base/presentation/canvas/canvas_placement.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/squeeze_caret_field.h"
@@ -38,6 +39,8 @@ constexpr double kVerticalToolbarWidth = 600;
 // Logical pixels a wheel notch moves the plane.
 constexpr double kWheelStep = 60;
 constexpr std::chrono::milliseconds kCameraSettle{300};
+// Logical pixels between a node added from the toolbar and the one it would have hidden.
+constexpr double kAddStep = 32;
 
 constexpr AppIcon kResizeIcon = AppIcon::filled(0xF1CE);
 constexpr AppIcon kConnectIcon = AppIcon::filled(0xE178);
@@ -131,16 +134,28 @@ void KnowledgeCanvasEditor::onSceneChanged() {
     update();
 }
 
+QRect KnowledgeCanvasEditor::viewportRect() const {
+    // Whole pixels, so node pictures keep landing on whole device pixels.
+    if (m_toolbar->isHidden()) return rect();
+    const QRectF panel = m_toolbar->panelRect().translated(m_toolbar->pos());
+    if (m_toolbar->isVertical()) {
+        const int left = std::clamp(qRound(panel.right() + px(kToolbarInset)), 0, width());
+        return QRect(left, 0, width() - left, height());
+    }
+    const int bottom = std::clamp(qRound(panel.top() - px(kToolbarInset)), 0, height());
+    return QRect(0, 0, width(), bottom);
+}
+
 QSizeF KnowledgeCanvasEditor::viewportSize() const {
-    return QSizeF(width() / scale(), height() / scale());
+    return QSizeF(viewportRect().size()) / scale();
 }
 
 QPointF KnowledgeCanvasEditor::widgetPoint(QPointF scenePoint) const {
-    return m_camera.toViewport(scenePoint) * scale();
+    return QPointF(viewportRect().topLeft()) + m_camera.toViewport(scenePoint) * scale();
 }
 
 QPointF KnowledgeCanvasEditor::scenePoint(QPointF widgetPoint) const {
-    return m_camera.toScene(widgetPoint / scale());
+    return m_camera.toScene((widgetPoint - QPointF(viewportRect().topLeft())) / scale());
 }
 
 QRectF KnowledgeCanvasEditor::viewportRectOf(const QRectF &sceneRect) const {
@@ -201,7 +216,7 @@ void KnowledgeCanvasEditor::resetView() {
 }
 
 void KnowledgeCanvasEditor::placeToolbar() {
-    const bool vertical = viewportSize().width() >= kVerticalToolbarWidth;
+    const bool vertical = width() / scale() >= kVerticalToolbarWidth;
     m_toolbar->setVertical(vertical);
     const double room = m_toolbar->panelRect().left();
     if (vertical) {
@@ -270,13 +285,19 @@ void KnowledgeCanvasEditor::trigger(CanvasToolbar::Action action) {
 
 void KnowledgeCanvasEditor::addAtCentre(CanvasToolbar::Action action) {
     const QSizeF viewport = viewportSize();
-    const QPointF c = m_camera.toScene(QPointF(viewport.width() / 2, viewport.height() / 2));
+    const QRectF shown(m_camera.toScene({0, 0}), m_camera.toScene({viewport.width(), viewport.height()}));
+    QList<QRectF> nodes;
+    for (const int i : m_index.visible(shown))
+        if (!m_index.entries()[i].rect.isEmpty()) nodes.append(m_index.entries()[i].rect);
+    const double step = m_camera.sceneDelta({kAddStep, 0}).x();
     if (isShapeAction(action)) {
-        m_controller->addNode(ShapeNode::create(
-            shapeOf(action), {.x = c.x() - 90, .y = c.y() - 60, .width = 180, .height = 120}));
+        const QPointF at = CanvasPlacement::topLeftFor({180, 120}, shown, nodes, step);
+        m_controller->addNode(
+            ShapeNode::create(shapeOf(action), {.x = at.x(), .y = at.y(), .width = 180, .height = 120}));
     } else {
-        m_controller->addNode(BlockNode::create(
-            TextBlock::create(QString()), {.x = c.x() - 200, .y = c.y() - 70, .width = 400, .height = 140}));
+        const QPointF at = CanvasPlacement::topLeftFor({400, 140}, shown, nodes, step);
+        m_controller->addNode(BlockNode::create(TextBlock::create(QString()),
+                                                {.x = at.x(), .y = at.y(), .width = 400, .height = 140}));
     }
 }
 
@@ -287,9 +308,13 @@ void KnowledgeCanvasEditor::paintEvent(QPaintEvent *event) {
     const auto &c = colors();
     painter.fillRect(event->rect(), c.background);
     const double ui = scale();
+    // Viewport coordinates start right of (or above) the toolbar; the grid and the nodes still
+    // run on under it, as it floats.
+    const QPointF origin = viewportRect().topLeft();
     painter.save();
+    painter.translate(origin);
     painter.scale(ui, ui);
-    CanvasPainters::paintGrid(painter, m_camera, QRectF(QPointF(0, 0), viewportSize()), c.gridLine);
+    CanvasPainters::paintGrid(painter, m_camera, QRectF(-origin / ui, QSizeF(size()) / ui), c.gridLine);
     painter.restore();
     if (!m_controller) {
         painter.setPen(c.textSecondary);
@@ -300,13 +325,13 @@ void KnowledgeCanvasEditor::paintEvent(QPaintEvent *event) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(event->rect());
     const QSizeF viewport = viewportSize();
-    const QRectF visibleScene(m_camera.toScene({0, 0}),
-                              m_camera.toScene({viewport.width(), viewport.height()}));
+    const QRectF visibleScene(scenePoint({0, 0}), scenePoint(QPointF(width(), height())));
     const QRectF dirtyScene(scenePoint(event->rect().topLeft()),
                             scenePoint(QPointF(event->rect().bottomRight()) + QPointF(1, 1)));
 
     // The plane: edges under the nodes, in scene units.
-    const QTransform plane = QTransform::fromScale(ui, ui)
+    const QTransform plane = QTransform::fromTranslate(origin.x(), origin.y())
+                                 .scale(ui, ui)
                                  .translate(m_camera.translation().x(), m_camera.translation().y())
                                  .scale(m_camera.scale(), m_camera.scale());
     painter.setTransform(plane);
@@ -321,12 +346,13 @@ void KnowledgeCanvasEditor::paintEvent(QPaintEvent *event) {
         CanvasPainters::paintEdge(painter, edge, *from, *to, c.textSecondary);
     }
 
-    // Nodes from their cached layers, in widget pixels.
-    painter.resetTransform();
+    // Nodes from their cached layers, in viewport pixels.
+    painter.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
     painter.setClipRect(
         QRectF(widgetPoint({0, 0}),
                QSizeF(CanvasCamera::kPlaneSize, CanvasCamera::kPlaneSize) * m_camera.scale() * ui)
-            .intersected(QRectF(event->rect())));
+            .intersected(QRectF(event->rect()))
+            .translated(-origin));
     const auto texts = l10n();
     const CanvasNodeRenderer::Look look{theme(), *texts, m_previews};
     const CanvasLayerCache::Frame frame{
@@ -351,6 +377,7 @@ void KnowledgeCanvasEditor::paintEvent(QPaintEvent *event) {
                       {.selected = selected, .editingText = m_editingId == entry.node->id()});
     }
     m_layers.endFrame();
+    painter.resetTransform();
 
     // The stroke being drawn and the connection being dragged, over the nodes.
     if (m_liveStroke.size() >= 2 || (m_connectionStart && m_connectionEnd)) {
@@ -483,8 +510,10 @@ void KnowledgeCanvasEditor::mouseMoveEvent(QMouseEvent *event) {
         }
         break;
     case Gesture::connect:
+        // The preview ends under the pointer, where the drop will look for its target; carrying
+        // the offset at which the handle was grabbed put it a node's half size away from it.
         if (m_connectionEnd) {
-            *m_connectionEnd += delta;
+            *m_connectionEnd = scenePoint(pos);
             update();
         }
         break;
@@ -534,6 +563,8 @@ void KnowledgeCanvasEditor::mouseReleaseEvent(QMouseEvent *event) {
         updateToolbar();
         break;
     case Gesture::connect:
+        if (m_connectionEnd && *m_connectionEnd != m_connectionStart)
+            *m_connectionEnd = scenePoint(event->position());
         finishConnection();
         break;
     case Gesture::pressEmpty:
@@ -615,7 +646,7 @@ void KnowledgeCanvasEditor::wheelEvent(QWheelEvent *event) {
         return;
     }
     event->accept();
-    const QPointF at = event->position() / scale();
+    const QPointF at = (event->position() - QPointF(viewportRect().topLeft())) / scale();
     if (event->modifiers() & Qt::ControlModifier) {
         const double notches =
             (event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x()) / 120.0;
@@ -644,7 +675,8 @@ bool KnowledgeCanvasEditor::event(QEvent *event) {
     if (event->type() == QEvent::NativeGesture && m_controller && m_tool == CanvasTool::select) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            setCamera(m_camera.zoomedAbout(1 + gesture->value(), gesture->position() / scale()));
+            setCamera(m_camera.zoomedAbout(
+                1 + gesture->value(), (gesture->position() - QPointF(viewportRect().topLeft())) / scale()));
             scheduleCameraStore();
             return true;
         }

@@ -60,7 +60,10 @@ public:
     // Where a scene point shows, in widget coordinates, and back.
     QPointF widgetPoint(QPointF scenePoint) const;
     QPointF scenePoint(QPointF widgetPoint) const;
-    // The logical viewport: widget pixels divided by the interface scale.
+    // The part of the editor that the toolbar leaves free, in widget pixels: the camera maps the
+    // scene into it, so at rest nothing lies under the toolbar.
+    QRect viewportRect() const;
+    // The logical viewport: its widget pixels divided by the interface scale.
     QSizeF viewportSize() const;
 
     // The toolbar's actions, also for the keyboard and the tests.

@@ -7,7 +7,7 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
-#include "shared/animations/animation_controller.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/utils/hairline.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_fonts.h"
@@ -33,15 +33,10 @@ DatabaseTimelineView::DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBlo
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_pulse = new AnimationController(std::chrono::seconds(2), this);
-    connect(m_pulse, &AnimationController::ticked, this, [this] { update(); });
-    connect(m_pulse, &AnimationController::finished, this, [this] {
-        if (!isVisible()) return;
-        if (m_pulse->isReversing())
-            m_pulse->forward(false);
-        else
-            m_pulse->reverse();
-    });
+    m_pulse = new SteppedPulse(NowLinePulse::kPeriod, NowLinePulse::kSteps, this);
+    // A step of the pulse changes the current-time line alone.
+    connect(m_pulse, &SteppedPulse::frame, this,
+            [this] { update(nowLineRect().toAlignedRect().adjusted(-1, 0, 1, 0)); });
     if (m_settings) connect(m_settings, &StateHolder::stateChanged, this, [this] { update(); });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { m_pageIndexValid = false; });
     scheduleTick();
@@ -63,7 +58,7 @@ bool DatabaseTimelineView::isPulsing() const {
 
 void DatabaseTimelineView::showEvent(QShowEvent *event) {
     KitWidget::showEvent(event);
-    m_pulse->forward();
+    m_pulse->start();
     scrollToTodayOnce();
 }
 
@@ -235,6 +230,15 @@ void DatabaseTimelineView::paintPill(QPainter &painter, const QRectF &rect, cons
                      QFontMetricsF(font).elidedText(titleFor(row), Qt::ElideRight, text.width()));
 }
 
+QRectF DatabaseTimelineView::nowLineRect() const {
+    const double dpr = devicePixelRatioF();
+    const double hour = dayWidth() / 24;
+    const double nowX = m_placement.daysBefore * dayWidth() +
+                        (m_now.time().hour() + m_now.time().minute() / 60.0) * hour - m_scrollX;
+    return QRectF(Hairline::snapToPixel(nowX, dpr), px(kBandTop), std::max(Hairline::width(dpr), px(1.5)),
+                  areaHeight() - px(kBandTop));
+}
+
 void DatabaseTimelineView::paintEvent(QPaintEvent *) {
     if (!m_block) return;
     QPainter painter(this);
@@ -282,13 +286,9 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *) {
         if (rect.right() < 0 || rect.left() > width()) continue;
         paintPill(painter, rect, m_block->rows()[placed.rowIndex]);
     }
-    const double nowX = m_placement.daysBefore * day +
-                        (m_now.time().hour() + m_now.time().minute() / 60.0) * hour - m_scrollX;
     QColor nowColor = c.accentBlue;
     nowColor.setAlphaF(0.55 + 0.45 * m_pulse->value());
-    painter.fillRect(
-        QRectF(Hairline::snapToPixel(nowX, dpr), px(kBandTop), std::max(hair, px(1.5)), area - px(kBandTop)),
-        nowColor);
+    painter.fillRect(nowLineRect(), nowColor);
     painter.restore();
     if (!m_trayPills.isEmpty()) {
         painter.setFont(fontFor(theme().text.bodySmall));

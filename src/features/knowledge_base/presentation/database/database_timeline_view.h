@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class AnimationController;
+class SteppedPulse;
 class Clock;
 class KnowledgeBloc;
 class KnowledgeItem;
@@ -54,6 +54,8 @@ public:
     QRectF dayLabelRect(int dayOffset) const;
     QString titleFor(const DbRow &row) const;
     bool isPulsing() const;
+    // The current-time line in this widget's coordinates: what a step of its pulse repaints.
+    QRectF nowLineRect() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -87,7 +89,7 @@ private:
     DbTimelinePlacement m_placement;
     QDateTime m_now;
     Subscription m_tick;
-    AnimationController *m_pulse = nullptr;
+    SteppedPulse *m_pulse = nullptr;
     double m_scrollX = 0;
     bool m_scrolledToToday = false;
     QList<QPair<QString, QRectF>> m_trayPills;

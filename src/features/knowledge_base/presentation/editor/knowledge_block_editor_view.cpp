@@ -13,6 +13,7 @@
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/animated_squeeze_caret.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include "shared/widgets/overlays/anchored_menu.h"
@@ -120,16 +121,12 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     m_textDrag = std::make_unique<EditorTextDrag>(*this);
     connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this,
             &KnowledgeBlockEditorView::markAllDirty);
-    m_caretBlink = new AnimationController(kCaretBlinkPeriod, this);
-    connect(m_caretBlink, &AnimationController::ticked, this, [this] {
+    // The kit caret's steps: every frame of a window costs far more than the caret's few pixels.
+    m_caretBlink = new SteppedPulse(kCaretBlinkPeriod, AnimatedSqueezeCaret::kStepsPerWay, this);
+    connect(m_caretBlink, &SteppedPulse::frame, this, [this] {
         // Where the caret was painted, or where it goes when it was not painted yet.
         const QRectF box = m_paintedCaret.isEmpty() ? caretRect().value_or(QRectF()) : m_paintedCaret;
         if (!box.isEmpty()) markDirty(box.adjusted(-px(2), -px(2), px(2), px(2)));
-    });
-    // Back and forth for as long as it blinks.
-    connect(m_caretBlink, &AnimationController::finished, this, [this] {
-        if (!hasFocus()) return;
-        m_caretBlink->isReversing() ? m_caretBlink->forward() : m_caretBlink->reverse();
     });
     m_layout.setViewHeight([this](const BlockPtr &block, bool topLevel, double width) {
         return m_blockViews->heightFor(block, topLevel, width);
@@ -404,8 +401,7 @@ bool KnowledgeBlockEditorView::isCaretBlinking() const {
 
 void KnowledgeBlockEditorView::caretEdited() {
     // Solid while the user types; the squeeze comes back once the keys rest.
-    m_caretBlink->stop();
-    m_caretBlink->setValue(0);
+    m_caretBlink->reset();
     m_caretRestart = AnimationClock::instance().singleShot(kCaretSolidAfterEdit, this, [this] {
         m_caretRestart = Subscription();
         updateCaretBlink();
@@ -418,10 +414,9 @@ void KnowledgeBlockEditorView::updateCaretBlink() {
                         m_state->selectedIndices().empty();
     if (!wanted) {
         m_caretRestart.cancel();
-        m_caretBlink->stop();
-        m_caretBlink->setValue(0);
+        m_caretBlink->reset();
     } else if (!m_caretBlink->isRunning() && !m_caretRestart.isActive()) {
-        m_caretBlink->forward(false);
+        m_caretBlink->start();
     }
 }
 

@@ -5,7 +5,7 @@
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_state.h"
 #include "features/knowledge_base/presentation/editor/tools/narrow_block_selection.h"
-#include "shared/animations/animation_controller.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QElapsedTimer>
@@ -265,7 +265,7 @@ private:
     LiveChangeHook m_liveChangeHook;
     QMetaObject::Connection m_liveConnection;
     QRegion m_dirty;
-    AnimationController *m_caretBlink = nullptr;
+    SteppedPulse *m_caretBlink = nullptr;
     Subscription m_caretRestart;
     QRectF m_paintedCaret;
     QElapsedTimer m_lastDoubleClick;

@@ -19,11 +19,24 @@ void paint(QPainter &painter, const QRectF &column, const QColor &color, double 
     if (!bar.isEmpty()) {
         painter.fillRect(bar, AppGradients::verticalFade(color, bar));
     }
-    AppShadows::paint(painter, dot, kDot / 2, AppShadows::pulseGlow(color, pulse));
+    // One blur at the brightest step, faded by opacity: a blur per step would miss the shadow cache.
+    const QList<BoxShadow> brightest = AppShadows::pulseGlow(color, 1);
+    const double opacity = painter.opacity();
+    painter.setOpacity(opacity * AppShadows::pulseGlow(color, pulse)[0].color.alphaF() /
+                       brightest[0].color.alphaF());
+    AppShadows::paint(painter, dot, kDot / 2, brightest);
+    painter.setOpacity(opacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawEllipse(dot);
     painter.restore();
+}
+
+QRectF pulseRect(const QRectF &column) {
+    const QRectF dot(column.center().x() - kDot / 2, column.top(), kDot, kDot);
+    // One more pixel for the antialiased rim.
+    const double reach = AppShadows::extent(AppShadows::pulseGlow(Qt::black, 1)[0]) + 1;
+    return dot.adjusted(-reach, -reach, reach, reach);
 }
 
 std::optional<QRectF> scrollingColumn(double nowX, double scrollX, double scrollY, double contentHeight,

@@ -17,6 +17,8 @@ inline constexpr double kBarWidth = 2;
 
 // `column` is 12 wide; the dot sits at its top. `pulse` runs 0 … 1.
 void paint(QPainter &painter, const QRectF &column, const QColor &color, double pulse);
+// What a step of the pulse changes: the dot's glow, in the coordinates of `column`.
+QRectF pulseRect(const QRectF &column);
 
 // Where a timeline draws the marker, in frame coordinates, for content x `nowX` at the scroll;
 // none when it is not shown. The scrolling line is shown up to sy 70 (and only inside the

@@ -71,6 +71,16 @@ protected:
         editor->show();
         QCoreApplication::processEvents();
     }
+    // Opens with the part the toolbar leaves free, the viewport, at `viewport`.
+    void openViewport(const QString &content, QSize viewport) {
+        open(content, viewport);
+        editor->resize(viewport + editor->size() - editor->viewportRect().size());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor->viewportRect().size(), viewport);
+    }
+    QPointF viewportPoint(QPointF scenePoint) const {
+        return editor->widgetPoint(scenePoint) - QPointF(editor->viewportRect().topLeft());
+    }
     ScenePtr scene() const { return editor->controller()->scene(); }
     const CanvasNode *node(const QString &id) const {
         const auto *entry = editor->sceneIndex().entry(id);
@@ -109,15 +119,15 @@ TEST_F(KnowledgeCanvasEditorTest, TheStoredCameraIsShownHeldToItsBoundsAndNotWri
         reports.clear();
         open(canvasContent({shape("a", {0, 0, 10, 10})}, {}, c.zoom, {100, 50}));
         EXPECT_DOUBLE_EQ(editor->camera().scale(), c.shown);
-        EXPECT_EQ(editor->widgetPoint({0, 0}), QPointF(-100, -50));
+        EXPECT_EQ(viewportPoint({0, 0}), QPointF(-100, -50));
         EXPECT_TRUE(reports.isEmpty());
     }
     open(canvasContent({shape("a", {0, 0, 10, 10})}, {}, 2, {100, 50}));
-    EXPECT_EQ(editor->widgetPoint({100, 50}), QPointF(100, 50));
+    EXPECT_EQ(viewportPoint({100, 50}), QPointF(100, 50));
 }
 
 TEST_F(KnowledgeCanvasEditorTest, ToolbarAddsCentredNodesAndTheZoomButtonsStoreTheCamera) {
-    open(canvasContent({}));
+    openViewport(canvasContent({}), {1000, 600});
     editor->trigger(Action::textCard);
     editor->trigger(Action::rectangle);
     ASSERT_EQ(scene()->nodes().size(), 2);
@@ -125,11 +135,12 @@ TEST_F(KnowledgeCanvasEditorTest, ToolbarAddsCentredNodesAndTheZoomButtonsStoreT
     EXPECT_EQ(scene()->nodes()[1]->rect(), QRectF(410, 240, 180, 120));
     EXPECT_TRUE(scene()->nodes()[0]->as<BlockNode>()->block()->as<TextBlock>()->text().isEmpty());
 
-    const QPointF centreScene = editor->scenePoint({500, 300});
+    const QPointF middle = QRectF(editor->viewportRect()).center();
+    const QPointF centreScene = editor->scenePoint(middle);
     for (int i = 0; i < 12; ++i)
         editor->trigger(Action::zoomIn);
     EXPECT_DOUBLE_EQ(editor->camera().scale(), 4.0);
-    EXPECT_NEAR(editor->scenePoint({500, 300}).x(), centreScene.x(), 1e-9);
+    EXPECT_NEAR(editor->scenePoint(middle).x(), centreScene.x(), 1e-9);
     EXPECT_DOUBLE_EQ(scene()->zoom(), 4.0);
     EXPECT_EQ(scene()->offset(), editor->camera().storedOffset());
     editor->trigger(Action::resetView);
@@ -137,6 +148,43 @@ TEST_F(KnowledgeCanvasEditorTest, ToolbarAddsCentredNodesAndTheZoomButtonsStoreT
     EXPECT_EQ(scene()->offset(), QPointF(0, 0));
     // Camera moves are stored but are not undo steps.
     EXPECT_EQ(editor->controller()->undoDepth(), 3);
+}
+
+TEST_F(KnowledgeCanvasEditorTest, ShapesAddedOneAfterAnotherStepAsideAndStayInView) {
+    // Zoomed in and scrolled far from the origin, as a page is after some work.
+    open(canvasContent({shape("origin", {0, 0, 100, 100})}, {}, 2, {6000, 4000}));
+    ASSERT_EQ(editor->camera().scale(), 2);
+    for (int i = 0; i < 3; ++i)
+        editor->trigger(Action::rectangle);
+    ASSERT_EQ(scene()->nodes().size(), 4);
+    const QRectF view(editor->viewportRect());
+    for (const NodePtr &added : scene()->nodes().mid(1))
+        EXPECT_TRUE(view.contains(QRectF(at(added->rect().topLeft()), at(added->rect().bottomRight()))));
+    // 32 pixels on screen are 16 units at zoom 2.
+    EXPECT_EQ(scene()->nodes()[2]->rect().topLeft() - scene()->nodes()[1]->rect().topLeft(), QPointF(16, 16));
+    EXPECT_EQ(scene()->nodes()[3]->rect().topLeft() - scene()->nodes()[2]->rect().topLeft(), QPointF(16, 16));
+}
+
+TEST_F(KnowledgeCanvasEditorTest, AtRestTheUprightToolbarCoversNoneOfAConvertedPagesCards) {
+    const auto document = EditorDocument::create(
+        {TextBlock::create("one"), TextBlock::create("two"), TextBlock::create("three")});
+    open(BlockSerializer::serialize(*document));
+    const QRectF panel = editor->toolbar()->panelRect().translated(editor->toolbar()->pos());
+    const auto covered = [&] {
+        QStringList under;
+        for (const NodePtr &card : scene()->nodes())
+            if (QRectF(at(card->rect().topLeft()), at(card->rect().bottomRight())).intersects(panel))
+                under.append(card->id());
+        return under;
+    };
+    ASSERT_TRUE(editor->toolbar()->isVertical());
+    EXPECT_TRUE(covered().isEmpty());
+    // Panned under it, a card may pass beneath the floating toolbar; the reset view is clear again.
+    drag(editor.get(), at({600, 500}), at({600, 500}) - QPointF(60, 0));
+    EXPECT_FALSE(covered().isEmpty());
+    editor->trigger(Action::resetView);
+    EXPECT_TRUE(covered().isEmpty());
+    EXPECT_EQ(scene()->offset(), QPointF(0, 0));
 }
 
 TEST_F(KnowledgeCanvasEditorTest, TheToolbarStandsUprightFromSixHundredPixelsAndShowsWhatIsPossible) {
@@ -197,9 +245,8 @@ TEST_F(KnowledgeCanvasEditorTest, ConnectingAddsOneEdgeToTheTopmostTargetAndNeve
                         shape("c", {350, 50, 100, 100}, 3)}));
     const auto connect = [&](QPointF target) {
         click(editor.get(), at({50, 50}));
-        const QPointF grab = editor->connectHandleRect().center();
-        // The end keeps the offset at which the handle was grabbed.
-        drag(editor.get(), grab, grab + (target - at({50, 50})));
+        // Dropped where the pointer lets go, whatever the point of the handle it took.
+        drag(editor.get(), editor->connectHandleRect().center() + QPointF(3, -2), target);
     };
     connect(at({50, 50}));
     EXPECT_TRUE(scene()->edges().isEmpty());
@@ -219,8 +266,8 @@ TEST_F(KnowledgeCanvasEditorTest, ConnectingAddsOneEdgeToTheTopmostTargetAndNeve
     send(editor.get(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
     send(editor.get(), QEvent::MouseMove, grab + QPointF(100, 0), Qt::LeftButton);
     editor->setContent(canvasContent({shape("b", {300, 0, 100, 100})}));
-    send(editor.get(), QEvent::MouseMove, grab + (at({320, 20}) - at({50, 50})), Qt::LeftButton);
-    send(editor.get(), QEvent::MouseButtonRelease, grab + (at({320, 20}) - at({50, 50})), Qt::NoButton);
+    send(editor.get(), QEvent::MouseMove, at({320, 20}), Qt::LeftButton);
+    send(editor.get(), QEvent::MouseButtonRelease, at({320, 20}), Qt::NoButton);
     EXPECT_TRUE(scene()->edges().isEmpty());
 }
 
@@ -414,7 +461,8 @@ TEST(KnowledgeCanvasEditorScaleTest, AtAnInterfaceScaleTheViewportIsLogicalAndDr
     UiScope scope;
     scope.setScale(1.25);
     scope.setAttribute(Qt::WA_DontShowOnScreen);
-    scope.resize(1250, 750);
+    // 84 logical pixels are the upright toolbar's: 16 on either side of its 52.
+    scope.resize(1250 + 105, 750);
     QStringList reports;
     auto *editor = new KnowledgeCanvasEditor(canvasContent({shape("a", {100, 100, 100, 100})}, {}, 2, {0, 0}),
                                              [&](const QString &text) { reports.append(text); });
@@ -424,12 +472,14 @@ TEST(KnowledgeCanvasEditorScaleTest, AtAnInterfaceScaleTheViewportIsLogicalAndDr
     EXPECT_EQ(editor->viewportSize(), QSizeF(1000, 600));
     // The toolbar stands upright: the logical width is 1000.
     EXPECT_TRUE(editor->toolbar()->isVertical());
-    EXPECT_EQ(editor->widgetPoint({100, 100}), QPointF(250, 250));
-    drag(editor, {300, 300}, {350, 300});
+    EXPECT_EQ(editor->widgetPoint({100, 100}), QPointF(105 + 250, 250));
+    drag(editor, {105 + 300, 300}, {105 + 350, 300});
     // 50 widget pixels are 40 logical pixels, 20 scene units at zoom 2.
     EXPECT_EQ(editor->sceneIndex().entry("a")->rect.topLeft(), QPointF(120, 100));
     editor->trigger(Action::textCard);
-    EXPECT_EQ(editor->controller()->scene()->nodes().last()->rect(), QRectF(50, 80, 400, 140));
+    // Centred at (250, 150), the card would hide the node; two steps of 32 logical pixels, 16 units
+    // each at zoom 2, leave it seen.
+    EXPECT_EQ(editor->controller()->scene()->nodes().last()->rect(), QRectF(50 + 32, 80 + 32, 400, 140));
 }
 
 // The keyboard path on the plane ----------------------------------------------------------------
@@ -610,11 +660,12 @@ TEST_F(KnowledgeCanvasKeysTest, ZoomKeysZoomAboutTheCentreAndResetTheView) {
         SCOPED_TRACE(c.key);
         reports.clear();
         openFocused(canvasContent({shape("a", {0, 0, 100, 100})}, {}, 2, {40, 40}));
-        const QPointF centre = editor->camera().toScene({500, 300});
+        const QPointF middle(editor->viewportSize().width() / 2, editor->viewportSize().height() / 2);
+        const QPointF centre = editor->camera().toScene(middle);
         key(c.key, c.modifiers);
         EXPECT_NEAR(editor->camera().scale(), c.zoom * (c.key == Qt::Key_0 ? 1 : 2), 1e-9);
         if (c.key != Qt::Key_0) {
-            EXPECT_NEAR((editor->camera().toScene({500, 300}) - centre).manhattanLength(), 0, 1e-9);
+            EXPECT_NEAR((editor->camera().toScene(middle) - centre).manhattanLength(), 0, 1e-9);
         }
         ASSERT_EQ(reports.size(), 1);
         EXPECT_EQ(lastReported()->canvas()->zoom(), editor->camera().storedZoom());

@@ -7,6 +7,7 @@
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "support/paint_recorder.h"
 #include "support/shown_drag_feedback.h"
 
 #include <QPushButton>
@@ -257,6 +258,24 @@ TEST(DatabaseTimelineViewTest, ADayNameStaysWholeWhileItsDayIsPartlyScrolledAway
     timeline->setScrollX(start + day - 20);
     EXPECT_LE(timeline->dayLabelRect(0).right(), 20);
     EXPECT_NEAR(timeline->dayLabelRect(1).left(), 20 + timeline->px(6), 0.5);
+}
+
+// At rest the current-time line pulses: each step repaints that line, a dozen times a second.
+TEST(DatabaseTimelineViewTest, ThePulseRepaintsOnlyTheCurrentTimeLine) {
+    DatabaseBlockRig rig;
+    const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+    auto &widget = rig.show(db_test::block({db_test::row("U")}, {viewsTitleColumn(), date},
+                                           {DbView(DbViewType::timeline, QStringLiteral("t"))}),
+                            QString(), 1200);
+    auto *timeline = qobject_cast<DatabaseTimelineView *>(widget.view());
+    ASSERT_TRUE(timeline);
+    runDisplayFrames(rig.clock, std::chrono::milliseconds(100));
+    PaintRecorder recorder(timeline);
+    runDisplayFrames(rig.clock, std::chrono::seconds(1));
+    EXPECT_GE(recorder.paints.size(), 8) << "the line still breathes";
+    EXPECT_LE(recorder.paints.size(), 13);
+    const QRect painted = recorder.painted().boundingRect();
+    EXPECT_LE(painted.width(), 6) << "painted " << painted.width() << " x " << painted.height();
 }
 
 TEST(DatabaseTimelineViewTest, DoubleClickCreatesARowOnTheTappedDayAtAQuarterHour) {

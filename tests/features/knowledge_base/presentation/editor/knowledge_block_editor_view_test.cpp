@@ -351,6 +351,35 @@ TEST_F(KnowledgeBlockEditorViewTest, AKeyAndTheCaretBlinkRepaintOnlyWhatTheyChan
     EXPECT_LE(view.takeDirtyRegion().boundingRect().height(), rowHeight + 8);
 }
 
+// Each frame of a window costs far more than the caret's pixels: a blink asks for one at each
+// step of the squeeze, ten each way of 600 ms, not at the display's rate.
+TEST_F(KnowledgeBlockEditorViewTest, TheCaretBlinkAsksForAFrameAtEachStepOfItsSqueezeOnly) {
+    AnimationClock::set(&clock);
+    const auto restore = qScopeGuard([] { AnimationClock::set(nullptr); });
+    open({TextBlock::create(u"Some text to blink in"_qs, {.id = u"a"_qs})});
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    view.state().activateBlock(u"a"_qs, 4);
+    // Solid for half a second after the caret was placed, then squeezing.
+    clock.advance(std::chrono::milliseconds(600));
+    view.repaint();
+    ASSERT_TRUE(view.isCaretBlinking());
+    view.takeDirtyRegion();
+    int frames = 0;
+    QRect asked;
+    for (int ms = 0; ms < 1200; ms += 16) {
+        clock.advance(std::chrono::milliseconds(16));
+        const QRegion region = view.takeDirtyRegion();
+        if (region.isEmpty()) continue;
+        ++frames;
+        asked |= region.boundingRect();
+    }
+    EXPECT_GE(frames, 15) << "it still squeezes";
+    EXPECT_LE(frames, 21);
+    EXPECT_LE(asked.height(), view.caretRect()->height() + 8);
+    EXPECT_LE(asked.width(), view.caretRect()->width() + 8);
+}
+
 TEST_F(KnowledgeBlockEditorViewTest, ATripleClickSelectsTheWholeTextOfTheBlock) {
     open({TextBlock::create(u"one two three"_qs, {.id = u"a"_qs})});
     const QPoint at = pointAt(u"a"_qs, 5);

@@ -17,6 +17,10 @@
 #include "support/fake_knowledge_repository.h"
 #include "support/task_runner.h"
 
+#include <QHBoxLayout>
+#include <QTest>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -99,4 +103,59 @@ TEST_F(KnowledgeEditorPageCanvasTest, AnOpenCanvasTakesOverAPageStoredElsewhereA
     // The mode button still takes the page back to its blocks.
     page->cubit().toggleEditorMode();
     EXPECT_FALSE(page->isCanvasShown());
+}
+
+// The page as the window holds it: beside a side panel, under the page's header, zoomed and
+// scrolled. The pointer is driven through the window, as the platform delivers it.
+TEST_F(KnowledgeEditorPageCanvasTest, AConnectionDragEndsUnderThePointerAndDropsOnTheNodeSeenThere) {
+    const QString content = BlockSerializer::serialize(*EditorDocument::create(
+        {}, {.mode = EditorMode::canvas,
+             .canvas = CanvasScene::create(
+                 {ShapeNode::create(ShapeKind::rectangle,
+                                    {.id = "a", .x = 100, .y = 100, .width = 100, .height = 80, .z = 1}),
+                  ShapeNode::create(ShapeKind::ellipse,
+                                    {.id = "b", .x = 400, .y = 300, .width = 80, .height = 60, .z = 2})},
+                 {}, 1.5, {50, 40})}));
+    repository.replaceAll({canvasPage(content, QDateTime(QDate(2026, 3, 1), QTime(8, 0)))});
+    processPendingEvents();
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *sidePanel = new QWidget;
+    sidePanel->setFixedWidth(170);
+    row->addWidget(sidePanel);
+    auto *pages = new PageNavigator;
+    row->addWidget(pages);
+    pages->setRoot(new KnowledgeEditorPage({bloc, clock}, repository.items().front()));
+    window.resize(1300, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    processPendingEvents();
+    auto *page = qobject_cast<KnowledgeEditorPage *>(pages->currentPage());
+    ASSERT_TRUE(page && page->isCanvasShown());
+    KnowledgeCanvasEditor *canvas = page->canvas();
+    ASSERT_GT(canvas->mapTo(&window, QPoint(0, 0)).y(), 0) << "under the header";
+    const auto onWindow = [&](QPointF scenePoint) {
+        return canvas->mapTo(&window, canvas->widgetPoint(scenePoint).toPoint());
+    };
+    QWindow *handle = window.windowHandle();
+
+    QTest::mouseClick(handle, Qt::LeftButton, {}, onWindow({150, 140}));
+    ASSERT_EQ(canvas->selectedId(), u"a"_qs);
+    const QPoint grab = canvas->mapTo(&window, canvas->connectHandleRect().center().toPoint());
+    const QPoint target = onWindow({440, 330});
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint pointer = grab + (target - grab) * i / 8;
+        QTest::mouseMove(handle, pointer);
+        ASSERT_TRUE(canvas->connectionEnd());
+        const QPointF under = canvas->scenePoint(canvas->mapFrom(&window, pointer));
+        EXPECT_NEAR((*canvas->connectionEnd() - under).manhattanLength(), 0, 1)
+            << "the preview ends at the pointer";
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, target);
+    const auto edges = canvas->controller()->scene()->edges();
+    ASSERT_EQ(edges.size(), 1);
+    EXPECT_EQ(edges[0].from(), u"a"_qs);
+    EXPECT_EQ(edges[0].to(), u"b"_qs);
 }

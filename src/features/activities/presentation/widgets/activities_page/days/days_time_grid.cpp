@@ -51,7 +51,7 @@ QString timeText(const QDateTime &moment) {
 
 DaysTimeGrid::DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent)
     : KitWidget(parent), m_clock(clock), m_isDesktop(isDesktop), m_first(clock.now().date()),
-      m_now(clock.now()), m_pulse(2000ms), m_opacities(200ms, std::nullopt), m_buttonFades(150ms, 0.0),
+      m_now(clock.now()), m_opacities(200ms, std::nullopt), m_buttonFades(150ms, 0.0),
       m_barFades(150ms, 0.0) {
     for (KeyedTweens *fades : {&m_opacities, &m_buttonFades, &m_barFades})
         connect(fades, &KeyedTweens::frame, this, &DaysTimeGrid::updateFading);
@@ -60,15 +60,14 @@ DaysTimeGrid::DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&m_pulse, &AnimationController::ticked, this, [this] {
-        // Only the now line pulses.
-        if (m_first <= m_now.date() && m_now.date() < m_first.addDays(m_count)) {
-            const double y = (m_now.time().hour() + m_now.time().minute() / 60.0) * DaysGridMath::kHourHeight;
-            updateGrid(QRectF(0, y - 12, DaysGridMath::kTimeColumn + m_count * dayWidth(), 24));
+    // A step of the pulse changes the now line's halo alone.
+    connect(&m_pulse, &SteppedPulse::frame, this, [this] {
+        const auto row = nowRow();
+        if (!isVisible() || !row) {
+            m_pulse.stop();
+            return;
         }
-    });
-    connect(&m_pulse, &AnimationController::finished, this, [this] {
-        if (isVisible()) m_pulse.isReversing() ? m_pulse.forward() : m_pulse.reverse();
+        updateGrid(NowLineHorizontal::pulseRect(*row));
     });
 }
 
@@ -112,7 +111,7 @@ void DaysTimeGrid::setNow(const QDateTime &now) {
     const QDateTime before = m_now;
     m_now = now;
     ++m_nowStamp;
-    if (isVisible() && !m_pulse.isRunning()) m_pulse.forward();
+    if (isVisible()) m_pulse.start();
     const int today = int(m_first.daysTo(now.date()));
     if (before.date() != now.date() || today < 0 || today >= m_count || int(m_layouts.size()) != m_count) {
         update();
@@ -162,6 +161,14 @@ QPointF DaysTimeGrid::gridPointAt(QPointF widget) const {
 
 QRectF DaysTimeGrid::widgetRectOf(const QRectF &grid) const {
     return QRectF(widgetPointAt(grid.topLeft()), grid.size() * scale());
+}
+
+std::optional<QRectF> DaysTimeGrid::nowRow() const {
+    if (m_now.date() < m_first || m_now.date() >= m_first.addDays(m_count)) return std::nullopt;
+    const int index = int(m_first.daysTo(m_now.date()));
+    const double y = (m_now.time().hour() + m_now.time().minute() / 60.0) * DaysGridMath::kHourHeight - 1;
+    return QRectF(index * dayWidth() + DaysGridMath::kTimeColumn - NowLineHorizontal::kDot / 2,
+                  y - NowLineHorizontal::kDot / 2 + 1, dayWidth(), NowLineHorizontal::kDot);
 }
 
 void DaysTimeGrid::updateGrid(const QRectF &grid) {
@@ -597,16 +604,7 @@ void DaysTimeGrid::paintEvent(QPaintEvent *event) {
         }
     }
 
-    // The now line, when today is shown.
-    if (m_first <= m_now.date() && m_now.date() < m_first.addDays(m_count)) {
-        const int index = int(m_first.daysTo(m_now.date()));
-        const double y = (m_now.time().hour() + m_now.time().minute() / 60.0) * DaysGridMath::kHourHeight - 1;
-        NowLineHorizontal::paint(
-            painter,
-            QRectF(index * dayWidth() + DaysGridMath::kTimeColumn - NowLineHorizontal::kDot / 2,
-                   y - NowLineHorizontal::kDot / 2 + 1, dayWidth(), NowLineHorizontal::kDot),
-            c.accentOrange, m_pulse.value());
-    }
+    if (const auto row = nowRow()) NowLineHorizontal::paint(painter, *row, c.accentOrange, m_pulse.value());
     if (m_moving) paintBlock(painter, *m_moving, shownRect(*m_moving), true, false);
 }
 

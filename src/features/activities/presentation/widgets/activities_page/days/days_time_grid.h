@@ -6,8 +6,8 @@
 #include "features/activities/domain/entities/activity_exception.h"
 #include "features/activities/presentation/utils/overlap_columns.h"
 #include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
-#include "shared/animations/animation_controller.h"
 #include "shared/animations/keyed_tweens.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QDate>
@@ -86,6 +86,9 @@ public:
     const QString &hoveredKey() const { return m_hoveredKey; }
     // The button on the hovered block, none while it moves or nothing is hovered.
     std::optional<QRectF> completionButton() const;
+    // The row of the current-time line in grid-box coordinates; none when today is not shown.
+    std::optional<QRectF> nowRow() const;
+    const SteppedPulse &pulse() const { return m_pulse; }
     DragAutoScroller *autoScroller() const { return m_autoScroller.get(); }
     int cachedDayLists() const { return int(m_dayLists.size()); }
 
@@ -170,7 +173,7 @@ private:
     QRectF m_lastDragRect;
     std::unique_ptr<DragAutoScroller> m_autoScroller;
     QString m_hoveredKey;
-    AnimationController m_pulse;
+    SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
     KeyedTweens m_opacities;
     KeyedTweens m_buttonFades;
     KeyedTweens m_barFades;

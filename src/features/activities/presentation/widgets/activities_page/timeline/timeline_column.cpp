@@ -50,7 +50,7 @@ int minuteOfDay(const QDateTime &moment) {
 } // namespace
 
 TimelineColumn::TimelineColumn(Callbacks callbacks, QWidget *parent)
-    : KitWidget(parent), m_callbacks(std::move(callbacks)), m_texts(l10n()), m_pulse(2000ms) {
+    : KitWidget(parent), m_callbacks(std::move(callbacks)), m_texts(l10n()) {
     setObjectName(QStringLiteral("TimelineColumn"));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -71,10 +71,13 @@ TimelineColumn::TimelineColumn(Callbacks callbacks, QWidget *parent)
     connect(m_feedback, &InstantPressedFeedback::pressedChanged, this, [this] {
         if (m_pressedId) updateRow(*m_pressedId);
     });
-    connect(&m_pulse, &AnimationController::ticked, this, [this] {
-        if (m_nowTop) update(nowBand().toAlignedRect());
+    connect(&m_pulse, &SteppedPulse::frame, this, [this] {
+        if (!m_nowTop || !isVisible()) {
+            m_pulse.stop();
+            return;
+        }
+        update(nowPulseRect().toAlignedRect());
     });
-    connect(&m_pulse, &AnimationController::finished, this, [this] { runPulse(); });
 }
 
 TimelineColumn::~TimelineColumn() = default;
@@ -378,14 +381,20 @@ void TimelineColumn::placeNowLine() {
 }
 
 void TimelineColumn::runPulse() {
-    if (!m_nowTop || !isVisible()) return;
-    if (m_pulse.isRunning()) return;
-    m_pulse.value() >= 1 ? m_pulse.reverse() : m_pulse.forward(false);
+    if (m_nowTop && isVisible()) m_pulse.start();
 }
 
 QRectF TimelineColumn::nowBand() const {
     if (!m_nowTop) return {};
     return QRectF(0, *m_nowTop, width(), px(kNowBand));
+}
+
+QRectF TimelineColumn::nowPulseRect() const {
+    if (!m_nowTop) return {};
+    const double s = scale();
+    const QRectF glow = NowLineHorizontal::pulseRect(QRectF(0, 0, 1, NowLineHorizontal::kDot));
+    const QPointF origin(px(kPadLeft + kNowLineLeft), *m_nowTop + px(kNowBoxTop + kNowLineTop));
+    return QRectF(origin + glow.topLeft() * s, glow.size() * s);
 }
 
 QSize TimelineColumn::sizeHint() const {

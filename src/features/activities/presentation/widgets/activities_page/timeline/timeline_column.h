@@ -3,6 +3,7 @@
 #include "core/async/subscription.h"
 #include "features/activities/presentation/widgets/activities_page/activity_card.h"
 #include "shared/animations/animation_controller.h"
+#include "shared/animations/stepped_pulse.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QDateTime>
@@ -129,6 +130,8 @@ private:
     std::unique_ptr<TimelineActivityRow> makeRow(int row) const;
     QRectF rowRect(const Item &item) const;
     QRectF nowBand() const;
+    // The part of the band that a step of the pulse changes.
+    QRectF nowPulseRect() const;
     int itemAt(QPointF point) const;
     int itemIndexOf(const QString &activityId) const;
     const Activity &acting(const Item &item) const { return m_visible[item.row].acting; }
@@ -164,7 +167,7 @@ private:
     double m_contentBottom = 0;
     double m_height = 0;
     std::optional<double> m_nowTop;
-    AnimationController m_pulse;
+    SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
 
     QHash<QString, SwipeToCompleteCard *> m_swipes;
     InstantPressedFeedback *m_feedback = nullptr;

@@ -6,6 +6,7 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/paint_recorder.h"
 #include "support/task_runner.h"
 
 #include <QApplication>
@@ -315,4 +316,22 @@ TEST_F(DaysTimeGridTest, AMoveNearTheEdgeScrollsTheEnclosingView) {
     QTest::mouseRelease(grid, Qt::LeftButton, {}, nearBottom);
     EXPECT_FALSE(grid->autoScroller()->isRunning());
     ASSERT_EQ(changes.size(), 1);
+}
+
+// At rest the now line's pulse repaints its dot's halo a dozen times a second, not the whole
+// width of the grid at the display's rate.
+TEST_F(DaysTimeGridTest, ThePulseRepaintsOnlyTheHaloOfTheNowLine) {
+    make({anActivity().id("a").on(kDay).at(QTime(8, 0)).until(QTime(10, 0))}, 3);
+    grid->setNow(clock.now());
+    runDisplayFrames(clock, 100ms);
+    PaintRecorder recorder(grid);
+    runDisplayFrames(clock, 1s);
+    EXPECT_GE(recorder.paints.size(), 8) << "the dot still breathes";
+    EXPECT_LE(recorder.paints.size(), 13);
+    // The dot sits at the start of today's column, on 09:00.
+    const QPoint dot = at(QPointF(DaysGridMath::kTimeColumn, 9 * DaysGridMath::kHourHeight));
+    const QRect painted = recorder.painted().boundingRect();
+    EXPECT_TRUE(painted.contains(dot));
+    EXPECT_LE(painted.width(), 30) << "painted " << painted.width() << " x " << painted.height();
+    EXPECT_LE(painted.height(), 30);
 }

@@ -7,6 +7,7 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
+#include "support/paint_recorder.h"
 
 #include <QContextMenuEvent>
 #include <QTest>
@@ -200,6 +201,23 @@ TEST_F(TimelineColumnTest, TheNowLineFollowsTheRowsAndIsAbsentBeforeTheFirst) {
     EXPECT_DOUBLE_EQ(*column->nowLineTop(), column->itemRect("row-b").bottom()) << "after the last";
     column->setInputs(store, kTuesday, QDateTime(kTuesday.addDays(1), QTime(11, 0)));
     EXPECT_FALSE(column->nowLineTop()) << "another day has no now line";
+}
+
+// At rest the now line's pulse repaints its dot's halo a dozen times a second, not its band.
+TEST_F(TimelineColumnTest, ThePulseRepaintsOnlyTheHaloOfTheNowLine) {
+    show({timed("a", QTime(9, 0), QTime(10, 0)), timed("b", QTime(13, 0))}, QTime(11, 0));
+    ASSERT_TRUE(column->nowLineTop());
+    runDisplayFrames(clock, 100ms);
+    PaintRecorder recorder(column);
+    runDisplayFrames(clock, 1s);
+    EXPECT_GE(recorder.paints.size(), 8) << "the dot still breathes";
+    EXPECT_LE(recorder.paints.size(), 13);
+    // The dot: 24.5 px into the band past the left padding, 6 px into its 24 px box.
+    const QPoint dot(qRound(TimelineColumn::kPadLeft + 24.5 + 6), qRound(*column->nowLineTop() + 4 + 6 + 6));
+    const QRect painted = recorder.painted().boundingRect();
+    EXPECT_TRUE(painted.contains(dot));
+    EXPECT_LE(painted.width(), 30) << "painted " << painted.width() << " x " << painted.height();
+    EXPECT_LE(painted.height(), 30);
 }
 
 TEST_F(TimelineColumnTest, ParentsFoldTheirChildrenFromTheBadge) {
