@@ -109,6 +109,7 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_scroll->setWidget(m_content);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(this);
+    m_content->installEventFilter(this);
     m_content->setAutoFillBackground(false);
 
     connect(&m_scaleIn, &AnimationController::ticked, this, [this] {
@@ -259,7 +260,7 @@ void DesktopShell::mountView() {
                     apply(next);
                 },
             .onRefresh = [this] { rebuild(); },
-            .scrollsItself = false,
+            .scrollsItself = true,
             .bottomSpacing = 120,
         };
     };
@@ -285,7 +286,7 @@ void DesktopShell::mountView() {
             .makeDays = [this, daysInputs]() -> DesktopDaysMode * {
                 if (!m_options.activitiesBloc) return nullptr;
                 return new DesktopDaysMode(*m_options.activitiesBloc, AnimationClock::instance(),
-                                           daysInputs(), m_content);
+                                           daysInputs(), this);
             },
             .makeTimeline = [this, timelineInputs]() -> DesktopTimelineMode * {
                 if (!m_options.activitiesBloc) return nullptr;
@@ -332,14 +333,14 @@ void DesktopShell::mountView() {
 void DesktopShell::layoutShell() {
     auto *chrome = static_cast<ShellChrome *>(m_chrome);
     const int chromeHeight = chrome->chromeHeight();
-    if (m_views.timeline) {
-        // The chrome stays fixed above the timeline, which scrolls by itself.
+    if (QWidget *selfScrolling = scrollingView()) {
+        // The chrome stays fixed above the timeline and the days grid, which scroll by themselves.
         m_scroll->hide();
         if (m_chrome->parentWidget() != this) m_chrome->setParent(this);
         m_chrome->setGeometry(0, 0, width(), chromeHeight);
         m_chrome->show();
-        m_views.timeline->setGeometry(0, chromeHeight, width(), std::max(0, height() - chromeHeight));
-        m_views.timeline->show();
+        selfScrolling->setGeometry(0, chromeHeight, width(), std::max(0, height() - chromeHeight));
+        selfScrolling->show();
         return;
     }
     if (m_chrome->parentWidget() != m_content) m_chrome->setParent(m_content);
@@ -350,9 +351,8 @@ void DesktopShell::layoutShell() {
     const int width = m_scroll->isVisible() && m_scroll->viewport()->width() > 0
                           ? m_scroll->viewport()->width()
                           : m_scroll->maximumViewportSize().width();
-    QWidget *view = m_views.list       ? static_cast<QWidget *>(m_views.list)
-                    : m_views.calendar ? static_cast<QWidget *>(m_views.calendar)
-                                       : static_cast<QWidget *>(m_views.days);
+    QWidget *view =
+        m_views.list ? static_cast<QWidget *>(m_views.list) : static_cast<QWidget *>(m_views.calendar);
     const int inset = m_views.list ? ipx(kListInset) : 0;
     const int viewWidth = std::max(0, width - 2 * inset);
     const int viewHeight = view ? view->heightForWidth(viewWidth) : 0;
@@ -400,11 +400,21 @@ void DesktopShell::resizeEvent(QResizeEvent *event) {
     layoutShell();
 }
 
-// The viewport settles its width only once shown, and narrows when the scroll bar appears.
+QWidget *DesktopShell::scrollingView() const {
+    if (m_views.timeline) return m_views.timeline;
+    return m_views.days;
+}
+
 bool DesktopShell::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && !m_views.timeline &&
-        m_scroll->viewport()->width() != m_content->width())
-        layoutShell();
+    if (!scrollingView()) {
+        // The viewport settles its width only once shown, and narrows when the scroll bar appears.
+        if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+            m_scroll->viewport()->width() != m_content->width())
+            layoutShell();
+        // A view that changes its height later (a large list prepared on a worker) asks for a new
+        // layout; the content must grow with it, or the rows below the first screen are never seen.
+        if (watched == m_content && event->type() == QEvent::LayoutRequest) layoutShell();
+    }
     return KitWidget::eventFilter(watched, event);
 }
 

@@ -26,8 +26,8 @@ class QScrollArea;
 class SettingsBloc;
 
 // The activities page on medium and wide windows: the title, the mode bar and the view of the
-// mode. In the timeline the chrome stays put above it; in the other modes chrome and view scroll
-// as one. It owns the view state; the page root feeds it the lists.
+// mode. In the timeline and the days grid the chrome stays put above them; in the list and the
+// calendar chrome and view scroll as one. It owns the view state; the page root feeds it the lists.
 class DesktopShell final : public KitWidget {
     Q_OBJECT
 public:
@@ -88,6 +88,8 @@ private:
     void rebuild();
     void mountView();
     void layoutShell();
+    // The timeline or the days grid: a view that fills the height under the chrome.
+    QWidget *scrollingView() const;
     void startScaleIn();
     QStringList modeOrder() const;
     void openStatistics(QDate day);
