@@ -2,12 +2,18 @@
 
 #include "shared/widgets/kit_widget.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 
+class DragFeedbackOverlay;
+
 // The application's slider: a thin track with a round thumb in the given colour over the
 // neutral fill, and a halo around the thumb while it is held. `onChanged` follows the value
-// while dragging; `onChangeEnd` comes on release and after each key step.
+// while dragging; `onChangeEnd` comes on release and after each key step. A held slider stays
+// where the press found it, at that size, until release, whatever its value does to the page
+// around it (the interface scale's own slider rescales the page live).
 class AppSlider final : public KitWidget {
     Q_OBJECT
 public:
@@ -32,18 +38,32 @@ public:
 
     QSize sizeHint() const override;
 
+    // Between a press on it and the release.
+    bool isHeld() const { return m_held.has_value(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // The slider as the press found it: its place on the screen and the scale it was drawn at.
+    struct Held {
+        QRect area;
+        double scale = 1;
+        QPointer<DragFeedbackOverlay> picture;
+    };
+
     double snapped(double value) const;
-    double valueAt(double x) const;
-    QRectF trackRect() const;
+    double valueAt(double globalX) const;
+    QRectF trackRect(QSizeF size, double scale) const;
+    void paintSlider(QPainter &painter, QSizeF size, double scale) const;
     void moveTo(double value);
+    void showHeldPicture();
+    void release();
 
     double m_min = 0;
     double m_max = 1;
@@ -51,7 +71,7 @@ private:
     std::optional<int> m_divisions;
     QColor m_color;
     bool m_compact = false;
-    bool m_dragging = false;
+    std::optional<Held> m_held;
     std::function<void(double)> m_onChanged;
     std::function<void(double)> m_onChangeEnd;
 };

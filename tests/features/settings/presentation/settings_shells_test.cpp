@@ -7,6 +7,8 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/utils/auth_state_mixin.h"
+#include "features/settings/presentation/utils/settings_helper.h"
+#include "features/settings/presentation/utils/settings_style.h"
 #include "features/settings/presentation/widgets/settings_page/components/segmented_tile.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_tile.h"
@@ -21,9 +23,11 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/app_slider.h"
 #include "shared/widgets/busy_ring.h"
 #include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/scope_bindings.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/fake_secure_store.h"
 
@@ -189,6 +193,62 @@ TEST_F(SettingsShellsTest, SectionsChosenLaterTakeTheWindowsLookAndScale) {
                 << "at scale " << scale;
         }
     }
+}
+
+// Each step of the interface scale's slider rescales the dialog around it while the user drags.
+// The slider stays where the press found it until release: the thumb keeps under the pointer,
+// and letting go where 100 % was lands on 100 %.
+TEST_F(SettingsShellsTest, TheScaleSliderStaysUnderThePointerWhileTheDialogRescalesAroundIt) {
+    loadSettings();
+    const auto storedScale = [&] { return std::get<SettingsLoaded>(bloc->state()).settings.uiScale(); };
+    SettingsHelper(*bloc).setUiScale(0.8);
+    ASSERT_TRUE(pumpUntil([&] { return storedScale() == 0.8; }));
+    // As the application does: the dialog floats on the overlay host, which takes the stored scale.
+    ScopeBindings::bindUiScale(*OverlayHost::of(view), *bloc);
+    showWindow(1280);
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->shell()->selectSection(Section::interface);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    AppSlider *slider = dialog->shell()->findChild<SliderTile *>()->slider();
+
+    // Where each value lies on the screen when the press is made.
+    const double s = slider->scale();
+    const double inset = AppSlider::geometryFor(false).haloRadius * s;
+    const QRectF area(slider->mapToGlobal(QPoint(0, 0)), slider->size());
+    const auto xOf = [&](double value) {
+        return area.left() + inset + (value - 0.7) / 0.5 * (area.width() - 2 * inset);
+    };
+    const QPoint start(qRound(xOf(0.8)), qRound(area.center().y()));
+    // The thumb is wider than a step: wherever the pointer is on the track, the thumb covers it.
+    // Above and below the track it is the thumb, not the filled track, that is seen.
+    const int offTrack = qRound(5 * s);
+    ASSERT_GT(AppSlider::geometryFor(false).thumbRadius * s, (area.width() - 2 * inset) / 20 + offTrack);
+
+    QTest::mousePress(slider, Qt::LeftButton, {}, slider->mapFromGlobal(start));
+    const int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        const QPoint pointer(qRound(xOf(0.8) + (xOf(1.0) - xOf(0.8)) * step / steps), start.y());
+        QTest::mouseMove(slider, slider->mapFromGlobal(pointer));
+        // The stored scale comes back and the dialog lays itself out anew, larger.
+        pumpUntil([&] { return std::abs(storedScale() - slider->value()) < 1e-9; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        test_support::processPendingEvents();
+        ASSERT_DOUBLE_EQ(UiScope::scaleFor(slider), storedScale());
+
+        const QImage shot = window.grab().toImage();
+        for (const int dy : {-offTrack, offTrack}) {
+            const QPoint onShot = window.mapFromGlobal(pointer + QPoint(0, dy)) * shot.devicePixelRatio();
+            EXPECT_EQ(shot.pixelColor(onShot).rgb(), SettingsStyle::accent().rgb())
+                << "the thumb is under the pointer";
+        }
+    }
+    EXPECT_GT(storedScale(), 0.8) << "the page grew while dragging";
+    QTest::mouseRelease(slider, Qt::LeftButton, {},
+                        slider->mapFromGlobal(QPoint(qRound(xOf(1.0)), start.y())));
+    ASSERT_TRUE(pumpUntil([&] { return std::abs(storedScale() - 1.0) < 1e-9; }));
+    EXPECT_DOUBLE_EQ(slider->value(), 1.0);
 }
 
 TEST_F(SettingsShellsTest, TilesTakeTheirStyleFromTheWindowWidthWhateverTheShell) {

@@ -57,7 +57,7 @@ SliderTile::SliderTile(Options options, QWidget *parent)
 void SliderTile::setValue(double value, const QString &valueLabel) {
     // A held thumb already shows the value the user is choosing; a stored value from an earlier
     // movement must not pull it back.
-    if (QWidget::mouseGrabber() != m_slider) m_slider->setValue(value);
+    if (!m_slider->isHeld()) m_slider->setValue(value);
     m_value->setText(valueLabel);
 }
 
