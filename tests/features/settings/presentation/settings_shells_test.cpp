@@ -45,6 +45,12 @@ using Section = DesktopSettingsShell::Section;
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
+QCoro::Task<bool> chooseLook(ThemeCubit &theme, AppThemeMode mode) {
+    auto chosen = theme.setTheme(mode);
+    co_await chosen;
+    co_return true;
+}
+
 // Settings over the real locator in a window built like the application's: routed screens in a
 // navigator, floating entries above them.
 class SettingsShellsTest : public ::testing::Test {
@@ -249,6 +255,42 @@ TEST_F(SettingsShellsTest, TheScaleSliderStaysUnderThePointerWhileTheDialogResca
                         slider->mapFromGlobal(QPoint(qRound(xOf(1.0)), start.y())));
     ASSERT_TRUE(pumpUntil([&] { return std::abs(storedScale() - 1.0) < 1e-9; }));
     EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+}
+
+// The desktop rows give their titles the width they need when the row has room, in both
+// languages and at both scales: "Dark theme style" and the developer rows are not cut short.
+TEST_F(SettingsShellsTest, OnAWideWindowNoTitleOrValueOfASectionIsCutShort) {
+    loadSettings();
+    ThemeCubit &theme = app.locator.get<ThemeCubit>();
+    ASSERT_TRUE(AppFixture::run(chooseLook(theme, AppThemeMode::dark)));
+    showWindow(1600, 900);
+    window.setTheme(AppThemeBuilder::darkTheme());
+    for (const QLocale &locale : {kEnglish, QLocale(QLocale::Russian, QLocale::Russia)}) {
+        window.setLocale(locale);
+        for (const double scale : {1.0, 1.2}) {
+            OverlayHost::of(view)->setScale(scale);
+            SettingsDesktopDialog *dialog = openDialog();
+            ASSERT_NE(dialog, nullptr);
+            DesktopSettingsShell *shell = dialog->shell();
+            for (const Section section : {Section::general, Section::interface, Section::display, Section::developer}) {
+                shell->selectSection(section);
+                if (auto *developer = qobject_cast<DeveloperSettingsSection *>(shell->sectionWidget()))
+                    developer->setDeveloperMode(true);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                test_support::processPendingEvents();
+                for (SettingsText *text : shell->sectionWidget()->findChildren<SettingsText *>()) {
+                    if (!text->isVisible() || text->hasHeightForWidth()) continue;
+                    SCOPED_TRACE(text->text().toStdString());
+                    SCOPED_TRACE(scale);
+                    EXPECT_LE(QFontMetricsF(text->font()).horizontalAdvance(text->text()),
+                              text->contentsRect().width() + 0.5);
+                }
+            }
+            tap(shell->closeButton());
+            animations.advance(400ms);
+            ASSERT_TRUE(pumpUntil([&] { return OverlayHost::of(view)->entries().isEmpty(); }));
+        }
+    }
 }
 
 TEST_F(SettingsShellsTest, TilesTakeTheirStyleFromTheWindowWidthWhateverTheShell) {

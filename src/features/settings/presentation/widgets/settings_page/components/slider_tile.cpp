@@ -70,8 +70,8 @@ void SliderTile::environmentChanged() {
     row->setSpacing(ipx(12));
     row->setContentsMargins(ipx(m_desktop ? 4 : 16), ipx(8), ipx(m_desktop ? 4 : 12), ipx(8));
     if (m_labelColumn) {
-        m_labelColumn->setFixedWidth(ipx(SettingsTile::kLabelColumnWidth));
         m_labelColumn->layout()->setSpacing(ipx(10));
+        SettingsTile::sizeLabelColumn(m_labelColumn, ipx(SettingsTile::kLabelColumnWidth));
         m_slider->setFixedWidth(ipx(120));
         // 36 wide unless the widest label needs more in this font.
         m_value->setFixedWidth(std::max(
