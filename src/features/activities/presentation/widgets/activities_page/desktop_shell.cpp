@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtMath>
 
 using namespace std::chrono_literals;
 
@@ -111,6 +112,13 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_scroll->viewport()->installEventFilter(this);
     m_content->installEventFilter(this);
     m_content->setAutoFillBackground(false);
+    // The table's own sideways scroll, kept at the foot of the visible part of the list.
+    m_sideways = new QScrollBar(Qt::Horizontal, this);
+    m_sideways->setObjectName(QStringLiteral("DesktopShellSideways"));
+    m_sideways->hide();
+    connect(m_sideways, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_views.list) m_views.list->setHorizontalOffset(value);
+    });
 
     connect(&m_scaleIn, &AnimationController::ticked, this, [this] {
         if (m_scaleLayer) m_scaleLayer->update();
@@ -279,7 +287,11 @@ void DesktopShell::mountView() {
         {
             .makeList =
                 [this] {
-                    return new DesktopListPanel(m_options.activitiesBloc, m_options.settings, m_content);
+                    auto *list =
+                        new DesktopListPanel(m_options.activitiesBloc, m_options.settings, m_content);
+                    connect(list, &DesktopListPanel::horizontalScrollChanged, this,
+                            &DesktopShell::followSideways);
+                    return list;
                 },
             .makeCalendar = [this] { return new DesktopCalendarMode(m_content); },
             // The grids send their changes to the activities holder; without one they are not shown.
@@ -341,6 +353,7 @@ void DesktopShell::layoutShell() {
         m_chrome->show();
         selfScrolling->setGeometry(0, chromeHeight, width(), std::max(0, height() - chromeHeight));
         selfScrolling->show();
+        followSideways();
         return;
     }
     if (m_chrome->parentWidget() != m_content) m_chrome->setParent(m_content);
@@ -363,6 +376,27 @@ void DesktopShell::layoutShell() {
         view->setGeometry(inset, chromeHeight, viewWidth, viewHeight);
         view->show();
     }
+    followSideways();
+}
+
+void DesktopShell::followSideways() {
+    DesktopListPanel *list = m_views.list;
+    const int range = list ? qCeil(list->horizontalRange()) : 0;
+    if (range <= 0 || scrollingView()) {
+        m_sideways->hide();
+        return;
+    }
+    const QSignalBlocker quiet(m_sideways);
+    m_sideways->setRange(0, range);
+    m_sideways->setPageStep(list->width());
+    m_sideways->setSingleStep(ipx(80));
+    m_sideways->setValue(qRound(list->horizontalOffset()));
+    const int height = m_sideways->sizeHint().height();
+    const QRect viewport(m_scroll->viewport()->mapTo(this, QPoint(0, 0)), m_scroll->viewport()->size());
+    m_sideways->setGeometry(viewport.left() + list->x(), viewport.bottom() + 1 - height, list->width(),
+                            height);
+    m_sideways->show();
+    m_sideways->raise();
 }
 
 void DesktopShell::startScaleIn() {
@@ -408,9 +442,13 @@ QWidget *DesktopShell::scrollingView() const {
 bool DesktopShell::eventFilter(QObject *watched, QEvent *event) {
     if (!scrollingView()) {
         // The viewport settles its width only once shown, and narrows when the scroll bar appears.
-        if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
-            m_scroll->viewport()->width() != m_content->width())
-            layoutShell();
+        if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+            if (m_scroll->viewport()->width() != m_content->width()) {
+                layoutShell();
+            } else {
+                followSideways();
+            }
+        }
         // A view that changes its height later (a large list prepared on a worker) asks for a new
         // layout; the content must grow with it, or the rows below the first screen are never seen.
         if (watched == m_content && event->type() == QEvent::LayoutRequest) layoutShell();

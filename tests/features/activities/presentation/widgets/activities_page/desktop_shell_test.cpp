@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,45 @@ TEST_F(ComposedShellTest, TheDaysModeFillsTheHeightUnderTheChromeAndPaintsItsAct
     const QImage shot = m_root->grab().toImage();
     const QColor background = UiScope::themeFor(grid).colors.background;
     EXPECT_NE(shot.pixelColor(centre * shot.devicePixelRatio()), background);
+}
+
+// At a larger scale the table is wider than the window: its bar at the foot of the list says so
+// and brings the last column in, and the wheel moves both.
+TEST_F(ComposedShellTest, AWideTableScrollsSidewaysToItsLastColumnByItsBar) {
+    storeActivities(3);
+    Settings::Changes changes;
+    changes.uiScale = 1.2;
+    changes.activityModeOrder = QStringList{QStringLiteral("list")};
+    storeSettings(changes);
+    DesktopShell &shell = start(QSize(1200, 800));
+    ASSERT_TRUE(
+        database_test::pumpUntil([&] { return shell.listPanel() && shell.listPanel()->rowCount() == 3; }));
+    DesktopListPanel *list = shell.listPanel();
+    QScrollBar *bar = shell.sidewaysBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), qCeil(list->horizontalRange()));
+    EXPECT_GT(list->cellRect(0, DesktopListRow::Cell::related).left(), list->width())
+        << "the last column is out of sight";
+    // The bar lies at the foot of the list's visible part, across the list.
+    const QRect viewport(shell.scrollArea()->viewport()->mapTo(&shell, QPoint(0, 0)),
+                         shell.scrollArea()->viewport()->size());
+    EXPECT_EQ(bar->geometry().bottom(), viewport.bottom());
+    EXPECT_EQ(bar->width(), list->width());
+
+    for (int click = 0; click < 10 && bar->value() < bar->maximum(); ++click)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 30, bar->height() / 2));
+    EXPECT_EQ(bar->geometry().bottom(), viewport.bottom());
+    EXPECT_LE(list->cellRect(0, DesktopListRow::Cell::related).right(), list->width());
+
+    const QPoint at = list->rect().center();
+    QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ShiftModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+    EXPECT_EQ(bar->value(), qRound(list->horizontalOffset()));
+    EXPECT_LT(bar->value(), bar->maximum());
+
+    shell.changeMode(DesktopDisplayMode::timeline);
+    EXPECT_FALSE(bar->isVisible()) << "only the list scrolls sideways";
 }
 
 // After a restart the tab's page is built at a default size before the window has its own and
