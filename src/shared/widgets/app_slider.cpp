@@ -45,6 +45,22 @@ void AppSlider::setCompact(bool compact) {
     update();
 }
 
+void AppSlider::setLogicalWidth(std::optional<double> width) {
+    m_logicalWidth = width;
+    applyLogicalWidth();
+}
+
+void AppSlider::applyLogicalWidth() {
+    // A held slider keeps the size of the press; release takes the width of the scale then.
+    if (m_held || !m_logicalWidth) return;
+    setFixedWidth(ipx(*m_logicalWidth));
+}
+
+void AppSlider::environmentChanged() {
+    applyLogicalWidth();
+    KitWidget::environmentChanged();
+}
+
 QSize AppSlider::sizeHint() const {
     return QSize(ipx(160), ipx(2 * geometryFor(m_compact).haloRadius));
 }
@@ -126,14 +142,54 @@ void AppSlider::showHeldPicture() {
 
 void AppSlider::release() {
     if (!m_held) return;
-    if (m_held->picture) m_held->picture->finish();
+    const Held held = *m_held;
     m_held.reset();
+    if (held.picture) held.picture->finish();
+    for (const QPointer<QWidget> &parent : held.watched)
+        if (parent) parent->removeEventFilter(this);
+    setMinimumSize(held.minimum);
+    setMaximumSize(held.maximum);
+    applyLogicalWidth();
+    // The layout puts the slider where the page has it now.
+    updateGeometry();
     update();
+}
+
+void AppSlider::keepHeldPlace() {
+    if (!m_held || !parentWidget()) return;
+    const QRect place(parentWidget()->mapFromGlobal(m_held->area.topLeft()), m_held->area.size());
+    if (geometry() != place) setGeometry(place);
+}
+
+void AppSlider::moveEvent(QMoveEvent *event) {
+    KitWidget::moveEvent(event);
+    keepHeldPlace();
+}
+
+void AppSlider::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    keepHeldPlace();
+}
+
+bool AppSlider::eventFilter(QObject *watched, QEvent *event) {
+    if (m_held && event->type() == QEvent::Move) keepHeldPlace();
+    return KitWidget::eventFilter(watched, event);
 }
 
 void AppSlider::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
-    m_held = Held{.area = QRect(mapToGlobal(QPoint(0, 0)), size()), .scale = scale(), .picture = {}};
+    m_held = Held{.area = QRect(mapToGlobal(QPoint(0, 0)), size()),
+                  .scale = scale(),
+                  .picture = {},
+                  .minimum = minimumSize(),
+                  .maximum = maximumSize(),
+                  .watched = {}};
+    setFixedSize(size());
+    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        parent->installEventFilter(this);
+        m_held->watched.append(parent);
+        if (parent->isWindow()) break;
+    }
     showHeldPicture();
     update();
     moveTo(valueAt(event->globalPosition().x()));

@@ -242,6 +242,9 @@ TEST_F(SettingsShellsTest, TheScaleSliderStaysUnderThePointerWhileTheDialogResca
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         test_support::processPendingEvents();
         ASSERT_DOUBLE_EQ(UiScope::scaleFor(slider), storedScale());
+        // The slider itself keeps its place and size, so a pointer aimed through it lands where it
+        // is drawn.
+        EXPECT_EQ(QRect(slider->mapToGlobal(QPoint(0, 0)), slider->size()), area.toRect());
 
         const QImage shot = window.grab().toImage();
         for (const int dy : {-offTrack, offTrack}) {
@@ -255,6 +258,10 @@ TEST_F(SettingsShellsTest, TheScaleSliderStaysUnderThePointerWhileTheDialogResca
                         slider->mapFromGlobal(QPoint(qRound(xOf(1.0)), start.y())));
     ASSERT_TRUE(pumpUntil([&] { return std::abs(storedScale() - 1.0) < 1e-9; }));
     EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+    // Released, it takes its place and width at the scale chosen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test_support::processPendingEvents();
+    EXPECT_EQ(slider->width(), 120);
 }
 
 // The desktop rows give their titles the width they need when the row has room, in both
@@ -272,7 +279,8 @@ TEST_F(SettingsShellsTest, OnAWideWindowNoTitleOrValueOfASectionIsCutShort) {
             SettingsDesktopDialog *dialog = openDialog();
             ASSERT_NE(dialog, nullptr);
             DesktopSettingsShell *shell = dialog->shell();
-            for (const Section section : {Section::general, Section::interface, Section::display, Section::developer}) {
+            for (const Section section :
+                 {Section::general, Section::interface, Section::display, Section::developer}) {
                 shell->selectSection(section);
                 if (auto *developer = qobject_cast<DeveloperSettingsSection *>(shell->sectionWidget()))
                     developer->setDeveloperMode(true);

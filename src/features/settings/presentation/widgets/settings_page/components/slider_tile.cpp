@@ -72,13 +72,16 @@ void SliderTile::environmentChanged() {
     if (m_labelColumn) {
         m_labelColumn->layout()->setSpacing(ipx(10));
         SettingsTile::sizeLabelColumn(m_labelColumn, ipx(SettingsTile::kLabelColumnWidth));
-        m_slider->setFixedWidth(ipx(120));
+        m_slider->setLogicalWidth(120);
         // 36 wide unless the widest label needs more in this font.
         m_value->setFixedWidth(std::max(
             ipx(36), qCeil(QFontMetricsF(m_value->font()).horizontalAdvance(QStringLiteral("120%"))) + 1));
     } else {
-        m_slider->setMinimumWidth(0);
-        m_slider->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_slider->setLogicalWidth(std::nullopt);
+        if (!m_slider->isHeld()) {
+            m_slider->setMinimumWidth(0);
+            m_slider->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
     }
     KitWidget::environmentChanged();
 }
