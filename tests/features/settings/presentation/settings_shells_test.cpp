@@ -264,41 +264,73 @@ TEST_F(SettingsShellsTest, TheScaleSliderStaysUnderThePointerWhileTheDialogResca
     EXPECT_EQ(slider->width(), 120);
 }
 
+// Choosing a segment stores the setting and the section builds its rows anew, apart from the
+// window: in the dark look the new rows must still draw their segments for the dark look.
+TEST_F(SettingsShellsTest, RowsBuiltAgainAfterAChoiceKeepTheDarkLook) {
+    loadSettings();
+    showWindow(1280);
+    window.setTheme(AppThemeBuilder::darkTheme());
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    DesktopSettingsShell *shell = dialog->shell();
+    shell->selectSection(Section::display);
+    const auto timeFormat = [&] { return std::get<SettingsLoaded>(bloc->state()).settings.timeFormat(); };
+    const TimeFormat before = timeFormat();
+    SegmentedTile *formats = shell->findChildren<SegmentedTile *>().value(1);
+    ASSERT_NE(formats, nullptr);
+    QAbstractButton *h12 = formats->segment(2);
+    QTest::mouseClick(h12, Qt::LeftButton, {}, h12->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return timeFormat() != before; }));
+    test_support::processPendingEvents();
+
+    const QString darkText = AppThemeBuilder::darkTheme().colors.textPrimary.name(QColor::HexArgb);
+    const auto tiles = shell->findChildren<SegmentedTile *>();
+    ASSERT_EQ(tiles.size(), 2);
+    for (SegmentedTile *tile : tiles)
+        for (int i = 0; i < tile->segmentCount(); ++i)
+            EXPECT_TRUE(tile->segment(i)->styleSheet().contains(darkText))
+                << tile->segment(i)->text().toStdString();
+}
+
 // The desktop rows give their titles the width they need when the row has room, in both
-// languages and at both scales: "Dark theme style" and the developer rows are not cut short.
+// languages, at both scales and in the window widths where the dialog opens: "Dark theme style",
+// the developer rows and the longer Russian titles are not cut short.
 TEST_F(SettingsShellsTest, OnAWideWindowNoTitleOrValueOfASectionIsCutShort) {
     loadSettings();
     ThemeCubit &theme = app.locator.get<ThemeCubit>();
     ASSERT_TRUE(AppFixture::run(chooseLook(theme, AppThemeMode::dark)));
     showWindow(1600, 900);
     window.setTheme(AppThemeBuilder::darkTheme());
-    for (const QLocale &locale : {kEnglish, QLocale(QLocale::Russian, QLocale::Russia)}) {
-        window.setLocale(locale);
-        for (const double scale : {1.0, 1.2}) {
-            OverlayHost::of(view)->setScale(scale);
-            SettingsDesktopDialog *dialog = openDialog();
-            ASSERT_NE(dialog, nullptr);
-            DesktopSettingsShell *shell = dialog->shell();
-            for (const Section section :
-                 {Section::general, Section::interface, Section::display, Section::developer}) {
-                shell->selectSection(section);
-                if (auto *developer = qobject_cast<DeveloperSettingsSection *>(shell->sectionWidget()))
-                    developer->setDeveloperMode(true);
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                test_support::processPendingEvents();
-                for (SettingsText *text : shell->sectionWidget()->findChildren<SettingsText *>()) {
-                    if (!text->isVisible() || text->hasHeightForWidth()) continue;
-                    SCOPED_TRACE(text->text().toStdString());
-                    SCOPED_TRACE(scale);
-                    EXPECT_LE(QFontMetricsF(text->font()).horizontalAdvance(text->text()),
-                              text->contentsRect().width() + 0.5);
+    for (const int width : {1280, 1600})
+        for (const QLocale &locale : {kEnglish, QLocale(QLocale::Russian, QLocale::Russia)}) {
+            window.resize(width, 900);
+            window.setLocale(locale);
+            for (const double scale : {1.0, 1.2}) {
+                SCOPED_TRACE(width);
+                OverlayHost::of(view)->setScale(scale);
+                SettingsDesktopDialog *dialog = openDialog();
+                ASSERT_NE(dialog, nullptr);
+                DesktopSettingsShell *shell = dialog->shell();
+                for (const Section section : {Section::account, Section::general, Section::interface,
+                                              Section::display, Section::developer}) {
+                    shell->selectSection(section);
+                    if (auto *developer = qobject_cast<DeveloperSettingsSection *>(shell->sectionWidget()))
+                        developer->setDeveloperMode(true);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    test_support::processPendingEvents();
+                    for (SettingsText *text : shell->sectionWidget()->findChildren<SettingsText *>()) {
+                        if (!text->isVisible() || text->hasHeightForWidth()) continue;
+                        SCOPED_TRACE(text->text().toStdString());
+                        SCOPED_TRACE(scale);
+                        EXPECT_LE(QFontMetricsF(text->font()).horizontalAdvance(text->text()),
+                                  text->contentsRect().width() + 0.5);
+                    }
                 }
+                tap(shell->closeButton());
+                animations.advance(400ms);
+                ASSERT_TRUE(pumpUntil([&] { return OverlayHost::of(view)->entries().isEmpty(); }));
             }
-            tap(shell->closeButton());
-            animations.advance(400ms);
-            ASSERT_TRUE(pumpUntil([&] { return OverlayHost::of(view)->entries().isEmpty(); }));
         }
-    }
 }
 
 TEST_F(SettingsShellsTest, TilesTakeTheirStyleFromTheWindowWidthWhateverTheShell) {
