@@ -48,6 +48,20 @@
 #include <QPalette>
 #include <QTranslator>
 
+namespace {
+
+// The account screens are routed beside the main page, which scales what it shows itself: they
+// take the interface scale in a scope of their own.
+QWidget *atInterfaceScale(QWidget *screen, SettingsBloc &settings) {
+    auto *scope = new UiScope;
+    scope->setObjectName(screen->objectName() + QStringLiteral("Scope"));
+    scope->setContent(screen);
+    ScopeBindings::bindUiScale(*scope, settings);
+    return scope;
+}
+
+} // namespace
+
 TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, QWidget *parent)
     : QWidget(parent), m_locator(locator), m_platform(platform),
       m_providers(new BlocProviders(locator, this)), m_scope(new UiScope(this)),
@@ -225,7 +239,9 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
             .knowledgeBloc = &m_providers->knowledge(),
             .clock = &m_locator.get<Clock>(),
         });
-    if (name == u"login") return new LoginPage(m_locator.create<AuthBloc>(), *m_router);
+    if (name == u"login")
+        return atInterfaceScale(new LoginPage(m_locator.create<AuthBloc>(), *m_router),
+                                m_providers->settings());
     if (name == u"activity-detail")
         return new ActivityDetailPage(activityDetailDependencies(),
                                       ActivityDetailPage::inputsFromRouteExtra(extra));
@@ -243,7 +259,9 @@ QWidget *TarnelApp::buildScreen(const QString &name, const QVariant &extra) {
         if (extra.canConvert<QDate>() && extra.toDate().isValid()) day = extra.toDate();
         return new StatisticsPage(m_providers->activities(), m_locator.get<Clock>(), day);
     }
-    if (name == u"register") return new RegisterPage(m_locator.create<AuthBloc>(), *m_router);
+    if (name == u"register")
+        return atInterfaceScale(new RegisterPage(m_locator.create<AuthBloc>(), *m_router),
+                                m_providers->settings());
     if (name == u"sync-settings")
         return new SyncSettingsPage(
             SyncSettingsPage::Dependencies{.auth = m_locator.get<AuthService>(),

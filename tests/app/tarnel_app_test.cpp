@@ -7,6 +7,8 @@
 #include "app/theme/theme_cubit.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/repositories/settings_repository.h"
+#include "features/auth/presentation/pages/login_page.h"
+#include "features/auth/presentation/pages/register_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
@@ -22,8 +24,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,49 @@ TEST(TarnelAppTest, AnImageBlockOfAPageOpenedFromTheGridPicksItsPictureInThePlat
         })) << "the picked picture is saved in the page";
     }
     AnimationClock::set(nullptr);
+    QLocale::setDefault(defaultLocale);
+}
+
+// Without an account the window opens on the login screen, routed beside the main page: it and
+// the registration screen are drawn at the interface scale like the rest.
+TEST(TarnelAppTest, TheLoginAndRegistrationScreensTakeTheInterfaceScale) {
+    const QLocale defaultLocale;
+    {
+        AppFixture app;
+        app.initLocator();
+        auto &repository = app.locator.get<SettingsRepository>();
+        auto current = AppFixture::run(repository.getSettings());
+        ASSERT_TRUE(current);
+        Settings::Changes changes;
+        changes.uiScale = 1.25;
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+
+        TarnelApp root(app.locator, *app.platform.services());
+        root.setAttribute(Qt::WA_DontShowOnScreen);
+        root.resize(1200, 800);
+        root.show();
+        LoginPage *login = nullptr;
+        ASSERT_TRUE(database_test::pumpUntil([&] {
+            login = root.findChild<LoginPage *>();
+            return login && login->isVisible() &&
+                   std::holds_alternative<SettingsLoaded>(root.providers().settings().state());
+        }));
+        EXPECT_DOUBLE_EQ(login->scale(), 1.25);
+        EXPECT_EQ(login->mainButton()->minimumHeight(), 60) << "48 high, a quarter larger";
+        EXPECT_EQ(login->mainButton()->width(), 500) << "the column is 400 wide, a quarter larger";
+
+        root.router().go(QStringLiteral("/register"));
+        RegisterPage *registration = nullptr;
+        ASSERT_TRUE(database_test::pumpUntil([&] {
+            registration = root.findChild<RegisterPage *>();
+            return registration && registration->isVisible();
+        }));
+        EXPECT_DOUBLE_EQ(registration->scale(), 1.25);
+        EXPECT_EQ(registration->mainButton()->minimumHeight(), 60);
+        auto *back = registration->findChild<QToolButton *>(QStringLiteral("backButton"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->size(), QSize(50, 50));
+    }
     QLocale::setDefault(defaultLocale);
 }
 

@@ -5,7 +5,14 @@
 
 #include <QEvent>
 
-KitWidget::KitWidget(QWidget *parent) : QWidget(parent) {}
+KitWidget::KitWidget(QWidget *parent) : QWidget(parent) {
+    noteEnvironment();
+}
+
+void KitWidget::noteEnvironment() {
+    m_measuredTheme = &theme();
+    m_measuredScale = scale();
+}
 
 const AppTheme &KitWidget::theme() const {
     return UiScope::themeFor(this);
@@ -26,10 +33,18 @@ std::unique_ptr<AppLocalizations> KitWidget::l10n() const {
 }
 
 bool KitWidget::event(QEvent *event) {
-    if (event->type() == UiScope::environmentChangeEvent() || event->type() == QEvent::ParentChange) {
+    const QEvent::Type type = event->type();
+    if (type == UiScope::environmentChangeEvent() || type == QEvent::ParentChange) {
+        noteEnvironment();
         environmentChanged();
-    } else if (event->type() == QEvent::LocaleChange) {
+    } else if (type == QEvent::LocaleChange) {
+        noteEnvironment();
         retranslate();
+        environmentChanged();
+    } else if (type == QEvent::Show && (&theme() != m_measuredTheme || scale() != m_measuredScale)) {
+        // Children are shown before their parent, so a parent re-measures with children that
+        // already have.
+        noteEnvironment();
         environmentChanged();
     }
     return QWidget::event(event);

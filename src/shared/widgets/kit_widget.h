@@ -31,4 +31,12 @@ protected:
     virtual void environmentChanged();
     // The language changed: take the texts again.
     virtual void retranslate() {}
+
+private:
+    void noteEnvironment();
+
+    // What the widget last measured itself for. A widget built apart and put into a scope with its
+    // parent hears nothing of the move; it catches up when it is shown there.
+    const AppTheme *m_measuredTheme = nullptr;
+    double m_measuredScale = 1;
 };

@@ -7,6 +7,8 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/utils/auth_state_mixin.h"
+#include "features/settings/presentation/utils/settings_helper.h"
+#include "features/settings/presentation/utils/settings_style.h"
 #include "features/settings/presentation/widgets/settings_page/components/segmented_tile.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_tile.h"
@@ -21,9 +23,11 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/app_slider.h"
 #include "shared/widgets/busy_ring.h"
 #include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/scope_bindings.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/fake_secure_store.h"
 
@@ -40,6 +44,12 @@ using database_test::pumpUntil;
 using Section = DesktopSettingsShell::Section;
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+QCoro::Task<bool> chooseLook(ThemeCubit &theme, AppThemeMode mode) {
+    auto chosen = theme.setTheme(mode);
+    co_await chosen;
+    co_return true;
+}
 
 // Settings over the real locator in a window built like the application's: routed screens in a
 // navigator, floating entries above them.
@@ -192,6 +202,138 @@ TEST_F(SettingsShellsTest, SectionsChosenLaterTakeTheWindowsLookAndScale) {
                 << "at scale " << scale;
         }
     }
+}
+
+// Each step of the interface scale's slider rescales the dialog around it while the user drags.
+// The slider stays where the press found it until release: the thumb keeps under the pointer,
+// and letting go where 100 % was lands on 100 %.
+TEST_F(SettingsShellsTest, TheScaleSliderStaysUnderThePointerWhileTheDialogRescalesAroundIt) {
+    loadSettings();
+    const auto storedScale = [&] { return std::get<SettingsLoaded>(bloc->state()).settings.uiScale(); };
+    SettingsHelper(*bloc).setUiScale(0.8);
+    ASSERT_TRUE(pumpUntil([&] { return storedScale() == 0.8; }));
+    // As the application does: the dialog floats on the overlay host, which takes the stored scale.
+    ScopeBindings::bindUiScale(*OverlayHost::of(view), *bloc);
+    showWindow(1280);
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->shell()->selectSection(Section::interface);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    AppSlider *slider = dialog->shell()->findChild<SliderTile *>()->slider();
+
+    // Where each value lies on the screen when the press is made.
+    const double s = slider->scale();
+    const double inset = AppSlider::geometryFor(false).haloRadius * s;
+    const QRectF area(slider->mapToGlobal(QPoint(0, 0)), slider->size());
+    const auto xOf = [&](double value) {
+        return area.left() + inset + (value - 0.7) / 0.5 * (area.width() - 2 * inset);
+    };
+    const QPoint start(qRound(xOf(0.8)), qRound(area.center().y()));
+    // The thumb is wider than a step: wherever the pointer is on the track, the thumb covers it.
+    // Above and below the track it is the thumb, not the filled track, that is seen.
+    const int offTrack = qRound(5 * s);
+    ASSERT_GT(AppSlider::geometryFor(false).thumbRadius * s, (area.width() - 2 * inset) / 20 + offTrack);
+
+    QTest::mousePress(slider, Qt::LeftButton, {}, slider->mapFromGlobal(start));
+    const int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        const QPoint pointer(qRound(xOf(0.8) + (xOf(1.0) - xOf(0.8)) * step / steps), start.y());
+        QTest::mouseMove(slider, slider->mapFromGlobal(pointer));
+        // The stored scale comes back and the dialog lays itself out anew, larger.
+        pumpUntil([&] { return std::abs(storedScale() - slider->value()) < 1e-9; });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        test_support::processPendingEvents();
+        ASSERT_DOUBLE_EQ(UiScope::scaleFor(slider), storedScale());
+        // The slider itself keeps its place and size, so a pointer aimed through it lands where it
+        // is drawn.
+        EXPECT_EQ(QRect(slider->mapToGlobal(QPoint(0, 0)), slider->size()), area.toRect());
+
+        const QImage shot = window.grab().toImage();
+        for (const int dy : {-offTrack, offTrack}) {
+            const QPoint onShot = window.mapFromGlobal(pointer + QPoint(0, dy)) * shot.devicePixelRatio();
+            EXPECT_EQ(shot.pixelColor(onShot).rgb(), SettingsStyle::accent().rgb())
+                << "the thumb is under the pointer";
+        }
+    }
+    EXPECT_GT(storedScale(), 0.8) << "the page grew while dragging";
+    QTest::mouseRelease(slider, Qt::LeftButton, {},
+                        slider->mapFromGlobal(QPoint(qRound(xOf(1.0)), start.y())));
+    ASSERT_TRUE(pumpUntil([&] { return std::abs(storedScale() - 1.0) < 1e-9; }));
+    EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+    // Released, it takes its place and width at the scale chosen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test_support::processPendingEvents();
+    EXPECT_EQ(slider->width(), 120);
+}
+
+// Choosing a segment stores the setting and the section builds its rows anew, apart from the
+// window: in the dark look the new rows must still draw their segments for the dark look.
+TEST_F(SettingsShellsTest, RowsBuiltAgainAfterAChoiceKeepTheDarkLook) {
+    loadSettings();
+    showWindow(1280);
+    window.setTheme(AppThemeBuilder::darkTheme());
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    DesktopSettingsShell *shell = dialog->shell();
+    shell->selectSection(Section::display);
+    const auto timeFormat = [&] { return std::get<SettingsLoaded>(bloc->state()).settings.timeFormat(); };
+    const TimeFormat before = timeFormat();
+    SegmentedTile *formats = shell->findChildren<SegmentedTile *>().value(1);
+    ASSERT_NE(formats, nullptr);
+    QAbstractButton *h12 = formats->segment(2);
+    QTest::mouseClick(h12, Qt::LeftButton, {}, h12->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return timeFormat() != before; }));
+    test_support::processPendingEvents();
+
+    const QString darkText = AppThemeBuilder::darkTheme().colors.textPrimary.name(QColor::HexArgb);
+    const auto tiles = shell->findChildren<SegmentedTile *>();
+    ASSERT_EQ(tiles.size(), 2);
+    for (SegmentedTile *tile : tiles)
+        for (int i = 0; i < tile->segmentCount(); ++i)
+            EXPECT_TRUE(tile->segment(i)->styleSheet().contains(darkText))
+                << tile->segment(i)->text().toStdString();
+}
+
+// The desktop rows give their titles the width they need when the row has room, in both
+// languages, at both scales and in the window widths where the dialog opens: "Dark theme style",
+// the developer rows and the longer Russian titles are not cut short.
+TEST_F(SettingsShellsTest, OnAWideWindowNoTitleOrValueOfASectionIsCutShort) {
+    loadSettings();
+    ThemeCubit &theme = app.locator.get<ThemeCubit>();
+    ASSERT_TRUE(AppFixture::run(chooseLook(theme, AppThemeMode::dark)));
+    showWindow(1600, 900);
+    window.setTheme(AppThemeBuilder::darkTheme());
+    for (const int width : {1280, 1600})
+        for (const QLocale &locale : {kEnglish, QLocale(QLocale::Russian, QLocale::Russia)}) {
+            window.resize(width, 900);
+            window.setLocale(locale);
+            for (const double scale : {1.0, 1.2}) {
+                SCOPED_TRACE(width);
+                OverlayHost::of(view)->setScale(scale);
+                SettingsDesktopDialog *dialog = openDialog();
+                ASSERT_NE(dialog, nullptr);
+                DesktopSettingsShell *shell = dialog->shell();
+                for (const Section section : {Section::account, Section::general, Section::interface,
+                                              Section::display, Section::developer}) {
+                    shell->selectSection(section);
+                    if (auto *developer = qobject_cast<DeveloperSettingsSection *>(shell->sectionWidget()))
+                        developer->setDeveloperMode(true);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    test_support::processPendingEvents();
+                    for (SettingsText *text : shell->sectionWidget()->findChildren<SettingsText *>()) {
+                        if (!text->isVisible() || text->hasHeightForWidth()) continue;
+                        SCOPED_TRACE(text->text().toStdString());
+                        SCOPED_TRACE(scale);
+                        EXPECT_LE(QFontMetricsF(text->font()).horizontalAdvance(text->text()),
+                                  text->contentsRect().width() + 0.5);
+                    }
+                }
+                tap(shell->closeButton());
+                animations.advance(400ms);
+                ASSERT_TRUE(pumpUntil([&] { return OverlayHost::of(view)->entries().isEmpty(); }));
+            }
+        }
 }
 
 TEST_F(SettingsShellsTest, TilesTakeTheirStyleFromTheWindowWidthWhateverTheShell) {

@@ -1,5 +1,7 @@
 #include "features/tags/presentation/pages/tag_detail_page.h"
 
+#include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
+#include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 #include "features/knowledge_base/presentation/graph/knowledge_graph_view.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
@@ -306,4 +308,31 @@ TEST(TagDetailPageTest, OnCompactWindowsTheActivitiesSectionGrowsWithActivitiesT
     QWidget *inner = section->scrollArea()->widget();
     EXPECT_GT(inner->sizeHint().height(), before) << "forty rows need more than the first height";
     EXPECT_GE(section->height(), inner->sizeHint().height());
+}
+
+// The days grid does not scroll on the tag's page: the section gives it the height of its grid.
+TEST(TagDetailPageTest, TheDaysViewOfTheActivitiesSectionIsAsHighAsItsGrid) {
+    const Tag opened = knowledgeTag("t", "Work");
+    const QDateTime due(QDate(2026, 3, 2), QTime(9, 0));
+    Activity::Fields fields = taggedActivity("a", "Run", {"t"}).fields();
+    fields.dueDate = due;
+    fields.dueTime = due;
+    fields.endTime = due.addSecs(3600);
+    TagsRig rig({opened}, {Activity(fields)});
+    DetailHarness detail(rig, 1100, opened);
+    TagActivitiesDesktop *section = detail.shell()->desktopActivities();
+    ASSERT_NE(section, nullptr);
+    TagActivitiesViewState days = section->viewState();
+    days.chooseView(DesktopDisplayMode::days);
+    section->apply(days);
+    rig.pass();
+    DesktopDaysMode *view = section->daysMode();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GE(view->height(), view->grid()->height());
+    EXPECT_GE(section->height(), view->geometry().bottom());
+    ASSERT_FALSE(view->grid()->blocksOfDay(0).empty());
+    EXPECT_TRUE(view->rect().contains(
+        view->grid()
+            ->mapTo(view, view->grid()->widgetPointAt(view->grid()->blocksOfDay(0).front().rect.center()))
+            .toPoint()));
 }

@@ -48,20 +48,17 @@ AuthFormPage::AuthFormPage(std::unique_ptr<AuthBloc> bloc, AppRouter &router, Ap
     auto *canvas = new QWidget;
     canvas->setObjectName(QStringLiteral("authCanvas"));
     canvas->setAutoFillBackground(false);
-    auto *centring = new QHBoxLayout(canvas);
-    centring->setContentsMargins(24, 24, 24, 24);
+    m_centring = new QHBoxLayout(canvas);
     m_form = new QWidget(canvas);
-    m_form->setMaximumWidth(400);
-    centring->addStretch();
-    centring->addWidget(m_form, 100);
-    centring->addStretch();
+    m_centring->addStretch();
+    m_centring->addWidget(m_form, 100);
+    m_centring->addStretch();
     scroll->setWidget(canvas);
 
     auto *vertical = new QVBoxLayout(m_form);
     vertical->setContentsMargins(0, 0, 0, 0);
     vertical->addStretch();
     m_column = new QVBoxLayout;
-    m_column->setSpacing(12);
     vertical->addLayout(m_column);
     vertical->addStretch();
 
@@ -76,7 +73,8 @@ AuthFormPage::AuthFormPage(std::unique_ptr<AuthBloc> bloc, AppRouter &router, Ap
     m_column->addWidget(m_icon);
     m_column->addWidget(m_title);
     m_column->addWidget(m_subtitle);
-    m_column->addSpacing(16);
+    m_headerGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->addSpacerItem(m_headerGap);
 
     connect(m_bloc.get(), &StateHolder::stateChanged, this, &AuthFormPage::onState);
 }
@@ -154,6 +152,12 @@ void AuthFormPage::applyLook() {
         look.setColor(QPalette::WindowText, faded ? colors().textSecondary : colors().textPrimary);
         label->setPalette(look);
     }
+    // The column's measures follow the interface scale like everything in it.
+    m_centring->setContentsMargins(ipx(24), ipx(24), ipx(24), ipx(24));
+    m_form->setMaximumWidth(ipx(400));
+    m_column->setSpacing(ipx(12));
+    m_headerGap->changeSize(0, ipx(16), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->invalidate();
     m_icon->setPixmap(headerPixmap(m_headerIcon, theme().primary, ipx(80), devicePixelRatioF()));
     QFont title = fontFor(theme().text.headlineSmall);
     title.setBold(true);

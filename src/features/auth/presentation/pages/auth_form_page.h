@@ -8,8 +8,10 @@
 
 class AppRouter;
 class AuthBloc;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class QVBoxLayout;
 
 // What the login and registration screens share: the centred column at most 400 wide, the
@@ -46,8 +48,10 @@ private:
     std::unique_ptr<AuthBloc> m_bloc;
     AppRouter &m_router;
     AppIcon m_headerIcon;
+    QHBoxLayout *m_centring = nullptr;
     QWidget *m_form = nullptr;
     QVBoxLayout *m_column = nullptr;
+    QSpacerItem *m_headerGap = nullptr;
     QLabel *m_icon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;

@@ -33,7 +33,6 @@ RegisterPage::RegisterPage(std::unique_ptr<AuthBloc> bloc, AppRouter &router, QW
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setAutoRaise(true);
     m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setGeometry(8, 8, 40, 40);
     m_back->raise();
 
     m_name = new AuthFormField(kPerson, false, this);
@@ -121,11 +120,14 @@ void RegisterPage::environmentChanged() {
 }
 
 void RegisterPage::paintBackArrow() {
-    QPixmap arrow(QSize(24, 24) * devicePixelRatioF());
+    m_back->setGeometry(ipx(8), ipx(8), ipx(40), ipx(40));
+    const int side = ipx(24);
+    QPixmap arrow(QSize(side, side) * devicePixelRatioF());
     arrow.setDevicePixelRatio(devicePixelRatioF());
     arrow.fill(Qt::transparent);
     QPainter painter(&arrow);
-    IconFonts::paint(painter, QRectF(0, 0, 24, 24), kArrowBack, colors().textPrimary, 24);
+    IconFonts::paint(painter, QRectF(0, 0, side, side), kArrowBack, colors().textPrimary, side);
     painter.end();
+    m_back->setIconSize(QSize(side, side));
     m_back->setIcon(QIcon(arrow));
 }

@@ -32,17 +32,15 @@ AuthFormField::AuthFormField(AppIcon icon, bool secret, QWidget *parent)
     IconFonts::ensureLoaded();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
     m_label = new QLabel(this);
     m_label->setTextFormat(Qt::PlainText);
     column->addWidget(m_label);
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(4);
+    m_row = new QHBoxLayout;
     m_editor = new QLineEdit(this);
     m_editor->setObjectName(QStringLiteral("editor"));
     m_editor->setClearButtonEnabled(false);
-    row->addWidget(m_editor, 1);
+    m_row->addWidget(m_editor, 1);
     if (secret) {
         m_editor->setEchoMode(QLineEdit::Password);
         m_toggle = new QToolButton(this);
@@ -56,7 +54,7 @@ AuthFormField::AuthFormField(AppIcon icon, bool secret, QWidget *parent)
             retranslate();
         });
     }
-    column->addLayout(row);
+    column->addLayout(m_row);
 
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("error"));
@@ -118,6 +116,8 @@ void AuthFormField::retranslate() {
 void AuthFormField::applyLook() {
     const int iconSize = ipx(20);
     const qreal ratio = devicePixelRatioF();
+    layout()->setSpacing(ipx(4));
+    m_row->setSpacing(ipx(4));
     m_label->setFont(fontFor(theme().text.bodyMedium));
     m_editor->setFont(fontFor(theme().text.bodyLarge));
     m_editor->setMinimumHeight(ipx(44));

@@ -4,6 +4,7 @@
 #include "shared/widgets/kit_widget.h"
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -37,6 +38,7 @@ private:
 
     AppIcon m_icon;
     QLabel *m_label = nullptr;
+    QHBoxLayout *m_row = nullptr;
     QLineEdit *m_editor = nullptr;
     QAction *m_leading = nullptr;
     QToolButton *m_toggle = nullptr;

@@ -10,6 +10,7 @@
 #include "support/paint_recorder.h"
 #include "support/shown_drag_feedback.h"
 
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -114,6 +115,25 @@ TEST(DatabaseBoardViewTest, NoStatusShowsOnlyWithCards) {
     QTest::mouseClick(board, Qt::LeftButton, {}, board->columns()[3].addCardRow.center().toPoint());
     EXPECT_EQ(rig.current().rows().last().values(), Json::object())
         << "a card added to No status stores no value";
+}
+
+// A board is made apart from the page and put into it afterwards, as the editor does with its
+// blocks: shown in a scaled scope it measures "+ Add column" in the font it paints it with.
+TEST(DatabaseBoardViewTest, MadeApartAndShownAtAScaleTheAddColumnButtonHoldsItsText) {
+    UiScope scope;
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.setScale(1.25);
+    scope.resize(1400, 500);
+    auto *block = new QWidget;
+    auto *board = new DatabaseBoardView(DatabaseTexts::russian(), DatabaseBoardView::Callbacks{}, block);
+    board->setBlock(boardBlock({db_test::row("A", std::nullopt, statusOf("todo"))}));
+    board->setGeometry(0, 0, 1400, 500);
+    block->setParent(&scope);
+    block->setGeometry(scope.rect());
+    scope.show();
+    processPendingEvents();
+    const QFontMetricsF metrics(UiScope::themeFor(board).text.bodySmall.withWeight(600).font(1.25));
+    EXPECT_GE(board->addColumnRect().width(), metrics.horizontalAdvance(DatabaseTexts::russian().addGroup));
 }
 
 TEST(DatabaseGalleryViewTest, AHeldCardDropsOntoAnotherAndTitlesFollowThePages) {

@@ -319,11 +319,18 @@ double DesktopListPanel::tableWidth() const {
     return std::max(double(width()), px(DesktopListRow::kMinTableWidth));
 }
 
+double DesktopListPanel::horizontalRange() const {
+    return std::max(0.0, tableWidth() - width());
+}
+
 void DesktopListPanel::setHorizontalOffset(double offset) {
-    const double clamped = std::clamp(offset, 0.0, std::max(0.0, tableWidth() - width()));
-    if (clamped == m_horizontalOffset) return;
+    const double range = horizontalRange();
+    const double clamped = std::clamp(offset, 0.0, range);
+    if (clamped == m_horizontalOffset && range == m_horizontalRange) return;
+    if (clamped != m_horizontalOffset) QWidget::update();
     m_horizontalOffset = clamped;
-    QWidget::update();
+    m_horizontalRange = range;
+    emit horizontalScrollChanged();
 }
 
 QRectF DesktopListPanel::rowRect(int index) const {

@@ -71,10 +71,17 @@ public:
     // Scrolls the host so that the activity's row is seen; false when it is not listed.
     bool revealActivity(const QString &id);
     double horizontalOffset() const { return m_horizontalOffset; }
+    // How far the table scrolls sideways: 0 when the panel is as wide as the table.
+    double horizontalRange() const;
+    void setHorizontalOffset(double offset);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+
+signals:
+    // The sideways offset or its range changed.
+    void horizontalScrollChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -120,7 +127,6 @@ private:
     bool isShown(const QString &id) const;
     std::optional<int> indexOf(const QString &id) const;
     void updateRow(std::optional<int> index);
-    void setHorizontalOffset(double offset);
     double tableWidth() const;
     // Row coordinates to table coordinates and back, taking the sideways scroll into account.
     QPointF toTable(QPointF point) const { return point + QPointF(m_horizontalOffset, 0); }
@@ -166,6 +172,7 @@ private:
     QList<int> m_rowItems;
     double m_height = 0;
     double m_horizontalOffset = 0;
+    double m_horizontalRange = 0;
     std::optional<int> m_hovered;
     void fadeMarks(std::optional<int> from, std::optional<int> to);
     // The hovered row's check box fades in while the row left fades back to its icon.

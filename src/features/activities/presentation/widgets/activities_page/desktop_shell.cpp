@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtMath>
 
 using namespace std::chrono_literals;
 
@@ -109,7 +110,15 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_scroll->setWidget(m_content);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(this);
+    m_content->installEventFilter(this);
     m_content->setAutoFillBackground(false);
+    // The table's own sideways scroll, kept at the foot of the visible part of the list.
+    m_sideways = new QScrollBar(Qt::Horizontal, this);
+    m_sideways->setObjectName(QStringLiteral("DesktopShellSideways"));
+    m_sideways->hide();
+    connect(m_sideways, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_views.list) m_views.list->setHorizontalOffset(value);
+    });
 
     connect(&m_scaleIn, &AnimationController::ticked, this, [this] {
         if (m_scaleLayer) m_scaleLayer->update();
@@ -259,7 +268,7 @@ void DesktopShell::mountView() {
                     apply(next);
                 },
             .onRefresh = [this] { rebuild(); },
-            .scrollsItself = false,
+            .scrollsItself = true,
             .bottomSpacing = 120,
         };
     };
@@ -278,14 +287,18 @@ void DesktopShell::mountView() {
         {
             .makeList =
                 [this] {
-                    return new DesktopListPanel(m_options.activitiesBloc, m_options.settings, m_content);
+                    auto *list =
+                        new DesktopListPanel(m_options.activitiesBloc, m_options.settings, m_content);
+                    connect(list, &DesktopListPanel::horizontalScrollChanged, this,
+                            &DesktopShell::followSideways);
+                    return list;
                 },
             .makeCalendar = [this] { return new DesktopCalendarMode(m_content); },
             // The grids send their changes to the activities holder; without one they are not shown.
             .makeDays = [this, daysInputs]() -> DesktopDaysMode * {
                 if (!m_options.activitiesBloc) return nullptr;
                 return new DesktopDaysMode(*m_options.activitiesBloc, AnimationClock::instance(),
-                                           daysInputs(), m_content);
+                                           daysInputs(), this);
             },
             .makeTimeline = [this, timelineInputs]() -> DesktopTimelineMode * {
                 if (!m_options.activitiesBloc) return nullptr;
@@ -332,14 +345,15 @@ void DesktopShell::mountView() {
 void DesktopShell::layoutShell() {
     auto *chrome = static_cast<ShellChrome *>(m_chrome);
     const int chromeHeight = chrome->chromeHeight();
-    if (m_views.timeline) {
-        // The chrome stays fixed above the timeline, which scrolls by itself.
+    if (QWidget *selfScrolling = scrollingView()) {
+        // The chrome stays fixed above the timeline and the days grid, which scroll by themselves.
         m_scroll->hide();
         if (m_chrome->parentWidget() != this) m_chrome->setParent(this);
         m_chrome->setGeometry(0, 0, width(), chromeHeight);
         m_chrome->show();
-        m_views.timeline->setGeometry(0, chromeHeight, width(), std::max(0, height() - chromeHeight));
-        m_views.timeline->show();
+        selfScrolling->setGeometry(0, chromeHeight, width(), std::max(0, height() - chromeHeight));
+        selfScrolling->show();
+        followSideways();
         return;
     }
     if (m_chrome->parentWidget() != m_content) m_chrome->setParent(m_content);
@@ -350,9 +364,8 @@ void DesktopShell::layoutShell() {
     const int width = m_scroll->isVisible() && m_scroll->viewport()->width() > 0
                           ? m_scroll->viewport()->width()
                           : m_scroll->maximumViewportSize().width();
-    QWidget *view = m_views.list       ? static_cast<QWidget *>(m_views.list)
-                    : m_views.calendar ? static_cast<QWidget *>(m_views.calendar)
-                                       : static_cast<QWidget *>(m_views.days);
+    QWidget *view =
+        m_views.list ? static_cast<QWidget *>(m_views.list) : static_cast<QWidget *>(m_views.calendar);
     const int inset = m_views.list ? ipx(kListInset) : 0;
     const int viewWidth = std::max(0, width - 2 * inset);
     const int viewHeight = view ? view->heightForWidth(viewWidth) : 0;
@@ -363,6 +376,27 @@ void DesktopShell::layoutShell() {
         view->setGeometry(inset, chromeHeight, viewWidth, viewHeight);
         view->show();
     }
+    followSideways();
+}
+
+void DesktopShell::followSideways() {
+    DesktopListPanel *list = m_views.list;
+    const int range = list ? qCeil(list->horizontalRange()) : 0;
+    if (range <= 0 || scrollingView()) {
+        m_sideways->hide();
+        return;
+    }
+    const QSignalBlocker quiet(m_sideways);
+    m_sideways->setRange(0, range);
+    m_sideways->setPageStep(list->width());
+    m_sideways->setSingleStep(ipx(80));
+    m_sideways->setValue(qRound(list->horizontalOffset()));
+    const int height = m_sideways->sizeHint().height();
+    const QRect viewport(m_scroll->viewport()->mapTo(this, QPoint(0, 0)), m_scroll->viewport()->size());
+    m_sideways->setGeometry(viewport.left() + list->x(), viewport.bottom() + 1 - height, list->width(),
+                            height);
+    m_sideways->show();
+    m_sideways->raise();
 }
 
 void DesktopShell::startScaleIn() {
@@ -400,11 +434,25 @@ void DesktopShell::resizeEvent(QResizeEvent *event) {
     layoutShell();
 }
 
-// The viewport settles its width only once shown, and narrows when the scroll bar appears.
+QWidget *DesktopShell::scrollingView() const {
+    if (m_views.timeline) return m_views.timeline;
+    return m_views.days;
+}
+
 bool DesktopShell::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && !m_views.timeline &&
-        m_scroll->viewport()->width() != m_content->width())
-        layoutShell();
+    if (!scrollingView()) {
+        // The viewport settles its width only once shown, and narrows when the scroll bar appears.
+        if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+            if (m_scroll->viewport()->width() != m_content->width()) {
+                layoutShell();
+            } else {
+                followSideways();
+            }
+        }
+        // A view that changes its height later (a large list prepared on a worker) asks for a new
+        // layout; the content must grow with it, or the rows below the first screen are never seen.
+        if (watched == m_content && event->type() == QEvent::LayoutRequest) layoutShell();
+    }
     return KitWidget::eventFilter(watched, event);
 }
 

@@ -23,11 +23,12 @@ class DesktopModeBar;
 class DesktopTimelineMode;
 class KnowledgeBloc;
 class QScrollArea;
+class QScrollBar;
 class SettingsBloc;
 
 // The activities page on medium and wide windows: the title, the mode bar and the view of the
-// mode. In the timeline the chrome stays put above it; in the other modes chrome and view scroll
-// as one. It owns the view state; the page root feeds it the lists.
+// mode. In the timeline and the days grid the chrome stays put above them; in the list and the
+// calendar chrome and view scroll as one. It owns the view state; the page root feeds it the lists.
 class DesktopShell final : public KitWidget {
     Q_OBJECT
 public:
@@ -66,6 +67,8 @@ public:
     DesktopDaysMode *daysMode() const;
     DesktopTimelineMode *timelineMode() const;
     QScrollArea *scrollArea() const { return m_scroll; }
+    // Scrolls the list's table sideways; shown while the table is wider than the list.
+    QScrollBar *sidewaysBar() const { return m_sideways; }
     // Whether the mode's scale-in is playing.
     bool isScalingIn() const { return m_scaleIn.isRunning(); }
     double progress() const;
@@ -88,6 +91,9 @@ private:
     void rebuild();
     void mountView();
     void layoutShell();
+    // The timeline or the days grid: a view that fills the height under the chrome.
+    QWidget *scrollingView() const;
+    void followSideways();
     void startScaleIn();
     QStringList modeOrder() const;
     void openStatistics(QDate day);
@@ -102,6 +108,7 @@ private:
     QWidget *m_chrome;
     DesktopModeBar *m_bar;
     QScrollArea *m_scroll;
+    QScrollBar *m_sideways;
     QWidget *m_content;
     DesktopModeViews m_views;
 

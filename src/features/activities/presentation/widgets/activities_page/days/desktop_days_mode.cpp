@@ -133,6 +133,11 @@ void DesktopDaysMode::applyInputs() {
     m_grid->setBottomSpacing(m_inputs.scrollsItself ? kSelfScrollSpacing : m_inputs.bottomSpacing);
 }
 
+int DesktopDaysMode::heightForWidth(int) const {
+    if (m_inputs.scrollsItself) return -1;
+    return layout()->totalSizeHint().height();
+}
+
 void DesktopDaysMode::setTimeFormat(TimeFormat format) {
     m_grid->setTimeFormat(format);
 }

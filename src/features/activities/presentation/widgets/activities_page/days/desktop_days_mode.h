@@ -60,6 +60,10 @@ public:
     QString sliderLabel() const;
     const QDateTime &now() const { return m_now; }
 
+    // A grid that does not scroll itself is as high as the slider row and the whole grid.
+    bool hasHeightForWidth() const override { return !m_inputs.scrollsItself; }
+    int heightForWidth(int width) const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void retranslate() override;

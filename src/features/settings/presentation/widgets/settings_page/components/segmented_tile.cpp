@@ -74,8 +74,8 @@ void SegmentedTile::applyLook() {
     row->setSpacing(ipx(12));
     row->setContentsMargins(ipx(m_options.desktop ? 4 : 16), ipx(8), ipx(m_options.desktop ? 4 : 12), ipx(8));
     if (m_labelColumn) {
-        m_labelColumn->setFixedWidth(ipx(SettingsTile::kLabelColumnWidth));
         m_labelColumn->layout()->setSpacing(ipx(10));
+        SettingsTile::sizeLabelColumn(m_labelColumn, ipx(SettingsTile::kLabelColumnWidth));
     }
     // The chosen segment in the settings accent, the others plain.
     const QString accent = SettingsStyle::accent().name();

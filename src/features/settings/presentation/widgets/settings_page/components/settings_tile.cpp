@@ -54,6 +54,12 @@ SettingsTile::SettingsTile(Options options, QWidget *parent)
     environmentChanged();
 }
 
+void SettingsTile::sizeLabelColumn(QWidget *column, int minimumWidth) {
+    column->setMinimumWidth(minimumWidth);
+    column->setMaximumWidth(QWIDGETSIZE_MAX);
+    column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
 QString SettingsTile::title() const {
     return m_title->text();
 }
@@ -72,8 +78,8 @@ void SettingsTile::environmentChanged() {
     row->setContentsMargins(ipx(m_desktop ? 4 : 16), ipx(m_desktop ? 8 : 12), ipx(m_desktop ? 4 : 12),
                             ipx(m_desktop ? 8 : 12));
     if (m_labelColumn) {
-        m_labelColumn->setFixedWidth(ipx(kLabelColumnWidth));
         m_labelColumn->layout()->setSpacing(ipx(10));
+        sizeLabelColumn(m_labelColumn, ipx(kLabelColumnWidth));
     }
     m_feedback->setBorderRadius(px(m_desktop ? 8 : 0));
     KitWidget::environmentChanged();

@@ -28,7 +28,10 @@ public:
         bool desktop = false;
     };
 
+    // The desktop label column is at least this wide and as wide as its title when the row has
+    // the room; only a row too narrow for both cuts the title.
     static constexpr double kLabelColumnWidth = 160;
+    static void sizeLabelColumn(QWidget *column, int minimumWidth);
 
     explicit SettingsTile(Options options, QWidget *parent = nullptr);
 

@@ -57,7 +57,7 @@ SliderTile::SliderTile(Options options, QWidget *parent)
 void SliderTile::setValue(double value, const QString &valueLabel) {
     // A held thumb already shows the value the user is choosing; a stored value from an earlier
     // movement must not pull it back.
-    if (QWidget::mouseGrabber() != m_slider) m_slider->setValue(value);
+    if (!m_slider->isHeld()) m_slider->setValue(value);
     m_value->setText(valueLabel);
 }
 
@@ -70,15 +70,18 @@ void SliderTile::environmentChanged() {
     row->setSpacing(ipx(12));
     row->setContentsMargins(ipx(m_desktop ? 4 : 16), ipx(8), ipx(m_desktop ? 4 : 12), ipx(8));
     if (m_labelColumn) {
-        m_labelColumn->setFixedWidth(ipx(SettingsTile::kLabelColumnWidth));
         m_labelColumn->layout()->setSpacing(ipx(10));
-        m_slider->setFixedWidth(ipx(120));
+        SettingsTile::sizeLabelColumn(m_labelColumn, ipx(SettingsTile::kLabelColumnWidth));
+        m_slider->setLogicalWidth(120);
         // 36 wide unless the widest label needs more in this font.
         m_value->setFixedWidth(std::max(
             ipx(36), qCeil(QFontMetricsF(m_value->font()).horizontalAdvance(QStringLiteral("120%"))) + 1));
     } else {
-        m_slider->setMinimumWidth(0);
-        m_slider->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_slider->setLogicalWidth(std::nullopt);
+        if (!m_slider->isHeld()) {
+            m_slider->setMinimumWidth(0);
+            m_slider->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
     }
     KitWidget::environmentChanged();
 }

@@ -1,0 +1,256 @@
+#include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
+
+#include "app/app_test_support.h"
+#include "app/bloc_providers.h"
+#include "app/shell/main_page.h"
+#include "app/shell/tabs/tabs_cubit.h"
+#include "app/tarnel_app.h"
+#include "core/services/backup/backup_service.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/domain/repositories/settings_repository.h"
+#include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
+#include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
+#include "features/activities/presentation/widgets/activities_page/mode_switcher.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The activities page as the program composes it: the root widget over the real locator, a
+// guest on the main page, the activities held in a database file. What the shell shows there
+// differs from a shell made alone: its page is built before the window has its size and before
+// the data is read, outside the scope that scales it.
+class ComposedShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&m_app.clock);
+        m_app.platform.secureStore.entries.insert(QStringLiteral("guest_mode"), QStringLiteral("true"));
+        m_app.initLocator();
+    }
+    void TearDown() override {
+        m_root.reset();
+        AnimationClock::set(nullptr);
+        QLocale::setDefault(m_defaultLocale);
+    }
+
+    void storeSettings(Settings::Changes changes) {
+        auto &repository = m_app.locator.get<SettingsRepository>();
+        auto current = AppFixture::run(repository.getSettings());
+        ASSERT_TRUE(current);
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+    }
+
+    // `count` activities on the fixture's day, one a quarter of an hour from 09:30 on, as a
+    // backup the user restored before this start.
+    void storeActivities(int count) {
+        QJsonArray activities;
+        const QDateTime first(m_app.clock.now().date(), QTime(9, 30));
+        for (int i = 0; i < count; ++i) {
+            const QDateTime due = first.addSecs(qint64(i % 40) * 15 * 60);
+            activities.append(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("a%1").arg(i)},
+                {QStringLiteral("title"), QStringLiteral("Activity %1").arg(i)},
+                {QStringLiteral("dueDate"), due.date().startOfDay().toString(Qt::ISODateWithMs)},
+                {QStringLiteral("dueTime"), due.toString(Qt::ISODateWithMs)},
+                {QStringLiteral("endTime"), due.addSecs(45 * 60).toString(Qt::ISODateWithMs)},
+                {QStringLiteral("createdAt"), QStringLiteral("2026-01-01T08:00:00.000")},
+            });
+        }
+        const QJsonObject backup{{QStringLiteral("version"), 2}, {QStringLiteral("activities"), activities}};
+        const BackupResult result = AppFixture::run(m_app.locator.get<BackupService>().importBytes(
+            QJsonDocument(backup).toJson(QJsonDocument::Compact)));
+        ASSERT_TRUE(result.success) << result.failure.value_or(QString()).toStdString();
+    }
+
+    // Starts the program's root in a window of `size`, as a start after a restart does.
+    DesktopShell &start(QSize size) {
+        m_root = std::make_unique<TarnelApp>(m_app.locator, *m_app.platform.services());
+        m_root->setAttribute(Qt::WA_DontShowOnScreen);
+        m_root->resize(size);
+        m_root->show();
+        DesktopShell *shell = nullptr;
+        // The restored session may hold several tabs; the active one is shown.
+        EXPECT_TRUE(database_test::pumpUntil([&] {
+            for (DesktopShell *each : m_root->findChildren<DesktopShell *>())
+                if (each->isVisible()) shell = each;
+            return shell != nullptr;
+        }));
+        // The start-up splash fades off the page on the animation clock.
+        for (int step = 0; step < 25; ++step) {
+            m_app.clock.advance(100ms);
+            test_support::processPendingEvents(2);
+        }
+        return *shell;
+    }
+
+    AppFixture m_app;
+    std::unique_ptr<TarnelApp> m_root;
+    const QLocale m_defaultLocale;
+};
+
+// The list and the chrome scroll as one in the shell's scroll area; its content must reach the
+// list's last row, or rows past the first screen are never seen.
+void expectTheWholeListScrolls(DesktopShell &shell) {
+    DesktopListPanel *list = shell.listPanel();
+    ASSERT_NE(list, nullptr);
+    QScrollArea *scroll = shell.scrollArea();
+    const QWidget *content = scroll->widget();
+    EXPECT_GE(content->height(), list->geometry().bottom() + 1);
+    EXPECT_EQ(list->height(), list->heightForWidth(list->width()));
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+
+    // A turn of the wheel over the rows moves them.
+    const QPoint at = scroll->viewport()->rect().center();
+    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &wheel);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+}
+
+// Each mode tab holds its icon and its label in the font it is painted with, side by side.
+void expectModeTabsFitTheirLabels(ModeSwitcher &switcher, double scale) {
+    const AppTheme &theme = UiScope::themeFor(&switcher);
+    const QFontMetricsF metrics(theme.text.bodySmall.withWeight(600).font(scale));
+    const auto texts = switcher.l10n();
+    const QStringList labels{texts->modeList(), texts->modeDays(), texts->modeTimeline(),
+                             texts->modeCalendar()};
+    double right = 0;
+    for (const DesktopDisplayMode mode : switcher.tabModes()) {
+        const QRectF tab = switcher.tabRect(mode);
+        SCOPED_TRACE(int(mode));
+        EXPECT_GE(tab.left(), right - 0.01) << "tabs overlap";
+        const QString label = labels.value(int(mode));
+        EXPECT_GE(tab.width() + 0.5, (12 * 2 + 16 + 6) * scale + metrics.horizontalAdvance(label));
+        right = tab.right();
+    }
+    EXPECT_GE(switcher.width(), qFloor(right));
+}
+
+TEST_F(ComposedShellTest, TheDaysModeFillsTheHeightUnderTheChromeAndPaintsItsActivities) {
+    storeActivities(3);
+    Settings::Changes changes;
+    changes.activityModeOrder = QStringList{QStringLiteral("days")};
+    storeSettings(changes);
+    DesktopShell &shell = start(QSize(1400, 900));
+    ASSERT_TRUE(database_test::pumpUntil([&] { return shell.activities().size() == 3; }));
+    DesktopDaysMode *days = shell.daysMode();
+    ASSERT_NE(days, nullptr);
+
+    // The grid scrolls itself under the fixed chrome, like the timeline.
+    EXPECT_GT(days->height(), 300);
+    EXPECT_EQ(days->geometry().bottom(), shell.height() - 1);
+    EXPECT_TRUE(shell.modeBar()->isVisible());
+    EXPECT_FALSE(days->isAncestorOf(shell.modeBar()));
+    ASSERT_NE(days->scrollArea(), nullptr);
+    EXPECT_GT(days->scrollArea()->verticalScrollBar()->maximum(), 0);
+
+    // It opens on the current time, where the first activity is painted over the grid's background.
+    DaysTimeGrid *grid = days->grid();
+    ASSERT_FALSE(grid->blocksOfDay(0).empty());
+    const QRectF block = grid->blocksOfDay(0).front().rect;
+    const QPoint centre = grid->mapTo(m_root.get(), grid->widgetPointAt(block.center()).toPoint());
+    ASSERT_TRUE(shell.rect().contains(shell.mapFrom(m_root.get(), centre)));
+    const QImage shot = m_root->grab().toImage();
+    const QColor background = UiScope::themeFor(grid).colors.background;
+    EXPECT_NE(shot.pixelColor(centre * shot.devicePixelRatio()), background);
+}
+
+// At a larger scale the table is wider than the window: its bar at the foot of the list says so
+// and brings the last column in, and the wheel moves both.
+TEST_F(ComposedShellTest, AWideTableScrollsSidewaysToItsLastColumnByItsBar) {
+    storeActivities(3);
+    Settings::Changes changes;
+    changes.uiScale = 1.2;
+    changes.activityModeOrder = QStringList{QStringLiteral("list")};
+    storeSettings(changes);
+    DesktopShell &shell = start(QSize(1200, 800));
+    ASSERT_TRUE(
+        database_test::pumpUntil([&] { return shell.listPanel() && shell.listPanel()->rowCount() == 3; }));
+    DesktopListPanel *list = shell.listPanel();
+    QScrollBar *bar = shell.sidewaysBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), qCeil(list->horizontalRange()));
+    EXPECT_GT(list->cellRect(0, DesktopListRow::Cell::related).left(), list->width())
+        << "the last column is out of sight";
+    // The bar lies at the foot of the list's visible part, across the list.
+    const QRect viewport(shell.scrollArea()->viewport()->mapTo(&shell, QPoint(0, 0)),
+                         shell.scrollArea()->viewport()->size());
+    EXPECT_EQ(bar->geometry().bottom(), viewport.bottom());
+    EXPECT_EQ(bar->width(), list->width());
+
+    for (int click = 0; click < 10 && bar->value() < bar->maximum(); ++click)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 30, bar->height() / 2));
+    EXPECT_EQ(bar->geometry().bottom(), viewport.bottom());
+    EXPECT_LE(list->cellRect(0, DesktopListRow::Cell::related).right(), list->width());
+
+    const QPoint at = list->rect().center();
+    QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ShiftModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &wheel);
+    EXPECT_EQ(bar->value(), qRound(list->horizontalOffset()));
+    EXPECT_LT(bar->value(), bar->maximum());
+
+    shell.changeMode(DesktopDisplayMode::timeline);
+    EXPECT_FALSE(bar->isVisible()) << "only the list scrolls sideways";
+}
+
+// After a restart the tab's page is built at a default size before the window has its own and
+// before the activities are read; a list that large is made on a worker after the page is shown.
+// A tab opened later builds its page apart from the window and puts it in afterwards.
+TEST_F(ComposedShellTest, AfterARestartAndInANewTabTheListScrollsToItsEndAndTheModeTabsFitAtEachScale) {
+    storeActivities(DesktopListPanel::kWorkerThreshold + 100);
+    for (const double scale : {1.0, 1.2}) {
+        SCOPED_TRACE(scale);
+        Settings::Changes changes;
+        changes.uiScale = scale;
+        changes.activityModeOrder = QStringList{QStringLiteral("list")};
+        storeSettings(changes);
+        DesktopShell &shell = start(QSize(1400, 900));
+        ASSERT_TRUE(database_test::pumpUntil([&] {
+            return shell.listPanel() && !shell.listPanel()->isPreparing() &&
+                   shell.listPanel()->rowCount() > DesktopListPanel::kWorkerThreshold;
+        }));
+        test_support::processPendingEvents();
+        EXPECT_DOUBLE_EQ(shell.scale(), scale);
+        expectTheWholeListScrolls(shell);
+        expectModeTabsFitTheirLabels(*shell.modeBar()->modeSwitcher(), scale);
+
+        // A tab opened now builds its page apart from the window, with the lists already read.
+        MainPage *main = m_root->findChild<MainPage *>();
+        ASSERT_NE(main, nullptr);
+        main->tabs().addTab(TabDestination::activities);
+        test_support::processPendingEvents();
+        auto *page =
+            qobject_cast<ActivitiesPage *>(main->tabs().state().activeTab().handles().activitiesPage);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(database_test::pumpUntil([&] {
+            return page->desktopShell() && page->desktopShell()->isVisible() &&
+                   page->desktopShell()->listPanel() && !page->desktopShell()->listPanel()->isPreparing();
+        }));
+        test_support::processPendingEvents();
+        EXPECT_DOUBLE_EQ(page->desktopShell()->scale(), scale);
+        expectTheWholeListScrolls(*page->desktopShell());
+        expectModeTabsFitTheirLabels(*page->desktopShell()->modeBar()->modeSwitcher(), scale);
+        m_root.reset();
+    }
+}
+
+} // namespace
