@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <random>
 
@@ -93,6 +94,14 @@ void runPanel(benchmark::State &state, Source source) {
             break;
         }
         }
+        // Large data is indexed on a worker; what the UI thread does with the index when it
+        // arrives is the given-index case.
+        state.PauseTiming();
+        while (panel.isPreparing()) {
+            QThreadPool::globalInstance()->waitForDone(1000);
+            QCoreApplication::processEvents();
+        }
+        state.ResumeTiming();
         benchmark::DoNotOptimize(panel.stats());
     }
 }
@@ -107,14 +116,23 @@ void BM_DayStatsPanelSameLists(benchmark::State &state) {
     runPanel(state, Source::sameLists);
 }
 
-// No index given and new lists every time: the panel indexes the data once per change.
+// No index given and new lists every time: the UI thread's share of a change of the data (the
+// panel indexes the new data on a worker).
 void BM_DayStatsPanelNewLists(benchmark::State &state) {
     runPanel(state, Source::newLists);
+}
+
+// The worker's share of that change: indexing the new data.
+void BM_DayStatsIndexBuildOnWorker(benchmark::State &state) {
+    const Workload w = makeWorkload();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ActivityStatsIndex::build(w.activities, w.exceptions));
 }
 
 BENCHMARK(BM_DayStatsPanelGivenIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayStatsPanelSameLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayStatsPanelNewLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayStatsIndexBuildOnWorker)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -119,7 +119,7 @@ Gallery::Scene rescheduleScene() {
                 MobileShell *shell = buildShell(scope, true, TimelineDisplayMode::timeline);
                 Gallery::advance(&scope, 50ms);
                 const Activity activity = sampleDay(&scope).at(2);
-                showTimelineRescheduleSheet(shell, activity, Gallery::clock().now().date(),
+                showTimelineRescheduleSheet(shell, activity, Gallery::clock().now().date(), nullptr,
                                             [](std::optional<RescheduleResult>) {});
                 Gallery::advance(&scope, 400ms);
             }};

@@ -2,17 +2,21 @@
 
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
-// The physics of views that scroll along one axis and stop hard at their ends (timelines, the
-// database views): the smooth behaviour without the bounce. Scrolling along the named axis
-// behaves exactly like the base behaviour otherwise.
+// The physics of views that stop hard at their ends along one axis (timelines, the database
+// views): the smooth behaviour with that axis clamped. Each marks only its own axis, so a view
+// that scrolls both ways and clamps both asks for both.
 namespace AxisScrollPhysics {
 
 inline SmoothScrollBehavior *horizontalOnly(QAbstractScrollArea *area) {
-    return SmoothScrollBehavior::install(area, false);
+    SmoothScrollBehavior *behavior = SmoothScrollBehavior::install(area);
+    behavior->clampAxis(Qt::Horizontal);
+    return behavior;
 }
 
 inline SmoothScrollBehavior *verticalOnly(QAbstractScrollArea *area) {
-    return SmoothScrollBehavior::install(area, false);
+    SmoothScrollBehavior *behavior = SmoothScrollBehavior::install(area);
+    behavior->clampAxis(Qt::Vertical);
+    return behavior;
 }
 
 } // namespace AxisScrollPhysics

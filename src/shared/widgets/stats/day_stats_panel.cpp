@@ -50,7 +50,8 @@ void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<Activity
     if (same) {
         return;
     }
-    if (!activities.isSharedWith(m_activities) || !exceptions.isSharedWith(m_exceptions)) {
+    const bool newLists = !activities.isSharedWith(m_activities) || !exceptions.isSharedWith(m_exceptions);
+    if (newLists) {
         m_ownIndex.reset();
         m_listsAsked = false;
     }
@@ -58,7 +59,28 @@ void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<Activity
     m_activities = std::move(activities);
     m_exceptions = std::move(exceptions);
     m_index = std::move(index);
+    // Large data is indexed on a worker, the day shown before staying until the index is ready;
+    // a first show has nothing to keep and asks its one day at once.
+    if (!m_index && !m_ownIndex && m_stats && m_activities.size() >= kWorkerThreshold) {
+        if (newLists || !isPreparing()) prepareInWorker();
+        return;
+    }
     recompute();
+}
+
+void DayStatsPanel::prepareInWorker() {
+    m_preparation.request(
+        this,
+        [activities = m_activities, exceptions = m_exceptions] {
+            return std::make_shared<const ActivityStatsIndex>(
+                ActivityStatsIndex::build(activities, exceptions));
+        },
+        [this](std::shared_ptr<const ActivityStatsIndex> index) {
+            // Built from the lists held now: any newer ones would have asked again.
+            m_ownIndex = std::move(index);
+            m_listsAsked = true;
+            recompute();
+        });
 }
 
 void DayStatsPanel::setOptions(Options options) {
@@ -87,6 +109,8 @@ void DayStatsPanel::setAnimate(bool animate) {
 
 void DayStatsPanel::recompute() {
     ++m_computations;
+    // Worked out from the lists held now: an index of older ones on its way is stale.
+    m_preparation.supersede();
     if (m_index) {
         m_stats = m_index->dayStats(m_day);
     } else if (!m_listsAsked) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_worker_answer.h"
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_exception.h"
 #include "features/activities/domain/statistics/activity_stats_index.h"
@@ -19,7 +20,8 @@ class CompletionRing;
 // How one day is going: a completion ring with the counts, a line of done over planned, a chip
 // per activity type, the completed activities and, if asked, the remaining ones. The day's
 // statistics are worked out only when the day or the data change; a host that already holds an
-// index of the same data passes it and saves the build.
+// index of the same data passes it and saves the build. Without one, large new data is indexed
+// on a worker while the day shown before stays.
 class DayStatsPanel final : public KitWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,10 @@ public:
     explicit DayStatsPanel(QWidget *parent = nullptr);
     explicit DayStatsPanel(Options options, QWidget *parent = nullptr);
 
+    // From this many activities on, new data without an index is indexed on a worker; below it
+    // the work is shorter than the trip there and back.
+    static constexpr qsizetype kWorkerThreshold = 2000;
+
     // Lists are taken by identity: hosts pass new lists whenever the data change, so the same
     // shared lists with the same day and index compute nothing.
     void setDay(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
@@ -49,6 +55,8 @@ public:
     int completedCount() const { return m_stats ? int(m_stats->completed().size()) : 0; }
     int plannedCount() const { return m_stats ? int(m_stats->planned().size()) : 0; }
     int computations() const { return m_computations; }
+    // Whether new data is being indexed on a worker (what is shown is of the data before).
+    bool isPreparing() const { return m_preparation.isPending(); }
     CompletionRing *ring() const { return m_ring; }
     // The texts shown, top to bottom and left to right.
     QStringList texts() const;
@@ -92,6 +100,7 @@ private:
     };
 
     void recompute();
+    void prepareInWorker();
     Layout layoutFor(double width) const;
     void relayout();
     void syncRing();
@@ -105,6 +114,7 @@ private:
     // Built once the same lists are asked about a second day.
     std::shared_ptr<const ActivityStatsIndex> m_ownIndex;
     bool m_listsAsked = false;
+    LatestWorkerAnswer m_preparation;
     int m_computations = 0;
     bool m_animate = true;
     bool m_buttonPressed = false;

@@ -1,5 +1,6 @@
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/widgets/scroll/axis_scroll_physics.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <gtest/gtest.h>
@@ -10,31 +11,110 @@
 
 using namespace std::chrono_literals;
 
-TEST(SmoothScrollBehaviorTest, ThinBarsShowTheirThumbOnlyWhileScrollingAndMouseDragsDoNotScroll) {
-    ManualClock clock;
-    AnimationClock::set(&clock);
-    {
-        QScrollArea area;
-        area.resize(200, 200);
+namespace {
+
+class SmoothScrollBehaviorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnimationClock::set(&clock);
+        area = std::make_unique<QScrollArea>();
+        area->resize(200, 200);
         auto *content = new QWidget;
-        content->resize(200, 2000);
-        area.setWidget(content);
-        auto *behavior = SmoothScrollBehavior::install(&area);
-        area.show();
-        EXPECT_EQ(area.verticalScrollBar()->sizeHint().width(), SmoothScrollBehavior::kThickness);
-        EXPECT_FALSE(behavior->isThumbShown());
-
-        QTest::mousePress(area.viewport(), Qt::LeftButton, {}, QPoint(100, 150));
-        QTest::mouseMove(area.viewport(), QPoint(100, 20));
-        QTest::mouseRelease(area.viewport(), Qt::LeftButton, {}, QPoint(100, 20));
-        EXPECT_EQ(area.verticalScrollBar()->value(), 0);
-
-        area.verticalScrollBar()->setValue(300);
-        EXPECT_TRUE(behavior->isThumbShown());
-        clock.advance(799ms);
-        EXPECT_TRUE(behavior->isThumbShown());
-        clock.advance(1ms);
-        EXPECT_FALSE(behavior->isThumbShown());
+        content->resize(2000, 2000);
+        area->setWidget(content);
     }
-    AnimationClock::set(nullptr);
+    void TearDown() override {
+        area.reset();
+        AnimationClock::set(nullptr);
+    }
+
+    ManualClock clock;
+    std::unique_ptr<QScrollArea> area;
+};
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(SmoothScrollBehaviorTest, ThinBarsAndMouseDragsDoNotScroll) {
+    auto *behavior = SmoothScrollBehavior::install(area.get());
+    area->show();
+    EXPECT_EQ(area->verticalScrollBar()->sizeHint().width(), SmoothScrollBehavior::kThickness);
+    EXPECT_FALSE(behavior->isThumbShown());
+
+    QTest::mousePress(area->viewport(), Qt::LeftButton, {}, QPoint(100, 150));
+    QTest::mouseMove(area->viewport(), QPoint(100, 20));
+    QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, QPoint(100, 20));
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+}
+
+// A thumb fades in over 300 ms as its own axis scrolls, stays 600 ms after the last step and
+// fades out over 300 ms; the other axis's thumb stays away.
+TEST_F(SmoothScrollBehaviorTest, EachAxisThumbFadesInAndOutWithItsOwnScrolling) {
+    auto *behavior = SmoothScrollBehavior::install(area.get());
+    area->show();
+    struct Step {
+        std::chrono::milliseconds after;
+        double vertical;
+    };
+    area->verticalScrollBar()->setValue(300);
+    EXPECT_EQ(behavior->thumbOpacity(Qt::Vertical), 0) << "it fades in, it does not jump";
+    const Step steps[] = {{150ms, 0.5}, {150ms, 1.0}, {299ms, 1.0}, {1ms, 1.0}, {150ms, 0.5}, {150ms, 0.0}};
+    for (const Step &step : steps) {
+        clock.advance(step.after);
+        EXPECT_NEAR(behavior->thumbOpacity(Qt::Vertical), step.vertical, 0.01);
+        EXPECT_EQ(behavior->thumbOpacity(Qt::Horizontal), 0);
+    }
+
+    // Scrolling again while it fades out turns it round from where it stands.
+    area->horizontalScrollBar()->setValue(100);
+    clock.advance(600ms);
+    clock.advance(150ms);
+    ASSERT_NEAR(behavior->thumbOpacity(Qt::Horizontal), 0.5, 0.01);
+    area->horizontalScrollBar()->setValue(200);
+    clock.advance(75ms);
+    EXPECT_NEAR(behavior->thumbOpacity(Qt::Horizontal), 0.75, 0.01);
+    EXPECT_EQ(behavior->thumbOpacity(Qt::Vertical), 0);
+}
+
+// While a thumb fades only its bar repaints; once faded nothing repaints at rest.
+TEST_F(SmoothScrollBehaviorTest, AFadedThumbCostsNoPaints) {
+    SmoothScrollBehavior::install(area.get());
+    area->show();
+    QScrollBar *bar = area->verticalScrollBar();
+    PaintCounter barPaints, viewportPaints;
+    bar->installEventFilter(&barPaints);
+    bar->setValue(300);
+    QCoreApplication::processEvents();
+    area->viewport()->installEventFilter(&viewportPaints);
+    clock.advance(150ms);
+    QCoreApplication::processEvents();
+    EXPECT_GE(barPaints.paints, 1);
+    EXPECT_EQ(viewportPaints.paints, 0);
+    clock.advance(2s);
+    QCoreApplication::processEvents();
+    const int settled = barPaints.paints;
+    clock.advance(5s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(barPaints.paints, settled);
+}
+
+// Each axis physics clamps its own axis only; a view that clamps both asks for both.
+TEST_F(SmoothScrollBehaviorTest, AxisPhysicsClampOnlyTheirOwnAxis) {
+    SmoothScrollBehavior *behavior = AxisScrollPhysics::horizontalOnly(area.get());
+    EXPECT_FALSE(behavior->bouncesAlong(Qt::Horizontal));
+    EXPECT_TRUE(behavior->bouncesAlong(Qt::Vertical));
+    EXPECT_EQ(AxisScrollPhysics::verticalOnly(area.get()), behavior) << "one behaviour per view";
+    EXPECT_FALSE(behavior->bouncesAlong(Qt::Vertical));
+    EXPECT_FALSE(behavior->bouncesAlong(Qt::Horizontal));
+
+    QScrollArea list;
+    EXPECT_TRUE(SmoothScrollBehavior::install(&list)->bouncesAlong(Qt::Vertical)) << "ordinary lists bounce";
 }

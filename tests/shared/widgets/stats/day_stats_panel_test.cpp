@@ -6,6 +6,7 @@
 #include "shared/widgets/stats/completion_ring.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 
@@ -138,6 +140,40 @@ TEST_F(DayStatsPanelTest, ComputesOnlyWhenItsInputsChange) {
         std::make_shared<const ActivityStatsIndex>(ActivityStatsIndex::build(activities, exceptions));
     panel->setDay(kDay, activities, exceptions, index);
     EXPECT_EQ(*panel->stats(), computeDayStats(activities, kDay, exceptions));
+}
+
+// Large new data without an index is indexed on a worker: the day shown stays until it is ready,
+// and only the answer for the data given last is taken.
+TEST_F(DayStatsPanelTest, LargeNewDataIsIndexedOffTheUiThread) {
+    const qsizetype large = DayStatsPanel::kWorkerThreshold;
+    auto *panel = make({}, plannedActivities(int(large), 10));
+    ASSERT_FALSE(panel->isPreparing()) << "the first data has nothing to keep and is shown at once";
+    ASSERT_EQ(panel->completedCount(), 10);
+    const int computed = panel->computations();
+
+    panel->setDay(kDay, plannedActivities(int(large), 20), {});
+    EXPECT_TRUE(panel->isPreparing());
+    EXPECT_EQ(panel->computations(), computed);
+    EXPECT_EQ(panel->completedCount(), 10);
+    // Newer data, and another day asked while it is indexed: the answer is for both.
+    const QList<Activity> newer = plannedActivities(int(large), 30);
+    panel->setDay(kDay, newer, {});
+    panel->setDay(kDay.addDays(1), newer, {});
+    EXPECT_EQ(panel->completedCount(), 10);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return !panel->isPreparing(); }));
+    EXPECT_EQ(panel->plannedCount(), 0) << "nothing is planned the day after";
+    panel->setDay(kDay, newer, {});
+    EXPECT_FALSE(panel->isPreparing()) << "the index serves every day of its data";
+    EXPECT_EQ(panel->completedCount(), 30);
+    EXPECT_EQ(panel->plannedCount(), int(large));
+
+    // Small data supersedes a large one on its way.
+    panel->setDay(kDay, plannedActivities(int(large), 40), {});
+    panel->setDay(kDay, plannedActivities(4, 2), {});
+    EXPECT_FALSE(panel->isPreparing());
+    QThreadPool::globalInstance()->waitForDone(5000);
+    test_support::processPendingEvents();
+    EXPECT_EQ(panel->completedCount(), 2);
 }
 
 TEST_F(DayStatsPanelTest, RingWaitsForAnimateAndFillsFromWhatItShows) {

@@ -188,6 +188,8 @@ void TimelineDragSelection::onBlockDragEnd(const Activity &activity, int dayOffs
 
     const bool group = m_groupDrag;
     const QSet<QString> keys = m_selected;
+    // A block let go where it was picked up changes nothing, even where the snap would move it.
+    const bool moved = m_dragLeft.value() != m_dragStartLeft || m_dragWidth.value() != m_dragStartWidth;
     if (m_autoScroller) m_autoScroller->stop();
     m_dragActivity.reset();
     m_dragDayOffset.reset();
@@ -197,6 +199,7 @@ void TimelineDragSelection::onBlockDragEnd(const Activity &activity, int dayOffs
     m_host.selectionChanged();
     m_groupDragDx.setValue(0);
 
+    if (!moved) return;
     if (!group) {
         m_mutations.changeActivityTime(activity, newDue, newEnd, occurrenceDay);
         return;

@@ -61,9 +61,23 @@ Activity TimelineMutationController::movedOneOff(const Activity &activity, const
     return Activity(std::move(f));
 }
 
+bool TimelineMutationController::isUnchanged(const Activity &activity, const QDateTime &newDue,
+                                             const std::optional<QDateTime> &newEnd, QDate occurrenceDay) {
+    if (!activity.dueTime()) return false;
+    if (isPlainOneOff(activity)) return activity.dueTime() == newDue && activity.endTime() == newEnd;
+    // An occurrence stands on its own day, its end as far from its start as the series' end.
+    const QDateTime start = TimeAnchor::anchorToDate(activity.dueTime()->time(), occurrenceDay);
+    const std::optional<QDateTime> end =
+        activity.endTime() ? std::optional(start.addSecs(activity.dueTime()->secsTo(*activity.endTime())))
+                           : std::nullopt;
+    return start == newDue && end == newEnd;
+}
+
 QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, QDateTime newDue,
                                                              std::optional<QDateTime> newEnd,
                                                              QDate occurrenceDay) {
+    // Nothing to ask about and nothing to write: a series would otherwise prompt for no change.
+    if (isUnchanged(activity, newDue, newEnd, occurrenceDay)) co_return;
     const QDate newDate = newDue.date();
     const bool movedToOtherDay = newDate != occurrenceDay;
     const TimeShift shift =

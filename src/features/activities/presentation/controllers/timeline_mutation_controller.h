@@ -51,6 +51,7 @@ public:
                                QObject *parent = nullptr);
     ~TimelineMutationController() override { m_lifetime.end(); }
 
+    // Does nothing when the activity already has these times on that day.
     QCoro::Task<> changeActivityTime(Activity activity, QDateTime newDue, std::optional<QDateTime> newEnd,
                                      QDate occurrenceDay);
     void applyTimeChangesToSeries(const Activity &activity, const QDateTime &newDue,
@@ -68,6 +69,9 @@ public:
     static bool isPlainOneOff(const Activity &activity) {
         return !activity.rootSeriesId() && !activity.isRecurring();
     }
+    // Whether the activity shown on `occurrenceDay` already starts at `newDue` and ends at `newEnd`.
+    static bool isUnchanged(const Activity &activity, const QDateTime &newDue,
+                            const std::optional<QDateTime> &newEnd, QDate occurrenceDay);
 
 private:
     bool isShown() const { return m_host.isTimelineShown(); }

@@ -52,7 +52,10 @@ protected:
         rig->start();
         mutations = std::make_unique<TimelineMutationController>(
             host, rig->bloc, rig->clock,
-            []() -> QCoro::Task<std::optional<ActivitySeriesEditChoice>> { return noAnswer(); },
+            [this]() -> QCoro::Task<std::optional<ActivitySeriesEditChoice>> {
+                ++asked;
+                return noAnswer();
+            },
             [this] { return QStringLiteral("new-%1").arg(++ids); });
         drag = std::make_unique<TimelineDragSelection>(host, rig->bloc, *mutations, rig->clock);
         QHash<int, QList<Activity>> lanes;
@@ -69,6 +72,7 @@ protected:
 
     Host host;
     int ids = 0;
+    int asked = 0;
     std::unique_ptr<ActivitiesBlocRig> rig;
     std::unique_ptr<TimelineMutationController> mutations;
     std::unique_ptr<TimelineDragSelection> drag;
@@ -157,6 +161,43 @@ TEST_F(TimelineDragTest, ReleasingAResizeSnapsToQuarterHoursAndARightResizeKeeps
     release(b);
     EXPECT_EQ(rig->stored("b")->dueTime(), QDateTime(kBase, QTime(9, 7)));
     EXPECT_EQ(rig->stored("b")->endTime(), QDateTime(kBase, QTime(10, 22)));
+}
+
+// Off the quarter-hour grid, a release where the drag began would otherwise snap the block.
+TEST_F(TimelineDragTest, ABlockLetGoWhereItWasPickedUpChangesNothing) {
+    const Activity oneOff = timed("a", QTime(9, 7), QTime(9, 52));
+    const Activity series =
+        anActivity().id("s").daily().startingOn(kBase.addDays(-3)).at(QTime(12, 7)).until(QTime(13, 0));
+    struct Case {
+        const char *name;
+        double localX;
+        bool group;
+    };
+    const Case cases[] = {
+        {"move", 20, false},
+        {"left edge", 2, false},
+        {"right edge", 35, false},
+        {"group", 20, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load({oneOff, series});
+        if (c.group) {
+            drag->onMarqueeStart(QPointF(1000, 1));
+            drag->onMarqueeUpdate(QPointF(2000, 60));
+            ASSERT_EQ(drag->selectedBlockKeys().size(), 2);
+        }
+        for (const Activity &block : {oneOff, series}) {
+            drag->onBlockDragStart(block, leftOf(block), 37.5, c.localX, 0);
+            drag->onBlockDragUpdate(60, 500);
+            drag->onBlockDragUpdate(0, 500);
+            release(block);
+        }
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+        EXPECT_EQ(rig->repository.callCount("saveException"), 0);
+        EXPECT_EQ(rig->stored("a")->dueTime(), oneOff.dueTime());
+    }
 }
 
 TEST_F(TimelineDragTest, ABlockHeldAtTheRightEdgeFollowsTheScrollingContent) {

@@ -1,3 +1,4 @@
+#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "features/activities/presentation/controllers/timeline_mutation_controller.h"
 #include "support/activity_builder.h"
@@ -179,4 +180,47 @@ TEST(TimeShiftTest, ShiftsKeepTheTimeOfDayAcrossClockChanges) {
         EXPECT_EQ(TimeShift::between(c.from, c.to).applyTo(c.moment), c.expected);
     }
     EXPECT_TRUE(TimeShift::between(QDateTime(sat, QTime(9, 0)), QDateTime(sat, QTime(9, 0))).isZero());
+}
+
+// A block put back where it was, or a sheet saved as it opened, neither asks nor writes.
+TEST_F(TimelineMutationTest, TimesThatDoNotChangeNeitherAskNorWrite) {
+    const ActivityException moved =
+        anException().id("moved").forSeries("s").on(kDay.addDays(1)).at(QTime(10, 0)).until(QTime(10, 30));
+    const Activity oneOff = anActivity().id("o").on(kDay).at(QTime(9, 5)).until(QTime(9, 50));
+    const Activity untilMidnight =
+        anActivity().id("late").daily().startingOn(kDay.addDays(-7)).at(QTime(23, 0)).with([](auto &f) {
+            f.endTime = f.dueTime->addSecs(90 * 60);
+        });
+    load({oneOff, daily(), untilMidnight}, {moved});
+    const Activity shownMoved =
+        ActivityExceptionList::applyExceptionTo(rig->repository.storedExceptions(), daily(), kDay.addDays(1));
+    struct Case {
+        const char *name;
+        Activity activity;
+        QDateTime due;
+        std::optional<QDateTime> end;
+        QDate day;
+    };
+    const Case cases[] = {
+        {"one-off", oneOff, QDateTime(kDay, QTime(9, 5)), QDateTime(kDay, QTime(9, 50)), kDay},
+        {"occurrence", daily(), QDateTime(kDay, QTime(8, 0)), QDateTime(kDay, QTime(8, 30)), kDay},
+        {"occurrence with its own time", shownMoved, QDateTime(kDay.addDays(1), QTime(10, 0)),
+         QDateTime(kDay.addDays(1), QTime(10, 30)), kDay.addDays(1)},
+        {"occurrence ending after midnight", untilMidnight, QDateTime(kDay, QTime(23, 0)),
+         QDateTime(kDay.addDays(1), QTime(0, 30)), kDay},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        change(c.activity, c.due, c.end, c.day);
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+        EXPECT_EQ(rig->repository.callCount("saveException"), 0);
+        EXPECT_EQ(host.refreshes, 0);
+    }
+
+    // One minute more is a change again.
+    change(oneOff, QDateTime(kDay, QTime(9, 5)), QDateTime(kDay, QTime(9, 51)), kDay);
+    EXPECT_EQ(rig->repository.callCount("updateActivity"), 1);
+    change(daily(), QDateTime(kDay, QTime(8, 0)), QDateTime(kDay, QTime(8, 45)), kDay);
+    EXPECT_EQ(asked, 1);
 }

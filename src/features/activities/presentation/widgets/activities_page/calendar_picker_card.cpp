@@ -137,12 +137,42 @@ void CalendarPickerCard::rebuildIndex() {
     if (!m_pill) return;
     const auto &options = m_pill->options();
     if (m_index && options.activities.isSharedWith(m_indexedActivities) &&
-        options.exceptions.isSharedWith(m_indexedExceptions))
+        options.exceptions.isSharedWith(m_indexedExceptions)) {
+        m_preparation.supersede();
         return;
-    m_indexedActivities = options.activities;
-    m_indexedExceptions = options.exceptions;
-    m_index = std::make_shared<const ActivityStatsIndex>(
-        ActivityStatsIndex::build(m_indexedActivities, m_indexedExceptions));
+    }
+    // Data that changes while the card is open is indexed on a worker, the card showing the data
+    // before until then; the card's first data has nothing before it and is indexed at once.
+    if (m_index && options.activities.size() >= DayStatsPanel::kWorkerThreshold) {
+        if (m_preparation.isPending() && options.activities.isSharedWith(m_preparingActivities) &&
+            options.exceptions.isSharedWith(m_preparingExceptions))
+            return;
+        m_preparingActivities = options.activities;
+        m_preparingExceptions = options.exceptions;
+        m_preparation.request(
+            this,
+            [activities = options.activities, exceptions = options.exceptions] {
+                return std::make_shared<const ActivityStatsIndex>(
+                    ActivityStatsIndex::build(activities, exceptions));
+            },
+            [this](std::shared_ptr<const ActivityStatsIndex> index) {
+                adoptIndex(std::exchange(m_preparingActivities, {}), std::exchange(m_preparingExceptions, {}),
+                           std::move(index));
+                showDay();
+            });
+        return;
+    }
+    m_preparation.supersede();
+    adoptIndex(options.activities, options.exceptions,
+               std::make_shared<const ActivityStatsIndex>(
+                   ActivityStatsIndex::build(options.activities, options.exceptions)));
+}
+
+void CalendarPickerCard::adoptIndex(QList<Activity> activities, QList<ActivityException> exceptions,
+                                    std::shared_ptr<const ActivityStatsIndex> index) {
+    m_indexedActivities = std::move(activities);
+    m_indexedExceptions = std::move(exceptions);
+    m_index = std::move(index);
     ++m_indexBuilds;
     if (m_calendar) m_calendar->refreshDayColors();
 }

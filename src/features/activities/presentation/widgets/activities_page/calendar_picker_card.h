@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_worker_answer.h"
 #include "features/activities/domain/statistics/activity_stats_index.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/overlays/overlay_entry.h"
@@ -51,6 +52,8 @@ public:
     DayStatsPanel *stats() const { return m_stats; }
     QRectF cardRect() const { return m_card; }
     int indexBuilds() const { return m_indexBuilds; }
+    // Whether the index of new data is being built on a worker (the card shows the data before).
+    bool isPreparing() const { return m_preparation.isPending(); }
 
 signals:
     // Emitted once the card has closed for the statistics button; the pill opens the page.
@@ -68,6 +71,8 @@ private:
 
     void relayout();
     void rebuildIndex();
+    void adoptIndex(QList<Activity> activities, QList<ActivityException> exceptions,
+                    std::shared_ptr<const ActivityStatsIndex> index);
     void showDay();
     void pickDay(QDate day);
     void goToday();
@@ -80,6 +85,9 @@ private:
     QList<Activity> m_indexedActivities;
     QList<ActivityException> m_indexedExceptions;
     int m_indexBuilds = 0;
+    LatestWorkerAnswer m_preparation;
+    QList<Activity> m_preparingActivities;
+    QList<ActivityException> m_preparingExceptions;
     QRectF m_card;
     Placement m_placement;
     AnimationController m_anim;

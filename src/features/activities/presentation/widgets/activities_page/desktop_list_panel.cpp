@@ -15,7 +15,9 @@
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/confetti_animation.h"
+#include "shared/utils/easing.h"
 #include "shared/utils/icon_names.h"
+#include "shared/widgets/instant_pressed_feedback.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/snackbar_utils.h"
 
@@ -86,7 +88,10 @@ QDateTime now() {
 } // namespace
 
 DesktopListPanel::DesktopListPanel(ActivitiesBloc *bloc, const SettingsBloc *settings, QWidget *parent)
-    : KitWidget(parent), m_bloc(bloc), m_settings(settings) {
+    : KitWidget(parent), m_openDetail([](QWidget *context, const Activity &activity, QDateTime day) {
+          showActivityDetailOverlay(context, activity, day);
+      }),
+      m_bloc(bloc), m_settings(settings) {
     setObjectName(QStringLiteral("DesktopListPanel"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -96,6 +101,26 @@ DesktopListPanel::DesktopListPanel(ActivitiesBloc *bloc, const SettingsBloc *set
         connect(fade, &AnimationController::ticked, this, repaint);
         connect(fade, &AnimationController::finished, this, repaint);
     }
+    connect(&m_checkLooks, &KeyedTweens::frame, this, [this](const QString &id) { updateRow(indexOf(id)); });
+    m_feedback = new InstantPressedFeedback(
+        InstantPressedFeedback::Options{
+            .onTap =
+                [this] {
+                    const QString id = std::exchange(m_tapId, QString());
+                    if (isShown(id)) open(m_rows[*indexOf(id)].activity);
+                },
+            .borderRadius = 8,
+        },
+        this);
+    connect(m_feedback, &InstantPressedFeedback::pressedChanged, this, [this](bool pressed) {
+        updateRow(indexOf(m_highlightId));
+        if (!pressed) m_highlightId.clear();
+    });
+    const auto repaintCarried = [this] {
+        if (m_carried) QWidget::update(carriedRect().adjusted(-px(4), -px(4), px(4), px(4)).toAlignedRect());
+    };
+    connect(&m_pickUp, &AnimationController::ticked, this, repaintCarried);
+    connect(&m_pickUp, &AnimationController::finished, this, repaintCarried);
     if (bloc) {
         m_mutations = new TimelineMutationController(
             *this, *bloc, AnimationClock::instance(), [this] { return showRecurringTimeDialog(this); },
@@ -408,6 +433,41 @@ bool DesktopListPanel::revealActivity(const QString &id) {
     return true;
 }
 
+double DesktopListPanel::checkLook(int row) const {
+    if (row < 0 || row >= m_rows.size()) return 0;
+    return m_checkLooks.value(m_rows[row].activity.id(), m_rows[row].isCompleted ? 1.0 : 0.0);
+}
+
+bool DesktopListPanel::isRowPressed(int row) const {
+    return m_feedback->isPressed() && row >= 0 && row < m_rows.size() &&
+           m_rows[row].activity.id() == m_highlightId;
+}
+
+double DesktopListPanel::carriedScale() const {
+    return 1 + 0.05 * Easing::kEaseInOut(m_pickUp.value());
+}
+
+QRectF DesktopListPanel::carriedRect() const {
+    if (!m_carried) return {};
+    const QRectF home = rowRect(*m_carried);
+    const QRectF carried(home.left(), m_carryY - home.height() / 2, home.width(), home.height());
+    const double grow = carriedScale();
+    return QRectF(carried.center() - QPointF(carried.width(), carried.height()) * grow / 2,
+                  carried.size() * grow);
+}
+
+void DesktopListPanel::pressRow(const QString &id, QPointF globalPosition) {
+    const auto previous = indexOf(m_highlightId);
+    m_highlightId = id;
+    if (previous) updateRow(previous);
+    m_feedback->press(globalPosition);
+    updateRow(indexOf(id));
+}
+
+void DesktopListPanel::cancelPress() {
+    if (m_feedback->isPressed()) m_feedback->cancel();
+}
+
 double DesktopListPanel::markShown(int row) const {
     if (row < 0 || row >= m_rows.size()) return 0;
     if (m_rows[row].isCompleted) return 1;
@@ -473,29 +533,30 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
                 break;
             }
             const bool hovered = m_hovered == item.row && !m_carried;
-            m_rows[item.row].paint(painter, *this, rect.adjusted(px(8), 0, -px(8), -1), hovered,
-                                   markShown(item.row),
-                                   m_pressed == item.row && m_pressedCell != DesktopListRow::Cell::none,
+            const QRectF box = rect.adjusted(px(8), 0, -px(8), -1);
+            m_rows[item.row].paint(painter, *this, box, hovered, markShown(item.row), checkLook(item.row),
                                    hasFocus() && m_keyboardFocus && m_focusedRow == item.row);
+            if (isRowPressed(item.row)) m_feedback->paint(painter, box, this);
             DesktopListPaint::bottomHairline(painter, *this, rect);
             break;
         }
         }
     }
     if (m_carried) {
-        // The held row follows the pointer, a little larger and see-through.
+        // The held row follows the pointer, see-through, growing to 105 % as it is picked up.
         const QRectF home = rowRect(*m_carried);
         QRectF carried(home.left(), m_carryY - home.height() / 2, home.width(), home.height());
+        const double grow = carriedScale();
         painter.save();
         painter.setOpacity(0.9);
         painter.translate(carried.center());
-        painter.scale(1.05, 1.05);
+        painter.scale(grow, grow);
         painter.translate(-carried.center());
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors().surface);
         painter.drawRoundedRect(carried, px(8), px(8));
-        m_rows[*m_carried].paint(painter, *this, carried.adjusted(px(8), 0, -px(8), 0), true, 1.0, false,
-                                 false);
+        m_rows[*m_carried].paint(painter, *this, carried.adjusted(px(8), 0, -px(8), 0), true, 1.0,
+                                 checkLook(*m_carried), false);
         painter.restore();
     }
 }
@@ -511,8 +572,10 @@ void DesktopListPanel::mouseMoveEvent(QMouseEvent *event) {
         return;
     }
     if (m_pressed &&
-        (event->position() - m_pressPosition).manhattanLength() > QApplication::startDragDistance())
+        (event->position() - m_pressPosition).manhattanLength() > QApplication::startDragDistance()) {
         m_holdTimer = Subscription();
+        cancelPress();
+    }
     const auto hovered = rowAt(event->position());
     if (hovered != m_hovered) {
         updateRow(m_hovered);
@@ -564,16 +627,24 @@ void DesktopListPanel::mousePressEvent(QMouseEvent *event) {
         m_pressConsumed = true;
         openTagsPicker(id, global);
         break;
+    case DesktopListRow::Cell::mark:
+    case DesktopListRow::Cell::status:
+        break;
     default:
+        pressRow(id, event->globalPosition());
         break;
     }
     if (!m_pressConsumed && noDateIndexOf(*index) >= 0) {
         m_holdTimer = AnimationClock::instance().singleShot(500ms, this, [this, id] {
             const auto held = indexOf(id);
             if (!held || m_pressed != held) return;
+            // The hold won: no highlight, no open.
+            cancelPress();
             m_carried = held;
             m_carryY = rowRect(*held).center().y();
             m_pressConsumed = true;
+            m_pickUp.setValue(0);
+            m_pickUp.forward();
             QWidget::update();
         });
     }
@@ -590,7 +661,10 @@ void DesktopListPanel::mouseReleaseEvent(QMouseEvent *event) {
     }
     const auto pressed = std::exchange(m_pressed, std::nullopt);
     updateRow(pressed);
-    if (!pressed || m_pressConsumed || rowAt(event->position()) != pressed) return;
+    if (!pressed || m_pressConsumed || rowAt(event->position()) != pressed) {
+        cancelPress();
+        return;
+    }
     const Activity shown = m_rows[*pressed].activity;
     switch (m_pressedCell) {
     case DesktopListRow::Cell::mark:
@@ -600,7 +674,9 @@ void DesktopListPanel::mouseReleaseEvent(QMouseEvent *event) {
         toggleInProgress(shown);
         break;
     default:
-        open(shown);
+        // The highlight stays its 110 ms; the row opens 40 ms after the release.
+        m_tapId = shown.id();
+        m_feedback->release();
         break;
     }
 }
@@ -608,6 +684,7 @@ void DesktopListPanel::mouseReleaseEvent(QMouseEvent *event) {
 void DesktopListPanel::dropCarried(double y) {
     const int from = noDateIndexOf(*m_carried);
     m_carried.reset();
+    m_pickUp.stop();
     QWidget::update();
     if (from < 0) return;
     // The drop slot is the undated row boundary nearest the pointer, counted before the removal.
@@ -656,7 +733,13 @@ void DesktopListPanel::keyPressEvent(QKeyEvent *event) {
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_focusedRow >= 0 && m_focusedRow < count) open(m_rows[m_focusedRow].activity);
+        // The same feedback as a click: the highlight, then the open.
+        if (m_focusedRow >= 0 && m_focusedRow < count && !event->isAutoRepeat()) {
+            const QString id = m_rows[m_focusedRow].activity.id();
+            pressRow(id, mapToGlobal(rowRect(m_focusedRow).center()));
+            m_tapId = id;
+            m_feedback->release();
+        }
         return;
     case Qt::Key_Space:
         if (m_focusedRow >= 0 && m_focusedRow < count) toggleComplete(m_rows[m_focusedRow].activity);
@@ -688,7 +771,7 @@ void DesktopListPanel::retranslate() {
 // Actions
 
 void DesktopListPanel::open(const Activity &shown) {
-    showActivityDetailOverlay(this, shown, QDateTime(m_day, QTime(0, 0)));
+    if (m_openDetail) m_openDetail(this, shown, QDateTime(m_day, QTime(0, 0)));
 }
 
 void DesktopListPanel::update(const Activity &changed) {

@@ -8,6 +8,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "shared/animations/animation_controller.h"
+#include "shared/animations/keyed_tweens.h"
 #include "shared/widgets/kit_widget.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@
 
 class ActivitiesBloc;
 class AnchoredMenu;
+class InstantPressedFeedback;
 class SettingsBloc;
 
 // The list mode of the desktop page: one day's activities in "Overdue", the day and "No date",
@@ -50,6 +52,11 @@ public:
     // shown stay; below it the work is shorter than the trip to the worker and back.
     static constexpr qsizetype kWorkerThreshold = 2000;
 
+    // Opens an activity's form; by default the detail overlay over the panel's window.
+    using DetailOpener =
+        std::function<void(QWidget *context, const Activity &activity, QDateTime initialDueDate)>;
+    void setDetailOpener(DetailOpener opener) { m_openDetail = std::move(opener); }
+
     void setParams(Params params);
     const Params &params() const { return m_params; }
 
@@ -66,6 +73,12 @@ public:
     std::optional<int> hoveredRow() const { return m_hovered; }
     // How far a row's check box has faded in over its icon, 0 to 1 (completed rows: 1).
     double markShown(int row) const;
+    // How far a row's check box has turned from empty to ticked, 0 to 1; a change runs 160 ms.
+    double checkLook(int row) const;
+    // Whether the row shows the press highlight.
+    bool isRowPressed(int row) const;
+    // The size of the carried row, 1 to 1.05 as the pick-up eases in.
+    double carriedScale() const;
     // The texts drawn as titles and section headers, top to bottom.
     QStringList headings() const;
     // Scrolls the host so that the activity's row is seen; false when it is not listed.
@@ -147,6 +160,7 @@ private:
     bool isTimelineShown() const override;
     void onTimelineRefresh() override {}
 
+    DetailOpener m_openDetail;
     ActivitiesBloc *m_bloc;
     const SettingsBloc *m_settings;
     Params m_params;
@@ -180,6 +194,18 @@ private:
     AnimationController m_markOut{std::chrono::milliseconds(120)};
     std::optional<int> m_markInRow;
     std::optional<int> m_markOutRow;
+    // A change of a row's completion eases its check box over 160 ms, by activity id.
+    mutable KeyedTweens m_checkLooks{std::chrono::milliseconds(160), std::nullopt};
+    // The press highlight of the row that opens (at least 110 ms), and the open 40 ms after the
+    // release; the check box, the status and the menu cells act on their own.
+    InstantPressedFeedback *m_feedback = nullptr;
+    QString m_highlightId;
+    QString m_tapId;
+    void pressRow(const QString &id, QPointF globalPosition);
+    void cancelPress();
+    // The carried row grows to 105 % as it is picked up.
+    AnimationController m_pickUp{std::chrono::milliseconds(250)};
+    QRectF carriedRect() const;
     std::optional<int> m_pressed;
     DesktopListRow::Cell m_pressedCell = DesktopListRow::Cell::none;
     bool m_pressConsumed = false;

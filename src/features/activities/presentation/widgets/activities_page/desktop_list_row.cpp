@@ -83,18 +83,16 @@ QRectF DesktopListRow::markRect() {
 }
 
 void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered,
-                           double markShown, bool pressed, bool focused) const {
+                           double markShown, double checkLook, bool focused) const {
     const AppColors &c = style.colors();
     const AppTextTheme &text = style.theme().text;
     const double s = style.scale();
     const QPointF origin = rect.topLeft();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hovered || pressed) {
-        QColor fill = pressed ? c.pressedHighlight : faded(c.surfaceVariant, FadeLevel::half);
-        if (!pressed && c.surfaceVariant.lightnessF() > 0.9) fill = c.hoverFill;
+    if (hovered) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
+        painter.setBrush(faded(c.surfaceVariant, FadeLevel::half));
         painter.drawRoundedRect(rect, 8 * s, 8 * s);
     }
     if (focused) {
@@ -110,10 +108,15 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rec
         painter.save();
         painter.setOpacity(painter.opacity() * shown);
         const QRectF box = QRectF(mark.center() - QPointF(8 * s, 8 * s), QSizeF(16 * s, 16 * s));
-        painter.setPen(QPen(isCompleted ? color : c.border, 2 * s));
-        painter.setBrush(isCompleted ? faded(color, FadeLevel::wash) : Qt::transparent);
+        const double ticked = std::clamp(checkLook, 0.0, 1.0);
+        const QColor wash = faded(color, FadeLevel::wash);
+        painter.setPen(QPen(blendColors(c.border, color, ticked), 2 * s));
+        painter.setBrush(blendColors(withAlpha(wash, 0), wash, ticked));
         painter.drawRoundedRect(box.adjusted(s, s, -s, -s), 5 * s, 5 * s);
-        if (isCompleted) IconFonts::paint(painter, box, AppIcon::symbol(0xE5CA), color, 10 * s, 1.0, 700);
+        if (ticked > 0) {
+            painter.setOpacity(painter.opacity() * ticked);
+            IconFonts::paint(painter, box, AppIcon::symbol(0xE5CA), color, 10 * s, 1.0, 700);
+        }
         painter.restore();
     }
     if (shown < 1) {

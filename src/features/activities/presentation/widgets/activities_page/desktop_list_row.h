@@ -46,9 +46,10 @@ struct DesktopListRow {
     static QRectF markRect();
 
     // `rect` is the row in the painter's (scaled) coordinates. `markShown` (0 to 1) is how far the
-    // check box has faded in over the icon; a completed row always shows it.
+    // check box has faded in over the icon; a completed row always shows it. `checkLook` (0 to 1)
+    // is how far the box has turned from empty to ticked.
     void paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered, double markShown,
-               bool pressed, bool focused) const;
+               double checkLook, bool focused) const;
 };
 
 // The column titles over the rows.

@@ -44,9 +44,9 @@ MobileTimelineMode::MobileTimelineMode(CompactViewDependencies dependencies, Inp
                                   creating ? std::optional(ActivityType::task) : std::nullopt, std::nullopt,
                                   std::move(onClosed));
     };
-    m_openSheet = [](QWidget *context, const Activity &activity, QDate day,
-                     std::function<void(std::optional<RescheduleResult>)> done) {
-        showTimelineRescheduleSheet(context, activity, day, std::move(done));
+    m_openSheet = [settings = m_deps.settings](QWidget *context, const Activity &activity, QDate day,
+                                               std::function<void(std::optional<RescheduleResult>)> done) {
+        showTimelineRescheduleSheet(context, activity, day, settings, std::move(done));
     };
     setScopePrompt([context = QPointer<QWidget>(this)] { return askCompactTimelineScope(context); });
 

@@ -229,8 +229,10 @@ protected:
 
 } // namespace
 
-RescheduleSheet::RescheduleSheet(const Activity &activity, QDate day, const QDateTime &now, QWidget *parent)
-    : KitWidget(parent), m_activity(activity), m_today(now.date()), m_selectedDate(day) {
+RescheduleSheet::RescheduleSheet(const Activity &activity, QDate day, const QDateTime &now,
+                                 const SettingsBloc *settings, QWidget *parent)
+    : KitWidget(parent), m_activity(activity), m_today(now.date()), m_selectedDate(day),
+      m_settings(settings) {
     setObjectName(QStringLiteral("RescheduleSheet"));
     m_start = roundToInterval(activity.dueTime() ? activity.dueTime()->time() : now.time());
     if (activity.endTime()) m_end = roundToInterval(activity.endTime()->time());
@@ -349,12 +351,17 @@ void RescheduleSheet::save() {
     if (m_onSave) m_onSave(result());
 }
 
+QString RescheduleSheet::formatTime(QTime time) const {
+    if (!m_settings) return time.toString(QStringLiteral("HH:mm"));
+    return DateFormattingX::formatTime(*m_settings, locale().name(), QDateTime(m_selectedDate, time));
+}
+
 QString RescheduleSheet::startText() const {
-    return m_start.toString(QStringLiteral("HH:mm"));
+    return formatTime(m_start);
 }
 
 QString RescheduleSheet::endText() const {
-    return m_end ? m_end->toString(QStringLiteral("HH:mm")) : QStringLiteral("-- : --");
+    return m_end ? formatTime(*m_end) : QStringLiteral("-- : --");
 }
 
 void RescheduleSheet::syncWheel() {
@@ -414,9 +421,10 @@ void RescheduleSheet::retranslate() {
 }
 
 void showTimelineRescheduleSheet(QWidget *context, const Activity &activity, QDate day,
+                                 const SettingsBloc *settings,
                                  std::function<void(std::optional<RescheduleResult>)> done) {
     if (!context) return;
-    auto *sheet = new RescheduleSheet(activity, day, AnimationClock::instance().now());
+    auto *sheet = new RescheduleSheet(activity, day, AnimationClock::instance().now(), settings);
     auto chosen = std::make_shared<std::optional<RescheduleResult>>();
     QPointer<QWidget> guard(context);
     ModalBottomSheet *entry = NavigatorTransitions::showModalBottomSheet(

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class SettingsBloc;
 class TimeWheel;
 
 // The day, start and optional end the user picked; nothing is checked, an end may come before
@@ -27,8 +28,10 @@ class RescheduleSheet final : public KitWidget {
 public:
     static constexpr int kStripDays = 14;
 
-    // `now` stands in for a missing due time.
-    RescheduleSheet(const Activity &activity, QDate day, const QDateTime &now, QWidget *parent = nullptr);
+    // `now` stands in for a missing due time. The pills follow the settings' 12- or 24-hour
+    // format (24-hour without settings, or until they load); the wheel is always 24-hour.
+    RescheduleSheet(const Activity &activity, QDate day, const QDateTime &now,
+                    const SettingsBloc *settings = nullptr, QWidget *parent = nullptr);
 
     // The minute to the nearest 5, seconds dropped; 60 carries into the next hour (23:58 → 00:00).
     static QTime roundToInterval(QTime time);
@@ -60,6 +63,7 @@ protected:
     void retranslate() override;
 
 private:
+    QString formatTime(QTime time) const;
     void syncWheel();
     void refresh();
 
@@ -69,6 +73,7 @@ private:
     QTime m_start;
     std::optional<QTime> m_end;
     bool m_editingEnd = false;
+    const SettingsBloc *m_settings;
     std::function<void(const RescheduleResult &)> m_onSave;
 
     class QLabel *m_caption = nullptr;
@@ -81,6 +86,8 @@ private:
 };
 
 // Opens the sheet on `context`'s window. `done` gets the choice, or none when the sheet was
-// dismissed (barrier, Escape or a drag down), and runs only while `context` lives.
+// dismissed (barrier, Escape or a drag down), and runs only while `context` lives. The settings,
+// which may be none, must outlive the sheet.
 void showTimelineRescheduleSheet(QWidget *context, const Activity &activity, QDate day,
+                                 const SettingsBloc *settings,
                                  std::function<void(std::optional<RescheduleResult>)> done);

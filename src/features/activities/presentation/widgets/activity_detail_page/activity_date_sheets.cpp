@@ -4,6 +4,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/bottom_sheet_handle.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 #include "shared/widgets/segmented_digits_formatter.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -38,16 +40,22 @@ QLineEdit *digitsLine(const QString &text, const SegmentedDigitsFormatter &forma
 // what goes between.
 struct SheetParts {
     QVBoxLayout *column;
+    BottomSheetHandle *handle;
     QLabel *error;
     QPushButton *clear;
     QPushButton *done;
 };
 
+// `errorGap` is the room between the field's card and the error under it.
 SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, const QString &hint,
-                      const ActivityDetailTexts &texts, bool offerClear) {
+                      const ActivityDetailTexts &texts, bool offerClear, double errorGap) {
+    constexpr double kSpacing = 12;
     auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(sheet->ipx(20), sheet->ipx(20), sheet->ipx(20), sheet->ipx(20));
-    column->setSpacing(sheet->ipx(12));
+    column->setContentsMargins(sheet->ipx(20), sheet->ipx(12), sheet->ipx(20), sheet->ipx(20));
+    column->setSpacing(sheet->ipx(kSpacing));
+    auto *handle = new BottomSheetHandle(sheet);
+    handle->setObjectName(QStringLiteral("handle"));
+    column->addWidget(handle);
     auto *heading = new QLabel(title, sheet);
     heading->setFont(sheet->fontFor(sheet->theme().text.titleLarge.withWeight(700)));
     QPalette headingPalette = heading->palette();
@@ -69,6 +77,8 @@ SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, c
     QPalette palette = error->palette();
     palette.setColor(QPalette::WindowText, sheet->theme().errorColor);
     error->setPalette(palette);
+    // The layout's spacing gives the first 12 px.
+    error->setContentsMargins(0, sheet->ipx(errorGap - kSpacing), 0, 0);
     // The sheet is sized once when it opens; the error's line stays reserved so showing it cannot
     // push the calendar under the buttons.
     QSizePolicy keepRoom = error->sizePolicy();
@@ -88,8 +98,51 @@ SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, c
         clear->hide();
     buttons->addWidget(done, 1);
     column->addLayout(buttons);
-    return {column, error, clear, done};
+    return {column, handle, error, clear, done};
 }
+
+// On the desktop dialog the grip does what a swipe down does to a sheet: pulled down past a
+// quarter of the panel and let go, it dismisses. Presses the content's children leave reach the
+// content, so the whole strip around the grip takes the drag.
+class GripDragDismiss final : public QObject {
+public:
+    GripDragDismiss(QWidget *content, QWidget *handle, std::function<void()> dismiss)
+        : QObject(content), m_content(content), m_handle(handle), m_dismiss(std::move(dismiss)) {
+        content->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_content) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            // As far below the grip as the grip lies below the top.
+            const int stripBottom = m_handle->geometry().bottom() + m_handle->geometry().top();
+            if (mouse->button() != Qt::LeftButton || mouse->position().y() > stripBottom) return false;
+            m_start = mouse->position().y();
+            return true;
+        }
+        case QEvent::MouseMove:
+            return m_start.has_value();
+        case QEvent::MouseButtonRelease: {
+            if (!m_start) return false;
+            const double pulled = static_cast<QMouseEvent *>(event)->position().y() - *m_start;
+            m_start.reset();
+            if (pulled > m_content->height() / 4.0 && m_dismiss) m_dismiss();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget *m_content;
+    QWidget *m_handle;
+    std::function<void()> m_dismiss;
+    std::optional<double> m_start;
+};
 
 } // namespace
 
@@ -98,7 +151,8 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
     const ActivityDetailTexts &texts = textsOf(this);
     m_line =
         digitsLine(DateTimeText::dateText(m_options.initialDate), SegmentedDigitsFormatter({2, 2, 4}, "."));
-    const SheetParts parts = buildSheet(this, m_options.title, m_line, texts.dateHint, texts, true);
+    const SheetParts parts = buildSheet(this, m_options.title, m_line, texts.dateHint, texts, true, 24);
+    m_handle = parts.handle;
     m_error = parts.error;
     m_clearButton = parts.clear;
     m_doneButton = parts.done;
@@ -190,7 +244,8 @@ TimeSheetContent::TimeSheetContent(Options options, QWidget *parent)
     const ActivityDetailTexts &texts = textsOf(this);
     m_line = digitsLine(DateTimeText::timeText(m_options.initialTime), SegmentedDigitsFormatter({2, 2}, ":"));
     const SheetParts parts =
-        buildSheet(this, m_options.title, m_line, texts.timeHint, texts, m_options.offerClear);
+        buildSheet(this, m_options.title, m_line, texts.timeHint, texts, m_options.offerClear, 12);
+    m_handle = parts.handle;
     m_error = parts.error;
     m_doneButton = parts.done;
     connect(m_line, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -230,8 +285,8 @@ void TimeSheetContent::paintEvent(QPaintEvent *) {}
 
 namespace ActivityDateSheets {
 
-std::function<void(QVariant)> showDesktopOrSheet(QWidget *context, QWidget *content,
-                                                 std::function<void(std::optional<QVariant>)> done) {
+std::function<void(std::optional<QVariant>)>
+showDesktopOrSheet(QWidget *context, QWidget *content, std::function<void(std::optional<QVariant>)> done) {
     QPointer<QWidget> guard(context);
     auto answer = [guard, done = std::move(done)](std::optional<QVariant> result) {
         if (guard && done) done(std::move(result));
@@ -245,13 +300,19 @@ std::function<void(QVariant)> showDesktopOrSheet(QWidget *context, QWidget *cont
         options.surfaceColor = UiScope::themeFor(context).colors.popupSurface();
         QPointer<FadeScaleDialog> dialog =
             NavigatorTransitions::showFadeScaleDialog(context, content, std::move(answer), options);
-        return [dialog](QVariant value) {
+        QWidget *handle = content->findChild<BottomSheetHandle *>(QStringLiteral("handle"));
+        if (handle)
+            new GripDragDismiss(content, handle, [dialog] {
+                if (dialog) dialog->close();
+            });
+        return [dialog](std::optional<QVariant> value) {
             if (dialog) dialog->close(std::move(value));
         };
     }
+    // The sheet pulls its own top strip, the grip's, down.
     QPointer<ModalBottomSheet> sheet =
         NavigatorTransitions::showModalBottomSheet(context, content, std::move(answer));
-    return [sheet](QVariant value) {
+    return [sheet](std::optional<QVariant> value) {
         if (sheet) sheet->close(std::move(value));
     };
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class BottomSheetHandle;
 class MonthCalendar;
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,8 @@ public:
     void setOnClose(std::function<void(PickerResult<QDate>)> close) { m_close = std::move(close); }
 
     QLineEdit *field() const { return m_line; }
+    BottomSheetHandle *handle() const { return m_handle; }
+    QLabel *errorLabel() const { return m_error; }
     MonthCalendar *calendar() const { return m_calendar; }
     QPushButton *doneButton() const { return m_doneButton; }
     QPushButton *clearButton() const { return m_clearButton; }
@@ -60,6 +63,7 @@ private:
     Options m_options;
     std::function<void(PickerResult<QDate>)> m_close;
     QLineEdit *m_line;
+    BottomSheetHandle *m_handle;
     QLabel *m_error;
     MonthCalendar *m_calendar;
     QPushButton *m_clearButton;
@@ -82,6 +86,8 @@ public:
 
     void setOnClose(std::function<void(PickerResult<QTime>)> close) { m_close = std::move(close); }
     QLineEdit *field() const { return m_line; }
+    BottomSheetHandle *handle() const { return m_handle; }
+    QLabel *errorLabel() const { return m_error; }
     QPushButton *doneButton() const { return m_doneButton; }
     std::optional<QString> errorText() const;
     void done();
@@ -98,6 +104,7 @@ private:
     Options m_options;
     std::function<void(PickerResult<QTime>)> m_close;
     QLineEdit *m_line;
+    BottomSheetHandle *m_handle;
     QLabel *m_error;
     QPushButton *m_doneButton;
 };
@@ -110,8 +117,10 @@ void showActivityDateSheet(QWidget *context, DateSheetContent::Options options,
                            std::function<void(std::optional<PickerResult<QDate>>)> done);
 void showActivityTimeSheet(QWidget *context, TimeSheetContent::Options options,
                            std::function<void(std::optional<PickerResult<QTime>>)> done);
-// Shows `content` in the picker frame; `content` calls the returned closer with its value.
-std::function<void(QVariant)> showDesktopOrSheet(QWidget *context, QWidget *content,
-                                                 std::function<void(std::optional<QVariant>)> done);
+// Shows `content` in the picker frame; `content` calls the returned closer with its value (none
+// dismisses). A grip named "handle" in `content` pulls it down and away, on the dialog as on the
+// sheet.
+std::function<void(std::optional<QVariant>)>
+showDesktopOrSheet(QWidget *context, QWidget *content, std::function<void(std::optional<QVariant>)> done);
 
 } // namespace ActivityDateSheets

@@ -148,3 +148,34 @@ TEST_F(CalendarPickerPillTest, PickedDaysMoveThePageAndTheCardStaysOpen) {
     EXPECT_EQ(statistics, QDate(2026, 3, 4));
     EXPECT_EQ(pill->card(), nullptr);
 }
+
+// Data that changes while the card is open is indexed on a worker: the card goes on showing the
+// data before, then takes the new index for both the colours and the statistics.
+TEST_F(CalendarPickerPillTest, NewDataWhileOpenIsIndexedOffTheUiThread) {
+    const auto day = [](int completed) {
+        QList<Activity> list;
+        for (int i = 0; i < DayStatsPanel::kWorkerThreshold; ++i)
+            list.append(anActivity()
+                            .id(QStringLiteral("a%1").arg(i))
+                            .on({2026, 3, 4})
+                            .status(i < completed ? ActivityStatus::completed : ActivityStatus::notStarted));
+        return list;
+    };
+    CalendarPickerPill *pill = make({.activities = day(1)});
+    QTest::mouseClick(pill, Qt::LeftButton);
+    CalendarPickerCard *card = pill->card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->indexBuilds(), 1);
+    ASSERT_EQ(card->stats()->completedCount(), 1);
+
+    CalendarPickerPill::Options options = pill->options();
+    options.activities = day(5);
+    pill->setOptions(options);
+    EXPECT_TRUE(card->isPreparing());
+    EXPECT_EQ(card->indexBuilds(), 1);
+    EXPECT_EQ(card->stats()->completedCount(), 1);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return !card->isPreparing(); }));
+    EXPECT_EQ(card->indexBuilds(), 2);
+    EXPECT_EQ(card->stats()->completedCount(), 5);
+    EXPECT_FALSE(card->stats()->isPreparing()) << "the panel is handed the card's index";
+}

@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 
+#include "app/theme/fade_level.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
@@ -11,6 +12,7 @@
 #include "support/activity_exception_builder.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@ protected:
         rig->start();
         AnimationClock::set(&clock);
         panel = new DesktopListPanel(&rig->bloc, nullptr);
+        panel->setDetailOpener([this](QWidget *, const Activity &a, QDateTime) { opened.append(a.id()); });
         panel->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         scope.setContent(panel);
         scope.resize(1800, 800);
@@ -85,6 +88,7 @@ protected:
     QList<Tag> tags;
     UiScope scope;
     DesktopListPanel *panel = nullptr;
+    QStringList opened;
 };
 
 } // namespace
@@ -139,6 +143,118 @@ TEST_F(DesktopListPanelTest, TheCheckBoxFadesInOnHoverAndOutWhenLeft) {
     QCoreApplication::sendEvent(panel, &leave);
     clock.advance(120ms);
     EXPECT_EQ(panel->markShown(a), 0);
+}
+
+// A row lights up at the press and keeps the highlight at least 110 ms; it opens 40 ms after the
+// release, and not at all when the pointer moved away or the row left meanwhile.
+TEST_F(DesktopListPanelTest, ARowLightsUpAtOnceAndOpensFortyMillisecondsAfterTheClick) {
+    start({anActivity().id("a").title("Walk").on(kDay).at(QTime(8, 0)),
+           anActivity().id("b").title("Read").on(kDay).at(QTime(9, 0))});
+    const int row = rowOf("a");
+    const QPoint title = centreOf(panel->cellRect(row, DesktopListRow::Cell::title));
+    struct Case {
+        const char *name;
+        std::chrono::milliseconds held;
+        // How long the highlight outlives the release.
+        std::chrono::milliseconds after;
+    };
+    const Case cases[] = {{"a 20 ms click", 20ms, 90ms}, {"a 300 ms press", 300ms, 0ms}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        hold(title, QEvent::MouseButtonPress);
+        EXPECT_TRUE(panel->isRowPressed(row));
+        clock.advance(c.held);
+        hold(title, QEvent::MouseButtonRelease);
+        EXPECT_EQ(panel->isRowPressed(row), c.after > 0ms);
+        clock.advance(39ms);
+        EXPECT_TRUE(opened.isEmpty());
+        clock.advance(1ms);
+        EXPECT_EQ(opened, QStringList{"a"});
+        if (c.after > 40ms) {
+            clock.advance(c.after - 41ms);
+            EXPECT_TRUE(panel->isRowPressed(row));
+            clock.advance(1ms);
+        }
+        EXPECT_FALSE(panel->isRowPressed(row));
+    }
+
+    // Enter on the focused row is the same click.
+    opened.clear();
+    panel->setFocus();
+    // Twice up lands on the top row, wherever the focus was.
+    QTest::keyClick(panel, Qt::Key_Up);
+    QTest::keyClick(panel, Qt::Key_Up);
+    ASSERT_EQ(row, 0);
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_TRUE(panel->isRowPressed(row));
+    EXPECT_TRUE(opened.isEmpty());
+    clock.advance(40ms);
+    EXPECT_EQ(opened, QStringList{"a"});
+
+    // Moved away: the highlight goes at once and nothing opens.
+    opened.clear();
+    hold(title, QEvent::MouseButtonPress);
+    hold(title + QPoint(0, 60), QEvent::MouseMove);
+    EXPECT_FALSE(panel->isRowPressed(row));
+    hold(title + QPoint(0, 60), QEvent::MouseButtonRelease);
+    clock.advance(200ms);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Gone within the 40 ms: nothing opens.
+    hold(title, QEvent::MouseButtonPress);
+    hold(title, QEvent::MouseButtonRelease);
+    clock.advance(20ms);
+    panel->setParams({.activities = {anActivity().id("b").on(kDay)}, .selectedDate = kDay});
+    clock.advance(200ms);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// The hover fill is the secondary surface at half strength, in every look.
+TEST_F(DesktopListPanelTest, TheHoveredRowIsFilledWithTheSecondarySurfaceAtHalf) {
+    start({anActivity().id("a").title("Walk").on(kDay).at(QTime(8, 0))});
+    // The empty gutter between the title and the time columns.
+    const QRectF row = panel->rowRect(0);
+    const QPoint gutter(int(row.left() + 452 * panel->scale()), int(row.center().y()));
+    for (const AppTheme &look :
+         {AppThemeBuilder::lightTheme(), AppThemeBuilder::darkTheme(), AppThemeBuilder::blackTheme()}) {
+        SCOPED_TRACE(look.colors.background.name().toStdString());
+        scope.setTheme(look);
+        hover(QPoint(0, 0));
+        const QColor base = panel->grab().toImage().pixelColor(gutter);
+        hover(gutter);
+        QImage expected(1, 1, QImage::Format_ARGB32);
+        expected.fill(base);
+        QPainter(&expected).fillRect(QRect(0, 0, 1, 1),
+                                     faded(panel->colors().surfaceVariant, FadeLevel::half));
+        const QColor shown = panel->grab().toImage().pixelColor(gutter);
+        EXPECT_NEAR(shown.red(), expected.pixelColor(0, 0).red(), 1);
+        EXPECT_NEAR(shown.green(), expected.pixelColor(0, 0).green(), 1);
+        EXPECT_NEAR(shown.blue(), expected.pixelColor(0, 0).blue(), 1);
+    }
+}
+
+// A row whose completion changes while it stays listed turns its check box over 160 ms.
+TEST_F(DesktopListPanelTest, TheCheckBoxTurnsOver160Ms) {
+    start({anActivity().id("s").title("Stretch").daily().startingOn({2026, 3, 1})});
+    const int row = rowOf("s");
+    ASSERT_EQ(row, 0);
+    EXPECT_EQ(panel->checkLook(row), 0);
+    rig->bloc.add(SaveActivityExceptionEvent{anException().id("x").forSeries("s").on(kDay).with(
+        [](auto &f) { f.overrideStatus = ActivityStatus::completed; })});
+    settle();
+    ASSERT_TRUE(panel->row(rowOf("s")).isCompleted);
+    EXPECT_EQ(panel->checkLook(rowOf("s")), 0);
+    clock.advance(80ms);
+    EXPECT_NEAR(panel->checkLook(rowOf("s")), 0.5, 0.02);
+    clock.advance(80ms);
+    EXPECT_EQ(panel->checkLook(rowOf("s")), 1);
+
+    // A row seen for the first time shows its state at once.
+    start({anActivity().id("s").title("Stretch").daily().startingOn({2026, 3, 1})},
+          {anException().id("x").forSeries("s").on(kDay).with(
+              [](auto &f) { f.overrideStatus = ActivityStatus::completed; })});
+    EXPECT_EQ(panel->checkLook(rowOf("s")), 1);
 }
 
 // Undo puts back the status and the last completion the toggle replaced, on the current version.
@@ -265,10 +381,20 @@ TEST_F(DesktopListPanelTest, HoldingAnUndatedRowCarriesItToItsDrop) {
 
     hold(from, QEvent::MouseButtonPress);
     clock.advance(500ms);
+    // Picked up, the row grows to 105 % with an ease in and out, and it neither lights up nor opens.
+    EXPECT_FALSE(panel->isRowPressed(rowOf("u3")));
+    EXPECT_DOUBLE_EQ(panel->carriedScale(), 1.0);
+    clock.advance(125ms);
+    EXPECT_NEAR(panel->carriedScale(), 1.025, 0.001);
+    clock.advance(50ms);
+    EXPECT_GT(panel->carriedScale(), 1.025 + 0.01 * 0.4) << "faster in the middle";
+    clock.advance(75ms);
+    EXPECT_DOUBLE_EQ(panel->carriedScale(), 1.05);
     hold(top, QEvent::MouseMove);
     hold(top, QEvent::MouseButtonRelease);
     settle();
     EXPECT_EQ(undatedOrder(), (QStringList{"u3", "u1", "u2"}));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(DesktopListPanelTest, SectionsAndTitlesFollowTheShownDay) {

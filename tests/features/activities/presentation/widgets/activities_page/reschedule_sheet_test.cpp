@@ -1,4 +1,9 @@
 #include "core/clock/manual_clock.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/domain/reminder_reconciler.h"
+#include "core/settings/domain/usecases/get_settings.h"
+#include "core/settings/domain/usecases/update_settings.h"
+#include "core/settings/domain/usecases/watch_settings.h"
 #include "features/activities/presentation/widgets/activities_page/reschedule_sheet.h"
 #include "features/activities/presentation/widgets/activities_page/time_wheel.h"
 #include "shared/animations/animation_clock.h"
@@ -6,6 +11,8 @@
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/fake_settings_repository.h"
+#include "support/task_runner.h"
 
 #include <QSet>
 #include <QTest>
@@ -87,6 +94,54 @@ TEST(RescheduleSheetTest, TheWheelMovesTheEditedTimeAndTheStartKeepsTheDuration)
     EXPECT_EQ(sheet.wheel()->time(), QTime(9, 0));
 }
 
+class RescheduleSheetFormatTest : public ::testing::Test {
+protected:
+    struct NoReminders final : ReminderReconciler {
+        void reconcile() override {}
+    };
+    void load(TimeFormat format) {
+        repository.replace(Settings::defaultRecord(kNow).copyWith({.timeFormat = format}));
+        settings.add(WatchSettingsStarted{});
+        ASSERT_TRUE(test_support::processEventsUntil([&] {
+            const auto *loaded = std::get_if<SettingsLoaded>(&settings.state());
+            return loaded && loaded->settings.timeFormat() == format;
+        }));
+    }
+
+    FakeSettingsRepository repository{Settings::defaultRecord(kNow)};
+    GetSettings getSettings{repository};
+    WatchSettings watchSettings{repository};
+    UpdateSettings updateSettings{repository};
+    NoReminders reminders;
+    SettingsBloc settings{getSettings, watchSettings, updateSettings, reminders};
+};
+
+// The pills speak the user's clock; the wheel stays 24-hour whatever the setting.
+TEST_F(RescheduleSheetFormatTest, PillsFollowTheTwelveOrTwentyFourHourSetting) {
+    struct Case {
+        const char *name;
+        std::optional<TimeFormat> format;
+        QString start, end, endAfterEditing;
+    };
+    // In this order: the first sheet opens before the settings have loaded.
+    const Case cases[] = {
+        {"before the settings load", std::nullopt, "14:05", "-- : --", "15:05"},
+        {"12-hour", TimeFormat::h12, "2:05 PM", "-- : --", "3:05 PM"},
+        {"24-hour", TimeFormat::h24, "14:05", "-- : --", "15:05"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.format) load(*c.format);
+        RescheduleSheet sheet(timed(QTime(14, 3)), kDay, kNow, &settings);
+        sheet.setLocale(QLocale(QStringLiteral("en_US")));
+        EXPECT_EQ(sheet.startText(), c.start);
+        EXPECT_EQ(sheet.endText(), c.end);
+        sheet.editEnd();
+        EXPECT_EQ(sheet.endText(), c.endAfterEditing);
+        EXPECT_EQ(sheet.wheel()->time(), QTime(15, 5));
+    }
+}
+
 TEST(RescheduleSheetTest, TheStripHoldsFourteenCalendarDaysAcrossTheClockChange) {
     // Europe/Berlin moves its clocks on 29 March 2026.
     const QList<QDate> days = RescheduleSheet::stripDays(QDate(2026, 3, 22));
@@ -125,7 +180,7 @@ protected:
 };
 
 TEST_F(RescheduleSheetWindowTest, SaveAnswersTheChoiceAndEscapeAnswersNothing) {
-    showTimelineRescheduleSheet(page, timed(QTime(9, 0), QTime(10, 0)), kDay,
+    showTimelineRescheduleSheet(page, timed(QTime(9, 0), QTime(10, 0)), kDay, nullptr,
                                 [this](std::optional<RescheduleResult> r) { answers.push_back(r); });
     settle();
     ASSERT_NE(entry(), nullptr);
@@ -142,7 +197,7 @@ TEST_F(RescheduleSheetWindowTest, SaveAnswersTheChoiceAndEscapeAnswersNothing) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], (RescheduleResult{kDay.addDays(2), QTime(10, 0), QTime(11, 0)}));
 
-    showTimelineRescheduleSheet(page, timed(QTime(9, 0)), kDay,
+    showTimelineRescheduleSheet(page, timed(QTime(9, 0)), kDay, nullptr,
                                 [this](std::optional<RescheduleResult> r) { answers.push_back(r); });
     settle();
     QTest::keyClick(entry(), Qt::Key_Escape);
@@ -154,7 +209,7 @@ TEST_F(RescheduleSheetWindowTest, SaveAnswersTheChoiceAndEscapeAnswersNothing) {
 // A picked day's cell and the pills' active and dimmed looks ease over 150 ms: halfway the
 // colour is neither the old nor the new one, and at the end the look left behind is the other's.
 TEST_F(RescheduleSheetWindowTest, DayCellsAndPillsEaseToTheirNewLookOver150Ms) {
-    showTimelineRescheduleSheet(page, timed(QTime(9, 0)), kDay,
+    showTimelineRescheduleSheet(page, timed(QTime(9, 0)), kDay, nullptr,
                                 [this](std::optional<RescheduleResult> r) { answers.push_back(r); });
     settle();
     ASSERT_NE(entry(), nullptr);

@@ -450,8 +450,11 @@ void DaysTimeGrid::mouseReleaseEvent(QMouseEvent *event) {
         const Block block = *m_moving;
         const DaysGridMath::Move move = DaysGridMath::moveTo(block.activity, block.day, m_dragOriginTop,
                                                              m_dragTop, m_dragDayOffset, m_count);
+        // Put down where it lay: nothing moved, even where the snap would shift the start.
+        const bool shifted = m_dragTop != m_dragOriginTop ||
+                             (m_count > 1 && DaysGridMath::roundHalfAway(m_dragDayOffset) != 0);
         endGesture();
-        if (m_callbacks.onChangeTime)
+        if (shifted && m_callbacks.onChangeTime)
             m_callbacks.onChangeTime(block.activity, move.start, move.end, move.occurrenceDay);
         return;
     }

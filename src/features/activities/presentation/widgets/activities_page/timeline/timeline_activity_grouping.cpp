@@ -35,6 +35,8 @@ QList<Activity> keepTimelineEntries(const QList<Activity> &entries, QDate day) {
     QList<Activity> kept;
     kept.reserve(entries.size());
     for (const Activity &entry : entries) {
+        // The status as shown on the day: an occurrence completed by its exception is as done as a
+        // day completed from the check box, and leaves every time view alike.
         if (!entry.dueTime() || entry.status() == ActivityStatus::completed) continue;
         // A one-off spanning several days is drawn once, from its start.
         if (!entry.isRecurring() && ActivityDateRange::startDay(entry) != day) continue;

@@ -194,6 +194,29 @@ TEST_F(DaysTimeGridTest, ALongPressMovesAcrossDaysAndTheHoverButtonHidesMeanwhil
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// A block picked up and put down where it lay, or pulled by its strip and let go at its own
+// height, reports no change, though its start lies between quarter hours.
+TEST_F(DaysTimeGridTest, ABlockPutBackWhereItLayReportsNoChange) {
+    make({anActivity().id("a").on(kDay).at(QTime(9, 5)).until(QTime(10, 10))}, 3);
+    const QPointF middle(100, 9.5 * 80);
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
+    clock.advance(500ms);
+    ASSERT_EQ(grid->movingId(), "a");
+    move(middle + QPointF(90, 100));
+    move(middle + QPointF(40, 0));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(middle + QPointF(40, 0)));
+    EXPECT_TRUE(changes.isEmpty());
+
+    const QPointF strip(100, (10 + 10 / 60.0) * 80 - 5);
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(strip));
+    ASSERT_EQ(grid->resizingId(), "a");
+    move(strip + QPointF(0, 60));
+    move(strip);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(strip));
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 namespace {
 
 // Each channel of `mid` lies between `from` and `to`, and it is neither end.

@@ -1,5 +1,8 @@
+#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_activity_grouping.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_activity_positioner.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_column.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_day_view.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
 
@@ -68,6 +71,41 @@ TEST(TimelineGroupingTest, ChoosesAndOrdersEachDaysBlocks) {
     EXPECT_EQ(idsOf(grouped.allByDay.value(1)), (QStringList{"run"}));
     EXPECT_EQ(idsOf(timelineActivitiesForDay(activities, exceptions, kBase)),
               idsOf(grouped.allByDay.value(0)));
+}
+
+// What the day's exception makes of an occurrence decides on both timelines alike: one completed
+// there is as done as a day completed from its check box, and leaves both; any other status shows.
+TEST(TimelineGroupingTest, BothTimelinesTakeAnOccurrencesStatusFromItsDay) {
+    const auto series = [](const QString &id) {
+        return anActivity().id(id).daily().startingOn(kBase.addDays(-3)).at(QTime(9, 0)).build();
+    };
+    const auto statusOn = [](const QString &id, ActivityStatus status) {
+        return anException().id("x-" + id).forSeries(id).on(kBase).with(
+            [=](auto &f) { f.overrideStatus = status; });
+    };
+    const QList<Activity> activities{
+        series("done-by-exception"), series("started-by-exception"),
+        series("checked").copyWith({.completedDates = QList<QDateTime>{kBase.startOfDay()}}),
+        series("plain")};
+    const QList<ActivityException> exceptions{statusOn("done-by-exception", ActivityStatus::completed),
+                                              statusOn("started-by-exception", ActivityStatus::inProgress)};
+    const QStringList wanted{"plain", "started-by-exception"};
+
+    QStringList desktopIds = idsOf(timelineActivitiesForDay(activities, exceptions, kBase));
+    desktopIds.sort();
+    EXPECT_EQ(desktopIds, wanted);
+
+    const QList<Activity> day =
+        TimelineDayView::dayActivities(activities, kBase, exceptions, [&](const Activity &a, QDate on) {
+            return ActivityExceptionList::applyExceptionTo(exceptions, a, on);
+        });
+    QStringList compactIds;
+    for (const TimelineColumn::VisibleRow &row : TimelineColumn::resolveVisibleActivities(day, kBase))
+        compactIds.append(row.placed.id());
+    compactIds.sort();
+    EXPECT_EQ(compactIds, wanted);
+    // The next day, without an exception, each series shows again.
+    EXPECT_EQ(timelineActivitiesForDay(activities, exceptions, kBase.addDays(1)).size(), 4);
 }
 
 TEST(TimelineGroupingTest, ChildrenFollowTheirParentsExpansionPerDayAndCyclesEnd) {
