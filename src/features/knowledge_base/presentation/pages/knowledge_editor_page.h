@@ -64,6 +64,8 @@ public:
     bool isCanvasShown() const { return m_canvas != nullptr; }
     KnowledgeCanvasEditor *canvas() const { return m_canvas; }
     PagePropertiesPanel *propertiesPanel() const { return m_properties; }
+    // How the page's database blocks find, make and open their row pages.
+    ChildPageActions &childPages() const { return *m_childPages; }
     // The tab's title for the current state: the trimmed title, else "Untitled".
     QString tabTitle() const;
 
