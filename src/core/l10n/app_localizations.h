@@ -72,6 +72,19 @@ public:
     virtual QString knowledgePaste() const = 0;
     virtual QString knowledgeSelectAll() const = 0;
     virtual QString closeAction() const = 0;
+    // The simple table's line menu.
+    virtual QString knowledgeTableInsertRowAbove() const = 0;
+    virtual QString knowledgeTableInsertRowBelow() const = 0;
+    virtual QString knowledgeTableInsertColumnLeft() const = 0;
+    virtual QString knowledgeTableInsertColumnRight() const = 0;
+    virtual QString knowledgeTableDuplicateRow() const = 0;
+    virtual QString knowledgeTableDuplicateColumn() const = 0;
+    virtual QString knowledgeTableMakeHeaderRow() const = 0;
+    virtual QString knowledgeTableRemoveHeaderRow() const = 0;
+    virtual QString knowledgeTableMakeHeaderColumn() const = 0;
+    virtual QString knowledgeTableRemoveHeaderColumn() const = 0;
+    virtual QString knowledgeTableDeleteRow() const = 0;
+    virtual QString knowledgeTableDeleteColumn() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.
     virtual QString pageNotFound() const = 0;

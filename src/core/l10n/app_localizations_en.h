@@ -74,6 +74,20 @@ public:
     QString knowledgePaste() const override { return QStringLiteral("Paste"); }
     QString knowledgeSelectAll() const override { return QStringLiteral("Select all"); }
     QString closeAction() const override { return QStringLiteral("Close"); }
+    QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Insert row above"); }
+    QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Insert row below"); }
+    QString knowledgeTableInsertColumnLeft() const override { return QStringLiteral("Insert column left"); }
+    QString knowledgeTableInsertColumnRight() const override { return QStringLiteral("Insert column right"); }
+    QString knowledgeTableDuplicateRow() const override { return QStringLiteral("Duplicate row"); }
+    QString knowledgeTableDuplicateColumn() const override { return QStringLiteral("Duplicate column"); }
+    QString knowledgeTableMakeHeaderRow() const override { return QStringLiteral("Make header row"); }
+    QString knowledgeTableRemoveHeaderRow() const override { return QStringLiteral("Remove header row"); }
+    QString knowledgeTableMakeHeaderColumn() const override { return QStringLiteral("Make header column"); }
+    QString knowledgeTableRemoveHeaderColumn() const override {
+        return QStringLiteral("Remove header column");
+    }
+    QString knowledgeTableDeleteRow() const override { return QStringLiteral("Delete row"); }
+    QString knowledgeTableDeleteColumn() const override { return QStringLiteral("Delete column"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }
     QString authGuestModeError() const override { return QStringLiteral("Failed to enable guest mode"); }

@@ -78,6 +78,30 @@ public:
     QString knowledgePaste() const override { return QStringLiteral("Вставить"); }
     QString knowledgeSelectAll() const override { return QStringLiteral("Выделить всё"); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
+    QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Вставить строку выше"); }
+    QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Вставить строку ниже"); }
+    QString knowledgeTableInsertColumnLeft() const override {
+        return QStringLiteral("Вставить столбец слева");
+    }
+    QString knowledgeTableInsertColumnRight() const override {
+        return QStringLiteral("Вставить столбец справа");
+    }
+    QString knowledgeTableDuplicateRow() const override { return QStringLiteral("Дублировать строку"); }
+    QString knowledgeTableDuplicateColumn() const override { return QStringLiteral("Дублировать столбец"); }
+    QString knowledgeTableMakeHeaderRow() const override {
+        return QStringLiteral("Сделать строку заголовком");
+    }
+    QString knowledgeTableRemoveHeaderRow() const override {
+        return QStringLiteral("Убрать заголовок строки");
+    }
+    QString knowledgeTableMakeHeaderColumn() const override {
+        return QStringLiteral("Сделать столбец заголовком");
+    }
+    QString knowledgeTableRemoveHeaderColumn() const override {
+        return QStringLiteral("Убрать заголовок столбца");
+    }
+    QString knowledgeTableDeleteRow() const override { return QStringLiteral("Удалить строку"); }
+    QString knowledgeTableDeleteColumn() const override { return QStringLiteral("Удалить столбец"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
     QString authGuestModeError() const override { return QStringLiteral("Не удалось включить режим гостя"); }
