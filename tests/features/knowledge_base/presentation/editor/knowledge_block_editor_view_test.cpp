@@ -549,3 +549,28 @@ TEST_F(KnowledgeBlockEditorViewTest, TheCaretStaysAboveTheStripABarCoversAtTheBo
         EXPECT_LE(view.caretRect()->bottom(), view.height() - 110);
     }
 }
+
+// The line sits 16 px below the top of its room and 16 px above its end, 1 px thick.
+TEST_F(KnowledgeBlockEditorViewTest, ADividerIsALineWith16pxAboveAndBelow) {
+    open({TextBlock::create("a", {.id = "a"}), DividerBlock::create(u"d"_qs),
+          TextBlock::create("b", {.id = "b"})});
+    view.state().deactivate();
+    const auto &layout = view.documentLayout();
+    const double gap = BlockDocumentLayout::kRowGap;
+    EXPECT_DOUBLE_EQ(layout.rowTop(2) - layout.rowTop(1), 16 + 1 + 16 + 2 * gap);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < view.height(); ++y) {
+        if (view.rowAtPoint(QPointF(view.width() / 2.0, y)) != 1) continue;
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    ASSERT_GE(top, 0);
+    const QImage image = view.grab().toImage();
+    const int x = view.width() / 2;
+    const QRgb ground = image.pixel(x, top);
+    QList<int> lines;
+    for (int y = top; y <= bottom; ++y)
+        if (image.pixel(x, y) != ground) lines << y - top;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], (bottom - top) - lines[0]) << "as much room above the line as below it";
+}
