@@ -9,11 +9,11 @@
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
 #include "features/knowledge_base/presentation/editor/editor_text_drag.h"
-#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view_internal.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/window_geometry_watch.h"
 
 #include "shared/widgets/overlays/anchored_menu.h"
 
@@ -42,8 +42,6 @@ constexpr double kBottomSpace = 324;
 constexpr double kWideGutter = 59;
 constexpr double kNarrowGutter = 24;
 constexpr double kTitleGap = 12;
-// Text sizes switch at the compact window size.
-constexpr double kCompactText = 600;
 constexpr int kRefineBudget = 40;
 constexpr std::chrono::milliseconds kCaretBlinkPeriod{600};
 constexpr std::chrono::milliseconds kCaretSolidAfterEdit{500};
@@ -51,8 +49,6 @@ constexpr std::chrono::milliseconds kToggleTurn{150};
 constexpr double kToggleTitleCaret = 18;
 
 } // namespace
-
-using knowledge_block_editor_view_internal::kNarrowEditor;
 
 KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent)
     : KitWidget(parent), m_clock(clock),
@@ -136,6 +132,10 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     // A turning triangle repaints its own slot, nothing else.
     connect(m_toggleTurns, &EditorSwitchAnimations::frame, this,
             [this](const QString &toggleId) { markDirty(toggleSlotRect(toggleId)); });
+    // The window's width decides narrow and compact, and the window may change without the view.
+    connect(new WindowGeometryWatch(*this), &WindowGeometryWatch::changed, this, [this] {
+        if (isNarrow() != m_laidOutNarrow || isCompactWindow() != m_laidOutCompact) relayout();
+    });
 }
 
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
@@ -226,8 +226,7 @@ void KnowledgeBlockEditorView::retranslate() {
 
 QRectF KnowledgeBlockEditorView::contentRect() const {
     const double available = width() - (m_scrollBar->isVisible() ? m_scrollBar->width() : 0);
-    const bool narrow = width() / scale() < kNarrowEditor;
-    const double gutter = px(narrow ? kNarrowGutter : kWideGutter);
+    const double gutter = px(isNarrow() ? kNarrowGutter : kWideGutter);
     double columnWidth = std::max(px(40), available - gutter - px(kNarrowGutter));
     if (m_maxWidth) columnWidth = std::min(columnWidth, px(*m_maxWidth));
     const double left = std::max(gutter, (available - columnWidth) / 2);
@@ -254,8 +253,7 @@ double KnowledgeBlockEditorView::maxScroll() const {
 
 QFont KnowledgeBlockEditorView::titleFont() const {
     QFont font = fontFor(theme().text.bodyLarge);
-    const bool narrow = width() / scale() < kNarrowEditor;
-    font.setPixelSize(std::max(1, ipx(narrow ? 38 : 36)));
+    font.setPixelSize(std::max(1, ipx(isNarrow() ? 38 : 36)));
     font.setWeight(QFont::Bold);
     return font;
 }
@@ -284,12 +282,13 @@ void KnowledgeBlockEditorView::layoutTitle() {
 
 void KnowledgeBlockEditorView::relayout() {
     if (!m_state->titleController()) return;
+    m_laidOutNarrow = isNarrow();
+    m_laidOutCompact = isCompactWindow();
     BlockDocumentLayout::Metrics metrics{.scale = scale(),
                                          .width = contentRect().width(),
-                                         .compactText = width() / scale() < kCompactText,
-                                         .chromeGutter = width() / scale() < kNarrowEditor ? 0 : kWideGutter,
-                                         .pageGutter =
-                                             width() / scale() < kNarrowEditor ? kNarrowGutter : kWideGutter,
+                                         .compactText = m_laidOutCompact,
+                                         .chromeGutter = m_laidOutNarrow ? 0 : kWideGutter,
+                                         .pageGutter = m_laidOutNarrow ? kNarrowGutter : kWideGutter,
                                          .font = fontFor(theme().text.bodyLarge),
                                          .toggleTitleSize = theme().text.bodyLarge.size};
     m_layout.setMetrics(metrics);
@@ -488,7 +487,7 @@ std::optional<QRectF> KnowledgeBlockEditorView::caretRect() const {
         std::clamp(text.controller->selection().extent, 0, static_cast<int>(text.layout->text().size()));
     const QTextLine line = text.layout->lineForTextPosition(caret);
     if (!line.isValid()) return std::nullopt;
-    const bool narrow = width() / scale() < kNarrowEditor;
+    const bool narrow = isNarrow();
     const double caretHeight = m_titleLive                    ? px(narrow ? 36 : 32)
                                : m_state->isLiveToggleTitle() ? px(kToggleTitleCaret)
                                                               : px(narrow ? 20 : 16);

@@ -96,6 +96,12 @@ public:
     void setBelowTitleWidget(QWidget *widget);
     QWidget *belowTitleWidget() const { return m_belowTitle; }
 
+    // The width of the window the view sits in, logical pixels at the interface scale: what every
+    // piece of the editor decides narrow (below 800, no chrome or band) and compact (below 600) by.
+    double windowWidth() const;
+    bool isNarrow() const;
+    bool isCompactWindow() const;
+
     // The top-level row under a point of the view; none above, below or between the rows.
     std::optional<int> rowAtPoint(QPointF viewPoint) const;
 
@@ -208,7 +214,6 @@ private:
     void autoScrollStep();
     void stopAutoScroll();
     int rowAtView(QPointF viewPoint) const;
-    bool isNarrow() const;
     void startNarrowRange(int index);
     void extendNarrowRange(QPointF viewPoint);
     bool handleSelectionKey(QKeyEvent *event);
@@ -273,5 +278,8 @@ private:
     EditorSwitchAnimations *m_toggleTurns = nullptr;
     QPointer<QWidget> m_belowTitle;
     double m_belowTitleHeight = 0;
+    // The window's answers the layout was made for.
+    bool m_laidOutNarrow = false;
+    bool m_laidOutCompact = false;
     bool m_belowTitleQueued = false;
 };

@@ -8,7 +8,6 @@
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
 #include "features/knowledge_base/presentation/editor/editor_text_drag.h"
-#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view_internal.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QPaintEvent>
@@ -18,8 +17,6 @@
 #include <QTextLine>
 
 #include <algorithm>
-
-using knowledge_block_editor_view_internal::kNarrowEditor;
 
 QString KnowledgeBlockEditorView::hintFor(const BlockTextBox &box) const {
     if (box.isToggleTitle) return m_l10n->knowledgeToggleHint();
@@ -94,7 +91,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     paintSelection(painter);
     paintRows(painter, event->region());
     m_textDrag->paint(painter);
-    if (m_banding && m_bandStart && width() / scale() >= kNarrowEditor) {
+    if (m_banding && m_bandStart && !isNarrow()) {
         QColor fill = theme().primary;
         fill.setAlphaF(0.08);
         QColor stroke = theme().primary;
@@ -157,7 +154,7 @@ void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
     const QRectF content = contentRect();
     QColor fill = colors().accentBlue;
     fill.setAlphaF(0.08);
-    const bool narrow = width() / scale() < kNarrowEditor;
+    const bool narrow = isNarrow();
     for (int index : selected) {
         if (index >= m_layout.rowCount()) continue;
         const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;

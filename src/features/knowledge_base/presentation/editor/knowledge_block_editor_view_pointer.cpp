@@ -37,8 +37,18 @@ std::optional<int> KnowledgeBlockEditorView::rowAtPoint(QPointF viewPoint) const
     return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
+double KnowledgeBlockEditorView::windowWidth() const {
+    // The window's own size, current even while its resize is being delivered to its children.
+    const QWidget *top = window();
+    return top ? top->width() / std::max(0.01, scale()) : 0;
+}
+
 bool KnowledgeBlockEditorView::isNarrow() const {
-    return NarrowBlockSelection::isNarrow(width() / scale());
+    return NarrowBlockSelection::isNarrow(windowWidth());
+}
+
+bool KnowledgeBlockEditorView::isCompactWindow() const {
+    return ResponsiveUtils::sizeClassFor(windowWidth()) == WindowSizeClass::compact;
 }
 
 void KnowledgeBlockEditorView::startNarrowRange(int index) {

@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -573,4 +575,78 @@ TEST_F(KnowledgeBlockEditorViewTest, ADividerIsALineWith16pxAboveAndBelow) {
         if (image.pixel(x, y) != ground) lines << y - top;
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], (bottom - top) - lines[0]) << "as much room above the line as below it";
+}
+
+// With a side panel beside it, the editor is narrower than its window; the window decides.
+TEST(EditorBesideAPanelTest, TheWindowsWidthDecidesNarrowForTheWholeEditor) {
+    struct Case {
+        const char *name;
+        int window;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {"975 px window", 975, false},
+        {"900 px window", 900, false},
+        {"800 px window", 800, false},
+        {"799 px window", 799, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        QWidget window;
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *panel = new QWidget;
+        panel->setFixedWidth(175);
+        row->addWidget(panel);
+        auto *view = new KnowledgeBlockEditorView(clock);
+        row->addWidget(view, 1);
+        window.resize(c.window, 700);
+        view->open(
+            EditorDocument::create({TextBlock::create("a", {.id = "a"}), DividerBlock::create(u"d"_qs)}),
+            u"Title"_qs);
+        window.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->width(), c.window - 175);
+
+        EXPECT_EQ(view->isNarrow(), c.narrow);
+        EXPECT_EQ(view->documentLayout().metrics().pageGutter, c.narrow ? 24 : 59);
+        // The hovered row's chrome, only on a wide window.
+        view->state().activateBlock(u"a"_qs, 0);
+        const QPointF overText = view->caretRect()->center();
+        view->state().deactivate();
+        QMouseEvent move(QEvent::MouseMove, overText, view->mapToGlobal(overText), Qt::NoButton, Qt::NoButton,
+                         {});
+        QCoreApplication::sendEvent(view, &move);
+        EXPECT_EQ(view->chrome().handleRect(0).isEmpty(), c.narrow);
+    }
+}
+
+// The window can narrow while the editor keeps its width (the panel beside it giving way).
+TEST(EditorBesideAPanelTest, TheLayoutFollowsTheWindowWhenOnlyTheWindowChanges) {
+    ManualClock clock;
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *panel = new QWidget;
+    panel->setFixedWidth(175);
+    row->addWidget(panel);
+    auto *view = new KnowledgeBlockEditorView(clock);
+    row->addWidget(view, 1);
+    window.resize(900, 700);
+    view->open(EditorDocument::create({TextBlock::create("a", {.id = "a"})}), u"Title"_qs);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->documentLayout().metrics().pageGutter, 59);
+
+    panel->setFixedWidth(55);
+    window.resize(780, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->width(), 725);
+    EXPECT_EQ(view->documentLayout().metrics().pageGutter, 24);
+    EXPECT_EQ(view->documentLayout().metrics().chromeGutter, 0);
 }

@@ -7,6 +7,7 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
 #include "shared/widgets/squeeze_caret_field.h"
+#include "shared/widgets/window_geometry_watch.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -43,6 +44,10 @@ SimpleTableView::SimpleTableView(std::shared_ptr<const TableBlock> block, QWidge
     setSizePolicy(policy);
     setMouseTracking(true);
     relayout();
+    // The window's width decides the handles and bars, and the window may change without the table.
+    connect(new WindowGeometryWatch(*this), &WindowGeometryWatch::changed, this, [this] {
+        if (isWide() != (m_geometry.tableLeft > 0)) relayout();
+    });
 }
 
 bool SimpleTableView::isWide() const {
