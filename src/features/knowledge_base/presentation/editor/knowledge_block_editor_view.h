@@ -116,6 +116,11 @@ public:
     bool isCaretBlinking() const;
     // How far a toggle's triangle has turned towards pointing down: 0 closed, 1 open.
     double toggleTurn(const QString &toggleId) const;
+    // A new top-level block gliding into place: the caret waits for it, a scroll by hand stops it.
+    bool isInsertScrolling() const { return m_insertScrollTick.isActive(); }
+    // How strongly the selection strip beside top-level row `index` is drawn now, as its colour
+    // fades in and out: 0 none, 1 fully. Always 0 on narrow windows, for columns and databases.
+    double selectionStripStrength(int index) const;
     // The slot of a top-level toggle's triangle in view coordinates; empty when it has none.
     QRectF toggleSlotRect(const QString &toggleId) const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -170,6 +175,13 @@ private:
     void syncScrollBar();
     void updateScrollBar();
     void onDocumentChanged(const DocumentPtr &document);
+    void onSelectionChanged();
+    static bool hasSelectionStrip(const BlockPtr &block);
+    // Glides a new top-level block to a fifth of the way down the view.
+    void scrollToInserted(const QString &blockId);
+    std::optional<double> insertScrollTarget();
+    void insertScrollStep();
+    void stopInsertScroll();
     void ensureCaretVisible();
     LiveText live() const;
     BlockTextEditingController *liveController() const;
@@ -276,6 +288,14 @@ private:
     QElapsedTimer m_lastDoubleClick;
     QPointF m_doubleClickPoint;
     EditorSwitchAnimations *m_toggleTurns = nullptr;
+    // The selection strips' colour, keyed by block id; and the ids whose strip shows, with their
+    // rows when they were selected.
+    EditorSwitchAnimations *m_stripFades = nullptr;
+    QHash<QString, int> m_stripSelected;
+    Subscription m_insertScrollTick;
+    QString m_insertScrollId;
+    double m_insertScrollFrom = 0;
+    QDateTime m_insertScrollStart;
     QPointer<QWidget> m_belowTitle;
     double m_belowTitleHeight = 0;
     // The window's answers the layout was made for.

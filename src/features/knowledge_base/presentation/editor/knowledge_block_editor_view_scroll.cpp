@@ -157,6 +157,7 @@ void KnowledgeBlockEditorView::updateScrollBar() {
 }
 
 void KnowledgeBlockEditorView::wheelEvent(QWheelEvent *event) {
+    stopInsertScroll();
     const double delta = !event->pixelDelta().isNull() ? event->pixelDelta().y()
                                                        : event->angleDelta().y() / 120.0 * px(3 * 20);
     scrollTo(m_scroll - delta);

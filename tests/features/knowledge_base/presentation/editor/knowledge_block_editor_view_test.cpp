@@ -5,9 +5,11 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
+#include "features/knowledge_base/domain/document/database_block.h"
 #include "features/knowledge_base/domain/document/divider_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "shared/utils/easing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -550,6 +552,53 @@ TEST_F(KnowledgeBlockEditorViewTest, TheCaretStaysAboveTheStripABarCoversAtTheBo
         ASSERT_TRUE(view.caretRect());
         EXPECT_LE(view.caretRect()->bottom(), view.height() - 110);
     }
+}
+
+namespace {
+
+// The strip's colour runs on the animation clock; here it is the test's manual clock.
+class EditorSelectionStripTest : public KnowledgeBlockEditorViewTest {
+protected:
+    void SetUp() override {
+        KnowledgeBlockEditorViewTest::SetUp();
+        AnimationClock::set(&clock);
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+};
+
+} // namespace
+
+TEST_F(EditorSelectionStripTest, TheStripFadesOver140msBesideEveryBlockButColumnsAndDatabases) {
+    open(
+        {TextBlock::create("a", {.id = "a"}),
+         ColumnContainerBlock::create(u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"l"_qs)}),
+                                                   LayoutColumn(std::nullopt, {TextBlock::create(u"r"_qs)})}),
+         DatabaseBlock::empty(u"Name"_qs), TextBlock::create("b", {.id = "b"})});
+    view.state().deactivate();
+    const auto strength = [&](int index) { return view.selectionStripStrength(index); };
+
+    view.state().setSelectedIndices({0, 1, 2});
+    EXPECT_DOUBLE_EQ(strength(0), 0.0);
+    clock.advance(70ms);
+    EXPECT_NEAR(strength(0), Easing::kEaseOut(0.5), 0.02);
+    clock.advance(70ms);
+    EXPECT_DOUBLE_EQ(strength(0), 1.0);
+    EXPECT_DOUBLE_EQ(strength(1), 0.0) << "a column container shows no strip";
+    EXPECT_DOUBLE_EQ(strength(2), 0.0) << "a database shows no strip";
+    EXPECT_DOUBLE_EQ(strength(3), 0.0) << "not selected";
+
+    view.state().clearSelection();
+    EXPECT_DOUBLE_EQ(strength(0), 1.0);
+    clock.advance(70ms);
+    EXPECT_NEAR(strength(0), 1 - Easing::kEaseOut(0.5), 0.02);
+    clock.advance(70ms);
+    EXPECT_DOUBLE_EQ(strength(0), 0.0);
+
+    // Narrow windows have no strip.
+    view.resize(700, 700);
+    view.state().setSelectedIndices({0});
+    clock.advance(140ms);
+    EXPECT_DOUBLE_EQ(strength(0), 0.0);
 }
 
 // The line sits 16 px below the top of its room and 16 px above its end, 1 px thick.
