@@ -72,6 +72,8 @@ public:
     virtual QString knowledgePaste() const = 0;
     virtual QString knowledgeSelectAll() const = 0;
     virtual QString closeAction() const = 0;
+    // The tooltip of a link in the text being edited, where a plain click places the caret.
+    virtual QString knowledgeLinkOpenHint() const = 0;
     // The simple table's line menu.
     virtual QString knowledgeTableInsertRowAbove() const = 0;
     virtual QString knowledgeTableInsertRowBelow() const = 0;

@@ -74,6 +74,7 @@ public:
     QString knowledgePaste() const override { return QStringLiteral("Paste"); }
     QString knowledgeSelectAll() const override { return QStringLiteral("Select all"); }
     QString closeAction() const override { return QStringLiteral("Close"); }
+    QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+click to open the link"); }
     QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Insert row above"); }
     QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Insert row below"); }
     QString knowledgeTableInsertColumnLeft() const override { return QStringLiteral("Insert column left"); }

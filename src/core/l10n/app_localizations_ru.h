@@ -78,6 +78,7 @@ public:
     QString knowledgePaste() const override { return QStringLiteral("Вставить"); }
     QString knowledgeSelectAll() const override { return QStringLiteral("Выделить всё"); }
     QString closeAction() const override { return QStringLiteral("Закрыть"); }
+    QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+щелчок открывает ссылку"); }
     QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Вставить строку выше"); }
     QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Вставить строку ниже"); }
     QString knowledgeTableInsertColumnLeft() const override {

@@ -19,6 +19,7 @@ class EditorBlockChrome;
 class EditorBlockViews;
 class EditorSwitchAnimations;
 class EditorTextDrag;
+class QHelpEvent;
 class QScrollBar;
 
 // The live text as the tools around it see it (slash menu, formatting bar).
@@ -208,6 +209,16 @@ private:
     QFont titleFont() const;
     void layoutTitle();
     bool pressOnDecoration(QPointF documentPoint);
+    // The link under a point of the view: its address, and whether it is in the live text.
+    struct LinkHit {
+        QString address;
+        bool live = false;
+    };
+    std::optional<LinkHit> linkAtView(QPointF viewPoint);
+    static const TextBlock *textBlockIn(const BlockPtr &block, const QString &blockId);
+    void updateLinkCursor(QPointF viewPoint);
+    void controlKeyChanged(QKeyEvent *event);
+    bool showLinkToolTip(const QHelpEvent *help);
     void activateAt(QPointF viewPoint, bool extend);
     void moveCaret(int position, bool extend);
     int lineStep(const LiveText &text, int direction, bool &leftText) const;
@@ -287,6 +298,10 @@ private:
     QRectF m_paintedCaret;
     QElapsedTimer m_lastDoubleClick;
     QPointF m_doubleClickPoint;
+    // A press on a link shown read-only: it opens when released where it was pressed.
+    std::optional<std::pair<QString, QPointF>> m_linkPress;
+    bool m_pressThroughLink = false;
+    bool m_controlHeld = false;
     EditorSwitchAnimations *m_toggleTurns = nullptr;
     // The selection strips' colour, keyed by block id; and the ids whose strip shows, with their
     // rows when they were selected.

@@ -6,8 +6,10 @@
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -208,6 +210,10 @@ bool KnowledgeBlockEditorView::eventFilter(QObject *watched, QEvent *event) {
 bool KnowledgeBlockEditorView::event(QEvent *event) {
     // A child's size hint changed (the widget below the title growing, say).
     if (event->type() == QEvent::LayoutRequest && m_belowTitle) queueBelowTitleHeight();
+    if (event->type() == QEvent::ToolTip) {
+        if (showLinkToolTip(static_cast<QHelpEvent *>(event))) return true;
+        QToolTip::hideText();
+    }
     return KitWidget::event(event);
 }
 
