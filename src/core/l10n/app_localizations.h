@@ -77,6 +77,21 @@ public:
     virtual QString activitySaveFailed(const QString &reason) const = 0;
     virtual QString saveFailureDiskFull() const = 0;
     virtual QString saveFailureReadOnly() const = 0;
+    // The tooltip of a link in the text being edited, where a plain click places the caret.
+    virtual QString knowledgeLinkOpenHint() const = 0;
+    // The simple table's line menu.
+    virtual QString knowledgeTableInsertRowAbove() const = 0;
+    virtual QString knowledgeTableInsertRowBelow() const = 0;
+    virtual QString knowledgeTableInsertColumnLeft() const = 0;
+    virtual QString knowledgeTableInsertColumnRight() const = 0;
+    virtual QString knowledgeTableDuplicateRow() const = 0;
+    virtual QString knowledgeTableDuplicateColumn() const = 0;
+    virtual QString knowledgeTableMakeHeaderRow() const = 0;
+    virtual QString knowledgeTableRemoveHeaderRow() const = 0;
+    virtual QString knowledgeTableMakeHeaderColumn() const = 0;
+    virtual QString knowledgeTableRemoveHeaderColumn() const = 0;
+    virtual QString knowledgeTableDeleteRow() const = 0;
+    virtual QString knowledgeTableDeleteColumn() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.
     virtual QString pageNotFound() const = 0;

@@ -82,6 +82,21 @@ public:
     }
     QString saveFailureDiskFull() const override { return QStringLiteral("the disk is full"); }
     QString saveFailureReadOnly() const override { return QStringLiteral("the database file is read-only"); }
+    QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+click to open the link"); }
+    QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Insert row above"); }
+    QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Insert row below"); }
+    QString knowledgeTableInsertColumnLeft() const override { return QStringLiteral("Insert column left"); }
+    QString knowledgeTableInsertColumnRight() const override { return QStringLiteral("Insert column right"); }
+    QString knowledgeTableDuplicateRow() const override { return QStringLiteral("Duplicate row"); }
+    QString knowledgeTableDuplicateColumn() const override { return QStringLiteral("Duplicate column"); }
+    QString knowledgeTableMakeHeaderRow() const override { return QStringLiteral("Make header row"); }
+    QString knowledgeTableRemoveHeaderRow() const override { return QStringLiteral("Remove header row"); }
+    QString knowledgeTableMakeHeaderColumn() const override { return QStringLiteral("Make header column"); }
+    QString knowledgeTableRemoveHeaderColumn() const override {
+        return QStringLiteral("Remove header column");
+    }
+    QString knowledgeTableDeleteRow() const override { return QStringLiteral("Delete row"); }
+    QString knowledgeTableDeleteColumn() const override { return QStringLiteral("Delete column"); }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }
 

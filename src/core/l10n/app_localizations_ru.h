@@ -88,6 +88,31 @@ public:
     QString saveFailureReadOnly() const override {
         return QStringLiteral("файл базы данных доступен только для чтения");
     }
+    QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+щелчок открывает ссылку"); }
+    QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Вставить строку выше"); }
+    QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Вставить строку ниже"); }
+    QString knowledgeTableInsertColumnLeft() const override {
+        return QStringLiteral("Вставить столбец слева");
+    }
+    QString knowledgeTableInsertColumnRight() const override {
+        return QStringLiteral("Вставить столбец справа");
+    }
+    QString knowledgeTableDuplicateRow() const override { return QStringLiteral("Дублировать строку"); }
+    QString knowledgeTableDuplicateColumn() const override { return QStringLiteral("Дублировать столбец"); }
+    QString knowledgeTableMakeHeaderRow() const override {
+        return QStringLiteral("Сделать строку заголовком");
+    }
+    QString knowledgeTableRemoveHeaderRow() const override {
+        return QStringLiteral("Убрать заголовок строки");
+    }
+    QString knowledgeTableMakeHeaderColumn() const override {
+        return QStringLiteral("Сделать столбец заголовком");
+    }
+    QString knowledgeTableRemoveHeaderColumn() const override {
+        return QStringLiteral("Убрать заголовок столбца");
+    }
+    QString knowledgeTableDeleteRow() const override { return QStringLiteral("Удалить строку"); }
+    QString knowledgeTableDeleteColumn() const override { return QStringLiteral("Удалить столбец"); }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
 

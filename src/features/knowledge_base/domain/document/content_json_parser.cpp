@@ -85,7 +85,9 @@ private:
     const char **m_cursor;
 };
 
-enum class Role { other, root, blocksList, canvas, nodesList, node, block };
+// `skipped`: an element of the blocks list that is not an object, and everything inside it. No
+// reader takes anything from it, so it stands as null and no depth bound applies to it.
+enum class Role { other, root, blocksList, canvas, nodesList, node, block, skipped };
 enum class KeyTag { other, blocks, canvas, nodes, block, id };
 
 struct Frame {
@@ -207,7 +209,9 @@ private:
             if (parent.key == KeyTag::canvas && isObject) return Role::canvas;
             return Role::other;
         case Role::blocksList:
-            return isObject ? Role::block : Role::other;
+            return isObject ? Role::block : Role::skipped;
+        case Role::skipped:
+            return Role::skipped;
         case Role::canvas:
             return parent.key == KeyTag::nodes && !isObject ? Role::nodesList : Role::other;
         case Role::nodesList:
@@ -245,6 +249,11 @@ private:
         const Role role = roleOf(isObject);
         const int block =
             role == Role::block ? int(m_frames.size()) : (m_frames.empty() ? -1 : m_frames.back().block);
+        if (role == Role::skipped) {
+            if (m_frames.back().role == Role::blocksList) place(Json());
+            m_frames.push_back({nullptr, 0, depth, depth, role, -1});
+            return true;
+        }
         if (block < 0 && depth > kMaxOutsideBlockDepth) {
             m_tooDeep = true;
             return false;

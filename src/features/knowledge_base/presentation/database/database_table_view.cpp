@@ -30,7 +30,8 @@ DatabaseTableView::DatabaseTableView(Clock &clock, DatabaseTexts texts, Callback
         if (m_draggedRowId) dragRowTo(point);
     });
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the table too: on compact windows its rows and their action bar answer keys.
+    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -453,25 +454,7 @@ void DatabaseTableView::mousePressEvent(QMouseEvent *event) {
     const auto buttons = actionButtonRects();
     for (int i = 0; i < buttons.size(); ++i) {
         if (!buttons[i].contains(point)) continue;
-        const QString rowId = *m_selectedRowId;
-        const int row = *DatabaseRowOperations::indexOfRow(*m_block, rowId);
-        switch (i) {
-        case 0:
-            if (m_callbacks.openRow) m_callbacks.openRow(rowId);
-            break;
-        case 1:
-            if (row > 0 && m_callbacks.reorderRow) m_callbacks.reorderRow(rowId, row - 1);
-            break;
-        case 2:
-            if (row < m_block->rows().size() - 1 && m_callbacks.reorderRow)
-                m_callbacks.reorderRow(rowId, row + 2);
-            break;
-        case 3:
-            m_selectedRowId.reset();
-            update();
-            if (m_callbacks.deleteRow) m_callbacks.deleteRow(rowId);
-            break;
-        }
+        runRowAction(RowAction(i));
         return;
     }
     if (content.y() < m_layout.headerHeight) {
@@ -623,6 +606,67 @@ bool DatabaseTableView::isPageAutoScrolling() const {
     return m_autoScroll->isRunning();
 }
 
+void DatabaseTableView::runRowAction(RowAction action) {
+    if (!m_block || !m_selectedRowId) return;
+    const auto found = DatabaseRowOperations::indexOfRow(*m_block, *m_selectedRowId);
+    if (!found) return;
+    const QString rowId = *m_selectedRowId;
+    const int row = *found;
+    switch (action) {
+    case RowAction::open:
+        if (m_callbacks.openRow) m_callbacks.openRow(rowId);
+        break;
+    case RowAction::moveUp:
+        if (row > 0 && m_callbacks.reorderRow) m_callbacks.reorderRow(rowId, row - 1);
+        break;
+    case RowAction::moveDown:
+        if (row < m_block->rows().size() - 1 && m_callbacks.reorderRow)
+            m_callbacks.reorderRow(rowId, row + 2);
+        break;
+    case RowAction::remove:
+        m_selectedRowId.reset();
+        update();
+        if (m_callbacks.deleteRow) m_callbacks.deleteRow(rowId);
+        break;
+    }
+}
+
+bool DatabaseTableView::rowActionKey(QKeyEvent *event) {
+    if (!isCompact() || !m_block || m_block->rows().isEmpty()) return false;
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    const bool up = event->key() == Qt::Key_Up;
+    if (vertical && mods == Qt::NoModifier) {
+        // The arrows walk the selection through the rows, from an end when none is selected.
+        const int count = int(m_block->rows().size());
+        const auto current =
+            m_selectedRowId ? DatabaseRowOperations::indexOfRow(*m_block, *m_selectedRowId) : std::nullopt;
+        const int next = current ? std::clamp(*current + (up ? -1 : 1), 0, count - 1) : (up ? count - 1 : 0);
+        m_selectedRowId = m_block->rows()[next].id();
+        update();
+        return true;
+    }
+    if (!m_selectedRowId) return false;
+    // The action bar's buttons: Enter opens, Alt+Shift with an arrow moves, Delete deletes.
+    if (vertical && mods == (Qt::AltModifier | Qt::ShiftModifier)) {
+        runRowAction(up ? RowAction::moveUp : RowAction::moveDown);
+        return true;
+    }
+    if (mods != Qt::NoModifier) return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        runRowAction(RowAction::open);
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        runRowAction(RowAction::remove);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DatabaseTableView::keyPressEvent(QKeyEvent *event) {
     // Escape drops the row nowhere: the order stays, the release that follows does nothing.
     if (event->key() == Qt::Key_Escape && m_pressedOnHandle) {
@@ -634,6 +678,7 @@ void DatabaseTableView::keyPressEvent(QKeyEvent *event) {
         update();
         return;
     }
+    if (rowActionKey(event)) return;
     KitWidget::keyPressEvent(event);
 }
 

@@ -74,6 +74,9 @@ public:
     QRectF addPropertyRect() const;
     // The compact action bar's buttons: open, up, down, delete; empty without a selection.
     QList<QRectF> actionButtonRects() const;
+    // What the bar's buttons do, in their order; the keys reach them too (Enter, Alt+Shift with
+    // Up or Down, Delete), and the plain arrows move the selection.
+    enum class RowAction { open, moveUp, moveDown, remove };
     // Opens the editor on a text, number or title cell; other types answer false.
     bool beginEdit(int row, int column);
 
@@ -114,6 +117,8 @@ private:
     QPixmap rowFeedback(const QString &rowId) const;
     void dragRowTo(QPointF point);
     void endRowDrag();
+    void runRowAction(RowAction action);
+    bool rowActionKey(QKeyEvent *event);
 
     DatabaseTexts m_texts;
     Callbacks m_callbacks;

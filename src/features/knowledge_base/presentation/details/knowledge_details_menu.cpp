@@ -9,6 +9,7 @@
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/pickers/tag_picker.h"
+#include "shared/widgets/responsive_context.h"
 
 #include <QPointer>
 
@@ -116,7 +117,8 @@ void showKnowledgeDetailsMenu(QWidget *context, KnowledgeEditorCubit &cubit, QPo
 void openKnowledgeDetails(QWidget *context, KnowledgeEditorCubit &cubit, std::optional<QPoint> anchor,
                           KnowledgeDetailsPickers pickers, std::function<void()> done) {
     QWidget *window = context->window();
-    if (window->width() < 600) {
+    // The size class the page's header follows, so a compact header always gets the sheet.
+    if (ResponsiveContext::sizeClass(context) == WindowSizeClass::compact) {
         return showKnowledgeDetailsSheet(context, cubit, std::move(pickers), std::move(done));
     }
     const QPoint corner = window->mapToGlobal(QPoint(window->width(), 0));

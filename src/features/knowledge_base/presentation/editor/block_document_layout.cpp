@@ -21,7 +21,7 @@ namespace {
 constexpr double kMarkerInset = 26;
 constexpr double kStackInset = 24;
 constexpr double kCardHeight = 44;
-constexpr double kDividerHeight = 17;
+constexpr double kDividerHeight = 33;
 
 } // namespace
 

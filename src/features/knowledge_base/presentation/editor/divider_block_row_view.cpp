@@ -5,11 +5,12 @@
 #include <cmath>
 
 double DividerBlockRowView::heightForWidth(const BlockRowContext &context, double) const {
-    return context.view.px(17);
+    return context.view.px(2 * kSpace + kLine);
 }
 
 void DividerBlockRowView::paint(QPainter &painter, const QRectF &rect, const BlockRowContext &context) const {
-    const double thickness = std::max(1.0, context.view.px(1));
-    painter.fillRect(QRectF(rect.left(), std::round(rect.center().y()), rect.width(), thickness),
-                     context.view.colors().border);
+    const double thickness = std::max(1.0, context.view.px(kLine));
+    painter.fillRect(
+        QRectF(rect.left(), std::round(rect.top() + context.view.px(kSpace)), rect.width(), thickness),
+        context.view.colors().border);
 }

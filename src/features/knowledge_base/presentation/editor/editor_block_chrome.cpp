@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr double kWideEditor = 800;
 constexpr double kGutter = 59;
 constexpr double kAddWidth = 20;
 constexpr double kHandleWidth = 22;
@@ -89,7 +88,7 @@ EditorBlockChrome::EditorBlockChrome(KnowledgeBlockEditorView &editor)
 }
 
 bool EditorBlockChrome::isWide() const {
-    return m_editor.width() / m_editor.scale() >= kWideEditor;
+    return !m_editor.isNarrow();
 }
 
 bool EditorBlockChrome::showsHandle(int index) const {

@@ -15,8 +15,6 @@ namespace {
 
 constexpr double kWideGutter = 59;
 constexpr double kNarrowGutter = 24;
-constexpr double kCompactWindow = 600;
-constexpr double kNarrowEditor = 800;
 // Live widgets are kept this far beyond the viewport, so a small scroll does not remake them.
 
 } // namespace
@@ -54,7 +52,7 @@ BlockRowContext EditorBlockViews::contextFor(const BlockPtr &block, bool topLeve
             .host = *this,
             .block = block,
             .topLevel = topLevel,
-            .compact = m_editor.width() / m_editor.scale() < kCompactWindow,
+            .compact = m_editor.isCompactWindow(),
             .active = m_active == id,
             .selected =
                 topLevel && !selected.empty() && selected.contains(m_editor.m_state->indexOfBlock(id)),
@@ -329,5 +327,5 @@ std::optional<QString> EditorBlockViews::subPageIconName(const PageRefBlock &blo
 }
 
 double EditorBlockViews::leftGutter() const {
-    return m_editor.px(m_editor.width() / m_editor.scale() < kNarrowEditor ? kNarrowGutter : kWideGutter);
+    return m_editor.px(m_editor.isNarrow() ? kNarrowGutter : kWideGutter);
 }

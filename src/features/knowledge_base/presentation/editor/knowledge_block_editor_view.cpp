@@ -9,12 +9,12 @@
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
 #include "features/knowledge_base/presentation/editor/editor_text_drag.h"
-#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view_internal.h"
 #include "features/knowledge_base/presentation/editor/text_mark_style.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/animated_squeeze_caret.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/window_geometry_watch.h"
 
 #include "shared/widgets/overlays/anchored_menu.h"
 
@@ -43,8 +43,6 @@ constexpr double kBottomSpace = 324;
 constexpr double kWideGutter = 59;
 constexpr double kNarrowGutter = 24;
 constexpr double kTitleGap = 12;
-// Text sizes switch at the compact window size.
-constexpr double kCompactText = 600;
 constexpr int kRefineBudget = 40;
 // An idle slice stops measuring after this, so a page of long paragraphs never holds a frame.
 constexpr std::chrono::nanoseconds kRefineSlice = std::chrono::milliseconds(3);
@@ -52,10 +50,15 @@ constexpr std::chrono::milliseconds kCaretBlinkPeriod{600};
 constexpr std::chrono::milliseconds kCaretSolidAfterEdit{500};
 constexpr std::chrono::milliseconds kToggleTurn{150};
 constexpr double kToggleTitleCaret = 18;
+// The selection strip beside a top-level block: its width in the gutter and its colour's change.
+constexpr double kStripWidth = 14;
+constexpr std::chrono::milliseconds kStripFade{140};
+// A new block glides to a fifth of the way down the view, one step a frame.
+constexpr std::chrono::milliseconds kInsertScroll{220};
+constexpr std::chrono::milliseconds kInsertScrollFrame{16};
+constexpr double kInsertAlignment = 0.2;
 
 } // namespace
-
-using knowledge_block_editor_view_internal::kNarrowEditor;
 
 KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent)
     : KitWidget(parent), m_clock(clock),
@@ -72,6 +75,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     m_scrollBar->setCursor(Qt::ArrowCursor);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (qRound(m_scroll) == value) return;
+        stopInsertScroll();
         scrollTo(value);
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::documentChanged, this,
@@ -97,16 +101,10 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
             break;
         }
     });
-    connect(m_state.get(), &KnowledgeBlockEditorState::blockInserted, this, [this](const QString &blockId) {
-        const auto path = BlockTree::pathOf(*m_state->document(), blockId);
-        if (!path) return;
-        // A new block out of sight is brought to a fifth of the way down.
-        const double top = rowsTop() + m_layout.rowTop(path->rootIndex());
-        const double bottom = rowsTop() + m_layout.rowTop(path->rootIndex() + 1);
-        if (top < m_scroll || bottom > m_scroll + height() - m_bottomInset) scrollTo(top - height() * 0.2);
-    });
+    connect(m_state.get(), &KnowledgeBlockEditorState::blockInserted, this,
+            &KnowledgeBlockEditorView::scrollToInserted);
     connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this,
-            &KnowledgeBlockEditorView::markAllDirty);
+            &KnowledgeBlockEditorView::onSelectionChanged);
     connect(m_state.get(), &KnowledgeBlockEditorState::loaded, this, [this] {
         relayout();
         emit loaded();
@@ -135,6 +133,16 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     // A turning triangle repaints its own slot, nothing else.
     connect(m_toggleTurns, &EditorSwitchAnimations::frame, this,
             [this](const QString &toggleId) { markDirty(toggleSlotRect(toggleId)); });
+    m_stripFades = new EditorSwitchAnimations(kStripFade, this);
+    // A fading strip repaints the gutter column it stands in.
+    connect(m_stripFades, &EditorSwitchAnimations::frame, this, [this] {
+        const QRectF content = contentRect();
+        markDirty(QRectF(content.left() - px(kStripWidth), 0, px(kStripWidth), height()));
+    });
+    // The window's width decides narrow and compact, and the window may change without the view.
+    connect(new WindowGeometryWatch(*this), &WindowGeometryWatch::changed, this, [this] {
+        if (isNarrow() != m_laidOutNarrow || isCompactWindow() != m_laidOutCompact) relayout();
+    });
 }
 
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
@@ -225,8 +233,7 @@ void KnowledgeBlockEditorView::retranslate() {
 
 QRectF KnowledgeBlockEditorView::contentRect() const {
     const double available = width() - (m_scrollBar->isVisible() ? m_scrollBar->width() : 0);
-    const bool narrow = width() / scale() < kNarrowEditor;
-    const double gutter = px(narrow ? kNarrowGutter : kWideGutter);
+    const double gutter = px(isNarrow() ? kNarrowGutter : kWideGutter);
     double columnWidth = std::max(px(40), available - gutter - px(kNarrowGutter));
     if (m_maxWidth) columnWidth = std::min(columnWidth, px(*m_maxWidth));
     const double left = std::max(gutter, (available - columnWidth) / 2);
@@ -253,8 +260,7 @@ double KnowledgeBlockEditorView::maxScroll() const {
 
 QFont KnowledgeBlockEditorView::titleFont() const {
     QFont font = fontFor(theme().text.bodyLarge);
-    const bool narrow = width() / scale() < kNarrowEditor;
-    font.setPixelSize(std::max(1, ipx(narrow ? 38 : 36)));
+    font.setPixelSize(std::max(1, ipx(isNarrow() ? 38 : 36)));
     font.setWeight(QFont::Bold);
     return font;
 }
@@ -283,12 +289,13 @@ void KnowledgeBlockEditorView::layoutTitle() {
 
 void KnowledgeBlockEditorView::relayout() {
     if (!m_state->titleController()) return;
+    m_laidOutNarrow = isNarrow();
+    m_laidOutCompact = isCompactWindow();
     BlockDocumentLayout::Metrics metrics{.scale = scale(),
                                          .width = contentRect().width(),
-                                         .compactText = width() / scale() < kCompactText,
-                                         .chromeGutter = width() / scale() < kNarrowEditor ? 0 : kWideGutter,
-                                         .pageGutter =
-                                             width() / scale() < kNarrowEditor ? kNarrowGutter : kWideGutter,
+                                         .compactText = m_laidOutCompact,
+                                         .chromeGutter = m_laidOutNarrow ? 0 : kWideGutter,
+                                         .pageGutter = m_laidOutNarrow ? kNarrowGutter : kWideGutter,
                                          .font = fontFor(theme().text.bodyLarge),
                                          .toggleTitleSize = theme().text.bodyLarge.size};
     m_layout.setMetrics(metrics);
@@ -485,7 +492,7 @@ std::optional<QRectF> KnowledgeBlockEditorView::caretRect() const {
         std::clamp(text.controller->selection().extent, 0, static_cast<int>(text.layout->text().size()));
     const QTextLine line = text.layout->lineForTextPosition(caret);
     if (!line.isValid()) return std::nullopt;
-    const bool narrow = width() / scale() < kNarrowEditor;
+    const bool narrow = isNarrow();
     const double caretHeight = m_titleLive                    ? px(narrow ? 36 : 32)
                                : m_state->isLiveToggleTitle() ? px(kToggleTitleCaret)
                                                               : px(narrow ? 20 : 16);
@@ -495,6 +502,8 @@ std::optional<QRectF> KnowledgeBlockEditorView::caretRect() const {
 }
 
 void KnowledgeBlockEditorView::ensureCaretVisible() {
+    // A new block is being brought into view, and the caret next to it with it.
+    if (isInsertScrolling()) return;
     const auto caret = caretRect();
     if (!caret) return;
     if (caret->top() < 0) {
@@ -548,4 +557,88 @@ void KnowledgeBlockEditorView::focusTitle() {
     if (!m_state->document() || !m_state->document()->showTitle()) return;
     makeTitleLive(static_cast<int>(m_state->titleController()->logicalText().size()));
     setFocus(Qt::OtherFocusReason);
+}
+
+bool KnowledgeBlockEditorView::hasSelectionStrip(const BlockPtr &block) {
+    // Columns and databases show their own selection; only the other blocks get the strip.
+    return block->kind() != BlockKind::columnContainer && block->kind() != BlockKind::database;
+}
+
+void KnowledgeBlockEditorView::onSelectionChanged() {
+    const auto &blocks = m_state->document()->blocks();
+    QHash<QString, int> now;
+    for (const int index : m_state->selectedIndices())
+        if (index < blocks.size() && hasSelectionStrip(blocks.at(index)))
+            now.insert(blocks.at(index)->id(), index);
+    // Only strips on screen fade; the others stand at their new state when they come into view.
+    const double top = m_scroll - rowsTop();
+    const auto onScreen = [&](int index) {
+        return !isNarrow() && index < m_layout.rowCount() && m_layout.rowTop(index + 1) > top &&
+               m_layout.rowTop(index) < top + height();
+    };
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!m_stripSelected.contains(it.key()) && onScreen(it.value()))
+            m_stripFades->switchTo(it.key(), true);
+    for (auto it = m_stripSelected.cbegin(); it != m_stripSelected.cend(); ++it) {
+        if (now.contains(it.key()) || it.value() >= blocks.size() || blocks.at(it.value())->id() != it.key())
+            continue;
+        if (onScreen(it.value())) m_stripFades->switchTo(it.key(), false);
+    }
+    m_stripSelected = std::move(now);
+    markAllDirty();
+}
+
+double KnowledgeBlockEditorView::selectionStripStrength(int index) const {
+    const auto &blocks = m_state->document()->blocks();
+    if (isNarrow() || index < 0 || index >= blocks.size() || !hasSelectionStrip(blocks.at(index))) return 0;
+    const bool selected = m_state->selectedIndices().contains(index);
+    const double value = m_stripFades->value(blocks.at(index)->id(), selected);
+    // Eased in time whichever way it runs.
+    return selected ? Easing::kEaseOut(value) : 1 - Easing::kEaseOut(1 - value);
+}
+
+void KnowledgeBlockEditorView::scrollToInserted(const QString &blockId) {
+    const auto path = BlockTree::pathOf(*m_state->document(), blockId);
+    if (!path) return;
+    if (!path->isTopLevel()) {
+        // A block inserted inside a column or toggle is only brought into sight when out of it.
+        const double top = rowsTop() + m_layout.rowTop(path->rootIndex());
+        const double bottom = rowsTop() + m_layout.rowTop(path->rootIndex() + 1);
+        if (top < m_scroll || bottom > m_scroll + height() - m_bottomInset) scrollTo(top - height() * 0.2);
+        return;
+    }
+    m_insertScrollId = blockId;
+    m_insertScrollFrom = m_scroll;
+    m_insertScrollStart = m_clock.now();
+    insertScrollStep();
+}
+
+void KnowledgeBlockEditorView::stopInsertScroll() {
+    m_insertScrollTick.cancel();
+}
+
+std::optional<double> KnowledgeBlockEditorView::insertScrollTarget() {
+    const auto path = BlockTree::pathOf(*m_state->document(), m_insertScrollId);
+    if (!path) return std::nullopt;
+    const int index = path->rootIndex();
+    m_layout.row(index);
+    const double top = rowsTop() + m_layout.rowTop(index);
+    const double rowHeight = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
+    const double viewport = height() - m_bottomInset;
+    return std::clamp(top - (viewport - rowHeight) * kInsertAlignment, 0.0, maxScroll());
+}
+
+void KnowledgeBlockEditorView::insertScrollStep() {
+    m_insertScrollTick = Subscription();
+    // The target is read again each frame: rows measured on the way may move the block.
+    const auto target = insertScrollTarget();
+    if (!target) return;
+    const qint64 elapsed = std::max<qint64>(0, m_insertScrollStart.msecsTo(m_clock.now()));
+    const double t = std::min(1.0, double(elapsed) / double(kInsertScroll.count()));
+    scrollTo(Easing::lerp(m_insertScrollFrom, *target, Easing::kEaseOut(t)));
+    // The last frame lands on the end of the glide, not a frame after it.
+    const auto left = kInsertScroll - std::chrono::milliseconds(elapsed);
+    if (t < 1)
+        m_insertScrollTick =
+            m_clock.singleShot(std::min(kInsertScrollFrame, left), this, [this] { insertScrollStep(); });
 }

@@ -19,6 +19,7 @@ class EditorBlockChrome;
 class EditorBlockViews;
 class EditorSwitchAnimations;
 class EditorTextDrag;
+class QHelpEvent;
 class QScrollBar;
 
 // The live text as the tools around it see it (slash menu, formatting bar).
@@ -96,6 +97,12 @@ public:
     void setBelowTitleWidget(QWidget *widget);
     QWidget *belowTitleWidget() const { return m_belowTitle; }
 
+    // The width of the window the view sits in, logical pixels at the interface scale: what every
+    // piece of the editor decides narrow (below 800, no chrome or band) and compact (below 600) by.
+    double windowWidth() const;
+    bool isNarrow() const;
+    bool isCompactWindow() const;
+
     // The top-level row under a point of the view; none above, below or between the rows.
     std::optional<int> rowAtPoint(QPointF viewPoint) const;
 
@@ -110,6 +117,11 @@ public:
     bool isCaretBlinking() const;
     // How far a toggle's triangle has turned towards pointing down: 0 closed, 1 open.
     double toggleTurn(const QString &toggleId) const;
+    // A new top-level block gliding into place: the caret waits for it, a scroll by hand stops it.
+    bool isInsertScrolling() const { return m_insertScrollTick.isActive(); }
+    // How strongly the selection strip beside top-level row `index` is drawn now, as its colour
+    // fades in and out: 0 none, 1 fully. Always 0 on narrow windows, for columns and databases.
+    double selectionStripStrength(int index) const;
     // The slot of a top-level toggle's triangle in view coordinates; empty when it has none.
     QRectF toggleSlotRect(const QString &toggleId) const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -164,6 +176,13 @@ private:
     void syncScrollBar();
     void updateScrollBar();
     void onDocumentChanged(const DocumentPtr &document);
+    void onSelectionChanged();
+    static bool hasSelectionStrip(const BlockPtr &block);
+    // Glides a new top-level block to a fifth of the way down the view.
+    void scrollToInserted(const QString &blockId);
+    std::optional<double> insertScrollTarget();
+    void insertScrollStep();
+    void stopInsertScroll();
     void ensureCaretVisible();
     LiveText live() const;
     BlockTextEditingController *liveController() const;
@@ -190,6 +209,16 @@ private:
     QFont titleFont() const;
     void layoutTitle();
     bool pressOnDecoration(QPointF documentPoint);
+    // The link under a point of the view: its address, and whether it is in the live text.
+    struct LinkHit {
+        QString address;
+        bool live = false;
+    };
+    std::optional<LinkHit> linkAtView(QPointF viewPoint);
+    static const TextBlock *textBlockIn(const BlockPtr &block, const QString &blockId);
+    void updateLinkCursor(QPointF viewPoint);
+    void controlKeyChanged(QKeyEvent *event);
+    bool showLinkToolTip(const QHelpEvent *help);
     void activateAt(QPointF viewPoint, bool extend);
     void moveCaret(int position, bool extend);
     int lineStep(const LiveText &text, int direction, bool &leftText) const;
@@ -208,7 +237,6 @@ private:
     void autoScrollStep();
     void stopAutoScroll();
     int rowAtView(QPointF viewPoint) const;
-    bool isNarrow() const;
     void startNarrowRange(int index);
     void extendNarrowRange(QPointF viewPoint);
     bool handleSelectionKey(QKeyEvent *event);
@@ -270,8 +298,23 @@ private:
     QRectF m_paintedCaret;
     QElapsedTimer m_lastDoubleClick;
     QPointF m_doubleClickPoint;
+    // A press on a link shown read-only: it opens when released where it was pressed.
+    std::optional<std::pair<QString, QPointF>> m_linkPress;
+    bool m_pressThroughLink = false;
+    bool m_controlHeld = false;
     EditorSwitchAnimations *m_toggleTurns = nullptr;
+    // The selection strips' colour, keyed by block id; and the ids whose strip shows, with their
+    // rows when they were selected.
+    EditorSwitchAnimations *m_stripFades = nullptr;
+    QHash<QString, int> m_stripSelected;
+    Subscription m_insertScrollTick;
+    QString m_insertScrollId;
+    double m_insertScrollFrom = 0;
+    QDateTime m_insertScrollStart;
     QPointer<QWidget> m_belowTitle;
     double m_belowTitleHeight = 0;
+    // The window's answers the layout was made for.
+    bool m_laidOutNarrow = false;
+    bool m_laidOutCompact = false;
     bool m_belowTitleQueued = false;
 };

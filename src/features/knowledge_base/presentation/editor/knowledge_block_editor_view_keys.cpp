@@ -163,6 +163,7 @@ bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
 }
 
 void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
+    controlKeyChanged(event);
     // Keys a field below the title leaves (arrows, Tab) are not the blocks' keys.
     if (hasFocusBelowTitle()) {
         event->ignore();
@@ -297,6 +298,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
 }
 
 void KnowledgeBlockEditorView::keyReleaseEvent(QKeyEvent *event) {
+    controlKeyChanged(event);
     if (m_textDrag->keyRelease(event)) return;
     KitWidget::keyReleaseEvent(event);
 }

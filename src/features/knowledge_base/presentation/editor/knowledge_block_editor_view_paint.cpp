@@ -8,7 +8,6 @@
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "features/knowledge_base/presentation/editor/editor_switch_animations.h"
 #include "features/knowledge_base/presentation/editor/editor_text_drag.h"
-#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view_internal.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QPaintEvent>
@@ -18,8 +17,6 @@
 #include <QTextLine>
 
 #include <algorithm>
-
-using knowledge_block_editor_view_internal::kNarrowEditor;
 
 QString KnowledgeBlockEditorView::hintFor(const BlockTextBox &box) const {
     if (box.isToggleTitle) return m_l10n->knowledgeToggleHint();
@@ -94,7 +91,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     paintSelection(painter);
     paintRows(painter, event->region());
     m_textDrag->paint(painter);
-    if (m_banding && m_bandStart && width() / scale() >= kNarrowEditor) {
+    if (m_banding && m_bandStart && !isNarrow()) {
         QColor fill = theme().primary;
         fill.setAlphaF(0.08);
         QColor stroke = theme().primary;
@@ -152,26 +149,32 @@ void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRegion &regio
 }
 
 void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
-    const auto &selected = m_state->selectedIndices();
-    if (selected.empty()) return;
     const QRectF content = contentRect();
+    const auto &selected = m_state->selectedIndices();
     QColor fill = colors().accentBlue;
     fill.setAlphaF(0.08);
-    const bool narrow = width() / scale() < kNarrowEditor;
     for (int index : selected) {
         if (index >= m_layout.rowCount()) continue;
         const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
         const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
         if (top > this->height() || top + height < 0) continue;
         painter.fillRect(QRectF(content.left() - px(8), top, content.width() + px(16), height), fill);
-        // The strip's bar in the gutter beside the block.
-        if (!narrow) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(theme().primary);
-            painter.drawRoundedRect(
-                QRectF(content.left() - px(9), top + px(6), px(4), std::max(0.0, height - px(12))), px(2),
-                px(2));
-        }
+    }
+    // The strips in the gutter beside the rows on screen, selected or still fading out.
+    if (isNarrow() || m_layout.rowCount() == 0) return;
+    const double from = m_scroll - rowsTop();
+    painter.setPen(Qt::NoPen);
+    for (int index = m_layout.rowAt(std::max(0.0, from));
+         index < m_layout.rowCount() && m_layout.rowTop(index) < from + height(); ++index) {
+        const double strength = selectionStripStrength(index);
+        if (strength <= 0) continue;
+        const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
+        const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
+        QColor bar = theme().primary;
+        bar.setAlphaF(bar.alphaF() * strength);
+        painter.setBrush(bar);
+        painter.drawRoundedRect(
+            QRectF(content.left() - px(9), top + px(6), px(4), std::max(0.0, height - px(12))), px(2), px(2));
     }
 }
 

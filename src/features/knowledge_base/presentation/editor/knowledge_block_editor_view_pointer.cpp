@@ -13,10 +13,13 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QTextLine>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +40,18 @@ std::optional<int> KnowledgeBlockEditorView::rowAtPoint(QPointF viewPoint) const
     return row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
+double KnowledgeBlockEditorView::windowWidth() const {
+    // The window's own size, current even while its resize is being delivered to its children.
+    const QWidget *top = window();
+    return top ? top->width() / std::max(0.01, scale()) : 0;
+}
+
 bool KnowledgeBlockEditorView::isNarrow() const {
-    return NarrowBlockSelection::isNarrow(width() / scale());
+    return NarrowBlockSelection::isNarrow(windowWidth());
+}
+
+bool KnowledgeBlockEditorView::isCompactWindow() const {
+    return ResponsiveUtils::sizeClassFor(windowWidth()) == WindowSizeClass::compact;
 }
 
 void KnowledgeBlockEditorView::startNarrowRange(int index) {
@@ -214,6 +227,13 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     const int row = rowAtView(point);
     // A press at the height of a selected block keeps the selection (for its keys and drag).
     if (row >= 0 && m_state->selectedIndices().contains(row)) return;
+    // A link in text shown read-only opens on the click; a drag from it selects as text does.
+    if (!m_pressThroughLink && !(event->modifiers() & Qt::ShiftModifier)) {
+        if (const auto link = linkAtView(point); link && !link->live) {
+            m_linkPress = {link->address, point};
+            return;
+        }
+    }
     if (m_blockViews->press(event)) return;
     m_state->clearSelection();
     m_narrow.clear();
@@ -251,6 +271,17 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 }
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
+    m_controlHeld = event->modifiers() & Qt::ControlModifier;
+    if (m_linkPress && (event->buttons() & Qt::LeftButton)) {
+        if (QLineF(event->position(), m_linkPress->second).length() <= px(kBandStart)) return;
+        const QPointF at = m_linkPress->second;
+        m_linkPress.reset();
+        QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          event->modifiers());
+        m_pressThroughLink = true;
+        mousePressEvent(&press);
+        m_pressThroughLink = false;
+    }
     if (m_textDrag->move(event)) return;
     if (m_blockViews->move(event)) return;
     if (m_chrome->move(event)) return;
@@ -314,23 +345,69 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
             return;
         }
     }
-    // A pointing hand over links of the live text.
-    const LiveText text = live();
-    Qt::CursorShape shape = Qt::IBeamCursor;
-    if (text.controller && text.layout && !text.controller->marks().isEmpty()) {
-        const QPointF inText = event->position() - text.origin;
-        for (int l = 0; l < text.layout->lineCount(); ++l) {
-            const QTextLine line = text.layout->lineAt(l);
-            if (inText.y() >= line.y() && inText.y() < line.y() + line.height() &&
-                inText.x() <= line.naturalTextWidth()) {
-                if (TextMarkStyle::linkAt(text.controller->marks(),
-                                          line.xToCursor(inText.x(), QTextLine::CursorOnCharacter)))
-                    shape = Qt::PointingHandCursor;
-                break;
-            }
+    updateLinkCursor(event->position());
+}
+
+std::optional<KnowledgeBlockEditorView::LinkHit> KnowledgeBlockEditorView::linkAtView(QPointF viewPoint) {
+    if (m_state->isUnreadable() || m_layout.rowCount() == 0) return std::nullopt;
+    const QRectF content = contentRect();
+    const QPointF documentPoint(viewPoint.x() - content.left(), viewPoint.y() + m_scroll - rowsTop());
+    const auto hit = m_layout.hitText(documentPoint);
+    if (!hit || hit->box < 0) return std::nullopt;
+    const auto &row = m_layout.row(hit->row);
+    const auto &box = row.texts[hit->box];
+    const QPointF inBox = documentPoint - QPointF(0, m_layout.rowTop(hit->row)) - box.rect.topLeft();
+    if (box.isToggleTitle || inBox.x() < 0 || inBox.y() < 0) return std::nullopt;
+    // The character under the pointer, not the nearest caret place: past a line's end is no link.
+    std::optional<int> offset;
+    for (int l = 0; l < box.layout->lineCount(); ++l) {
+        const QTextLine line = box.layout->lineAt(l);
+        if (inBox.y() >= line.y() && inBox.y() < line.y() + line.height()) {
+            if (inBox.x() <= line.naturalTextWidth())
+                offset = line.xToCursor(inBox.x(), QTextLine::CursorOnCharacter);
+            break;
         }
     }
-    setCursor(shape);
+    if (!offset) return std::nullopt;
+    const bool isLive = !m_titleLive && m_state->liveBlockId() == box.blockId;
+    TextMarks marks;
+    if (auto *controller = isLive ? m_state->liveController() : nullptr) {
+        marks = controller->marks();
+    } else if (const auto *text = textBlockIn(row.block, box.blockId)) {
+        marks = text->marks();
+    }
+    const auto address = TextMarkStyle::linkAt(marks, *offset);
+    if (!address) return std::nullopt;
+    return LinkHit{*address, isLive};
+}
+
+const TextBlock *KnowledgeBlockEditorView::textBlockIn(const BlockPtr &block, const QString &blockId) {
+    if (block->id() == blockId) return block->as<TextBlock>();
+    for (const auto &list : childListsOf(block))
+        for (const auto &child : list)
+            if (const auto *text = textBlockIn(child, blockId)) return text;
+    return nullptr;
+}
+
+void KnowledgeBlockEditorView::updateLinkCursor(QPointF viewPoint) {
+    // The pointing hand only where a click opens: a link shown read-only, or one in the text
+    // being edited while Ctrl is held.
+    const auto link = linkAtView(viewPoint);
+    setCursor(link && (!link->live || m_controlHeld) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void KnowledgeBlockEditorView::controlKeyChanged(QKeyEvent *event) {
+    if (event->key() != Qt::Key_Control || event->isAutoRepeat()) return;
+    m_controlHeld = event->type() == QEvent::KeyPress;
+    const QPointF at = mapFromGlobal(QCursor::pos());
+    if (rect().contains(at.toPoint()) && !QGuiApplication::mouseButtons()) updateLinkCursor(at);
+}
+
+bool KnowledgeBlockEditorView::showLinkToolTip(const QHelpEvent *help) {
+    const auto link = linkAtView(help->pos());
+    if (!link || !link->live) return false;
+    QToolTip::showText(help->globalPos(), m_l10n->knowledgeLinkOpenHint(), this);
+    return true;
 }
 
 void KnowledgeBlockEditorView::evaluateAutoScroll(QPointF viewPoint) {
@@ -390,6 +467,11 @@ void KnowledgeBlockEditorView::stopAutoScroll() {
 void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     stopAutoScroll();
     m_hold.cancel();
+    if (const auto link = std::exchange(m_linkPress, std::nullopt);
+        link && event->button() == Qt::LeftButton) {
+        m_state->blocks().openLink(link->first);
+        return;
+    }
     if (m_textDrag->release(event)) return;
     // Lifting the button ends a range; its blocks stay selected.
     if (m_narrow.isRunning() && event->button() == Qt::LeftButton) {

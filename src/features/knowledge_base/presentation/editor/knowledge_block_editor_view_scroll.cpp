@@ -6,8 +6,10 @@
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -157,6 +159,7 @@ void KnowledgeBlockEditorView::updateScrollBar() {
 }
 
 void KnowledgeBlockEditorView::wheelEvent(QWheelEvent *event) {
+    stopInsertScroll();
     const double delta = !event->pixelDelta().isNull() ? event->pixelDelta().y()
                                                        : event->angleDelta().y() / 120.0 * px(3 * 20);
     scrollTo(m_scroll - delta);
@@ -207,6 +210,10 @@ bool KnowledgeBlockEditorView::eventFilter(QObject *watched, QEvent *event) {
 bool KnowledgeBlockEditorView::event(QEvent *event) {
     // A child's size hint changed (the widget below the title growing, say).
     if (event->type() == QEvent::LayoutRequest && m_belowTitle) queueBelowTitleHeight();
+    if (event->type() == QEvent::ToolTip) {
+        if (showLinkToolTip(static_cast<QHelpEvent *>(event))) return true;
+        QToolTip::hideText();
+    }
     return KitWidget::event(event);
 }
 

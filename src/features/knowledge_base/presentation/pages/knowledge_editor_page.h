@@ -69,6 +69,8 @@ public:
     PagePropertiesPanel *propertiesPanel() const { return m_properties; }
     // Shown while the last save was refused.
     SaveFailurePlate *saveFailurePlate() const { return m_failurePlate; }
+    // How the page's database blocks find, make and open their row pages.
+    ChildPageActions &childPages() const { return *m_childPages; }
     // The tab's title for the current state: the trimmed title, else "Untitled".
     QString tabTitle() const;
 

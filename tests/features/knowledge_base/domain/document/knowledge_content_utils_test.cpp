@@ -1,5 +1,8 @@
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/content_json_parser.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +30,37 @@ TEST(KnowledgeContentUtilsTest, Previews) {
         const auto preview = KnowledgeContentUtils::getContentPreview(c.content);
         ASSERT_TRUE(preview.has_value());
         EXPECT_EQ(*preview, c.preview);
+    }
+}
+
+// Elements of the blocks list that are not objects are passed over however deep they nest: the
+// depth bound guards only what a reader would build.
+TEST(KnowledgeContentUtilsTest, NonObjectBlocksAreSkippedAtAnyDepth) {
+    const auto nested = [](int depth) { return QString(depth, u'[') + QString(depth, u']'); };
+    const QString deep = nested(kMaxOutsideBlockDepth + 10);
+    struct Case {
+        const char *name;
+        QString content;
+        QString preview;
+    };
+    const Case cases[] = {
+        {"only a deep array", uR"({"blocks":[)"_qs + deep + u"]}"_qs, QString()},
+        {"deep array before a text", uR"({"blocks":[)"_qs + deep + uR"(,{"type":"text","text":"a"}]})"_qs,
+         u"a"_qs},
+        {"deep arrays around texts",
+         uR"({"blocks":[{"type":"text","text":"a"},)"_qs + deep + uR"(,{"type":"text","text":"b"},)"_qs +
+             deep + u"]}"_qs,
+         u"a b"_qs},
+        {"scalars and a shallow array",
+         uR"({"blocks":[1,"x",null,[{"type":"text","text":"no"}],{"type":"text","text":"c"}]})"_qs, u"c"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto preview = KnowledgeContentUtils::getContentPreview(c.content);
+        ASSERT_TRUE(preview.has_value());
+        EXPECT_EQ(*preview, c.preview);
+        // The page itself still cannot be opened as blocks, and is not taken for plain text.
+        EXPECT_FALSE(BlockSerializer::deserialize(c.content).has_value());
     }
 }
 

@@ -445,6 +445,53 @@ TEST(DatabaseBlockWidgetTest, CompactTablesSelectFirstAndMoveThroughTheActionBar
     EXPECT_FALSE(table->selectedRowId());
 }
 
+// The action bar's keyboard path: the arrows pick the row, and the keys do what its buttons do.
+TEST(DatabaseBlockWidgetTest, CompactTablesReachTheActionBarByKeys) {
+    DatabaseBlockRig rig({dbPage("pa"), dbPage("pb"), dbPage("pc")});
+    auto &widget =
+        rig.show(db_test::block({db_test::row("A", "pa"), db_test::row("B", "pb"), db_test::row("C", "pc")}),
+                 QStringLiteral("owner"), 420);
+    auto *table = widget.tableView();
+    ASSERT_TRUE(table->isCompact());
+    struct Step {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<QString> selected;
+        const char *order;
+    };
+    const Qt::KeyboardModifiers move = Qt::AltModifier | Qt::ShiftModifier;
+    const Step steps[] = {
+        {"down from none picks the first row", Qt::Key_Down, {}, "A", "A B C"},
+        {"down", Qt::Key_Down, {}, "B", "A B C"},
+        {"moved down", Qt::Key_Down, move, "B", "A C B"},
+        {"the last row stays last", Qt::Key_Down, move, "B", "A C B"},
+        {"the arrow stops at the end", Qt::Key_Down, {}, "B", "A C B"},
+        {"moved up", Qt::Key_Up, move, "B", "A B C"},
+        {"moved up again", Qt::Key_Up, move, "B", "B A C"},
+        {"the first row stays first", Qt::Key_Up, move, "B", "B A C"},
+        {"down to the next row", Qt::Key_Down, {}, "A", "B A C"},
+        {"escape clears", Qt::Key_Escape, {}, std::nullopt, "B A C"},
+        {"up from none picks the last row", Qt::Key_Up, {}, "C", "B A C"},
+        {"delete", Qt::Key_Delete, {}, std::nullopt, "B A"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(table, Qt::Key(step.key), step.modifiers);
+        rig.settle();
+        EXPECT_EQ(table->selectedRowId(), step.selected);
+        EXPECT_EQ(db_test::order(rig.current()), step.order);
+    }
+    QTest::keyClick(table, Qt::Key_Up);
+    ASSERT_EQ(table->selectedRowId(), QStringLiteral("A"));
+    QTest::keyClick(table, Qt::Key_Up);
+    ASSERT_EQ(table->selectedRowId(), QStringLiteral("B"));
+    QTest::keyClick(table, Qt::Key_Return);
+    rig.settle();
+    ASSERT_EQ(rig.opened.size(), 1);
+    EXPECT_EQ(rig.opened[0].page.id(), QStringLiteral("pb"));
+}
+
 TEST(DatabaseBlockWidgetTest, TitleKeysAndOutsideTitles) {
     DatabaseBlockRig rig;
     auto &widget = rig.show(db_test::block({}), QString());

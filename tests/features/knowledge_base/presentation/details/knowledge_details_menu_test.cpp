@@ -208,6 +208,39 @@ TEST_F(KnowledgeDetailsMenuTest, OnACompactWindowTheSheetHandsTheSwitchesOverOnl
     EXPECT_TRUE(repository.items().isEmpty() || !repository.items().first().isFullWidth());
 }
 
+// The header and the details follow one rule: the window's size class at the interface scale.
+TEST_F(KnowledgeDetailsMenuTest, TheSheetOrTheMenuFollowsTheScaledSizeClass) {
+    struct Case {
+        const char *name;
+        double scale;
+        int width;
+        bool sheet;
+    };
+    const Case cases[] = {
+        {"599 px at 1", 1.0, 599, true},
+        {"600 px at 1", 1.0, 600, false},
+        {"700 px at 1.25 is 560", 1.25, 700, true},
+        {"749 px at 1.25", 1.25, 749, true},
+        {"750 px at 1.25 is 600", 1.25, 750, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scope.setScale(c.scale);
+        scope.resize(c.width, 800);
+        KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+        animations.advance(400ms);
+        ModalBottomSheet *sheet = nullptr;
+        for (auto *entry : OverlayHost::of(page)->entries())
+            if (auto *found = qobject_cast<ModalBottomSheet *>(entry)) sheet = found;
+        EXPECT_EQ(sheet != nullptr, c.sheet);
+        EXPECT_EQ(menu() != nullptr, !c.sheet);
+        if (sheet) sheet->close();
+        if (auto *open = menu()) open->dismiss();
+        animations.advance(400ms);
+        EXPECT_EQ(menu(), nullptr);
+    }
+}
+
 // The sheet is made before it has a window; it must still read in its window's language and
 // open tall enough to show every row without scrolling when the window has the room.
 TEST_F(KnowledgeDetailsMenuTest, TheSheetReadsInItsWindowsLanguageAndTakesTheHeightItNeeds) {

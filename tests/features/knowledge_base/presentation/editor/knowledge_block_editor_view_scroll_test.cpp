@@ -7,6 +7,7 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/utils/easing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -277,6 +279,64 @@ TEST_F(EditorScrollTest, TheWidgetBelowTheTitleSitsAboveTheBlocksAndScrollsWithT
 }
 
 } // namespace
+
+// A block inserted at the focused one glides over 220 ms, eased out, until its row stands a fifth of
+// the way down the view, whether it was out of sight or only low on the screen.
+TEST_F(EditorScrollTest, ANewBlockGlidesTo0Point2OfTheViewOver220ms) {
+    BlockList blocks;
+    for (int i = 0; i < 60; ++i)
+        blocks << TextBlock::create(u"Line %1"_qs.arg(i), {.id = u"b%1"_qs.arg(i)});
+    open(std::move(blocks));
+    const auto rowTopInView = [&](int index) {
+        for (int y = 0; y < view.height(); ++y)
+            if (view.rowAtPoint(QPointF(view.width() / 2.0, y)) == index) return y;
+        return -1;
+    };
+    struct Case {
+        const char *name;
+        QString at;
+        double scroll;
+    };
+    const Case cases[] = {
+        {"below the screen", u"b40"_qs, 0},
+        {"low on the screen", u"b12"_qs, 0},
+        {"above the screen", u"b5"_qs, 1e6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.state().activateBlock(c.at, 0);
+        view.scrollTo(c.scroll);
+        const double from = view.scrollOffset();
+        QSignalSpy inserted(&view.state(), &KnowledgeBlockEditorState::blockInserted);
+        view.state().insertBlockAtEnd(InsertBlockType::divider);
+        ASSERT_EQ(inserted.count(), 1);
+        const int index = view.state().indexOfBlock(inserted.at(0).at(0).toString());
+        EXPECT_TRUE(view.isInsertScrolling());
+        EXPECT_DOUBLE_EQ(view.scrollOffset(), from) << "no jump";
+        clock.advance(112ms);
+        const double middle = view.scrollOffset();
+        clock.advance(108ms);
+        EXPECT_FALSE(view.isInsertScrolling());
+        const double to = view.scrollOffset();
+        ASSERT_GT(std::abs(to - from), 50);
+        EXPECT_GT((middle - from) / (to - from), 112.0 / 220) << "ahead of an even pace: eased out";
+        EXPECT_LT((middle - from) / (to - from), 1);
+        const auto &layout = view.documentLayout();
+        const double rowHeight = layout.rowTop(index + 1) - layout.rowTop(index);
+        EXPECT_NEAR(rowTopInView(index), (view.height() - rowHeight) * 0.2, 1.5);
+    }
+
+    // A turn of the wheel takes over from the glide.
+    view.state().activateBlock(u"b50"_qs, 0);
+    view.scrollTo(0);
+    view.state().insertBlockAtEnd(InsertBlockType::divider);
+    clock.advance(48ms);
+    wheel(&view, -120, margin());
+    EXPECT_FALSE(view.isInsertScrolling());
+    const double stopped = view.scrollOffset();
+    clock.advance(300ms);
+    EXPECT_DOUBLE_EQ(view.scrollOffset(), stopped);
+}
 
 namespace {
 

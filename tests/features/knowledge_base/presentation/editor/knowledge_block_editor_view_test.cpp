@@ -5,15 +5,19 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
+#include "features/knowledge_base/domain/document/database_block.h"
 #include "features/knowledge_base/domain/document/divider_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "shared/utils/easing.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -618,4 +622,150 @@ TEST_F(KnowledgeBlockEditorViewTest, TheCaretStaysAboveTheStripABarCoversAtTheBo
         ASSERT_TRUE(view.caretRect());
         EXPECT_LE(view.caretRect()->bottom(), view.height() - 110);
     }
+}
+
+namespace {
+
+// The strip's colour runs on the animation clock; here it is the test's manual clock.
+class EditorSelectionStripTest : public KnowledgeBlockEditorViewTest {
+protected:
+    void SetUp() override {
+        KnowledgeBlockEditorViewTest::SetUp();
+        AnimationClock::set(&clock);
+    }
+    void TearDown() override { AnimationClock::set(nullptr); }
+};
+
+} // namespace
+
+TEST_F(EditorSelectionStripTest, TheStripFadesOver140msBesideEveryBlockButColumnsAndDatabases) {
+    open(
+        {TextBlock::create("a", {.id = "a"}),
+         ColumnContainerBlock::create(u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"l"_qs)}),
+                                                   LayoutColumn(std::nullopt, {TextBlock::create(u"r"_qs)})}),
+         DatabaseBlock::empty(u"Name"_qs), TextBlock::create("b", {.id = "b"})});
+    view.state().deactivate();
+    const auto strength = [&](int index) { return view.selectionStripStrength(index); };
+
+    view.state().setSelectedIndices({0, 1, 2});
+    EXPECT_DOUBLE_EQ(strength(0), 0.0);
+    clock.advance(70ms);
+    EXPECT_NEAR(strength(0), Easing::kEaseOut(0.5), 0.02);
+    clock.advance(70ms);
+    EXPECT_DOUBLE_EQ(strength(0), 1.0);
+    EXPECT_DOUBLE_EQ(strength(1), 0.0) << "a column container shows no strip";
+    EXPECT_DOUBLE_EQ(strength(2), 0.0) << "a database shows no strip";
+    EXPECT_DOUBLE_EQ(strength(3), 0.0) << "not selected";
+
+    view.state().clearSelection();
+    EXPECT_DOUBLE_EQ(strength(0), 1.0);
+    clock.advance(70ms);
+    EXPECT_NEAR(strength(0), 1 - Easing::kEaseOut(0.5), 0.02);
+    clock.advance(70ms);
+    EXPECT_DOUBLE_EQ(strength(0), 0.0);
+
+    // Narrow windows have no strip.
+    view.resize(700, 700);
+    view.state().setSelectedIndices({0});
+    clock.advance(140ms);
+    EXPECT_DOUBLE_EQ(strength(0), 0.0);
+}
+
+// The line sits 16 px below the top of its room and 16 px above its end, 1 px thick.
+TEST_F(KnowledgeBlockEditorViewTest, ADividerIsALineWith16pxAboveAndBelow) {
+    open({TextBlock::create("a", {.id = "a"}), DividerBlock::create(u"d"_qs),
+          TextBlock::create("b", {.id = "b"})});
+    view.state().deactivate();
+    const auto &layout = view.documentLayout();
+    const double gap = BlockDocumentLayout::kRowGap;
+    EXPECT_DOUBLE_EQ(layout.rowTop(2) - layout.rowTop(1), 16 + 1 + 16 + 2 * gap);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < view.height(); ++y) {
+        if (view.rowAtPoint(QPointF(view.width() / 2.0, y)) != 1) continue;
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    ASSERT_GE(top, 0);
+    const QImage image = view.grab().toImage();
+    const int x = view.width() / 2;
+    const QRgb ground = image.pixel(x, top);
+    QList<int> lines;
+    for (int y = top; y <= bottom; ++y)
+        if (image.pixel(x, y) != ground) lines << y - top;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], (bottom - top) - lines[0]) << "as much room above the line as below it";
+}
+
+// With a side panel beside it, the editor is narrower than its window; the window decides.
+TEST(EditorBesideAPanelTest, TheWindowsWidthDecidesNarrowForTheWholeEditor) {
+    struct Case {
+        const char *name;
+        int window;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {"975 px window", 975, false},
+        {"900 px window", 900, false},
+        {"800 px window", 800, false},
+        {"799 px window", 799, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        QWidget window;
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *panel = new QWidget;
+        panel->setFixedWidth(175);
+        row->addWidget(panel);
+        auto *view = new KnowledgeBlockEditorView(clock);
+        row->addWidget(view, 1);
+        window.resize(c.window, 700);
+        view->open(
+            EditorDocument::create({TextBlock::create("a", {.id = "a"}), DividerBlock::create(u"d"_qs)}),
+            u"Title"_qs);
+        window.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->width(), c.window - 175);
+
+        EXPECT_EQ(view->isNarrow(), c.narrow);
+        EXPECT_EQ(view->documentLayout().metrics().pageGutter, c.narrow ? 24 : 59);
+        // The hovered row's chrome, only on a wide window.
+        view->state().activateBlock(u"a"_qs, 0);
+        const QPointF overText = view->caretRect()->center();
+        view->state().deactivate();
+        QMouseEvent move(QEvent::MouseMove, overText, view->mapToGlobal(overText), Qt::NoButton, Qt::NoButton,
+                         {});
+        QCoreApplication::sendEvent(view, &move);
+        EXPECT_EQ(view->chrome().handleRect(0).isEmpty(), c.narrow);
+    }
+}
+
+// The window can narrow while the editor keeps its width (the panel beside it giving way).
+TEST(EditorBesideAPanelTest, TheLayoutFollowsTheWindowWhenOnlyTheWindowChanges) {
+    ManualClock clock;
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *panel = new QWidget;
+    panel->setFixedWidth(175);
+    row->addWidget(panel);
+    auto *view = new KnowledgeBlockEditorView(clock);
+    row->addWidget(view, 1);
+    window.resize(900, 700);
+    view->open(EditorDocument::create({TextBlock::create("a", {.id = "a"})}), u"Title"_qs);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->documentLayout().metrics().pageGutter, 59);
+
+    panel->setFixedWidth(55);
+    window.resize(780, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->width(), 725);
+    EXPECT_EQ(view->documentLayout().metrics().pageGutter, 24);
+    EXPECT_EQ(view->documentLayout().metrics().chromeGutter, 0);
 }

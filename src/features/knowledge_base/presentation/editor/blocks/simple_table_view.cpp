@@ -7,6 +7,7 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
 #include "shared/widgets/squeeze_caret_field.h"
+#include "shared/widgets/window_geometry_watch.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -32,10 +33,6 @@ constexpr double kBelow = 12;
 constexpr double kDragThreshold = 4;
 constexpr double kCaretHeight = 16;
 constexpr double kWheelStep = 48;
-
-bool isRussianTable(const KitWidget &widget) {
-    return widget.l10n()->localeName() == QLatin1String("ru");
-}
 } // namespace
 
 SimpleTableView::SimpleTableView(std::shared_ptr<const TableBlock> block, QWidget *parent)
@@ -47,6 +44,10 @@ SimpleTableView::SimpleTableView(std::shared_ptr<const TableBlock> block, QWidge
     setSizePolicy(policy);
     setMouseTracking(true);
     relayout();
+    // The window's width decides the handles and bars, and the window may change without the table.
+    connect(new WindowGeometryWatch(*this), &WindowGeometryWatch::changed, this, [this] {
+        if (isWide() != (m_geometry.tableLeft > 0)) relayout();
+    });
 }
 
 bool SimpleTableView::isWide() const {
@@ -638,36 +639,30 @@ void SimpleTableView::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 QList<SimpleTableView::MenuEntry> SimpleTableView::menuEntries(Axis axis, int index) const {
-    const bool ru = isRussianTable(*this);
+    const auto texts = l10n();
     const bool row = axis == Axis::row;
     using A = MenuEntry::Action;
     QList<MenuEntry> entries{
-        {row ? (ru ? u"Вставить строку выше"_qs : u"Insert row above"_qs)
-             : (ru ? u"Вставить столбец слева"_qs : u"Insert column left"_qs),
+        {row ? texts->knowledgeTableInsertRowAbove() : texts->knowledgeTableInsertColumnLeft(),
          A::insertBefore},
-        {row ? (ru ? u"Вставить строку ниже"_qs : u"Insert row below"_qs)
-             : (ru ? u"Вставить столбец справа"_qs : u"Insert column right"_qs),
+        {row ? texts->knowledgeTableInsertRowBelow() : texts->knowledgeTableInsertColumnRight(),
          A::insertAfter},
-        {row ? (ru ? u"Дублировать строку"_qs : u"Duplicate row"_qs)
-             : (ru ? u"Дублировать столбец"_qs : u"Duplicate column"_qs),
-         A::duplicate},
+        {row ? texts->knowledgeTableDuplicateRow() : texts->knowledgeTableDuplicateColumn(), A::duplicate},
     };
     if (index == 0) {
         const bool header = row ? m_state.hasHeaderRow() : m_state.hasHeaderColumn();
         QString label;
         if (row) {
-            label = header ? (ru ? u"Убрать заголовок строки"_qs : u"Remove header row"_qs)
-                           : (ru ? u"Сделать строку заголовком"_qs : u"Make header row"_qs);
+            label = header ? texts->knowledgeTableRemoveHeaderRow() : texts->knowledgeTableMakeHeaderRow();
         } else {
-            label = header ? (ru ? u"Убрать заголовок столбца"_qs : u"Remove header column"_qs)
-                           : (ru ? u"Сделать столбец заголовком"_qs : u"Make header column"_qs);
+            label =
+                header ? texts->knowledgeTableRemoveHeaderColumn() : texts->knowledgeTableMakeHeaderColumn();
         }
         entries.append({label, A::toggleHeader});
     }
     const bool canDelete = row ? m_state.rowCount() > 1 : m_state.columnCount() > 1;
-    entries.append({row ? (ru ? u"Удалить строку"_qs : u"Delete row"_qs)
-                        : (ru ? u"Удалить столбец"_qs : u"Delete column"_qs),
-                    A::remove, canDelete});
+    entries.append(
+        {row ? texts->knowledgeTableDeleteRow() : texts->knowledgeTableDeleteColumn(), A::remove, canDelete});
     return entries;
 }
 

@@ -7,10 +7,6 @@
 
 #include <QApplication>
 
-namespace {
-constexpr double kNarrowWindow = 800;
-} // namespace
-
 EditorBlockRibbon::EditorBlockRibbon(KnowledgeBlockEditorView &view,
                                      std::unique_ptr<KeyboardInsetSource> source)
     : QObject(&view), m_view(view),
@@ -54,9 +50,7 @@ bool EditorBlockRibbon::isShown() const {
 }
 
 void EditorBlockRibbon::sync() {
-    const QWidget *window = m_view.window();
-    const double width = window ? window->width() / std::max(0.01, m_view.scale()) : 0;
-    if (width >= kNarrowWindow || !m_view.isVisible()) {
+    if (!m_view.isNarrow() || !m_view.isVisible()) {
         removeRibbon();
         return;
     }
@@ -86,6 +80,7 @@ void EditorBlockRibbon::sync() {
                                m_view.l10n()->localeName() == QLatin1String("ru"));
         // The keyboard covers the window's bottom; the strip sits on it.
         const auto *host = m_ribbon->parentWidget();
+        const QWidget *window = m_view.window();
         const double windowBottom =
             host->mapFromGlobal(window->mapToGlobal(QPointF(0, window->height()))).y();
         m_ribbon->setBottom(windowBottom - m_inset);

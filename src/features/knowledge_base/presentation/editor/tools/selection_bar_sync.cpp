@@ -19,10 +19,8 @@ SelectionBarSync::~SelectionBarSync() {
 }
 
 void SelectionBarSync::sync() {
-    const QWidget *window = m_view.window();
-    const double width = window ? window->width() / std::max(0.01, m_view.scale()) : 0;
     const int count = int(m_view.state().selectedIndices().size());
-    if (!NarrowBlockSelection::barShown(width, count) || !m_view.isVisible()) {
+    if (!NarrowBlockSelection::barShown(m_view.windowWidth(), count) || !m_view.isVisible()) {
         removeBar();
         return;
     }

@@ -194,6 +194,54 @@ TEST_F(SimpleTableViewTest, TheLineMenuOffersTheHeaderOnlyForLineZeroAndNeverDel
     EXPECT_DOUBLE_EQ(menu->rowRect(0).height(), 48);
 }
 
+// The menu speaks the window's language through the text catalogue, as every other text does.
+TEST_F(SimpleTableViewTest, TheLineMenuReadsItsTextsInTheWindowsLanguage) {
+    struct Case {
+        const char *name;
+        QLocale locale;
+        Axis axis;
+        bool header;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {"english row",
+         QLocale(QLocale::English),
+         Axis::row,
+         true,
+         {"Insert row above", "Insert row below", "Duplicate row", "Remove header row", "Delete row"}},
+        {"english column",
+         QLocale(QLocale::English),
+         Axis::column,
+         false,
+         {"Insert column left", "Insert column right", "Duplicate column", "Make header column",
+          "Delete column"}},
+        {"russian row",
+         QLocale(QLocale::Russian),
+         Axis::row,
+         false,
+         {u"Вставить строку выше"_qs, u"Вставить строку ниже"_qs, u"Дублировать строку"_qs,
+          u"Сделать строку заголовком"_qs, u"Удалить строку"_qs}},
+        {"russian column",
+         QLocale(QLocale::Russian),
+         Axis::column,
+         true,
+         {u"Вставить столбец слева"_qs, u"Вставить столбец справа"_qs, u"Дублировать столбец"_qs,
+          u"Убрать заголовок столбца"_qs, u"Удалить столбец"_qs}},
+    };
+    open(TableBlock::create({{"a", "b"}, {"c", "d"}}, {160, 160}, u"t"_qs));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scope.setLocale(c.locale);
+        table->setBlock(TableBlock::create({{"a", "b"}, {"c", "d"}}, {160, 160}, u"t"_qs,
+                                           c.header && c.axis == Axis::row,
+                                           c.header && c.axis == Axis::column));
+        QStringList labels;
+        for (const auto &entry : table->menuEntries(c.axis, 0))
+            labels << entry.label;
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
 TEST_F(SimpleTableViewTest, ARowDragLandsBeforeItsTargetAndAResizeStripNeverMovesTheColumn) {
     open(TableBlock::create({{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}}, {160, 160, 160}, u"t"_qs));
     const QPoint from = table->rowHandleRect(0).center().toPoint();
