@@ -24,13 +24,17 @@
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/floating_nav_bar.h"
 #include "shared/widgets/navigation/nav_bar_shadow_layer.h"
+#include "shared/widgets/navigation/search_keys.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/overlays/overlay_entry.h"
+#include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QDateTime>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -109,6 +113,8 @@ MainPage::MainPage(Dependencies dependencies, QWidget *parent)
         placeAll();
     });
     connect(&m_deps.settings, &StateHolder::stateChanged, this, &MainPage::onSettings);
+    auto *searchKeys = new QShortcut(SearchKeys::sequence(), this);
+    connect(searchKeys, &QShortcut::activated, this, &MainPage::openSearchByKeys);
     connect(m_tabs, &StateHolder::stateChanged, this, [this] {
         syncTabs();
         refreshSelection();
@@ -589,6 +595,17 @@ void MainPage::openSearch() {
          .onKnowledge = [this](const KnowledgeItem &item) { openKnowledgeFromSearch(item); },
          .onTag = [this](const Tag &tag) { openTagFromSearch(tag); }},
         context);
+}
+
+void MainPage::openSearchByKeys() {
+    // A dialog, sheet or menu (the search itself included) lies over the buttons: the keys do
+    // what a click could do, nothing.
+    if (OverlayHost *host = OverlayHost::of(this)) {
+        for (const OverlayEntry *entry : host->entries()) {
+            if (entry->belongsToScreen() && entry->isVisible()) return;
+        }
+    }
+    openSearch();
 }
 
 void MainPage::locateActivity(const Activity &activity, bool compact) {

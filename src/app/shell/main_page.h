@@ -88,6 +88,8 @@ public:
     void onFabTap();
     void onDesktopAddTap();
     void openSearch();
+    // The search's keys: the same search, unless a dialog, sheet or menu covers the buttons.
+    void openSearchByKeys();
     void openSettings();
     void toggleSideNavHidden();
     void toggleSideNavWidth(bool wide);

@@ -33,6 +33,8 @@ public:
     virtual QString navSettings() const = 0;
     virtual QString navAdd() const = 0;
     virtual QString navSearch() const = 0;
+    // A button's tooltip that names the keys doing the same: "Search (Ctrl+F)".
+    virtual QString withShortcut(const QString &action, const QString &keys) const = 0;
 
     virtual QString statusCompleted() const = 0;
     virtual QString undoAction() const = 0;
@@ -68,6 +70,13 @@ public:
     virtual QString knowledgeDeleteBlock() const = 0;
     virtual QString knowledgeEmptyToggle() const = 0;
     virtual QString knowledgeCut() const = 0;
+    // The formatting toolbar's buttons.
+    virtual QString formatBold() const = 0;
+    virtual QString formatItalic() const = 0;
+    virtual QString formatStrikethrough() const = 0;
+    virtual QString formatUnderline() const = 0;
+    virtual QString formatCode() const = 0;
+    virtual QString formatLink() const = 0;
     virtual QString knowledgeCopy() const = 0;
     virtual QString knowledgePaste() const = 0;
     virtual QString knowledgeSelectAll() const = 0;

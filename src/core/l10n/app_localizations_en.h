@@ -24,6 +24,9 @@ public:
     QString navSettings() const override { return QStringLiteral("Settings"); }
     QString navAdd() const override { return QStringLiteral("Add"); }
     QString navSearch() const override { return QStringLiteral("Search"); }
+    QString withShortcut(const QString &action, const QString &keys) const override {
+        return QStringLiteral("%1 (%2)").arg(action, keys);
+    }
 
     QString statusCompleted() const override { return QStringLiteral("Completed"); }
     QString undoAction() const override { return QStringLiteral("UNDO"); }
@@ -70,6 +73,12 @@ public:
         return QStringLiteral("Empty toggle. Click to add content.");
     }
     QString knowledgeCut() const override { return QStringLiteral("Cut"); }
+    QString formatBold() const override { return QStringLiteral("Bold"); }
+    QString formatItalic() const override { return QStringLiteral("Italic"); }
+    QString formatStrikethrough() const override { return QStringLiteral("Strikethrough"); }
+    QString formatUnderline() const override { return QStringLiteral("Underline"); }
+    QString formatCode() const override { return QStringLiteral("Code"); }
+    QString formatLink() const override { return QStringLiteral("Link"); }
     QString knowledgeCopy() const override { return QStringLiteral("Copy"); }
     QString knowledgePaste() const override { return QStringLiteral("Paste"); }
     QString knowledgeSelectAll() const override { return QStringLiteral("Select all"); }

@@ -24,6 +24,9 @@ public:
     QString navSettings() const override { return QStringLiteral("Настройки"); }
     QString navAdd() const override { return QStringLiteral("Добавить"); }
     QString navSearch() const override { return QStringLiteral("Поиск"); }
+    QString withShortcut(const QString &action, const QString &keys) const override {
+        return QStringLiteral("%1 (%2)").arg(action, keys);
+    }
 
     QString statusCompleted() const override { return QStringLiteral("Завершено"); }
     QString undoAction() const override { return QStringLiteral("ОТМЕНИТЬ"); }
@@ -74,6 +77,12 @@ public:
         return QStringLiteral("Пустой переключатель. Нажмите, чтобы добавить содержимое.");
     }
     QString knowledgeCut() const override { return QStringLiteral("Вырезать"); }
+    QString formatBold() const override { return QStringLiteral("Жирный"); }
+    QString formatItalic() const override { return QStringLiteral("Курсив"); }
+    QString formatStrikethrough() const override { return QStringLiteral("Зачёркнутый"); }
+    QString formatUnderline() const override { return QStringLiteral("Подчёркнутый"); }
+    QString formatCode() const override { return QStringLiteral("Код"); }
+    QString formatLink() const override { return QStringLiteral("Ссылка"); }
     QString knowledgeCopy() const override { return QStringLiteral("Копировать"); }
     QString knowledgePaste() const override { return QStringLiteral("Вставить"); }
     QString knowledgeSelectAll() const override { return QStringLiteral("Выделить всё"); }

@@ -127,8 +127,10 @@ bool LanSession::readPeer(const Json &payload) {
 
 LanSession::Step LanSession::onHs1(const Json &payload) {
     if (!hasCurrentVersion(payload)) return reject(QStringLiteral("unsupported protocol version"));
+    // Nothing is derived from hs1; what fails here is its form.
     auto commitmentBytes = bytesMember(payload, "c", 32);
-    if (!commitmentBytes || !readPeer(payload)) return reject(QStringLiteral("hs1 derivation failed"));
+    if (!commitmentBytes) return reject(QStringLiteral("hs1 commitment malformed"));
+    if (!readPeer(payload)) return reject(QStringLiteral("hs1 static key or device id malformed"));
     if (*m_peerStatic == m_own.staticKey.publicKey || *m_deviceId == m_own.deviceId)
         return reject(QStringLiteral("peer presents this device's identity"));
     m_peerCommitment = *commitmentBytes;
@@ -145,7 +147,8 @@ LanSession::Step LanSession::onHs1(const Json &payload) {
 LanSession::Step LanSession::onHs2(const Json &payload) {
     if (!hasCurrentVersion(payload)) return reject(QStringLiteral("unsupported protocol version"));
     auto peerEphemeral = bytesMember(payload, "e", LanCrypto::kKeySize);
-    if (!peerEphemeral || !readPeer(payload)) return reject(QStringLiteral("hs2 derivation failed"));
+    if (!peerEphemeral) return reject(QStringLiteral("hs2 ephemeral key malformed"));
+    if (!readPeer(payload)) return reject(QStringLiteral("hs2 static key or device id malformed"));
     if (*m_peerStatic == m_own.staticKey.publicKey || *m_deviceId == m_own.deviceId)
         return reject(QStringLiteral("peer presents this device's identity"));
     m_peerEphemeral = *peerEphemeral;
@@ -157,7 +160,7 @@ LanSession::Step LanSession::onHs2(const Json &payload) {
 LanSession::Step LanSession::onHs3(const Json &payload) {
     if (!hasCurrentVersion(payload)) return reject(QStringLiteral("unsupported protocol version"));
     auto peerEphemeral = bytesMember(payload, "e", LanCrypto::kKeySize);
-    if (!peerEphemeral) return reject(QStringLiteral("hs3 derivation failed"));
+    if (!peerEphemeral) return reject(QStringLiteral("hs3 ephemeral key malformed"));
     if (CRYPTO_memcmp(commitment(*peerEphemeral).constData(), m_peerCommitment.constData(), 32) != 0)
         return reject(QStringLiteral("commitment mismatch"));
     m_peerEphemeral = *peerEphemeral;

@@ -2,6 +2,7 @@
 
 #include "app/app_test_support.h"
 #include "app/router/app_router.h"
+#include "app/shell/components/nav_pills.h"
 #include "app/shell/tabs/desktop_tab_bar.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "core/api/auth_service.h"
@@ -23,11 +24,14 @@
 #include "features/tags/presentation/widgets/tag_editor/tag_editor_content.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/covered_bottom.h"
+#include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QImage>
@@ -35,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTest>
 
 namespace {
 
@@ -241,6 +246,11 @@ TEST_F(MainPageTest, AHiddenSidePanelPeeksFromTheEdgeAndItsWidthToggleIsStored) 
     ASSERT_NE(page.sideNav(), nullptr);
     EXPECT_FALSE(page.sideNav()->isWide());
     EXPECT_EQ(page.tabArea()->x(), 74);
+    // The panel's search button names the keys that open the search too.
+    const auto widgets = page.sideNav()->findChildren<QWidget *>();
+    EXPECT_TRUE(std::ranges::any_of(widgets, [](QWidget *w) {
+        return w->isVisibleTo(w->window()) && w->toolTip() == u"Search (Ctrl+F)"_qs;
+    }));
 
     page.toggleSideNavHidden();
     EXPECT_TRUE(page.isSideNavHidden());
@@ -389,6 +399,44 @@ TEST_F(MainPageTest, TheTagsDestinationItsAddButtonTheSearchAndRestoredTagPagesR
     auto *editor = page.findChild<TagEditorContent *>();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->draft().isEditing());
+}
+
+TEST_F(MainPageTest, CtrlFOpensTheSearchOfTheDestinationShownOnceAndTheSearchButtonsNameTheKeys) {
+    struct Case {
+        const char *name;
+        int destination;
+        SearchContext context;
+    };
+    const Case cases[] = {{"activities", 0, SearchContext::activities},
+                          {"knowledge", 1, SearchContext::knowledge},
+                          {"tags", 2, SearchContext::tags}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        MainPage &page = makePage(QSize(1200, 800));
+        QApplication::setActiveWindow(&page);
+        const auto pressCtrlF = [&] {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : page.tabArea(), Qt::Key_F, Qt::ControlModifier);
+            test_support::processPendingEvents();
+        };
+        page.navigateToDesktop(c.destination);
+        test_support::processPendingEvents();
+        pressCtrlF();
+        ASSERT_EQ(page.findChildren<SearchContent *>().size(), 1);
+        EXPECT_EQ(page.findChild<SearchContent *>()->context(), c.context);
+        // Pressed again over the open search, nothing opens a second one.
+        pressCtrlF();
+        EXPECT_EQ(page.findChildren<SearchContent *>().size(), 1);
+    }
+
+    TearDown();
+    MainPage &page = makePage(QSize(1200, 800));
+    auto *pill = page.findChild<ActionsPill *>();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->searchButton()->toolTip(), u"Search (Ctrl+F)"_qs);
+    pill->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(pill->searchButton()->toolTip(), u"Поиск (Ctrl+F)"_qs);
 }
 
 TEST_F(MainPageTest, AnActivitiesTabOpenedFromTheTabBarLaysItsContentOutAtTheTabsWidth) {

@@ -1,5 +1,6 @@
 // The protocol document is what another implementation is written from, so its test vectors are
 // read from it here and checked against this one: the document cannot drift from the code.
+#include "core/api/data_transformer.h"
 #include "core/lan_sync/lan_session.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include <deque>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,34 @@ TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
     EXPECT_EQ(frame, v["enc.wire"]);
     EXPECT_EQ(responder.open(nlohmann::ordered_json::parse(v["enc.wire"].toStdString())["payload"]),
               plaintext);
+}
+
+// The documented rows are byte for byte what this implementation writes for them, and read back
+// without loss, so the tables beside them describe real rows.
+TEST(LanProtocolDocumentTest, TheDocumentedSnapshotRowsReadAndWriteBackUnchanged) {
+    Vectors v = vectorsFromDocument();
+    ASSERT_TRUE(v.contains(QStringLiteral("snapshot")));
+    const WireJson snapshot = WireJson::parse(v["snapshot"].toStdString(), nullptr, false);
+    ASSERT_TRUE(snapshot.is_object());
+    std::vector<std::string> kinds;
+    for (const auto &[kind, rows] : snapshot.items())
+        kinds.push_back(kind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"tags", "activities", "knowledge", "activity_exceptions"}));
+    const QDateTime now(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    const auto roundTrip = [&](const char *kind, auto read, auto write) {
+        ASSERT_TRUE(snapshot[kind].is_array()) << kind;
+        ASSERT_FALSE(snapshot[kind].empty()) << kind;
+        for (const WireJson &row : snapshot[kind]) {
+            auto model = read(row, now);
+            ASSERT_TRUE(model) << kind << ": " << model.error().toStdString();
+            EXPECT_EQ(write(*model).dump(), row.dump()) << kind;
+        }
+    };
+    roundTrip("tags", &DataTransformer::tagFromJson, &DataTransformer::tagToJson);
+    roundTrip("activities", &DataTransformer::activityFromJson, &DataTransformer::activityToJson);
+    roundTrip("knowledge", &DataTransformer::knowledgeFromJson, &DataTransformer::knowledgeToJson);
+    roundTrip("activity_exceptions", &DataTransformer::activityExceptionFromJson,
+              &DataTransformer::activityExceptionToJson);
 }
 
 } // namespace

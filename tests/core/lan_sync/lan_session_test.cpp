@@ -150,16 +150,24 @@ TEST(LanSessionTest, RejectsMalformedHandshakes) {
         const char *reason;
     };
     const std::vector<Case> cases{
-        {"hs1", [](Json &p) { p.erase("device_id"); }, true, "hs1 derivation failed"},
-        {"hs1", [](Json &p) { p["device_id"] = ""; }, true, "hs1 derivation failed"},
-        {"hs1", [](Json &p) { p["s"] = "not base64!"; }, true, "hs1 derivation failed"},
-        {"hs1", [](Json &p) { p.erase("c"); }, true, "hs1 derivation failed"},
-        {"hs2", [](Json &p) { p.erase("device_id"); }, false, "hs2 derivation failed"},
+        // What is logged names the member that is wrong; nothing has been derived yet.
+        {"hs1", [](Json &p) { p.erase("device_id"); }, true, "hs1 static key or device id malformed"},
+        {"hs1", [](Json &p) { p["device_id"] = ""; }, true, "hs1 static key or device id malformed"},
+        {"hs1", [](Json &p) { p["device_id"] = std::string(129, 'd'); }, true,
+         "hs1 static key or device id malformed"},
+        {"hs1", [](Json &p) { p["s"] = "not base64!"; }, true, "hs1 static key or device id malformed"},
+        {"hs1", [](Json &p) { p.erase("c"); }, true, "hs1 commitment malformed"},
+        {"hs1", [](Json &p) { p["c"] = QByteArray(31, 'c').toBase64().toStdString(); }, true,
+         "hs1 commitment malformed"},
+        {"hs2", [](Json &p) { p.erase("device_id"); }, false, "hs2 static key or device id malformed"},
+        {"hs2", [](Json &p) { p["e"] = 7; }, false, "hs2 ephemeral key malformed"},
+        // A well-formed key of low order fails in the derivation itself.
         {"hs2", [](Json &p) { p["e"] = QByteArray(32, '\0').toBase64().toStdString(); }, false,
          "hs2 derivation failed"},
         {"hs2", [](Json &p) { p["s"] = QByteArray(16, 'x').toBase64().toStdString(); }, false,
-         "hs2 derivation failed"},
-        {"hs3", [](Json &p) { p.erase("e"); }, true, "hs3 derivation failed"},
+         "hs2 static key or device id malformed"},
+        {"hs3", [](Json &p) { p.erase("e"); }, true, "hs3 ephemeral key malformed"},
+        {"hs3", [](Json &p) { p["e"] = "AAAA"; }, true, "hs3 ephemeral key malformed"},
         // An initiator that picks its ephemeral key after seeing the responder's.
         {"hs3", [](Json &p) { p["e"] = keyFrom("chosen later").publicKey.toBase64().toStdString(); }, true,
          "commitment mismatch"},

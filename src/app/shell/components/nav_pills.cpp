@@ -2,6 +2,7 @@
 
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_divider.h"
+#include "shared/widgets/navigation/search_keys.h"
 
 namespace {
 constexpr AppIcon kAdd = AppIcon::round(0xE145);
@@ -30,6 +31,12 @@ ActionsPill::ActionsPill(Size size, std::function<void()> onSearch, std::functio
     }
     m_divider = new NavBarDivider(true, desktop ? 24 : 28, m_row);
     setContent(m_row);
+    retranslate();
+}
+
+void ActionsPill::retranslate() {
+    const auto texts = l10n();
+    m_search->setToolTip(texts->withShortcut(texts->navSearch(), SearchKeys::text()));
 }
 
 QSizeF ActionsPill::contentLogicalSize() const {

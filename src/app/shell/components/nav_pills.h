@@ -20,6 +20,7 @@ public:
 protected:
     QSizeF contentLogicalSize() const override;
     void layoutContent() override;
+    void retranslate() override;
 
 private:
     Size m_size;

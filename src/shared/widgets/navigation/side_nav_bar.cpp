@@ -3,6 +3,7 @@
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_divider.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
+#include "shared/widgets/navigation/search_keys.h"
 #include "shared/widgets/navigation/side_nav_row.h"
 
 namespace {
@@ -109,7 +110,9 @@ void SideNavBar::retranslate() {
     m_searchRow->setLabel(texts->navSearch());
     m_settingsIcon->setToolTip(texts->navSettings());
     m_addIcon->setToolTip(texts->navAdd());
-    m_searchIcon->setToolTip(texts->navSearch());
+    const QString search = texts->withShortcut(texts->navSearch(), SearchKeys::text());
+    m_searchIcon->setToolTip(search);
+    m_searchRow->setToolTip(search);
 }
 
 void SideNavBar::refresh() {

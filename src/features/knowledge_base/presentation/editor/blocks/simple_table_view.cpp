@@ -2,6 +2,7 @@
 
 #include "app/theme/fade_level.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
+#include "features/knowledge_base/presentation/editor/tools/formatting_toolbar.h"
 #include "shared/utils/hairline.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
@@ -430,6 +431,9 @@ bool SimpleTableView::eventFilter(QObject *watched, QEvent *event) {
             setFocus(Qt::OtherFocusReason);
             return true;
         }
+        // Cells hold plain text, so the formatting keys do nothing here; taken, so that the
+        // field's own bindings for some of them (delete to the line's end) never cut the text.
+        if (FormattingToolbar::markForKeys(*key)) return true;
     }
     if (watched == m_editor && event->type() == QEvent::FocusIn) {
         update();

@@ -89,10 +89,7 @@ void EditorTextTools::syncToolbar(const LiveTextInfo &live) {
     if (!host) return;
     if (!m_toolbar) {
         m_toolbar = new FormattingToolbar;
-        connect(m_toolbar, &FormattingToolbar::markToggled, this, [this](TextMarkType type) {
-            const auto live = m_view.liveText();
-            if (live && live->controller) FormattingMarks::toggle(*live->controller, type);
-        });
+        connect(m_toolbar, &FormattingToolbar::markToggled, this, &EditorTextTools::toggleMark);
         connect(m_toolbar, &FormattingToolbar::linkRequested, this, &EditorTextTools::editLink);
         host->insert(m_toolbar);
     }
@@ -110,6 +107,11 @@ void EditorTextTools::closeToolbar() {
         delete m_toolbar;
     }
     m_toolbar = nullptr;
+}
+
+void EditorTextTools::toggleMark(TextMarkType type) {
+    const auto live = m_view.liveText();
+    if (live && live->controller) FormattingMarks::toggle(*live->controller, type);
 }
 
 void EditorTextTools::editLink() {
@@ -131,7 +133,18 @@ void EditorTextTools::editLink() {
 }
 
 bool EditorTextTools::key(QKeyEvent *event, const LiveTextInfo &live) {
-    if (!m_slash.isOpen() || event->type() != QEvent::KeyPress) return false;
+    if (event->type() != QEvent::KeyPress) return false;
+    // The toolbar's buttons by keys, wherever the toolbar can show; without a selection they
+    // do nothing, as the buttons would.
+    if (const auto mark = FormattingToolbar::markForKeys(*event); mark && !live.isToggleTitle) {
+        if (*mark == TextMarkType::link) {
+            editLink();
+        } else {
+            toggleMark(*mark);
+        }
+        return true;
+    }
+    if (!m_slash.isOpen()) return false;
     switch (m_slash.key(event->key())) {
     case SlashMenuState::KeyResult::passed:
         return false;
@@ -144,7 +157,6 @@ bool EditorTextTools::key(QKeyEvent *event, const LiveTextInfo &live) {
         return true;
     case SlashMenuState::KeyResult::run:
         if (const auto command = m_slash.chosen()) run(*command);
-        Q_UNUSED(live);
         return true;
     }
     return false;

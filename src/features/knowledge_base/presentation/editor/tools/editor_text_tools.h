@@ -27,6 +27,8 @@ public:
     FormattingToolbar *toolbar() const { return m_toolbar; }
     // Opens the link dialog for the live selection, as the toolbar's link button does.
     void editLink();
+    // Toggles a mark over the live selection, as the toolbar's buttons do.
+    void toggleMark(TextMarkType type);
 
 private:
     bool key(QKeyEvent *event, const LiveTextInfo &live);

@@ -4,9 +4,12 @@
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "shared/widgets/icon_fonts.h"
 
+#include <QHelpEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <array>
 
@@ -23,7 +26,35 @@ constexpr std::array<TextMarkType, 6> kTypes{TextMarkType::bold,          TextMa
 constexpr std::array<AppIcon, 6> kIcons{EditorIcons::kBold,          EditorIcons::kItalic,
                                         EditorIcons::kStrikethrough, EditorIcons::kUnderline,
                                         EditorIcons::kCodeRound,     EditorIcons::kLink};
+constexpr std::array<QKeyCombination, 6> kShortcuts{
+    Qt::CTRL | Qt::Key_B, Qt::CTRL | Qt::Key_I, Qt::CTRL | Qt::SHIFT | Qt::Key_S,
+    Qt::CTRL | Qt::Key_U, Qt::CTRL | Qt::Key_E, Qt::CTRL | Qt::Key_K};
 } // namespace
+
+QKeyCombination FormattingToolbar::shortcut(TextMarkType type) {
+    for (size_t i = 0; i < kTypes.size(); ++i) {
+        if (kTypes[i] == type) return kShortcuts[i];
+    }
+    return {};
+}
+
+std::optional<TextMarkType> FormattingToolbar::markForKeys(const QKeyEvent &event) {
+    const QKeyCombination pressed(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key()));
+    for (size_t i = 0; i < kShortcuts.size(); ++i) {
+        if (kShortcuts[i] == pressed) return kTypes[i];
+    }
+    return std::nullopt;
+}
+
+QString FormattingToolbar::toolTipFor(int index) const {
+    if (index < 0 || index >= kButtonCount) return {};
+    const auto texts = l10n();
+    const std::array<QString, 6> names{texts->formatBold(),          texts->formatItalic(),
+                                       texts->formatStrikethrough(), texts->formatUnderline(),
+                                       texts->formatCode(),          texts->formatLink()};
+    return texts->withShortcut(names[size_t(index)],
+                               QKeySequence(kShortcuts[size_t(index)]).toString(QKeySequence::NativeText));
+}
 
 FormattingToolbar::FormattingToolbar(QWidget *parent) : OverlayEntry(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -102,6 +133,21 @@ void FormattingToolbar::paintEvent(QPaintEvent *) {
         IconFonts::paint(painter, icon, kIcons[i], active ? QColor(Qt::white) : QColor(255, 255, 255, 179),
                          px(kIcon));
     }
+}
+
+bool FormattingToolbar::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (const auto index = buttonAt(help->pos())) {
+            QToolTip::showText(help->globalPos(), toolTipFor(*index), this,
+                               buttonRect(*index).toAlignedRect());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return OverlayEntry::event(event);
 }
 
 void FormattingToolbar::mouseMoveEvent(QMouseEvent *event) {

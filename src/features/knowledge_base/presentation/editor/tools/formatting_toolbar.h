@@ -3,9 +3,13 @@
 #include "features/knowledge_base/domain/document/document_enums.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
+#include <QKeyCombination>
 #include <QRectF>
 
+#include <optional>
 #include <set>
+
+class QKeyEvent;
 
 // The dark bar of six mark buttons that floats 46 px above a block while text is selected in it.
 // It never takes the focus, so the selection stays where it is while a button is clicked.
@@ -17,6 +21,13 @@ public:
     static constexpr int kButtonCount = 6;
 
     explicit FormattingToolbar(QWidget *parent = nullptr);
+
+    // The keys that press a button without the mouse, named in its tooltip.
+    static QKeyCombination shortcut(TextMarkType type);
+    // The mark whose button the keys press; none for any other keys.
+    static std::optional<TextMarkType> markForKeys(const QKeyEvent &event);
+    // "Bold (Ctrl+B)": the button's tooltip in the interface's language.
+    QString toolTipFor(int index) const;
 
     void setMarks(std::set<TextMarkType> active, bool linkActive);
     // The block's top-left corner in the host's coordinates.
@@ -35,6 +46,7 @@ signals:
     void linkRequested();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -19,13 +19,20 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -53,6 +60,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void TearDown() override { AnimationClock::set(nullptr); }
+    void expectCellUntouchedByFormattingKeys();
 
     ManualClock clock;
     ManualClock animations;
@@ -106,6 +114,147 @@ TEST_F(EditorTextToolsTest, SelectingTextShowsTheToolbarAndBoldGoesIntoTheDocume
     EXPECT_TRUE(tools->toolbar()->isActive(TextMarkType::bold));
     view->state().liveController()->setCaret(2);
     EXPECT_FALSE(tools->toolbar());
+}
+
+TEST_F(EditorTextToolsTest, TheToolbarsKeysToggleTheirMarkOverTheSelectionAndNothingWithoutOne) {
+    struct Case {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        std::optional<TextMarkType> mark;
+    };
+    const Case cases[] = {
+        {"bold", Qt::ControlModifier, Qt::Key_B, TextMarkType::bold},
+        {"italic", Qt::ControlModifier, Qt::Key_I, TextMarkType::italic},
+        {"strikethrough", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S, TextMarkType::strikethrough},
+        {"underline", Qt::ControlModifier, Qt::Key_U, TextMarkType::underline},
+        {"code", Qt::ControlModifier, Qt::Key_E, TextMarkType::code},
+        // Only the keys the tooltips name: Ctrl+S alone is not strikethrough.
+        {"ctrl_s", Qt::ControlModifier, Qt::Key_S, std::nullopt},
+        {"ctrl_shift_b", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_B, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open({TextBlock::create(u"hello world"_qs, {.id = u"a"_qs})});
+        view->state().activateBlock(u"a"_qs, 0);
+        view->state().liveController()->setSelection(0, 5);
+        QTest::keyClick(view, c.key, c.modifiers);
+        const TextBlock *line = textAt(view->state().document(), 0);
+        EXPECT_EQ(line->text(), u"hello world"_qs);
+        if (!c.mark) {
+            EXPECT_TRUE(line->marks().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(line->marks().size(), 1);
+        EXPECT_EQ(line->marks().first().type, *c.mark);
+        EXPECT_EQ(line->marks().first().start, 0);
+        EXPECT_EQ(line->marks().first().end, 5);
+        ASSERT_NE(tools->toolbar(), nullptr);
+        EXPECT_TRUE(tools->toolbar()->isActive(*c.mark));
+        // Pressed again over a wholly marked selection, the mark goes, as with the button.
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_TRUE(textAt(view->state().document(), 0)->marks().isEmpty());
+        EXPECT_FALSE(tools->toolbar()->isActive(*c.mark));
+
+        // A caret without a selection: nothing is marked and no letter is typed.
+        view->state().liveController()->setCaret(2);
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_TRUE(textAt(view->state().document(), 0)->marks().isEmpty());
+        EXPECT_EQ(textAt(view->state().document(), 0)->text(), u"hello world"_qs);
+    }
+}
+
+TEST_F(EditorTextToolsTest, CtrlKOpensTheLinkDialogForTheSelectionAndItsAnswerLinksIt) {
+    open({TextBlock::create(u"see the docs"_qs, {.id = u"a"_qs})});
+    view->state().activateBlock(u"a"_qs, 0);
+    view->state().liveController()->setSelection(8, 12);
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    animations.advance(300ms);
+    auto *field = scope.findChild<QLineEdit *>(u"linkField"_qs);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "example.org");
+    QTest::keyClick(field, Qt::Key_Return);
+    animations.advance(300ms);
+    QCoreApplication::processEvents();
+    const TextBlock *line = textAt(view->state().document(), 0);
+    EXPECT_EQ(line->text(), u"see the docs"_qs);
+    ASSERT_EQ(line->marks().size(), 1);
+    EXPECT_EQ(line->marks().first().type, TextMarkType::link);
+    EXPECT_EQ(line->marks().first().start, 8);
+    EXPECT_EQ(line->marks().first().end, 12);
+    EXPECT_EQ(line->marks().first().href, u"https://example.org"_qs);
+}
+
+TEST_F(EditorTextToolsTest, TheToolbarsTooltipsNameTheirKeysInTheInterfacesLanguage) {
+    open({TextBlock::create(u"hello world"_qs, {.id = u"a"_qs})});
+    view->state().activateBlock(u"a"_qs, 0);
+    view->state().liveController()->setSelection(0, 5);
+    FormattingToolbar *toolbar = tools->toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    const QStringList english{
+        u"Bold (Ctrl+B)"_qs,      u"Italic (Ctrl+I)"_qs, u"Strikethrough (Ctrl+Shift+S)"_qs,
+        u"Underline (Ctrl+U)"_qs, u"Code (Ctrl+E)"_qs,   u"Link (Ctrl+K)"_qs};
+    for (int i = 0; i < FormattingToolbar::kButtonCount; ++i) {
+        SCOPED_TRACE(i);
+        const QPoint at = toolbar->buttonRect(i).center().toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, toolbar->mapToGlobal(at));
+        QApplication::sendEvent(toolbar, &help);
+        EXPECT_EQ(QToolTip::text(), english[i]);
+    }
+    QToolTip::hideText();
+    scope.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(toolbar->toolTipFor(0), u"Жирный (Ctrl+B)"_qs);
+    EXPECT_EQ(toolbar->toolTipFor(2), u"Зачёркнутый (Ctrl+Shift+S)"_qs);
+    EXPECT_EQ(toolbar->toolTipFor(5), u"Ссылка (Ctrl+K)"_qs);
+}
+
+// Cells hold plain text: the formatting keys change nothing in them and open no link dialog.
+void EditorTextToolsTest::expectCellUntouchedByFormattingKeys() {
+    open({TableBlock::create({{"alpha beta", ""}, {"", ""}}, {160, 160}, u"t"_qs)});
+    QCoreApplication::processEvents();
+    auto *table = view->findChild<SimpleTableView *>();
+    ASSERT_NE(table, nullptr);
+    table->focusCell({0, 0});
+    QPlainTextEdit *cell = table->cellEditor();
+    ASSERT_NE(cell, nullptr);
+    const std::pair<Qt::KeyboardModifiers, Qt::Key> keys[] = {
+        {Qt::ControlModifier, Qt::Key_B},
+        {Qt::ControlModifier, Qt::Key_I},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S},
+        {Qt::ControlModifier, Qt::Key_U},
+        {Qt::ControlModifier, Qt::Key_E},
+        {Qt::ControlModifier, Qt::Key_K}};
+    for (const auto &[modifiers, key] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        QTextCursor cursor = cell->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        cell->setTextCursor(cursor);
+        QTest::keyClick(cell, key, modifiers);
+        animations.advance(300ms);
+        EXPECT_EQ(cell->toPlainText(), u"alpha beta"_qs);
+        EXPECT_EQ(cell->textCursor().selectionStart(), 0);
+        EXPECT_EQ(cell->textCursor().selectionEnd(), 5);
+        EXPECT_EQ(scope.findChild<QLineEdit *>(u"linkField"_qs), nullptr);
+    }
+    const auto path = BlockTree::pathOf(*view->state().document(), u"t"_qs);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(BlockTree::blockAt(*view->state().document(), *path)->as<TableBlock>()->cells()[0][0],
+              u"alpha beta"_qs);
+}
+
+TEST_F(EditorTextToolsTest, ATableCellKeepsItsPlainTextUnderTheFormattingKeys) {
+    expectCellUntouchedByFormattingKeys();
+}
+
+// Under X11 the cell's field has key bindings of its own for some of these keys (Ctrl+K deletes
+// to the end of the line, Ctrl+U the whole line); only a real window's platform has them.
+class RealWindowTableCellTest : public EditorTextToolsTest {};
+
+TEST_F(RealWindowTableCellTest, TheFormattingKeysNeverCutTheCellsText) {
+    if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs the X11 key bindings";
+    expectCellUntouchedByFormattingKeys();
 }
 
 TEST_F(EditorTextToolsTest, ATableAndACalloutAreEditedInPlaceThroughTheirOwnViews) {
