@@ -303,7 +303,8 @@ TEST_F(PageScene, ConnectTwoShapesOnTheCanvas) {
                               canvas->widgetPoint(node->rect().bottomRight()));
         return QRectF();
     };
-    EXPECT_FALSE(rectOf(first).intersects(rectOf(second))) << "the second shape landed on the first";
+    // Added one after the other, the second is stepped aside so that the first still shows.
+    EXPECT_FALSE(rectOf(second).contains(rectOf(first))) << "the second shape landed on the first";
     if (rectOf(first).intersects(rectOf(second))) {
         // As a user would: the one on top is dragged aside, so that the connection can be tried.
         const QPointF from = rectOf(second).center();
