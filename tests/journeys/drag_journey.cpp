@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -89,8 +90,17 @@ TEST_F(DragScene, DragTheTaskAnHourLaterInTheDaysGrid) {
         idle(std::chrono::milliseconds(30));
         from = grid->widgetPointAt(gridRect.center());
     }
-    const QPointF to = from + QPointF(0, DaysGridMath::kHourHeight);
-    drag(grid, from, to);
+    // An hour further down, in the grid's own units: the window may be drawn at another scale.
+    const QPointF to =
+        from + grid->widgetPointAt(QPointF(0, DaysGridMath::kHourHeight)) - grid->widgetPointAt(QPointF());
+    // The grid picks a block up once the button has been held for half a second.
+    press(grid, from);
+    QTest::qWait(700);
+    for (int step = 1; step <= 12; ++step) {
+        moveTo(grid, from + (to - from) * (step / 12.0));
+        QTest::qWait(16);
+    }
+    release(grid, to);
     EXPECT_TRUE(eventually([&] { return storedStart().contains(QStringLiteral("T11:00")); }))
         << "after the drag the task starts at " << storedStart().toStdString();
 }

@@ -53,7 +53,8 @@ TEST_F(JourneyScene, ScrollTheGridOverItsCardsThenOpenTheGraph) {
     EXPECT_TRUE(eventually([&] { return grid->verticalScrollBar()->value() > before + 100; },
                            std::chrono::seconds(5)))
         << "the wheel over a card moved the grid from " << before << " to "
-        << grid->verticalScrollBar()->value();
+        << grid->verticalScrollBar()->value() << "; under the pointer:"
+        << describe(window().childAt(card->mapTo(&window(), card->rect().center())));
 
     auto *header = findVisible<DesktopKnowledgeHeader>(page);
     ASSERT_TRUE(header);

@@ -72,7 +72,14 @@ protected:
         auto *nav = findVisible<DesktopBottomNavBar>(page);
         EXPECT_TRUE(nav);
         if (!nav) return nullptr;
-        click(nav->button(1));
+        // As a user does: clicked once the page's entrance is over and the button is under the pointer.
+        QWidget *knowledge = nav->button(1);
+        const QPoint centre = knowledge->mapTo(&window(), knowledge->rect().center());
+        EXPECT_TRUE(eventually([&] {
+            QWidget *under = window().childAt(centre);
+            return under && (under == knowledge || knowledge->isAncestorOf(under));
+        })) << "the knowledge button is covered";
+        click(knowledge);
         EXPECT_TRUE(eventually([&] { return findVisible<KnowledgeBasePage>(page) != nullptr; }))
             << "the knowledge destination did not open";
         auto *pill = findVisible<ActionsPill>(page);
@@ -273,7 +280,10 @@ TEST(Journeys, CanvasWithAConnection) {
     ASSERT_TRUE(home.start(QStringLiteral("ConnectTwoShapesOnTheCanvas")));
     const DocumentPtr page = storedPage(home.databasePath(), QStringLiteral("Mind map"));
     ASSERT_TRUE(page && page->canvas()) << "the page is not stored as a canvas";
-    EXPECT_EQ(page->canvas()->nodes().size(), 2);
+    // The page's own empty line comes along as a card; the two shapes are what was added.
+    const auto shapes = std::ranges::count_if(
+        page->canvas()->nodes(), [](const auto &node) { return node->nodeKind() == CanvasNodeKind::shape; });
+    EXPECT_EQ(shapes, 2);
     EXPECT_EQ(page->canvas()->edges().size(), 1);
 }
 

@@ -47,9 +47,9 @@ private:
     Subscription m_next;
 };
 
-// The now lines' breathing: 2 s a way in 24 steps, twelve frames a second. A step changes the
-// glow's alpha by under 1 %, below what the eye tells apart.
+// The now lines' breathing: 2 s a way in 16 steps, eight frames a second. A step changes the
+// glow's alpha by about 1 %, barely what the eye tells apart.
 namespace NowLinePulse {
 inline constexpr std::chrono::milliseconds kPeriod{2000};
-inline constexpr int kSteps = 24;
+inline constexpr int kSteps = 16;
 } // namespace NowLinePulse

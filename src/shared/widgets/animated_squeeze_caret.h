@@ -18,9 +18,9 @@
 class AnimatedSqueezeCaret final : public QWidget {
     Q_OBJECT
 public:
-    // Steps of the squeeze each way: at the usual 20 px a step moves the bar's ends by a pixel or
-    // two, a smooth squeeze at a sixth of the display's frame rate.
-    static constexpr int kStepsPerWay = 10;
+    // Steps of the squeeze each way: at the usual 20 px a step moves the bar's ends by two or three
+    // pixels, ten frames a second; each frame costs a repaint for as long as the caret blinks.
+    static constexpr int kStepsPerWay = 6;
 
     struct Options {
         QColor color;

@@ -109,9 +109,9 @@ TEST_F(SqueezeCaretFieldTest, ABlinkingCaretRepaintsItsOwnBoxAFewTimesASecond) {
     PaintRecorder caret(f->caret());
     PaintRecorder editor(line);
     runDisplayFrames(clock, 1200ms);
-    // Ten steps each way of 600 ms.
-    EXPECT_GE(caret.paints.size(), 15) << "it still squeezes";
-    EXPECT_LE(caret.paints.size(), 21);
+    // Six steps each way of 600 ms.
+    EXPECT_GE(caret.paints.size(), 10) << "it still squeezes";
+    EXPECT_LE(caret.paints.size(), 13);
     EXPECT_TRUE(box.contains(caret.painted().boundingRect()));
     EXPECT_TRUE(box.translated(line->mapFrom(f, QPoint(0, 0))).contains(editor.painted().boundingRect()))
         << "the editor is painted again only under the caret";

@@ -378,8 +378,9 @@ TEST_F(KnowledgeBlockEditorViewTest, TheCaretBlinkAsksForAFrameAtEachStepOfItsSq
         ++frames;
         asked |= region.boundingRect();
     }
-    EXPECT_GE(frames, 15) << "it still squeezes";
-    EXPECT_LE(frames, 21);
+    // Six steps each way of 600 ms.
+    EXPECT_GE(frames, 10) << "it still squeezes";
+    EXPECT_LE(frames, 13);
     EXPECT_LE(asked.height(), view.caretRect()->height() + 8);
     EXPECT_LE(asked.width(), view.caretRect()->width() + 8);
 }
