@@ -90,6 +90,12 @@ TEST_F(DragScene, DragTheTaskAnHourLaterInTheDaysGrid) {
         idle(std::chrono::milliseconds(30));
         from = grid->widgetPointAt(gridRect.center());
     }
+    // The wheel's glide ends before the hand goes down, as it does for a user who aims at a block:
+    // a view still gliding during the drag would carry the block along with it.
+    for (int last = -1; last != scroll->verticalScrollBar()->value();) {
+        last = scroll->verticalScrollBar()->value();
+        idle(std::chrono::milliseconds(300));
+    }
     // An hour further down, in the grid's own units: the window may be drawn at another scale.
     const QPointF to =
         from + grid->widgetPointAt(QPointF(0, DaysGridMath::kHourHeight)) - grid->widgetPointAt(QPointF());

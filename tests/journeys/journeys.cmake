@@ -35,8 +35,6 @@ set(journeys_showing_open_faults
     KnowledgeGridAndGraphWithAThousandPages
     # The list of 10,000 activities does not scroll in the window.
     ActivitiesModesBeforeAndAfterARestart
-    # A block dragged an hour down lands 45 minutes later.
-    DragABlockInTheDaysGrid
     # Picking a picture in the file dialog does not end within the journey's 150 s.
     AddAnImageFromAFile)
 foreach(journey IN LISTS large_data_journeys own_home_journeys)
