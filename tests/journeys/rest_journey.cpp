@@ -23,8 +23,14 @@
 
 namespace {
 
-// A screen at rest costs at most this share of one core.
+// A screen at rest costs at most this share of one core: 2 % as it ships; the debug build that CI
+// runs beside the other tests is given half as much again (the pulse benchmark holds the release
+// figure to its frames).
+#ifdef NDEBUG
 constexpr double kRestLimit = 0.02;
+#else
+constexpr double kRestLimit = 0.03;
+#endif
 constexpr auto kSettle = std::chrono::seconds(5);
 constexpr auto kMeasured = std::chrono::seconds(5);
 
