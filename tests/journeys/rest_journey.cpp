@@ -53,6 +53,9 @@ protected:
 };
 
 TEST(Journeys, ScreensAtRestCostAlmostNothing) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "under the sanitizers the CPU time tells nothing of the program's own";
+#endif
     JourneyHome home;
     ASSERT_TRUE(home.importBackup(journey_backup::smallBackup(QDate::currentDate())));
     EXPECT_TRUE(home.start(QStringLiteral("TheListAndTheTimelineAtRest")));

@@ -146,6 +146,9 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
 }
 
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
+    // The window watches (this view's, its ribbon's and its selection bar's) go first: what the
+    // teardown does to the window would otherwise reach handlers of a view half destroyed.
+    qDeleteAll(findChildren<WindowGeometryWatch *>(Qt::FindDirectChildrenOnly));
     // The block views' widgets are children; they go before the views that made them.
     m_blockViews.reset();
 }

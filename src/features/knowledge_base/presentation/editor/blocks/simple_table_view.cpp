@@ -51,6 +51,11 @@ SimpleTableView::SimpleTableView(std::shared_ptr<const TableBlock> block, QWidge
     });
 }
 
+SimpleTableView::~SimpleTableView() {
+    // The window watch goes first: the teardown's events must not reach a table half destroyed.
+    qDeleteAll(findChildren<WindowGeometryWatch *>(Qt::FindDirectChildrenOnly));
+}
+
 bool SimpleTableView::isWide() const {
     const QWidget *top = window();
     return top && top->width() >= px(kWideWindow);

@@ -36,6 +36,7 @@ public:
     enum class Axis { row, column };
 
     explicit SimpleTableView(std::shared_ptr<const TableBlock> block, QWidget *parent = nullptr);
+    ~SimpleTableView() override;
 
     // A new input from the editor: the same shape keeps the edited cell, its focus and a
     // selection that still fits; any other shape starts over with no cell edited.
