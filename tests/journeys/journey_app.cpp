@@ -182,8 +182,24 @@ MainPage *JourneyScene::mainPage() {
     return page;
 }
 
+bool JourneyScene::reachable(QWidget *widget, QPointF at) {
+    const QPointer<QWidget> target(widget);
+    // A user waits for a screen that is still coming in (a route's fade, a closing dialog) before
+    // clicking what it shows; a journey does the same, bounded, so it clicks what it means to.
+    return eventually(
+        [&] {
+            if (!target) return false;
+            QWidget *window = target->window();
+            QWidget *hit = window->childAt(inWindow(target, at));
+            if (!hit) hit = window;
+            return hit == target || target->isAncestorOf(hit) || hit->isAncestorOf(target);
+        },
+        std::chrono::seconds(5));
+}
+
 void JourneyScene::click(QWidget *widget, QPointF at, Qt::MouseButton button,
                          Qt::KeyboardModifiers modifiers) {
+    reachable(widget, at);
     QTest::mouseMove(windowHandle(), inWindow(widget, at));
     QTest::mouseClick(windowHandle(), button, modifiers, inWindow(widget, at));
     QCoreApplication::processEvents();

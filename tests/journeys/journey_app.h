@@ -52,6 +52,8 @@ protected:
     // Lets the program run for `time` with the event loop asleep between events.
     static void idle(std::chrono::milliseconds time);
 
+    // Waits (bounded) until a press at `at` would reach `widget` rather than something over it.
+    static bool reachable(QWidget *widget, QPointF at);
     // Input as the window system delivers it: to the window, at a point of `widget`.
     void click(QWidget *widget, QPointF at, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = {});

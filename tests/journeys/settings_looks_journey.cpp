@@ -51,12 +51,17 @@ protected:
         // A dialog that is fading out still takes the pointer.
         eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
                    std::chrono::seconds(5));
+        EXPECT_TRUE(reachable(circle, QRectF(circle->rect()).center()))
+            << "something covers the settings circle: "
+            << describe(window().childAt(circle->mapTo(&window(), circle->rect().center())));
         click(circle);
         DesktopSettingsShell *shell = nullptr;
         EXPECT_TRUE(eventually([&] {
             shell = findVisible<DesktopSettingsShell>(&window());
             return shell && !shell->isLoading();
-        })) << "the settings circle opened no settings";
+        })) << "the settings circle opened no settings ("
+            << (window().findChild<DesktopSettingsShell *>() ? "a settings shell exists" : "no settings shell")
+            << (shell ? ", shown but still loading)" : ")");
         // The dialog takes input once it has grown in.
         idle(std::chrono::milliseconds(600));
         return shell;
