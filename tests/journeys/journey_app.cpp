@@ -13,12 +13,12 @@
 #include <QFile>
 #include <QHash>
 #include <QIcon>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpontaneKeyEvent>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <atomic>
@@ -237,16 +237,36 @@ void JourneyScene::drag(QWidget *widget, QPointF from, QPointF to, int steps) {
 }
 
 void JourneyScene::wheel(QWidget *widget, QPointF at, int angleDelta, Qt::Orientation orientation) {
-    QTest::mouseMove(windowHandle(), inWindow(widget, at));
-    const QPointF local = inWindow(widget, at);
-    const QPoint delta = orientation == Qt::Vertical ? QPoint(0, angleDelta) : QPoint(angleDelta, 0);
-    // Marked as the window system's own event, so that Qt passes it up from a widget that does
-    // not take it, as it does for a real wheel.
-    QWheelEvent event(local, windowHandle()->mapToGlobal(local), QPoint(), delta, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QCoreApplication::sendEvent(windowHandle(), &event);
-    QCoreApplication::processEvents();
+    // Through the X server, as a mouse's wheel comes: only a wheel the window system delivers is
+    // passed up by Qt from a widget that does not take it to the one that scrolls.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty()) << "a journey's wheel needs xdotool (scripts/install-deps)";
+    reachable(widget, at);
+    const QPoint global = widget->mapToGlobal(at.toPoint());
+    // X's wheel buttons: 4 up, 5 down, 6 left, 7 right; a click is one notch of 120. The server
+    // takes the move and the clicks in order, so the move needs no wait (`--sync` would wait
+    // forever when the pointer is already there).
+    const int button = orientation == Qt::Vertical ? (angleDelta > 0 ? 4 : 5) : (angleDelta > 0 ? 6 : 7);
+    const int notches = std::max(1, std::abs(angleDelta) / 120);
+    struct Counter : QObject {
+        int wheels = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Wheel) ++wheels;
+            return false;
+        }
+    } counter;
+    windowHandle()->installEventFilter(&counter);
+    QProcess process;
+    process.start(xdotool, {QStringLiteral("mousemove"), QString::number(global.x()),
+                            QString::number(global.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                            QString::number(notches), QStringLiteral("--delay"), QStringLiteral("8"),
+                            QString::number(button)});
+    EXPECT_TRUE(eventually([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(10)))
+        << "xdotool did not finish";
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(eventually([&] { return counter.wheels >= notches; }, std::chrono::seconds(5)))
+        << "the window got " << counter.wheels << " of " << notches << " wheel notches";
+    windowHandle()->removeEventFilter(&counter);
 }
 
 void JourneyScene::key(int key, Qt::KeyboardModifiers modifiers) {

@@ -56,6 +56,11 @@ TEST_F(JourneyScene, ScrollTheGridOverItsCardsThenOpenTheGraph) {
         << grid->verticalScrollBar()->value() << "; under the pointer:"
         << describe(window().childAt(card->mapTo(&window(), card->rect().center())));
 
+    // The header scrolls with the cards: back up to it, as a user would.
+    for (int notch = 0; notch < 6 && grid->verticalScrollBar()->value() > 0; ++notch)
+        wheel(grid->viewport(), QRectF(grid->viewport()->rect()).center(), 120);
+    ASSERT_TRUE(eventually([&] { return grid->verticalScrollBar()->value() == 0; }, std::chrono::seconds(5)))
+        << "the wheel did not bring the grid back to its top";
     auto *header = findVisible<DesktopKnowledgeHeader>(page);
     ASSERT_TRUE(header);
     click(header->viewButton());
