@@ -31,10 +31,6 @@ set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity DragABl
 # that they are seen, until the fault is mended. Run one by hand with `ctest -R <name>` after
 # removing it here.
 set(journeys_showing_open_faults
-    # The wheel over a card does not scroll the grid.
-    KnowledgeGridAndGraphWithAThousandPages
-    # The list of 10,000 activities does not scroll in the window.
-    ActivitiesModesBeforeAndAfterARestart
     # Picking a picture in the file dialog does not end within the journey's 150 s.
     AddAnImageFromAFile)
 foreach(journey IN LISTS large_data_journeys own_home_journeys)

@@ -291,6 +291,7 @@ void DesktopShell::mountView() {
                         new DesktopListPanel(m_options.activitiesBloc, m_options.settings, m_content);
                     connect(list, &DesktopListPanel::horizontalScrollChanged, this,
                             &DesktopShell::followSideways);
+                    list->installEventFilter(this);
                     return list;
                 },
             .makeCalendar = [this] { return new DesktopCalendarMode(m_content); },
@@ -452,6 +453,11 @@ bool DesktopShell::eventFilter(QObject *watched, QEvent *event) {
         // A view that changes its height later (a large list prepared on a worker) asks for a new
         // layout; the content must grow with it, or the rows below the first screen are never seen.
         if (watched == m_content && event->type() == QEvent::LayoutRequest) layoutShell();
+        // A list that grew while it was out of sight asks nothing of its hidden parent; it only
+        // resizes itself, and that resize reaches it when it shows.
+        if (watched == m_views.list && event->type() == QEvent::Resize &&
+            m_content->height() != m_views.list->geometry().bottom() + 1)
+            layoutShell();
     }
     return KitWidget::eventFilter(watched, event);
 }

@@ -253,4 +253,24 @@ TEST_F(ComposedShellTest, AfterARestartAndInANewTabTheListScrollsToItsEndAndTheM
     }
 }
 
+// The activities can arrive while the page is out of sight (behind the login page on a first
+// start, in another tab): the list grows then, and the shell must grow its content once it shows.
+TEST_F(ComposedShellTest, AListThatGrewOutOfSightScrollsToItsEndOnceShown) {
+    Settings::Changes changes;
+    changes.activityModeOrder = QStringList{QStringLiteral("list")};
+    storeSettings(changes);
+    DesktopShell &shell = start(QSize(1400, 900));
+    ASSERT_NE(shell.listPanel(), nullptr);
+    m_root->hide();
+    storeActivities(DesktopListPanel::kWorkerThreshold + 100);
+    ASSERT_TRUE(database_test::pumpUntil([&] {
+        return shell.listPanel() && !shell.listPanel()->isPreparing() &&
+               shell.listPanel()->rowCount() > DesktopListPanel::kWorkerThreshold;
+    }));
+    test_support::processPendingEvents();
+    m_root->show();
+    test_support::processPendingEvents();
+    expectTheWholeListScrolls(shell);
+}
+
 } // namespace
