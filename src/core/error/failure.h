@@ -10,7 +10,7 @@ class Failure {
 public:
     enum class Kind { database, cache, validation };
     // Why the store refused a write, where it could tell; the words are the UI's.
-    enum class StoreReason { unknown, diskFull, readOnly };
+    enum class StoreReason { unknown, diskFull, readOnly, ioError, damaged, busy, cannotOpen };
 
     Failure(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}
 

@@ -86,6 +86,10 @@ public:
     virtual QString activitySaveFailed(const QString &reason) const = 0;
     virtual QString saveFailureDiskFull() const = 0;
     virtual QString saveFailureReadOnly() const = 0;
+    virtual QString saveFailureIoError() const = 0;
+    virtual QString saveFailureDamaged() const = 0;
+    virtual QString saveFailureBusy() const = 0;
+    virtual QString saveFailureCannotOpen() const = 0;
     // The tooltip of a link in the text being edited, where a plain click places the caret.
     virtual QString knowledgeLinkOpenHint() const = 0;
     // The simple table's line menu.

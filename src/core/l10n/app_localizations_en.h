@@ -91,6 +91,14 @@ public:
     }
     QString saveFailureDiskFull() const override { return QStringLiteral("the disk is full"); }
     QString saveFailureReadOnly() const override { return QStringLiteral("the database file is read-only"); }
+    QString saveFailureIoError() const override { return QStringLiteral("the disk could not be written to"); }
+    QString saveFailureDamaged() const override { return QStringLiteral("the database file is damaged"); }
+    QString saveFailureBusy() const override {
+        return QStringLiteral("the database file is in use by another program");
+    }
+    QString saveFailureCannotOpen() const override {
+        return QStringLiteral("the database file cannot be opened");
+    }
     QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+click to open the link"); }
     QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Insert row above"); }
     QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Insert row below"); }

@@ -97,6 +97,14 @@ public:
     QString saveFailureReadOnly() const override {
         return QStringLiteral("файл базы данных доступен только для чтения");
     }
+    QString saveFailureIoError() const override { return QStringLiteral("не удалось записать на диск"); }
+    QString saveFailureDamaged() const override { return QStringLiteral("файл базы данных повреждён"); }
+    QString saveFailureBusy() const override {
+        return QStringLiteral("файл базы данных занят другой программой");
+    }
+    QString saveFailureCannotOpen() const override {
+        return QStringLiteral("не удаётся открыть файл базы данных");
+    }
     QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+щелчок открывает ссылку"); }
     QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Вставить строку выше"); }
     QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Вставить строку ниже"); }

@@ -33,6 +33,14 @@ QString SaveFailurePlate::reasonOf(const Failure &failure, const AppLocalization
         return l10n.saveFailureDiskFull();
     case Failure::StoreReason::readOnly:
         return l10n.saveFailureReadOnly();
+    case Failure::StoreReason::ioError:
+        return l10n.saveFailureIoError();
+    case Failure::StoreReason::damaged:
+        return l10n.saveFailureDamaged();
+    case Failure::StoreReason::busy:
+        return l10n.saveFailureBusy();
+    case Failure::StoreReason::cannotOpen:
+        return l10n.saveFailureCannotOpen();
     case Failure::StoreReason::unknown:
         break;
     }
