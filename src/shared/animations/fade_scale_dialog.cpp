@@ -116,6 +116,8 @@ void FadeScaleDialog::showEvent(QShowEvent *event) {
 void FadeScaleDialog::close(std::optional<QVariant> result) {
     if (m_closing) return;
     m_closing = true;
+    // Dismissed: what it fades over takes the pointer again at once.
+    if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) host->inputChanged();
     m_snapshot = snapshot();
     if (m_dialog) m_dialog->hide();
     m_controller.reverse();

@@ -20,6 +20,7 @@ class FadeScaleDialog final : public OverlayEntry {
     Q_OBJECT
 public:
     bool belongsToScreen() const override { return true; }
+    bool takesInput() const override { return !m_closing; }
     void dismiss() override { close(); }
 
     using DoneCallback = std::function<void(std::optional<QVariant> result)>;

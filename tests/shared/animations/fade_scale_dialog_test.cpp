@@ -116,4 +116,34 @@ TEST_F(FadeScaleDialogLookTest, EscapeClosesWithoutAValueAndGivesTheKeyboardBack
     EXPECT_FALSE(dialog);
 }
 
+// Once dismissed, the dialog only shows itself going: a click during its fade reaches the page.
+TEST_F(FadeScaleDialogLookTest, AClickWhileItFadesOutReachesThePageUnderIt) {
+    scope.setTheme(AppThemeBuilder::lightTheme());
+    scope.resize(800, 600);
+    page = new QWidget;
+    auto *button = new QPushButton("Under", page);
+    button->setGeometry(20, 20, 120, 40);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    scope.setContent(page);
+    scope.show();
+    auto *content = new QWidget;
+    content->setFixedSize(300, 200);
+    QPointer<FadeScaleDialog> dialog = NavigatorTransitions::showFadeScaleDialog(page, content, {});
+    clock.advance(250ms);
+    const QPoint onButton = button->mapTo(&scope, button->rect().center());
+    ASSERT_EQ(scope.childAt(onButton), dialog.data()) << "while open, the barrier covers the page";
+
+    dialog->close();
+    clock.advance(50ms);
+    ASSERT_TRUE(dialog) << "still fading";
+    QWidget *hit = scope.childAt(onButton);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit, button) << hit->metaObject()->className();
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&scope, onButton));
+    EXPECT_EQ(clicks, 1);
+    clock.advance(250ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace

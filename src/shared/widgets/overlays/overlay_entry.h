@@ -18,6 +18,9 @@ public:
     virtual QRegion hitRegion() const { return rect(); }
     // Dialogs, sheets and menus belong to the screen they were opened over; plates do not.
     virtual bool belongsToScreen() const { return false; }
+    // False while it only shows itself going (a dismissed dialog fading out): the pointer then
+    // reaches what lies beneath. Tell the host when it changes.
+    virtual bool takesInput() const { return true; }
     // Closes it as its owner would without a value (dialogs and sheets answer their caller).
     virtual void dismiss();
     void place();

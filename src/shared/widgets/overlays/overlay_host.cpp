@@ -136,8 +136,8 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
 
 void OverlayHost::updateMask() {
     const bool feedback = showsFeedback();
-    setAttribute(Qt::WA_TransparentForMouseEvents, feedback);
     if (feedback) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
         clearMask();
         // The layer may have stepped aside with nothing on it; a drag's feedback brings it back.
         if (isHidden()) show();
@@ -145,12 +145,17 @@ void OverlayHost::updateMask() {
     }
     QRegion region;
     bool shown = false;
+    bool takesInput = false;
     for (auto *entry : entries()) {
         // Shown unless hidden on purpose: while the layer itself is hidden no entry is visible.
         if (entry->isHidden()) continue;
         shown = true;
+        takesInput = takesInput || entry->takesInput();
         region += entry->hitRegion().translated(entry->pos());
     }
+    // The mask also clips painting, so entries that only show themselves going keep it and let
+    // the pointer through the whole layer instead.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !takesInput);
     // An empty mask would mean "no mask"; one pixel outside the host keeps it empty for input.
     if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
     setMask(region);

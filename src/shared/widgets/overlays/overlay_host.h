@@ -39,6 +39,8 @@ public:
     // window, a move of an unmasked child only where it was and where it is.
     void holdFeedback(QWidget *feedback);
     bool showsFeedback() const;
+    // An entry's `takesInput` changed.
+    void inputChanged() { updateMask(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
