@@ -1,6 +1,7 @@
 // The canvas plane's keyboard path: every node action the pointer has, from the keys.
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
+#include "shared/widgets/shortcut_key.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -151,8 +152,10 @@ bool KnowledgeCanvasEditor::handlePlaneKey(QKeyEvent *event) {
 
     const bool ctrl = mods == Qt::ControlModifier;
     const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
-    if ((ctrl && key == Qt::Key_Z) || (ctrlShift && key == Qt::Key_Z) || (ctrl && key == Qt::Key_Y)) {
-        trigger(ctrl && key == Qt::Key_Z ? Action::undo : Action::redo);
+    const int letter = ShortcutKey::of(*event);
+    if ((ctrl && letter == Qt::Key_Z) || (ctrlShift && letter == Qt::Key_Z) ||
+        (ctrl && letter == Qt::Key_Y)) {
+        trigger(ctrl && letter == Qt::Key_Z ? Action::undo : Action::redo);
         return true;
     }
     // Ctrl with = or + zooms in whether or not the layout needs Shift for the plus.

@@ -5,6 +5,7 @@
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/editor_text_drag.h"
+#include "shared/widgets/shortcut_key.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -158,7 +159,8 @@ bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
         return true;
     }
     // Undo and redo leave the selection as it is; other keys do nothing while blocks are selected.
-    const bool undoKey = isCommandKey(event) && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y);
+    const int letter = ShortcutKey::of(*event);
+    const bool undoKey = isCommandKey(event) && (letter == Qt::Key_Z || letter == Qt::Key_Y);
     return !undoKey && event->key() != Qt::Key_Escape;
 }
 
@@ -198,8 +200,9 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     const bool ctrl = isCommandKey(event);
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     // Undo belongs to the blocks; the page title has no history of its own.
-    if (ctrl && !m_titleLive && (event->key() == Qt::Key_Z || event->key() == Qt::Key_Y)) {
-        if (event->key() == Qt::Key_Y || shift) {
+    const int letter = ShortcutKey::of(*event);
+    if (ctrl && !m_titleLive && (letter == Qt::Key_Z || letter == Qt::Key_Y)) {
+        if (letter == Qt::Key_Y || shift) {
             m_state->redo();
         } else {
             m_state->undo();

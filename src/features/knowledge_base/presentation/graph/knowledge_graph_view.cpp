@@ -9,6 +9,7 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/responsive_context.h"
+#include "shared/widgets/shortcut_key.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -320,7 +321,8 @@ void KnowledgeGraphView::wheelEvent(QWheelEvent *event) {
 
 void KnowledgeGraphView::keyPressEvent(QKeyEvent *event) {
     const double step = px(kKeyPan);
-    switch (event->key()) {
+    const int key = ShortcutKey::of(*event);
+    switch (key) {
     case Qt::Key_Left:
         panBy({step, 0});
         return;
@@ -348,7 +350,7 @@ void KnowledgeGraphView::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_F:
         if (m_focused && *m_focused < m_graph.nodes.size()) {
             const KnowledgeItem item = currentVersion(m_graph.nodes[*m_focused]);
-            const bool favorite = event->key() == Qt::Key_F;
+            const bool favorite = key == Qt::Key_F;
             const auto &callback = favorite ? m_options.onToggleFavorite : m_options.onOpen;
             if (callback) callback(item);
         }

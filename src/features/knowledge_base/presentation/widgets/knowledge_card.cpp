@@ -4,6 +4,7 @@
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/content_preview_card.h"
 #include "shared/widgets/controls/tag_chip.h"
+#include "shared/widgets/shortcut_key.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -93,7 +94,7 @@ bool KnowledgeCard::eventFilter(QObject *watched, QEvent *event) {
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F && key->modifiers() == Qt::NoModifier && m_onToggleFavorite) {
+        if (ShortcutKey::of(*key) == Qt::Key_F && key->modifiers() == Qt::NoModifier && m_onToggleFavorite) {
             m_onToggleFavorite();
             return true;
         }

@@ -3,6 +3,7 @@
 #include "app/theme/app_shadows.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/shortcut_key.h"
 
 #include <QHelpEvent>
 #include <QKeySequence>
@@ -39,7 +40,7 @@ QKeyCombination FormattingToolbar::shortcut(TextMarkType type) {
 }
 
 std::optional<TextMarkType> FormattingToolbar::markForKeys(const QKeyEvent &event) {
-    const QKeyCombination pressed(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key()));
+    const QKeyCombination pressed(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(ShortcutKey::of(event)));
     for (size_t i = 0; i < kShortcuts.size(); ++i) {
         if (kShortcuts[i] == pressed) return kTypes[i];
     }
