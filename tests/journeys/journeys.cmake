@@ -34,9 +34,7 @@ set(journeys_showing_open_faults
     # The wheel over a card does not scroll the grid.
     KnowledgeGridAndGraphWithAThousandPages
     # The list of 10,000 activities does not scroll in the window.
-    ActivitiesModesBeforeAndAfterARestart
-    # Picking a picture in the file dialog does not end within the journey's 150 s.
-    AddAnImageFromAFile)
+    ActivitiesModesBeforeAndAfterARestart)
 foreach(journey IN LISTS large_data_journeys own_home_journeys)
   add_test(NAME journey_${journey} COMMAND ${journey_wrappers} $<TARGET_FILE:tarnel_journeys>
            --gtest_filter=Journeys.${journey})

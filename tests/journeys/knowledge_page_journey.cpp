@@ -34,12 +34,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -62,6 +64,93 @@ QList<std::shared_ptr<const T>> blocksOf(const DocumentPtr &document) {
         if (auto typed = std::dynamic_pointer_cast<const T>(block)) found.append(typed);
     return found;
 }
+
+// The picture the user picks: a colour its stored bytes and the screen can be checked for.
+const QColor kPictureColour(200, 40, 90);
+
+qsizetype countOf(const QImage &image, const QColor &colour) {
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour.rgb() ? 1 : 0;
+    return count;
+}
+
+// Answers the next file dialog as a user at the keyboard does: once its window is up, has the
+// keyboard and lists its folder, types the path into its name field and presses Enter, once more
+// when the name's completion list took the first. The dialog is modal, so its loop runs inside
+// the click that opened it and the answer comes from a timer in that loop. A dialog that does not
+// take the path is cancelled, so that the journey ends saying why instead of waiting on it.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(QString path) : m_path(std::move(path)) {
+        QObject::connect(&m_watch, &QTimer::timeout, &m_watch, [this] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog && dialog->isVisible()) {
+                    m_watch.stop();
+                    answer(dialog);
+                    m_over = true;
+                    return;
+                }
+        });
+        m_watch.start(50);
+    }
+
+    // Whether a dialog came and its answer is over, taken or not.
+    bool isOver() const { return m_over; }
+    bool windowAppeared() const { return m_windowAppeared; }
+    bool tookThePath() const { return m_tookThePath; }
+    const std::string &failure() const { return m_failure; }
+
+private:
+    static bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit) {
+        return QTest::qWaitFor(condition, int(limit.count()));
+    }
+
+    void answer(QFileDialog *found) {
+        const QPointer<QFileDialog> dialog(found);
+        using namespace std::chrono_literals;
+        m_windowAppeared = waitFor(
+            [&] { return dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 20s);
+        // A path typed before the dialog has the keyboard and has read its folder reaches it
+        // half taken: the dialog moves to the root folder and waits there.
+        auto *files = dialog ? dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")) : nullptr;
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        const bool ready = files && name &&
+                           waitFor(
+                               [&] {
+                                   return dialog && dialog->isActiveWindow() &&
+                                          files->model()->rowCount(files->rootIndex()) > 0;
+                               },
+                               20s);
+        if (!ready) {
+            m_failure = "the file dialog never had the keyboard with its folder listed";
+            if (dialog) dialog->reject();
+            return;
+        }
+        QWindow *window = dialog->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, name->mapTo(dialog, name->rect().center()));
+        for (const QChar character : m_path)
+            QTest::keyClick(window, character.toLatin1());
+        for (int enter = 0; enter < 3 && dialog && dialog->isVisible(); ++enter) {
+            QTest::keyClick(window, Qt::Key_Return);
+            waitFor([&] { return !dialog || !dialog->isVisible(); }, 2s);
+        }
+        m_tookThePath = !dialog || !dialog->isVisible();
+        if (!m_tookThePath) {
+            m_failure = "the file dialog did not take the path; its name field reads \"" +
+                        name->text().toStdString() + "\" in " + dialog->directory().path().toStdString();
+            dialog->reject();
+        }
+    }
+
+    QString m_path;
+    QTimer m_watch;
+    bool m_over = false;
+    bool m_windowAppeared = false;
+    bool m_tookThePath = false;
+    std::string m_failure;
+};
 
 class PageScene : public JourneyScene {
 protected:
@@ -150,10 +239,10 @@ TEST_F(PageScene, WriteMarkedTextAndATable) {
 
 TEST(Journeys, AddAnImageFromAFile) {
     JourneyHome home;
-    // The picture the user picks: 64 by 48, a colour the stored bytes can be checked for.
+    // The picture the user picks, 64 by 48.
     const QString picture = home.path() + QStringLiteral("/picture.png");
     QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(QColor(200, 40, 90));
+    image.fill(kPictureColour);
     ASSERT_TRUE(image.save(picture));
     ASSERT_TRUE(home.start(QStringLiteral("PickAPictureInTheFileDialog"),
                            {QStringLiteral("TARNEL_JOURNEY_PICTURE=") + picture}));
@@ -161,7 +250,7 @@ TEST(Journeys, AddAnImageFromAFile) {
     ASSERT_EQ(images.size(), 1);
     const QImage stored = QImage::fromData(QByteArray::fromBase64(images.first()->data().toLatin1()));
     EXPECT_EQ(stored.size(), QSize(64, 48));
-    EXPECT_EQ(stored.pixelColor(10, 10), QColor(200, 40, 90));
+    EXPECT_EQ(stored.pixelColor(10, 10), kPictureColour);
 }
 
 TEST_F(PageScene, PickAPictureInTheFileDialog) {
@@ -172,44 +261,17 @@ TEST_F(PageScene, PickAPictureInTheFileDialog) {
     ASSERT_TRUE(eventually([&] { return (block = findVisible<ImageBlockView>(editor)) != nullptr; }))
         << "no image block after /image";
 
-    // The dialog is modal: it is answered from inside its own event loop, as the user would,
-    // by typing the file's path and pressing Enter.
-    const QString picture = qEnvironmentVariable("TARNEL_JOURNEY_PICTURE");
-    bool dialogShown = false;
-    QTimer answer;
-    int polls = 0;
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        QFileDialog *dialog = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *candidate = qobject_cast<QFileDialog *>(top); candidate && candidate->isVisible())
-                dialog = candidate;
-        if (++polls == 200) {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->isVisible())
-                    std::fprintf(stderr, "journey: window %s is up\n", top->metaObject()->className());
-        }
-        if (!dialog) return;
-        answer.stop();
-        dialogShown = dialog->windowHandle() && dialog->windowHandle()->isExposed();
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            dialog->reject();
-            return;
-        }
-        name->setFocus();
-        name->setText(QString());
-        QTest::keyClicks(name, picture);
-        // The path's completion list would take the Enter meant for the dialog.
-        if (name->completer() && name->completer()->popup()) name->completer()->popup()->hide();
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    answer.start(50);
+    FileDialogAnswer answer(qEnvironmentVariable("TARNEL_JOURNEY_PICTURE"));
     click(block);
-    ASSERT_TRUE(eventually([&] { return !answer.isActive(); }, std::chrono::seconds(20)))
+    ASSERT_TRUE(eventually([&] { return answer.isOver(); }, std::chrono::seconds(30)))
         << "clicking the empty image block opened no file dialog";
-    EXPECT_TRUE(dialogShown) << "the file dialog's window did not appear";
+    EXPECT_TRUE(answer.windowAppeared()) << "the file dialog's window did not appear";
+    ASSERT_TRUE(answer.tookThePath()) << answer.failure();
     EXPECT_TRUE(eventually([&] { return !block->isLoading() && !block->shownPictureSize().isEmpty(); }))
         << "the picked picture is not shown";
+    const QImage shown = onScreen(block);
+    EXPECT_GT(shown.isNull() ? 0 : countOf(shown, kPictureColour), 64 * 48 / 2)
+        << "the picture's colour is not on the screen";
     EXPECT_TRUE(storedSoon(QStringLiteral("Holiday"), [](const DocumentPtr &page) {
         const auto images = blocksOf<ImageBlock>(page);
         return !images.isEmpty() && !images.first()->data().isEmpty();
