@@ -65,8 +65,15 @@ QList<std::shared_ptr<const T>> blocksOf(const DocumentPtr &document) {
     return found;
 }
 
-// The picture the user picks: a colour its stored bytes and the screen can be checked for.
-const QColor kPictureColour(200, 40, 90);
+// The pictures the user picks, the second to replace the first, each in a colour that its stored
+// bytes and the screen can be checked for. Both are wide enough for the picture's buttons.
+struct Picture {
+    const char *file;
+    QSize size;
+    QColor colour;
+};
+const Picture kPictures[] = {{"picture.png", {160, 120}, {200, 40, 90}},
+                             {"replacement.png", {120, 160}, {30, 120, 200}}};
 
 qsizetype countOf(const QImage &image, const QColor &colour) {
     qsizetype count = 0;
@@ -239,43 +246,61 @@ TEST_F(PageScene, WriteMarkedTextAndATable) {
 
 TEST(Journeys, AddAnImageFromAFile) {
     JourneyHome home;
-    // The picture the user picks, 64 by 48.
-    const QString picture = home.path() + QStringLiteral("/picture.png");
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(kPictureColour);
-    ASSERT_TRUE(image.save(picture));
-    ASSERT_TRUE(home.start(QStringLiteral("PickAPictureInTheFileDialog"),
-                           {QStringLiteral("TARNEL_JOURNEY_PICTURE=") + picture}));
+    for (const Picture &picture : kPictures) {
+        QImage image(picture.size, QImage::Format_RGB32);
+        image.fill(picture.colour);
+        ASSERT_TRUE(image.save(home.path() + u'/' + QLatin1StringView(picture.file)));
+    }
+    ASSERT_TRUE(home.start(QStringLiteral("PickAndReplaceAPictureInTheFileDialog")));
     const auto images = blocksOf<ImageBlock>(storedPage(home.databasePath(), QStringLiteral("Holiday")));
     ASSERT_EQ(images.size(), 1);
     const QImage stored = QImage::fromData(QByteArray::fromBase64(images.first()->data().toLatin1()));
-    EXPECT_EQ(stored.size(), QSize(64, 48));
-    EXPECT_EQ(stored.pixelColor(10, 10), kPictureColour);
+    EXPECT_EQ(stored.size(), kPictures[1].size);
+    EXPECT_EQ(stored.pixelColor(10, 10), kPictures[1].colour);
 }
 
-TEST_F(PageScene, PickAPictureInTheFileDialog) {
+TEST_F(PageScene, PickAndReplaceAPictureInTheFileDialog) {
     KnowledgeEditorPage *editor = newPage(QStringLiteral("Holiday"));
     ASSERT_TRUE(editor);
     slash(QStringLiteral("image"));
-    ImageBlockView *block = nullptr;
-    ASSERT_TRUE(eventually([&] { return (block = findVisible<ImageBlockView>(editor)) != nullptr; }))
+    ASSERT_TRUE(eventually([&] { return findVisible<ImageBlockView>(editor) != nullptr; }))
         << "no image block after /image";
 
-    FileDialogAnswer answer(qEnvironmentVariable("TARNEL_JOURNEY_PICTURE"));
-    click(block);
-    ASSERT_TRUE(eventually([&] { return answer.isOver(); }, std::chrono::seconds(30)))
-        << "clicking the empty image block opened no file dialog";
-    EXPECT_TRUE(answer.windowAppeared()) << "the file dialog's window did not appear";
-    ASSERT_TRUE(answer.tookThePath()) << answer.failure();
-    EXPECT_TRUE(eventually([&] { return !block->isLoading() && !block->shownPictureSize().isEmpty(); }))
-        << "the picked picture is not shown";
-    const QImage shown = onScreen(block);
-    EXPECT_GT(shown.isNull() ? 0 : countOf(shown, kPictureColour), 64 * 48 / 2)
-        << "the picture's colour is not on the screen";
-    EXPECT_TRUE(storedSoon(QStringLiteral("Holiday"), [](const DocumentPtr &page) {
-        const auto images = blocksOf<ImageBlock>(page);
-        return !images.isEmpty() && !images.first()->data().isEmpty();
-    })) << "the picture is not in the stored page";
+    QString blockId;
+    for (const Picture &picture : kPictures) {
+        SCOPED_TRACE(picture.file);
+        ImageBlockView *block = findVisible<ImageBlockView>(editor);
+        ASSERT_TRUE(block);
+        FileDialogAnswer answer(home() + u'/' + QLatin1StringView(picture.file));
+        // The empty block picks a picture wherever it is clicked; a picture is replaced from its button.
+        if (blockId.isEmpty())
+            click(block);
+        else
+            click(block, block->replaceButtonRect().center());
+        ASSERT_TRUE(eventually([&] { return answer.isOver(); }, std::chrono::seconds(30)))
+            << "the click opened no file dialog";
+        EXPECT_TRUE(answer.windowAppeared()) << "the file dialog's window did not appear";
+        ASSERT_TRUE(answer.tookThePath()) << answer.failure();
+        EXPECT_TRUE(eventually([&] {
+            ImageBlockView *shown = findVisible<ImageBlockView>(editor);
+            return shown && !shown->isLoading() &&
+                   countOf(onScreen(shown), picture.colour) >
+                       picture.size.width() * picture.size.height() / 2;
+        })) << "the picked picture is not on the screen";
+        QString storedId;
+        EXPECT_TRUE(storedSoon(QStringLiteral("Holiday"), [&](const DocumentPtr &page) {
+            const auto images = blocksOf<ImageBlock>(page);
+            if (images.size() != 1) return false;
+            storedId = images.first()->id();
+            const QImage stored = QImage::fromData(QByteArray::fromBase64(images.first()->data().toLatin1()));
+            return !stored.isNull() && stored.pixelColor(10, 10) == picture.colour;
+        })) << "the picture is not in the stored page";
+        if (!blockId.isEmpty()) {
+            EXPECT_EQ(storedId, blockId) << "replacing the picture made another block";
+        }
+        blockId = storedId;
+        ASSERT_FALSE(blockId.isEmpty());
+    }
 }
 
 TEST(Journeys, DatabaseWithItsFourViews) {
