@@ -30,9 +30,8 @@ set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity DragABl
 # Journeys that still show a fault of the program as it ships: listed by ctest as disabled, so
 # that they are seen, until the fault is mended. Run one by hand with `ctest -R <name>` after
 # removing it here.
-set(journeys_showing_open_faults
-    # Picking a picture in the file dialog does not end within the journey's 150 s.
-    AddAnImageFromAFile)
+# None today.
+set(journeys_showing_open_faults)
 foreach(journey IN LISTS large_data_journeys own_home_journeys)
   add_test(NAME journey_${journey} COMMAND ${journey_wrappers} $<TARGET_FILE:tarnel_journeys>
            --gtest_filter=Journeys.${journey})

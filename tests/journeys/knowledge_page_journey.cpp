@@ -34,12 +34,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -62,6 +64,100 @@ QList<std::shared_ptr<const T>> blocksOf(const DocumentPtr &document) {
         if (auto typed = std::dynamic_pointer_cast<const T>(block)) found.append(typed);
     return found;
 }
+
+// The pictures the user picks, the second to replace the first, each in a colour that its stored
+// bytes and the screen can be checked for. Both are wide enough for the picture's buttons.
+struct Picture {
+    const char *file;
+    QSize size;
+    QColor colour;
+};
+const Picture kPictures[] = {{"picture.png", {160, 120}, {200, 40, 90}},
+                             {"replacement.png", {120, 160}, {30, 120, 200}}};
+
+qsizetype countOf(const QImage &image, const QColor &colour) {
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour.rgb() ? 1 : 0;
+    return count;
+}
+
+// Answers the next file dialog as a user at the keyboard does: once its window is up, has the
+// keyboard and lists its folder, types the path into its name field and presses Enter, once more
+// when the name's completion list took the first. The dialog is modal, so its loop runs inside
+// the click that opened it and the answer comes from a timer in that loop. A dialog that does not
+// take the path is cancelled, so that the journey ends saying why instead of waiting on it.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(QString path) : m_path(std::move(path)) {
+        QObject::connect(&m_watch, &QTimer::timeout, &m_watch, [this] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QFileDialog *>(top); dialog && dialog->isVisible()) {
+                    m_watch.stop();
+                    answer(dialog);
+                    m_over = true;
+                    return;
+                }
+        });
+        m_watch.start(50);
+    }
+
+    // Whether a dialog came and its answer is over, taken or not.
+    bool isOver() const { return m_over; }
+    bool windowAppeared() const { return m_windowAppeared; }
+    bool tookThePath() const { return m_tookThePath; }
+    const std::string &failure() const { return m_failure; }
+
+private:
+    static bool waitFor(const std::function<bool()> &condition, std::chrono::milliseconds limit) {
+        return QTest::qWaitFor(condition, int(limit.count()));
+    }
+
+    void answer(QFileDialog *found) {
+        const QPointer<QFileDialog> dialog(found);
+        using namespace std::chrono_literals;
+        m_windowAppeared = waitFor(
+            [&] { return dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 20s);
+        // A path typed before the dialog has the keyboard and has read its folder reaches it
+        // half taken: the dialog moves to the root folder and waits there.
+        auto *files = dialog ? dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")) : nullptr;
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        const bool ready = files && name &&
+                           waitFor(
+                               [&] {
+                                   return dialog && dialog->isActiveWindow() &&
+                                          files->model()->rowCount(files->rootIndex()) > 0;
+                               },
+                               20s);
+        if (!ready) {
+            m_failure = "the file dialog never had the keyboard with its folder listed";
+            if (dialog) dialog->reject();
+            return;
+        }
+        QWindow *window = dialog->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, name->mapTo(dialog, name->rect().center()));
+        for (const QChar character : m_path)
+            QTest::keyClick(window, character.toLatin1());
+        for (int enter = 0; enter < 3 && dialog && dialog->isVisible(); ++enter) {
+            QTest::keyClick(window, Qt::Key_Return);
+            waitFor([&] { return !dialog || !dialog->isVisible(); }, 2s);
+        }
+        m_tookThePath = !dialog || !dialog->isVisible();
+        if (!m_tookThePath) {
+            m_failure = "the file dialog did not take the path; its name field reads \"" +
+                        name->text().toStdString() + "\" in " + dialog->directory().path().toStdString();
+            dialog->reject();
+        }
+    }
+
+    QString m_path;
+    QTimer m_watch;
+    bool m_over = false;
+    bool m_windowAppeared = false;
+    bool m_tookThePath = false;
+    std::string m_failure;
+};
 
 class PageScene : public JourneyScene {
 protected:
@@ -150,70 +246,61 @@ TEST_F(PageScene, WriteMarkedTextAndATable) {
 
 TEST(Journeys, AddAnImageFromAFile) {
     JourneyHome home;
-    // The picture the user picks: 64 by 48, a colour the stored bytes can be checked for.
-    const QString picture = home.path() + QStringLiteral("/picture.png");
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(QColor(200, 40, 90));
-    ASSERT_TRUE(image.save(picture));
-    ASSERT_TRUE(home.start(QStringLiteral("PickAPictureInTheFileDialog"),
-                           {QStringLiteral("TARNEL_JOURNEY_PICTURE=") + picture}));
+    for (const Picture &picture : kPictures) {
+        QImage image(picture.size, QImage::Format_RGB32);
+        image.fill(picture.colour);
+        ASSERT_TRUE(image.save(home.path() + u'/' + QLatin1StringView(picture.file)));
+    }
+    ASSERT_TRUE(home.start(QStringLiteral("PickAndReplaceAPictureInTheFileDialog")));
     const auto images = blocksOf<ImageBlock>(storedPage(home.databasePath(), QStringLiteral("Holiday")));
     ASSERT_EQ(images.size(), 1);
     const QImage stored = QImage::fromData(QByteArray::fromBase64(images.first()->data().toLatin1()));
-    EXPECT_EQ(stored.size(), QSize(64, 48));
-    EXPECT_EQ(stored.pixelColor(10, 10), QColor(200, 40, 90));
+    EXPECT_EQ(stored.size(), kPictures[1].size);
+    EXPECT_EQ(stored.pixelColor(10, 10), kPictures[1].colour);
 }
 
-TEST_F(PageScene, PickAPictureInTheFileDialog) {
+TEST_F(PageScene, PickAndReplaceAPictureInTheFileDialog) {
     KnowledgeEditorPage *editor = newPage(QStringLiteral("Holiday"));
     ASSERT_TRUE(editor);
     slash(QStringLiteral("image"));
-    ImageBlockView *block = nullptr;
-    ASSERT_TRUE(eventually([&] { return (block = findVisible<ImageBlockView>(editor)) != nullptr; }))
+    ASSERT_TRUE(eventually([&] { return findVisible<ImageBlockView>(editor) != nullptr; }))
         << "no image block after /image";
 
-    // The dialog is modal: it is answered from inside its own event loop, as the user would,
-    // by typing the file's path and pressing Enter.
-    const QString picture = qEnvironmentVariable("TARNEL_JOURNEY_PICTURE");
-    bool dialogShown = false;
-    QTimer answer;
-    int polls = 0;
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        QFileDialog *dialog = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *candidate = qobject_cast<QFileDialog *>(top); candidate && candidate->isVisible())
-                dialog = candidate;
-        if (++polls == 200) {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->isVisible())
-                    std::fprintf(stderr, "journey: window %s is up\n", top->metaObject()->className());
+    QString blockId;
+    for (const Picture &picture : kPictures) {
+        SCOPED_TRACE(picture.file);
+        ImageBlockView *block = findVisible<ImageBlockView>(editor);
+        ASSERT_TRUE(block);
+        FileDialogAnswer answer(home() + u'/' + QLatin1StringView(picture.file));
+        // The empty block picks a picture wherever it is clicked; a picture is replaced from its button.
+        if (blockId.isEmpty())
+            click(block);
+        else
+            click(block, block->replaceButtonRect().center());
+        ASSERT_TRUE(eventually([&] { return answer.isOver(); }, std::chrono::seconds(30)))
+            << "the click opened no file dialog";
+        EXPECT_TRUE(answer.windowAppeared()) << "the file dialog's window did not appear";
+        ASSERT_TRUE(answer.tookThePath()) << answer.failure();
+        EXPECT_TRUE(eventually([&] {
+            ImageBlockView *shown = findVisible<ImageBlockView>(editor);
+            return shown && !shown->isLoading() &&
+                   countOf(onScreen(shown), picture.colour) >
+                       picture.size.width() * picture.size.height() / 2;
+        })) << "the picked picture is not on the screen";
+        QString storedId;
+        EXPECT_TRUE(storedSoon(QStringLiteral("Holiday"), [&](const DocumentPtr &page) {
+            const auto images = blocksOf<ImageBlock>(page);
+            if (images.size() != 1) return false;
+            storedId = images.first()->id();
+            const QImage stored = QImage::fromData(QByteArray::fromBase64(images.first()->data().toLatin1()));
+            return !stored.isNull() && stored.pixelColor(10, 10) == picture.colour;
+        })) << "the picture is not in the stored page";
+        if (!blockId.isEmpty()) {
+            EXPECT_EQ(storedId, blockId) << "replacing the picture made another block";
         }
-        if (!dialog) return;
-        answer.stop();
-        dialogShown = dialog->windowHandle() && dialog->windowHandle()->isExposed();
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            dialog->reject();
-            return;
-        }
-        name->setFocus();
-        name->setText(QString());
-        QTest::keyClicks(name, picture);
-        // The path's completion list would take the Enter meant for the dialog.
-        if (name->completer() && name->completer()->popup()) name->completer()->popup()->hide();
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    answer.start(50);
-    click(block);
-    ASSERT_TRUE(eventually([&] { return !answer.isActive(); }, std::chrono::seconds(20)))
-        << "clicking the empty image block opened no file dialog";
-    EXPECT_TRUE(dialogShown) << "the file dialog's window did not appear";
-    EXPECT_TRUE(eventually([&] { return !block->isLoading() && !block->shownPictureSize().isEmpty(); }))
-        << "the picked picture is not shown";
-    EXPECT_TRUE(storedSoon(QStringLiteral("Holiday"), [](const DocumentPtr &page) {
-        const auto images = blocksOf<ImageBlock>(page);
-        return !images.isEmpty() && !images.first()->data().isEmpty();
-    })) << "the picture is not in the stored page";
+        blockId = storedId;
+        ASSERT_FALSE(blockId.isEmpty());
+    }
 }
 
 TEST(Journeys, DatabaseWithItsFourViews) {

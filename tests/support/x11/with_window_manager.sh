@@ -33,7 +33,8 @@ manager=$!
 tries=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   tries=$((tries + 1))
-  if [ $tries -gt 200 ]; then echo "with_window_manager: openbox did not start" >&2; exit 1; fi
+  # Up to a minute: on a machine busy with a parallel test run openbox can take a while.
+  if [ $tries -gt 1200 ]; then echo "with_window_manager: openbox did not start" >&2; exit 1; fi
   sleep 0.05
 done
 status=0
