@@ -25,9 +25,9 @@ void QtFileDialogs::chooseOpenPath(const QString &extension, PlatformCallback<st
 }
 
 void QtFileDialogs::chooseImagePath(PlatformCallback<std::optional<QString>> done) {
-    const QString path =
-        QFileDialog::getOpenFileName(m_parent, QString(), QDir::homePath(),
-                                     QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    // Only the patterns: a named filter would show an English word in every language.
+    const QString path = QFileDialog::getOpenFileName(
+        m_parent, QString(), QDir::homePath(), QStringLiteral("*.png *.jpg *.jpeg *.gif *.webp *.bmp"));
     if (path.isEmpty()) return done(std::optional<QString>());
     done(std::optional<QString>(path));
 }
