@@ -21,6 +21,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace {
 
 // A screen at rest costs at most this share of one core: 2 % as it ships; the debug build that CI
@@ -32,7 +34,9 @@ constexpr double kRestLimit = 0.02;
 constexpr double kRestLimit = 0.03;
 #endif
 constexpr auto kSettle = std::chrono::seconds(5);
-constexpr auto kMeasured = std::chrono::seconds(5);
+constexpr auto kMeasured = std::chrono::seconds(3);
+// The least of a few windows: other work on a busy machine only ever adds to a window's share.
+constexpr int kWindows = 3;
 
 class RestScene : public JourneyScene {
 protected:
@@ -46,7 +50,9 @@ protected:
     // Measured after the screen had time to settle; printed, so that runs can be compared.
     double restingCost(const char *screen) {
         idle(kSettle);
-        const double share = cpuShareAtRest(kMeasured);
+        double share = 1;
+        for (int window = 0; window < kWindows; ++window)
+            share = std::min(share, cpuShareAtRest(kMeasured));
         std::printf("journey: %s at rest costs %.2f %% of a core\n", screen, share * 100);
         return share;
     }
