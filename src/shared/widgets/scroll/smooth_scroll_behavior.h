@@ -1,65 +1,47 @@
 #pragma once
 
-#include "core/async/subscription.h"
-#include "shared/animations/animation_controller.h"
+#include "shared/widgets/scroll/scroll_bar_fade.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QRectF>
-
-#include <memory>
 
 class QAbstractScrollArea;
 class QScrollBar;
 
 // The scrolling of every scrollable view: wheels and trackpads scroll, touch drags scroll with a
-// bounce at the ends, mouse drags do not (they are free for selection and dragging). The
-// scroll bars are 8 pixels thick with round thumbs that show while their own axis scrolls: a
-// thumb fades in over 300 ms, stays 600 ms after the last step and fades out over 300 ms. A
-// faded thumb costs nothing: its bar is not painted again until the view scrolls.
+// bounce at the ends, mouse drags do not (they are free for selection and dragging). Each of the
+// view's bars gets a `ScrollBarFade`: 8 pixels thick, its thumb shown only while its own axis
+// scrolls.
 class SmoothScrollBehavior final : public QObject {
     Q_OBJECT
 public:
     // Installs itself on the area, which owns it; an area that has one already keeps it as it is.
     static SmoothScrollBehavior *install(QAbstractScrollArea *area, bool bounces = true);
+    // The behaviour installed on the area, or none.
+    static SmoothScrollBehavior *of(const QAbstractScrollArea *area);
 
     ~SmoothScrollBehavior() override;
 
     // Stops one axis hard at its ends; the other keeps its own physics.
     void clampAxis(Qt::Orientation axis);
+    // Both axes bounce, or both stop hard (a view whose physics follows the window's width).
+    void setBounces(bool bounces);
     bool bouncesAlong(Qt::Orientation axis) const;
     // How far the axis's thumb has faded in, 0 to 1.
     double thumbOpacity(Qt::Orientation axis) const;
     bool isThumbShown() const { return thumbOpacity(Qt::Horizontal) > 0 || thumbOpacity(Qt::Vertical) > 0; }
-    // The thumb's place on its bar, in the bar's coordinates; empty when there is nothing to scroll.
-    static QRectF thumbRect(const QScrollBar *bar);
+    static QRectF thumbRect(const QScrollBar *bar) { return ScrollBarFade::thumbRect(bar); }
 
-    static constexpr int kThickness = 8;
-    static constexpr int kRadius = 4;
-    static constexpr int kMinThumb = 18;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    static constexpr int kThickness = ScrollBarFade::kThickness;
+    static constexpr int kRadius = ScrollBarFade::kRadius;
+    static constexpr int kMinThumb = ScrollBarFade::kMinThumb;
 
 private:
-    struct Thumb {
-        QPointer<QScrollBar> bar;
-        std::unique_ptr<AnimationController> fade;
-        Subscription hold;
-    };
-
     SmoothScrollBehavior(QAbstractScrollArea *area, bool bounces);
-    void setBounces(Qt::Orientation axis, bool bounces);
-    void scrolled(Thumb &thumb);
-    void paintThumb(const Thumb &thumb);
-    void applyStyle();
-    Thumb &thumbFor(Qt::Orientation axis) { return axis == Qt::Horizontal ? m_horizontal : m_vertical; }
-    const Thumb &thumbFor(Qt::Orientation axis) const {
-        return axis == Qt::Horizontal ? m_horizontal : m_vertical;
-    }
+    void setAxisBounces(Qt::Orientation axis, bool bounces);
 
     QPointer<QAbstractScrollArea> m_area;
     QPointer<QWidget> m_viewport;
-    Thumb m_horizontal;
-    Thumb m_vertical;
+    QPointer<ScrollBarFade> m_horizontal;
+    QPointer<ScrollBarFade> m_vertical;
 };

@@ -5,6 +5,7 @@
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/busy_ring.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "shared/widgets/snackbar_utils.h"
 
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ AuthFormPage::AuthFormPage(std::unique_ptr<AuthBloc> bloc, AppRouter &router, Ap
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    SmoothScrollBehavior::install(scroll);
     outer->addWidget(scroll);
 
     auto *canvas = new QWidget;

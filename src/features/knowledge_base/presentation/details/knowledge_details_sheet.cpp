@@ -13,6 +13,7 @@
 
 #include "shared/widgets/icon_menu_sheet.h"
 #include "shared/widgets/pickers/tag_picker.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -96,6 +97,7 @@ KnowledgeDetailsContent::KnowledgeDetailsContent(KnowledgeEditorCubit &cubit, Kn
     m_rows->setObjectName(QStringLiteral("detailsRows"));
     area->setWidget(m_rows);
     area->viewport()->setAutoFillBackground(false);
+    SmoothScrollBehavior::install(area);
     m_rows->setAutoFillBackground(false);
     column->addWidget(area, 1);
     new QVBoxLayout(m_rows);

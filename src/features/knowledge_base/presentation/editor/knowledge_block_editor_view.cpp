@@ -17,6 +17,7 @@
 #include "shared/widgets/window_geometry_watch.h"
 
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/scroll/scroll_bar_fade.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -73,6 +74,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setCursor(Qt::ArrowCursor);
+    m_scrollFade = ScrollBarFade::install(m_scrollBar);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (qRound(m_scroll) == value) return;
         stopInsertScroll();

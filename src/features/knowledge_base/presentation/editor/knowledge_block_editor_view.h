@@ -21,6 +21,7 @@ class EditorSwitchAnimations;
 class EditorTextDrag;
 class QHelpEvent;
 class QScrollBar;
+class ScrollBarFade;
 
 // The live text as the tools around it see it (slash menu, formatting bar).
 struct LiveTextInfo {
@@ -260,6 +261,7 @@ private:
     std::unique_ptr<KnowledgeBlockEditorState> m_state;
     BlockDocumentLayout m_layout;
     QScrollBar *m_scrollBar = nullptr;
+    ScrollBarFade *m_scrollFade = nullptr;
     QTextLayout m_titleLayout;
     double m_titleHeight = 0;
     std::optional<double> m_maxWidth = 800;

@@ -4,6 +4,7 @@
 
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
+#include "shared/widgets/scroll/scroll_bar_fade.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -149,13 +150,18 @@ void KnowledgeBlockEditorView::syncScrollBar() {
 
 void KnowledgeBlockEditorView::updateScrollBar() {
     const int maximum = static_cast<int>(maxScroll());
-    const QSignalBlocker quiet(m_scrollBar);
-    m_scrollBar->setRange(0, maximum);
-    m_scrollBar->setPageStep(height());
-    m_scrollBar->setSingleStep(ipx(40));
-    m_scroll = std::clamp(m_scroll, 0.0, static_cast<double>(maximum));
-    m_scrollBar->setValue(qRound(m_scroll));
-    m_scrollBar->setVisible(maximum > 0);
+    const int before = m_scrollBar->value();
+    {
+        const QSignalBlocker quiet(m_scrollBar);
+        m_scrollBar->setRange(0, maximum);
+        m_scrollBar->setPageStep(height());
+        m_scrollBar->setSingleStep(ipx(40));
+        m_scroll = std::clamp(m_scroll, 0.0, static_cast<double>(maximum));
+        m_scrollBar->setValue(qRound(m_scroll));
+        m_scrollBar->setVisible(maximum > 0);
+    }
+    // The bar is moved quietly, so its thumb is told that the page scrolled.
+    if (m_scrollBar->value() != before) m_scrollFade->scrolled();
 }
 
 void KnowledgeBlockEditorView::wheelEvent(QWheelEvent *event) {

@@ -8,6 +8,7 @@
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/search/presentation/widgets/search_texts.h"
 #include "shared/widgets/bottom_sheet_handle.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -32,6 +33,7 @@ SearchContent::SearchContent(SearchSources sources, Options options, QWidget *pa
       m_results(new SearchResultsView(m_options.context, m_options.isSheet)) {
     setObjectName(m_options.isSheet ? QStringLiteral("SearchSheet") : QStringLiteral("SearchDialog"));
     if (m_options.isSheet) m_handle = new BottomSheetHandle(this);
+    m_scroll->setObjectName(QStringLiteral("searchScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
@@ -39,6 +41,7 @@ SearchContent::SearchContent(SearchSources sources, Options options, QWidget *pa
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(m_results);
+    SmoothScrollBehavior::install(m_scroll);
     // After `setWidget`, which turns the fill on.
     m_results->setAutoFillBackground(false);
     setFocusProxy(m_input);

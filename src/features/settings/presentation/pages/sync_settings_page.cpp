@@ -21,6 +21,7 @@
 #include "shared/widgets/app_switch.h"
 #include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/instant_pressed_feedback.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "shared/widgets/snackbar_utils.h"
 #include "shared/widgets/squeeze_caret_field.h"
 
@@ -141,6 +142,7 @@ SyncSettingsPage::SyncSettingsPage(Dependencies dependencies, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral(
         "#syncScroll, #syncScroll > QWidget, #syncScroll > QWidget > QWidget { background: transparent; }"));
+    SmoothScrollBehavior::install(m_scroll);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);

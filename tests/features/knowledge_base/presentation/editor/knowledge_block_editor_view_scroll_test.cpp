@@ -8,6 +8,7 @@
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/scroll/scroll_bar_fade.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -157,6 +158,21 @@ TEST_F(EditorScrollTest, AWheelStepRepaintsOnlyTheStripThatComesIntoView) {
         // trail of the caret, no seam where rows were measured as they came into view.
         EXPECT_EQ(onScreen(), fresh());
     }
+}
+
+// The editor draws its own bar; it looks and fades like every list's.
+TEST_F(EditorScrollTest, ItsBarIsThinAndItsThumbShowsOnlyWhileThePageScrolls) {
+    open(mixedPage(400));
+    auto *bar = view.findChild<QScrollBar *>();
+    const ScrollBarFade *fade = ScrollBarFade::of(bar);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(bar->width(), ScrollBarFade::kThickness);
+    EXPECT_EQ(fade->opacity(), 0);
+    wheel(&view, -120, margin());
+    clock.advance(300ms);
+    EXPECT_NEAR(fade->opacity(), 1, 0.01);
+    clock.advance(900ms);
+    EXPECT_EQ(fade->opacity(), 0);
 }
 
 TEST_F(EditorScrollTest, RowsMeasuredAboveTheScreenDoNotShiftWhatItShows) {

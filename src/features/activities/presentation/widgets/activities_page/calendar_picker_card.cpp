@@ -8,6 +8,7 @@
 #include "shared/utils/easing.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "shared/widgets/stats/day_stats_panel.h"
 #include "shared/widgets/transparent_picture.h"
 
@@ -79,6 +80,7 @@ CalendarPickerCard::CalendarPickerCard(CalendarPickerPill *pill) : m_pill(pill),
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
+    SmoothScrollBehavior::install(m_scroll);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(content);

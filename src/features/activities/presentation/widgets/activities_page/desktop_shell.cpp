@@ -18,6 +18,7 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -110,12 +111,15 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_scroll->setWidget(m_content);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(this);
+    // Chrome and list scroll as one and stop hard at the ends.
+    SmoothScrollBehavior::install(m_scroll, false);
     m_content->installEventFilter(this);
     m_content->setAutoFillBackground(false);
     // The table's own sideways scroll, kept at the foot of the visible part of the list.
     m_sideways = new QScrollBar(Qt::Horizontal, this);
     m_sideways->setObjectName(QStringLiteral("DesktopShellSideways"));
     m_sideways->hide();
+    ScrollBarFade::install(m_sideways);
     connect(m_sideways, &QScrollBar::valueChanged, this, [this](int value) {
         if (m_views.list) m_views.list->setHorizontalOffset(value);
     });

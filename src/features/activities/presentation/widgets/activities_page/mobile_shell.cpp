@@ -20,6 +20,7 @@
 #include "shared/utils/easing.h"
 #include "shared/widgets/app_slider.h"
 #include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -127,7 +128,10 @@ MobileShell::MobileShell(Options options, QWidget *parent)
                                            "{ background: transparent; border: none; }"));
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Embedded in a page that scrolls itself.
-    if (m_options.embedded) m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (m_options.embedded)
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    else
+        SmoothScrollBehavior::install(m_scroll);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("MobileShellColumn"));
     m_column = new QVBoxLayout(m_content);

@@ -12,6 +12,7 @@
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 
 #include "core/clock/clock.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -259,6 +260,7 @@ RescheduleSheet::RescheduleSheet(const Activity &activity, QDate day, const QDat
     stripArea->setStyleSheet(QStringLiteral("background: transparent;"));
     m_strip = new DayStrip(this, nullptr);
     stripArea->setWidget(m_strip);
+    SmoothScrollBehavior::install(stripArea);
     stripArea->setFixedHeight(m_strip->sizeHint().height());
     column->addWidget(stripArea);
     column->addSpacing(ipx(12));

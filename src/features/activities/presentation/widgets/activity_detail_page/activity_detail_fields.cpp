@@ -10,6 +10,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/reminder_labels.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/instant_pressed_feedback.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "shared/widgets/squeeze_caret_field.h"
 
 #include <QFontMetricsF>
@@ -156,6 +157,7 @@ ActivityDescriptionField::ActivityDescriptionField(bool desktop, QWidget *parent
     m_edit->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SmoothScrollBehavior::install(m_edit);
     const TextStyle style = theme().text.bodyMedium.withColor(colors().textPrimary);
     TextStyle withLines = style;
     withLines.lineHeight = 1.45;

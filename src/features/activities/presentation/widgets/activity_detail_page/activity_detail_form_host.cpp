@@ -37,6 +37,7 @@
 #include "shared/widgets/snackbar_utils.h"
 
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -211,6 +212,8 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Stops hard on the desktop and bounces elsewhere.
+    SmoothScrollBehavior::install(m_scroll, !desktop);
     m_column = new QWidget(this);
     m_column->setAutoFillBackground(false);
     auto *outer = new QHBoxLayout(m_column);

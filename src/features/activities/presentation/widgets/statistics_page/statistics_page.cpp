@@ -232,9 +232,7 @@ void StatisticsPage::arrange() {
     m_left->addStretch(1);
 
     // Compact windows bounce at the ends, wider ones stop hard.
-    for (auto *old : m_scroll->viewport()->findChildren<SmoothScrollBehavior *>(Qt::FindDirectChildrenOnly))
-        delete old;
-    SmoothScrollBehavior::install(m_scroll, compact);
+    SmoothScrollBehavior::install(m_scroll)->setBounces(compact);
     placeChrome();
 }
 

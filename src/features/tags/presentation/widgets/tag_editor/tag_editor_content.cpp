@@ -10,6 +10,7 @@
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/argb_color.h"
 #include "shared/widgets/icon_menu_sheet.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "shared/widgets/squeeze_caret_field.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ TagEditorContent::TagEditorContent(Dependencies dependencies, std::optional<Tag>
     m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    SmoothScrollBehavior::install(m_scroll);
     m_column->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_column);
     // After `setWidget`, which turns the fill on.

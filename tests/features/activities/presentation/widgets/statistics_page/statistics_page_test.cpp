@@ -10,6 +10,7 @@
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/month_calendar.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "support/activity_builder.h"
 
 #include <QLabel>
@@ -165,6 +166,23 @@ TEST_F(StatisticsPageTest, StreaksGetTheirOwnColumnOnlyOnExpandedWindows) {
         EXPECT_EQ(stats.isTwoColumns(), c.two);
         EXPECT_EQ(stats.sectionOrder(), c.order);
     }
+}
+
+// The physics follow the window: a page widened past compact stops hard, and bounces again
+// once narrowed.
+TEST_F(StatisticsPageTest, TheScrollBouncesOnlyWhileTheWindowIsCompact) {
+    StatisticsPage &stats = open(withHabit(), QSize(400, 900));
+    const auto bounces = [&] {
+        const SmoothScrollBehavior *behavior = SmoothScrollBehavior::of(stats.scrollArea());
+        return behavior && behavior->bouncesAlong(Qt::Vertical);
+    };
+    EXPECT_TRUE(bounces());
+    stats.resize(1000, 900);
+    processPendingEvents();
+    EXPECT_FALSE(bounces());
+    stats.resize(400, 900);
+    processPendingEvents();
+    EXPECT_TRUE(bounces());
 }
 
 TEST_F(StatisticsPageTest, TheBackButtonAndEscapePopOnlyWhenAPageLiesBelow) {

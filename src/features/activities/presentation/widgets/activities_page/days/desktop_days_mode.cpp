@@ -9,6 +9,7 @@
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/app_slider.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,6 +92,7 @@ DesktopDaysMode::DesktopDaysMode(ActivitiesBloc &bloc, Clock &clock, Inputs inpu
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setWidget(m_grid);
+        SmoothScrollBehavior::install(m_scroll, false);
         column->addWidget(m_scroll, 1);
     } else {
         m_grid->setParent(this);

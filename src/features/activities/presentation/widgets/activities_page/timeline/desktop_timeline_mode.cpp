@@ -12,6 +12,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/scroll/axis_scroll_physics.h"
 #include "shared/widgets/timeline/block/timeline_pill_card.h"
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
@@ -73,6 +74,9 @@ DesktopTimelineMode::DesktopTimelineMode(ActivitiesBloc &bloc, Clock &clock, Inp
     };
     m_now = m_clock.now();
     m_canvas = new TimelineCanvas(this);
+    // The days stop hard at both ends, and so do the hours.
+    AxisScrollPhysics::horizontalOnly(m_canvas);
+    AxisScrollPhysics::verticalOnly(m_canvas);
     m_canvas->setObjectName(QStringLiteral("timeline_canvas"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/busy_ring.h"
 #include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -90,6 +91,7 @@ QScrollArea *transparentScroll(const char *name) {
         QStringLiteral("#%1, #%1 > QWidget, #%1 > QWidget > QWidget { background: transparent; }")
             .arg(QString::fromLatin1(name)));
     scroll->viewport()->setAutoFillBackground(false);
+    SmoothScrollBehavior::install(scroll);
     return scroll;
 }
 

@@ -13,6 +13,7 @@
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/busy_ring.h"
 #include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -140,6 +141,8 @@ void MobileSettingsShell::resizeEvent(QResizeEvent *) {
 
 void MobileSettingsShell::environmentChanged() {
     m_back->setSize(sizeClass() == WindowSizeClass::compact ? 44 : 36);
+    // Bounces on compact windows and stops hard on wider ones.
+    SmoothScrollBehavior::install(m_scroll)->setBounces(sizeClass() == WindowSizeClass::compact);
     place();
     KitWidget::environmentChanged();
 }

@@ -1,0 +1,96 @@
+#include "shared/widgets/scroll/scroll_bar_fade.h"
+
+#include "app/theme/fade_level.h"
+#include "core/clock/clock.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/ui_scope.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kFade = 300ms;
+constexpr auto kHold = 600ms;
+
+} // namespace
+
+ScrollBarFade *ScrollBarFade::install(QScrollBar *bar) {
+    if (ScrollBarFade *existing = of(bar)) return existing;
+    return new ScrollBarFade(bar);
+}
+
+ScrollBarFade *ScrollBarFade::of(const QScrollBar *bar) {
+    return bar ? bar->findChild<ScrollBarFade *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+ScrollBarFade::ScrollBarFade(QScrollBar *bar) : QObject(bar), m_bar(bar), m_fade(kFade) {
+    // Only the bar repaints while its thumb fades.
+    connect(&m_fade, &AnimationController::ticked, bar, qOverload<>(&QWidget::update));
+    connect(&m_fade, &AnimationController::finished, bar, qOverload<>(&QWidget::update));
+    connect(bar, &QScrollBar::valueChanged, this, &ScrollBarFade::scrolled);
+    // A thumb held by the pointer stays until it is let go.
+    connect(bar, &QScrollBar::sliderPressed, this, &ScrollBarFade::scrolled);
+    connect(bar, &QScrollBar::sliderReleased, this, &ScrollBarFade::scrolled);
+    bar->installEventFilter(this);
+    // The bar keeps its thickness and mouse handling; its own drawing is replaced.
+    bar->setStyleSheet(
+        QStringLiteral("QScrollBar { background: transparent; border: none; margin: 0; }"
+                       "QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }"
+                       "QScrollBar::handle { background: transparent; min-height: %2px; min-width: %2px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(kThickness)
+            .arg(kMinThumb));
+}
+
+void ScrollBarFade::scrolled() {
+    // In from where it stands, then out once the bar has rested a while.
+    const bool fadingIn = m_fade.isRunning() && !m_fade.isReversing();
+    if (!fadingIn && (m_fade.isRunning() || m_fade.value() < 1)) m_fade.forward(false);
+    m_hold = AnimationClock::instance().singleShot(kHold, this, [this] {
+        if (m_bar->isSliderDown()) return;
+        if (m_fade.value() > 0) m_fade.reverse();
+    });
+}
+
+QRectF ScrollBarFade::thumbRect(const QScrollBar *bar) {
+    const double range = double(bar->maximum()) - bar->minimum();
+    if (range <= 0) return {};
+    const bool horizontal = bar->orientation() == Qt::Horizontal;
+    const double track = horizontal ? bar->width() : bar->height();
+    const double length = std::clamp(track * bar->pageStep() / (range + bar->pageStep()),
+                                     double(std::min(kMinThumb, int(track))), track);
+    double along = (bar->value() - bar->minimum()) / range * (track - length);
+    if (bar->invertedAppearance() != (horizontal && bar->layoutDirection() == Qt::RightToLeft))
+        along = track - length - along;
+    return horizontal ? QRectF(along, 0, length, bar->height()) : QRectF(0, along, bar->width(), length);
+}
+
+void ScrollBarFade::paintThumb() {
+    const double opacity = m_fade.value();
+    if (opacity <= 0) return;
+    const QRectF rect = thumbRect(m_bar);
+    if (rect.isEmpty()) return;
+    QPainter painter(m_bar);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const AppColors &colors = UiScope::themeFor(m_bar).colors;
+    painter.setBrush(faded(colors.textTertiary, FadeLevel::medium));
+    painter.setOpacity(opacity);
+    const double radius =
+        std::min({double(kRadius) * UiScope::scaleFor(m_bar), rect.width() / 2, rect.height() / 2});
+    painter.drawRoundedRect(rect, radius, radius);
+}
+
+bool ScrollBarFade::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_bar || event->type() != QEvent::Paint) return false;
+    // The bar is a clear track; only the thumb is drawn, as bright as its fade.
+    paintThumb();
+    return true;
+}
