@@ -38,15 +38,22 @@ ScrollBarFade::ScrollBarFade(QScrollBar *bar) : QObject(bar), m_bar(bar), m_fade
     connect(bar, &QScrollBar::sliderPressed, this, &ScrollBarFade::scrolled);
     connect(bar, &QScrollBar::sliderReleased, this, &ScrollBarFade::scrolled);
     bar->installEventFilter(this);
-    // The bar keeps its thickness and mouse handling; its own drawing is replaced.
-    bar->setStyleSheet(
+    applyStyle();
+}
+
+void ScrollBarFade::applyStyle() {
+    const double scale = UiScope::scaleFor(m_bar);
+    if (scale == m_styledScale) return;
+    m_styledScale = scale;
+    // The bar keeps its mouse handling; its own drawing is replaced, its size is the scale's.
+    m_bar->setStyleSheet(
         QStringLiteral("QScrollBar { background: transparent; border: none; margin: 0; }"
                        "QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }"
                        "QScrollBar::handle { background: transparent; min-height: %2px; min-width: %2px; }"
                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-            .arg(kThickness)
-            .arg(kMinThumb));
+            .arg(qRound(kThickness * scale))
+            .arg(qRound(kMinThumb * scale)));
 }
 
 void ScrollBarFade::scrolled() {
@@ -65,7 +72,7 @@ QRectF ScrollBarFade::thumbRect(const QScrollBar *bar) {
     const bool horizontal = bar->orientation() == Qt::Horizontal;
     const double track = horizontal ? bar->width() : bar->height();
     const double length = std::clamp(track * bar->pageStep() / (range + bar->pageStep()),
-                                     double(std::min(kMinThumb, int(track))), track);
+                                     std::min(kMinThumb * UiScope::scaleFor(bar), track), track);
     double along = (bar->value() - bar->minimum()) / range * (track - length);
     if (bar->invertedAppearance() != (horizontal && bar->layoutDirection() == Qt::RightToLeft))
         along = track - length - along;
@@ -89,7 +96,13 @@ void ScrollBarFade::paintThumb() {
 }
 
 bool ScrollBarFade::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_bar || event->type() != QEvent::Paint) return false;
+    if (watched != m_bar) return false;
+    const QEvent::Type type = event->type();
+    if (type == UiScope::environmentChangeEvent() || type == QEvent::ParentChange || type == QEvent::Show) {
+        applyStyle();
+        return false;
+    }
+    if (type != QEvent::Paint) return false;
     // The bar is a clear track; only the thumb is drawn, as bright as its fade.
     paintThumb();
     return true;

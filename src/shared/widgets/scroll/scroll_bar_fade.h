@@ -8,8 +8,8 @@
 
 class QScrollBar;
 
-// The look of one scroll bar: 8 pixels thick, a clear track and a round thumb that shows while
-// the bar moves. The thumb fades in over 300 ms, stays 600 ms after the last step (or while the
+// The look of one scroll bar: 8 pixels thick at the interface's scale, a clear track and a round thumb that
+// shows while the bar moves. The thumb fades in over 300 ms, stays 600 ms after the last step (or while the
 // pointer holds it) and fades out over 300 ms. Only the bar repaints while it fades, and a faded
 // thumb costs nothing. Scroll areas get one per bar with `SmoothScrollBehavior`; a bar that
 // stands alone (a view that scrolls itself) installs it directly.
@@ -38,8 +38,10 @@ protected:
 private:
     explicit ScrollBarFade(QScrollBar *bar);
     void paintThumb();
+    void applyStyle();
 
     QScrollBar *m_bar;
     AnimationController m_fade;
     Subscription m_hold;
+    double m_styledScale = 0;
 };

@@ -2,6 +2,7 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/scroll/axis_scroll_physics.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
+#include "shared/widgets/ui_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,19 @@ TEST_F(SmoothScrollBehaviorTest, AxisPhysicsClampOnlyTheirOwnAxis) {
 
     QScrollArea list;
     EXPECT_TRUE(SmoothScrollBehavior::install(&list)->bouncesAlong(Qt::Vertical)) << "ordinary lists bounce";
+}
+
+// The bars are as thick as the interface's scale makes 8 pixels, and follow it when it changes.
+TEST_F(SmoothScrollBehaviorTest, TheBarsThicknessFollowsTheInterfaceScale) {
+    UiScope scope;
+    scope.resize(300, 300);
+    scope.setScale(1.25);
+    QScrollArea *inScope = area.release();
+    scope.setContent(inScope);
+    SmoothScrollBehavior::install(inScope);
+    scope.show();
+    EXPECT_EQ(inScope->verticalScrollBar()->sizeHint().width(), 10);
+    EXPECT_EQ(inScope->horizontalScrollBar()->sizeHint().height(), 10);
+    scope.setScale(1.0);
+    EXPECT_EQ(inScope->verticalScrollBar()->sizeHint().width(), 8);
 }
