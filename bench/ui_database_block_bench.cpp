@@ -1,6 +1,6 @@
 // A database block of 2,000 rows in 7 columns (1,000 rows backed by 1,000 pages), offscreen, at
-// interface scales 1 and 1.25. Each step is timed on its own and reported as the median and the
-// worst step:
+// interface scales 1 and 1.25. Each step is timed on its own and reported as the median, the 99th
+// percentile and the worst step, in wall time and in the UI thread's CPU time:
 // - the table: a scroll step (one screenful repainted) and a keystroke in a cell (the change goes
 //   out, comes back as a new block, and the screenful is repainted);
 // - the board: a regroup (a card moved to another group) and a drag step;
@@ -26,11 +26,11 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/fake_knowledge_repository.h"
+#include "support/step_times.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -132,21 +132,17 @@ struct Rig {
     DatabaseBlockWidget *widget = nullptr;
 };
 
-// Times each step by itself; reports the median and the worst, in milliseconds.
+// Times each step by itself; reports the median, the 99th percentile and the worst in
+// milliseconds, of wall time and of the UI thread's CPU time (`cpu_…`, the run's manual time).
 template <typename Step>
 void timeSteps(benchmark::State &state, Step step) {
-    std::vector<double> times;
+    bench_support::StepTimes times;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        bench_support::StepTimer timer;
         step();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
+        times.addIteration(state, timer.elapsed());
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["worst_ms"] = times.back();
+    times.report(state, "median_ms", "worst_ms");
 }
 
 double scaleOf(const benchmark::State &state) {
