@@ -111,10 +111,11 @@ struct Rig {
         scope.show();
         settle();
     }
-    // What the window shows of the view at a vertical offset: one screenful.
+    // What the window shows of the view at a vertical offset: one screenful, painted into one
+    // image kept like a window's backing store (a fresh image a step would time the kernel
+    // handing out its pages).
     void paintScreenful(QWidget *view, int top) {
-        QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
+        QPainter painter(&screen);
         view->render(&painter, QPoint(), QRegion(QRect(QPoint(0, top), kViewport)));
     }
 
@@ -130,6 +131,7 @@ struct Rig {
     DbOverlayDialogs dialogs;
     UiScope scope;
     DatabaseBlockWidget *widget = nullptr;
+    QImage screen{kViewport, QImage::Format_ARGB32_Premultiplied};
 };
 
 // Times each step by itself; reports the median, the 99th percentile and the worst in
@@ -252,9 +254,9 @@ void BM_BareRowsStep(benchmark::State &state) {
     rows.resize(kViewport.width(), kRows * 34);
     rows.show();
     int top = 0;
+    QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
     timeSteps(state, [&] {
         top = (top + 48) % (kRows * 34 - kViewport.height());
-        QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         rows.render(&painter, QPoint(), QRegion(QRect(QPoint(0, top), kViewport)));
     });
