@@ -1,7 +1,8 @@
 // The block editor on the 10,000-block page: a key to its painted frame, opening, scrolling and
 // the autosave's writing out, against a bare QTextLayout relayout and a bare deserialize. Then the
 // pages that grew large: 30 MB of text blocks opened, and a page that holds one picture over the
-// size a page keeps as a picture, read.
+// size a page keeps as a picture, read. Frames report their p50, p99 and worst in wall time and in
+// the UI thread's CPU time (`cpu_…`).
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
@@ -11,6 +12,7 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/block_document_sample.h"
 #include "support/first_paint_report.h"
+#include "support/step_times.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -102,29 +104,21 @@ struct Rig {
     int frames = 0;
 };
 
-void report(benchmark::State &state, std::vector<double> &samples) {
-    if (samples.empty()) return;
-    std::sort(samples.begin(), samples.end());
-    state.counters["p50_ms"] = samples[samples.size() / 2];
-    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-    state.counters["max_ms"] = samples.back();
-}
-
 // A character typed into block 5,000 until its frame is painted.
 void BM_TypeCharacter(benchmark::State &state) {
     Rig rig(state.range(0) / 100.0);
     const QString id = middleTextBlock(sample());
     rig.view->state().activateBlock(id, 0);
     rig.paint();
-    std::vector<double> samples;
-    QElapsedTimer timer;
+    bench_support::StepTimes samples;
+    bench_support::StepTimer timer;
     for (auto _ : state) {
-        timer.start();
+        timer.restart();
         rig.key(Qt::Key_A, QStringLiteral("a"));
         rig.paintDirty();
-        samples.push_back(timer.nsecsElapsed() / 1e6);
+        samples.add(timer.elapsed());
     }
-    report(state, samples);
+    samples.report(state, "p50_ms");
     state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
@@ -133,37 +127,37 @@ void BM_EnterAndMerge(benchmark::State &state) {
     Rig rig(state.range(0) / 100.0);
     const QString id = middleTextBlock(sample());
     rig.view->state().activateBlock(id, 3);
-    std::vector<double> samples;
-    QElapsedTimer timer;
+    bench_support::StepTimes samples;
+    bench_support::StepTimer timer;
     for (auto _ : state) {
-        timer.start();
+        timer.restart();
         rig.key(Qt::Key_Return, QStringLiteral("\r"));
         rig.paintDirty();
-        samples.push_back(timer.nsecsElapsed() / 1e6);
-        timer.start();
+        samples.add(timer.elapsed());
+        timer.restart();
         rig.key(Qt::Key_Backspace);
         rig.paintDirty();
-        samples.push_back(timer.nsecsElapsed() / 1e6);
+        samples.add(timer.elapsed());
     }
-    report(state, samples);
+    samples.report(state, "p50_ms");
     state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
 void BM_Undo(benchmark::State &state) {
     Rig rig(state.range(0) / 100.0);
     rig.view->state().activateBlock(middleTextBlock(sample()), 0);
-    std::vector<double> samples;
-    QElapsedTimer timer;
+    bench_support::StepTimes samples;
+    bench_support::StepTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
         rig.key(Qt::Key_Return, QStringLiteral("\r"));
         state.ResumeTiming();
-        timer.start();
+        timer.restart();
         rig.key(Qt::Key_Z, {}, Qt::ControlModifier);
         rig.paintDirty();
-        samples.push_back(timer.nsecsElapsed() / 1e6);
+        samples.add(timer.elapsed());
     }
-    report(state, samples);
+    samples.report(state, "p50_ms");
     state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
@@ -179,8 +173,8 @@ void BM_CaretBlinkFrame(benchmark::State &state) {
         return;
     }
     rig.paint();
-    std::vector<double> samples;
-    QElapsedTimer timer;
+    bench_support::StepTimes samples;
+    bench_support::StepTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
         QRegion region;
@@ -194,14 +188,14 @@ void BM_CaretBlinkFrame(benchmark::State &state) {
         state.ResumeTiming();
         // No blink frame came (the window lost focus): nothing to measure.
         if (region.isEmpty()) continue;
-        timer.start();
+        timer.restart();
         QPainter painter(&rig.frame);
         rig.view->render(&painter, region.boundingRect().topLeft(), region);
-        samples.push_back(timer.nsecsElapsed() / 1e6);
+        samples.add(timer.elapsed());
         rig.dirtyShare += double(region.boundingRect().height()) / rig.view->height();
         ++rig.frames;
     }
-    report(state, samples);
+    samples.report(state, "p50_ms");
     state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
@@ -294,8 +288,8 @@ void BM_ScrollStep(benchmark::State &state) {
         }
     } painted;
     rig.view->installEventFilter(&painted);
-    std::vector<double> samples;
-    QElapsedTimer timer;
+    bench_support::StepTimes samples;
+    bench_support::StepTimer timer;
     int steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -305,33 +299,33 @@ void BM_ScrollStep(benchmark::State &state) {
             rig.windowFrame();
         }
         state.ResumeTiming();
-        timer.start();
+        timer.restart();
         rig.wheel(-240);
         if (whole) rig.view->update();
         rig.windowFrame();
-        samples.push_back(timer.nsecsElapsed() / 1e6);
+        samples.add(timer.elapsed());
         ++steps;
     }
-    report(state, samples);
+    samples.report(state, "p50_ms");
     state.counters["dirty_share"] =
         steps ? painted.area / steps / (double(rig.view->width()) * rig.view->height()) : 0;
 }
 
 void BM_JumpToEnd(benchmark::State &state) {
     Rig rig(state.range(0) / 100.0, true);
-    std::vector<double> samples;
-    QElapsedTimer timer;
+    bench_support::StepTimes samples;
+    bench_support::StepTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
         rig.view->scrollTo(0);
         rig.windowFrame();
         state.ResumeTiming();
-        timer.start();
+        timer.restart();
         rig.view->scrollTo(1e12);
         rig.windowFrame();
-        samples.push_back(timer.nsecsElapsed() / 1e6);
+        samples.add(timer.elapsed());
     }
-    report(state, samples);
+    samples.report(state, "p50_ms");
     state.counters["rss_kib"] = double(bench_support::residentKiB());
 }
 

@@ -1,6 +1,6 @@
 // A database block of 2,000 rows in 7 columns (1,000 rows backed by 1,000 pages), offscreen, at
-// interface scales 1 and 1.25. Each step is timed on its own and reported as the median and the
-// worst step:
+// interface scales 1 and 1.25. Each step is timed on its own and reported as the median, the 99th
+// percentile and the worst step, in wall time and in the UI thread's CPU time:
 // - the table: a scroll step (one screenful repainted) and a keystroke in a cell (the change goes
 //   out, comes back as a new block, and the screenful is repainted);
 // - the board: a regroup (a card moved to another group) and a drag step;
@@ -26,11 +26,11 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/fake_knowledge_repository.h"
+#include "support/step_times.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -111,10 +111,11 @@ struct Rig {
         scope.show();
         settle();
     }
-    // What the window shows of the view at a vertical offset: one screenful.
+    // What the window shows of the view at a vertical offset: one screenful, painted into one
+    // image kept like a window's backing store (a fresh image a step would time the kernel
+    // handing out its pages).
     void paintScreenful(QWidget *view, int top) {
-        QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
+        QPainter painter(&screen);
         view->render(&painter, QPoint(), QRegion(QRect(QPoint(0, top), kViewport)));
     }
 
@@ -130,23 +131,20 @@ struct Rig {
     DbOverlayDialogs dialogs;
     UiScope scope;
     DatabaseBlockWidget *widget = nullptr;
+    QImage screen{kViewport, QImage::Format_ARGB32_Premultiplied};
 };
 
-// Times each step by itself; reports the median and the worst, in milliseconds.
+// Times each step by itself; reports the median, the 99th percentile and the worst in
+// milliseconds, of wall time and of the UI thread's CPU time (`cpu_…`, the run's manual time).
 template <typename Step>
 void timeSteps(benchmark::State &state, Step step) {
-    std::vector<double> times;
+    bench_support::StepTimes times;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        bench_support::StepTimer timer;
         step();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
+        times.addIteration(state, timer.elapsed());
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["worst_ms"] = times.back();
+    times.report(state, "median_ms", "worst_ms");
 }
 
 double scaleOf(const benchmark::State &state) {
@@ -256,9 +254,9 @@ void BM_BareRowsStep(benchmark::State &state) {
     rows.resize(kViewport.width(), kRows * 34);
     rows.show();
     int top = 0;
+    QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
     timeSteps(state, [&] {
         top = (top + 48) % (kRows * 34 - kViewport.height());
-        QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         rows.render(&painter, QPoint(), QRegion(QRect(QPoint(0, top), kViewport)));
     });

@@ -1,6 +1,7 @@
 // Interaction frames of the time views over the 10,000-activity planner: each step is the input
 // event sent to the view and the view rendered afterwards, timed one by one; the counters give
-// the median and the 99th percentile. The budget is 8 ms a frame. First show and the relayout
+// the median and the 99th percentile in wall time and in the UI thread's CPU time (`cpu_…`, the
+// manual time of each run). The budget is 8 ms a frame. First show and the relayout
 // after one edit are compared with a bare pass that only asks the day index and the overlap
 // columns of the same days.
 
@@ -29,6 +30,7 @@
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_workload.h"
+#include "support/step_times.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,24 +97,8 @@ const Workload &workload() {
     return w;
 }
 
-// Times each step separately and reports median and p99 in milliseconds.
-class FrameTimes {
-public:
-    void add(qint64 nanoseconds) { m_samples.push_back(nanoseconds / 1e6); }
-    void report(benchmark::State &state) {
-        if (m_samples.empty()) return;
-        std::sort(m_samples.begin(), m_samples.end());
-        const auto at = [&](double q) {
-            return m_samples[std::min(m_samples.size() - 1, std::size_t(q * double(m_samples.size())))];
-        };
-        state.counters["median_ms"] = at(0.5);
-        state.counters["p99_ms"] = at(0.99);
-        state.counters["max_ms"] = m_samples.back();
-    }
-
-private:
-    std::vector<double> m_samples;
-};
+using bench_support::StepTimer;
+using FrameTimes = bench_support::StepTimes;
 
 void send(QWidget *target, QEvent *event) {
     QApplication::sendEvent(target, event);
@@ -211,13 +197,10 @@ void timelineStep(benchmark::State &state, const std::function<void(TimelineRig 
     FrameTimes times;
     int i = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        StepTimer timer;
         step(rig, i++);
         finish(frame);
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        times.add(ns);
+        times.addIteration(state, timer.elapsed());
     }
     times.report(state);
     state.counters["blocks"] = double(rig.mode->timelineLayout().allBlocks().size());
@@ -289,41 +272,42 @@ void BM_TimelineLoadFiveDays(benchmark::State &state) {
     TimelineRig rig(sizeOf(state), scaleOf(state));
     Frame frame(rig.viewport());
     FrameTimes times;
-    FrameTimes worker;
+    QElapsedTimer worker;
+    std::vector<double> workerMs;
     int i = 0;
     for (auto _ : state) {
         rig.bloc.clock.advance(100ms);
         const bool before = i++ % 2 == 0;
         const int daysBefore = rig.mode->daysBefore();
         const double width = rig.mode->canvas()->horizontalScrollBar()->maximum();
-        QElapsedTimer timer;
-        timer.start();
+        StepTimer timer;
         const double maximum = rig.mode->canvas()->horizontalScrollBar()->maximum() / scale;
         rig.mode->canvas()->setScroll(before ? 100 : maximum - 100, 0);
         finish(frame);
-        const qint64 ask = timer.nsecsElapsed();
-        timer.restart();
+        const bench_support::StepSample ask = timer.elapsed();
+        worker.start();
         QThreadPool::globalInstance()->waitForDone();
-        worker.add(timer.nsecsElapsed());
-        qint64 add = 0;
+        workerMs.push_back(worker.nsecsElapsed() / 1e6);
+        bench_support::StepSample add;
         // The result comes back as a queued delivery; each round is one UI-thread frame.
         while (rig.mode->daysBefore() == daysBefore &&
                rig.mode->canvas()->horizontalScrollBar()->maximum() == width) {
             timer.restart();
             QApplication::processEvents();
             finish(frame);
-            add = std::max(add, timer.nsecsElapsed());
+            const bench_support::StepSample round = timer.elapsed();
+            add = {std::max(add.wallMs, round.wallMs), std::max(add.cpuMs, round.cpuMs)};
         }
-        state.SetIterationTime(double(ask + add) / 1e9);
+        state.SetIterationTime((ask.cpuMs + add.cpuMs) / 1e3);
         times.add(ask);
         times.add(add);
     }
-    worker.report(state);
-    const benchmark::Counter workerMedian = state.counters["median_ms"];
-    const benchmark::Counter workerMax = state.counters["max_ms"];
     times.report(state);
-    state.counters["worker_median_ms"] = workerMedian;
-    state.counters["worker_max_ms"] = workerMax;
+    std::sort(workerMs.begin(), workerMs.end());
+    if (!workerMs.empty()) {
+        state.counters["worker_median_ms"] = workerMs[workerMs.size() / 2];
+        state.counters["worker_max_ms"] = workerMs.back();
+    }
     state.counters["blocks"] = double(rig.mode->timelineLayout().allBlocks().size());
 }
 
@@ -385,13 +369,10 @@ void daysStep(benchmark::State &state, const std::function<void(DesktopDaysRig &
     FrameTimes times;
     int i = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        StepTimer timer;
         step(rig, i++);
         finish(frame);
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        times.add(ns);
+        times.addIteration(state, timer.elapsed());
     }
     times.report(state);
 }
@@ -474,13 +455,10 @@ void BM_CompactDaysScroll(benchmark::State &state) {
     FrameTimes times;
     int i = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        StepTimer timer;
         wheel(area->viewport(), QPoint(0, i++ % 40 < 20 ? -120 : 120), Qt::NoModifier);
         finish(frame);
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        times.add(ns);
+        times.addIteration(state, timer.elapsed());
     }
     times.report(state);
     AnimationClock::set(nullptr);
@@ -539,13 +517,10 @@ void compactTimelineStep(benchmark::State &state, const std::function<void(Compa
     FrameTimes times;
     int i = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        StepTimer timer;
         step(rig, i++);
         finish(frame);
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        times.add(ns);
+        times.addIteration(state, timer.elapsed());
     }
     times.report(state);
     state.counters["rows"] = double(rig.mode->column()->itemKeys().size() / 2 + 1);

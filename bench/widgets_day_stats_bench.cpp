@@ -1,8 +1,10 @@
 // The day statistics panel over 10,000 activities and 5,000 occurrence exceptions: computing and
-// laying out one day from the lists, and from an index the host already holds.
+// laying out one day from the lists, and from an index the host already holds. The panel's steps
+// report their median, p99 and worst in wall time and in the UI thread's CPU time (`cpu_…`).
 
 #include "features/activities/domain/statistics/activity_stats_index.h"
 #include "shared/widgets/stats/day_stats_panel.h"
+#include "support/step_times.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,23 +76,32 @@ void runPanel(benchmark::State &state, Source source) {
     DayStatsPanel panel(DayStatsPanel::Options{.maxItems = 8, .showRemaining = true});
     panel.resize(360, 400);
     int step = 0;
+    bench_support::StepTimes times;
     for (auto _ : state) {
         // A new day each time, so every iteration computes.
         const QDate day = kDay.addDays(step++ % 28);
         switch (source) {
-        case Source::givenIndex:
+        case Source::givenIndex: {
+            const bench_support::StepTimer timer;
             panel.setDay(day, w.activities, w.exceptions, index);
+            times.add(timer.elapsed());
             break;
-        case Source::sameLists:
+        }
+        case Source::sameLists: {
+            const bench_support::StepTimer timer;
             panel.setDay(day, w.activities, w.exceptions);
+            times.add(timer.elapsed());
             break;
+        }
         case Source::newLists: {
             // Copies that share nothing with the last ones: the data changed.
             state.PauseTiming();
             QList<Activity> activities(w.activities.begin(), w.activities.end());
             QList<ActivityException> exceptions(w.exceptions.begin(), w.exceptions.end());
             state.ResumeTiming();
+            const bench_support::StepTimer timer;
             panel.setDay(day, std::move(activities), std::move(exceptions));
+            times.add(timer.elapsed());
             break;
         }
         }
@@ -104,6 +115,7 @@ void runPanel(benchmark::State &state, Source source) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(panel.stats());
     }
+    times.report(state);
 }
 
 // The host passes the index it holds.

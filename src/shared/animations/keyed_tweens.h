@@ -24,6 +24,12 @@ public:
     // The value to paint now; a target other than the last one starts a run from the current value.
     double value(const QString &key, double target);
     void clear();
+    // Changes with every change to the keys. While it stays and nothing runs, `value` answers any
+    // key the target it was last asked for: a painter of thousands of keys may keep that answer
+    // and skip the lookups.
+    quint64 revision() const { return m_revision; }
+    // Whether a run is still under way on the animation clock.
+    bool isRunning() const;
 
 signals:
     void frame(const QString &key);
@@ -44,4 +50,7 @@ private:
     QHash<QString, Run> m_runs;
     QSet<QString> m_running;
     QTimer m_frames;
+    quint64 m_revision = 0;
+    // When the last run started ends.
+    QDateTime m_runsUntil;
 };

@@ -8,6 +8,7 @@
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/hairline.h"
+#include "shared/widgets/banded_fill.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
 
@@ -205,12 +206,16 @@ void DatabaseTableView::paintGrid(QPainter &painter, const QRectF &exposed) cons
     const QPointF origin = mapTo(window(), QPointF(-m_scrollX, 0));
     const double bottom = m_layout.newRowTop;
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // The column lines run the table's whole height; only the exposed rows are filled (edges
+    // moved outside the exposed area change no pixel inside it).
+    const double top = std::max(0.0, exposed.top() - 2);
+    const double end = std::min(bottom, exposed.bottom() + 2);
     double x = m_layout.gutter;
     for (const double width : m_layout.columnWidths) {
         x += width;
         const double snapped = Hairline::snapToPixel(x + origin.x(), dpr) - origin.x();
-        if (snapped + hair < exposed.left() || snapped > exposed.right()) continue;
-        painter.fillRect(QRectF(snapped, 0, hair, bottom), line);
+        if (snapped + hair < exposed.left() || snapped > exposed.right() || end <= top) continue;
+        BandedFill::fillRect(painter, QRectF(snapped, top, hair, end - top), line);
     }
     for (const double y : m_layout.dividers()) {
         if (y < exposed.top() - 2 || y > exposed.bottom() + 2) continue;

@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/database/db_date_value.h"
 #include "features/knowledge_base/domain/database/db_number_value.h"
 #include "shared/utils/color_palette.h"
+#include "shared/widgets/banded_fill.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QFontMetricsF>
@@ -155,7 +156,7 @@ void DbCellPainter::paintChip(QPainter &painter, QPointF topLeft, const DbOption
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(rect, 8 * m_scale, 8 * m_scale);
+    BandedFill::drawRoundedRect(painter, rect, 8 * m_scale, 8 * m_scale);
     painter.setFont(m_chipFont);
     painter.setPen(m_theme.colors.textPrimary);
     // The chip is as wide as its label: a cell too narrow for it clips it instead.

@@ -12,6 +12,7 @@
 #include "features/activities/presentation/widgets/activities_page/timeline/components/block/horizontal_activity_block.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/components/now_line_horizontal.h"
 #include "shared/utils/app_icon.h"
+#include "shared/widgets/banded_fill.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/tabular_text.h"
 
@@ -45,6 +46,13 @@ constexpr double kTextMinimumWidth = 14;
 
 QString timeText(const QDateTime &moment) {
     return moment.time().toString(QStringLiteral("HH:mm"));
+}
+
+QColor colorOf(const Activity &activity, const AppColors &c) {
+    if (activity.colorValue()) return QColor::fromRgba(QRgb(quint32(*activity.colorValue() & 0xFFFFFFFF)));
+    return activity.type() == ActivityType::habit   ? c.success
+           : activity.type() == ActivityType::event ? c.accentBlue
+                                                    : c.accentOrange;
 }
 
 } // namespace
@@ -217,6 +225,7 @@ DaysTimeGrid::DayLayout &DaysTimeGrid::layoutOf(int dayIndex) {
     const QList<Activity> &list = dayList(day);
     const QList<OverlapSlot> &overlapSlots = columnsOf(day);
     layout.blocks.reserve(std::size_t(list.size()));
+    const AppColors &c = colors();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const Activity &applied = list[i];
         const OverlapSlot slot = overlapSlots.value(i);
@@ -238,6 +247,7 @@ DaysTimeGrid::DayLayout &DaysTimeGrid::layoutOf(int dayIndex) {
             .dayIndex = dayIndex,
             .rect = QRectF(left, start * DaysGridMath::kHourHeight, columnWidth - 6, height),
             .key = applied.id() + u'_' + day.toString(Qt::ISODate),
+            .color = colorOf(applied, c),
         });
         layout.tallest = std::max(layout.tallest, height);
     }
@@ -560,6 +570,7 @@ void DaysTimeGrid::paintEvent(QPaintEvent *event) {
     const AppColors &c = colors();
     const double s = scale();
     painter.fillRect(event->rect(), c.background);
+    m_opacitiesAtRest = !m_opacities.isRunning();
     painter.scale(s, s);
     const double width = this->width() / s;
     const QRectF dirty = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
@@ -567,25 +578,27 @@ void DaysTimeGrid::paintEvent(QPaintEvent *event) {
     if (dirtyLogical.top() < kHeaderHeight) paintHeader(painter, width);
 
     painter.translate(DaysGridMath::kPadding, kHeaderHeight + DaysGridMath::kPadding);
-    paintLines(painter, width - 2 * DaysGridMath::kPadding);
     const QRectF area =
         dirtyLogical.translated(-DaysGridMath::kPadding, -(kHeaderHeight + DaysGridMath::kPadding));
+    paintLines(painter, width - 2 * DaysGridMath::kPadding, area);
 
-    // Day separators.
-    if (m_count > 1) {
+    // Day separators, over the dirty rows only (edges moved outside them change no pixel).
+    const double top = std::max(0.0, area.top() - 2);
+    const double height = std::min(DaysGridMath::kDayHeight, area.bottom() + 2) - top;
+    if (m_count > 1 && height > 0) {
         const double dw = dayWidth();
         QColor line = c.border;
         for (int i = 1; i < m_count; ++i) {
             const double x = i * dw + DaysGridMath::kTimeColumn;
             if (m_isDesktop) {
                 line.setAlphaF(c.border.alphaF() * 0.4);
-                painter.fillRect(QRectF(x, 0, 0.5, DaysGridMath::kDayHeight), line);
+                BandedFill::fillRect(painter, QRectF(x, top, 0.5, height), line);
             } else {
                 const double r = devicePixelRatioF() * s;
                 const double tx = DaysGridMath::kPadding;
                 const double snapped = std::round((x + tx) * r) / r - tx;
                 line.setAlphaF(c.border.alphaF() * 0.6);
-                painter.fillRect(QRectF(snapped, 0, 1 / r, DaysGridMath::kDayHeight), line);
+                BandedFill::fillRect(painter, QRectF(snapped, top, 1 / r, height), line);
             }
         }
     }
@@ -603,12 +616,12 @@ void DaysTimeGrid::paintEvent(QPaintEvent *event) {
             if (moving) continue;
             const QRectF rect = shownRect(*it);
             if (!rect.intersects(area)) continue;
-            paintBlock(painter, *it, rect, false, resizing);
+            paintBlock(painter, c, *it, rect, false, resizing);
         }
     }
 
     if (const auto row = nowRow()) NowLineHorizontal::paint(painter, *row, c.accentOrange, m_pulse.value());
-    if (m_moving) paintBlock(painter, *m_moving, shownRect(*m_moving), true, false);
+    if (m_moving) paintBlock(painter, c, *m_moving, shownRect(*m_moving), true, false);
 }
 
 void DaysTimeGrid::paintHeader(QPainter &painter, double width) {
@@ -640,7 +653,7 @@ void DaysTimeGrid::paintHeader(QPainter &painter, double width) {
     }
 }
 
-void DaysTimeGrid::paintLines(QPainter &painter, double boxWidth) {
+void DaysTimeGrid::paintLines(QPainter &painter, double boxWidth, const QRectF &area) {
     const AppColors &c = colors();
     const double r = devicePixelRatioF() * scale();
     // The painter is translated by the padding; lines snap to device pixels at that translation.
@@ -656,39 +669,39 @@ void DaysTimeGrid::paintLines(QPainter &painter, double boxWidth) {
                          major ? c.border : minor);
     }
     const double x = std::round((DaysGridMath::kTimeColumn + tx) * r) / r - tx;
-    painter.fillRect(QRectF(x, 0, 1 / r, DaysGridMath::kDayHeight), minor);
+    BandedFill::fillRect(painter, QRectF(x, 0, 1 / r, DaysGridMath::kDayHeight), minor);
 
     static const QFont emphasised = TextStyle{.size = 11, .weight = 600}.font();
     static const QFont plain = TextStyle{.size = 10, .weight = 400}.font();
     for (int h = 0; h < 24; ++h) {
+        // Only the labels the repaint reaches (with room for ink past the box) are laid out.
+        const QRectF box(0, h * DaysGridMath::kHourHeight - 8, 36, 16);
+        if (!box.adjusted(-8, -8, 8, 8).intersects(area)) continue;
         const bool strong = h % 3 == 0 && h > 0;
         painter.setFont(strong ? emphasised : plain);
         painter.setPen(strong ? c.textSecondary : c.textTertiary);
-        TabularText::draw(painter, QRectF(0, h * DaysGridMath::kHourHeight - 8, 36, 16),
-                          Qt::AlignRight | Qt::AlignTop, hourAxisLabel(m_timeFormat, h, locale().name()));
+        TabularText::draw(painter, box, Qt::AlignRight | Qt::AlignTop,
+                          hourAxisLabel(m_timeFormat, h, locale().name()));
     }
 }
 
-void DaysTimeGrid::paintBlock(QPainter &painter, const Block &block, const QRectF &rect, bool moving,
-                              bool resizing) {
-    const AppColors &c = colors();
+void DaysTimeGrid::paintBlock(QPainter &painter, const AppColors &c, const Block &block, const QRectF &rect,
+                              bool moving, bool resizing) {
     const Activity &a = block.activity;
-    QColor color;
-    if (a.colorValue()) {
-        color = QColor::fromRgba(QRgb(quint32(*a.colorValue() & 0xFFFFFFFF)));
-    } else {
-        color = a.type() == ActivityType::habit   ? c.success
-                : a.type() == ActivityType::event ? c.accentBlue
-                                                  : c.accentOrange;
-    }
+    const QColor &color = block.color;
     // Worked out once per block and minute; a scroll step only repaints.
     if (block.pastStamp != m_nowStamp) {
         block.past = isActivityPast(a, block.day, m_now);
         block.pastStamp = m_nowStamp;
     }
-    const double opacity = m_opacities.value(block.key, moving || resizing ? kMovingOpacity
-                                                        : block.past       ? kPastOpacity
-                                                                           : 1.0);
+    const double target = moving || resizing ? kMovingOpacity : block.past ? kPastOpacity : 1.0;
+    double opacity = target;
+    if (!m_opacitiesAtRest || block.opacityTarget != target ||
+        block.opacityRevision != m_opacities.revision()) {
+        opacity = m_opacities.value(block.key, target);
+        block.opacityTarget = target;
+        block.opacityRevision = m_opacities.revision();
+    }
     const bool hovered = m_isDesktop && block.key == m_hoveredKey;
     const double bar = m_barFades.value(block.key, resizing ? 1 : 0);
     const double button =
@@ -698,18 +711,18 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const Block &block, const QRect
     if (card.width() < kTextMinimumWidth && bar == 0 && button == 0) {
         // A sliver of a crowded day: no corners, text or button to draw.
         fill.setAlphaF(fill.alphaF() * opacity);
-        painter.fillRect(card, fill);
+        BandedFill::fillRect(painter, card, fill);
         return;
     }
     painter.save();
     painter.setOpacity(opacity);
     if (card.width() < 2 * kCardRadius) {
-        painter.fillRect(card, fill);
+        BandedFill::fillRect(painter, card, fill);
     } else {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(moving ? QPen(color, 1.5) : Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawRoundedRect(card, kCardRadius, kCardRadius);
+        BandedFill::drawRoundedRect(painter, card, kCardRadius, kCardRadius);
     }
     const bool many = m_count > 1;
     if (card.width() >= kTextMinimumWidth && card.height() >= 16) {

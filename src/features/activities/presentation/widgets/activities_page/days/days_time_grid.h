@@ -50,9 +50,16 @@ public:
         // Grid-box coordinates: x 0 is the left of the hour labels, y 0 is 00:00.
         QRectF rect;
         QString key;
+        // The block's colour in the current look, worked out with the layout: a repaint of a
+        // crowded week then reads no activity for the thousands of slivers it fills.
+        QColor color;
         // Whether it is over, as of the grid's `now` numbered `pastStamp`.
         mutable bool past = false;
         mutable int pastStamp = -1;
+        // The opacity last painted and the fades' revision then: while nothing fades, a repaint
+        // reuses it instead of looking the block up among thousands.
+        mutable double opacityTarget = -1;
+        mutable quint64 opacityRevision = 0;
     };
 
     static constexpr double kHeaderHeight = 52;
@@ -130,8 +137,10 @@ private:
     void endGesture();
 
     void paintHeader(QPainter &painter, double width);
-    void paintLines(QPainter &painter, double width);
-    void paintBlock(QPainter &painter, const Block &block, const QRectF &rect, bool moving, bool resizing);
+    // `area`: the dirty part in the painter's coordinates.
+    void paintLines(QPainter &painter, double width, const QRectF &area);
+    void paintBlock(QPainter &painter, const AppColors &c, const Block &block, const QRectF &rect,
+                    bool moving, bool resizing);
 
     Clock &m_clock;
     bool m_isDesktop;
@@ -175,6 +184,8 @@ private:
     QString m_hoveredKey;
     SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
     KeyedTweens m_opacities;
+    // Read once a paint: no opacity runs, so a block may reuse the opacity it last painted with.
+    bool m_opacitiesAtRest = false;
     KeyedTweens m_buttonFades;
     KeyedTweens m_barFades;
 };

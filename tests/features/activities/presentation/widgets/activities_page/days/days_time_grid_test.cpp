@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
 
+#include "app/theme/app_theme.h"
 #include "core/clock/manual_clock.h"
 #include "features/activities/presentation/controllers/drag_auto_scroller.h"
 #include "features/activities/presentation/widgets/activities_page/days/days_grid_math.h"
@@ -357,4 +358,30 @@ TEST_F(DaysTimeGridTest, ThePulseRepaintsOnlyTheHaloOfTheNowLine) {
     EXPECT_TRUE(painted.contains(dot));
     EXPECT_LE(painted.width(), 30) << "painted " << painted.width() << " x " << painted.height();
     EXPECT_LE(painted.height(), 30);
+}
+
+// A block's colour is worked out with the layout; a change of look must reach it.
+TEST_F(DaysTimeGridTest, BlocksTakeTheColoursOfANewLook) {
+    make({anActivity().id("event").on(kDay).at(QTime(10, 0)).until(QTime(11, 0)).type(ActivityType::event)},
+         1);
+    const QPoint inside = at(grid->blocksOfDay(0).front().rect.center() + QPointF(-40, 20));
+    const auto pixel = [&](QWidget &widget) { return widget.grab().toImage().pixelColor(inside); };
+    const QColor light = pixel(*grid);
+
+    scope->setTheme(AppThemeBuilder::darkTheme());
+    processPendingEvents();
+    const QColor switched = pixel(*grid);
+
+    UiScope fresh;
+    fresh.setTheme(AppThemeBuilder::darkTheme());
+    auto *dark = new DaysTimeGrid(clock, true);
+    dark->setDays(kDay, 1);
+    dark->setData(activities, {});
+    dark->setBottomSpacing(0);
+    fresh.setContent(dark);
+    fresh.resize(scope->size());
+    fresh.show();
+    processPendingEvents();
+    EXPECT_NE(switched, light);
+    EXPECT_EQ(switched, pixel(*dark));
 }
