@@ -363,8 +363,8 @@ double threadCpuMs() {
 // Opening the page picker over 1,000 pages whose previews are not known yet: `open_ms` from the
 // key on the form's pages header to the picker's first frame, `ui_stall_max_ms` the longest the UI
 // thread was busy at a stretch (its own CPU time beside) until the rows in view show their
-// previews, probed every millisecond, `previews_ms` until then. Previews stay cached in the
-// process, so it runs once.
+// previews, probed every millisecond, `previews_ms` until then. It opens twice: `first_` the first
+// open in the process, which makes the previews and loads the picker's fonts, then again.
 void OpenPagePicker(benchmark::State &state) {
     World &w = world();
     ActivityDetailFormHost *host = openSeriesDialog();
@@ -373,6 +373,7 @@ void OpenPagePicker(benchmark::State &state) {
         state.SkipWithError("no pages header");
         return;
     }
+    int opened = 0;
     for (auto _ : state) {
         double worst = 0, worstCpu = 0;
         // Where the longest stretch was: 0 the key, 1 the tap's feedback until the picker is
@@ -429,11 +430,13 @@ void OpenPagePicker(benchmark::State &state) {
                 QApplication::processEvents(QEventLoop::AllEvents, 1);
                 if (std::exchange(arrived, false)) benchmark::DoNotOptimize(picker->grab());
             });
-        state.counters["open_ms"] = open;
-        state.counters["previews_ms"] = total.nsecsElapsed() / 1e6;
-        state.counters["ui_stall_max_ms"] = worst;
-        state.counters["ui_stall_max_cpu_ms"] = worstCpu;
-        state.counters["ui_stall_max_stage"] = worstStage;
+        // The first open in the process also loads the picker's fonts; the second is every later one.
+        const std::string first = opened++ == 0 ? "first_" : "";
+        state.counters[first + "open_ms"] = open;
+        state.counters[first + "previews_ms"] = total.nsecsElapsed() / 1e6;
+        state.counters[first + "ui_stall_max_ms"] = worst;
+        state.counters[first + "ui_stall_max_cpu_ms"] = worstCpu;
+        state.counters[first + "ui_stall_max_stage"] = worstStage;
         state.PauseTiming();
         emit picker->closeRequested();
         settle(nullptr);
@@ -441,7 +444,7 @@ void OpenPagePicker(benchmark::State &state) {
     }
     closeDialogs();
 }
-BENCHMARK(OpenPagePicker)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OpenPagePicker)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -1,9 +1,14 @@
 // The day statistics panel over 10,000 activities and 5,000 occurrence exceptions: computing and
-// laying out one day from the lists, and from an index the host already holds. The panel's steps
-// report their median, p99 and worst in wall time and in the UI thread's CPU time (`cpu_…`).
-
+// laying out one day from the lists, and from an index the host already holds. And the date pill's
+// calendar card opened over the same data, which has no index of it yet. The panel's steps report
+// their median, p99 and worst in wall time and in the UI thread's CPU time (`cpu_…`).
+#include "core/clock/manual_clock.h"
 #include "features/activities/domain/statistics/activity_stats_index.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_card.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/widgets/stats/day_stats_panel.h"
+#include "shared/widgets/ui_scope.h"
 #include "support/step_times.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +16,10 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <ctime>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -141,10 +149,77 @@ void BM_DayStatsIndexBuildOnWorker(benchmark::State &state) {
         benchmark::DoNotOptimize(ActivityStatsIndex::build(w.activities, w.exceptions));
 }
 
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The calendar card's first open over the data, at the interface scale `range(0)` / 100: the UI
+// thread's own CPU time for the click that opens it and its first frame (the time of the
+// iteration), and apart the frame in which the index built on a worker arrives and colours the
+// calendar (`index_arrival_*`).
+void BM_CalendarCardFirstOpen(benchmark::State &state) {
+    const Workload w = makeWorkload();
+    ManualClock clock(QDateTime(kDay, QTime(9, 0)));
+    AnimationClock::set(&clock);
+    QWidget window;
+    window.resize(1200, 800);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *scope = new UiScope(&window);
+    scope->resize(window.size());
+    scope->setScale(double(state.range(0)) / 100);
+    auto *pill = new CalendarPickerPill({.label = QStringLiteral("Wednesday, 18 March"),
+                                         .selectedDay = kDay,
+                                         .activities = w.activities,
+                                         .exceptions = w.exceptions});
+    scope->setContent(pill);
+    window.show();
+    pill->setGeometry(500, 40, 200, 32);
+    QCoreApplication::processEvents();
+    std::vector<double> open, arrival;
+    for (auto _ : state) {
+        const double before = threadCpuMs();
+        pill->open();
+        CalendarPickerCard *card = pill->card();
+        if (!card) {
+            state.SkipWithError("no card");
+            break;
+        }
+        benchmark::DoNotOptimize(window.grab());
+        open.push_back(threadCpuMs() - before);
+        state.PauseTiming();
+        while (card->isPreparing()) {
+            QThreadPool::globalInstance()->waitForDone(1000);
+            const double start = threadCpuMs();
+            QCoreApplication::processEvents();
+            if (!card->isPreparing()) {
+                benchmark::DoNotOptimize(window.grab());
+                arrival.push_back(threadCpuMs() - start);
+            }
+        }
+        card->dismissNow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    const auto at = [](std::vector<double> values, double share) {
+        if (values.empty()) return 0.0;
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+    };
+    state.counters["open_cpu_p50_ms"] = at(open, 0.5);
+    state.counters["open_cpu_p99_ms"] = at(open, 0.99);
+    state.counters["index_arrival_cpu_p50_ms"] = at(arrival, 0.5);
+    state.counters["index_arrival_cpu_p99_ms"] = at(arrival, 0.99);
+    delete scope;
+    AnimationClock::set(nullptr);
+}
+
 BENCHMARK(BM_DayStatsPanelGivenIndex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayStatsPanelSameLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayStatsPanelNewLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayStatsIndexBuildOnWorker)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarCardFirstOpen)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 

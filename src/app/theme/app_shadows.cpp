@@ -106,30 +106,46 @@ QImage blurredShadow(QSizeF size, double radius, double sigma, double scale, con
     const int width = static_cast<int>(std::ceil(size.width() * scale));
     const int height = static_cast<int>(std::ceil(size.height() * scale));
     if (width <= 0 || height <= 0) return {};
-    QImage mask(width, height, QImage::Format_Alpha8);
+    // Past the corners and the blur's reach the shadow of a straight edge is the same all along it,
+    // so a large box is blurred as a small one whose middle row and column are then stretched: a
+    // dialog's shadow costs what a button's does.
+    const int corner = static_cast<int>(std::ceil((2 * margin + radius) * scale)) + 2;
+    const int blurWidth = std::min(width, 2 * corner + 1);
+    const int blurHeight = std::min(height, 2 * corner + 1);
+    QImage mask(blurWidth, blurHeight, QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter maskPainter(&mask);
         maskPainter.setRenderHint(QPainter::Antialiasing);
-        maskPainter.scale(scale, scale);
         maskPainter.setPen(Qt::NoPen);
         maskPainter.setBrush(Qt::black);
-        maskPainter.drawRoundedRect(QRectF(QPointF(margin, margin), size - QSizeF(2 * margin, 2 * margin)),
-                                    radius, radius);
+        // In device pixels, each edge as far from its side of the image as in the full size.
+        const QRectF shape(QPointF(margin * scale, margin * scale),
+                           QPointF((size.width() - margin) * scale - (width - blurWidth),
+                                   (size.height() - margin) * scale - (height - blurHeight)));
+        maskPainter.drawRoundedRect(shape, radius * scale, radius * scale);
     }
-    std::vector<float> alpha(static_cast<size_t>(width * height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            alpha[static_cast<size_t>(y * width + x)] = mask.constScanLine(y)[x];
+    std::vector<float> alpha(static_cast<size_t>(blurWidth * blurHeight));
+    for (int y = 0; y < blurHeight; ++y)
+        for (int x = 0; x < blurWidth; ++x)
+            alpha[static_cast<size_t>(y * blurWidth + x)] = mask.constScanLine(y)[x];
     // A box blur of radius r has variance r(r+1)/3; three passes add up to about sigma².
-    blurAlpha(alpha, width, height, static_cast<int>(std::lround(std::max(0.0, sigma * scale - 0.5))));
+    blurAlpha(alpha, blurWidth, blurHeight,
+              static_cast<int>(std::lround(std::max(0.0, sigma * scale - 0.5))));
+    std::vector<QRgb> pixels(alpha.size());
+    for (size_t i = 0; i < alpha.size(); ++i)
+        pixels[i] = qPremultiply(
+            qRgba(color.red(), color.green(), color.blue(), qRound(alpha[i] / 255.f * color.alphaF() * 255)));
+    const auto from = [](int at, int full, int blurred) {
+        const int half = blurred / 2;
+        return at < half ? at : at >= full - half ? at - (full - blurred) : half;
+    };
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const float a = alpha[static_cast<size_t>(y * width + x)] / 255.f * color.alphaF();
-            row[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), qRound(a * 255)));
-        }
+        const QRgb *source = pixels.data() + static_cast<size_t>(from(y, height, blurHeight) * blurWidth);
+        for (int x = 0; x < width; ++x)
+            row[x] = source[from(x, width, blurWidth)];
     }
     image.setDevicePixelRatio(scale);
     if (kept.size() >= 16) kept.pop_back();

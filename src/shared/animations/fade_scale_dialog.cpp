@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -109,8 +110,17 @@ void FadeScaleDialog::showEvent(QShowEvent *event) {
     m_started = true;
     m_focusBefore = QApplication::focusWidget();
     setFocus(Qt::OtherFocusReason);
-    m_snapshot = snapshot();
+    // The first frames are all but transparent: the picture of the content is taken on the next
+    // turn of the event loop, so that building the content and drawing it fall in separate frames.
+    m_snapshotPending = true;
+    QMetaObject::invokeMethod(this, &FadeScaleDialog::takeOpeningSnapshot, Qt::QueuedConnection);
     m_controller.forward();
+}
+
+void FadeScaleDialog::takeOpeningSnapshot() {
+    if (!std::exchange(m_snapshotPending, false)) return;
+    m_snapshot = snapshot();
+    update();
 }
 
 void FadeScaleDialog::close(std::optional<QVariant> result) {
@@ -118,6 +128,7 @@ void FadeScaleDialog::close(std::optional<QVariant> result) {
     m_closing = true;
     // Dismissed: what it fades over takes the pointer again at once.
     if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) host->inputChanged();
+    m_snapshotPending = false;
     m_snapshot = snapshot();
     if (m_dialog) m_dialog->hide();
     m_controller.reverse();
@@ -131,6 +142,7 @@ void FadeScaleDialog::settle() {
         if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) host->remove(this);
         return;
     }
+    m_snapshotPending = false;
     m_snapshot = {};
     if (m_dialog) {
         m_dialog->setGeometry(dialogRect());
@@ -171,6 +183,12 @@ void FadeScaleDialog::paintEvent(QPaintEvent *) {
     const double opacity = std::clamp(PageTransitions::dialogOpacity(t), 0.0, 1.0);
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * m_options.barrierOpacity * opacity)));
     const QRectF box = dialogRect();
+    if (m_snapshotPending) {
+        // Less than a step of the barrier's alpha: nothing of the dialog shows yet.
+        if (opacity * 255 < 1) return;
+        m_snapshotPending = false;
+        m_snapshot = snapshot();
+    }
     if (m_snapshot.isNull()) {
         if (!m_closing) paintSurface(painter, box);
         return;

@@ -62,6 +62,7 @@ private:
     void paintSurface(QPainter &painter, const QRectF &box) const;
     // Surface and content as one picture, for the frames of the transition.
     QPixmap snapshot();
+    void takeOpeningSnapshot();
     int shadowExtent() const;
     QList<BoxShadow> shadows() const;
 
@@ -73,6 +74,8 @@ private:
     QPointer<QWidget> m_focusBefore;
     bool m_closing = false;
     bool m_started = false;
+    // The opening picture is still to be taken: the frames until then draw the barrier only.
+    bool m_snapshotPending = false;
 };
 
 namespace NavigatorTransitions {

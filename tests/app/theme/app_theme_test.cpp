@@ -114,6 +114,45 @@ TEST(AppShadowsTest, ShadowFallsOutsideTheBoxAndFadesAway) {
     EXPECT_EQ(qAlpha(image.pixel(100, 199)), 0);  // far away
 }
 
+// A large box's shadow is made from a small one stretched along its straight edges: its corners
+// and its edges' fall-off must be those of a box small enough to be blurred whole.
+TEST(AppShadowsTest, LargeBoxesCastTheShadowOfTheirCornersAndEdges) {
+    const QList<BoxShadow> shadow = AppShadows::elevation(Qt::black, 20, {0, 4});
+    const auto shadowOf = [&](QSizeF box, double ratio) {
+        QImage image((QSizeF(box.width() + 100, box.height() + 100) * ratio).toSize(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        AppShadows::paint(painter, QRectF(QPointF(50, 50), box), 12, shadow);
+        return image;
+    };
+    for (const double ratio : {1.0, 1.25}) {
+        SCOPED_TRACE(ratio);
+        const QImage small = shadowOf({88, 88}, ratio);
+        const QImage large = shadowOf({520, 560}, ratio);
+        const int offsetX = large.width() - small.width(), offsetY = large.height() - small.height();
+        int compared = 0;
+        for (int y = 0; y < small.height(); ++y) {
+            for (int x = 0; x < small.width(); ++x) {
+                // Each quarter of the small box against the same corner of the large one.
+                const int lx = x < small.width() / 2 ? x : x + offsetX;
+                const int ly = y < small.height() / 2 ? y : y + offsetY;
+                ASSERT_EQ(qAlpha(large.pixel(lx, ly)), qAlpha(small.pixel(x, y))) << x << "," << y;
+                ++compared;
+            }
+        }
+        // Along the edges, between the corners, the fall-off of the small box's edge centre.
+        for (int y = 0; y < int(50 * ratio); ++y)
+            EXPECT_EQ(qAlpha(large.pixel(large.width() / 2, y)), qAlpha(small.pixel(small.width() / 2, y)))
+                << y;
+        for (int x = 0; x < int(50 * ratio); ++x)
+            EXPECT_EQ(qAlpha(large.pixel(x, large.height() / 2)), qAlpha(small.pixel(x, small.height() / 2)))
+                << x;
+        EXPECT_GT(compared, 0);
+    }
+}
+
 TEST(AppGradientsTest, FadesRunToTransparent) {
     const QRectF rect(0, 0, 10, 20);
     const auto horizontal = AppGradients::horizontalFade(Qt::red, rect);

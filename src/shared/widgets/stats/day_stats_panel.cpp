@@ -266,8 +266,9 @@ DayStatsPanel::Layout DayStatsPanel::layoutFor(double width) const {
         addList(m_stats->completed(), kCheckCircle, c.success);
     }
 
-    const QList<Activity> remaining = m_stats->remaining();
-    if (m_options.showRemaining && !remaining.isEmpty()) {
+    // Sorting out what remains reads every planned activity: only when it is shown.
+    const QList<Activity> remaining = m_options.showRemaining ? m_stats->remaining() : QList<Activity>();
+    if (!remaining.isEmpty()) {
         y += px(kSectionGap);
         const TextStyle label = text.labelSmall.withWeight(600).withColor(c.textTertiary);
         const double height = label.lineHeightPx(s);
@@ -286,6 +287,7 @@ DayStatsPanel::Layout DayStatsPanel::layoutFor(double width) const {
 
 void DayStatsPanel::relayout() {
     m_layout = layoutFor(width());
+    m_layoutWidth = width();
     m_ring->setVisible(!m_layout.ring.isEmpty());
     m_ring->setGeometry(m_layout.ring.toAlignedRect());
     updateGeometry();
@@ -309,6 +311,8 @@ QSize DayStatsPanel::sizeHint() const {
 }
 
 int DayStatsPanel::heightForWidth(int width) const {
+    // Layouts ask several times per change; the one laid out already answers for its width.
+    if (width == m_layoutWidth) return qCeil(m_layout.height);
     return qCeil(layoutFor(width).height);
 }
 

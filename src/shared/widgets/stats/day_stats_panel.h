@@ -120,4 +120,6 @@ private:
     bool m_buttonPressed = false;
     CompletionRing *m_ring;
     Layout m_layout;
+    // The width `m_layout` was made for; -1 before the first.
+    int m_layoutWidth = -1;
 };

@@ -199,9 +199,55 @@ double BlockDocumentLayout::measureRange(double top, double bottom) {
     return shift;
 }
 
-bool BlockDocumentLayout::refine(int budget, qint64 nanoseconds) {
+std::vector<BlockDocumentLayout::PendingRow> BlockDocumentLayout::textRowsToMeasure(int limit) const {
+    std::vector<PendingRow> rows;
+    for (int i = 0; i < rowCount() && int(rows.size()) < limit && m_unmeasured > 0; ++i)
+        if (!m_rows[i].sized && m_rows[i].block->as<TextBlock>()) rows.push_back({i, m_rows[i].block});
+    return rows;
+}
+
+std::vector<double> BlockDocumentLayout::measureTextRows(const Metrics &metrics,
+                                                         const std::vector<PendingRow> &rows) {
+    BlockDocumentLayout scratch;
+    scratch.m_metrics = metrics;
+    std::vector<double> heights;
+    heights.reserve(rows.size());
+    for (const PendingRow &row : rows) {
+        BlockRowGeometry geometry;
+        heights.push_back(scratch.layoutBlock(row.block, 0, 0, metrics.width, true, geometry));
+    }
+    return heights;
+}
+
+bool BlockDocumentLayout::takeHeights(const Metrics &metrics, const std::vector<PendingRow> &rows,
+                                      const std::vector<double> &heights) {
+    if (metrics != m_metrics || rows.size() != heights.size()) return false;
+    bool taken = false;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int index = rows[k].index;
+        if (index >= rowCount() || m_rows[index].block != rows[k].block || m_rows[index].sized) continue;
+        m_rows[index].height = heights[k];
+        m_rows[index].sized = true;
+        --m_unmeasured;
+        taken = true;
+    }
+    if (taken) m_topsDirty = true;
+    return taken;
+}
+
+bool BlockDocumentLayout::refine(int budget, qint64 nanoseconds, bool textRows) {
     QElapsedTimer spent;
     spent.start();
+    if (!textRows) {
+        // Rows of text are measured elsewhere; a pass over the rest goes from the top each time.
+        for (int i = 0; i < rowCount() && m_unmeasured > 0; ++i) {
+            if (m_rows[i].sized || m_rows[i].block->as<TextBlock>()) continue;
+            if (budget-- <= 0 || spent.nsecsElapsed() >= nanoseconds) return true;
+            measure(i);
+            if (!keepsGeometry(i)) dropGeometry(i);
+        }
+        return false;
+    }
     int i = m_refineFrom;
     for (; i < rowCount() && budget > 0 && m_unmeasured > 0; ++i) {
         if (m_rows[i].sized) continue;

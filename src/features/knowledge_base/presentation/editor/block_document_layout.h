@@ -137,7 +137,22 @@ public:
     // Measures up to `budget` rows whose height is estimated, for at most `nanoseconds`; answers
     // whether any remain. Rows measured here keep only their height unless they are near the
     // range last measured.
-    bool refine(int budget, qint64 nanoseconds = std::numeric_limits<qint64>::max());
+    // Without `textRows`, rows of text are left to `measureTextRows`, and it answers whether other
+    // rows remain.
+    bool refine(int budget, qint64 nanoseconds = std::numeric_limits<qint64>::max(), bool textRows = true);
+    // Rows of text whose height is still estimated, from the top, at most `limit`: the ones a worker
+    // can measure, as their height depends on their block and the metrics only.
+    struct PendingRow {
+        int index = 0;
+        BlockPtr block;
+    };
+    std::vector<PendingRow> textRowsToMeasure(int limit) const;
+    // The heights `measure` gives those rows, laid out on any thread.
+    static std::vector<double> measureTextRows(const Metrics &metrics, const std::vector<PendingRow> &rows);
+    // Takes heights measured for `metrics`; a row that holds another block now, or was measured
+    // meanwhile, keeps its own. Answers whether any was taken.
+    bool takeHeights(const Metrics &metrics, const std::vector<PendingRow> &rows,
+                     const std::vector<double> &heights);
     // Past this many characters of laid-out text, rows far from the screen give theirs up.
     static constexpr qsizetype kRetainedCharsLimit = 400'000;
     // Lays out again the row that holds the block, at any depth.

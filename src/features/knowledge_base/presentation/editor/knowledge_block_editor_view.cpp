@@ -45,6 +45,7 @@ constexpr double kWideGutter = 59;
 constexpr double kNarrowGutter = 24;
 constexpr double kTitleGap = 12;
 constexpr int kRefineBudget = 40;
+constexpr int kTextRowsPerBatch = 400;
 // An idle slice stops measuring after this, so a page of long paragraphs never holds a frame.
 constexpr std::chrono::nanoseconds kRefineSlice = std::chrono::milliseconds(3);
 constexpr std::chrono::milliseconds kCaretBlinkPeriod{600};
@@ -450,15 +451,37 @@ void KnowledgeBlockEditorView::scheduleRefine() {
     // Rows measured in idle slices; the first visible row keeps its place on screen.
     QTimer::singleShot(0, this, [this] {
         m_refineQueued = false;
-        const double inRows = m_scroll - rowsTop();
-        const int anchor = m_layout.rowAt(std::max(0.0, inRows));
-        const double anchorOffset = anchor >= 0 ? inRows - m_layout.rowTop(anchor) : 0;
-        const bool more = m_layout.refine(kRefineBudget, kRefineSlice.count());
-        if (anchor >= 0 && inRows > 0) m_scroll = rowsTop() + m_layout.rowTop(anchor) + anchorOffset;
-        syncScrollBar();
-        m_blockViews->syncWidgets();
+        bool more = false;
+        keepingFirstVisibleRow([&] { more = m_layout.refine(kRefineBudget, kRefineSlice.count(), false); });
+        if (!m_textHeights.isPending()) measureTextRowsInWorker();
         if (more) scheduleRefine();
     });
+}
+
+void KnowledgeBlockEditorView::keepingFirstVisibleRow(const std::function<void()> &change) {
+    const double inRows = m_scroll - rowsTop();
+    const int anchor = m_layout.rowAt(std::max(0.0, inRows));
+    const double anchorOffset = anchor >= 0 ? inRows - m_layout.rowTop(anchor) : 0;
+    change();
+    if (anchor >= 0 && inRows > 0) m_scroll = rowsTop() + m_layout.rowTop(anchor) + anchorOffset;
+    syncScrollBar();
+    m_blockViews->syncWidgets();
+}
+
+void KnowledgeBlockEditorView::measureTextRowsInWorker() {
+    // A long paragraph takes milliseconds to shape: the heights of the rows of text away from the
+    // screen are worked out on a worker, a batch at a time, and the rows near it here when seen.
+    auto rows = m_layout.textRowsToMeasure(kTextRowsPerBatch);
+    if (rows.empty()) return;
+    m_textHeights.request(
+        this,
+        [metrics = m_layout.metrics(), rows] {
+            return std::pair(metrics, BlockDocumentLayout::measureTextRows(metrics, rows));
+        },
+        [this, rows](std::pair<BlockDocumentLayout::Metrics, std::vector<double>> measured) {
+            keepingFirstVisibleRow([&] { m_layout.takeHeights(measured.first, rows, measured.second); });
+            measureTextRowsInWorker();
+        });
 }
 
 void KnowledgeBlockEditorView::resizeEvent(QResizeEvent *event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/latest_worker_answer.h"
 #include "core/async/subscription.h"
 #include "features/knowledge_base/presentation/editor/block_document_layout.h"
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QRegion>
 
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -231,6 +233,9 @@ private:
     void pasteImage();
     void updatePrimarySelection();
     void scheduleRefine();
+    // Runs `change` to row heights, keeping the first visible row where it is on screen.
+    void keepingFirstVisibleRow(const std::function<void()> &change);
+    void measureTextRowsInWorker();
     void paintRows(QPainter &painter, const QRegion &region);
     void paintSelection(QPainter &painter);
     void applyBand();
@@ -285,6 +290,7 @@ private:
     Subscription m_hold;
     QPointF m_holdPoint;
     bool m_refineQueued = false;
+    LatestWorkerAnswer m_textHeights;
     QString m_preedit;
     std::unique_ptr<AppLocalizations> m_l10n;
     std::function<std::optional<SubPage>(const QString &)> m_subPageSource;

@@ -3,6 +3,7 @@
 #include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
+#include "features/activities/domain/statistics/range_stats_index.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/utils/easing.h"
@@ -39,6 +40,16 @@ protected:
         painter.fillRect(QRectF(0, px(6), width(), px(1)), colors().border);
     }
 };
+
+// The counts of every day a month's grid can show, the month and a week either side, in one pass
+// over the activities rather than one per day.
+void addMonthCounts(const ActivityStatsIndex &index, QDate anyDay,
+                    QHash<QDate, CalendarPickerCard::DayCounts> &counts) {
+    const QDate first(anyDay.year(), anyDay.month(), 1);
+    const RangeStats range = RangeStatsIndex::rangeStats(index, first.daysInMonth() + 14, first.addDays(-7));
+    for (const DayStats &day : range.days())
+        counts.insert(day.date(), {int(day.completed().size()), int(day.planned().size())});
+}
 
 QDateTime pillNow(const CalendarPickerPill &pill) {
     return pill.options().now.value_or(AnimationClock::instance().now());
@@ -93,9 +104,9 @@ CalendarPickerCard::CalendarPickerCard(CalendarPickerPill *pill) : m_pill(pill),
     calendarOptions.now = pillNow(*pill);
     calendarOptions.dayColor = [this](QDate day) -> std::optional<QColor> {
         if (!m_index) return std::nullopt;
-        const DayStats stats = m_index->dayStats(day);
-        const auto color =
-            colors().completionColor(int(stats.completed().size()), int(stats.planned().size()));
+        if (!m_dayCounts.contains(day)) addMonthCounts(*m_index, day, m_dayCounts);
+        const DayCounts counts = m_dayCounts.value(day);
+        const auto color = colors().completionColor(counts.completed, counts.planned);
         return color ? std::optional<QColor>(faded(*color, FadeLevel::tint)) : std::nullopt;
     };
     rebuildIndex();
@@ -117,7 +128,7 @@ CalendarPickerCard::CalendarPickerCard(CalendarPickerPill *pill) : m_pill(pill),
     connect(m_calendar, &MonthCalendar::daySelected, this, &CalendarPickerCard::pickDay);
     connect(m_calendar, &MonthCalendar::todayRequested, this, &CalendarPickerCard::goToday);
     connect(m_stats, &DayStatsPanel::fullStatisticsRequested, this, &CalendarPickerCard::openStatistics);
-    connect(&m_anim, &AnimationController::ticked, this, &CalendarPickerCard::animate);
+    connect(&m_anim, &AnimationController::ticked, this, [this] { animate(); });
     connect(&m_anim, &AnimationController::finished, this, [this] {
         animate();
         if (!m_closing) return;
@@ -143,24 +154,31 @@ void CalendarPickerCard::rebuildIndex() {
         m_preparation.supersede();
         return;
     }
-    // Data that changes while the card is open is indexed on a worker, the card showing the data
-    // before until then; the card's first data has nothing before it and is indexed at once.
-    if (m_index && options.activities.size() >= DayStatsPanel::kWorkerThreshold) {
+    // Large data is indexed on a worker, with the counts of the month shown, the card showing the
+    // data before until then; on its first open the calendar and the statistics wait for it.
+    if (options.activities.size() >= DayStatsPanel::kWorkerThreshold) {
         if (m_preparation.isPending() && options.activities.isSharedWith(m_preparingActivities) &&
             options.exceptions.isSharedWith(m_preparingExceptions))
             return;
         m_preparingActivities = options.activities;
         m_preparingExceptions = options.exceptions;
+        const QDate month = m_calendar ? m_calendar->visibleMonth() : targetDay();
         m_preparation.request(
             this,
-            [activities = options.activities, exceptions = options.exceptions] {
-                return std::make_shared<const ActivityStatsIndex>(
+            [activities = options.activities, exceptions = options.exceptions, month] {
+                auto index = std::make_shared<const ActivityStatsIndex>(
                     ActivityStatsIndex::build(activities, exceptions));
+                QHash<QDate, DayCounts> counts;
+                addMonthCounts(*index, month, counts);
+                return std::pair(std::move(index), std::move(counts));
             },
-            [this](std::shared_ptr<const ActivityStatsIndex> index) {
+            [this](std::pair<std::shared_ptr<const ActivityStatsIndex>, QHash<QDate, DayCounts>> prepared) {
                 adoptIndex(std::exchange(m_preparingActivities, {}), std::exchange(m_preparingExceptions, {}),
-                           std::move(index));
+                           std::move(prepared.first), std::move(prepared.second));
                 showDay();
+                relayout();
+                // A card still growing shows a picture of its content: take it again with the colours.
+                if (!m_snapshot.isNull()) animate(true);
             });
         return;
     }
@@ -171,10 +189,12 @@ void CalendarPickerCard::rebuildIndex() {
 }
 
 void CalendarPickerCard::adoptIndex(QList<Activity> activities, QList<ActivityException> exceptions,
-                                    std::shared_ptr<const ActivityStatsIndex> index) {
+                                    std::shared_ptr<const ActivityStatsIndex> index,
+                                    QHash<QDate, DayCounts> dayCounts) {
     m_indexedActivities = std::move(activities);
     m_indexedExceptions = std::move(exceptions);
     m_index = std::move(index);
+    m_dayCounts = std::move(dayCounts);
     ++m_indexBuilds;
     if (m_calendar) m_calendar->refreshDayColors();
 }
@@ -188,7 +208,9 @@ void CalendarPickerCard::showDay() {
     if (!m_pill) return;
     const QDate day = targetDay();
     m_calendar->setSelectedDate(day);
-    m_stats->setDay(day, m_indexedActivities, m_indexedExceptions, m_index);
+    // Asking the day of large data without its index would cost the UI thread what the worker does.
+    if (m_index || !m_preparation.isPending())
+        m_stats->setDay(day, m_indexedActivities, m_indexedExceptions, m_index);
 }
 
 void CalendarPickerCard::hostChanged() {
@@ -237,12 +259,12 @@ void CalendarPickerCard::dismissNow() {
         deleteLater();
 }
 
-void CalendarPickerCard::animate() {
+void CalendarPickerCard::animate(bool contentChanged) {
     const bool resting = !m_anim.isRunning() && !m_closing && m_anim.value() >= 1.0;
     if (resting) {
         m_snapshot = QPixmap();
         m_panel->show();
-    } else if (m_panel->isVisible() && !m_card.isEmpty()) {
+    } else if ((m_panel->isVisible() || contentChanged) && !m_card.isEmpty()) {
         m_snapshot = transparentPicture(m_panel, m_panel->rect());
         m_panel->hide();
     }

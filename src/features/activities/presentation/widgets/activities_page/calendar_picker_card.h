@@ -6,6 +6,7 @@
 #include "shared/widgets/overlays/overlay_entry.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
@@ -37,6 +38,11 @@ public:
     // `pill` in the overlay's coordinates; all values in logical pixels.
     static Placement cardPlacement(QRectF pill, QSizeF overlay, double gap);
 
+    struct DayCounts {
+        int completed = 0;
+        int planned = 0;
+    };
+
     // On the overlay host of the pill's window.
     static CalendarPickerCard *open(CalendarPickerPill *pill);
 
@@ -52,7 +58,8 @@ public:
     DayStatsPanel *stats() const { return m_stats; }
     QRectF cardRect() const { return m_card; }
     int indexBuilds() const { return m_indexBuilds; }
-    // Whether the index of new data is being built on a worker (the card shows the data before).
+    // Whether the index of the data is being built on a worker (the card shows the data before, or
+    // on its first open the calendar without colours and no statistics yet).
     bool isPreparing() const { return m_preparation.isPending(); }
 
 signals:
@@ -72,18 +79,21 @@ private:
     void relayout();
     void rebuildIndex();
     void adoptIndex(QList<Activity> activities, QList<ActivityException> exceptions,
-                    std::shared_ptr<const ActivityStatsIndex> index);
+                    std::shared_ptr<const ActivityStatsIndex> index, QHash<QDate, DayCounts> dayCounts = {});
     void showDay();
     void pickDay(QDate day);
     void goToday();
     void openStatistics();
-    void animate();
+    // `contentChanged`: the picture drawn while the card grows or shrinks is taken again.
+    void animate(bool contentChanged = false);
 
     QPointer<CalendarPickerPill> m_pill;
     std::optional<QDate> m_pickedDay;
     std::shared_ptr<const ActivityStatsIndex> m_index;
     QList<Activity> m_indexedActivities;
     QList<ActivityException> m_indexedExceptions;
+    // The calendar's colours: each day's counts, a month at a time as the calendar shows them.
+    QHash<QDate, DayCounts> m_dayCounts;
     int m_indexBuilds = 0;
     LatestWorkerAnswer m_preparation;
     QList<Activity> m_preparingActivities;

@@ -9,7 +9,9 @@
 #include "support/activity_builder.h"
 #include "support/task_runner.h"
 
+#include <QPointer>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,46 @@ TEST_F(CalendarPickerPillTest, PickedDaysMoveThePageAndTheCardStaysOpen) {
     EXPECT_EQ(pill->card(), nullptr);
 }
 
+QList<Activity> largeDay(int completed) {
+    QList<Activity> list;
+    for (int i = 0; i < DayStatsPanel::kWorkerThreshold; ++i)
+        list.append(anActivity()
+                        .id(QStringLiteral("a%1").arg(i))
+                        .on({2026, 3, 4})
+                        .status(i < completed ? ActivityStatus::completed : ActivityStatus::notStarted));
+    return list;
+}
+
+// The first open over large data indexes it on a worker: the day's statistics and the calendar's
+// colours come with the index, and a card that has gone before then takes nothing.
+TEST_F(CalendarPickerPillTest, FirstOpenOverLargeDataIndexesOffTheUiThread) {
+    CalendarPickerPill *pill = make({.activities = largeDay(3)});
+    QTest::mouseClick(pill, Qt::LeftButton);
+    CalendarPickerCard *card = pill->card();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isPreparing());
+    EXPECT_EQ(card->indexBuilds(), 0);
+    EXPECT_FALSE(card->stats()->stats()) << "the day waits for the index rather than reading every activity";
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return !card->isPreparing(); }));
+    EXPECT_EQ(card->indexBuilds(), 1);
+    EXPECT_EQ(card->stats()->completedCount(), 3);
+    EXPECT_EQ(card->stats()->plannedCount(), DayStatsPanel::kWorkerThreshold);
+    EXPECT_FALSE(card->stats()->isPreparing()) << "the panel is handed the card's index";
+
+    card->dismissNow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(pill, Qt::LeftButton);
+    QPointer<CalendarPickerCard> leaving = pill->card();
+    ASSERT_TRUE(leaving);
+    ASSERT_TRUE(leaving->isPreparing());
+    leaving->dismissNow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(leaving);
+    QThreadPool::globalInstance()->waitForDone(5000);
+    processPendingEvents();
+    EXPECT_EQ(pill->card(), nullptr);
+}
+
 // Data that changes while the card is open is indexed on a worker: the card goes on showing the
 // data before, then takes the new index for both the colours and the statistics.
 TEST_F(CalendarPickerPillTest, NewDataWhileOpenIsIndexedOffTheUiThread) {
@@ -165,6 +207,7 @@ TEST_F(CalendarPickerPillTest, NewDataWhileOpenIsIndexedOffTheUiThread) {
     QTest::mouseClick(pill, Qt::LeftButton);
     CalendarPickerCard *card = pill->card();
     ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return !card->isPreparing(); }));
     ASSERT_EQ(card->indexBuilds(), 1);
     ASSERT_EQ(card->stats()->completedCount(), 1);
 
