@@ -257,10 +257,10 @@ void JourneyScene::wheel(QWidget *widget, QPointF at, int angleDelta, Qt::Orient
     } counter;
     windowHandle()->installEventFilter(&counter);
     QProcess process;
-    process.start(xdotool, {QStringLiteral("mousemove"), QString::number(global.x()),
-                            QString::number(global.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                            QString::number(notches), QStringLiteral("--delay"), QStringLiteral("8"),
-                            QString::number(button)});
+    process.start(xdotool,
+                  {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                   QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
+                   QStringLiteral("--delay"), QStringLiteral("8"), QString::number(button)});
     EXPECT_TRUE(eventually([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(10)))
         << "xdotool did not finish";
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();

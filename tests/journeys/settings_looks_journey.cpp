@@ -60,7 +60,8 @@ protected:
             shell = findVisible<DesktopSettingsShell>(&window());
             return shell && !shell->isLoading();
         })) << "the settings circle opened no settings ("
-            << (window().findChild<DesktopSettingsShell *>() ? "a settings shell exists" : "no settings shell")
+            << (window().findChild<DesktopSettingsShell *>() ? "a settings shell exists"
+                                                             : "no settings shell")
             << (shell ? ", shown but still loading)" : ")");
         // The dialog takes input once it has grown in.
         idle(std::chrono::milliseconds(600));
