@@ -171,28 +171,24 @@ struct CardRig {
         delete scope;
         AnimationClock::set(nullptr);
     }
-    // Delivers what the workers have answered, one event pass at a time, adding the UI thread's
-    // time for each pass that took an answer (with the frame it paints) to `times`.
-    void settle(CalendarPickerCard *card, bench_support::StepTimes *times) {
-        const auto busy = [card] { return card->isPreparing() || card->isCountingMonth(); };
-        while (busy()) {
-            QThreadPool::globalInstance()->waitForDone(1000);
-            // Only the answer's events: the animation's timer would add its own frames.
-            const bench_support::StepTimer timer;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            if (!busy()) {
-                frame();
-                if (times) times->add(timer.elapsed());
-            } else {
-                QCoreApplication::processEvents();
-            }
-        }
-    }
     // Lays out and repaints what the step changed, as the event loop does after it: the frame.
     static void frame() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    // Delivers what the workers have answered, one event pass at a time, adding the UI thread's
+    // time for the pass that took the last answer (with its frame) to `times`.
+    void settle(CalendarPickerCard *card, bench_support::StepTimes *times) {
+        const auto busy = [card] { return card->isPreparing() || card->isCountingMonth(); };
+        while (busy()) {
+            QThreadPool::globalInstance()->waitForDone(1000);
+            const bench_support::StepTimer timer;
+            QCoreApplication::processEvents();
+            if (!busy()) {
+                frame();
+                if (times) times->add(timer.elapsed());
+            }
+        }
     }
     CalendarPickerCard *openAndSettle() {
         pill->open();
@@ -211,11 +207,11 @@ struct CardRig {
 // The calendar card's first open over the data: the UI thread's CPU time for the click that
 // opens it and its first frame (`cpu_open_…`), apart the frame in which the index built on a
 // worker arrives, colours the calendar and shows the day (`cpu_index_arrival_…`), and the step of
-// the growth after it (`cpu_next_step_…`).
+// the growth after it (`cpu_next_step_…`), and the card going at once (`cpu_close_…`).
 void BM_CalendarCardFirstOpen(benchmark::State &state) {
     const Workload w = makeWorkload();
     CardRig rig(w, state);
-    bench_support::StepTimes open, arrival, nextStep;
+    bench_support::StepTimes open, arrival, nextStep, close;
     for (auto _ : state) {
         const bench_support::StepTimer timer;
         rig.pill->open();
@@ -228,24 +224,28 @@ void BM_CalendarCardFirstOpen(benchmark::State &state) {
         open.add(timer.elapsed());
         state.PauseTiming();
         rig.settle(card, &arrival);
-        // The card is still growing (its 160 ms): the next step of the growth draws the new content.
+        // The card is still growing (its 160 ms): the next step of the growth after the arrival.
         QThread::msleep(20);
         const bench_support::StepTimer next;
         rig.clock.advance(std::chrono::milliseconds(16));
         QCoreApplication::processEvents();
         CardRig::frame();
         nextStep.add(next.elapsed());
+        const bench_support::StepTimer closing;
         card->dismissNow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CardRig::frame();
+        close.add(closing.elapsed());
         state.ResumeTiming();
     }
     open.report(state, "open_median_ms", "open_max_ms", "open_p99_ms");
     arrival.report(state, "index_arrival_median_ms", "index_arrival_max_ms", "index_arrival_p99_ms");
     nextStep.report(state, "next_step_median_ms", "next_step_max_ms", "next_step_p99_ms");
+    close.report(state, "close_median_ms", "close_max_ms", "close_p99_ms");
 }
 
-// The open card stepping to the next month, a month it has not shown yet: the step with its frame
-// (`cpu_…`), and apart any frame in which figures prepared on a worker arrive (`arrival_cpu_…`).
+// The open card stepping a month: the step with its frame (`cpu_…`), and apart the frame in which
+// the figures worked out on a worker arrive (`cpu_arrival_…`).
 void BM_CalendarCardMonthChange(benchmark::State &state) {
     const Workload w = makeWorkload();
     CardRig rig(w, state);

@@ -211,10 +211,10 @@ void CalendarPickerCard::rebuildIndex() {
                            std::move(prepared.index), std::move(prepared.counts), std::move(prepared.days));
                 showDay();
                 releaseOnWorker(std::move(previous));
+                // A card still growing goes on showing the picture of its content taken when it
+                // opened: taking it again costs as much as the frame, and the growth ends within
+                // 160 ms of the open with the content drawn live.
                 relayout();
-                // A card still growing shows a picture of its content: it is taken again with the
-                // colours at the next step of the growth, in a frame of its own.
-                if (!m_snapshot.isNull()) m_snapshotStale = true;
             });
         return;
     }
@@ -342,11 +342,9 @@ void CalendarPickerCard::animate() {
     const bool resting = !m_anim.isRunning() && !m_closing && m_anim.value() >= 1.0;
     if (resting) {
         m_snapshot = QPixmap();
-        m_snapshotStale = false;
         m_panel->show();
-    } else if ((m_panel->isVisible() || m_snapshotStale) && !m_card.isEmpty()) {
+    } else if (m_panel->isVisible() && !m_card.isEmpty()) {
         m_snapshot = transparentPicture(m_panel, m_panel->rect());
-        m_snapshotStale = false;
         m_panel->hide();
     }
     update();

@@ -118,8 +118,6 @@ private:
     DayStatsPanel *m_stats = nullptr;
     // While the card grows or shrinks it is drawn from a picture of its content.
     QPixmap m_snapshot;
-    // The content changed while the card grows: its picture is taken again at the next step.
-    bool m_snapshotStale = false;
     bool m_closing = false;
     std::optional<QDate> m_statisticsDay;
 };
