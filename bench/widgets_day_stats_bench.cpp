@@ -1,12 +1,14 @@
 // The day statistics panel over 10,000 activities and 5,000 occurrence exceptions: computing and
 // laying out one day from the lists, and from an index the host already holds. And the date pill's
-// calendar card opened over the same data, which has no index of it yet. The panel's steps report
-// their median, p99 and worst in wall time and in the UI thread's CPU time (`cpu_…`).
+// calendar card over the same data: its first open, which has no index of it yet, its month steps
+// and its picked days. The steps report their median, p99 and worst in wall time and in the UI
+// thread's CPU time (`cpu_…`).
 #include "core/clock/manual_clock.h"
 #include "features/activities/domain/statistics/activity_stats_index.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_card.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/widgets/month_calendar.h"
 #include "shared/widgets/stats/day_stats_panel.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/step_times.h"
@@ -14,12 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QThread>
 #include <QThreadPool>
 
-#include <algorithm>
-#include <ctime>
 #include <random>
-#include <vector>
 
 namespace {
 
@@ -149,70 +149,161 @@ void BM_DayStatsIndexBuildOnWorker(benchmark::State &state) {
         benchmark::DoNotOptimize(ActivityStatsIndex::build(w.activities, w.exceptions));
 }
 
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+// The date pill over the data in a window at the interface scale `range(0)` / 100.
+struct CardRig {
+    explicit CardRig(const Workload &w, benchmark::State &state) : clock(QDateTime(kDay, QTime(9, 0))) {
+        AnimationClock::set(&clock);
+        window.resize(1200, 800);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        scope = new UiScope(&window);
+        scope->resize(window.size());
+        scope->setScale(double(state.range(0)) / 100);
+        pill = new CalendarPickerPill({.label = QStringLiteral("Wednesday, 18 March"),
+                                       .selectedDay = kDay,
+                                       .activities = w.activities,
+                                       .exceptions = w.exceptions});
+        scope->setContent(pill);
+        window.show();
+        pill->setGeometry(500, 40, 200, 32);
+        QCoreApplication::processEvents();
+    }
+    ~CardRig() {
+        delete scope;
+        AnimationClock::set(nullptr);
+    }
+    // Lays out and repaints what the step changed, as the event loop does after it: the frame.
+    static void frame() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    // Delivers what the workers have answered, one event pass at a time, adding the UI thread's
+    // time for the pass that took the last answer (with its frame) to `times`.
+    void settle(CalendarPickerCard *card, bench_support::StepTimes *times) {
+        const auto busy = [card] { return card->isPreparing() || card->isCountingMonth(); };
+        while (busy()) {
+            QThreadPool::globalInstance()->waitForDone(1000);
+            const bench_support::StepTimer timer;
+            QCoreApplication::processEvents();
+            if (!busy()) {
+                frame();
+                if (times) times->add(timer.elapsed());
+            }
+        }
+    }
+    CalendarPickerCard *openAndSettle() {
+        pill->open();
+        clock.advance(std::chrono::milliseconds(200));
+        settle(pill->card(), nullptr);
+        QCoreApplication::processEvents();
+        return pill->card();
+    }
 
-// The calendar card's first open over the data, at the interface scale `range(0)` / 100: the UI
-// thread's own CPU time for the click that opens it and its first frame (the time of the
-// iteration), and apart the frame in which the index built on a worker arrives and colours the
-// calendar (`index_arrival_*`).
+    ManualClock clock;
+    QWidget window;
+    UiScope *scope = nullptr;
+    CalendarPickerPill *pill = nullptr;
+};
+
+// The calendar card's first open over the data: the UI thread's CPU time for the click that
+// opens it and its first frame (`cpu_open_…`), apart the frame in which the index built on a
+// worker arrives, colours the calendar and shows the day (`cpu_index_arrival_…`), and the step of
+// the growth after it (`cpu_next_step_…`), and the card going at once (`cpu_close_…`).
 void BM_CalendarCardFirstOpen(benchmark::State &state) {
     const Workload w = makeWorkload();
-    ManualClock clock(QDateTime(kDay, QTime(9, 0)));
-    AnimationClock::set(&clock);
-    QWidget window;
-    window.resize(1200, 800);
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    auto *scope = new UiScope(&window);
-    scope->resize(window.size());
-    scope->setScale(double(state.range(0)) / 100);
-    auto *pill = new CalendarPickerPill({.label = QStringLiteral("Wednesday, 18 March"),
-                                         .selectedDay = kDay,
-                                         .activities = w.activities,
-                                         .exceptions = w.exceptions});
-    scope->setContent(pill);
-    window.show();
-    pill->setGeometry(500, 40, 200, 32);
-    QCoreApplication::processEvents();
-    std::vector<double> open, arrival;
+    CardRig rig(w, state);
+    bench_support::StepTimes open, arrival, nextStep, close;
     for (auto _ : state) {
-        const double before = threadCpuMs();
-        pill->open();
-        CalendarPickerCard *card = pill->card();
+        const bench_support::StepTimer timer;
+        rig.pill->open();
+        CalendarPickerCard *card = rig.pill->card();
         if (!card) {
             state.SkipWithError("no card");
             break;
         }
-        benchmark::DoNotOptimize(window.grab());
-        open.push_back(threadCpuMs() - before);
+        CardRig::frame();
+        open.add(timer.elapsed());
         state.PauseTiming();
-        while (card->isPreparing()) {
-            QThreadPool::globalInstance()->waitForDone(1000);
-            const double start = threadCpuMs();
-            QCoreApplication::processEvents();
-            if (!card->isPreparing()) {
-                benchmark::DoNotOptimize(window.grab());
-                arrival.push_back(threadCpuMs() - start);
-            }
-        }
+        rig.settle(card, &arrival);
+        // The card is still growing (its 160 ms): the next step of the growth after the arrival.
+        QThread::msleep(20);
+        const bench_support::StepTimer next;
+        rig.clock.advance(std::chrono::milliseconds(16));
+        QCoreApplication::processEvents();
+        CardRig::frame();
+        nextStep.add(next.elapsed());
+        const bench_support::StepTimer closing;
         card->dismissNow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CardRig::frame();
+        close.add(closing.elapsed());
         state.ResumeTiming();
     }
-    const auto at = [](std::vector<double> values, double share) {
-        if (values.empty()) return 0.0;
-        std::sort(values.begin(), values.end());
-        return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
-    };
-    state.counters["open_cpu_p50_ms"] = at(open, 0.5);
-    state.counters["open_cpu_p99_ms"] = at(open, 0.99);
-    state.counters["index_arrival_cpu_p50_ms"] = at(arrival, 0.5);
-    state.counters["index_arrival_cpu_p99_ms"] = at(arrival, 0.99);
-    delete scope;
-    AnimationClock::set(nullptr);
+    open.report(state, "open_median_ms", "open_max_ms", "open_p99_ms");
+    arrival.report(state, "index_arrival_median_ms", "index_arrival_max_ms", "index_arrival_p99_ms");
+    nextStep.report(state, "next_step_median_ms", "next_step_max_ms", "next_step_p99_ms");
+    close.report(state, "close_median_ms", "close_max_ms", "close_p99_ms");
+}
+
+// The open card stepping a month: the step with its frame (`cpu_…`), and apart the frame in which
+// the figures worked out on a worker arrive (`cpu_arrival_…`).
+void BM_CalendarCardMonthChange(benchmark::State &state) {
+    const Workload w = makeWorkload();
+    CardRig rig(w, state);
+    CalendarPickerCard *card = rig.openAndSettle();
+    bench_support::StepTimes steps, arrivals;
+    int step = 0;
+    for (auto _ : state) {
+        // Forward for a year, then back over the same months and before: every month a new one
+        // for half of the steps, and a month shown before for the other half.
+        const int months = (step++ / 12) % 2 == 0 ? 1 : -1;
+        const bench_support::StepTimer timer;
+        card->calendar()->stepMonth(months);
+        CardRig::frame();
+        steps.add(timer.elapsed());
+        state.PauseTiming();
+        rig.settle(card, &arrivals);
+        state.ResumeTiming();
+    }
+    steps.report(state);
+    arrivals.report(state, "arrival_median_ms", "arrival_max_ms", "arrival_p99_ms");
+}
+
+// The open card picking another day of the month shown: the statistics of the day and the frame.
+void BM_CalendarCardDayChange(benchmark::State &state) {
+    const Workload w = makeWorkload();
+    CardRig rig(w, state);
+    CalendarPickerCard *card = rig.openAndSettle();
+    bench_support::StepTimes steps, arrivals;
+    int step = 0;
+    for (auto _ : state) {
+        const QDate day = QDate(kDay.year(), kDay.month(), 1).addDays(step++ % 31);
+        const bench_support::StepTimer timer;
+        emit card->calendar()->daySelected(day);
+        CardRig::frame();
+        steps.add(timer.elapsed());
+        state.PauseTiming();
+        rig.settle(card, &arrivals);
+        state.ResumeTiming();
+    }
+    steps.report(state);
+    arrivals.report(state, "arrival_median_ms", "arrival_max_ms", "arrival_p99_ms");
+}
+
+// For comparison with the steps above: repainting the whole open card, nothing changed.
+void BM_CalendarCardRepaint(benchmark::State &state) {
+    const Workload w = makeWorkload();
+    CardRig rig(w, state);
+    CalendarPickerCard *card = rig.openAndSettle();
+    bench_support::StepTimes steps;
+    for (auto _ : state) {
+        const bench_support::StepTimer timer;
+        card->update(card->cardRect().toAlignedRect());
+        card->calendar()->update();
+        card->stats()->update();
+        CardRig::frame();
+        steps.add(timer.elapsed());
+    }
+    steps.report(state);
 }
 
 BENCHMARK(BM_DayStatsPanelGivenIndex)->Unit(benchmark::kMillisecond);
@@ -220,6 +311,9 @@ BENCHMARK(BM_DayStatsPanelSameLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayStatsPanelNewLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayStatsIndexBuildOnWorker)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarCardFirstOpen)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_CalendarCardMonthChange)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(96);
+BENCHMARK(BM_CalendarCardDayChange)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(124);
+BENCHMARK(BM_CalendarCardRepaint)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 

@@ -58,10 +58,10 @@ public:
     bool empty() const { return m_wall.empty(); }
     // The names of the median and the worst counters are those each benchmark already reports.
     void report(benchmark::State &state, const char *medianName = "median_ms",
-                const char *worstName = "max_ms") {
+                const char *worstName = "max_ms", const char *p99Name = "p99_ms") {
         if (m_wall.empty()) return;
-        put(state, m_wall, {}, medianName, worstName);
-        put(state, m_cpu, "cpu_", medianName, worstName);
+        put(state, m_wall, {}, medianName, worstName, p99Name);
+        put(state, m_cpu, "cpu_", medianName, worstName, p99Name);
     }
 
 private:
@@ -69,10 +69,10 @@ private:
         return sorted[std::min(sorted.size() - 1, std::size_t(q * double(sorted.size())))];
     }
     static void put(benchmark::State &state, std::vector<double> samples, const std::string &prefix,
-                    const char *medianName, const char *worstName) {
+                    const char *medianName, const char *worstName, const char *p99Name) {
         std::sort(samples.begin(), samples.end());
         state.counters[prefix + medianName] = at(samples, 0.5);
-        state.counters[prefix + "p99_ms"] = at(samples, 0.99);
+        state.counters[prefix + p99Name] = at(samples, 0.99);
         state.counters[prefix + worstName] = samples.back();
     }
 

@@ -43,14 +43,14 @@ DayStatsPanel::DayStatsPanel(Options options, QWidget *parent)
     m_ring->hide();
 }
 
-void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
-                           std::shared_ptr<const ActivityStatsIndex> index) {
+bool DayStatsPanel::adopt(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
+                          std::shared_ptr<const ActivityStatsIndex> index, bool &newLists) {
     const bool same = m_stats && day == m_day && activities.isSharedWith(m_activities) &&
                       exceptions.isSharedWith(m_exceptions) && index == m_index;
     if (same) {
-        return;
+        return false;
     }
-    const bool newLists = !activities.isSharedWith(m_activities) || !exceptions.isSharedWith(m_exceptions);
+    newLists = !activities.isSharedWith(m_activities) || !exceptions.isSharedWith(m_exceptions);
     if (newLists) {
         m_ownIndex.reset();
         m_listsAsked = false;
@@ -59,6 +59,15 @@ void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<Activity
     m_activities = std::move(activities);
     m_exceptions = std::move(exceptions);
     m_index = std::move(index);
+    return true;
+}
+
+void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
+                           std::shared_ptr<const ActivityStatsIndex> index) {
+    bool newLists = false;
+    if (!adopt(day, std::move(activities), std::move(exceptions), std::move(index), newLists)) {
+        return;
+    }
     // Large data is indexed on a worker, the day shown before staying until the index is ready;
     // a first show has nothing to keep and asks its one day at once.
     if (!m_index && !m_ownIndex && m_stats && m_activities.size() >= kWorkerThreshold) {
@@ -66,6 +75,16 @@ void DayStatsPanel::setDay(QDate day, QList<Activity> activities, QList<Activity
         return;
     }
     recompute();
+}
+
+void DayStatsPanel::setDay(DayStats stats, QList<Activity> activities, QList<ActivityException> exceptions,
+                           std::shared_ptr<const ActivityStatsIndex> index) {
+    bool newLists = false;
+    if (!adopt(stats.date(), std::move(activities), std::move(exceptions), std::move(index), newLists)) {
+        return;
+    }
+    m_preparation.supersede();
+    showStats(std::move(stats));
 }
 
 void DayStatsPanel::prepareInWorker() {
@@ -125,8 +144,21 @@ void DayStatsPanel::recompute() {
         }
         m_stats = m_ownIndex->dayStats(m_day);
     }
+    countTypes();
     syncRing();
     relayout();
+}
+
+void DayStatsPanel::showStats(DayStats stats) {
+    m_stats = std::move(stats);
+    countTypes();
+    syncRing();
+    relayout();
+}
+
+void DayStatsPanel::countTypes() {
+    for (const ActivityType type : {ActivityType::habit, ActivityType::task, ActivityType::event})
+        m_typeCounts[size_t(type)] = {m_stats->plannedOf(type), m_stats->completedOf(type)};
 }
 
 void DayStatsPanel::syncRing() {
@@ -196,12 +228,12 @@ DayStatsPanel::Layout DayStatsPanel::layoutFor(double width) const {
         {ActivityType::event, catalogue->typeEvents(), c.accentBlue},
     };
     for (const auto &[type, label, dotColor] : types) {
-        const int total = m_stats->plannedOf(type);
-        if (total == 0) {
+        const TypeCounts counts = m_typeCounts[size_t(type)];
+        if (counts.planned == 0) {
             continue;
         }
         const QString chipText =
-            QStringLiteral("%1 %2/%3").arg(label).arg(m_stats->completedOf(type)).arg(total);
+            QStringLiteral("%1 %2/%3").arg(label).arg(counts.completed).arg(counts.planned);
         const double chipWidth = px(kDot) + px(kDotGap) + chipMetrics.horizontalAdvance(chipText);
         if (anyChip && chipX + chipWidth > width) {
             chipX = columnLeft;
@@ -288,6 +320,7 @@ DayStatsPanel::Layout DayStatsPanel::layoutFor(double width) const {
 void DayStatsPanel::relayout() {
     m_layout = layoutFor(width());
     m_layoutWidth = width();
+    m_askedWidth = -1;
     m_ring->setVisible(!m_layout.ring.isEmpty());
     m_ring->setGeometry(m_layout.ring.toAlignedRect());
     updateGeometry();
@@ -313,7 +346,11 @@ QSize DayStatsPanel::sizeHint() const {
 int DayStatsPanel::heightForWidth(int width) const {
     // Layouts ask several times per change; the one laid out already answers for its width.
     if (width == m_layoutWidth) return qCeil(m_layout.height);
-    return qCeil(layoutFor(width).height);
+    if (width != m_askedWidth) {
+        m_askedHeight = qCeil(layoutFor(width).height);
+        m_askedWidth = width;
+    }
+    return m_askedHeight;
 }
 
 void DayStatsPanel::resizeEvent(QResizeEvent *event) {

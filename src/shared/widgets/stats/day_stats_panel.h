@@ -12,6 +12,7 @@
 #include <QList>
 #include <QRectF>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,10 @@ public:
     // shared lists with the same day and index compute nothing.
     void setDay(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
                 std::shared_ptr<const ActivityStatsIndex> index = {});
+    // The same with the day's statistics already worked out from `index` (by a host that asked a
+    // worker for them), so that nothing is read here.
+    void setDay(DayStats stats, QList<Activity> activities, QList<ActivityException> exceptions,
+                std::shared_ptr<const ActivityStatsIndex> index);
     void setOptions(Options options);
     void setMaxItems(int maxItems);
     void setRingSize(double ringSize);
@@ -99,7 +104,12 @@ private:
         double height = 0;
     };
 
+    // Takes the new inputs; false when they are those held already.
+    bool adopt(QDate day, QList<Activity> activities, QList<ActivityException> exceptions,
+               std::shared_ptr<const ActivityStatsIndex> index, bool &newLists);
     void recompute();
+    void showStats(DayStats stats);
+    void countTypes();
     void prepareInWorker();
     Layout layoutFor(double width) const;
     void relayout();
@@ -122,4 +132,14 @@ private:
     Layout m_layout;
     // The width `m_layout` was made for; -1 before the first.
     int m_layoutWidth = -1;
+    // The last height asked for another width, until the next layout: layouts ask the same
+    // widths many times, and each answer lays out the whole panel.
+    mutable int m_askedWidth = -1;
+    mutable int m_askedHeight = 0;
+    // Planned and completed per type (habit, task, event), counted once per day shown.
+    struct TypeCounts {
+        int planned = 0;
+        int completed = 0;
+    };
+    std::array<TypeCounts, 3> m_typeCounts{};
 };

@@ -3,6 +3,7 @@
 #include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
+#include "features/activities/domain/statistics/range_stats_index.h"
 
 #include <algorithm>
 
@@ -126,10 +127,9 @@ bool ActivityStatsIndex::isCompletedOn(const QString &activityId, QDate day) con
 }
 
 DayStats ActivityStatsIndex::dayStats(QDate day) const {
-    return dayStatsWith(
-        m_activities, m_countedSeries, day,
-        [&](const Activity &a) { return isDeletedOccurrence(a.seriesId(), day); },
-        [&](const Activity &a) { return isCompletedOn(a.id(), day); });
+    // Read from the sources worked out at build time: a day is answered with integer arithmetic
+    // per series instead of working out each activity's calendar again.
+    return RangeStatsIndex::rangeStats(*this, 1, day).days().constFirst();
 }
 
 DayStats ActivityStatsIndex::dayStatsOf(const QList<Activity> &activities,

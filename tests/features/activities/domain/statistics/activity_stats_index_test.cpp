@@ -169,3 +169,108 @@ TEST(ActivityStatsIndexTest, OneDayWithoutAnIndexAnswersAsTheIndex) {
         EXPECT_EQ(ActivityStatsIndex::dayStatsOf(activities, exceptions, day), index.dayStats(day));
     }
 }
+
+// The index reads each series from facts worked out once; every day must still read as the plain
+// pass over the activities reads it, whatever the rule, the completions, the clock or the flags.
+TEST(ActivityStatsIndexTest, TheIndexedDayAnswersAsThePlainPassInTrickyCases) {
+    const auto utc = [](QDate day, QTime time) { return QDateTime(day, time, Qt::UTC); };
+    struct Case {
+        const char *name;
+        QList<Activity> activities;
+        QList<ActivityException> exceptions;
+        QDate from;
+        QDate to;
+    };
+    const QList<Case> cases{
+        {"every rule of a series",
+         {anActivity().id("every3").daily(3).startingOn({2026, 1, 30}).repeatCount(12),
+          anActivity().id("weekly").weekly({1, 4, 7}, 2).startingOn({2026, 1, 28}),
+          anActivity().id("weekly-empty").weekly().startingOn({2026, 2, 3}),
+          anActivity().id("the31st").periodicity(ActivityPeriodicity::monthly).startingOn({2026, 1, 31}),
+          anActivity()
+              .id("monthly-days")
+              .periodicity(ActivityPeriodicity::monthly)
+              .repeatDays({1, 15, 29, 30, 31})
+              .startingOn({2026, 1, 15}),
+          anActivity()
+              .id("last-friday")
+              .periodicity(ActivityPeriodicity::monthly)
+              .startingOn({2026, 1, 30})
+              .with([](auto &f) {
+                  f.monthlyPattern = MonthlyPattern::weekOfMonth;
+                  f.weekOfMonth = -1;
+              }),
+          anActivity().id("leap").periodicity(ActivityPeriodicity::yearly).startingOn({2024, 2, 29}),
+          anActivity()
+              .id("custom")
+              .periodicity(ActivityPeriodicity::custom, 3)
+              .repeatDays({2, 6})
+              .startingOn({2026, 2, 1}),
+          anActivity().id("ended").daily().startingOn({2026, 1, 1}).repeatEndDate({2026, 2, 14}),
+          anActivity().id("finished").daily().startingOn({2026, 1, 1}).status(ActivityStatus::completed),
+          anActivity().id("undated").daily().with([](auto &f) { f.dueDate.reset(); })},
+         {},
+         {2026, 1, 25},
+         {2026, 3, 5}},
+        {"completions on other days, the fallback and repeated ids",
+         {anActivity().id("habit").daily().startingOn({2026, 3, 1}).completedOn({{2026, 3, 2}, {2026, 3, 9}}),
+          anActivity().id("habit").daily().startingOn({2026, 3, 1}).completedOn({{2026, 3, 4}}),
+          anActivity().id("habit").on({2026, 3, 5}).status(ActivityStatus::completed),
+          anActivity().id("fallback").weekly({2}).startingOn({2026, 3, 1}).lastCompletedOn({2026, 3, 10}),
+          anActivity().id("stray").daily(2).startingOn({2026, 3, 1}).completedOn({{2026, 3, 4}}),
+          anActivity().id("member").daily().startingOn({2026, 3, 6}).rootSeriesId("habit"),
+          anActivity().id("one-off").on({2026, 3, 3}).completedOn({{2026, 3, 4}})},
+         {anException().id("d1").forSeries("habit").on({2026, 3, 3}).deleted(),
+          anException().id("d2").forSeries("member").on({2026, 3, 7}).deleted(),
+          anException().id("moved").forSeries("fallback").on({2026, 3, 10}).title("moved"),
+          anException().id("nobody").forSeries("missing").on({2026, 3, 8}).deleted()},
+         {2026, 2, 27},
+         {2026, 3, 14}},
+        {"UTC moments near midnight and the spring clock change",
+         {anActivity().id("late").daily().startingOn({2026, 3, 27}).with([&](auto &f) {
+              f.completedDates = {utc({2026, 3, 28}, {23, 30}), utc({2026, 3, 29}, {22, 30})};
+          }),
+          anActivity().id("utc-start").weekly({7}).with([&](auto &f) {
+              f.dueDate = utc({2026, 3, 21}, {23, 0});
+          }),
+          anActivity().id("gap").on({2026, 3, 29}).at({2, 30}).until({3, 15}),
+          anActivity().id("spring").daily().startingOn({2026, 3, 29}).at({2, 30})},
+         {anException().id("u1").forSeries("late").with([&](auto &f) {
+              f.originalDate = utc({2026, 3, 29}, {23, 15});
+              f.isDeleted = true;
+          }),
+          anException().id("u2").forSeries("spring").on({2026, 3, 30}).deleted()},
+         {2026, 3, 26},
+         {2026, 3, 31}},
+        {"the autumn clock change",
+         {anActivity().id("overnight").on({2026, 10, 24}).at({22, 0}).endingOn({2026, 10, 25}).until({2, 30}),
+          anActivity().id("utc-one-off").with([&](auto &f) {
+              f.dueDate = utc({2026, 10, 24}, {22, 30});
+              f.endDate = utc({2026, 10, 25}, {23, 30});
+          }),
+          anActivity().id("autumn").daily().startingOn({2026, 10, 23}).repeatEndDate({2026, 10, 26})},
+         {anException().id("u2").forSeries("autumn").on({2026, 10, 25}).deleted()},
+         {2026, 10, 22},
+         {2026, 10, 28}},
+        {"deleted flags and odd spans",
+         {anActivity().id("soft-deleted").daily().startingOn({2026, 5, 1}).with([](auto &f) {
+              f.isDeleted = true;
+          }),
+          anActivity().id("soft-deleted-task").on({2026, 5, 2}).with([](auto &f) { f.isDeleted = true; }),
+          anActivity().id("undated-task"),
+          anActivity().id("ends-before-start").on({2026, 5, 3}).endingOn({2026, 5, 1}),
+          anActivity().id("kept").daily().startingOn({2026, 5, 1})},
+         {anException().id("restored").forSeries("kept").on({2026, 5, 2}).deleted(false),
+          anException().id("gone").forSeries("kept").on({2026, 5, 3}).deleted()},
+         {2026, 4, 29},
+         {2026, 5, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto index = ActivityStatsIndex::build(c.activities, c.exceptions);
+        for (QDate day = c.from; day <= c.to; day = day.addDays(1)) {
+            SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(index.dayStats(day), ActivityStatsIndex::dayStatsOf(c.activities, c.exceptions, day));
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,14 +42,29 @@ protected:
     }
 };
 
-// The counts of every day a month's grid can show, the month and a week either side, in one pass
-// over the activities rather than one per day.
+// The figures of every day a month's grid can show, the month and a week either side, in one pass
+// over the activities rather than one per day: the counts, and if asked the days themselves.
 void addMonthCounts(const ActivityStatsIndex &index, QDate anyDay,
-                    QHash<QDate, CalendarPickerCard::DayCounts> &counts) {
+                    QHash<QDate, CalendarPickerCard::DayCounts> &counts,
+                    QHash<QDate, DayStats> *days = nullptr) {
     const QDate first(anyDay.year(), anyDay.month(), 1);
     const RangeStats range = RangeStatsIndex::rangeStats(index, first.daysInMonth() + 14, first.addDays(-7));
-    for (const DayStats &day : range.days())
+    for (const DayStats &day : range.days()) {
         counts.insert(day.date(), {int(day.completed().size()), int(day.planned().size())});
+        if (days) days->insert(day.date(), day);
+    }
+}
+
+// An index of large data, or a month of its days (a hundred thousand references to activities),
+// takes a frame to take apart: the last holder lets go of it on a worker.
+void releaseOnWorker(std::shared_ptr<const ActivityStatsIndex> index, QHash<QDate, DayStats> days = {}) {
+    if (!index && days.isEmpty()) return;
+    struct Held {
+        std::shared_ptr<const ActivityStatsIndex> index;
+        QHash<QDate, DayStats> days;
+    };
+    auto held = std::make_shared<Held>(std::move(index), std::move(days));
+    QThreadPool::globalInstance()->start([held = std::move(held)] { *held = {}; });
 }
 
 QDateTime pillNow(const CalendarPickerPill &pill) {
@@ -104,8 +120,10 @@ CalendarPickerCard::CalendarPickerCard(CalendarPickerPill *pill) : m_pill(pill),
     calendarOptions.now = pillNow(*pill);
     calendarOptions.dayColor = [this](QDate day) -> std::optional<QColor> {
         if (!m_index) return std::nullopt;
-        if (!m_dayCounts.contains(day)) addMonthCounts(*m_index, day, m_dayCounts);
-        const DayCounts counts = m_dayCounts.value(day);
+        countMonth(day);
+        const auto known = m_dayCounts.constFind(day);
+        if (known == m_dayCounts.cend()) return std::nullopt;
+        const DayCounts counts = *known;
         const auto color = colors().completionColor(counts.completed, counts.planned);
         return color ? std::optional<QColor>(faded(*color, FadeLevel::tint)) : std::nullopt;
     };
@@ -146,6 +164,12 @@ CalendarPickerCard::CalendarPickerCard(CalendarPickerPill *pill) : m_pill(pill),
     animate();
 }
 
+CalendarPickerCard::~CalendarPickerCard() {
+    // The statistics let go of the index first, so that the card's reference is the last.
+    delete m_stats;
+    releaseOnWorker(std::move(m_index), std::move(m_days));
+}
+
 void CalendarPickerCard::rebuildIndex() {
     if (!m_pill) return;
     const auto &options = m_pill->options();
@@ -163,22 +187,34 @@ void CalendarPickerCard::rebuildIndex() {
         m_preparingActivities = options.activities;
         m_preparingExceptions = options.exceptions;
         const QDate month = m_calendar ? m_calendar->visibleMonth() : targetDay();
+        struct Prepared {
+            std::shared_ptr<const ActivityStatsIndex> index;
+            QHash<QDate, DayCounts> counts;
+            QHash<QDate, DayStats> days;
+        };
         m_preparation.request(
             this,
-            [activities = options.activities, exceptions = options.exceptions, month] {
+            [activities = options.activities, exceptions = options.exceptions, month, day = targetDay()] {
                 auto index = std::make_shared<const ActivityStatsIndex>(
                     ActivityStatsIndex::build(activities, exceptions));
-                QHash<QDate, DayCounts> counts;
-                addMonthCounts(*index, month, counts);
-                return std::pair(std::move(index), std::move(counts));
+                Prepared prepared{.index = index};
+                addMonthCounts(*index, month, prepared.counts, &prepared.days);
+                // The day shown too, when it lies outside the month: the first read of a new index
+                // on the UI thread costs a frame.
+                if (!prepared.days.contains(day)) prepared.days.insert(day, index->dayStats(day));
+                return prepared;
             },
-            [this](std::pair<std::shared_ptr<const ActivityStatsIndex>, QHash<QDate, DayCounts>> prepared) {
+            [this](Prepared prepared) {
+                // Held until the statistics have the new one too, so that it is let go on a worker.
+                std::shared_ptr<const ActivityStatsIndex> previous = m_index;
                 adoptIndex(std::exchange(m_preparingActivities, {}), std::exchange(m_preparingExceptions, {}),
-                           std::move(prepared.first), std::move(prepared.second));
+                           std::move(prepared.index), std::move(prepared.counts), std::move(prepared.days));
                 showDay();
+                releaseOnWorker(std::move(previous));
+                // A card still growing goes on showing the picture of its content taken when it
+                // opened: taking it again costs as much as the frame, and the growth ends within
+                // 160 ms of the open with the content drawn live.
                 relayout();
-                // A card still growing shows a picture of its content: take it again with the colours.
-                if (!m_snapshot.isNull()) animate(true);
             });
         return;
     }
@@ -190,11 +226,14 @@ void CalendarPickerCard::rebuildIndex() {
 
 void CalendarPickerCard::adoptIndex(QList<Activity> activities, QList<ActivityException> exceptions,
                                     std::shared_ptr<const ActivityStatsIndex> index,
-                                    QHash<QDate, DayCounts> dayCounts) {
+                                    QHash<QDate, DayCounts> dayCounts, QHash<QDate, DayStats> days) {
     m_indexedActivities = std::move(activities);
     m_indexedExceptions = std::move(exceptions);
     m_index = std::move(index);
     m_dayCounts = std::move(dayCounts);
+    releaseOnWorker(nullptr, std::exchange(m_days, std::move(days)));
+    // Counts of the index before are on their way: the month is asked again when it is drawn.
+    m_monthCounting.supersede();
     ++m_indexBuilds;
     if (m_calendar) m_calendar->refreshDayColors();
 }
@@ -204,10 +243,50 @@ QDate CalendarPickerCard::targetDay() const {
     return m_pill ? m_pill->options().selectedDay : QDate();
 }
 
+void CalendarPickerCard::countMonth(QDate anyDay) {
+    const QDate month(anyDay.year(), anyDay.month(), 1);
+    if (m_indexedActivities.size() < DayStatsPanel::kWorkerThreshold) {
+        if (!m_dayCounts.contains(anyDay)) addMonthCounts(*m_index, month, m_dayCounts);
+        return;
+    }
+    // A month of large data reads every activity for each of its days: on a worker, the days
+    // drawn without colours meanwhile (or with those of an earlier visit).
+    if (m_days.contains(anyDay) && m_dayCounts.contains(anyDay)) return;
+    if (m_monthCounting.isPending() && m_countingMonth == month) return;
+    m_countingMonth = month;
+    using Figures = std::pair<QHash<QDate, DayCounts>, QHash<QDate, DayStats>>;
+    m_monthCounting.request(
+        this,
+        [index = m_index, month] {
+            Figures figures;
+            addMonthCounts(*index, month, figures.first, &figures.second);
+            return figures;
+        },
+        [this, month](Figures figures) {
+            // A card that has moved on to another month asks for that one when it draws it.
+            if (m_calendar->visibleMonth() != month) return;
+            m_dayCounts.insert(figures.first);
+            // Only the month shown keeps its days: each holds its activities.
+            releaseOnWorker(nullptr, std::exchange(m_days, std::move(figures.second)));
+            m_calendar->refreshDayColors();
+        });
+}
+
+std::optional<CalendarPickerCard::DayCounts> CalendarPickerCard::dayCounts(QDate day) const {
+    const auto it = m_dayCounts.constFind(day);
+    return it != m_dayCounts.cend() ? std::optional(*it) : std::nullopt;
+}
+
 void CalendarPickerCard::showDay() {
     if (!m_pill) return;
     const QDate day = targetDay();
     m_calendar->setSelectedDate(day);
+    // A day worked out on a worker with the month is taken as it is: reading every activity for
+    // one day takes a large part of a frame.
+    if (const auto known = m_days.constFind(day); known != m_days.cend() && m_index) {
+        m_stats->setDay(*known, m_indexedActivities, m_indexedExceptions, m_index);
+        return;
+    }
     // Asking the day of large data without its index would cost the UI thread what the worker does.
     if (m_index || !m_preparation.isPending())
         m_stats->setDay(day, m_indexedActivities, m_indexedExceptions, m_index);
@@ -259,12 +338,12 @@ void CalendarPickerCard::dismissNow() {
         deleteLater();
 }
 
-void CalendarPickerCard::animate(bool contentChanged) {
+void CalendarPickerCard::animate() {
     const bool resting = !m_anim.isRunning() && !m_closing && m_anim.value() >= 1.0;
     if (resting) {
         m_snapshot = QPixmap();
         m_panel->show();
-    } else if ((m_panel->isVisible() || contentChanged) && !m_card.isEmpty()) {
+    } else if (m_panel->isVisible() && !m_card.isEmpty()) {
         m_snapshot = transparentPicture(m_panel, m_panel->rect());
         m_panel->hide();
     }

@@ -45,6 +45,7 @@ public:
 
     // On the overlay host of the pill's window.
     static CalendarPickerCard *open(CalendarPickerPill *pill);
+    ~CalendarPickerCard() override;
 
     // The pill's day, data or options changed.
     void hostChanged();
@@ -61,6 +62,11 @@ public:
     // Whether the index of the data is being built on a worker (the card shows the data before, or
     // on its first open the calendar without colours and no statistics yet).
     bool isPreparing() const { return m_preparation.isPending(); }
+    // Whether the counts of a month stepped to are being worked out on a worker (its days are
+    // shown without colours until then).
+    bool isCountingMonth() const { return m_monthCounting.isPending(); }
+    // The counts the calendar's colours are drawn from; none for a day not worked out.
+    std::optional<DayCounts> dayCounts(QDate day) const;
 
 signals:
     // Emitted once the card has closed for the statistics button; the pill opens the page.
@@ -79,13 +85,14 @@ private:
     void relayout();
     void rebuildIndex();
     void adoptIndex(QList<Activity> activities, QList<ActivityException> exceptions,
-                    std::shared_ptr<const ActivityStatsIndex> index, QHash<QDate, DayCounts> dayCounts = {});
+                    std::shared_ptr<const ActivityStatsIndex> index, QHash<QDate, DayCounts> dayCounts = {},
+                    QHash<QDate, DayStats> days = {});
+    void countMonth(QDate anyDay);
     void showDay();
     void pickDay(QDate day);
     void goToday();
     void openStatistics();
-    // `contentChanged`: the picture drawn while the card grows or shrinks is taken again.
-    void animate(bool contentChanged = false);
+    void animate();
 
     QPointer<CalendarPickerPill> m_pill;
     std::optional<QDate> m_pickedDay;
@@ -94,8 +101,12 @@ private:
     QList<ActivityException> m_indexedExceptions;
     // The calendar's colours: each day's counts, a month at a time as the calendar shows them.
     QHash<QDate, DayCounts> m_dayCounts;
+    // Large data's days of the month shown, worked out on a worker with its colours.
+    QHash<QDate, DayStats> m_days;
     int m_indexBuilds = 0;
     LatestWorkerAnswer m_preparation;
+    LatestWorkerAnswer m_monthCounting;
+    QDate m_countingMonth;
     QList<Activity> m_preparingActivities;
     QList<ActivityException> m_preparingExceptions;
     QRectF m_card;

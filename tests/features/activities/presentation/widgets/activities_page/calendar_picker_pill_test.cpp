@@ -222,3 +222,60 @@ TEST_F(CalendarPickerPillTest, NewDataWhileOpenIsIndexedOffTheUiThread) {
     EXPECT_EQ(card->stats()->completedCount(), 5);
     EXPECT_FALSE(card->stats()->isPreparing()) << "the panel is handed the card's index";
 }
+
+// Over large data a month stepped to is counted on a worker, with its days, which the statistics
+// then take as they are; an answer for a month the card has left, or for a card that has gone,
+// is dropped.
+TEST_F(CalendarPickerPillTest, AMonthSteppedToIsCountedOffTheUiThreadAndAnAnswerLeftBehindIsDropped) {
+    QList<Activity> activities = largeDay(3);
+    activities.append(anActivity().id("april").on({2026, 4, 20}).status(ActivityStatus::completed));
+    activities.append(anActivity().id("may").on({2026, 5, 20}));
+    CalendarPickerPill *pill = make({.activities = activities});
+    QTest::mouseClick(pill, Qt::LeftButton);
+    QPointer<CalendarPickerCard> card = pill->card();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return !card->isPreparing(); }));
+    clock.advance(160ms);
+    MonthCalendar *calendar = card->calendar();
+    const auto counts = [&](QDate day) {
+        const auto found = card->dayCounts(day);
+        return found ? std::pair(found->completed, found->planned) : std::pair(-1, -1);
+    };
+    EXPECT_EQ(counts({2026, 3, 4}), std::pair(3, int(DayStatsPanel::kWorkerThreshold)));
+
+    calendar->stepMonth(1);
+    calendar->grab(); // drawing the month asks for its colours
+    EXPECT_TRUE(card->isCountingMonth());
+    EXPECT_EQ(counts({2026, 4, 20}), std::pair(-1, -1)) << "the UI thread does not count the month";
+    ASSERT_TRUE(test_support::processEventsUntil([&] { return !card->isCountingMonth(); }));
+    EXPECT_EQ(counts({2026, 4, 20}), std::pair(1, 1));
+    const int computations = card->stats()->computations();
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect({2026, 4, 20}).center().toPoint());
+    EXPECT_EQ(card->stats()->completedCount(), 1);
+    EXPECT_EQ(card->stats()->plannedCount(), 1);
+    EXPECT_EQ(card->stats()->computations(), computations)
+        << "the day counted with the month is taken as it is";
+
+    // May is asked, then the card goes back to April before the answer comes.
+    calendar->stepMonth(1);
+    calendar->grab();
+    ASSERT_TRUE(card->isCountingMonth());
+    calendar->stepMonth(-1);
+    calendar->grab();
+    QThreadPool::globalInstance()->waitForDone(5000);
+    processPendingEvents();
+    EXPECT_FALSE(card->isCountingMonth());
+    EXPECT_EQ(counts({2026, 5, 20}), std::pair(-1, -1)) << "an answer for a month left behind is dropped";
+    EXPECT_EQ(counts({2026, 4, 20}), std::pair(1, 1));
+
+    // A card that goes while its month is counted takes nothing.
+    calendar->stepMonth(2);
+    calendar->grab();
+    ASSERT_TRUE(card->isCountingMonth());
+    card->dismissNow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(card);
+    QThreadPool::globalInstance()->waitForDone(5000);
+    processPendingEvents();
+    EXPECT_EQ(pill->card(), nullptr);
+}
