@@ -26,7 +26,7 @@ set(large_data_journeys ActivitiesModesBeforeAndAfterARestart KnowledgeGridAndGr
     SearchAndOpenTheResult)
 set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews CanvasWithAConnection
-    ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales)
+    ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales SettingsOnADarkDesktop)
 # Journeys that still show a fault of the program as it ships: listed by ctest as disabled, so
 # that they are seen, until the fault is mended. Run one by hand with `ctest -R <name>` after
 # removing it here.

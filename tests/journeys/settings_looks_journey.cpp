@@ -1,5 +1,6 @@
-// Settings in every look at both ends of the interface scale a user reaches: every section and
-// the activities list show their texts whole, and the scale slider stays under the pointer.
+// Settings in every look at both ends of the interface scale a user reaches, and on a dark desktop:
+// every section and the activities list show their texts whole, unchosen segments read well, and
+// the scale slider stays under the pointer.
 #include "journey_app.h"
 #include "journey_backup.h"
 #include "journey_home.h"
@@ -10,6 +11,7 @@
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
+#include "features/settings/presentation/widgets/settings_page/components/segmented_tile.h"
 #include "features/settings/presentation/widgets/settings_page/components/slider_tile.h"
 #include "features/settings/presentation/widgets/settings_page/shell/desktop_settings_shell.h"
 #include "features/settings/presentation/widgets/settings_page/shell/settings_nav_item.h"
@@ -18,7 +20,10 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QAbstractButton>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -148,7 +153,65 @@ protected:
         EXPECT_TRUE(TextRecorder::cut(texts, false).isEmpty())
             << "cut texts:" << TextRecorder::describe(TextRecorder::cut(texts, false));
     }
+    // The spread of brightness on screen inside each segment a choice left unchosen: its label
+    // must stand out from the segment, whatever the look.
+    void unchosenSegmentsReadable(DesktopSettingsShell *shell, const QString &look) {
+        showSection(shell, Section::display);
+        for (const char *name : {"knowledgeViewTile", "timeFormatTile"}) {
+            SCOPED_TRACE(testing::Message() << look.toStdString() << ", " << name);
+            auto *tile = shell->findChild<SegmentedTile *>(QString::fromLatin1(name));
+            ASSERT_TRUE(tile);
+            for (int i = 0; i < tile->segmentCount(); ++i) {
+                QAbstractButton *segment = tile->segment(i);
+                if (segment->isChecked()) continue;
+                const QImage image = onScreen(segment);
+                int darkest = 255;
+                int brightest = 0;
+                // Inside the border, which is meant to be faint.
+                for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+                    for (int x = image.width() / 6; x < image.width() * 5 / 6; ++x) {
+                        const int grey = qGray(image.pixel(x, y));
+                        darkest = std::min(darkest, grey);
+                        brightest = std::max(brightest, grey);
+                    }
+                }
+                EXPECT_GT(brightest - darkest, 120)
+                    << "\"" << segment->text().toStdString() << "\" hardly stands out from its segment";
+            }
+        }
+    }
 };
+
+// A desktop whose colour scheme is dark (Qt reads a KDE session's colours): the theme "System"
+// follows it, "Light" does not, and the settings read well in both.
+TEST(Journeys, SettingsOnADarkDesktop) {
+    JourneyHome home;
+    ASSERT_TRUE(home.importBackup(journey_backup::smallBackup(QDate::currentDate())));
+    QFile colours(home.path() + QStringLiteral("/.config/kdeglobals"));
+    ASSERT_TRUE(colours.open(QIODevice::WriteOnly));
+    colours.write("[Colors:Window]\nBackgroundNormal=49,54,59\nForegroundNormal=239,240,241\n"
+                  "[Colors:View]\nBackgroundNormal=35,38,41\nForegroundNormal=239,240,241\n"
+                  "[Colors:Button]\nBackgroundNormal=49,54,59\nForegroundNormal=239,240,241\n");
+    colours.close();
+    EXPECT_TRUE(
+        home.start(QStringLiteral("SystemThemeOnADarkDesktopThenLight"),
+                   {QStringLiteral("XDG_CURRENT_DESKTOP=KDE"), QStringLiteral("KDE_SESSION_VERSION=5"),
+                    QStringLiteral("KDE_FULL_SESSION=true")}));
+}
+
+TEST_F(SettingsScene, SystemThemeOnADarkDesktopThenLight) {
+    MainPage *page = continueAsGuest();
+    ASSERT_TRUE(page);
+    DesktopSettingsShell *shell = openSettings(page);
+    ASSERT_TRUE(shell);
+    ASSERT_TRUE(UiScope::themeFor(shell).isDark) << "the theme \"System\" did not follow the dark desktop";
+    unchosenSegmentsReadable(shell, QStringLiteral("system (dark)"));
+    everyTextWhole(shell, QStringLiteral("system (dark)"), 1.0);
+    chooseLook(shell, QStringLiteral("light"));
+    ASSERT_FALSE(UiScope::themeFor(shell).isDark);
+    unchosenSegmentsReadable(shell, QStringLiteral("light"));
+    listTextsWhole(page, QStringLiteral("light"), 1.0);
+}
 
 TEST(Journeys, SettingsInEveryLookAtBothScales) {
     JourneyHome home;
@@ -188,6 +251,7 @@ TEST_F(SettingsScene, EveryLookAtScaleOneThenOnePointTwo) {
         for (const QString &look : looks) {
             chooseLook(shell, look);
             everyTextWhole(shell, look, scale);
+            unchosenSegmentsReadable(shell, look);
             // The list under the dialog is painted whole as well, wherever the dialog covers it.
             listTextsWhole(page, look, scale);
         }

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -167,6 +168,38 @@ TEST_F(SettingsShellsTest, EveryOpeningOfTheDialogStartsAtAccountAndTheRailWalks
     SettingsDesktopDialog *again = openDialog();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->shell()->selectedSection(), Section::account);
+}
+
+// The rail's ring marks where the keyboard is: a click chooses a section without it, a key that
+// walks the rail shows it on the entry it lands on.
+TEST_F(SettingsShellsTest, TheRailShowsItsFocusRingOnlyForTheKeyboard) {
+    loadSettings();
+    showWindow(1280);
+    QApplication::setActiveWindow(&window);
+    SettingsDesktopDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QList<SettingsNavItem *> items = dialog->shell()->navItems();
+    ASSERT_EQ(items.size(), 5);
+    // The ring is the accent outline along the entry's top edge, where nothing else is drawn.
+    const auto ringShown = [](SettingsNavItem *item) {
+        const QImage image = item->grab().toImage();
+        const QColor edge = image.pixelColor(image.width() / 2, qRound(2 * UiScope::scaleFor(item)));
+        const QColor accent = SettingsStyle::accent();
+        return qAbs(edge.red() - accent.red()) + qAbs(edge.green() - accent.green()) +
+                   qAbs(edge.blue() - accent.blue()) <
+               60;
+    };
+
+    tap(items[2]);
+    ASSERT_TRUE(items[2]->hasFocus()) << "a click leaves the keyboard elsewhere";
+    EXPECT_FALSE(ringShown(items[2])) << "a click drew the focus ring";
+
+    QTest::keyClick(items[2], Qt::Key_Down);
+    ASSERT_TRUE(items[3]->hasFocus());
+    EXPECT_TRUE(ringShown(items[3])) << "the keyboard's entry has no ring";
+
+    tap(items[1]);
+    EXPECT_FALSE(ringShown(items[1]));
 }
 
 // A section is built apart and then put into the dialog: it must still take the look and the

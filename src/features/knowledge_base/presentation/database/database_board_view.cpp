@@ -4,6 +4,7 @@
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
+#include "shared/widgets/scroll/scroll_bar_fade.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,6 +37,13 @@ DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, Q
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Columns wider than the block run on out of sight; the bar tells so while the board moves
+    // and takes the pointer's drag.
+    m_scrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_scrollBar->setCursor(Qt::ArrowCursor);
+    m_scrollBar->hide();
+    m_scrollFade = ScrollBarFade::install(m_scrollBar);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { scrollToX(value); });
 }
 
 void DatabaseBoardView::setBlock(DatabaseBlockPtr block) {
@@ -121,8 +130,41 @@ void DatabaseBoardView::relayout() {
     m_width = m_addColumn.right();
     m_height = tallest;
     m_scrollX = std::clamp(m_scrollX, 0.0, std::max(0.0, m_width - width()));
+    syncScrollBar();
     updateGeometry();
     update();
+}
+
+void DatabaseBoardView::scrollToX(double x) {
+    const double clamped = std::clamp(x, 0.0, std::max(0.0, m_width - width()));
+    if (clamped == m_scrollX) return;
+    m_scrollX = clamped;
+    syncScrollBar();
+    update();
+}
+
+void DatabaseBoardView::syncScrollBar() {
+    const int maximum = int(std::ceil(std::max(0.0, m_width - width())));
+    const int before = m_scrollBar->value();
+    {
+        const QSignalBlocker quiet(m_scrollBar);
+        m_scrollBar->setRange(0, maximum);
+        m_scrollBar->setPageStep(width());
+        m_scrollBar->setSingleStep(ipx(48));
+        m_scrollBar->setValue(qRound(m_scrollX));
+        m_scrollBar->setVisible(maximum > 0);
+    }
+    const int thickness = m_scrollBar->sizeHint().height();
+    m_scrollBar->setGeometry(0, height() - thickness, width(), thickness);
+    // The bar moved quietly: its thumb shows that the board scrolled.
+    if (m_scrollBar->value() != before) m_scrollFade->scrolled();
+}
+
+void DatabaseBoardView::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    // Wider, the board may show its end already.
+    m_scrollX = std::clamp(m_scrollX, 0.0, std::max(0.0, m_width - width()));
+    syncScrollBar();
 }
 
 QRectF DatabaseBoardView::cardRect(const QString &rowId) const {
@@ -418,8 +460,7 @@ void DatabaseBoardView::wheelEvent(QWheelEvent *event) {
     const int sideways =
         delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
     if (sideways == 0 || m_width <= width()) return event->ignore();
-    m_scrollX = std::clamp(m_scrollX - sideways / 120.0 * px(48), 0.0, std::max(0.0, m_width - width()));
-    update();
+    scrollToX(m_scrollX - sideways / 120.0 * px(48));
 }
 
 void DatabaseBoardView::beginEdit(const QString &rowId, const std::optional<QString> &optionId) {

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 
 class DragFeedbackOverlay;
+class QScrollBar;
+class ScrollBarFade;
 
 // A database block as a board: one column per option of its first select column, cards dragged
 // between and within them with the mouse held. One painted widget over a cached layout; at most
@@ -57,6 +59,8 @@ public:
     QPointF scrolled(QPointF content) const { return content - QPointF(m_scrollX, 0); }
     std::optional<int> hoverIndex() const { return m_hoverIndex; }
     QLineEdit *liveEditor() const { return m_editor; }
+    // The sideways bar, shown while the columns are wider than the board.
+    QScrollBar *scrollBar() const { return m_scrollBar; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override { return int(std::ceil(m_height)); }
@@ -68,12 +72,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void environmentChanged() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void relayout();
+    void scrollToX(double x);
+    void syncScrollBar();
     int columnIndexAt(double x) const;
     void updateDrop(QPointF point);
     void beginEdit(const QString &rowId, const std::optional<QString> &optionId);
@@ -92,6 +99,8 @@ private:
     double m_width = 0;
     double m_height = 0;
     double m_scrollX = 0;
+    QScrollBar *m_scrollBar = nullptr;
+    ScrollBarFade *m_scrollFade = nullptr;
 
     std::optional<int> m_hoveredHeader;
     std::optional<QString> m_pressedRowId;

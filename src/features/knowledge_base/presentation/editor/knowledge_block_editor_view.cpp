@@ -238,7 +238,9 @@ void KnowledgeBlockEditorView::retranslate() {
 }
 
 QRectF KnowledgeBlockEditorView::contentRect() const {
-    const double available = width() - (m_scrollBar->isVisible() ? m_scrollBar->width() : 0);
+    // Whether the bar is meant to show, not whether it is on screen yet: a page laid out before its
+    // window shows must take the column it will be painted in.
+    const double available = width() - (m_scrollBar->isHidden() ? 0 : m_scrollBar->width());
     const double gutter = px(isNarrow() ? kNarrowGutter : kWideGutter);
     double columnWidth = std::max(px(40), available - gutter - px(kNarrowGutter));
     if (m_maxWidth) columnWidth = std::min(columnWidth, px(*m_maxWidth));

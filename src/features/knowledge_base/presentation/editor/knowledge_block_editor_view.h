@@ -177,7 +177,8 @@ private:
     void relayout();
     // The scroll bar's range and value, then the widget below the title at its place.
     void syncScrollBar();
-    void updateScrollBar();
+    // True when the bar came or went, which lays the page out again for the column it leaves.
+    bool updateScrollBar();
     void onDocumentChanged(const DocumentPtr &document);
     void onSelectionChanged();
     static bool hasSelectionStrip(const BlockPtr &block);
@@ -325,4 +326,5 @@ private:
     bool m_laidOutNarrow = false;
     bool m_laidOutCompact = false;
     bool m_belowTitleQueued = false;
+    bool m_relayingOutForBar = false;
 };

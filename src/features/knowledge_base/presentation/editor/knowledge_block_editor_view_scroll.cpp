@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -52,7 +53,12 @@ void KnowledgeBlockEditorView::scrollTo(double offset) {
     }
     const double from = before + shift;
     m_scroll = std::clamp(offset + shift, 0.0, maxScroll());
-    updateScrollBar();
+    if (updateScrollBar()) {
+        placeBelowTitle();
+        m_blockViews->syncWidgets();
+        markAllDirty();
+        return;
+    }
     const double moved = from - m_scroll;
     const int dy = qRound(moved);
     if (std::abs(moved - dy) > 1e-6 || std::abs(dy) >= height()) {
@@ -148,9 +154,10 @@ void KnowledgeBlockEditorView::syncScrollBar() {
     placeBelowTitle();
 }
 
-void KnowledgeBlockEditorView::updateScrollBar() {
+bool KnowledgeBlockEditorView::updateScrollBar() {
     const int maximum = static_cast<int>(maxScroll());
     const int before = m_scrollBar->value();
+    const bool barWasShown = !m_scrollBar->isHidden();
     {
         const QSignalBlocker quiet(m_scrollBar);
         m_scrollBar->setRange(0, maximum);
@@ -162,6 +169,12 @@ void KnowledgeBlockEditorView::updateScrollBar() {
     }
     // The bar is moved quietly, so its thumb is told that the page scrolled.
     if (m_scrollBar->value() != before) m_scrollFade->scrolled();
+    // The bar takes its width from the column, which moves sideways and narrows: every row is laid
+    // out and painted again, as nothing painted before stands where it now belongs.
+    if (barWasShown == !m_scrollBar->isHidden() || m_relayingOutForBar) return false;
+    const QScopedValueRollback guard(m_relayingOutForBar, true);
+    relayout();
+    return true;
 }
 
 void KnowledgeBlockEditorView::wheelEvent(QWheelEvent *event) {

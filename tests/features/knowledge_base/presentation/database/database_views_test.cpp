@@ -10,11 +10,13 @@
 #include "support/paint_recorder.h"
 #include "support/shown_drag_feedback.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,41 @@ TEST(DatabaseBoardViewTest, MadeApartAndShownAtAScaleTheAddColumnButtonHoldsItsT
     processPendingEvents();
     const QFontMetricsF metrics(UiScope::themeFor(board).text.bodySmall.withWeight(600).font(1.25));
     EXPECT_GE(board->addColumnRect().width(), metrics.horizontalAdvance(DatabaseTexts::russian().addGroup));
+}
+
+// Three columns and "+ Add column" are wider than a page's column at 1.2: the board runs on
+// sideways under a bar that scrolls it to its end, and a board made wide enough again starts at
+// its first column.
+TEST(DatabaseBoardViewTest, ColumnsWiderThanTheBlockScrollSidewaysUnderTheirBar) {
+    UiScope scope;
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.setScale(1.2);
+    scope.resize(960, 500);
+    auto *board = new DatabaseBoardView(DatabaseTexts::english(), DatabaseBoardView::Callbacks{}, &scope);
+    board->setBlock(boardBlock({db_test::row("A", std::nullopt, statusOf("todo"))}));
+    board->setGeometry(0, 0, 960, 400);
+    scope.show();
+    processPendingEvents();
+    ASSERT_GT(board->addColumnRect().right(), board->width()) << "the board fits; nothing to scroll";
+    QScrollBar *bar = board->scrollBar();
+    ASSERT_TRUE(bar && bar->isVisible()) << "no bar tells that the board runs on";
+    EXPECT_EQ(bar->geometry().bottom(), board->height() - 1);
+
+    bar->setValue(bar->maximum());
+    EXPECT_LE(board->addColumnRect().right(), board->width() + 0.5);
+    EXPECT_GE(board->addColumnRect().left(), 0);
+
+    // A sideways wheel moves the bar with the board.
+    QWheelEvent wheel(QPointF(100, 100), board->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(120, 0),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(board, &wheel);
+    EXPECT_EQ(bar->value(), qRound(-board->scrolled(QPointF(0, 0)).x()));
+    EXPECT_LT(bar->value(), bar->maximum());
+
+    board->resize(1400, 400);
+    processPendingEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(board->scrolled(QPointF(0, 0)), QPointF(0, 0)) << "the wide board still starts scrolled";
 }
 
 TEST(DatabaseGalleryViewTest, AHeldCardDropsOntoAnotherAndTitlesFollowThePages) {

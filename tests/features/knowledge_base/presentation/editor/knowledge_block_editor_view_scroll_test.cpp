@@ -24,6 +24,8 @@
 
 #include "support/task_runner.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,6 +175,33 @@ TEST_F(EditorScrollTest, ItsBarIsThinAndItsThumbShowsOnlyWhileThePageScrolls) {
     EXPECT_NEAR(fade->opacity(), 1, 0.01);
     clock.advance(900ms);
     EXPECT_EQ(fade->opacity(), 0);
+}
+
+// The bar takes its width from the page's column, which steps aside by half of it: when a
+// deleted block and its undo make the bar go and come back, nothing painted for the other column
+// stays on screen.
+TEST_F(EditorScrollTest, TheBarGoingAndComingBackRepaintsTheColumnItMoved) {
+    open({TextBlock::create(u"Above"_qs, {.id = u"above"_qs}),
+          TextBlock::create(u"words "_qs.repeated(2000), {.id = u"long"_qs}),
+          TextBlock::create(u"Below"_qs, {.id = u"below"_qs})});
+    const QScrollBar *bar = view.findChild<QScrollBar *>();
+    ASSERT_FALSE(bar->isHidden()) << "the long paragraph fits the window";
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        bool barShown;
+    };
+    const Step steps[] = {
+        {"the long block deleted", [&] { view.state().deleteBlockById(u"long"_qs); }, false},
+        {"its deletion undone", [&] { view.state().undo(); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        frame();
+        ASSERT_EQ(!bar->isHidden(), step.barShown);
+        EXPECT_EQ(onScreen(), fresh());
+    }
 }
 
 TEST_F(EditorScrollTest, RowsMeasuredAboveTheScreenDoNotShiftWhatItShows) {

@@ -4,6 +4,7 @@
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/instant_pressed_feedback.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 SettingsNavItem::SettingsNavItem(AppIcon icon, QString label, std::function<void()> onTap, QWidget *parent)
@@ -42,7 +43,7 @@ void SettingsNavItem::paintEvent(QPaintEvent *) {
         painter.setBrush(colors().hoverFill);
         painter.drawRoundedRect(box, px(10), px(10));
     }
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         painter.setPen(QPen(SettingsStyle::accent(), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), px(10), px(10));
@@ -56,6 +57,14 @@ void SettingsNavItem::paintEvent(QPaintEvent *) {
     const QRectF text(icon.right() + px(10), box.top(), box.right() - icon.right() - px(18), box.height());
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetricsF(font).elidedText(m_label, Qt::ElideRight, text.width()));
+}
+
+void SettingsNavItem::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    // The window coming back gives the focus back as it was.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    update();
 }
 
 void SettingsNavItem::environmentChanged() {

@@ -19,14 +19,18 @@ public:
     void setLabel(const QString &label);
     InstantPressedFeedback *feedback() const { return m_feedback; }
     QSize sizeHint() const override;
+    // The ring that marks where the keyboard is; a click takes focus without it.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void environmentChanged() override;
 
 private:
     AppIcon m_icon;
     QString m_label;
     bool m_selected = false;
+    bool m_keyboardFocus = false;
     InstantPressedFeedback *m_feedback;
 };
