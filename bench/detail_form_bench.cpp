@@ -72,7 +72,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -360,24 +362,33 @@ double threadCpuMs() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Opening the page picker over 1,000 pages whose previews are not known yet: `open_ms` from the
-// key on the form's pages header to the picker's first frame, `ui_stall_max_ms` the longest the UI
-// thread was busy at a stretch (its own CPU time beside) until the rows in view show their
-// previews, probed every millisecond, `previews_ms` until then. It opens twice: `first_` the first
-// open in the process, which makes the previews and loads the picker's fonts, then again.
+// Opening the page picker over 1,000 pages whose previews are not known yet, at interface scale 1
+// (100) and 1.25 (125): `open_ms` from the key on the form's pages header to the picker's first
+// frame, `previews_ms` until the rows in view show their previews (and at least 50 ms more). Every
+// event-loop turn until then is probed (about a millisecond each): `turn_cpu_max_ms` the most UI
+// thread CPU time in one turn, `turn_cpu_p50_ms` and `_p99_ms` over the `busy_turns` (those that
+// used 0.1 ms or more; the rest only wait for the workers), `ui_stall_max_ms` the longest turn in
+// wall time and `ui_stall_max_stage` where the busiest turn was. It opens twice: `first_` the first
+// open in the process, which makes the previews and loads the picker's fonts, then again. Run one
+// scale per process for a true `first_` at each (--benchmark_filter=OpenPagePicker/125).
+bool g_pagePickerOpened = false;
+
 void OpenPagePicker(benchmark::State &state) {
     World &w = world();
+    w.window.setScale(state.range(0) / 100.0);
+    settle(nullptr);
     ActivityDetailFormHost *host = openSeriesDialog();
     auto *header = host ? host->findChild<ActivityDetailRow *>(QStringLiteral("pagesHeader")) : nullptr;
     if (!header) {
         state.SkipWithError("no pages header");
+        w.window.setScale(1.0);
         return;
     }
-    int opened = 0;
     for (auto _ : state) {
         double worst = 0, worstCpu = 0;
-        // Where the longest stretch was: 0 the key, 1 the tap's feedback until the picker is
-        // there, 2 its first frame, 3 the previews arriving.
+        std::vector<double> turns;
+        // Where the busiest turn was: 0 the key, 1 the tap's feedback until the picker is there,
+        // 2 its first frame, 3 the previews arriving.
         int stage = 0, worstStage = 0;
         const auto probe = [&](auto step) {
             QElapsedTimer wall;
@@ -388,6 +399,7 @@ void OpenPagePicker(benchmark::State &state) {
             const double used = threadCpuMs() - cpu;
             if (used > worstCpu) worstStage = stage;
             worstCpu = std::max(worstCpu, used);
+            turns.push_back(used);
         };
         QElapsedTimer total;
         total.start();
@@ -408,7 +420,7 @@ void OpenPagePicker(benchmark::State &state) {
             });
         if (!picker) {
             state.SkipWithError("no picker");
-            return;
+            break;
         }
         // Its first frame: the picker, as the window paints what changed.
         stage = 2;
@@ -421,21 +433,32 @@ void OpenPagePicker(benchmark::State &state) {
                 if (list->tile(row).subtitle.isEmpty()) return false;
             return true;
         };
-        // Each preview that arrives repaints the picker, as a shown window would.
+        // Each preview that arrives repaints the picker, as a shown window would; so does each
+        // turn in which the picker asked for a repaint (the parts it builds after its first frame).
         bool arrived = false;
         QObject::connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, picker,
                          [&arrived] { arrived = true; });
-        while (!previewsShown() && total.elapsed() < 60'000)
+        // At least 50 ms past the first frame: the dialog draws the picker a few turns later.
+        while ((!previewsShown() || total.elapsed() < open + 50) && total.elapsed() < 60'000)
             probe([&] {
                 QApplication::processEvents(QEventLoop::AllEvents, 1);
                 if (std::exchange(arrived, false)) benchmark::DoNotOptimize(picker->grab());
             });
-        // The first open in the process also loads the picker's fonts; the second is every later one.
-        const std::string first = opened++ == 0 ? "first_" : "";
+        // The first open in the process also loads the picker's fonts; later ones are every other.
+        const std::string first = std::exchange(g_pagePickerOpened, true) ? "" : "first_";
+        // Percentiles of the turns that did work: most turns only wait for the workers.
+        std::erase_if(turns, [](double ms) { return ms < 0.1; });
+        std::sort(turns.begin(), turns.end());
+        const auto at = [&](double q) {
+            return turns.empty() ? 0.0 : turns[std::min(turns.size() - 1, size_t(double(turns.size()) * q))];
+        };
         state.counters[first + "open_ms"] = open;
         state.counters[first + "previews_ms"] = total.nsecsElapsed() / 1e6;
+        state.counters[first + "busy_turns"] = double(turns.size());
+        state.counters[first + "turn_cpu_p50_ms"] = at(0.5);
+        state.counters[first + "turn_cpu_p99_ms"] = at(0.99);
+        state.counters[first + "turn_cpu_max_ms"] = worstCpu;
         state.counters[first + "ui_stall_max_ms"] = worst;
-        state.counters[first + "ui_stall_max_cpu_ms"] = worstCpu;
         state.counters[first + "ui_stall_max_stage"] = worstStage;
         state.PauseTiming();
         emit picker->closeRequested();
@@ -443,8 +466,10 @@ void OpenPagePicker(benchmark::State &state) {
         state.ResumeTiming();
     }
     closeDialogs();
+    w.window.setScale(1.0);
+    settle(nullptr);
 }
-BENCHMARK(OpenPagePicker)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OpenPagePicker)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(100)->Arg(125);
 
 } // namespace
 

@@ -86,13 +86,24 @@ void FadeScaleDialog::paintSurface(QPainter &painter, const QRectF &box) const {
     painter.restore();
 }
 
-QPixmap FadeScaleDialog::snapshot() {
+QSize FadeScaleDialog::snapshotSize() const {
+    const int extent = shadowExtent();
+    return (dialogRect().size() + QSize(2 * extent, 2 * extent)) * devicePixelRatioF();
+}
+
+QImage FadeScaleDialog::snapshot() {
     const QRect box = dialogRect();
     const int extent = shadowExtent();
     const double dpr = devicePixelRatioF();
-    QPixmap picture((box.size() + QSize(2 * extent, 2 * extent)) * dpr);
+    QImage picture;
+    if (m_canvas.size() == snapshotSize())
+        picture = std::exchange(m_canvas, {});
+    else {
+        picture = QImage(snapshotSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+    }
+    m_canvas = {};
     picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
     QPainter painter(&picture);
     const QRect surface(QPoint(extent, extent), box.size());
     paintSurface(painter, surface);
@@ -104,21 +115,41 @@ QPixmap FadeScaleDialog::snapshot() {
     return picture;
 }
 
+void FadeScaleDialog::prepareCanvas() {
+    const QSize size = snapshotSize();
+    if (size.isEmpty()) return;
+    m_canvasAnswer.request(
+        this,
+        [size] {
+            QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            return canvas;
+        },
+        [this](QImage canvas) {
+            m_canvas = std::move(canvas);
+            // The opening picture waited for it.
+            if (m_snapshotPending && m_snapshotQueued) takeOpeningSnapshot();
+        });
+}
+
 void FadeScaleDialog::showEvent(QShowEvent *event) {
     OverlayEntry::showEvent(event);
     if (m_started) return;
     m_started = true;
     m_focusBefore = QApplication::focusWidget();
     setFocus(Qt::OtherFocusReason);
-    // The first frames are all but transparent: the picture of the content is taken on the next
-    // turn of the event loop, so that building the content and drawing it fall in separate frames.
+    // The first frames are all but transparent: the picture of the content is taken on the turn
+    // after the first frame (see paintEvent), so that building the content, the frame that
+    // uncovers the barrier and drawing the content fall in separate turns.
     m_snapshotPending = true;
-    QMetaObject::invokeMethod(this, &FadeScaleDialog::takeOpeningSnapshot, Qt::QueuedConnection);
+    prepareCanvas();
     m_controller.forward();
 }
 
 void FadeScaleDialog::takeOpeningSnapshot() {
-    if (!std::exchange(m_snapshotPending, false)) return;
+    // While nothing of the dialog shows, the picture waits for its canvas.
+    if (!m_snapshotPending || (m_canvasAnswer.isPending() && m_canvas.isNull())) return;
+    m_snapshotPending = false;
     m_snapshot = snapshot();
     update();
 }
@@ -129,6 +160,7 @@ void FadeScaleDialog::close(std::optional<QVariant> result) {
     // Dismissed: what it fades over takes the pointer again at once.
     if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) host->inputChanged();
     m_snapshotPending = false;
+    m_canvasAnswer.supersede();
     m_snapshot = snapshot();
     if (m_dialog) m_dialog->hide();
     m_controller.reverse();
@@ -144,6 +176,8 @@ void FadeScaleDialog::settle() {
     }
     m_snapshotPending = false;
     m_snapshot = {};
+    m_canvas = {};
+    m_canvasAnswer.supersede();
     if (m_dialog) {
         m_dialog->setGeometry(dialogRect());
         m_dialog->show();
@@ -184,8 +218,13 @@ void FadeScaleDialog::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * m_options.barrierOpacity * opacity)));
     const QRectF box = dialogRect();
     if (m_snapshotPending) {
-        // Less than a step of the barrier's alpha: nothing of the dialog shows yet.
-        if (opacity * 255 < 1) return;
+        // Less than a step of the barrier's alpha: nothing of the dialog shows yet. Asked for from
+        // within a paint, the picture is taken on a later turn than this frame.
+        if (opacity * 255 < 1) {
+            if (!std::exchange(m_snapshotQueued, true))
+                QMetaObject::invokeMethod(this, &FadeScaleDialog::takeOpeningSnapshot, Qt::QueuedConnection);
+            return;
+        }
         m_snapshotPending = false;
         m_snapshot = snapshot();
     }
@@ -200,7 +239,7 @@ void FadeScaleDialog::paintEvent(QPaintEvent *) {
     painter.translate(box.center());
     painter.scale(s, s);
     painter.translate(-box.center());
-    painter.drawPixmap(box.topLeft() - QPointF(extent, extent), m_snapshot);
+    painter.drawImage(box.topLeft() - QPointF(extent, extent), m_snapshot);
 }
 
 namespace NavigatorTransitions {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/theme/app_shadows.h"
+#include "core/async/latest_worker_answer.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QVariant>
 
@@ -61,7 +62,11 @@ private:
     void settle();
     void paintSurface(QPainter &painter, const QRectF &box) const;
     // Surface and content as one picture, for the frames of the transition.
-    QPixmap snapshot();
+    QImage snapshot();
+    QSize snapshotSize() const;
+    // The opening picture's blank canvas, made on a worker: touching megabytes of fresh memory
+    // costs the UI thread more than drawing into them.
+    void prepareCanvas();
     void takeOpeningSnapshot();
     int shadowExtent() const;
     QList<BoxShadow> shadows() const;
@@ -70,12 +75,15 @@ private:
     DoneCallback m_done;
     Options m_options;
     AnimationController m_controller;
-    QPixmap m_snapshot;
+    QImage m_snapshot;
+    QImage m_canvas;
+    LatestWorkerAnswer m_canvasAnswer;
     QPointer<QWidget> m_focusBefore;
     bool m_closing = false;
     bool m_started = false;
     // The opening picture is still to be taken: the frames until then draw the barrier only.
     bool m_snapshotPending = false;
+    bool m_snapshotQueued = false;
 };
 
 namespace NavigatorTransitions {

@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 
@@ -42,6 +44,44 @@ protected:
     QWidget *page = nullptr;
     std::optional<std::optional<QVariant>> answer;
 };
+
+// Content that fills itself red and counts how often it is drawn.
+class RedContent final : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::red);
+    }
+};
+
+// The content is drawn into the opening picture on a later turn than the one that built it, and
+// that picture is what shows while the dialog grows in.
+TEST_F(FadeScaleDialogLookTest, TheContentShowsWhileItOpens) {
+    scope.setTheme(AppThemeBuilder::lightTheme());
+    scope.resize(800, 600);
+    page = new QWidget;
+    scope.setContent(page);
+    scope.show();
+    auto *content = new RedContent;
+    content->setFixedSize(300, 200);
+    FadeScaleDialog *dialog = NavigatorTransitions::showFadeScaleDialog(page, content);
+    EXPECT_EQ(content->paints, 0) << "nothing drawn in the turn that built it";
+    for (int turn = 0; turn < 50 && content->paints == 0; ++turn) {
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(content->paints, 1) << "drawn once, for the opening picture";
+    EXPECT_FALSE(content->isVisible()) << "the live content waits for the end of the opening";
+    clock.advance(150ms);
+    const QImage image = scope.grab().toImage();
+    const QColor middle = image.pixelColor(dialog->dialogRect().center() + dialog->mapTo(&scope, QPoint()));
+    EXPECT_GT(middle.red(), middle.green() + 60) << "the picture shows halfway through";
+    clock.advance(150ms);
+    EXPECT_TRUE(content->isVisible());
+}
 
 TEST_F(FadeScaleDialogLookTest, TheSurfaceItsBorderAndRoundCornersShowInEveryLook) {
     const std::pair<const char *, AppTheme> looks[] = {{"light", AppThemeBuilder::lightTheme()},

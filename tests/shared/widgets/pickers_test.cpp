@@ -286,6 +286,31 @@ TEST_F(PickersTest, TheRowsAreReachedAndToggledByKeys) {
     EXPECT_EQ(*result, QSet<QString>{QStringLiteral("t2")});
 }
 
+// A picker is built before it is put in the window: its rows take the window's scale, so at 1.25
+// the last row is as reachable as at 1, and they follow a later change of scale.
+TEST_F(PickersTest, TheRowsTakeTheScaleOfTheWindowTheyOpenIn) {
+    openWindow(1600, 900);
+    for (const double scale : {1.25, 1.0}) {
+        SCOPED_TRACE(scale);
+        scope.setScale(scale);
+        LinkPicker::showLinkMultiSelectPicker(page, tagsPicker(threeTags(), {}), [](QSet<QString>) {});
+        settle();
+        auto *dialog = qobject_cast<FadeScaleDialog *>(topEntry());
+        ASSERT_NE(dialog, nullptr);
+        auto *scaffold = qobject_cast<LinkPickerScaffold *>(dialog->dialog());
+        LinkPickerList *list = scaffold->list();
+        const double pitch = (LinkPickerTile::kHeight + LinkPickerTile::kGap) * scale;
+        EXPECT_EQ(list->height(), qRound(3 * pitch - LinkPickerTile::kGap * scale));
+        EXPECT_LE(list->rowRect(2).bottom(), list->height()) << "the last row fits in the list";
+        scope.setScale(1.5);
+        EXPECT_EQ(list->height(), qRound(3 * (LinkPickerTile::kHeight + LinkPickerTile::kGap) * 1.5 -
+                                         LinkPickerTile::kGap * 1.5))
+            << "a change of scale while it is open";
+        emit scaffold->closeRequested();
+        settle();
+    }
+}
+
 TEST(TagPicker, EntriesTakeTheIconByNameOrThePriceTagAndColoursMaskedTo32Bits) {
     const auto entries = TagPicker::entriesFor({Tag({.id = QStringLiteral("a"),
                                                      .name = QStringLiteral("Fit"),

@@ -134,6 +134,12 @@ void LinkPickerList::keyPressEvent(QKeyEvent *event) {
     }
 }
 
+void LinkPickerList::environmentChanged() {
+    // Built apart from the window, the rows were measured at another scale than the one they show in.
+    setFixedHeight(sizeHint().height());
+    KitWidget::environmentChanged();
+}
+
 void LinkPickerList::focusOutEvent(QFocusEvent *event) {
     KitWidget::focusOutEvent(event);
     update();

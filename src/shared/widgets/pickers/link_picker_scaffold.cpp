@@ -94,6 +94,8 @@ LinkPickerScaffold::LinkPickerScaffold(Texts texts, Rows rows, QWidget *parent)
     connect(m_done, &QPushButton::clicked, this, &LinkPickerScaffold::closeRequested);
     setTabOrder(m_search->lineEdit(), m_list);
     setTabOrder(m_list, m_done);
+    // Showing a part polishes it: built unpolished, the tree is styled once, where it is shown.
+    m_empty->hide();
     setQuery({});
 }
 
@@ -117,6 +119,8 @@ void LinkPickerScaffold::setQuery(const QString &text) {
     m_list->setRows(m_shown);
     const bool empty = m_shown.isEmpty();
     m_empty->setHasQuery(!m_query.isEmpty());
+    if (empty == m_showsEmpty) return;
+    m_showsEmpty = empty;
     m_area->setVisible(!empty);
     m_empty->setVisible(empty);
 }

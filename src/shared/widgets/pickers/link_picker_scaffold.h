@@ -79,6 +79,7 @@ private:
     QStringList m_lowerTexts;
     QList<int> m_shown;
     QString m_query;
+    bool m_showsEmpty = false;
     LinkPickerSearchField *m_search;
     QScrollArea *m_area;
     LinkPickerList *m_list;

@@ -6,9 +6,28 @@
 #include "shared/widgets/text_lines.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+// Eliding a page's preview shapes a few hundred characters, and the rows in view repaint on every
+// step of a mark's fade; the lines of the rows in view, and a few screens more, are kept.
+QString elidedSubtitle(const QString &text, const QFont &font, double width) {
+    thread_local QCache<QString, QString> kept(512);
+    // A preview can be a whole page: the key is what one line can show of it.
+    const QString start = shownStart(text, width, 1);
+    const QString key = font.key() + QString::number(width, 'g', 10) +
+                        (start.size() < text.size() ? QChar(0x1E) : QChar(0x1F)) + start;
+    if (const QString *line = kept.object(key)) return *line;
+    const QString line = elidedLine(text, font, width);
+    kept.insert(key, new QString(line));
+    return line;
+}
+
+} // namespace
 
 void LinkPickerTile::paint(QPainter &painter, const QRectF &row, const QWidget *context, double selection,
                            bool pressed, bool focused) const {
@@ -47,7 +66,7 @@ void LinkPickerTile::paint(QPainter &painter, const QRectF &row, const QWidget *
         painter.setFont(subtitleFont);
         painter.setPen(c.textTertiary);
         painter.drawText(QRectF(textLeft, y, textWidth, subtitleMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, elidedLine(subtitle, subtitleFont, textWidth));
+                         Qt::AlignLeft | Qt::AlignVCenter, elidedSubtitle(subtitle, subtitleFont, textWidth));
     }
 
     // The mark fills and its border fades as it is marked.

@@ -20,6 +20,7 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/pickers/link_picker_list.h"
 #include "shared/widgets/pickers/link_picker_scaffold.h"
+#include "shared/widgets/pickers/link_picker_search_field.h"
 #include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/toast_content.h"
 #include "shared/widgets/ui_scope.h"
@@ -379,8 +380,10 @@ TEST(ActivityDetailFormHostTest, TheFormSpeaksTheLanguageOfTheViewItOpensFrom) {
 
 // The page picker lists every page at once; the previews of the rows in view come from the
 // shared cache (made on a worker), those never seen are never made.
-TEST(ActivityDetailFormHostTest, ThePagePickerShowsPreviewsOnlyOfRowsInViewAsTheyArrive) {
-    ActivityDetailRig rig;
+namespace {
+
+// A thousand pages whose previews read "Note <n>", loaded into the rig.
+QList<KnowledgeItem> loadThousandPages(ActivityDetailRig &rig) {
     QList<KnowledgeItem> pages;
     for (int i = 0; i < 1000; ++i)
         pages << KnowledgeItem(
@@ -390,8 +393,16 @@ TEST(ActivityDetailFormHostTest, ThePagePickerShowsPreviewsOnlyOfRowsInViewAsThe
              .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0))});
     rig.knowledgeRepository.replaceAll(pages);
     rig.knowledge.add(WatchKnowledgeItemsEvent{});
-    ASSERT_TRUE(
+    EXPECT_TRUE(
         processEventsUntil([&] { return std::holds_alternative<KnowledgeLoaded>(rig.knowledge.state()); }));
+    return pages;
+}
+
+} // namespace
+
+TEST(ActivityDetailFormHostTest, ThePagePickerShowsPreviewsOnlyOfRowsInViewAsTheyArrive) {
+    ActivityDetailRig rig;
+    const QList<KnowledgeItem> pages = loadThousandPages(rig);
     rig.show(1200);
     ASSERT_NE(openForm(rig), nullptr);
     QTest::keyClick(row(rig.window, "pagesHeader"), Qt::Key_Space);
@@ -405,6 +416,53 @@ TEST(ActivityDetailFormHostTest, ThePagePickerShowsPreviewsOnlyOfRowsInViewAsThe
         << "the first row's preview";
     EXPECT_TRUE(KnowledgePreviewCache::instance().isReady(pages[0]));
     EXPECT_FALSE(KnowledgePreviewCache::instance().isReady(pages[999])) << "a row never shown costs nothing";
+}
+
+// The picker over a thousand pages as a user meets it once open: a row scrolled into view shows
+// its title and then its preview, typing narrows the rows, and Enter marks the highlighted page.
+TEST(ActivityDetailFormHostTest, ThePagePickerScrollsFiltersAndPicksFromTheKeyboard) {
+    ActivityDetailRig rig;
+    loadThousandPages(rig);
+    rig.show(1200);
+    ActivityDetailFormHost *host = openForm(rig);
+    ASSERT_NE(host, nullptr);
+    QTest::keyClick(row(rig.window, "pagesHeader"), Qt::Key_Space);
+    rig.settle();
+    auto *picker = rig.window.findChild<LinkPickerScaffold *>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isVisible()) << "the picker shows once it has opened";
+    LinkPickerList *list = picker->list();
+    QLineEdit *search = picker->searchField()->lineEdit();
+
+    // Down to the rows, End to the last page: it scrolls into view and shows its preview.
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_EQ(list->current(), 999);
+    const QRect viewport = list->visibleRegion().boundingRect();
+    EXPECT_TRUE(viewport.intersects(list->rowRect(999).toAlignedRect())) << "the last row is in view";
+    (void)rig.window.grab();
+    EXPECT_EQ(list->tile(999).title, "Page 999");
+    EXPECT_TRUE(processEventsUntil([&] { return list->tile(999).subtitle == "Note 999"; }))
+        << "the row scrolled into view gets its preview";
+
+    // Typing keeps the pages whose title holds the query, in their order.
+    search->setFocus();
+    QTest::keyClicks(search, "page 12");
+    QList<int> expected{12};
+    for (int i = 120; i < 130; ++i)
+        expected << i;
+    EXPECT_EQ(list->rows(), expected);
+
+    // Down to the rows, Home, Down, Enter: page 120 is marked, and Done takes it to the form.
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(list->tile(1).selected);
+    EXPECT_FALSE(list->tile(0).selected);
+    picker->doneButton()->click();
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().selectedKnowledgeItemIds, QStringList{"picker120"});
 }
 
 namespace {
