@@ -122,6 +122,71 @@ void BM_TypeCharacter(benchmark::State &state) {
     state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
+// A page whose one paragraph grew to a megabyte: a character typed at its start or at its end
+// (range 1: 0 start, 1 end) until its frame is painted, and the UI thread's work that the key left
+// queued (`queued_cpu_max_ms`).
+const DocumentPtr &longParagraphPage() {
+    static const DocumentPtr document = [] {
+        std::mt19937 random(11);
+        BlockList blocks;
+        for (int i = 0; i < 3; ++i)
+            blocks.append(TextBlock::create(bench_support::words(random, 40), {}));
+        QString text;
+        while (text.size() < 1'000'000)
+            text += bench_support::words(random, 200) + u' ';
+        blocks.append(TextBlock::create(text, {}));
+        for (int i = 0; i < 3; ++i)
+            blocks.append(TextBlock::create(bench_support::words(random, 40), {}));
+        return EditorDocument::create(std::move(blocks));
+    }();
+    return document;
+}
+
+void BM_TypeInLongParagraph(benchmark::State &state) {
+    ManualClock clock;
+    UiScope scope;
+    scope.setScale(state.range(0) / 100.0);
+    scope.resize(1100, 800);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *view = new KnowledgeBlockEditorView(clock);
+    scope.setContent(view);
+    scope.show();
+    view->open(longParagraphPage(), QStringLiteral("One long paragraph"));
+    QApplication::processEvents();
+    const auto &paragraph = longParagraphPage()->blocks().at(3);
+    const bool atEnd = state.range(1) == 1;
+    view->state().activateBlock(paragraph->id(), atEnd ? int(paragraph->as<TextBlock>()->text().size()) : 0);
+    QImage frame(view->size() * view->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    {
+        QPainter painter(&frame);
+        view->render(&painter);
+        view->takeDirtyRegion();
+    }
+    bench_support::StepTimes samples;
+    bench_support::StepTimer timer;
+    double queuedMax = 0;
+    double dirtyShare = 0;
+    for (auto _ : state) {
+        timer.restart();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(view, &press);
+        if (const QRegion region = view->takeDirtyRegion(); !region.isEmpty()) {
+            QPainter painter(&frame);
+            view->render(&painter, region.boundingRect().topLeft(), region);
+            dirtyShare += double(region.boundingRect().height()) / view->height();
+        }
+        samples.add(timer.elapsed());
+        timer.restart();
+        QApplication::processEvents();
+        queuedMax = std::max(queuedMax, timer.elapsed().cpuMs);
+    }
+    samples.report(state, "p50_ms");
+    state.counters["queued_cpu_max_ms"] = queuedMax;
+    state.counters["dirty_share"] = dirtyShare / double(state.iterations());
+}
+
 // Enter then Backspace at the start (split and merge), each to its frame.
 void BM_EnterAndMerge(benchmark::State &state) {
     Rig rig(state.range(0) / 100.0);
@@ -395,6 +460,7 @@ void BM_OpenLargePage(benchmark::State &state) {
         const long before = bench_support::residentKiB();
         ManualClock clock;
         UiScope scope;
+        scope.setScale(state.range(0) / 100.0);
         scope.resize(1100, 800);
         scope.setAttribute(Qt::WA_DontShowOnScreen);
         auto *view = new KnowledgeBlockEditorView(clock);
@@ -479,6 +545,13 @@ void BM_BareParseLargePicturePage(benchmark::State &state) {
 }
 
 BENCHMARK(BM_TypeCharacter)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_TypeInLongParagraph)
+    ->Args({100, 0})
+    ->Args({125, 0})
+    ->Args({100, 1})
+    ->Args({125, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(BM_EnterAndMerge)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_Undo)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_CaretBlinkFrame)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -496,7 +569,7 @@ BENCHMARK(BM_ScrollStep)
     ->Iterations(300);
 BENCHMARK(BM_JumpToEnd)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_AutosaveSerialize)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_OpenLargePage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenLargePage)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadLargePicturePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareParseLargePicturePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
