@@ -52,8 +52,26 @@ void BlockDocumentLayout::dropGeometry(int index) {
     m_geometry.erase(found);
 }
 
+BlockDocumentLayout::Table BlockDocumentLayout::estimateTable(const Metrics &metrics,
+                                                              const DocumentPtr &document) {
+    BlockDocumentLayout scratch;
+    scratch.m_metrics = metrics;
+    Table table{.metrics = metrics, .document = document};
+    if (!document) return table;
+    table.rows.reserve(document->blocks().size());
+    for (const auto &block : document->blocks())
+        table.rows.push_back({.block = block, .height = scratch.estimate(block)});
+    return table;
+}
+
 BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &document) {
+    return setDocument(document, Table());
+}
+
+BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &document, Table table) {
     if (document == m_document) return {};
+    const bool estimated = document && table.document == document && table.metrics == m_metrics &&
+                           std::ssize(table.rows) == document->blocks().size();
     const BlockList &blocks = document ? document->blocks() : BlockList();
     const auto oldCount = static_cast<qsizetype>(m_rows.size());
     const qsizetype newCount = blocks.size();
@@ -84,6 +102,8 @@ BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &
             // An edited block keeps its height until it is measured again, so an edit above the
             // screen moves nothing on it unless its height changed.
             middle.push_back({.block = blocks[i], .height = m_rows[i].height});
+        } else if (estimated) {
+            middle.push_back(std::move(table.rows[i]));
         } else {
             middle.push_back({.block = blocks[i], .height = estimate(blocks[i])});
         }

@@ -116,6 +116,12 @@ public:
         int newEnd = 0;
         double oldSpan = 0;
     };
+    // The estimated heights of every row of a document, worked out on any thread; a page of
+    // many thousand blocks is then taken in without estimating each one on the UI thread.
+    struct Table;
+    static Table estimateTable(const Metrics &metrics, const DocumentPtr &document);
+    // A table estimated for other metrics or another document is ignored.
+    Change setDocument(const DocumentPtr &document, Table table);
     Change setDocument(const DocumentPtr &document);
     const DocumentPtr &document() const { return m_document; }
 
@@ -206,6 +212,15 @@ private:
         // The height was laid out, not estimated.
         bool sized = false;
     };
+
+public:
+    struct Table {
+        Metrics metrics;
+        DocumentPtr document;
+        std::vector<Row> rows;
+    };
+
+private:
     BlockRowGeometry *geometryOf(int index);
     BlockRowGeometry &measure(int index);
     // The row keeps its height and gives up its laid-out boxes.

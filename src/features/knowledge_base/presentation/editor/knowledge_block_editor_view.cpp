@@ -109,7 +109,9 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this,
             &KnowledgeBlockEditorView::onSelectionChanged);
     connect(m_state.get(), &KnowledgeBlockEditorState::loaded, this, [this] {
-        relayout();
+        std::any prepared = m_state->takePrepared();
+        auto *table = std::any_cast<BlockDocumentLayout::Table>(&prepared);
+        relayout(table ? std::move(*table) : BlockDocumentLayout::Table());
         emit loaded();
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::titleFocusRequested, this,
@@ -210,7 +212,10 @@ void KnowledgeBlockEditorView::refreshPageTitles() {
 }
 
 void KnowledgeBlockEditorView::open(const QString &content, const QString &title) {
-    m_state->openInBackground(content, title);
+    // The worker that reads the page also estimates its rows for the width the view has now.
+    m_state->openInBackground(content, title, [metrics = layoutMetrics()](const DocumentPtr &document) {
+        return std::any(BlockDocumentLayout::estimateTable(metrics, document));
+    });
     relayout();
 }
 
@@ -283,23 +288,41 @@ void KnowledgeBlockEditorView::layoutTitle() {
     m_titleHeight = m_titleLayout->height();
 }
 
-void KnowledgeBlockEditorView::relayout() {
+BlockDocumentLayout::Metrics KnowledgeBlockEditorView::layoutMetrics() const {
+    const bool narrow = isNarrow();
+    return {.scale = scale(),
+            .width = contentRect().width(),
+            .compactText = isCompactWindow(),
+            .chromeGutter = narrow ? 0 : kWideGutter,
+            .pageGutter = narrow ? kNarrowGutter : kWideGutter,
+            .font = fontFor(theme().text.bodyLarge),
+            .toggleTitleSize = theme().text.bodyLarge.size};
+}
+
+void KnowledgeBlockEditorView::relayout(BlockDocumentLayout::Table table) {
     if (!m_state->titleController()) return;
     m_laidOutNarrow = isNarrow();
     m_laidOutCompact = isCompactWindow();
-    BlockDocumentLayout::Metrics metrics{.scale = scale(),
-                                         .width = contentRect().width(),
-                                         .compactText = m_laidOutCompact,
-                                         .chromeGutter = m_laidOutNarrow ? 0 : kWideGutter,
-                                         .pageGutter = m_laidOutNarrow ? kNarrowGutter : kWideGutter,
-                                         .font = fontFor(theme().text.bodyLarge),
-                                         .toggleTitleSize = theme().text.bodyLarge.size};
-    m_layout.setMetrics(metrics);
-    m_layout.setDocument(m_state->document());
+    const bool estimatedElsewhere = !table.rows.empty();
+    m_layout.setMetrics(layoutMetrics());
+    m_layout.setDocument(m_state->document(), std::move(table));
     layoutTitle();
     updateBelowTitleHeight();
     syncScrollBar();
     scheduleRefine();
+    if (estimatedElsewhere) {
+        // A big page just read: the rows on screen are laid out in a turn of their own, those
+        // around it with the block widgets in the next, and it is painted in a third, so no turn
+        // of opening it holds a frame.
+        QTimer::singleShot(0, this, [this] {
+            measureNearScreen(0);
+            QTimer::singleShot(0, this, [this] {
+                m_blockViews->syncWidgets();
+                markAllDirty();
+            });
+        });
+        return;
+    }
     m_blockViews->syncWidgets();
     markAllDirty();
 }

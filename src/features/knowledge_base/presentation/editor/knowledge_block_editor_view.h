@@ -174,7 +174,9 @@ private:
         QPointF origin;
     };
 
-    void relayout();
+    // A table estimated on a worker for the current metrics spares estimating every row here.
+    void relayout(BlockDocumentLayout::Table table = {});
+    BlockDocumentLayout::Metrics layoutMetrics() const;
     // The scroll bar's range and value, then the widget below the title at its place.
     void syncScrollBar();
     void updateScrollBar();
