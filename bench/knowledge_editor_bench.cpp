@@ -447,6 +447,32 @@ struct StallProbe {
     }
 };
 
+// The longest single event the UI thread delivered since it was last reset: one turn of the event
+// loop, where a probe around `processEvents` may hold several.
+struct LongestTurn {
+    static inline int depth = 0;
+    static inline double wallMs = 0;
+    static inline double cpuMs = 0;
+    static void reset() { wallMs = cpuMs = 0; }
+};
+
+class TurnTimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (LongestTurn::depth > 0) return QApplication::notify(receiver, event);
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
+        ++LongestTurn::depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --LongestTurn::depth;
+        LongestTurn::wallMs = std::max(LongestTurn::wallMs, wall.nsecsElapsed() / 1e6);
+        LongestTurn::cpuMs = std::max(LongestTurn::cpuMs, threadCpuMs() - cpu);
+        return handled;
+    }
+};
+
 // Opening the 30 MB page until everything the editor does for it in the background is done:
 // the read, the first frame and the measuring of every row. The stalls are the stretches the UI
 // thread was busy (probed every millisecond) while the page was read, for its first frame and
@@ -482,8 +508,17 @@ void BM_OpenLargePage(benchmark::State &state) {
         total.start();
         StallProbe reading, firstFrame, measuring;
         reading.run([&] { view->open(text, QStringLiteral("Years of notes")); });
+        LongestTurn::reset();
         while (view->state().isLoading())
             reading.run([] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
+        state.counters["reading_turn_max_cpu_ms"] = LongestTurn::cpuMs;
+        state.counters["reading_turn_max_ms"] = LongestTurn::wallMs;
+        // The turns the read leaves queued: the rows near the screen.
+        LongestTurn::reset();
+        for (int i = 0; i < 3; ++i)
+            reading.run([] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
+        state.counters["near_rows_turn_max_cpu_ms"] = LongestTurn::cpuMs;
+        state.counters["near_rows_turn_max_ms"] = LongestTurn::wallMs;
         QImage frame(view->size(), QImage::Format_ARGB32_Premultiplied);
         firstFrame.run([&] {
             QPainter painter(&frame);
@@ -491,8 +526,11 @@ void BM_OpenLargePage(benchmark::State &state) {
         });
         state.counters["first_frame_ms"] = total.nsecsElapsed() / 1e6;
         BlockDocumentLayout &layout = view->documentLayout();
+        LongestTurn::reset();
         while (layout.measuredCount() < layout.rowCount() && total.elapsed() < 600'000)
             measuring.run([] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
+        state.counters["measuring_turn_max_cpu_ms"] = LongestTurn::cpuMs;
+        state.counters["measuring_turn_max_ms"] = LongestTurn::wallMs;
         state.counters["all_rows_measured_ms"] = total.nsecsElapsed() / 1e6;
         state.counters["rows"] = layout.rowCount();
         state.counters["reading_stall_max_ms"] = reading.wallMs;
@@ -577,7 +615,7 @@ BENCHMARK(BM_BareParseLargePicturePage)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
