@@ -122,6 +122,71 @@ void BM_TypeCharacter(benchmark::State &state) {
     state.counters["dirty_share"] = rig.frames ? rig.dirtyShare / rig.frames : 0;
 }
 
+// A page whose one paragraph grew to a megabyte: a character typed at its start or at its end
+// (range 1: 0 start, 1 end) until its frame is painted, and the UI thread's work that the key left
+// queued (`queued_cpu_max_ms`).
+const DocumentPtr &longParagraphPage() {
+    static const DocumentPtr document = [] {
+        std::mt19937 random(11);
+        BlockList blocks;
+        for (int i = 0; i < 3; ++i)
+            blocks.append(TextBlock::create(bench_support::words(random, 40), {}));
+        QString text;
+        while (text.size() < 1'000'000)
+            text += bench_support::words(random, 200) + u' ';
+        blocks.append(TextBlock::create(text, {}));
+        for (int i = 0; i < 3; ++i)
+            blocks.append(TextBlock::create(bench_support::words(random, 40), {}));
+        return EditorDocument::create(std::move(blocks));
+    }();
+    return document;
+}
+
+void BM_TypeInLongParagraph(benchmark::State &state) {
+    ManualClock clock;
+    UiScope scope;
+    scope.setScale(state.range(0) / 100.0);
+    scope.resize(1100, 800);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *view = new KnowledgeBlockEditorView(clock);
+    scope.setContent(view);
+    scope.show();
+    view->open(longParagraphPage(), QStringLiteral("One long paragraph"));
+    QApplication::processEvents();
+    const auto &paragraph = longParagraphPage()->blocks().at(3);
+    const bool atEnd = state.range(1) == 1;
+    view->state().activateBlock(paragraph->id(), atEnd ? int(paragraph->as<TextBlock>()->text().size()) : 0);
+    QImage frame(view->size() * view->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    {
+        QPainter painter(&frame);
+        view->render(&painter);
+        view->takeDirtyRegion();
+    }
+    bench_support::StepTimes samples;
+    bench_support::StepTimer timer;
+    double queuedMax = 0;
+    double dirtyShare = 0;
+    for (auto _ : state) {
+        timer.restart();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(view, &press);
+        if (const QRegion region = view->takeDirtyRegion(); !region.isEmpty()) {
+            QPainter painter(&frame);
+            view->render(&painter, region.boundingRect().topLeft(), region);
+            dirtyShare += double(region.boundingRect().height()) / view->height();
+        }
+        samples.add(timer.elapsed());
+        timer.restart();
+        QApplication::processEvents();
+        queuedMax = std::max(queuedMax, timer.elapsed().cpuMs);
+    }
+    samples.report(state, "p50_ms");
+    state.counters["queued_cpu_max_ms"] = queuedMax;
+    state.counters["dirty_share"] = dirtyShare / double(state.iterations());
+}
+
 // Enter then Backspace at the start (split and merge), each to its frame.
 void BM_EnterAndMerge(benchmark::State &state) {
     Rig rig(state.range(0) / 100.0);
@@ -382,6 +447,32 @@ struct StallProbe {
     }
 };
 
+// The longest single event the UI thread delivered since it was last reset: one turn of the event
+// loop, where a probe around `processEvents` may hold several.
+struct LongestTurn {
+    static inline int depth = 0;
+    static inline double wallMs = 0;
+    static inline double cpuMs = 0;
+    static void reset() { wallMs = cpuMs = 0; }
+};
+
+class TurnTimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (LongestTurn::depth > 0) return QApplication::notify(receiver, event);
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = threadCpuMs();
+        ++LongestTurn::depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --LongestTurn::depth;
+        LongestTurn::wallMs = std::max(LongestTurn::wallMs, wall.nsecsElapsed() / 1e6);
+        LongestTurn::cpuMs = std::max(LongestTurn::cpuMs, threadCpuMs() - cpu);
+        return handled;
+    }
+};
+
 // Opening the 30 MB page until everything the editor does for it in the background is done:
 // the read, the first frame and the measuring of every row. The stalls are the stretches the UI
 // thread was busy (probed every millisecond) while the page was read, for its first frame and
@@ -395,6 +486,7 @@ void BM_OpenLargePage(benchmark::State &state) {
         const long before = bench_support::residentKiB();
         ManualClock clock;
         UiScope scope;
+        scope.setScale(state.range(0) / 100.0);
         scope.resize(1100, 800);
         scope.setAttribute(Qt::WA_DontShowOnScreen);
         auto *view = new KnowledgeBlockEditorView(clock);
@@ -416,8 +508,17 @@ void BM_OpenLargePage(benchmark::State &state) {
         total.start();
         StallProbe reading, firstFrame, measuring;
         reading.run([&] { view->open(text, QStringLiteral("Years of notes")); });
+        LongestTurn::reset();
         while (view->state().isLoading())
             reading.run([] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
+        state.counters["reading_turn_max_cpu_ms"] = LongestTurn::cpuMs;
+        state.counters["reading_turn_max_ms"] = LongestTurn::wallMs;
+        // The turns the read leaves queued: the rows near the screen.
+        LongestTurn::reset();
+        for (int i = 0; i < 3; ++i)
+            reading.run([] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
+        state.counters["near_rows_turn_max_cpu_ms"] = LongestTurn::cpuMs;
+        state.counters["near_rows_turn_max_ms"] = LongestTurn::wallMs;
         QImage frame(view->size(), QImage::Format_ARGB32_Premultiplied);
         firstFrame.run([&] {
             QPainter painter(&frame);
@@ -425,8 +526,11 @@ void BM_OpenLargePage(benchmark::State &state) {
         });
         state.counters["first_frame_ms"] = total.nsecsElapsed() / 1e6;
         BlockDocumentLayout &layout = view->documentLayout();
+        LongestTurn::reset();
         while (layout.measuredCount() < layout.rowCount() && total.elapsed() < 600'000)
             measuring.run([] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
+        state.counters["measuring_turn_max_cpu_ms"] = LongestTurn::cpuMs;
+        state.counters["measuring_turn_max_ms"] = LongestTurn::wallMs;
         state.counters["all_rows_measured_ms"] = total.nsecsElapsed() / 1e6;
         state.counters["rows"] = layout.rowCount();
         state.counters["reading_stall_max_ms"] = reading.wallMs;
@@ -479,6 +583,13 @@ void BM_BareParseLargePicturePage(benchmark::State &state) {
 }
 
 BENCHMARK(BM_TypeCharacter)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_TypeInLongParagraph)
+    ->Args({100, 0})
+    ->Args({125, 0})
+    ->Args({100, 1})
+    ->Args({125, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(BM_EnterAndMerge)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_Undo)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_CaretBlinkFrame)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -496,7 +607,7 @@ BENCHMARK(BM_ScrollStep)
     ->Iterations(300);
 BENCHMARK(BM_JumpToEnd)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_AutosaveSerialize)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_OpenLargePage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenLargePage)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadLargePicturePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareParseLargePicturePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -504,7 +615,7 @@ BENCHMARK(BM_BareParseLargePicturePage)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

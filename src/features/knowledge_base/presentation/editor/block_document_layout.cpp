@@ -29,6 +29,7 @@ void BlockDocumentLayout::setMetrics(const Metrics &metrics) {
     if (metrics == m_metrics) return;
     m_metrics = metrics;
     m_geometry.clear();
+    m_replacedTexts.clear();
     m_retainedChars = 0;
     for (auto &row : m_rows) {
         row.sized = false;
@@ -51,8 +52,26 @@ void BlockDocumentLayout::dropGeometry(int index) {
     m_geometry.erase(found);
 }
 
+BlockDocumentLayout::Table BlockDocumentLayout::estimateTable(const Metrics &metrics,
+                                                              const DocumentPtr &document) {
+    BlockDocumentLayout scratch;
+    scratch.m_metrics = metrics;
+    Table table{.metrics = metrics, .document = document};
+    if (!document) return table;
+    table.rows.reserve(document->blocks().size());
+    for (const auto &block : document->blocks())
+        table.rows.push_back({.block = block, .height = scratch.estimate(block)});
+    return table;
+}
+
 BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &document) {
+    return setDocument(document, Table());
+}
+
+BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &document, Table table) {
     if (document == m_document) return {};
+    const bool estimated = document && table.document == document && table.metrics == m_metrics &&
+                           std::ssize(table.rows) == document->blocks().size();
     const BlockList &blocks = document ? document->blocks() : BlockList();
     const auto oldCount = static_cast<qsizetype>(m_rows.size());
     const qsizetype newCount = blocks.size();
@@ -79,14 +98,22 @@ BlockDocumentLayout::Change BlockDocumentLayout::setDocument(const DocumentPtr &
         const auto it = previous.constFind(blocks[i].get());
         if (it != previous.cend()) {
             middle.push_back(std::move(m_rows[*it]));
+        } else if (i < oldCount - suffix && m_rows[i].block && m_rows[i].block->id() == blocks[i]->id()) {
+            // An edited block keeps its height until it is measured again, so an edit above the
+            // screen moves nothing on it unless its height changed.
+            middle.push_back({.block = blocks[i], .height = m_rows[i].height});
+        } else if (estimated) {
+            middle.push_back(std::move(table.rows[i]));
         } else {
             middle.push_back({.block = blocks[i], .height = estimate(blocks[i])});
         }
     }
+    m_replacedTexts.clear();
     for (qsizetype i = prefix; i < oldCount - suffix; ++i) {
         // Rows moved into `middle` left husks without a block; the others go.
         if (!m_rows[i].block) continue;
         if (!m_rows[i].sized) --m_unmeasured;
+        if (const BlockRowGeometry *geometry = geometryOf(int(i))) keepLongTexts(*geometry);
         dropGeometry(int(i));
     }
     for (const auto &row : middle) {
@@ -314,32 +341,27 @@ QFont BlockDocumentLayout::toggleTitleFont() const {
     return font;
 }
 
-std::shared_ptr<QTextLayout> BlockDocumentLayout::makeText(const QString &text, const TextMarks &marks,
-                                                           const QFont &font, double lineHeight,
-                                                           bool struckOut, double width,
-                                                           double &height) const {
-    auto layout = std::make_shared<QTextLayout>(text, font);
+std::shared_ptr<ParagraphLayout> BlockDocumentLayout::makeText(const QString &blockId, const QString &text,
+                                                               const TextMarks &marks, const QFont &font,
+                                                               double lineHeight, bool struckOut,
+                                                               double width, double &height) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
     QTextCharFormat base;
     if (struckOut) base.setFontStrikeOut(true);
     auto ranges = TextMarkStyle::formatRanges(static_cast<int>(text.size()), marks, base);
     if (ranges.isEmpty() && base.fontStrikeOut()) ranges.append({0, static_cast<int>(text.size()), base});
-    layout->setFormats(ranges);
-    layout->beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(std::max(1.0, width));
-        // Centre the glyphs in a line of 1.5 times the font size.
-        line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
-        y += std::max(lineHeight, line.height());
-    }
-    layout->endLayout();
-    height = std::max(y, lineHeight);
+    const ParagraphLayout::Style style{
+        .font = font, .option = option, .lineHeight = lineHeight, .width = std::max(1.0, width)};
+    const auto previous = m_replacedTexts.take(blockId);
+    auto layout = ParagraphLayout::create(text, std::move(ranges), style, previous.get());
+    height = layout->height();
     return layout;
+}
+
+void BlockDocumentLayout::keepLongTexts(const BlockRowGeometry &geometry) {
+    for (const BlockTextBox &box : geometry.texts)
+        if (box.layout->pieceCount() > 1) m_replacedTexts.insert(box.blockId, box.layout);
 }
 
 double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double y, double width,
@@ -354,7 +376,7 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         double height = 0;
         const double lineHeight = fontSizeFor(text->type()) * 1.5 * s;
         auto layout =
-            makeText(text->text(), text->marks(), fontFor(text->type()), lineHeight,
+            makeText(text->id(), text->text(), text->marks(), fontFor(text->type()), lineHeight,
                      text->type() == TextBlockType::checkbox && text->checked(), width - inset, height);
         row.texts.append({.blockId = text->id(),
                           .isTopLevel = topLevel,
@@ -393,8 +415,8 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         const double inset = kToggleSlot * s;
         double height = 0;
         const double lineHeight = m_metrics.toggleTitleSize * 1.5 * s;
-        auto layout =
-            makeText(toggle->title(), {}, toggleTitleFont(), lineHeight, false, width - inset, height);
+        auto layout = makeText(toggle->id(), toggle->title(), {}, toggleTitleFont(), lineHeight, false,
+                               width - inset, height);
         // The whole slot takes the click; the triangle sits in its top right corner.
         const double slotHeight = std::max(height, (kToggleTriangle + kToggleTriangleInset) * s);
         row.decorations.append({BlockDecoration::Kind::toggleArrow,
@@ -483,6 +505,7 @@ BlockRowGeometry &BlockDocumentLayout::measure(int index) {
     BlockRowGeometry &geometry = found->second;
     if (!made) {
         m_retainedChars -= geometry.laidOutChars;
+        keepLongTexts(geometry);
         geometry = BlockRowGeometry();
     }
     geometry.block = entry.block;
@@ -519,9 +542,9 @@ std::optional<BlockDocumentLayout::Hit> BlockDocumentLayout::hitText(QPointF poi
     const auto &box = geometry.texts[best];
     const QPointF inBox = local - box.rect.topLeft();
     int offset = 0;
-    const QTextLayout &layout = *box.layout;
+    const ParagraphLayout &layout = *box.layout;
     for (int l = 0; l < layout.lineCount(); ++l) {
-        const QTextLine line = layout.lineAt(l);
+        const ParagraphLine line = layout.lineAt(l);
         if (inBox.y() < line.y() + line.height() || l == layout.lineCount() - 1) {
             offset = line.xToCursor(inBox.x());
             break;

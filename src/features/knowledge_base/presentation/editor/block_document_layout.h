@@ -3,12 +3,12 @@
 #include "features/knowledge_base/domain/document/document_enums.h"
 #include "features/knowledge_base/domain/document/editor_document.h"
 #include "features/knowledge_base/domain/document/text_mark.h"
+#include "features/knowledge_base/presentation/editor/paragraph_layout.h"
 
 #include <QFont>
 #include <QHash>
 #include <QList>
 #include <QRectF>
-#include <QTextLayout>
 
 #include <functional>
 #include <limits>
@@ -27,7 +27,7 @@ struct BlockTextBox {
     bool checked = false;
     // In document coordinates relative to the row's top.
     QRectF rect;
-    std::shared_ptr<QTextLayout> layout;
+    std::shared_ptr<ParagraphLayout> layout;
     double lineHeight = 0;
 };
 
@@ -116,6 +116,12 @@ public:
         int newEnd = 0;
         double oldSpan = 0;
     };
+    // The estimated heights of every row of a document, worked out on any thread; a page of
+    // many thousand blocks is then taken in without estimating each one on the UI thread.
+    struct Table;
+    static Table estimateTable(const Metrics &metrics, const DocumentPtr &document);
+    // A table estimated for other metrics or another document is ignored.
+    Change setDocument(const DocumentPtr &document, Table table);
     Change setDocument(const DocumentPtr &document);
     const DocumentPtr &document() const { return m_document; }
 
@@ -191,9 +197,12 @@ private:
                         BlockRowGeometry &row, bool inColumn = false);
     double layoutBlock(const BlockPtr &block, double x, double y, double width, bool topLevel,
                        BlockRowGeometry &row);
-    std::shared_ptr<QTextLayout> makeText(const QString &text, const TextMarks &marks, const QFont &font,
-                                          double lineHeight, bool struckOut, double width,
-                                          double &height) const;
+    std::shared_ptr<ParagraphLayout> makeText(const QString &blockId, const QString &text,
+                                              const TextMarks &marks, const QFont &font, double lineHeight,
+                                              bool struckOut, double width, double &height);
+    // The long texts of rows a new document replaced, by block: the same block's new text lays
+    // out again only what its edit changed.
+    void keepLongTexts(const BlockRowGeometry &geometry);
     void updateTops() const;
     // One row of the table every document has in full: its block and its height, laid out or
     // estimated. Small, so that a page of many thousand blocks is taken in at once.
@@ -203,6 +212,15 @@ private:
         // The height was laid out, not estimated.
         bool sized = false;
     };
+
+public:
+    struct Table {
+        Metrics metrics;
+        DocumentPtr document;
+        std::vector<Row> rows;
+    };
+
+private:
     BlockRowGeometry *geometryOf(int index);
     BlockRowGeometry &measure(int index);
     // The row keeps its height and gives up its laid-out boxes.
@@ -228,4 +246,5 @@ private:
     qsizetype m_charsAfterSweep = 0;
     int m_lastFoundRow = -1;
     ViewHeight m_viewHeight;
+    QHash<QString, std::shared_ptr<ParagraphLayout>> m_replacedTexts;
 };

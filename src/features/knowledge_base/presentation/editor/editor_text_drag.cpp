@@ -18,7 +18,7 @@ bool EditorTextDrag::isOverSelection(QPointF viewPoint) const {
     const auto selection = text.controller->selection();
     const QPointF inText = viewPoint - text.origin;
     for (int l = 0; l < text.layout->lineCount(); ++l) {
-        const QTextLine line = text.layout->lineAt(l);
+        const ParagraphLine line = text.layout->lineAt(l);
         if (inText.y() < line.y() || inText.y() >= line.y() + line.height()) continue;
         if (inText.x() < line.x() || inText.x() > line.x() + line.naturalTextWidth()) return false;
         // The character under the pointer, not the nearest caret place.
@@ -134,7 +134,7 @@ std::optional<QRectF> EditorTextDrag::caretRectOf(const Drop &drop) const {
     const auto found = layout.findTextBox(drop.blockId);
     if (!found) return std::nullopt;
     const auto &box = layout.row(found->first).texts[found->second];
-    const QTextLine line = box.layout->lineForTextPosition(drop.offset);
+    const ParagraphLine line = box.layout->lineForTextPosition(drop.offset);
     if (!line.isValid()) return std::nullopt;
     const double left = m_editor.contentRect().left() + box.rect.left() + line.cursorToX(drop.offset);
     const double top =

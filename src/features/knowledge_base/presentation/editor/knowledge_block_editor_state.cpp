@@ -19,6 +19,12 @@ std::shared_ptr<const TextBlock> textBlockAt(const DocumentPtr &document, const 
     return std::static_pointer_cast<const TextBlock>(block);
 }
 
+struct PageRead {
+    DocumentPtr document;
+    QString reason;
+    std::any prepared;
+};
+
 } // namespace
 
 KnowledgeBlockEditorState::KnowledgeBlockEditorState(Clock &clock, EditorBlockControllers::OpenUrl openUrl,
@@ -53,7 +59,9 @@ void KnowledgeBlockEditorState::open(DocumentPtr document, const QString &title)
     start(std::move(document), title);
 }
 
-void KnowledgeBlockEditorState::openInBackground(const QString &content, const QString &title) {
+void KnowledgeBlockEditorState::openInBackground(const QString &content, const QString &title,
+                                                 Prepare prepare) {
+    m_prepared.reset();
     if (content.size() < kBackgroundReadSize) {
         open(content, title);
         return;
@@ -67,30 +75,32 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
     connect(m_title.get(), &BlockTextEditingController::changed, this,
             &KnowledgeBlockEditorState::onTitleControllerChanged);
     startDetached(
-        [](KnowledgeBlockEditorState *self, Lifetime::Watch alive, QString text) -> QCoro::Task<> {
-            // A plain pair: g++ 12 cannot carry std::expected through a task.
-            auto work = runInWorker([text] {
+        [](KnowledgeBlockEditorState *self, Lifetime::Watch alive, QString text,
+           Prepare prepare) -> QCoro::Task<> {
+            // A plain struct: g++ 12 cannot carry std::expected through a task.
+            auto work = runInWorker([text, prepare] {
                 auto result = BlockSerializer::deserialize(text);
+                if (!result) return PageRead{.reason = result.error().reason};
                 // The trailing line too: on a page of many blocks even copying their list is work.
-                return result
-                           ? std::pair<DocumentPtr, QString>{BlockMutations::ensureTrailingTextBlock(*result),
-                                                             {}}
-                           : std::pair<DocumentPtr, QString>{nullptr, result.error().reason};
+                PageRead read{.document = BlockMutations::ensureTrailingTextBlock(*result)};
+                if (prepare) read.prepared = prepare(read.document);
+                return read;
             });
-            const auto [document, reason] = co_await std::move(work);
+            auto read = co_await std::move(work);
             // A newer content handed over meanwhile wins over this read.
             if (!alive || !self->m_loading || text != self->m_lastIncomingContent) co_return;
             self->m_loading = false;
-            if (document) {
-                self->m_document = document;
+            if (read.document) {
+                self->m_document = read.document;
+                self->m_prepared = std::move(read.prepared);
                 self->m_blocks->reconcile(self->m_document->blocks());
             } else {
-                self->m_unreadable = reason;
+                self->m_unreadable = read.reason;
                 self->m_unreadableText = text;
             }
             self->m_history->seed();
             emit self->loaded();
-        }(this, m_lifetime.watch(), content),
+        }(this, m_lifetime.watch(), content, std::move(prepare)),
         Logger(QStringLiteral("KnowledgeBlockEditorState")));
 }
 

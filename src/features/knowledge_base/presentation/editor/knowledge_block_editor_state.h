@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,7 +36,11 @@ public:
     void open(const QString &content, const QString &title);
     void open(DocumentPtr document, const QString &title);
     // Reads a long page on a worker so opening never stalls the window; `loaded` follows.
-    void openInBackground(const QString &content, const QString &title);
+    // `prepare` runs on the worker too, over the document read, for what the view wants ready
+    // before it shows the page; `takePrepared` hands its answer over once, after `loaded`.
+    using Prepare = std::function<std::any(const DocumentPtr &document)>;
+    void openInBackground(const QString &content, const QString &title, Prepare prepare = {});
+    std::any takePrepared() { return std::exchange(m_prepared, std::any()); }
     bool isLoading() const { return m_loading; }
     static constexpr qsizetype kBackgroundReadSize = 64 * 1024;
 
@@ -200,6 +205,7 @@ private:
     std::optional<QString> m_unreadable;
     QString m_unreadableText;
     QString m_lastIncomingContent;
+    std::any m_prepared;
     std::unique_ptr<BlockTextEditingController> m_title;
     std::unique_ptr<EditorBlockControllers> m_blocks;
     std::unique_ptr<EditorUndoHistory> m_history;

@@ -109,7 +109,9 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this,
             &KnowledgeBlockEditorView::onSelectionChanged);
     connect(m_state.get(), &KnowledgeBlockEditorState::loaded, this, [this] {
-        relayout();
+        std::any prepared = m_state->takePrepared();
+        auto *table = std::any_cast<BlockDocumentLayout::Table>(&prepared);
+        relayout(table ? std::move(*table) : BlockDocumentLayout::Table());
         emit loaded();
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::titleFocusRequested, this,
@@ -210,7 +212,10 @@ void KnowledgeBlockEditorView::refreshPageTitles() {
 }
 
 void KnowledgeBlockEditorView::open(const QString &content, const QString &title) {
-    m_state->openInBackground(content, title);
+    // The worker that reads the page also estimates its rows for the width the view has now.
+    m_state->openInBackground(content, title, [metrics = layoutMetrics()](const DocumentPtr &document) {
+        return std::any(BlockDocumentLayout::estimateTable(metrics, document));
+    });
     relayout();
 }
 
@@ -275,43 +280,51 @@ QFont KnowledgeBlockEditorView::titleFont() const {
 
 void KnowledgeBlockEditorView::layoutTitle() {
     const QString text = m_state->titleController() ? m_state->titleController()->logicalText() : QString();
-    m_titleLayout.clearLayout();
-    m_titleLayout.setText(text);
-    m_titleLayout.setFont(titleFont());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_titleLayout.setTextOption(option);
-    const double lineHeight = titleFont().pixelSize() * 1.5;
-    m_titleLayout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = m_titleLayout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(contentRect().width());
-        line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
-        y += std::max(lineHeight, line.height());
-    }
-    m_titleLayout.endLayout();
-    m_titleHeight = std::max(y, lineHeight);
+    const ParagraphLayout::Style style{.font = titleFont(),
+                                       .option = option,
+                                       .lineHeight = titleFont().pixelSize() * 1.5,
+                                       .width = contentRect().width()};
+    m_titleLayout = ParagraphLayout::create(text, {}, style, m_titleLayout.get());
+    m_titleHeight = m_titleLayout->height();
 }
 
-void KnowledgeBlockEditorView::relayout() {
+BlockDocumentLayout::Metrics KnowledgeBlockEditorView::layoutMetrics() const {
+    const bool narrow = isNarrow();
+    return {.scale = scale(),
+            .width = contentRect().width(),
+            .compactText = isCompactWindow(),
+            .chromeGutter = narrow ? 0 : kWideGutter,
+            .pageGutter = narrow ? kNarrowGutter : kWideGutter,
+            .font = fontFor(theme().text.bodyLarge),
+            .toggleTitleSize = theme().text.bodyLarge.size};
+}
+
+void KnowledgeBlockEditorView::relayout(BlockDocumentLayout::Table table) {
     if (!m_state->titleController()) return;
     m_laidOutNarrow = isNarrow();
     m_laidOutCompact = isCompactWindow();
-    BlockDocumentLayout::Metrics metrics{.scale = scale(),
-                                         .width = contentRect().width(),
-                                         .compactText = m_laidOutCompact,
-                                         .chromeGutter = m_laidOutNarrow ? 0 : kWideGutter,
-                                         .pageGutter = m_laidOutNarrow ? kNarrowGutter : kWideGutter,
-                                         .font = fontFor(theme().text.bodyLarge),
-                                         .toggleTitleSize = theme().text.bodyLarge.size};
-    m_layout.setMetrics(metrics);
-    m_layout.setDocument(m_state->document());
+    const bool estimatedElsewhere = !table.rows.empty();
+    m_layout.setMetrics(layoutMetrics());
+    m_layout.setDocument(m_state->document(), std::move(table));
     layoutTitle();
     updateBelowTitleHeight();
     syncScrollBar();
     scheduleRefine();
+    if (estimatedElsewhere) {
+        // A big page just read: the rows on screen are laid out in a turn of their own, those
+        // around it with the block widgets in the next, and it is painted in a third, so no turn
+        // of opening it holds a frame.
+        QTimer::singleShot(0, this, [this] {
+            measureNearScreen(0);
+            QTimer::singleShot(0, this, [this] {
+                m_blockViews->syncWidgets();
+                markAllDirty();
+            });
+        });
+        return;
+    }
     m_blockViews->syncWidgets();
     markAllDirty();
 }
@@ -333,8 +346,23 @@ void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
     } else {
         const double top = rowsTop() + m_layout.rowTop(change.first) - m_scroll;
         const double span = m_layout.rowTop(change.newEnd) - m_layout.rowTop(change.first);
+        const bool sameHeight = std::abs(span - change.oldSpan) < 0.01;
         // Rows below the change keep their place unless its height changed.
-        markDirty(QRectF(0, top, width(), std::abs(span - change.oldSpan) < 0.01 ? span : height() - top));
+        QRectF dirty(0, top, width(), sameHeight ? span : height() - top);
+        // A long paragraph that took an edit repaints the lines that differ, not all its screens.
+        if (change.newEnd == change.first + 1 && change.oldEnd == change.newEnd && top < height() &&
+            top + span > 0) {
+            const auto &row = m_layout.row(change.first);
+            if (row.texts.size() == 1 && row.views.isEmpty() && row.texts.front().layout->pieceCount() > 1) {
+                const BlockTextBox &box = row.texts.front();
+                const auto [from, to] = box.layout->changedSpan();
+                const double boxTop = top + box.rect.top();
+                dirty =
+                    QRectF(0, boxTop + from, width(),
+                           sameHeight ? std::min(to, box.rect.height()) - from : height() - boxTop - from);
+            }
+        }
+        markDirty(dirty);
     }
     emit documentChanged(document);
 }
@@ -403,6 +431,30 @@ QRectF KnowledgeBlockEditorView::liveRowRect() const {
 void KnowledgeBlockEditorView::markLiveDirty() {
     // Where the caret was painted and where the live text is now.
     if (!m_paintedCaret.isEmpty()) markDirty(m_paintedCaret.adjusted(-px(2), -px(2), px(2), px(2)));
+    const LiveText text = live();
+    const auto &previous = m_paintedSelection;
+    // A paragraph of many screens repaints the lines its selection covers and was painted with;
+    // what its edits change is repainted where the document changed.
+    if (!m_titleLive && text.layout && text.layout->pieceCount() > 1 && m_preedit.isEmpty() &&
+        !previous.composing) {
+        const auto selection = text.controller->selection();
+        const auto band = [&](int start, int end) {
+            const int last = static_cast<int>(text.layout->text().size());
+            const ParagraphLine first = text.layout->lineForTextPosition(std::clamp(start, 0, last));
+            const ParagraphLine final = text.layout->lineForTextPosition(std::clamp(end, 0, last));
+            if (!first.isValid() || !final.isValid()) return QRectF(0, 0, width(), height());
+            const double slack = first.height();
+            return QRectF(0, text.origin.y() + first.y() - slack, width(),
+                          final.y() + final.height() - first.y() + 2 * slack);
+        };
+        markDirty(band(selection.start(), selection.end()));
+        if (previous.blockId == m_state->liveBlockId()) {
+            markDirty(band(previous.start, previous.end));
+        } else if (!previous.blockId.isEmpty()) {
+            markAllDirty();
+        }
+        return;
+    }
     markDirty(liveRowRect());
 }
 
@@ -502,7 +554,8 @@ KnowledgeBlockEditorView::LiveText KnowledgeBlockEditorView::live() const {
     auto *self = const_cast<KnowledgeBlockEditorView *>(this);
     const QRectF content = contentRect();
     if (m_titleLive) {
-        return {m_state->titleController(), &m_titleLayout, QPointF(content.left(), titleTop() - m_scroll)};
+        return {m_state->titleController(), m_titleLayout.get(),
+                QPointF(content.left(), titleTop() - m_scroll)};
     }
     auto *controller = m_state->liveController();
     if (!controller) return {};
@@ -520,7 +573,7 @@ std::optional<QRectF> KnowledgeBlockEditorView::caretRect() const {
     if (!text.controller || !text.layout || text.layout->lineCount() == 0) return std::nullopt;
     const int caret =
         std::clamp(text.controller->selection().extent, 0, static_cast<int>(text.layout->text().size()));
-    const QTextLine line = text.layout->lineForTextPosition(caret);
+    const ParagraphLine line = text.layout->lineForTextPosition(caret);
     if (!line.isValid()) return std::nullopt;
     const bool narrow = isNarrow();
     const double caretHeight = m_titleLive                    ? px(narrow ? 36 : 32)

@@ -169,12 +169,14 @@ private:
     friend class EditorTextDrag;
     struct LiveText {
         BlockTextEditingController *controller = nullptr;
-        const QTextLayout *layout = nullptr;
+        const ParagraphLayout *layout = nullptr;
         // Top-left of the layout in view coordinates.
         QPointF origin;
     };
 
-    void relayout();
+    // A table estimated on a worker for the current metrics spares estimating every row here.
+    void relayout(BlockDocumentLayout::Table table = {});
+    BlockDocumentLayout::Metrics layoutMetrics() const;
     // The scroll bar's range and value, then the widget below the title at its place.
     void syncScrollBar();
     // True when the bar came or went, which lays the page out again for the column it leaves.
@@ -268,7 +270,7 @@ private:
     BlockDocumentLayout m_layout;
     QScrollBar *m_scrollBar = nullptr;
     ScrollBarFade *m_scrollFade = nullptr;
-    QTextLayout m_titleLayout;
+    std::shared_ptr<ParagraphLayout> m_titleLayout = ParagraphLayout::create({}, {}, {});
     double m_titleHeight = 0;
     std::optional<double> m_maxWidth = 800;
     double m_scroll = 0;
@@ -305,6 +307,17 @@ private:
     SteppedPulse *m_caretBlink = nullptr;
     Subscription m_caretRestart;
     QRectF m_paintedCaret;
+    // The live text's selection as last painted: a long paragraph repaints only its lines.
+    struct PaintedSelection {
+        QString blockId;
+        int start = 0;
+        int end = 0;
+        // Drawn with a composition, which spans the whole paragraph.
+        bool composing = false;
+    };
+    PaintedSelection m_paintedSelection;
+    // The area the paint under way repaints, in view coordinates.
+    QRectF m_paintClip;
     QElapsedTimer m_lastDoubleClick;
     QPointF m_doubleClickPoint;
     // A press on a link shown read-only: it opens when released where it was pressed.

@@ -45,7 +45,7 @@ void KnowledgeBlockEditorView::moveCaret(int position, bool extend) {
 
 int KnowledgeBlockEditorView::lineStep(const LiveText &text, int direction, bool &leftText) const {
     const int caret = text.controller->selection().extent;
-    const QTextLine line = text.layout->lineForTextPosition(caret);
+    const ParagraphLine line = text.layout->lineForTextPosition(caret);
     leftText = false;
     if (!line.isValid()) {
         leftText = true;
@@ -263,7 +263,7 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Home:
     case Qt::Key_End: {
         if (ctrl) return moveCaret(event->key() == Qt::Key_Home ? 0 : length, shift);
-        const QTextLine line = text.layout->lineForTextPosition(selection.extent);
+        const ParagraphLine line = text.layout->lineForTextPosition(selection.extent);
         if (!line.isValid()) return;
         int end = line.textStart() + line.textLength();
         // A wrapped line ends before its trailing space.

@@ -68,7 +68,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     if (m_state->document()->showTitle()) {
         const QPointF origin(content.left(), titleTop() - m_scroll);
         painter.setPen(c.textPrimary);
-        if (m_titleLayout.text().isEmpty()) {
+        if (m_titleLayout->text().isEmpty()) {
             painter.setFont(titleFont());
             painter.setPen(c.textTertiary);
             painter.drawText(QRectF(origin, QSizeF(content.width(), m_titleHeight)),
@@ -85,10 +85,11 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
                     selections.append({selection.start(), selection.end() - selection.start(), format});
                 }
             }
-            m_titleLayout.draw(&painter, origin, selections);
+            m_titleLayout->draw(&painter, origin, selections);
         }
     }
     paintSelection(painter);
+    m_paintClip = event->region().boundingRect();
     paintRows(painter, event->region());
     m_textDrag->paint(painter);
     if (m_banding && m_bandStart && !isNarrow()) {
@@ -271,6 +272,11 @@ void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &
             selections.append({selection.start(), selection.end() - selection.start(), format});
         }
     }
+    if (isLive) {
+        const auto *controller = m_state->liveController();
+        m_paintedSelection = {box.blockId, controller ? controller->selection().start() : 0,
+                              controller ? controller->selection().end() : 0, !m_preedit.isEmpty()};
+    }
     if (isLive && !m_preedit.isEmpty()) {
         // The composition is drawn through a copy of the layout and never enters the text.
         QTextLayout composing(box.layout->text(), box.layout->font());
@@ -290,5 +296,6 @@ void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &
         composing.draw(&painter, origin, selections);
         return;
     }
-    box.layout->draw(&painter, origin, selections);
+    // A long paragraph draws only its lines in the painted area.
+    box.layout->draw(&painter, origin, selections, m_paintClip);
 }

@@ -120,7 +120,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
         const QPointF inText = viewPoint - text.origin;
         int offset = 0;
         for (int l = 0; l < text.layout->lineCount(); ++l) {
-            const QTextLine line = text.layout->lineAt(l);
+            const ParagraphLine line = text.layout->lineAt(l);
             if (inText.y() < line.y() + line.height() || l == text.layout->lineCount() - 1) {
                 offset = inText.y() < 0 ? 0 : line.xToCursor(inText.x());
                 break;
@@ -135,10 +135,10 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
         m_state->deactivate();
         m_titleLive = true;
         const QPointF inTitle(documentPoint.x() - content.left(), documentPoint.y() - titleTop());
-        int offset = static_cast<int>(m_titleLayout.text().size());
-        for (int l = 0; l < m_titleLayout.lineCount(); ++l) {
-            const QTextLine line = m_titleLayout.lineAt(l);
-            if (inTitle.y() < line.y() + line.height() || l == m_titleLayout.lineCount() - 1) {
+        int offset = static_cast<int>(m_titleLayout->text().size());
+        for (int l = 0; l < m_titleLayout->lineCount(); ++l) {
+            const ParagraphLine line = m_titleLayout->lineAt(l);
+            if (inTitle.y() < line.y() + line.height() || l == m_titleLayout->lineCount() - 1) {
                 offset = line.xToCursor(inTitle.x());
                 break;
             }
@@ -361,7 +361,7 @@ std::optional<KnowledgeBlockEditorView::LinkHit> KnowledgeBlockEditorView::linkA
     // The character under the pointer, not the nearest caret place: past a line's end is no link.
     std::optional<int> offset;
     for (int l = 0; l < box.layout->lineCount(); ++l) {
-        const QTextLine line = box.layout->lineAt(l);
+        const ParagraphLine line = box.layout->lineAt(l);
         if (inBox.y() >= line.y() && inBox.y() < line.y() + line.height()) {
             if (inBox.x() <= line.naturalTextWidth())
                 offset = line.xToCursor(inBox.x(), QTextLine::CursorOnCharacter);

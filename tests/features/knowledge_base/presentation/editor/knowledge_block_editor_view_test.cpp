@@ -281,6 +281,43 @@ TEST_F(KnowledgeBlockEditorViewTest, ALongPageIsReadOnAWorkerAndTakesNoEditUntil
     EXPECT_EQ(view.state().document()->blocks().size(), 3000);
 }
 
+// The rows a long page is opened with are estimated on the worker that reads it, for the width
+// the view had when it asked; a view resized meanwhile estimates them again for its own.
+TEST_F(KnowledgeBlockEditorViewTest, ALongPageReadOnAWorkerHasTheRowsItsWidthGives) {
+    BlockList blocks;
+    for (int i = 0; i < 400; ++i)
+        blocks.append(TextBlock::create(QStringLiteral("word ").repeated(20 + i % 90)));
+    const QString content = BlockSerializer::serialize(*EditorDocument::create(blocks));
+    ASSERT_GE(content.size(), KnowledgeBlockEditorState::kBackgroundReadSize);
+    for (const int resizedTo : {0, 520}) {
+        SCOPED_TRACE(resizedTo);
+        view.resize(1000, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        std::vector<double> tops, expected;
+        QObject context;
+        QObject::connect(&view, &KnowledgeBlockEditorView::loaded, &context, [&] {
+            // Before any row near the screen is laid out: what was estimated, and for which width.
+            BlockDocumentLayout &layout = view.documentLayout();
+            BlockDocumentLayout fresh;
+            fresh.setMetrics(layout.metrics());
+            fresh.setDocument(view.state().document());
+            for (int i = 0; i <= layout.rowCount(); ++i) {
+                tops.push_back(layout.rowTop(i));
+                expected.push_back(fresh.rowTop(i));
+            }
+        });
+        view.open(content, u"Long"_qs);
+        if (resizedTo > 0) view.resize(resizedTo, 700);
+        ASSERT_TRUE(test_support::processEventsUntil([&] { return !tops.empty(); }));
+        EXPECT_EQ(tops.size(), 401u);
+        EXPECT_EQ(tops, expected);
+        // The rows on screen are laid out in the turns after, and then painted.
+        ASSERT_TRUE(
+            test_support::processEventsUntil([&] { return view.documentLayout().measuredCount() > 3; }));
+    }
+}
+
 } // namespace
 
 namespace {
