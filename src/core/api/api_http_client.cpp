@@ -1,16 +1,14 @@
 #include "core/api/api_http_client.h"
 
 #include "core/api/auth_service.h"
+#include "core/async/worker.h"
 #include "shared/utils/logger.h"
 
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -36,14 +34,8 @@ WireJson decode(const QByteArray &bytes) {
 // Large answers are parsed on a pool thread, so that a big change set never stalls the screens.
 QCoro::Task<WireJson> decodeAnswer(QByteArray bytes) {
     if (bytes.size() < ApiHttpClient::kLargeBody) co_return decode(bytes);
-    auto promise = std::make_shared<QPromise<WireJson>>();
-    QFuture<WireJson> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, bytes = std::move(bytes)] {
-        promise->addResult(decode(bytes));
-        promise->finish();
-    });
-    co_return co_await future;
+    auto task = runInWorker([bytes = std::move(bytes)] { return decode(bytes); });
+    co_return co_await task;
 }
 
 // The reply is deleted once the event loop is back, never inside its own signal.
