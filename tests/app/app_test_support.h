@@ -6,10 +6,14 @@
 #include "core/clock/manual_clock.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_support.h"
+#include "core/services/backup/backup_service.h"
 #include "shared/utils/logger.h"
 #include "support/fake_platform.h"
 #include "support/task_runner.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -57,6 +61,27 @@ public:
     template <typename T>
     static T run(QCoro::Task<T> task) {
         return database_test::await(std::move(task));
+    }
+
+    // `count` activities of 45 minutes on the clock's day, one a quarter of an hour from `first`
+    // on (forty places, then over again), restored from a backup as a user would.
+    BackupResult importActivities(int count, QTime first) {
+        QJsonArray activities;
+        const QDateTime start(clock.now().date(), first);
+        for (int i = 0; i < count; ++i) {
+            const QDateTime due = start.addSecs(qint64(i % 40) * 15 * 60);
+            activities.append(QJsonObject{
+                {QStringLiteral("id"), QStringLiteral("a%1").arg(i)},
+                {QStringLiteral("title"), QStringLiteral("Activity %1").arg(i)},
+                {QStringLiteral("dueDate"), due.date().startOfDay().toString(Qt::ISODateWithMs)},
+                {QStringLiteral("dueTime"), due.toString(Qt::ISODateWithMs)},
+                {QStringLiteral("endTime"), due.addSecs(45 * 60).toString(Qt::ISODateWithMs)},
+                {QStringLiteral("createdAt"), QStringLiteral("2026-01-01T08:00:00.000")},
+            });
+        }
+        const QJsonObject backup{{QStringLiteral("version"), 2}, {QStringLiteral("activities"), activities}};
+        return run(
+            locator.get<BackupService>().importBytes(QJsonDocument(backup).toJson(QJsonDocument::Compact)));
     }
 
     // Lines of one component.

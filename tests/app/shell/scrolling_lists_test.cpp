@@ -1,7 +1,6 @@
 #include "app/app_test_support.h"
 #include "app/shell/main_page.h"
 #include "app/tarnel_app.h"
-#include "core/services/backup/backup_service.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
 #include "features/search/presentation/widgets/search_content.h"
 #include "features/search/presentation/widgets/search_input.h"
@@ -11,9 +10,6 @@
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QAbstractScrollArea>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -42,22 +38,7 @@ protected:
 
     // `count` activities on the fixture's day, enough for every list to scroll.
     void storeActivities(int count) {
-        QJsonArray activities;
-        const QDateTime first(m_app.clock.now().date(), QTime(7, 0));
-        for (int i = 0; i < count; ++i) {
-            const QDateTime due = first.addSecs(qint64(i % 40) * 15 * 60);
-            activities.append(QJsonObject{
-                {QStringLiteral("id"), QStringLiteral("a%1").arg(i)},
-                {QStringLiteral("title"), QStringLiteral("Activity %1").arg(i)},
-                {QStringLiteral("dueDate"), due.date().startOfDay().toString(Qt::ISODateWithMs)},
-                {QStringLiteral("dueTime"), due.toString(Qt::ISODateWithMs)},
-                {QStringLiteral("endTime"), due.addSecs(45 * 60).toString(Qt::ISODateWithMs)},
-                {QStringLiteral("createdAt"), QStringLiteral("2026-01-01T08:00:00.000")},
-            });
-        }
-        const QJsonObject backup{{QStringLiteral("version"), 2}, {QStringLiteral("activities"), activities}};
-        const BackupResult result = AppFixture::run(m_app.locator.get<BackupService>().importBytes(
-            QJsonDocument(backup).toJson(QJsonDocument::Compact)));
+        const BackupResult result = m_app.importActivities(count, QTime(7, 0));
         ASSERT_TRUE(result.success) << result.failure.value_or(QString()).toStdString();
     }
 

@@ -5,7 +5,6 @@
 #include "app/shell/main_page.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "app/tarnel_app.h"
-#include "core/services/backup/backup_service.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/repositories/settings_repository.h"
 #include "features/activities/presentation/pages/activities_page.h"
@@ -18,9 +17,6 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QFontMetricsF>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,22 +57,7 @@ protected:
     // `count` activities on the fixture's day, one a quarter of an hour from 09:30 on, as a
     // backup the user restored before this start.
     void storeActivities(int count) {
-        QJsonArray activities;
-        const QDateTime first(m_app.clock.now().date(), QTime(9, 30));
-        for (int i = 0; i < count; ++i) {
-            const QDateTime due = first.addSecs(qint64(i % 40) * 15 * 60);
-            activities.append(QJsonObject{
-                {QStringLiteral("id"), QStringLiteral("a%1").arg(i)},
-                {QStringLiteral("title"), QStringLiteral("Activity %1").arg(i)},
-                {QStringLiteral("dueDate"), due.date().startOfDay().toString(Qt::ISODateWithMs)},
-                {QStringLiteral("dueTime"), due.toString(Qt::ISODateWithMs)},
-                {QStringLiteral("endTime"), due.addSecs(45 * 60).toString(Qt::ISODateWithMs)},
-                {QStringLiteral("createdAt"), QStringLiteral("2026-01-01T08:00:00.000")},
-            });
-        }
-        const QJsonObject backup{{QStringLiteral("version"), 2}, {QStringLiteral("activities"), activities}};
-        const BackupResult result = AppFixture::run(m_app.locator.get<BackupService>().importBytes(
-            QJsonDocument(backup).toJson(QJsonDocument::Compact)));
+        const BackupResult result = m_app.importActivities(count, QTime(9, 30));
         ASSERT_TRUE(result.success) << result.failure.value_or(QString()).toStdString();
     }
 
