@@ -38,13 +38,26 @@ std::optional<QString> textMember(const Json &payload, const char *name) {
     return QString::fromStdString(member->get<std::string>());
 }
 
+// Only the text this protocol writes for the bytes: padded, with the unused low bits of the last
+// character zero. Qt's decoder also takes a text without padding or with those bits set.
+std::optional<QByteArray> canonicalBase64(const std::string &text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    // The last group of four characters spells the bytes that do not fill a group of three.
+    const qsizetype tail = decoded.decoded.size() % 3;
+    if (tail != 0 && decoded.decoded.last(tail).toBase64() != QByteArrayView(text).last(4))
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
 std::optional<QByteArray> bytesMember(const Json &payload, const char *name, qsizetype size) {
     auto member = payload.find(name);
     if (member == payload.end() || !member->is_string()) return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(member->get<std::string>()),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || (size >= 0 && decoded.decoded.size() != size)) return std::nullopt;
-    return decoded.decoded;
+    auto decoded = canonicalBase64(member->get_ref<const std::string &>());
+    if (!decoded || (size >= 0 && decoded->size() != size)) return std::nullopt;
+    return decoded;
 }
 
 bool hasCurrentVersion(const Json &payload) {

@@ -152,6 +152,10 @@ TEST(DataTransformerTest, ListReaders) {
     EXPECT_EQ(DataTransformer::parseStringList(&textArray), (QStringList{"a", "b"}));
     EXPECT_EQ(DataTransformer::parseStringList(&object), (QStringList{"a", "b"}));
     EXPECT_EQ(DataTransformer::parseStringList(&number), QStringList());
+    // Elements that are not text keep their JSON spelling.
+    const WireJson mixed = WireJson::parse(R"([5, null, true, 1.5, {"a": 1}, "x"])");
+    EXPECT_EQ(DataTransformer::parseStringList(&mixed),
+              (QStringList{"5", "null", "true", "1.5", R"({"a":1})", "x"}));
     EXPECT_EQ(DataTransformer::parseStringList(nullptr), QStringList());
 
     const WireJson fractions = WireJson::array({1.7, 3});
@@ -177,6 +181,10 @@ TEST(DataTransformerTest, DatesReadWithOrWithoutZone) {
     EXPECT_EQ(DataTransformer::parseDate(&dateOnly), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
     EXPECT_EQ(DataTransformer::parseDate(&garbage), std::nullopt);
     EXPECT_EQ(DataTransformer::dateToText(QDateTime(QDate(2026, 3, 4), QTime(8, 0), Qt::UTC)),
+              QStringLiteral("2026-03-04T08:00:00.000Z"));
+    // An offset is read as the instant it names and written again in UTC.
+    const WireJson offset = "2026-03-04T10:00:00+02:00";
+    EXPECT_EQ(DataTransformer::dateToText(*DataTransformer::parseDate(&offset)),
               QStringLiteral("2026-03-04T08:00:00.000Z"));
 }
 
@@ -254,10 +262,13 @@ TEST(DataTransformerTest, ExceptionOverridesKeepNullApartFromEmpty) {
     WireJson json = DataTransformer::activityExceptionToJson(exception);
     EXPECT_EQ(json["override_status"], "inProgress");
     json["override_type"] = 17;
+    // An unknown name overrides with the default; only null keeps the series' value.
+    json["override_priority"] = "urgent";
     auto empty = DataTransformer::activityExceptionFromJson(json, kNow);
     ASSERT_TRUE(empty.has_value());
     EXPECT_EQ(empty->overrideTagIds, QStringList());
     EXPECT_EQ(empty->overrideType, 1);
+    EXPECT_EQ(empty->overridePriority, 1);
     EXPECT_TRUE(empty->toEntity().has_value());
 }
 

@@ -1,4 +1,7 @@
+#include "core/api/data_transformer.h"
+#include "core/api/server_data_applier.h"
 #include "core/api/sync_node.h"
+#include "core/api/sync_queue_manager.h"
 #include "core/database/daos/activities_dao.h"
 #include "core/database/daos/sync_queue_dao.h"
 #include "shared/utils/logger.h"
@@ -149,6 +152,35 @@ TEST(SyncCoordinatorTest, LanStartProblemsAreLoggedAndAnUnreadableNameFallsBackT
     ASSERT_TRUE(pumpUntil([&] { return node.lan.starts == 1; }));
     EXPECT_TRUE(log.lines.contains(QStringLiteral("❌ [SyncCoordinator] Failed to start LAN sync")));
     EXPECT_EQ(node.lan.lastName, QStringLiteral("Tarnel-012345"));
+}
+
+// Rows a paired device sent are written like local edits: queued for the server and announced to
+// LAN sync, which sends them on to every paired device. Only the registry tells them from rows the
+// server sent, which are neither queued nor announced.
+TEST(SyncCoordinatorTest, RowsFromAPairedDeviceAreQueuedAndSentOnLikeLocalEdits) {
+    ManualClock clock;
+    SilentServer silent;
+    SyncNode node(silent.apiBase(), kNoPush, clock);
+    node.store.entries.insert("sync_mode", "lan");
+    await(completes(node.coordinator.init()));
+    const auto changeSet = [](const QString &id) {
+        return WireJson{{"activities", WireJson::array({DataTransformer::activityToJson(activity(id, id))})}};
+    };
+    ServerDataApplier fromServer(node.database, node.registry, clock);
+    ASSERT_TRUE(await(fromServer.applyServerData(changeSet(QStringLiteral("server-row")))));
+    database_test::settle(node.database);
+    clock.advance(SyncQueueManager::kBatchDelay);
+
+    // As the app wires it: the LAN applier keeps a registry of its own that no sync queue reads.
+    ServerWriteRegistry lanRegistry(clock);
+    ServerDataApplier fromPeer(node.database, lanRegistry, clock);
+    ASSERT_TRUE(await(fromPeer.applyServerData(changeSet(QStringLiteral("peer-row")))));
+    database_test::settle(node.database);
+    clock.advance(SyncQueueManager::kBatchDelay);
+    ASSERT_TRUE(pumpUntil([&] { return node.lan.localChanges == 1; }));
+    const auto queued = await(node.database.syncQueueDao().getAll()).value();
+    ASSERT_EQ(queued.size(), 1);
+    EXPECT_EQ(queued[0].second.entityId, QStringLiteral("peer-row"));
 }
 
 // A run that throws after it took the syncing flag must not end cloud sync for the session.

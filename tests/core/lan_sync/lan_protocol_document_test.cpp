@@ -94,14 +94,44 @@ TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
     ASSERT_TRUE(initiator.isEstablished() && responder.isEstablished());
     const QStringList documented{v["wire.1"], v["wire.2"], v["wire.3"], v["wire.4"], v["wire.5"]};
     EXPECT_EQ(wire, documented);
+    const auto encFrame = [](nlohmann::ordered_json payload) {
+        return QString::fromUtf8(
+            TcpMessage{.type = QStringLiteral("enc"), .payload = std::move(payload)}.encode());
+    };
+    const auto payloadOf = [](const QString &wire) {
+        auto frame = nlohmann::ordered_json::parse(wire.toStdString(), nullptr, false);
+        return frame.is_object() ? frame["payload"] : nlohmann::ordered_json();
+    };
+
+    // A refusal: the initiator's data sealed with its confirmation's counter. The tag verifies, yet
+    // the responder, which took that counter with the confirmation, drops it and goes on.
+    const QString stale = v["stale.plaintext"];
+    ASSERT_FALSE(stale.isEmpty());
+    auto staleSealed = LanSession::sealPayload(keys->initiatorToResponder, 0, "enc", stale);
+    ASSERT_TRUE(staleSealed);
+    EXPECT_EQ(encFrame(*staleSealed), v["stale.wire"]);
+    const auto opensAlone =
+        LanSession::openPayload(keys->initiatorToResponder, 0, "enc", payloadOf(v["stale.wire"]));
+    ASSERT_TRUE(opensAlone);
+    EXPECT_EQ(opensAlone->plaintext, stale);
+    EXPECT_FALSE(responder.open(payloadOf(v["stale.wire"])));
+
     const QString plaintext = v["enc.plaintext"];
     auto sealed = initiator.seal(plaintext);
     ASSERT_TRUE(sealed);
-    const QString frame =
-        QString::fromUtf8(TcpMessage{.type = QStringLiteral("enc"), .payload = *sealed}.encode());
-    EXPECT_EQ(frame, v["enc.wire"]);
-    EXPECT_EQ(responder.open(nlohmann::ordered_json::parse(v["enc.wire"].toStdString())["payload"]),
-              plaintext);
+    EXPECT_EQ(encFrame(*sealed), v["enc.wire"]);
+    EXPECT_EQ(responder.open(payloadOf(v["enc.wire"])), plaintext);
+
+    // The responder's first frames after its confirmation: what it sends when its user confirms.
+    for (const QString &name : {QStringLiteral("responder.enc.1"), QStringLiteral("responder.enc.2")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString text = v[name + QStringLiteral(".plaintext")];
+        ASSERT_FALSE(text.isEmpty());
+        auto reply = responder.seal(text);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(encFrame(*reply), v[name + QStringLiteral(".wire")]);
+        EXPECT_EQ(initiator.open(payloadOf(v[name + QStringLiteral(".wire")])), text);
+    }
 }
 
 // The documented rows are byte for byte what this implementation writes for them, and read back

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -122,7 +123,8 @@ TEST(LanSessionTest, SwappedRolesGiveOtherKeys) {
 
 TEST(LanSessionTest, RefusesHandshakesWithoutTheCurrentVersion) {
     for (const char *type : {"hs1", "hs2", "hs3", "hs_confirm"}) {
-        for (Json version : {Json(), Json(1), Json(3), Json("2")}) {
+        // Only the JSON integer 2: the real 2.0 and the text "2" are other versions.
+        for (Json version : {Json(), Json(1), Json(3), Json("2"), Json(2.0)}) {
             Pair pair;
             pair.relay = [&](TcpMessage &frame) {
                 if (frame.type == QLatin1String(type)) {
@@ -258,8 +260,105 @@ TEST(LanSessionTest, IgnoresFramesOutOfStep) {
         step = pair.initiator.handle(frame);
         EXPECT_TRUE(step.send.empty() && !step.rejection && !step.established);
     }
+    // Out of step, a frame is not read at all: not even a version that would close the connection.
+    for (Json version : {Json(), Json(3), Json(2.0)}) {
+        for (TcpMessage frame : pair.wire) {
+            if (version.is_null())
+                frame.payload.erase("v");
+            else
+                frame.payload["v"] = version;
+            EXPECT_FALSE(pair.responder.handle(frame).rejection) << frame.type.toStdString();
+            EXPECT_FALSE(pair.initiator.handle(frame).rejection) << frame.type.toStdString();
+        }
+    }
     EXPECT_EQ(pair.responder.sas(), code);
     EXPECT_TRUE(pair.responder.isEstablished());
+}
+
+// A value has one Base64 text, the padded one with the unused low bits of its last character
+// zero. Qt's decoder would take the same bytes from a text without padding or with those bits
+// set; such a text is as malformed here as one with a character outside the alphabet.
+TEST(LanSessionTest, ReadsOnlyTheBase64TextThisProtocolWrites) {
+    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    struct Spoiler {
+        const char *name;
+        std::function<std::string(std::string)> spoil;
+    };
+    const Spoiler spoilers[] = {
+        {"padding left out",
+         [](std::string text) {
+             while (text.ends_with('='))
+                 text.pop_back();
+             return text;
+         }},
+        {"unused low bits set",
+         [](std::string text) {
+             const size_t padding = text.size() - text.find_last_not_of('=') - 1;
+             if (padding == 0) return text;
+             char &last = text[text.size() - padding - 1];
+             last = kAlphabet[kAlphabet.find(last) + 1];
+             return text;
+         }},
+        {"padding where none belongs", [](std::string text) { return text + "===="; }},
+        {"a line break inside", [](std::string text) { return text.insert(8, "\n"); }},
+        {"the URL-safe alphabet",
+         [](std::string text) {
+             std::ranges::replace(text, '+', '-');
+             std::ranges::replace(text, '/', '_');
+             return text;
+         }},
+    };
+    struct Member {
+        const char *type;
+        const char *name;
+        const char *reason;
+    };
+    const Member members[] = {
+        {"hs1", "s", "hs1 static key or device id malformed"}, {"hs1", "c", "hs1 commitment malformed"},
+        {"hs2", "s", "hs2 static key or device id malformed"}, {"hs2", "e", "hs2 ephemeral key malformed"},
+        {"hs3", "e", "hs3 ephemeral key malformed"},           {"hs_confirm", "n", "key confirmation failed"},
+        {"hs_confirm", "ct", "key confirmation failed"},       {"hs_confirm", "m", "key confirmation failed"},
+    };
+    int spoiled = 0;
+    for (const Spoiler &spoiler : spoilers) {
+        for (const Member &member : members) {
+            SCOPED_TRACE(std::string(spoiler.name) + ": " + member.type + " " + member.name);
+            Pair pair;
+            bool changed = false;
+            pair.relay = [&](TcpMessage &frame) {
+                if (frame.type != QLatin1String(member.type) || changed) return true;
+                Json &value = frame.payload[member.name];
+                const std::string text = spoiler.spoil(value.get<std::string>());
+                changed = text != value.get<std::string>();
+                value = text;
+                return true;
+            };
+            pair.run();
+            if (!changed) continue; // e.g. a nonce, which has no padding to leave out
+            ++spoiled;
+            const auto rejection =
+                pair.responderRejection ? pair.responderRejection : pair.initiatorRejection;
+            EXPECT_EQ(rejection, QString::fromLatin1(member.reason));
+            EXPECT_FALSE(pair.initiator.isEstablished() && pair.responder.isEstablished());
+        }
+    }
+    EXPECT_GE(spoiled, 30);
+
+    // Sealed data: the spoilt frame is refused, the frame as written still opens after it.
+    for (const char *name : {"n", "ct", "m"}) {
+        for (const Spoiler &spoiler : spoilers) {
+            SCOPED_TRACE(std::string(spoiler.name) + ": enc " + name);
+            Pair pair;
+            pair.run();
+            const auto sealed = pair.initiator.seal(QStringLiteral("{\"t\":\"sync_request\"}"));
+            ASSERT_TRUE(sealed);
+            Json spoilt = *sealed;
+            spoilt[name] = spoiler.spoil((*sealed)[name].get<std::string>());
+            if (spoilt == *sealed) continue;
+            EXPECT_FALSE(pair.responder.open(spoilt));
+            EXPECT_TRUE(pair.responder.open(*sealed));
+        }
+    }
 }
 
 TEST(LanSessionTest, SealedFramesRefuseReplayReflectionAndReordering) {
@@ -287,6 +386,41 @@ TEST(LanSessionTest, SealedFramesRefuseReplayReflectionAndReordering) {
     EXPECT_EQ(pair.responder.open(*third), QStringLiteral("three"));
     auto answer = pair.responder.seal(QStringLiteral("back"));
     EXPECT_EQ(pair.initiator.open(*answer), QStringLiteral("back"));
+}
+
+// The confirmation's counter is not fixed: whatever it carries, the sealed data of that direction
+// must then rise above it.
+TEST(LanSessionTest, AConfirmationMayCarryAnyCounterAndDataMustRiseAboveIt) {
+    const LanTranscript transcript{.initiatorStatic = keyFrom("static a").publicKey,
+                                   .initiatorEphemeral = keyFrom("ephemeral a").publicKey,
+                                   .responderStatic = keyFrom("static b").publicKey,
+                                   .responderEphemeral = keyFrom("ephemeral b").publicKey,
+                                   .initiatorDeviceId = "device-a",
+                                   .initiatorDeviceName = "Laptop",
+                                   .responderDeviceId = "device-b",
+                                   .responderDeviceName = "Desk"};
+    const auto keys =
+        LanSession::deriveKeys(LanRole::initiator, keyFrom("static a"), keyFrom("ephemeral a"), transcript);
+    ASSERT_TRUE(keys);
+    const QByteArray &toResponder = keys->initiatorToResponder;
+    Pair pair;
+    pair.relay = [&](TcpMessage &frame) {
+        if (frame.type != u"hs_confirm" || pair.responder.isEstablished()) return true;
+        Json payload = Json::object();
+        payload["v"] = LanProtocol::kVersion;
+        payload.update(
+            *LanSession::sealPayload(toResponder, 5, "hs_confirm", QStringLiteral("initiator confirm")));
+        frame.payload = std::move(payload);
+        return true;
+    };
+    pair.run();
+    ASSERT_TRUE(pair.responder.isEstablished() && pair.initiator.isEstablished());
+    const auto at = [&](std::uint64_t counter) {
+        return *LanSession::sealPayload(toResponder, counter, "enc", QStringLiteral("at %1").arg(counter));
+    };
+    EXPECT_FALSE(pair.responder.open(at(1)));
+    EXPECT_FALSE(pair.responder.open(at(5)));
+    EXPECT_EQ(pair.responder.open(at(6)), QStringLiteral("at 6"));
 }
 
 TEST(LanSessionTest, SealsNothingBeforeEstablishment) {
