@@ -1,7 +1,12 @@
 // What one LAN connection costs: the handshake, sealing and opening a snapshot, finding the end of
-// a large frame as its reads arrive, and the time from a local change (after its 500 ms wait) to
-// the peer having applied it, over loopback.
+// a large frame as its reads arrive, the time from a local change (after its 500 ms wait) to
+// the peer having applied it, and pairing two devices with 10,000 activities each, over loopback.
+#include "core/api/server_data_applier.h"
+#include "core/api/server_write_registry.h"
 #include "core/clock/manual_clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/activities_dao.h"
+#include "core/lan_sync/database_lan_snapshot.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_snapshot_source.h"
 #include "core/lan_sync/lan_sync_service.h"
@@ -15,7 +20,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cstring>
 #include <deque>
@@ -190,6 +199,167 @@ void BM_ChangeToPeer(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ChangeToPeer)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+constexpr int kStoredActivities = 10'000;
+
+QList<ActivityModel> activitiesOf(const QString &device) {
+    QList<ActivityModel> models;
+    const QDateTime base(QDate(2026, 3, 1), QTime(10, 0));
+    for (int i = 0; i < kStoredActivities; ++i) {
+        ActivityModel model;
+        model.id = device + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0'));
+        model.title = QStringLiteral("Activity number %1 from %2").arg(i).arg(device);
+        model.description = QStringLiteral("Something to do, with a few words of description.");
+        model.periodicity = i % 8;
+        model.dueDate = base.addDays(i % 90);
+        model.dueTime = base.addDays(i % 90).addSecs(3600 * (i % 12));
+        model.createdAt = base.addDays(-(i % 400));
+        model.updatedAt = base.addSecs(i);
+        model.tagIds = {QStringLiteral("tag-%1").arg(i % 20)};
+        model.repeatDays = {1, 3, 5};
+        model.completedDates = {base.addDays(-1), base.addDays(-2)};
+        model.colorValue = 0xFF336699;
+        model.version = 1;
+        models.append(std::move(model));
+    }
+    return models;
+}
+
+// A SQLite store as LAN sync sees it, noting the ids of the activities it has written and whether
+// a read or a write is still under way (the database must outlive those).
+class StoredSnapshot final : public LanSnapshotSource {
+public:
+    explicit StoredSnapshot(DatabaseLanSnapshot &store) : m_store(store) {}
+    QCoro::Task<Json> collectAllLocalData() override {
+        ++busy;
+        auto collecting = m_store.collectAllLocalData();
+        Json snapshot = co_await collecting;
+        --busy;
+        co_return snapshot;
+    }
+    QCoro::Task<Result<void>> applyPeerData(Json data) override {
+        ++busy;
+        QSet<QString> ids;
+        if (data.contains("activities"))
+            for (const Json &row : data["activities"])
+                ids.insert(QString::fromStdString(row.value("id", std::string())));
+        auto applying = m_store.applyPeerData(std::move(data));
+        auto applied = co_await applying;
+        if (applied) {
+            written.unite(ids);
+            holdsExpected = written.contains(expected);
+        }
+        --busy;
+        co_return applied;
+    }
+    QSet<QString> written;
+    QSet<QString> expected;
+    bool holdsExpected = false;
+    int busy = 0;
+
+private:
+    DatabaseLanSnapshot &m_store;
+};
+
+struct StoredDevice {
+    StoredDevice(QString id, ManualClock &clock, const QTemporaryDir &dir)
+        : id(std::move(id)), clock(clock), database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {
+        const auto models = activitiesOf(this->id);
+        for (const ActivityModel &model : models)
+            own.insert(model.id);
+        if (!bench_support::await(database.activitiesDao().putAllActivities(models))) qFatal("fill failed");
+    }
+    void start() {
+        bench_support::await(service.start(id, id, SyncMode::lan));
+        // Counts the sealed frames the service has handled.
+        transport.onMessage = [this, handle = transport.onMessage](TcpMessage frame, QString connection) {
+            return counted(handle, std::move(frame), std::move(connection), sealedHandled);
+        };
+    }
+    static QCoro::Task<> counted(std::function<QCoro::Task<>(TcpMessage, QString)> handle, TcpMessage frame,
+                                 QString connection, std::shared_ptr<int> count) {
+        const bool sealed = frame.type == u"enc";
+        auto handling = handle(std::move(frame), std::move(connection));
+        co_await handling;
+        if (sealed) ++*count;
+    }
+    QString id;
+    ManualClock &clock;
+    AppDatabase database;
+    ServerWriteRegistry registry{clock};
+    ServerDataApplier applier{database, registry, clock};
+    DatabaseLanSnapshot stored{database, applier};
+    StoredSnapshot data{stored};
+    MemoryStore store;
+    LanIdentityService identity{store};
+    TrustedDevicesStore trusted{store};
+    NoMdns mdns;
+    PeerDiscoveryService discovery{mdns};
+    TcpTransportService transport{TcpTransportLimits{
+        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
+    LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
+    QSet<QString> own;
+    std::shared_ptr<int> sealedHandled = std::make_shared<int>(0);
+};
+
+// Pairing two devices with 10,000 activities each, until both SQLite files hold every row of
+// both. Arg 0: A's user confirms, and B's once B has let A's snapshot pass unread (the time runs
+// from B's confirmation); 1: the same the other way round; 2: both at once, from the two clicks.
+void BM_PairStoredDevices(benchmark::State &state) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        ManualClock clock;
+        StoredDevice a(QStringLiteral("a"), clock, dir), b(QStringLiteral("b"), clock, dir);
+        a.start();
+        b.start();
+        clock.advance(LanSyncService::kBrowseDelay);
+        a.mdns.see(b.id, *b.transport.port());
+        b.mdns.see(a.id, *a.transport.port());
+        auto onB = bench_support::await(b.service.startPairing(a.id));
+        auto onA = bench_support::await(a.service.startPairing(b.id));
+        if (!onA || !onB) return state.SkipWithError("no session");
+        a.data.expected = b.own;
+        b.data.expected = a.own;
+
+        QElapsedTimer elapsed;
+        if (state.range(0) == 2) {
+            elapsed.start();
+            std::optional<bool> confirmedOnA, confirmedOnB;
+            auto confirmingOnA = bench_support::awaitInto(a.service.confirmPairing(*onA), confirmedOnA);
+            auto confirmingOnB = bench_support::awaitInto(b.service.confirmPairing(*onB), confirmedOnB);
+            bench_support::pumpUntil([&] { return confirmedOnA && confirmedOnB; });
+        } else {
+            const bool aFirst = state.range(0) == 0;
+            StoredDevice &first = aFirst ? a : b, &second = aFirst ? b : a;
+            bench_support::await(first.service.confirmPairing(aFirst ? *onA : *onB));
+            // The first side's request, handled after its snapshot went by unread.
+            if (!bench_support::pumpUntil([&] { return *second.sealedHandled == 1; }))
+                return state.SkipWithError("the second side never saw the first's request");
+            elapsed.start();
+            bench_support::await(second.service.confirmPairing(aFirst ? *onB : *onA));
+        }
+        if (!bench_support::pumpUntil([&] { return a.data.holdsExpected && b.data.holdsExpected; }))
+            return state.SkipWithError("the stores never held every row");
+        state.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
+
+        // Answers still under way read and write the stores: they end before the stores do.
+        bench_support::await(a.service.stop());
+        bench_support::await(b.service.stop());
+        bench_support::pumpUntil([&] {
+            return a.data.busy == 0 && b.data.busy == 0 &&
+                   QThreadPool::globalInstance()->activeThreadCount() == 0;
+        });
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PairStoredDevices)
+    ->ArgName("order")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "app/di/injection_container.h"
 
-#include "app/di/database_lan_snapshot.h"
 #include "app/di/lan_sync_service_controller.h"
 #include "app/di/service_locator.h"
 #include "app/theme/theme_cubit.h"
@@ -14,6 +13,7 @@
 #include "core/api/web_socket_service.h"
 #include "core/clock/clock.h"
 #include "core/database/app_database.h"
+#include "core/lan_sync/database_lan_snapshot.h"
 #include "core/lan_sync/lan_crypto.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_sync_service.h"

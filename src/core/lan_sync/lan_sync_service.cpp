@@ -340,6 +340,9 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
     // Untrusted, ready for pairing: it never takes the place of a trusted session of that id.
     LanSession *holder = sessionForDevice(deviceId);
     if (!holder || !holder->isTrusted()) m_deviceConnections.insert(deviceId, connectionId);
+    // The peer's user may confirm first and send its snapshot at once: that frame is ignored here
+    // anyway, and this side's confirmation asks for it again.
+    m_.transport.skipOversizeLines(connectionId);
     armDeadline(connectionId, kUntrustedLifetime, QStringLiteral("pairing window closed"));
     completePairing(deviceId, connectionId);
     limitUntrustedSessions();

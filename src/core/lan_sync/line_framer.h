@@ -44,6 +44,8 @@ public:
     void append(const QByteArray &read, std::vector<Line> &lines);
     // Bytes of the line still waiting for its line feed.
     qsizetype unfinishedSize() const { return m_unfinished.size(); }
+    // Forgets the bytes of the line still waiting for its line feed.
+    void dropUnfinished() { m_unfinished = Line(); }
 
 private:
     Line m_unfinished;

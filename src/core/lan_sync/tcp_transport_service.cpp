@@ -132,9 +132,10 @@ void TcpTransportService::registerConnection(const QString &id, QTcpSocket *sock
     connection->address = QHostAddress(id.section(u':', 0, -2));
     connection->outgoing = outgoing;
     socket->setParent(this);
+    socket->setReadBufferSize(m_limits.readAheadBytes);
     m_connections.insert(id, connection);
     m_order.append(id);
-    QObject::connect(socket, &QTcpSocket::readyRead, this, [this, id] { onData(id); });
+    QObject::connect(socket, &QTcpSocket::readyRead, this, [this, id] { takeFrames(id); });
     QObject::connect(socket, &QTcpSocket::disconnected, this, [this, id] { onConnectionClosed(id); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, this,
                      [this, id, socket](QAbstractSocket::SocketError error) {
@@ -145,7 +146,7 @@ void TcpTransportService::registerConnection(const QString &id, QTcpSocket *sock
                      });
     if (outgoing && onConnected) onConnected(id);
     if (!outgoing && onAccepted) onAccepted(id);
-    if (socket->bytesAvailable() > 0) onData(id);
+    if (socket->bytesAvailable() > 0) takeFrames(id);
 }
 
 void TcpTransportService::setFrameLimit(const QString &connectionId, qsizetype bytes) {
@@ -156,45 +157,73 @@ void TcpTransportService::admit(const QString &connectionId) {
     if (auto connection = m_connections.value(connectionId)) {
         connection->frameLimit = m_limits.largeFrameLimit;
         connection->admitted = true;
+        connection->skipsOversizeLines = false;
     }
 }
 
-void TcpTransportService::onData(const QString &id) {
+void TcpTransportService::skipOversizeLines(const QString &connectionId) {
+    if (auto connection = m_connections.value(connectionId); connection && !connection->admitted)
+        connection->skipsOversizeLines = true;
+}
+
+QByteArray TcpTransportService::readUpToLineFeed(QTcpSocket &socket) {
+    // Never past a line feed: the bytes after it are measured only once its frame was handled.
+    constexpr qint64 kMostAtOnce = 64 * 1024;
+    QByteArray bytes(std::min(socket.bytesAvailable(), kMostAtOnce) + 1, Qt::Uninitialized);
+    const qint64 read = socket.readLine(bytes.data(), bytes.size());
+    bytes.resize(std::max<qint64>(read, 0));
+    // A line that ended early must not keep the whole allocation alive while it waits.
+    if (bytes.capacity() > 2 * bytes.size()) bytes.squeeze();
+    return bytes;
+}
+
+void TcpTransportService::takeFrames(const QString &id) {
     auto connection = m_connections.value(id);
-    if (!connection || !connection->socket) return;
-    std::vector<LineFramer::Line> lines;
-    connection->framer.append(connection->socket->readAll(), lines);
-    bool tooLarge = false;
-    for (auto &line : lines) {
-        if (line.size() > connection->frameLimit) {
-            tooLarge = true;
-            break;
+    // A frame handled at once comes back here from within the loop below, which goes on by itself.
+    if (!connection || connection->handling || connection->taking) return;
+    connection->taking = true;
+    while (!connection->handling && connection->socket && connection->socket->bytesAvailable() > 0 &&
+           m_connections.value(id) == connection) {
+        const QByteArray bytes = readUpToLineFeed(*connection->socket);
+        if (bytes.isEmpty()) break;
+        const bool ended = bytes.endsWith('\n');
+        if (connection->discarding) {
+            connection->discarding = !ended;
+            continue;
         }
-        if (line.size() == 0) continue;
-        connection->pendingBytes += line.size();
-        connection->pending.push_back(std::move(line));
+        std::vector<LineFramer::Line> lines;
+        connection->framer.append(bytes, lines);
+        const qsizetype size = lines.empty() ? connection->framer.unfinishedSize() : lines.front().size();
+        if (size > connection->frameLimit) {
+            if (!connection->skipsOversizeLines) {
+                tcpLog().warning(QStringLiteral("Frame too large from ") + id + QStringLiteral(", dropping"));
+                connection->taking = false;
+                removePeer(id);
+                if (onClosed) onClosed(id);
+                return;
+            }
+            connection->framer.dropUnfinished();
+            connection->discarding = !ended;
+            continue;
+        }
+        if (!lines.empty() && lines.front().size() > 0) handOver(id, connection, std::move(lines.front()));
     }
-    // A peer may not make this side hold more than one frame's worth, whether as one unfinished
-    // line or as many small frames that wait for their turn.
-    if (tooLarge || connection->framer.unfinishedSize() > connection->frameLimit ||
-        connection->pendingBytes > std::max(connection->frameLimit, qsizetype(1024 * 1024))) {
-        tcpLog().warning(QStringLiteral("Frame too large from ") + id + QStringLiteral(", dropping"));
-        removePeer(id);
-        if (onClosed) onClosed(id);
-        return;
-    }
-    startDraining(id);
+    connection->taking = false;
 }
 
-void TcpTransportService::startDraining(const QString &id) {
-    auto connection = m_connections.value(id);
-    if (!connection || connection->dispatching || connection->pending.empty()) return;
+void TcpTransportService::handOver(const QString &id, std::shared_ptr<Connection> connection,
+                                   LineFramer::Line line) {
+    connection->handling = true;
     // A frame whose handling throws is logged and skipped; the frames after it still come.
-    startDetached(drain(id), tcpLog(), [this, self = m_lifetime.watch(), id, connection] {
-        if (!self || m_connections.value(id) != connection) return;
-        connection->dispatching = false;
-        startDraining(id);
-    });
+    startDetached(handle(id, connection, std::move(line)), tcpLog(),
+                  [this, self = m_lifetime.watch(), id, connection] {
+                      if (self) handled(id, connection);
+                  });
+}
+
+void TcpTransportService::handled(const QString &id, const std::shared_ptr<Connection> &connection) {
+    connection->handling = false;
+    if (m_connections.value(id) == connection) takeFrames(id);
 }
 
 TcpTransportService::Decoded TcpTransportService::decode(const LineFramer::Line &line) {
@@ -236,31 +265,26 @@ std::optional<TcpMessage> TcpTransportService::parse(Decoded decoded, const QStr
     return std::move(*decoded.message);
 }
 
-QCoro::Task<> TcpTransportService::drain(QString id) {
+QCoro::Task<> TcpTransportService::handle(QString id, std::shared_ptr<Connection> connection,
+                                          LineFramer::Line line) {
     const auto self = m_lifetime.watch();
-    auto connection = m_connections.value(id);
-    connection->dispatching = true;
-    while (!connection->pending.empty()) {
-        LineFramer::Line line = std::move(connection->pending.front());
-        connection->pending.pop_front();
-        connection->pendingBytes -= line.size();
-        Decoded decoded;
-        if (line.size() < kOffThreadDecodeSize) {
-            decoded = decode(line);
-        } else {
-            // A snapshot takes a while to decode: off this thread, one frame at a time as ever.
-            auto decoding = runInWorker([line = std::move(line)] { return decode(line); });
-            decoded = co_await decoding;
-            if (!self || m_connections.value(id) != connection) co_return;
-        }
-        auto message = parse(std::move(decoded), id);
-        if (!message || !onMessage) continue;
-        auto handled = onMessage(std::move(*message), id);
-        co_await handled;
-        // The connection may have gone, or been replaced, while the frame was handled.
-        if (!self || m_connections.value(id) != connection) co_return;
+    Decoded decoded;
+    if (line.size() < kOffThreadDecodeSize) {
+        decoded = decode(line);
+    } else {
+        // A snapshot takes a while to decode: off this thread, one frame at a time as ever.
+        auto decoding = runInWorker([line = std::move(line)] { return decode(line); });
+        decoded = co_await decoding;
+        if (!self) co_return;
     }
-    connection->dispatching = false;
+    // The connection may have gone, or been replaced, while the frame was decoded.
+    auto message = m_connections.value(id) == connection ? parse(std::move(decoded), id) : std::nullopt;
+    if (message && onMessage) {
+        auto handling = onMessage(std::move(*message), id);
+        co_await handling;
+        if (!self) co_return;
+    }
+    handled(id, connection);
 }
 
 bool TcpTransportService::sendMessage(const QString &connectionId, const TcpMessage &message) {

@@ -13,7 +13,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -30,14 +29,19 @@ struct TcpTransportLimits {
     qsizetype initialFrameLimit = 64 * 1024;
     // An admitted connection's frames, such as a full snapshot, up to and including this size.
     qsizetype largeFrameLimit = 32 * 1024 * 1024;
+    // What a socket reads ahead while a frame of its connection is handled; the rest waits in the
+    // kernel, held back by TCP's flow control.
+    qsizetype readAheadBytes = 64 * 1024;
 };
 
 // Carries the LAN protocol: newline-delimited JSON frames over TCP, on the first free port of a
 // fixed range. Knows nothing of keys or trust, but bounds what one peer can make it hold: the
 // number of connections (in all and per remote address) and the bytes of a frame, small until
-// the sync service admits the connection. When every slot is taken, a new incoming connection
-// closes the oldest one that was never admitted (from the address holding the most slots) rather
-// than being refused, so strangers can never lock an admitted device out.
+// the sync service admits the connection. A connection's bytes are taken from its socket only
+// while none of its frames is being handled, so a frame is measured against the limit that the
+// frames before it left. When every slot is taken, a new incoming connection closes the oldest
+// one that was never admitted (from the address holding the most slots) rather than being
+// refused, so strangers can never lock an admitted device out.
 class TcpTransportService final : public QObject {
 public:
     using Limits = TcpTransportLimits;
@@ -60,6 +64,9 @@ public:
     void setFrameLimit(const QString &connectionId, qsizetype bytes);
     // Raises the connection's frame limit to the large one and keeps its slot when all are taken.
     void admit(const QString &connectionId);
+    // Until `admit`, a line over the limit is dropped up to its line feed instead of closing the
+    // connection: for a session that waits for its user to pair, whose peer may already send data.
+    void skipOversizeLines(const QString &connectionId);
     qsizetype largeFrameLimit() const { return m_limits.largeFrameLimit; }
     bool hasConnection(const QString &connectionId) const { return m_connections.contains(connectionId); }
     QStringList connectionIds() const { return m_order; }
@@ -77,24 +84,29 @@ private:
     struct Connection {
         QPointer<QTcpSocket> socket;
         LineFramer framer;
-        // Lines waiting for their turn.
-        std::deque<LineFramer::Line> pending;
-        qsizetype pendingBytes = 0;
         qsizetype frameLimit = 0;
         QHostAddress address;
         bool outgoing = false;
         bool admitted = false;
-        bool dispatching = false;
+        bool skipsOversizeLines = false;
+        // The bytes up to the next line feed belong to a line that was dropped.
+        bool discarding = false;
+        // A frame is with `onMessage`; no byte is taken meanwhile.
+        bool handling = false;
+        bool taking = false;
     };
 
     void handleIncomingConnection(QTcpSocket *socket);
     // The connection to close for a newcomer when every slot is taken, or none.
     std::optional<QString> evictionCandidate() const;
     void registerConnection(const QString &id, QTcpSocket *socket, bool outgoing);
-    void onData(const QString &id);
+    // Takes bytes, a line at most, until a frame is handed over or the socket holds no more.
+    void takeFrames(const QString &id);
+    static QByteArray readUpToLineFeed(QTcpSocket &socket);
     void onConnectionClosed(const QString &id);
-    void startDraining(const QString &id);
-    QCoro::Task<> drain(QString id);
+    void handOver(const QString &id, std::shared_ptr<Connection> connection, LineFramer::Line line);
+    QCoro::Task<> handle(QString id, std::shared_ptr<Connection> connection, LineFramer::Line line);
+    void handled(const QString &id, const std::shared_ptr<Connection> &connection);
     static constexpr qsizetype kOffThreadDecodeSize = 64 * 1024;
     // A blank line gives none; text that is not UTF-8 or not a frame gives why.
     struct Decoded {

@@ -21,6 +21,7 @@
 #include <QThreadPool>
 
 using namespace std::chrono_literals;
+using lan_test::run;
 using lan_test::waitUntil;
 
 namespace {
@@ -41,20 +42,6 @@ public:
     std::vector<Json> applied;
     int collected = 0;
 };
-
-// Runs a task to its end while sockets and the event loop move, in real time.
-template <typename T>
-T run(QCoro::Task<T> task) {
-    std::optional<T> result;
-    auto waiter = test_support::awaitInto(std::move(task), result);
-    if (!waitUntil([&] { return result.has_value(); })) ADD_FAILURE() << "task did not finish";
-    return result ? std::move(*result) : T();
-}
-inline void run(QCoro::Task<> task) {
-    bool finished = false;
-    auto waiter = test_support::awaitInto(std::move(task), finished);
-    if (!waitUntil([&] { return finished; })) ADD_FAILURE() << "task did not finish";
-}
 
 TcpTransportLimits loopbackLimits() {
     return TcpTransportLimits{

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace lan_test {
 
@@ -22,6 +28,20 @@ inline bool waitUntil(const std::function<bool()> &done,
         QThread::msleep(1);
     }
     return true;
+}
+
+// Runs a task to its end while sockets and the event loop move, in real time.
+template <typename T>
+T run(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    std::optional<T> result;
+    auto waiter = test_support::awaitInto(std::move(task), result);
+    if (!waitUntil([&] { return result.has_value(); }, timeout)) ADD_FAILURE() << "task did not finish";
+    return result ? std::move(*result) : T();
+}
+inline void run(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    bool finished = false;
+    auto waiter = test_support::awaitInto(std::move(task), finished);
+    if (!waitUntil([&] { return finished; }, timeout)) ADD_FAILURE() << "task did not finish";
 }
 
 } // namespace lan_test

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -33,7 +34,13 @@ protected:
                                   .listenAddress = QHostAddress(QHostAddress::LocalHost),
                                   .maxConnections = 6,
                                   .maxConnectionsPerAddress = 3,
-                                  .initialFrameLimit = 1024};
+                                  .initialFrameLimit = 1024,
+                                  .readAheadBytes = 4096};
+    }
+    // The id of the connection that came in last.
+    QString newestConnection(qsizetype count) {
+        EXPECT_TRUE(waitUntil([&] { return transport->connectionIds().size() == count; }));
+        return transport->connectionIds().value(count - 1);
     }
     // A raw peer bound to its own loopback address.
     std::unique_ptr<QTcpSocket> connectFrom(const char *address) {
@@ -162,6 +169,100 @@ TEST_F(TcpTransportTest, DropsAConnectionThatExceedsItsFrameLimit) {
     trusted->write("{\"type\":\"big\",\"payload\":{\"d\":\"" + QByteArray(100000, 'd') + "\"}}\n");
     ASSERT_TRUE(waitUntil([&] { return bigFrames() == 1; }));
     EXPECT_EQ(closed.size(), 2);
+}
+
+// A session waiting for its user to pair may already be sent a snapshot by a peer whose user
+// confirmed first: that line is dropped, not the connection. A handshake has no such excuse.
+TEST_F(TcpTransportTest, AnOversizeLineIsSkippedOnAWaitingSessionButClosesAHandshake) {
+    struct Case {
+        const char *name;
+        const char *address;
+        bool skips;
+    };
+    const Case cases[] = {{"handshake", "127.0.0.2", false}, {"waiting for pairing", "127.0.0.3", true}};
+    qsizetype open = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        closed.clear();
+        auto peer = connectFrom(c.address);
+        const QString id = newestConnection(++open);
+        if (c.skips) transport->skipOversizeLines(id);
+        // Over the limit before its line feed arrives, then the rest of it in a later read.
+        peer->write("{\"type\":\"big\",\"payload\":{\"d\":\"" + QByteArray(1500, 'd'));
+        ASSERT_TRUE(waitUntil([&] { return peer->bytesToWrite() == 0; }));
+        peer->write(QByteArray(3000, 'd') + "\"}}\n" + QByteArray(5000, ' ') + "\n{\"type\":\"after\"}\n");
+        ASSERT_TRUE(waitUntil([&] { return !received.empty() || !closed.isEmpty(); }));
+        if (!c.skips) {
+            EXPECT_EQ(closed, QStringList{id});
+            --open;
+            continue;
+        }
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received[0].first.type, QStringLiteral("after"));
+        EXPECT_TRUE(isOpen(*peer));
+        EXPECT_TRUE(closed.isEmpty());
+    }
+}
+
+// Bytes are judged only when the frames before them are done: the frame that admits a
+// connection raises the limit for the one right behind it, however soon that one arrives.
+TEST_F(TcpTransportTest, AFrameIsMeasuredOnlyOnceTheOneBeforeItWasHandled) {
+    std::function<void()> release;
+    transport->onMessage = [&](TcpMessage message, QString id) -> QCoro::Task<> {
+        if (message.type == u"admit me") {
+            auto wait =
+                platformCall<void>([&](PlatformCallback<void> done) { release = [done] { done({}); }; });
+            co_await wait;
+            transport->admit(id);
+        }
+        received.emplace_back(std::move(message), std::move(id));
+    };
+    auto peer = connectFrom("127.0.0.2");
+    const QString id = newestConnection(1);
+    peer->write("{\"type\":\"admit me\"}\n{\"type\":\"big\",\"payload\":{\"d\":\"" + QByteArray(100000, 'd') +
+                "\"}}\n");
+    ASSERT_TRUE(waitUntil([&] { return bool(release) || !closed.isEmpty(); }));
+    ASSERT_TRUE(closed.isEmpty()) << "the frame was judged before the one ahead of it was handled";
+    QPointer<QTcpSocket> socket = transport->findChild<QTcpSocket *>();
+    ASSERT_TRUE(socket);
+    // While the first frame is handled, the socket reads ahead only so far; the rest waits.
+    ASSERT_TRUE(
+        waitUntil([&] { return !closed.isEmpty() || socket->bytesAvailable() >= limits().readAheadBytes; }));
+    ASSERT_TRUE(closed.isEmpty());
+    EXPECT_EQ(socket->bytesAvailable(), limits().readAheadBytes);
+
+    release();
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[1].first.type, QStringLiteral("big"));
+    EXPECT_EQ(received[1].second, id);
+    EXPECT_TRUE(closed.isEmpty());
+}
+
+// A socket that reads no further while a frame is handled still notices that its peer left.
+TEST_F(TcpTransportTest, APeerThatLeavesWhileAFrameIsHandledIsReportedClosed) {
+    std::function<void()> release;
+    transport->onMessage = [&](TcpMessage message, QString id) -> QCoro::Task<> {
+        if (!release) {
+            auto wait =
+                platformCall<void>([&](PlatformCallback<void> done) { release = [done] { done({}); }; });
+            co_await wait;
+        }
+        received.emplace_back(std::move(message), std::move(id));
+    };
+    auto peer = connectFrom("127.0.0.2");
+    const QString id = newestConnection(1);
+    QByteArray frames;
+    for (int i = 0; i < 200; ++i)
+        frames += "{\"type\":\"filler\",\"payload\":{\"d\":\"" + QByteArray(500, 'd') + "\"}}\n";
+    peer->write(frames);
+    ASSERT_TRUE(waitUntil([&] { return bool(release) && peer->bytesToWrite() == 0; }));
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    release();
+    ASSERT_TRUE(waitUntil([&] { return !closed.isEmpty(); }));
+    EXPECT_EQ(closed, QStringList{id});
+    EXPECT_GE(received.size(), 1);
 }
 
 TEST_F(TcpTransportTest, AFloodFromOneAddressDoesNotLockOutAnother) {

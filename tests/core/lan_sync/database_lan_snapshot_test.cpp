@@ -1,4 +1,4 @@
-#include "app/di/database_lan_snapshot.h"
+#include "core/lan_sync/database_lan_snapshot.h"
 
 #include "core/api/data_transformer.h"
 #include "core/api/sync_store_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/di/database_lan_snapshot.h"
+#include "core/lan_sync/database_lan_snapshot.h"
 
 #include "core/api/server_data_applier.h"
 #include "core/database/app_database.h"

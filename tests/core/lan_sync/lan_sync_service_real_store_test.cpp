@@ -1,0 +1,322 @@
+// Pairing and reconnecting two devices whose stores hold a planner's worth of data: 10,000
+// activities each in SQLite files, exchanged as snapshots of several megabytes over loopback.
+#include "core/api/server_data_applier.h"
+#include "core/api/server_write_registry.h"
+#include "core/clock/manual_clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/activities_dao.h"
+#include "core/lan_sync/database_lan_snapshot.h"
+#include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_sync_service.h"
+#include "core/lan_sync/peer_discovery_service.h"
+#include "core/lan_sync/tcp_transport_service.h"
+#include "core/lan_sync/trusted_devices_store.h"
+#include "lan_test_support.h"
+#include "shared/utils/logger.h"
+#include "support/fake_mdns_facility.h"
+#include "support/fake_secure_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QSet>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+using namespace std::chrono_literals;
+using lan_test::run;
+using lan_test::waitUntil;
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kActivities = 10'000;
+// Building, sealing, decoding and applying a snapshot of 10,000 rows twice over, under a
+// sanitizer on a loaded machine: a guard against a hang, not a timing check.
+constexpr auto kDataTimeout = 10min;
+
+// A planner's worth of activities whose ids say which device made them.
+QList<ActivityModel> activitiesOf(const QString &device) {
+    QList<ActivityModel> models;
+    models.reserve(kActivities);
+    const QDateTime base(QDate(2026, 3, 1), QTime(10, 0));
+    for (int i = 0; i < kActivities; ++i) {
+        ActivityModel model;
+        model.id = device + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0'));
+        model.title = QStringLiteral("Activity number %1 from %2").arg(i).arg(device);
+        model.description = QStringLiteral("Something to do, with a few words of description.");
+        model.periodicity = i % 8;
+        model.dueDate = base.addDays(i % 90);
+        model.dueTime = base.addDays(i % 90).addSecs(3600 * (i % 12));
+        model.createdAt = base.addDays(-(i % 400));
+        model.updatedAt = base.addSecs(i);
+        model.tagIds = {QStringLiteral("tag-%1").arg(i % 20)};
+        model.repeatDays = {1, 3, 5};
+        model.completedDates = {base.addDays(-1), base.addDays(-2)};
+        model.colorValue = 0xFF336699;
+        model.version = 1;
+        models.append(std::move(model));
+    }
+    return models;
+}
+
+// The store as LAN sync sees it, noting which of the peer's activities were written and whether
+// a read or a write is still under way (the database must outlive those).
+class ObservedStore final : public LanSnapshotSource {
+public:
+    explicit ObservedStore(DatabaseLanSnapshot &store) : m_store(store) {}
+    QCoro::Task<Json> collectAllLocalData() override {
+        ++busy;
+        auto collecting = m_store.collectAllLocalData();
+        Json snapshot = co_await collecting;
+        --busy;
+        co_return snapshot;
+    }
+    QCoro::Task<Result<void>> applyPeerData(Json data) override {
+        ++busy;
+        QStringList ids;
+        if (data.contains("activities"))
+            for (const Json &row : data["activities"])
+                ids.append(QString::fromStdString(row.value("id", std::string())));
+        auto applying = m_store.applyPeerData(std::move(data));
+        auto applied = co_await applying;
+        if (applied) {
+            written.unite(QSet<QString>(ids.begin(), ids.end()));
+            ++applies;
+        }
+        --busy;
+        co_return applied;
+    }
+    QSet<QString> written;
+    int applies = 0;
+    int busy = 0;
+
+private:
+    DatabaseLanSnapshot &m_store;
+};
+
+// One device with its own SQLite file, secure store, discovery table and transport.
+struct StoredDevice {
+    StoredDevice(QString id, QString name, ManualClock &clock, const QTemporaryDir &dir)
+        : id(std::move(id)), name(std::move(name)), clock(clock),
+          database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {}
+
+    void fill() {
+        ASSERT_TRUE(run(database.activitiesDao().putAllActivities(activitiesOf(id)), kDataTimeout));
+        for (int i = 0; i < kActivities; ++i)
+            own.insert(id + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0')));
+    }
+    void start() {
+        run(service.start(id, name, SyncMode::lan));
+        ASSERT_TRUE(service.isRunning());
+        // Counts sealed frames once the service has handled them, so that a test can tell that
+        // something was ignored rather than not yet read.
+        transport.onMessage = [this, handle = transport.onMessage](TcpMessage frame, QString connection) {
+            return counted(handle, std::move(frame), std::move(connection), m_sealedHandled);
+        };
+        clock.advance(LanSyncService::kBrowseDelay);
+    }
+    static QCoro::Task<> counted(std::function<QCoro::Task<>(TcpMessage, QString)> handle, TcpMessage frame,
+                                 QString connection, std::shared_ptr<int> count) {
+        const bool sealed = frame.type == u"enc";
+        auto handling = handle(std::move(frame), std::move(connection));
+        co_await handling;
+        if (sealed) ++*count;
+    }
+    int sealedHandled() const { return *m_sealedHandled; }
+    void sees(const StoredDevice &other) {
+        MdnsService found{.name = other.name,
+                          .type = "_tarnel._tcp",
+                          .port = *other.transport.port(),
+                          .addresses = {"127.0.0.1"}};
+        found.attributes.insert(QStringLiteral("did"), other.id);
+        mdns.play(MdnsFacility::EventKind::resolved, found);
+    }
+    QSet<QString> storedIds() {
+        const auto rows = run(database.activitiesDao().getAllActivities(), kDataTimeout);
+        QSet<QString> ids;
+        if (rows)
+            for (const ActivityModel &row : *rows)
+                ids.insert(row.id);
+        return ids;
+    }
+    // Looked at again only after a snapshot was applied: the wait asks this many times a second.
+    bool holdsAllOf(const StoredDevice &other) {
+        if (data.applies != m_appliesSeen) {
+            m_appliesSeen = data.applies;
+            m_holdsAll = data.written.contains(other.own);
+        }
+        return m_holdsAll;
+    }
+
+    QString id;
+    QString name;
+    ManualClock &clock;
+    AppDatabase database;
+    ServerWriteRegistry registry{clock};
+    ServerDataApplier applier{database, registry, clock};
+    DatabaseLanSnapshot snapshot{database, applier};
+    ObservedStore data{snapshot};
+    FakeSecureStore store;
+    LanIdentityService identity{store};
+    TrustedDevicesStore trusted{store};
+    FakeMdnsFacility mdns;
+    PeerDiscoveryService discovery{mdns};
+    TcpTransportService transport{TcpTransportLimits{
+        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
+    LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
+    QSet<QString> own;
+
+private:
+    std::shared_ptr<int> m_sealedHandled = std::make_shared<int>(0);
+    int m_appliesSeen = 0;
+    bool m_holdsAll = false;
+};
+
+class LanSyncRealStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousSink = Logger::installSink([this](const QString &line) { logs.append(line); });
+        a.fill();
+        b.fill();
+        a.start();
+        b.start();
+    }
+    void TearDown() override {
+        // Answers still under way read and write the stores: they end before the stores do.
+        run(a.service.stop());
+        run(b.service.stop());
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return a.data.busy == 0 && b.data.busy == 0 &&
+                       QThreadPool::globalInstance()->activeThreadCount() == 0;
+            },
+            kDataTimeout));
+        test_support::processPendingEvents();
+        Logger::installSink(previousSink);
+    }
+
+    // Both sides end with every row of both, in their SQLite files.
+    void expectBothHoldEverything() {
+        ASSERT_TRUE(waitUntil([&] { return a.holdsAllOf(b) && b.holdsAllOf(a); }, kDataTimeout))
+            << "a holds " << a.data.written.size() << " of b's rows, b holds " << b.data.written.size()
+            << " of a's\n"
+            << logs.join(u'\n').toStdString();
+        const QSet<QString> everything = a.own + b.own;
+        EXPECT_EQ(a.storedIds(), everything);
+        EXPECT_EQ(b.storedIds(), everything);
+        EXPECT_EQ(logsContaining(QStringLiteral("Frame too large")), 0);
+        EXPECT_EQ(logsContaining(QStringLiteral("Dropping connection")), 0);
+    }
+    int logsContaining(const QString &text) const {
+        return int(std::ranges::count_if(logs, [&](const QString &line) { return line.contains(text); }));
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    StoredDevice a{QStringLiteral("a"), QStringLiteral("Laptop"), clock, dir};
+    StoredDevice b{QStringLiteral("b"), QStringLiteral("Desk"), clock, dir};
+    QStringList logs;
+    Logger::Sink previousSink;
+};
+
+enum class Confirming { aFirst, bFirst, atOnce };
+const char *nameOf(Confirming confirming) {
+    switch (confirming) {
+    case Confirming::aFirst:
+        return "AConfirmsFirst";
+    case Confirming::bFirst:
+        return "BConfirmsFirst";
+    case Confirming::atOnce:
+        return "BothAtOnce";
+    }
+    return "";
+}
+void PrintTo(Confirming confirming, std::ostream *out) {
+    *out << nameOf(confirming);
+}
+
+class LanPairingRealStoreTest : public LanSyncRealStoreTest,
+                                public ::testing::WithParamInterface<Confirming> {};
+
+// Each side's snapshot is several megabytes, far over what a session that is not yet trusted
+// takes; whoever confirms first sends it at once.
+TEST_P(LanPairingRealStoreTest, BothStoresCrossWhoeverConfirmsFirst) {
+    a.sees(b);
+    b.sees(a);
+    auto onB = run(b.service.startPairing(a.id));
+    auto onA = run(a.service.startPairing(b.id));
+    ASSERT_TRUE(onA && onB);
+    ASSERT_EQ(onA->sas, onB->sas);
+
+    if (GetParam() == Confirming::atOnce) {
+        std::optional<bool> confirmedOnA, confirmedOnB;
+        auto confirmingOnA = test_support::awaitInto(a.service.confirmPairing(*onA), confirmedOnA);
+        auto confirmingOnB = test_support::awaitInto(b.service.confirmPairing(*onB), confirmedOnB);
+        ASSERT_TRUE(waitUntil([&] { return confirmedOnA && confirmedOnB; }, kDataTimeout));
+        EXPECT_TRUE(*confirmedOnA);
+        EXPECT_TRUE(*confirmedOnB);
+    } else {
+        auto &first = GetParam() == Confirming::aFirst ? a : b;
+        auto &second = GetParam() == Confirming::aFirst ? b : a;
+        const LanPairing &onFirst = GetParam() == Confirming::aFirst ? *onA : *onB;
+        const LanPairing &onSecond = GetParam() == Confirming::aFirst ? *onB : *onA;
+        ASSERT_TRUE(run(first.service.confirmPairing(onFirst), kDataTimeout));
+        // The second side has not confirmed: it lets the snapshot pass unread and ignores the
+        // request after it, but keeps the session for its own user's confirmation.
+        ASSERT_TRUE(waitUntil(
+            [&] { return second.sealedHandled() == 1 || second.transport.connectionIds().isEmpty(); },
+            kDataTimeout));
+        ASSERT_EQ(second.transport.connectionIds().size(), 1) << logs.join(u'\n').toStdString();
+        EXPECT_TRUE(second.data.written.isEmpty());
+        EXPECT_TRUE(run(second.service.confirmPairing(onSecond), kDataTimeout));
+    }
+    expectBothHoldEverything();
+    EXPECT_EQ(a.service.peerCount(), 1);
+    EXPECT_EQ(b.service.peerCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LanPairingRealStoreTest,
+                         ::testing::Values(Confirming::aFirst, Confirming::bFirst, Confirming::atOnce),
+                         [](const auto &info) { return std::string(nameOf(info.param)); });
+
+// Two paired devices meet again: each sends its snapshot as soon as the session is established,
+// while the other may still be asking its keychain whether it trusts the peer.
+TEST_F(LanSyncRealStoreTest, ATrustedReconnectionCarriesBothSnapshotsWhileTheKeychainIsSlow) {
+    const auto keyOf = [](StoredDevice &device) {
+        return run([](LanIdentityService &identity) -> QCoro::Task<QString> {
+            auto pair = co_await identity.keyPair();
+            co_return QString::fromLatin1(pair.value().publicKey.toBase64());
+        }(device.identity));
+    };
+    ASSERT_TRUE(run(a.trusted.add(TrustedDevice{.deviceId = b.id, .name = b.name, .publicKey = keyOf(b)})));
+    ASSERT_TRUE(run(b.trusted.add(TrustedDevice{.deviceId = a.id, .name = a.name, .publicKey = keyOf(a)})));
+    // B starts cold, as after a restart, and its keychain answers only when the test says so.
+    b.trusted.forget();
+    b.store.holdingReads = true;
+
+    // A, whose id sorts first, dials B as soon as it sees it.
+    b.sees(a);
+    a.sees(b);
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1; }, kDataTimeout));
+    ASSERT_TRUE(waitUntil([&] { return !b.store.held.isEmpty(); }));
+    // A's snapshot is on its way; B reads no further than its read-ahead until it has decided.
+    QPointer<QTcpSocket> socket = b.transport.findChild<QTcpSocket *>();
+    ASSERT_TRUE(socket);
+    const qsizetype readAhead = TcpTransportLimits().readAheadBytes;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !socket || b.transport.connectionIds().isEmpty() || socket->bytesAvailable() >= readAhead;
+        },
+        kDataTimeout));
+    ASSERT_EQ(b.transport.connectionIds().size(), 1) << logs.join(u'\n').toStdString();
+    EXPECT_EQ(socket->bytesAvailable(), readAhead) << "all B holds of A's snapshot while it decides";
+
+    b.store.releaseHeld();
+    expectBothHoldEverything();
+    EXPECT_EQ(b.service.peerCount(), 1);
+}
+
+} // namespace
