@@ -16,7 +16,8 @@ WindowCloseGuard::WindowCloseGuard(QWidget *owner, std::function<bool()> mayClos
 void WindowCloseGuard::follow() {
     QWidget *window = m_owner->window();
     if (window == m_window) return;
-    if (m_window) m_window->removeEventFilter(this);
+    // The owner keeps the filter that tells it moved; only a window of its own gives it up.
+    if (m_window && m_window != m_owner) m_window->removeEventFilter(this);
     m_window = window;
     if (window != m_owner) window->installEventFilter(this);
 }
