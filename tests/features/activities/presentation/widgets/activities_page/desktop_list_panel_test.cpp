@@ -408,10 +408,13 @@ TEST_F(DesktopListPanelTest, ATickInASeriesRowsMenuChangesTheListItTicked) {
               })});
         const int row = rowOf("s");
         ASSERT_EQ(row, 0);
+        const DesktopListRow::Cell cell =
+            onTags ? DesktopListRow::Cell::tags : DesktopListRow::Cell::knowledge;
+        const QImage cellBefore = panel->grab(panel->cellRect(row, cell).toAlignedRect()).toImage();
+        const QStringList listBefore =
+            onTags ? panel->row(row).activity.tagIds() : panel->row(row).activity.knowledgeItemIds();
 
-        const QPoint press = centreOf(panel->cellRect(row, onTags ? DesktopListRow::Cell::tags
-                                                                  : DesktopListRow::Cell::knowledge)) +
-                             QPoint(-30, 3);
+        const QPoint press = centreOf(panel->cellRect(row, cell)) + QPoint(-30, 3);
         QTest::mousePress(panel, Qt::LeftButton, {}, press);
         AnchoredMenu *opened = menu();
         ASSERT_NE(opened, nullptr);
@@ -467,6 +470,8 @@ TEST_F(DesktopListPanelTest, ATickInASeriesRowsMenuChangesTheListItTicked) {
             shownNames.append(names[id.endsWith('1') ? 0 : 1]);
         EXPECT_EQ(onTags ? panel->row(after).tagsPreview : panel->row(after).knowledgePreview,
                   shownNames.join(", "));
+        const QImage cellAfter = panel->grab(panel->cellRect(after, cell).toAlignedRect()).toImage();
+        EXPECT_EQ(cellAfter != cellBefore, c.occurrence != listBefore) << "the row's cell is drawn anew";
     }
 }
 
