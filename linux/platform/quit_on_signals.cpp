@@ -60,5 +60,7 @@ void QuitOnSignals::onSignalled() {
     }
     if (m_quitAsked) return;
     m_quitAsked = true;
-    QCoreApplication::quit();
+    // Not quit(): that asks every window to close first, and a window holding input its store
+    // refused stays open; a signal ends the program all the same.
+    QCoreApplication::exit(0);
 }

@@ -10,13 +10,16 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_host.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
+#include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/undo_overlay.h"
 
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -156,6 +159,69 @@ TEST_F(ActivityScene, CreateATaskCompleteItAndUndo) {
     })) << "undo did not restore the task:"
         << differences(withoutWriteTime(storedActivity(QStringLiteral("Buy paint"))),
                        withoutWriteTime(created));
+}
+
+// A daily habit whose occurrence today has tags of its own: the row's tag menu ticks those, and a
+// click on a tag only the series has adds it to today's list once "Only this" is chosen.
+TEST(Journeys, TickATagOnASeriesRow) {
+    JourneyHome home;
+    ASSERT_TRUE(home.importBackup(journey_backup::seriesTagsBackup(QDate::currentDate())));
+    ASSERT_TRUE(home.start(QStringLiteral("TickATagOnlyForToday")));
+}
+
+TEST_F(ActivityScene, TickATagOnlyForToday) {
+    MainPage *page = continueAsGuest();
+    ASSERT_TRUE(page);
+    DesktopListPanel *panel = list(page);
+    ASSERT_TRUE(panel);
+    std::optional<int> row;
+    ASSERT_TRUE(eventually([&] { return (row = rowOf(panel, QStringLiteral("Stretch"))).has_value(); }));
+    EXPECT_EQ(panel->row(*row).tagsPreview, QStringLiteral("Work"));
+    const QString home = QString::fromLatin1(journey_backup::kHomeTagId);
+    const QString work = QString::fromLatin1(journey_backup::kWorkTagId);
+    const auto storedTags = [&](const QString &sql) {
+        const QString value = readValue(databasePath(), sql).toString();
+        QStringList ids;
+        for (const auto &match : QRegularExpression(QStringLiteral("[0-9a-f-]{36}")).globalMatch(value))
+            ids.append(match.captured());
+        return ids;
+    };
+    const QString seriesTags = QStringLiteral("SELECT tag_ids FROM activities WHERE title = 'Stretch'");
+    const QString todaysTags = QStringLiteral("SELECT override_tag_ids FROM activity_exceptions "
+                                              "WHERE original_date LIKE '%1%' AND is_deleted = 0")
+                                   .arg(QDate::currentDate().toString(Qt::ISODate));
+    ASSERT_EQ(storedTags(seriesTags), QStringList{home});
+
+    panel->revealActivity(panel->row(*row).activity.id());
+    // The tags column lies beyond the window's width: the table scrolls sideways to it.
+    panel->setHorizontalOffset(panel->horizontalRange());
+    click(panel, panel->cellRect(*row, DesktopListRow::Cell::tags).center());
+    AnchoredMenu *menu = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        menu = findVisible<AnchoredMenu>(&window(), [](AnchoredMenu *m) { return !m->isClosing(); });
+        return menu && menu->opacity() >= 1.0;
+    })) << "the tag cell opened no menu";
+    // "Home" is the series' tag, not today's: unticked, and the click adds it.
+    click(menu, menu->rowRect(0).center());
+
+    QPushButton *onlyThis = nullptr;
+    const QString onlyThisText = ActivityDetailTexts::forLocale(panel->locale().name()).onlyThis;
+    ASSERT_TRUE(eventually([&] {
+        onlyThis =
+            findVisible<QPushButton>(&window(), [&](QPushButton *b) { return b->text() == onlyThisText; });
+        return onlyThis != nullptr;
+    })) << "a series row asks before it changes a list";
+    click(onlyThis);
+
+    EXPECT_TRUE(eventually([&] {
+        return storedTags(todaysTags) == QStringList({work, home});
+    })) << "today's list is stored as "
+        << storedTags(todaysTags).join(u',').toStdString();
+    EXPECT_EQ(storedTags(seriesTags), QStringList{home}) << "the series keeps its own list";
+    EXPECT_TRUE(eventually([&] {
+        const auto now = rowOf(panel, QStringLiteral("Stretch"));
+        return now && panel->row(*now).tagsPreview == QStringLiteral("Work, Home");
+    })) << "the row does not show the tag";
 }
 
 } // namespace

@@ -281,6 +281,51 @@ QByteArray smallBackup(QDate today) {
     return QByteArray(dumped.data(), qsizetype(dumped.size()));
 }
 
+QByteArray seriesTagsBackup(QDate today) {
+    const std::string made = at(today.addDays(-20), 8);
+    Json tags = Json::array();
+    int order = 0;
+    for (const auto &[id, name] : {std::pair{kHomeTagId, "Home"}, std::pair{kWorkTagId, "Work"}})
+        tags.push_back(Json{{"id", id},
+                            {"name", name},
+                            {"color", qint64(0xFF34C759u)},
+                            {"iconName", nullptr},
+                            {"sortOrder", order++},
+                            {"createdAt", made},
+                            {"updatedAt", made},
+                            {"isDeleted", false},
+                            {"version", 1}});
+    Json habit = plainActivity("2f6a9c31-5e7b-4d18-a0c4-7b3e9d1f5a03", "Stretch", today.addDays(-10),
+                               QTime(7, 0), QTime(7, 15));
+    habit["type"] = 0;
+    habit["periodicity"] = 1;
+    habit["tagIds"] = Json::array({kHomeTagId});
+    Json exceptions = Json::array({Json{{"id", "6d2c8e47-1a9b-4c53-b7e0-3f5a9d2c8b04"},
+                                        {"seriesId", habit["id"]},
+                                        {"originalDate", at(today)},
+                                        {"overrideDueTime", nullptr},
+                                        {"overrideEndTime", nullptr},
+                                        {"overrideNotificationMinutesBefore", nullptr},
+                                        {"overrideTitle", nullptr},
+                                        {"overrideIconName", nullptr},
+                                        {"overrideDescription", nullptr},
+                                        {"overrideType", nullptr},
+                                        {"overridePriority", nullptr},
+                                        {"overrideStatus", nullptr},
+                                        {"overrideColorValue", nullptr},
+                                        {"overrideTagIds", Json::array({kWorkTagId})},
+                                        {"overrideKnowledgeItemIds", nullptr},
+                                        {"isDeleted", false},
+                                        {"version", 1},
+                                        {"createdAt", made},
+                                        {"updatedAt", made}}});
+    Json backup = backupOf(Json::array({habit}), today);
+    backup["activityExceptions"] = std::move(exceptions);
+    backup["tags"] = std::move(tags);
+    const std::string dumped = backup.dump(2);
+    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+}
+
 QByteArray largeBackup(QDate today) {
     Dice dice(20260302);
     std::vector<std::string> tagIds;

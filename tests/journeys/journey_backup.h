@@ -20,4 +20,11 @@ QByteArray largeBackup(QDate today);
 // 10:00 to 11:00.
 QByteArray smallBackup(QDate today);
 
+// A daily habit "Stretch" tagged "Home" whose occurrence today has a tag list of its own,
+// "Work"; the two tags.
+QByteArray seriesTagsBackup(QDate today);
+
+inline constexpr const char *kHomeTagId = "5c0b2a7e-3d41-4e8f-9a62-1f7d3c8b5e10";
+inline constexpr const char *kWorkTagId = "9e4d1b6a-7c25-4f03-8b19-6a2e5d0c7f21";
+
 } // namespace journey_backup

@@ -24,7 +24,8 @@ set_tests_properties(journeys_data PROPERTIES FIXTURES_SETUP journeys_data LABEL
 # Journeys on the shared large data set wait for it; the others start from homes of their own.
 set(large_data_journeys ActivitiesModesBeforeAndAfterARestart KnowledgeGridAndGraphWithAThousandPages
     SearchAndOpenTheResult)
-set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity DragABlockInTheDaysGrid DragABlockInTheTimeline
+set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATagOnASeriesRow
+    DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews CanvasWithAConnection
     ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales SettingsOnADarkDesktop)
 # Journeys that still show a fault of the program as it ships: listed by ctest as disabled, so

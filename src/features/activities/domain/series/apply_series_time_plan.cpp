@@ -4,17 +4,21 @@
 
 namespace {
 
-Activity withTimes(const Activity &activity, const QDateTime &dueTime,
+Activity withTimes(const Activity &activity, const std::optional<QDateTime> &dueTime,
                    const std::optional<QDateTime> &endTime, const QDateTime &now) {
-    return activity.copyWith(
-        {.dueTime = dueTime, .endTime = endTime, .updatedAt = now, .resetEndTime = !endTime.has_value()});
+    const bool untimed = !dueTime.has_value();
+    return activity.copyWith({.dueTime = dueTime,
+                              .endTime = endTime,
+                              .updatedAt = now,
+                              .resetDueTime = untimed,
+                              .resetEndTime = untimed || !endTime.has_value()});
 }
 
 } // namespace
 
 ApplySeriesTimePlan planApplyTimeChangesToSeries(const Activity &activity, const QList<Activity> &activities,
                                                  const QList<ActivityException> &exceptions,
-                                                 const QDateTime &dueTime,
+                                                 const std::optional<QDateTime> &dueTime,
                                                  const std::optional<QDateTime> &endTime,
                                                  const QDateTime &now) {
     const QString seriesId = activity.seriesId();
@@ -30,7 +34,7 @@ ApplySeriesTimePlan planApplyTimeChangesToSeries(const Activity &activity, const
     QList<Activity> updatedMembers;
     for (const Activity &a : activities) {
         if (a.rootSeriesId() == seriesId && a.id() != seriesId)
-            updatedMembers.append(withTimes(a, *updatedRoot.dueTime(), updatedRoot.endTime(), now));
+            updatedMembers.append(withTimes(a, updatedRoot.dueTime(), updatedRoot.endTime(), now));
     }
     return {.exceptionIdsToDelete = std::move(exceptionIdsToDelete),
             .updatedRoot = updatedRoot,

@@ -21,9 +21,10 @@ struct ApplySeriesTimePlan {
     bool operator==(const ApplySeriesTimePlan &) const = default;
 };
 
-// An absent `endTime` clears the end time of the root and of every member. `now` stamps `updatedAt`.
+// An absent `endTime` clears the end time of the root and of every member; an absent `dueTime`
+// clears both times. `now` stamps `updatedAt`.
 ApplySeriesTimePlan planApplyTimeChangesToSeries(const Activity &activity, const QList<Activity> &activities,
                                                  const QList<ActivityException> &exceptions,
-                                                 const QDateTime &dueTime,
+                                                 const std::optional<QDateTime> &dueTime,
                                                  const std::optional<QDateTime> &endTime,
                                                  const QDateTime &now);

@@ -29,7 +29,7 @@ void hideOccurrence(QList<ActivityException> &toSave, const Activity &activity,
 
 MoveOccurrencePlan planMoveThisRecurringOccurrence(const Activity &activity,
                                                    const QList<ActivityException> &exceptions,
-                                                   QDate targetDay, const QDateTime &dueTime,
+                                                   QDate targetDay, const std::optional<QDateTime> &dueTime,
                                                    const std::optional<QDateTime> &endTime,
                                                    const std::function<QString()> &newId,
                                                    const QDateTime &now, QDate sourceDay) {
@@ -46,6 +46,8 @@ MoveOccurrencePlan planMoveThisRecurringOccurrence(const Activity &activity,
                                         .endTime = endTime,
                                         .createdAt = now,
                                         .updatedAt = now,
+                                        .resetDueTime = !dueTime,
+                                        .resetEndTime = !dueTime,
                                         .resetRepeatEndDate = true,
                                         .resetRepeatCount = true,
                                         .resetRootSeriesId = true});

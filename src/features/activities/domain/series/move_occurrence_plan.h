@@ -24,10 +24,11 @@ struct MoveOccurrencePlan {
 
 // `newId` is called for the source day's new marker, the target day's new marker (each only
 // when one is made) and the moved activity, in that order. An absent `endTime` keeps the
-// activity's own. `now` stamps every write.
+// activity's own; an absent `dueTime` leaves the copy without either time. `now` stamps every
+// write.
 MoveOccurrencePlan planMoveThisRecurringOccurrence(const Activity &activity,
                                                    const QList<ActivityException> &exceptions,
-                                                   QDate targetDay, const QDateTime &dueTime,
+                                                   QDate targetDay, const std::optional<QDateTime> &dueTime,
                                                    const std::optional<QDateTime> &endTime,
                                                    const std::function<QString()> &newId,
                                                    const QDateTime &now, QDate sourceDay);

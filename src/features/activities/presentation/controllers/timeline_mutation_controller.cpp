@@ -108,6 +108,28 @@ QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, 
         if (isShown()) shiftActivityChildren(activity.id(), shift);
         co_return;
     }
+    applyToWholeSeries(activity, occurrenceDay, newDue, newEnd);
+    if (isShown()) shiftActivityChildren(activity.id(), shift);
+    m_host.onTimelineRefresh();
+}
+
+QCoro::Task<> TimelineMutationController::removeOccurrenceTime(Activity activity, QDate occurrenceDay) {
+    if (!activity.dueTime() && !activity.endTime()) co_return;
+    if (!isShown()) co_return;
+    const auto self = m_lifetime.watch();
+    const std::optional<ActivitySeriesEditChoice> choice = co_await m_askScope();
+    if (!self || !isShown() || !choice) co_return;
+    if (*choice == ActivitySeriesEditChoice::thisOnly) {
+        moveThisRecurringOccurrence(activity, occurrenceDay, std::nullopt, std::nullopt, occurrenceDay);
+        co_return;
+    }
+    applyToWholeSeries(activity, occurrenceDay, std::nullopt, std::nullopt);
+    m_host.onTimelineRefresh();
+}
+
+void TimelineMutationController::applyToWholeSeries(const Activity &activity, QDate occurrenceDay,
+                                                    const std::optional<QDateTime> &newDue,
+                                                    const std::optional<QDateTime> &newEnd) {
     for (const ActivityException &exception : loadedExceptions(m_bloc.state())) {
         if (!exception.isDeleted() && exception.seriesId() == activity.seriesId() &&
             exception.originalDate().date() == occurrenceDay) {
@@ -116,11 +138,10 @@ QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, 
         }
     }
     applyTimeChangesToSeries(activity, newDue, newEnd);
-    if (isShown()) shiftActivityChildren(activity.id(), shift);
-    m_host.onTimelineRefresh();
 }
 
-void TimelineMutationController::applyTimeChangesToSeries(const Activity &activity, const QDateTime &newDue,
+void TimelineMutationController::applyTimeChangesToSeries(const Activity &activity,
+                                                          const std::optional<QDateTime> &newDue,
                                                           const std::optional<QDateTime> &newEnd) {
     const ApplySeriesTimePlan plan =
         planApplyTimeChangesToSeries(activity, loadedActivities(m_bloc.state()),
@@ -140,7 +161,7 @@ void TimelineMutationController::updateRecurringOccurrenceTime(const Activity &a
 }
 
 void TimelineMutationController::moveThisRecurringOccurrence(const Activity &activity, QDate fromDay,
-                                                             const QDateTime &newDue,
+                                                             const std::optional<QDateTime> &newDue,
                                                              const std::optional<QDateTime> &newEnd,
                                                              QDate newDay) {
     const MoveOccurrencePlan plan = planMoveThisRecurringOccurrence(

@@ -54,11 +54,18 @@ public:
     // Does nothing when the activity already has these times on that day.
     QCoro::Task<> changeActivityTime(Activity activity, QDateTime newDue, std::optional<QDateTime> newEnd,
                                      QDate occurrenceDay);
-    void applyTimeChangesToSeries(const Activity &activity, const QDateTime &newDue,
+    // Takes the start and end time off an occurrence of a series, after the same prompt: only this
+    // one (an occurrence cannot be without the series' time, so it leaves the series as an untimed
+    // one-off on its day), or the whole series. Nothing happens for an occurrence without a time.
+    QCoro::Task<> removeOccurrenceTime(Activity activity, QDate occurrenceDay);
+    // An absent `newDue` takes both times off.
+    void applyTimeChangesToSeries(const Activity &activity, const std::optional<QDateTime> &newDue,
                                   const std::optional<QDateTime> &newEnd);
     void updateRecurringOccurrenceTime(const Activity &activity, QDate day, const QDateTime &newDue,
                                        const std::optional<QDateTime> &newEnd);
-    void moveThisRecurringOccurrence(const Activity &activity, QDate fromDay, const QDateTime &newDue,
+    // An absent `newDue` leaves the moved copy without either time.
+    void moveThisRecurringOccurrence(const Activity &activity, QDate fromDay,
+                                     const std::optional<QDateTime> &newDue,
                                      const std::optional<QDateTime> &newEnd, QDate newDay);
     void shiftActivityChildren(const QString &parentId, const TimeShift &shift,
                                const QSet<QString> &excludeIds = {});
@@ -75,6 +82,9 @@ public:
 
 private:
     bool isShown() const { return m_host.isTimelineShown(); }
+    // "This and following": the occurrence's own exception goes first, then the series takes the times.
+    void applyToWholeSeries(const Activity &activity, QDate occurrenceDay,
+                            const std::optional<QDateTime> &newDue, const std::optional<QDateTime> &newEnd);
 
     TimelineMutationHost &m_host;
     ActivitiesBloc &m_bloc;

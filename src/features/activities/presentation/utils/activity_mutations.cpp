@@ -35,6 +35,30 @@ ActivityException occurrenceStatusException(const Activity &activity, QDate day,
     return base.copyWith({.updatedAt = now, .overrideStatus = status});
 }
 
+QStringList linkedIds(const Activity &activity, LinkedItems items) {
+    return items == LinkedItems::tags ? activity.tagIds() : activity.knowledgeItemIds();
+}
+
+Activity withLinkedIds(const Activity &activity, LinkedItems items, const QStringList &ids,
+                       const QDateTime &now) {
+    if (items == LinkedItems::tags) return activity.copyWith({.tagIds = ids, .updatedAt = now});
+    return activity.copyWith({.knowledgeItemIds = ids, .updatedAt = now});
+}
+
+ActivityException occurrenceLinksException(const Activity &activity, QDate day,
+                                           const ActivityException *existing, LinkedItems items,
+                                           const QStringList &ids, const QDateTime &now,
+                                           const IdGenerator &newId) {
+    ActivityException::Fields f = existing ? existing->fields()
+                                           : ActivityException::Fields{.id = newId(),
+                                                                       .seriesId = activity.seriesId(),
+                                                                       .originalDate = day.startOfDay(),
+                                                                       .createdAt = now};
+    (items == LinkedItems::tags ? f.overrideTagIds : f.overrideKnowledgeItemIds) = ids;
+    f.updatedAt = now;
+    return ActivityException(std::move(f));
+}
+
 std::pair<int, int> dayRangeCompletion(const QList<Activity> &activities, int count,
                                        const QList<ActivityException> &exceptions, QDate start) {
     const auto index = ActivityStatsIndex::build(activities, exceptions);

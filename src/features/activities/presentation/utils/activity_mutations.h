@@ -24,6 +24,20 @@ ActivityException occurrenceStatusException(const Activity &activity, QDate day,
                                             const ActivityException *existing, ActivityStatus status,
                                             const QDateTime &now, const IdGenerator &newId);
 
+// The two lists of links a row's menus edit in place.
+enum class LinkedItems { tags, knowledgeItems };
+
+QStringList linkedIds(const Activity &activity, LinkedItems items);
+// `activity` with `ids` as that list, stamped `now`.
+Activity withLinkedIds(const Activity &activity, LinkedItems items, const QStringList &ids,
+                       const QDateTime &now);
+// The occurrence's exception with `ids` as its own list of those links: `existing` with its other
+// overrides, or a new one keyed by the series.
+ActivityException occurrenceLinksException(const Activity &activity, QDate day,
+                                           const ActivityException *existing, LinkedItems items,
+                                           const QStringList &ids, const QDateTime &now,
+                                           const IdGenerator &newId);
+
 // (completed, planned) over `count` calendar days from `start`.
 std::pair<int, int> dayRangeCompletion(const QList<Activity> &activities, int count,
                                        const QList<ActivityException> &exceptions, QDate start);

@@ -26,6 +26,7 @@
 #include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/snackbar_utils.h"
+#include "shared/widgets/window_close_guard.h"
 
 #include <QMouseEvent>
 #include <QTimer>
@@ -88,6 +89,7 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     m_failurePlate = new SaveFailurePlate(this);
     m_failurePlate->hide();
     PageNavigator::setLeaveGuard(this, [this] { return mayLeave(); });
+    WindowCloseGuard::set(this, [this] { return mayCloseWindow(); });
     buildHeader();
     onState();
 }
@@ -191,6 +193,7 @@ void KnowledgeEditorPage::onState() {
     }
     showSaveFailure();
     continueLeaving();
+    continueClosingWindow();
     // The editor's own output comes back as the same document and is not read again; the mode
     // is read from what the editor holds, so the content is parsed once. What the open canvas
     // reported is its own and stays a canvas.
@@ -316,6 +319,28 @@ void KnowledgeEditorPage::continueLeaving() {
     m_leaveWanted = false;
     auto *navigator = PageNavigator::of(this);
     if (navigator && navigator->currentPage() == this) popLater();
+}
+
+bool KnowledgeEditorPage::mayCloseWindow() {
+    // Only a save the store refused holds the window; the quit stores anything else.
+    if (m_left || m_wasDeleted || !m_cubit->state().saveFailure) return true;
+    m_closeWindowWanted = true;
+    m_cubit->startSave();
+    QTimer::singleShot(0, this, [this] { continueClosingWindow(); });
+    return false;
+}
+
+void KnowledgeEditorPage::continueClosingWindow() {
+    if (!m_closeWindowWanted || m_cubit->state().isSaving) return;
+    // Refused again: the window stays with the page, its text and the plate.
+    if (m_cubit->state().saveFailure) {
+        m_closeWindowWanted = false;
+        return;
+    }
+    if (m_cubit->hasUnsavedWork()) return;
+    m_closeWindowWanted = false;
+    QPointer<QWidget> window = this->window();
+    QTimer::singleShot(0, window, [window] { window->close(); });
 }
 
 void KnowledgeEditorPage::showSaveFailure() {

@@ -92,6 +92,10 @@ private:
     // pops itself once it is.
     bool mayLeave();
     void continueLeaving();
+    // Asked before the window closes: a save the store refused is tried again and holds the
+    // window, which closes once the page is stored.
+    bool mayCloseWindow();
+    void continueClosingWindow();
     void showSaveFailure();
     void updateTabTitle();
     void watchNavigator();
@@ -126,6 +130,7 @@ private:
     bool m_wasCurrent = false;
     bool m_left = false;
     bool m_leaveWanted = false;
+    bool m_closeWindowWanted = false;
     bool m_wasDeleted = false;
     bool m_titleOffered = false;
 };

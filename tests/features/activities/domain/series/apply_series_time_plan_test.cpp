@@ -54,6 +54,20 @@ TEST(ApplySeriesTimePlanTest, NoEndTimeClearsEveryEnd) {
     EXPECT_FALSE(plan.updatedMembers[0].endTime());
 }
 
+TEST(ApplySeriesTimePlanTest, NoStartTimeTakesBothTimesOffRootAndMembers) {
+    const Activity root = timed("root");
+    const Activity member = timed("m1").rootSeriesId("root");
+    const auto plan =
+        planApplyTimeChangesToSeries(root, {root, member}, {}, std::nullopt, std::nullopt, kApplyNow);
+
+    EXPECT_EQ(plan.updatedRoot,
+              root.copyWith({.updatedAt = kApplyNow, .resetDueTime = true, .resetEndTime = true}));
+    ASSERT_EQ(plan.updatedMembers.size(), 1);
+    EXPECT_FALSE(plan.updatedMembers[0].dueTime());
+    EXPECT_FALSE(plan.updatedMembers[0].endTime());
+    EXPECT_EQ(plan.updatedMembers[0].dueDate(), member.dueDate()) << "the dates stay";
+}
+
 TEST(ApplySeriesTimePlanTest, GivenActivityServesAsRootWhenTheRootIsNotListed) {
     const Activity member = timed("m1").rootSeriesId("gone");
     const Activity sibling = timed("m2").rootSeriesId("gone");

@@ -155,4 +155,13 @@ TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {
         planMoveThisRecurringOccurrence(source, {}, kThursday, due, std::nullopt, newId, kMoveNow, kMonday)
             .movedActivity;
     EXPECT_EQ(keepsEnd.endTime(), source.endTime());
+
+    // Without a start time the copy stands on its day untimed.
+    calls = 0;
+    const Activity untimed = planMoveThisRecurringOccurrence(source, {}, kMonday, std::nullopt, std::nullopt,
+                                                             newId, kMoveNow, kMonday)
+                                 .movedActivity;
+    EXPECT_FALSE(untimed.dueTime());
+    EXPECT_FALSE(untimed.endTime());
+    EXPECT_EQ(untimed.dueDate(), kMonday.startOfDay());
 }

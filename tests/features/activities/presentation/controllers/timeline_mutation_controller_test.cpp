@@ -148,6 +148,43 @@ TEST_F(TimelineMutationTest, WithinItsDayAnOccurrenceAsksAndFollowsTheAnswer) {
     EXPECT_EQ(host.refreshes, 1);
 }
 
+// Taking the time off an occurrence asks as moving it does: only this one leaves the series as an
+// untimed one-off on its day; the series loses the time everywhere, split-off members too.
+TEST_F(TimelineMutationTest, RemovingAnOccurrencesTimeAsksAndFollowsTheAnswer) {
+    const Activity member = anActivity().id("m").rootSeriesId("s").on(kDay.addDays(2)).at(QTime(8, 0));
+    const auto remove = [&](const Activity &activity) {
+        bool finished = false;
+        auto running = test_support::awaitInto(controller->removeOccurrenceTime(activity, kDay), finished);
+        ASSERT_TRUE(processEventsUntil([&] { return finished; }));
+        rig->settle();
+    };
+    load({daily(), member}, {anException().id("x").forSeries("s").on(kDay).at(QTime(9, 0))});
+    answer = std::nullopt;
+    remove(daily());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rig->liveStored().size(), 2);
+
+    answer = ActivitySeriesEditChoice::thisOnly;
+    remove(daily());
+    EXPECT_EQ(exceptionSummary(), QStringList{"2026-03-04 hidden"});
+    ASSERT_EQ(rig->liveStored().size(), 3);
+    ASSERT_TRUE(rig->stored("new-1").has_value());
+    const Activity copy = *rig->stored("new-1");
+    EXPECT_EQ(copy.dueDate()->date(), kDay);
+    EXPECT_FALSE(copy.dueTime() || copy.endTime() || copy.isRecurring() || copy.rootSeriesId());
+    EXPECT_TRUE(rig->stored("s")->dueTime().has_value());
+
+    answer = ActivitySeriesEditChoice::thisAndFuture;
+    remove(daily());
+    EXPECT_FALSE(rig->stored("s")->dueTime() || rig->stored("s")->endTime());
+    EXPECT_FALSE(rig->stored("m")->dueTime());
+    EXPECT_EQ(host.refreshes, 2);
+
+    // An occurrence without a time has nothing to take off: no question.
+    remove(*rig->stored("s"));
+    EXPECT_EQ(asked, 3);
+}
+
 TEST_F(TimelineMutationTest, ASplitOffMemberAsksAndAClosedViewSendsNothing) {
     const Activity member = anActivity().id("m").rootSeriesId("s").on(kDay).at(QTime(8, 0));
     load({daily(), member});

@@ -146,6 +146,33 @@ TEST_F(KnowledgeEditorPageStoreTest, ASaveTheFullDiskRefusesShowsThePlateAndTheP
     EXPECT_TRUE(storedRow().content.contains(pasted.last()));
 }
 
+// Closing the window over a refused save keeps it open with the page, its text and the plate;
+// the close asks the store again and ends the window once the page is stored.
+TEST_F(KnowledgeEditorPageStoreTest, AWindowClosedOverARefusedSaveStaysOpenUntilThePageIsStored) {
+    auto *page = open();
+    setPageLimit("1");
+    QStringList pasted;
+    for (int line = 0; line < 600; ++line)
+        pasted << QString(1024, QChar(u'a' + line % 26));
+    const DocumentPtr document = documentOf(pasted);
+    page->cubit().setDocument(document);
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+
+    EXPECT_FALSE(navigator.close());
+    database_test::pumpUntil([&] { return !page->cubit().state().isSaving; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(navigator.isVisible()) << "the window stays rather than dropping the text";
+    EXPECT_EQ(navigator.depth(), 2);
+    EXPECT_TRUE(page->saveFailurePlate()->isVisible());
+    EXPECT_EQ(page->cubit().state().document, document);
+
+    setPageLimit("1073741823");
+    EXPECT_FALSE(navigator.close());
+    ASSERT_TRUE(database_test::pumpUntil([&] { return !navigator.isVisible(); }));
+    EXPECT_TRUE(storedRow().content.contains(pasted.last()));
+}
+
 // The plate follows the save also while the page is out of sight (another tab is in front): a
 // save that goes through meanwhile leaves no stale plate behind.
 TEST_F(KnowledgeEditorPageStoreTest, APlateClearedWhileThePageIsOutOfSightStaysGone) {

@@ -10,7 +10,6 @@
 #include "features/activities/presentation/utils/activity_completion_undo.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/utils/activity_visuals.h"
-#include "features/activities/presentation/widgets/activity_detail_page/activity_date_time_pickers.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
 #include "shared/animations/animation_clock.h"
@@ -813,109 +812,4 @@ void DesktopListPanel::toggleComplete(const Activity &shown) {
             bloc->add(UpdateActivityEvent{ActivityCompletionUndo::revert(current, change, now())});
         },
         colors().accentOrange, {});
-}
-
-void DesktopListPanel::openTimeMenu(const QString &id, QPoint globalPosition) {
-    const auto texts = l10n();
-    QList<AnchoredMenuEntry<QString>> entries{
-        AnchoredMenuOption<QString>{QStringLiteral("set_start"), texts->setStartTime()},
-        AnchoredMenuOption<QString>{QStringLiteral("set_end"), texts->setEndTime()},
-        AnchoredMenuOption<QString>{
-            .value = QStringLiteral("clear_time"), .label = texts->removeTime(), .destructive = true},
-    };
-    m_menu =
-        showAnchoredMenu<QString>(this, globalPosition, entries, [this, id](std::optional<QString> value) {
-            if (!value || !isShown(id)) return;
-            const Activity shown = m_rows[*indexOf(id)].activity;
-            if (*value == u"clear_time") {
-                // The dates stay; only the times go.
-                Activity::Changes changes{.updatedAt = now()};
-                changes.resetDueTime = true;
-                changes.resetEndTime = true;
-                update(stored(shown).copyWith(changes));
-                return;
-            }
-            pickTime(id, *value);
-        });
-}
-
-void DesktopListPanel::pickTime(const QString &id, QString which) {
-    const bool setEnd = which == u"set_end";
-    const QDateTime initial = DesktopListTimes::pickerStart(m_rows[*indexOf(id)].activity, m_day, setEnd);
-    ActivityDateTimePickers::selectTime(
-        this, initial.time(), [this, id, setEnd](std::optional<QTime> picked) {
-            if (!picked || !isShown(id)) return;
-            const Activity shown = m_rows[*indexOf(id)].activity;
-            const DesktopListTimeChange change = DesktopListTimes::afterPick(shown, m_day, setEnd, *picked);
-            const Activity base = stored(shown);
-            if (base.isRecurring() && m_mutations) {
-                // The series goes through the time mutations, which ask "only this" or "this and
-                // following"; the occurrence's overrides never reach the series this way.
-                QCoro::Task<> task = m_mutations->changeActivityTime(base, change.due, change.end, m_day);
-                QCoro::connect(std::move(task), this, [] {});
-                return;
-            }
-            Activity::Changes changes{.updatedAt = now()};
-            if (!setEnd) changes.dueTime = change.due;
-            if (change.end) changes.endTime = *change.end;
-            update(base.copyWith(changes));
-        });
-}
-
-void DesktopListPanel::openKnowledgeMenu(const QString &id, QPoint globalPosition) {
-    const auto texts = l10n();
-    const Activity &a = m_rows[*indexOf(id)].activity;
-    QList<AnchoredMenuEntry<QString>> entries{
-        AnchoredMenuOption<QString>{QStringLiteral("__add__"), texts->knowledgeAddRemove()}};
-    QList<KnowledgeItem> linked;
-    for (const QString &itemId : a.knowledgeItemIds())
-        if (const auto it = m_knowledgeById.constFind(itemId); it != m_knowledgeById.cend())
-            linked.append(*it);
-    if (!linked.isEmpty()) entries.append(AnchoredMenuDivider<QString>{});
-    for (const KnowledgeItem &item : linked)
-        entries.append(AnchoredMenuOption<QString>{item.id(), item.title()});
-    m_menu = showAnchoredMenu<QString>(this, globalPosition, entries,
-                                       [this, id, globalPosition](std::optional<QString> value) {
-                                           if (!value || !isShown(id)) return;
-                                           if (*value == u"__add__") {
-                                               openKnowledgePicker(id, globalPosition);
-                                               return;
-                                           }
-                                           const auto item = m_knowledgeById.constFind(*value);
-                                           if (item != m_knowledgeById.cend() && m_params.onOpenKnowledgeItem)
-                                               m_params.onOpenKnowledgeItem(*item);
-                                       });
-}
-
-void DesktopListPanel::openKnowledgePicker(const QString &id, QPoint globalPosition) {
-    const Activity &a = m_rows[*indexOf(id)].activity;
-    QList<AnchoredMenuEntry<QString>> entries;
-    for (const KnowledgeItem &item : std::as_const(m_params.knowledgeItems))
-        entries.append(AnchoredMenuOption<QString>{
-            .value = item.id(), .label = item.title(), .selected = a.knowledgeItemIds().contains(item.id())});
-    m_menu =
-        showAnchoredMenu<QString>(this, globalPosition, entries, [this, id](std::optional<QString> value) {
-            if (!value || !isShown(id)) return;
-            // Links belong to the series, not to the occurrence drawn with its overrides.
-            const Activity base = stored(m_rows[*indexOf(id)].activity);
-            QStringList ids = base.knowledgeItemIds();
-            if (!ids.removeOne(*value)) ids.append(*value);
-            update(base.copyWith({.knowledgeItemIds = ids, .updatedAt = now()}));
-        });
-}
-
-void DesktopListPanel::openTagsPicker(const QString &id, QPoint globalPosition) {
-    const Activity &a = m_rows[*indexOf(id)].activity;
-    QList<AnchoredMenuEntry<QString>> entries;
-    for (const Tag &tag : std::as_const(m_params.tags))
-        entries.append(AnchoredMenuOption<QString>{
-            .value = tag.id(), .label = tag.name(), .selected = a.tagIds().contains(tag.id())});
-    m_menu =
-        showAnchoredMenu<QString>(this, globalPosition, entries, [this, id](std::optional<QString> value) {
-            if (!value || !isShown(id)) return;
-            const Activity base = stored(m_rows[*indexOf(id)].activity);
-            QStringList ids = base.tagIds();
-            if (!ids.removeOne(*value)) ids.append(*value);
-            update(base.copyWith({.tagIds = ids, .updatedAt = now()}));
-        });
 }

@@ -4,6 +4,7 @@
 #include "core/async/subscription.h"
 #include "core/tags/domain/entities/tag.h"
 #include "features/activities/presentation/controllers/timeline_mutation_controller.h"
+#include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_row.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
@@ -154,6 +155,10 @@ private:
     void openKnowledgeMenu(const QString &id, QPoint globalPosition);
     void openKnowledgePicker(const QString &id, QPoint globalPosition);
     void openTagsPicker(const QString &id, QPoint globalPosition);
+    // The list the menu ticked, which is what the row shows, gains or loses `entry`.
+    void toggleLinked(const QString &id, ActivityMutations::LinkedItems items, const QString &entry);
+    QCoro::Task<> changeOccurrenceLinks(Activity shown, QDate day, ActivityMutations::LinkedItems items,
+                                        QStringList ids);
     void dropCarried(double y);
     void moveUndated(int from, int to);
 

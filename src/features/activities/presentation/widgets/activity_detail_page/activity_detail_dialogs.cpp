@@ -1,81 +1,21 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_dialogs.h"
 
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
-#include "features/activities/presentation/widgets/prompt_reply.h"
-#include "shared/animations/fade_scale_dialog.h"
-#include "shared/widgets/ui_scope.h"
+#include "features/activities/presentation/widgets/activity_prompt.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
-
-#include <memory>
-
-namespace {
-
-struct Action {
-    QString text;
-    std::optional<QVariant> answer;
-    bool destructive = false;
-};
-
-QCoro::Task<std::optional<QVariant>> ask(QWidget *context, const QString &title, const QString &text,
-                                         QList<Action> actions, const QString &objectName) {
-    const AppTheme &theme = UiScope::themeFor(context);
-    auto *content = new QWidget;
-    content->setObjectName(objectName);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(8);
-    auto *heading = new QLabel(title);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    heading->setFont(bold);
-    auto *body = new QLabel(text);
-    body->setWordWrap(true);
-    body->setMinimumWidth(300);
-    column->addWidget(heading);
-    column->addWidget(body);
-    column->addSpacing(8);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    column->addLayout(buttons);
-
-    auto reply = std::make_shared<PromptReply>();
-    FadeScaleDialog *dialog = NavigatorTransitions::showFadeScaleDialog(
-        context, content, [reply](std::optional<QVariant> value) { reply->answer(std::move(value)); });
-    QObject::connect(dialog, &QObject::destroyed, reply.get(),
-                     [reply = reply.get()] { reply->answer(std::nullopt); });
-    for (const Action &action : actions) {
-        auto *button = new QPushButton(action.text, content);
-        button->setFlat(true);
-        button->setObjectName(action.destructive ? QStringLiteral("destructive") : QString());
-        if (action.destructive)
-            button->setStyleSheet(
-                QStringLiteral("QPushButton { color: %1; }").arg(theme.colors.error.name()));
-        QObject::connect(button, &QPushButton::clicked, dialog,
-                         [dialog, answer = action.answer] { dialog->close(answer); });
-        buttons->addWidget(button);
-    }
-    if (!reply->isAnswered()) co_await qCoro(reply.get(), &PromptReply::answered);
-    co_return reply->value();
-}
-
-} // namespace
+#include <QWidget>
 
 namespace ActivityDetailDialogs {
 
 QCoro::Task<std::optional<ActivitySeriesEditChoice>> showSeriesEditDialog(QWidget *context) {
+    if (!context) co_return std::nullopt;
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(context->locale().name());
-    auto asked = ask(context, texts.applyChangeTitle, texts.applyChangeText,
-                     {{texts.cancel, std::nullopt},
-                      {texts.onlyThis, QVariant(int(ActivitySeriesEditChoice::thisOnly))},
-                      {texts.thisAndFollowing, QVariant(int(ActivitySeriesEditChoice::thisAndFuture))}},
-                     QStringLiteral("SeriesEditDialog"));
+    auto asked = ActivityPrompt::ask(
+        context, texts.applyChangeTitle, texts.applyChangeText,
+        {{texts.cancel, std::nullopt},
+         {texts.onlyThis, QVariant(int(ActivitySeriesEditChoice::thisOnly))},
+         {texts.thisAndFollowing, QVariant(int(ActivitySeriesEditChoice::thisAndFuture))}},
+        QStringLiteral("SeriesEditDialog"));
     const std::optional<QVariant> answer = co_await asked;
     if (!answer) co_return std::nullopt;
     co_return static_cast<ActivitySeriesEditChoice>(answer->toInt());
@@ -83,23 +23,26 @@ QCoro::Task<std::optional<ActivitySeriesEditChoice>> showSeriesEditDialog(QWidge
 
 QCoro::Task<std::optional<ActivityRecurringDeleteChoice>>
 showDeleteRecurringActivityDialog(QWidget *context) {
+    if (!context) co_return std::nullopt;
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(context->locale().name());
-    auto asked =
-        ask(context, texts.deleteRecurringTitle, texts.deleteRecurringText,
-            {{texts.cancel, std::nullopt},
-             {texts.onlyThis, QVariant(int(ActivityRecurringDeleteChoice::thisOnly))},
-             {texts.thisAndFollowing, QVariant(int(ActivityRecurringDeleteChoice::thisAndFuture)), true}},
-            QStringLiteral("DeleteRecurringDialog"));
+    auto asked = ActivityPrompt::ask(
+        context, texts.deleteRecurringTitle, texts.deleteRecurringText,
+        {{texts.cancel, std::nullopt},
+         {texts.onlyThis, QVariant(int(ActivityRecurringDeleteChoice::thisOnly))},
+         {texts.thisAndFollowing, QVariant(int(ActivityRecurringDeleteChoice::thisAndFuture)), true}},
+        QStringLiteral("DeleteRecurringDialog"));
     const std::optional<QVariant> answer = co_await asked;
     if (!answer) co_return std::nullopt;
     co_return static_cast<ActivityRecurringDeleteChoice>(answer->toInt());
 }
 
 QCoro::Task<std::optional<bool>> showDeleteSimpleActivityDialog(QWidget *context) {
+    if (!context) co_return std::nullopt;
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(context->locale().name());
-    auto asked = ask(context, texts.deleteSimpleTitle, texts.deleteSimpleText,
-                     {{texts.cancel, QVariant(false)}, {texts.deleteAction, QVariant(true), true}},
-                     QStringLiteral("DeleteSimpleDialog"));
+    auto asked =
+        ActivityPrompt::ask(context, texts.deleteSimpleTitle, texts.deleteSimpleText,
+                            {{texts.cancel, QVariant(false)}, {texts.deleteAction, QVariant(true), true}},
+                            QStringLiteral("DeleteSimpleDialog"));
     const std::optional<QVariant> answer = co_await asked;
     if (!answer) co_return std::nullopt;
     co_return answer->toBool();

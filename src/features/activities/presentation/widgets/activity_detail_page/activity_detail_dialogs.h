@@ -8,8 +8,9 @@
 
 class QWidget;
 
-// The form's three prompts, on the overlay host of `context`'s window. A click outside, Escape or
-// the window closing answer none; the destructive actions are drawn in the error colour.
+// The form's three prompts, on the overlay host of `context`'s window. A click outside, Escape,
+// the window closing or no context answer none; the destructive actions are drawn in the error
+// colour.
 namespace ActivityDetailDialogs {
 
 QCoro::Task<std::optional<ActivitySeriesEditChoice>> showSeriesEditDialog(QWidget *context);

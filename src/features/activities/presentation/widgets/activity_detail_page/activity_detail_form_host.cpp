@@ -9,32 +9,19 @@
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
 #include "features/activities/presentation/bloc/activity_templates_bloc.h"
-#include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_breakpoints.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_dialogs.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_content.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
-#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_pickers.h"
-#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
-#include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
-#include "features/activities/presentation/widgets/activity_detail_page/activity_links.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
-#include "features/activities/presentation/widgets/activity_detail_page/recurrence_rules_view.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
-#include "shared/animations/fade_scale_dialog.h"
-#include "shared/utils/icon_names.h"
 #include "shared/utils/validators.h"
-#include "shared/widgets/icon_menu_sheet.h"
-#include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/overlay_host.h"
-#include "shared/widgets/pickers/link_picker.h"
-#include "shared/widgets/pickers/link_picker_scaffold.h"
-#include "shared/widgets/pickers/tag_picker.h"
 #include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/snackbar_utils.h"
+#include "shared/widgets/window_close_guard.h"
 
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
@@ -46,12 +33,10 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -154,19 +139,6 @@ protected:
     }
 };
 
-const QList<Activity> &activitiesOf(const ActivitiesBloc &bloc) {
-    return loadedActivities(bloc.state());
-}
-
-bool activitiesLoaded(const ActivitiesBloc &bloc) {
-    return std::holds_alternative<ActivitiesLoaded>(bloc.state());
-}
-
-QList<KnowledgeItem> pagesOf(const KnowledgeBloc &bloc) {
-    if (const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc.state())) return loaded->items;
-    return {};
-}
-
 // The prompts answer none once the view they would show over has gone.
 QCoro::Task<std::optional<ActivitySeriesEditChoice>> askSeries(QPointer<QWidget> context) {
     if (!context) co_return std::nullopt;
@@ -245,6 +217,7 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     connect(&m_deps.tags, &StateHolder::stateChanged, this, &ActivityDetailFormHost::refresh);
     connect(&m_deps.knowledge, &StateHolder::stateChanged, this, &ActivityDetailFormHost::refresh);
     connect(m_title->editor(), &QLineEdit::textChanged, this, &ActivityDetailFormHost::updateTabTitle);
+    WindowCloseGuard::set(this, [this] { return mayCloseWindow(); });
     refresh();
     updateTabTitle();
     // A new activity in the dialog starts with its title, so typing goes there at once; while the
@@ -264,6 +237,8 @@ ActivityDetailFormHost::~ActivityDetailFormHost() {
     // the same. No prompt can be shown any more, so a change that would ask is not made.
     if (m_frame.autoSaveOnClose && !m_closing && !m_saving)
         startDetached(runAutoSave(m_cubit, m_title->text(), m_description->text()), formLogger());
+    else if (!m_closing && m_failurePlate && !m_failurePlate->isHidden())
+        formLogger().warning(u"The activity form closed with its window; its store had refused its input");
 }
 
 void ActivityDetailFormHost::initializeTexts() {
@@ -297,8 +272,9 @@ void ActivityDetailFormHost::refresh() {
     values.intervalText = m_intervalText;
     values.countText = m_countText;
     values.tags = m_deps.tags.state().tags();
-    values.pages = pagesOf(m_deps.knowledge);
-    values.activities = activitiesOf(m_deps.activities);
+    if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_deps.knowledge.state()))
+        values.pages = loaded->items;
+    values.activities = loadedActivities(m_deps.activities.state());
     m_content->setValues(std::move(values));
 }
 
@@ -327,17 +303,31 @@ void ActivityDetailFormHost::placeButtons() {
     m_doneButton->adjustSize();
     m_doneButton->move(side, top);
     m_closeButton->move(width() - side - m_closeButton->width(), top);
+    const int buttonsBottom = top + std::max(m_doneButton->height(), m_closeButton->height());
+    // The plate floats under the buttons, and the form moves down by its room, so it covers no
+    // field while the form is at its top and the form scrolls away beneath both.
+    int plateRoom = 0;
+    if (m_failurePlate && !m_failurePlate->isHidden()) {
+        const int plateWidth = std::max(0, width() - 2 * side);
+        const int plateTop = buttonsBottom + ipx(12);
+        const int plateHeight = m_failurePlate->heightForWidth(plateWidth);
+        m_failurePlate->setGeometry(side, plateTop, plateWidth, plateHeight);
+        plateRoom = plateTop + plateHeight - buttonsBottom;
+    }
     m_band->setGeometry(0, 0, width() - m_scroll->verticalScrollBar()->sizeHint().width(),
-                        top + std::max(m_doneButton->height(), m_closeButton->height()) + ipx(14));
+                        buttonsBottom + plateRoom + ipx(14));
+    if (QLayout *column = m_column->layout()) {
+        QMargins margins = column->contentsMargins();
+        const int wanted = ipx(padding.top()) + plateRoom;
+        if (margins.top() != wanted) {
+            margins.setTop(wanted);
+            column->setContentsMargins(margins);
+        }
+    }
     m_band->raise();
     m_doneButton->raise();
     m_closeButton->raise();
-    if (m_failurePlate && !m_failurePlate->isHidden()) {
-        const int plateWidth = std::max(0, width() - 2 * side);
-        m_failurePlate->setGeometry(side, m_band->geometry().bottom() + 1, plateWidth,
-                                    m_failurePlate->heightForWidth(plateWidth));
-        m_failurePlate->raise();
-    }
+    if (plateRoom > 0) m_failurePlate->raise();
 }
 
 void ActivityDetailFormHost::paintEvent(QPaintEvent *) {
@@ -393,6 +383,7 @@ QCoro::Task<> ActivityDetailFormHost::runDone(QPointer<ActivityDetailFormHost> s
     if (!self) co_return;
     self->m_saving = false;
     if (const auto *failed = std::get_if<SaveValidationFailed>(&result)) {
+        self->m_closeWindowAfterSave = false;
         SnackbarUtils::showError(self->pickerContext(), failed->message);
         co_return;
     }
@@ -400,11 +391,35 @@ QCoro::Task<> ActivityDetailFormHost::runDone(QPointer<ActivityDetailFormHost> s
 }
 
 void ActivityDetailFormHost::afterSave(const ActivityDetailSaveResult &result) {
-    if (const auto *failed = std::get_if<SaveFailed>(&result)) {
-        showSaveFailure(failed->failure);
+    if (std::holds_alternative<SaveSucceeded>(result)) {
+        closeAfterSave();
         return;
     }
-    if (std::holds_alternative<SaveSucceeded>(result)) pop();
+    // Refused again, or held back by the user: the window stays as the form does.
+    m_closeWindowAfterSave = false;
+    if (const auto *failed = std::get_if<SaveFailed>(&result)) showSaveFailure(failed->failure);
+}
+
+void ActivityDetailFormHost::closeAfterSave() {
+    QPointer<QWidget> window = m_closeWindowAfterSave ? this->window() : nullptr;
+    m_closeWindowAfterSave = false;
+    pop();
+    if (window) QTimer::singleShot(0, window, [window] { window->close(); });
+}
+
+bool ActivityDetailFormHost::mayCloseWindow() {
+    // Only input the store has refused holds the window; the quit stores anything else.
+    if (m_closing || !m_failurePlate || m_failurePlate->isHidden()) return true;
+    if (m_saving) {
+        m_closeWindowAfterSave = true;
+        return false;
+    }
+    // As "Done": the store is asked again, and the window closes once the input is stored.
+    if (!validateTexts()) return false;
+    m_closeWindowAfterSave = true;
+    m_saving = true;
+    startDetached(runDone(this, m_cubit, m_title->text(), m_description->text()), formLogger());
+    return false;
 }
 
 void ActivityDetailFormHost::showSaveFailure(const Failure &failure) {
@@ -457,7 +472,7 @@ QCoro::Task<> ActivityDetailFormHost::runDismissSave(QPointer<ActivityDetailForm
         self->afterSave(*result);
         co_return;
     }
-    self->pop();
+    self->closeAfterSave();
 }
 
 QCoro::Task<> ActivityDetailFormHost::runAutoSave(std::shared_ptr<ActivityDetailFormCubit> cubit,
@@ -473,341 +488,6 @@ QCoro::Task<> ActivityDetailFormHost::runAutoSave(std::shared_ptr<ActivityDetail
     } else if (std::holds_alternative<SaveCancelled>(*result)) {
         formLogger().warning(
             u"The activity form closed with its window; a change that needs the series prompt was not saved");
-    }
-}
-
-std::optional<QPointF> ActivityDetailFormHost::takePress() {
-    auto press = m_press;
-    m_press.reset();
-    return press;
-}
-
-void ActivityDetailFormHost::rememberPress(QPointF globalPosition) {
-    m_press = globalPosition;
-}
-
-void ActivityDetailFormHost::clearDateTime() {
-    m_cubit->clearDateTime();
-}
-
-namespace {
-
-template <typename T, typename Apply>
-auto sheetResult(QPointer<ActivityDetailFormHost> self, Apply apply) {
-    return [self, apply](std::optional<PickerResult<T>> result) {
-        if (!self || !result) return;
-        apply(result->cleared ? std::optional<T>() : result->value);
-    };
-}
-
-} // namespace
-
-void ActivityDetailFormHost::selectDate() {
-    const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
-    QPointer<ActivityDetailFormHost> self(this);
-    auto cubit = m_cubit;
-    ActivityDateSheets::showActivityDateSheet(
-        pickerContext(),
-        {.title = texts.startDate,
-         .initialDate = m_cubit->state().selectedDueDate,
-         .firstDate = std::nullopt,
-         .showToday = true,
-         .onChanged =
-             [self, cubit](QDate day) {
-                 if (self) cubit->selectDueDate(day);
-             },
-         .today = m_deps.clock.now().date()},
-        sheetResult<QDate>(self, [cubit](std::optional<QDate> day) { cubit->selectDueDate(day); }));
-}
-
-void ActivityDetailFormHost::selectEndDate() {
-    const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
-    QPointer<ActivityDetailFormHost> self(this);
-    auto cubit = m_cubit;
-    ActivityDateSheets::showActivityDateSheet(
-        pickerContext(),
-        {.title = texts.endDate,
-         .initialDate = m_cubit->state().selectedEndDate,
-         .firstDate = m_cubit->state().selectedDueDate,
-         .showToday = false,
-         .onChanged =
-             [self, cubit](QDate day) {
-                 if (self) cubit->selectEndDate(day);
-             },
-         .today = m_deps.clock.now().date()},
-        sheetResult<QDate>(self, [cubit](std::optional<QDate> day) { cubit->selectEndDate(day); }));
-}
-
-void ActivityDetailFormHost::showTimeSheet(const QString &title, std::optional<QTime> initial,
-                                           void (ActivityDetailFormCubit::*select)(std::optional<QTime>)) {
-    QPointer<ActivityDetailFormHost> self(this);
-    auto cubit = m_cubit;
-    ActivityDateSheets::showActivityTimeSheet(
-        pickerContext(),
-        {.title = title,
-         .initialTime = initial,
-         .onChanged =
-             [self, cubit, select](QTime time) {
-                 if (self) ((*cubit).*select)(time);
-             }},
-        sheetResult<QTime>(self, [cubit, select](std::optional<QTime> time) { ((*cubit).*select)(time); }));
-}
-
-void ActivityDetailFormHost::selectTime() {
-    showTimeSheet(ActivityDetailTexts::forLocale(locale().name()).startTime, m_cubit->state().selectedDueTime,
-                  &ActivityDetailFormCubit::selectDueTime);
-}
-
-void ActivityDetailFormHost::selectEndTime() {
-    showTimeSheet(ActivityDetailTexts::forLocale(locale().name()).endTime, m_cubit->state().selectedEndTime,
-                  &ActivityDetailFormCubit::selectEndTime);
-}
-
-void ActivityDetailFormHost::openTypePicker() {
-    QPointer<ActivityDetailFormHost> self(this);
-    ActivityDetailPickers::showActivityTypePicker(pickerContext(), takePress(), m_cubit->state().selectedType,
-                                                  [self](std::optional<ActivityType> type) {
-                                                      if (self && type) self->m_cubit->selectType(*type);
-                                                  });
-}
-
-void ActivityDetailFormHost::openStatusPicker() {
-    QPointer<ActivityDetailFormHost> self(this);
-    ActivityDetailPickers::showActivityStatusPicker(pickerContext(), takePress(),
-                                                    m_cubit->state().selectedStatus,
-                                                    [self](std::optional<ActivityStatus> status) {
-                                                        if (self && status)
-                                                            self->m_cubit->selectStatus(*status);
-                                                    });
-}
-
-void ActivityDetailFormHost::openPriorityPicker() {
-    QPointer<ActivityDetailFormHost> self(this);
-    ActivityDetailPickers::showActivityPriorityPicker(pickerContext(), takePress(),
-                                                      m_cubit->state().selectedPriority,
-                                                      [self](std::optional<ActivityPriority> priority) {
-                                                          if (self && priority)
-                                                              self->m_cubit->selectPriority(*priority);
-                                                      });
-}
-
-void ActivityDetailFormHost::openPeriodicityPicker() {
-    QPointer<ActivityDetailFormHost> self(this);
-    ActivityDetailPickers::showActivityPeriodicityPicker(
-        pickerContext(), takePress(), m_cubit->state().selectedPeriodicity,
-        [self](std::optional<ActivityPeriodicity> periodicity) {
-            if (!self || !periodicity) return;
-            if (*periodicity == ActivityPeriodicity::none) self->m_intervalText = QStringLiteral("1");
-            self->m_cubit->selectPeriodicity(*periodicity);
-            self->refresh();
-        });
-}
-
-void ActivityDetailFormHost::openNotificationPicker() {
-    QPointer<ActivityDetailFormHost> self(this);
-    ActivityDetailPickers::showActivityNotificationPicker(
-        pickerContext(), takePress(), m_cubit->state().notificationMinutesBefore,
-        [self](std::optional<PickerResult<int>> result) {
-            if (!self || !result) return;
-            if (result->cleared)
-                self->m_cubit->setNotificationMinutes(std::nullopt);
-            else if (result->value)
-                self->m_cubit->setNotificationMinutes(*result->value);
-        });
-}
-
-void ActivityDetailFormHost::stepInterval(int delta) {
-    const int next = RecurrenceRulesView::stepInterval(m_cubit->state().repeatInterval, delta);
-    m_intervalText = QString::number(next);
-    m_cubit->setRepeatInterval(next);
-    refresh();
-}
-
-void ActivityDetailFormHost::stepCount(int delta) {
-    const int next = RecurrenceRulesView::stepCount(m_cubit->state().repeatCount, delta);
-    m_countText = QString::number(next);
-    m_cubit->setRepeatCount(next);
-    refresh();
-}
-
-void ActivityDetailFormHost::changeEndMode(int mode) {
-    const auto endMode = static_cast<ActivityDetailEndMode>(mode);
-    m_cubit->setEndMode(endMode);
-    if (endMode == ActivityDetailEndMode::afterCount && m_cubit->state().repeatCount)
-        m_countText = QString::number(*m_cubit->state().repeatCount);
-    refresh();
-}
-
-void ActivityDetailFormHost::editIntervalText(const QString &text) {
-    m_intervalText = text;
-}
-
-void ActivityDetailFormHost::editCountText(const QString &text) {
-    m_countText = text;
-}
-
-void ActivityDetailFormHost::pickRepeatEndDate() {
-    const QDate today = m_deps.clock.now().date();
-    const QDate first = m_cubit->state().selectedDueDate.value_or(today);
-    // A start later in 2100 moves the last day with it rather than leaving an empty range.
-    const QDate last = std::max(QDate(2100, 1, 1), first);
-    const QDate initial = std::clamp(m_cubit->state().repeatEndDate.value_or(today.addDays(30)), first, last);
-    MonthCalendar::Options options;
-    options.firstDate = first;
-    options.now = m_deps.clock.now();
-    auto *calendar = new MonthCalendar(initial, options);
-    calendar->setObjectName(QStringLiteral("repeatEndCalendar"));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("RepeatEndDateDialog"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(calendar);
-    QPointer<ActivityDetailFormHost> self(this);
-    FadeScaleDialog *dialog = NavigatorTransitions::showFadeScaleDialog(
-        pickerContext(), content, [self](std::optional<QVariant> value) {
-            if (self && value) self->m_cubit->setRepeatEndDate(value->toDate());
-        });
-    connect(calendar, &MonthCalendar::daySelected, dialog, [dialog, last](QDate day) {
-        if (day <= last) dialog->close(day);
-    });
-}
-
-void ActivityDetailFormHost::pickIcon() {
-    QPointer<ActivityDetailFormHost> self(this);
-    IconPicker::showIconMenuSheet(pickerContext(), m_cubit->state().selectedIcon,
-                                  [self](std::optional<AppIcon> icon) {
-                                      if (self && icon) self->m_cubit->selectIcon(*icon);
-                                  });
-}
-
-void ActivityDetailFormHost::openTagPicker() {
-    QPointer<ActivityDetailFormHost> self(this);
-    const QStringList ids = m_cubit->state().selectedTagIds;
-    TagPicker::showTagPicker(pickerContext(), m_deps.tags, QSet<QString>(ids.cbegin(), ids.cend()),
-                             [self, ids](QSet<QString> chosen) {
-                                 if (!self) return;
-                                 // The form's order first, new ones after it.
-                                 QStringList next;
-                                 for (const QString &id : ids)
-                                     if (chosen.contains(id)) next.append(id);
-                                 for (const QString &id : std::as_const(chosen))
-                                     if (!next.contains(id)) next.append(id);
-                                 self->m_cubit->setSelectedTagIds(next);
-                             });
-}
-
-void ActivityDetailFormHost::openKnowledgePicker() {
-    if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
-    const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
-    LinkPicker::MultiSelect picker;
-    picker.title = texts.knowledgeEntries;
-    picker.searchHint = texts.knowledgeSearchHint;
-    picker.noResultsText = texts.knowledgeNoMatch;
-    picker.emptyText = texts.knowledgeEmpty;
-    picker.emptyIcon = ActivityDetailIcons::kBook;
-    // Previews take far longer than a frame for large pages: the rows in view ask the shared
-    // cache, which makes them on a worker, and show them as they come.
-    auto pages = std::make_shared<QHash<QString, KnowledgeItem>>();
-    for (const KnowledgeItem &page : pagesOf(m_deps.knowledge)) {
-        pages->insert(page.id(), page);
-        picker.entries.append({IconNames::iconFromName(page.iconName()).value_or(AppIcons::kSchool),
-                               colors().accentBlue, page.id(), page.title(), QString()});
-    }
-    picker.subtitleOf = [pages](const LinkPicker::Entry &entry) {
-        const auto page = pages->constFind(entry.id);
-        if (page == pages->cend()) return QString();
-        return KnowledgePreviewCache::instance().preview(*page).value_or(QString());
-    };
-    const QStringList ids = m_cubit->state().selectedKnowledgeItemIds;
-    picker.selectedIds = QSet<QString>(ids.cbegin(), ids.cend());
-    QPointer<ActivityDetailFormHost> self(this);
-    LinkPickerScaffold *shown = LinkPicker::showLinkMultiSelectPicker(
-        pickerContext(), std::move(picker), [self, ids](QSet<QString> chosen) {
-            if (!self) return;
-            QStringList next;
-            for (const QString &id : ids)
-                if (chosen.contains(id)) next.append(id);
-            for (const QString &id : std::as_const(chosen))
-                if (!next.contains(id)) next.append(id);
-            self->m_cubit->setSelectedKnowledgeItemIds(next);
-        });
-    if (shown)
-        connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, shown,
-                [shown] { shown->rowsChanged(); });
-}
-
-void ActivityDetailFormHost::openKnowledgeItem(const QString &id) {
-    for (const KnowledgeItem &page : pagesOf(m_deps.knowledge)) {
-        if (page.id() != id) continue;
-        if (m_deps.openKnowledgeItem) m_deps.openKnowledgeItem(pickerContext(), page);
-        return;
-    }
-}
-
-void ActivityDetailFormHost::openActivityLinkPicker() {
-    if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
-    const QString editedId = m_inputs.activity ? m_inputs.activity->id() : QString();
-    const QList<Activity> offered =
-        ActivityLinks::candidates(activitiesOf(m_deps.activities), editedId, m_inputs.initialDueDate);
-    QPointer<ActivityDetailFormHost> self(this);
-    ActivityLinkPicker::showActivityLinkPickerSheet(
-        pickerContext(), offered, m_cubit->state().parentActivityId, m_cubit->state().relatedActivityIds,
-        {.makeChild =
-             [self](const Activity &chosen) {
-                 if (self) self->makeChild(chosen);
-             },
-         .makeParent =
-             [self](const Activity &chosen) {
-                 if (self) self->makeParent(chosen);
-             },
-         .addRelated =
-             [self](const Activity &chosen) {
-                 if (self) self->m_cubit->addRelatedActivity(chosen.id());
-             }});
-}
-
-void ActivityDetailFormHost::showLoopError() {
-    SnackbarUtils::showError(pickerContext(), ActivityDetailTexts::forLocale(locale().name()).loopRefused);
-}
-
-void ActivityDetailFormHost::makeParent(const Activity &chosen) {
-    if (m_inputs.activity && activitiesLoaded(m_deps.activities) &&
-        ActivityLinks::wouldCreateCycle(
-            activitiesOf(m_deps.activities), m_inputs.activity->id(), chosen.id(),
-            ActivityLinks::PendingParent{m_inputs.activity->id(), m_cubit->state().parentActivityId})) {
-        showLoopError();
-        return;
-    }
-    m_cubit->setParentActivity(chosen.id());
-}
-
-void ActivityDetailFormHost::makeChild(const Activity &chosen) {
-    if (!m_inputs.activity || !activitiesLoaded(m_deps.activities)) return;
-    const QList<Activity> &all = activitiesOf(m_deps.activities);
-    const auto found =
-        std::find_if(all.cbegin(), all.cend(), [&](const Activity &a) { return a.id() == chosen.id(); });
-    if (found == all.cend()) return;
-    const QString editedId = m_inputs.activity->id();
-    // The form's pending parent counts: its chain may not become our child either.
-    if (ActivityLinks::wouldCreateCycle(
-            all, found->id(), editedId,
-            ActivityLinks::PendingParent{editedId, m_cubit->state().parentActivityId})) {
-        showLoopError();
-        return;
-    }
-    m_deps.activities.add(UpdateActivityEvent{
-        found->copyWith({.tagIds = ActivityLinks::tagUnion(found->tagIds(), m_cubit->state().selectedTagIds),
-                         .updatedAt = m_deps.clock.now(),
-                         .parentActivityId = editedId})});
-}
-
-void ActivityDetailFormHost::removeChildActivity(const QString &id) {
-    if (!activitiesLoaded(m_deps.activities)) return;
-    for (const Activity &activity : activitiesOf(m_deps.activities)) {
-        if (activity.id() != id) continue;
-        m_deps.activities.add(UpdateActivityEvent{
-            activity.copyWith({.updatedAt = m_deps.clock.now(), .resetParentActivityId = true})});
-        return;
     }
 }
 

@@ -48,7 +48,8 @@ struct ActivityDetailDependencies {
 // out the endings: Done saves and closes, the close button closes without saving, a successful
 // delete closes, and any other dismissal saves first when `autoSaveOnClose` (the desktop dialog),
 // also when the form goes with its window. A save closes the form once it is stored; one the
-// store refuses keeps the form open with its input and a plate saying why.
+// store refuses keeps the form open with its input and a plate saying why, and keeps its window
+// open too: closing the window then saves again and closes it only once that is stored.
 class ActivityDetailFormHost final : public KitWidget, private ActivityDetailFormActions {
     Q_OBJECT
 public:
@@ -147,6 +148,9 @@ private:
     void placeButtons();
     // After a save that came back: close, or keep the input and say why the store refused it.
     void afterSave(const ActivityDetailSaveResult &result);
+    // Closes the form after its save was stored, and the window if it was asked to close meanwhile.
+    void closeAfterSave();
+    bool mayCloseWindow();
     void showSaveFailure(const Failure &failure);
     static QCoro::Task<> runDone(QPointer<ActivityDetailFormHost> self,
                                  std::shared_ptr<ActivityDetailFormCubit> cubit, QString title,
@@ -172,6 +176,9 @@ private:
     std::optional<QPointF> m_press;
     bool m_closing = false;
     bool m_saving = false;
+    // The window was asked to close while the store refused the form's input; the save running
+    // closes it once stored.
+    bool m_closeWindowAfterSave = false;
     QScrollArea *m_scroll;
     QWidget *m_column;
     ActivityDetailFormContent *m_content;

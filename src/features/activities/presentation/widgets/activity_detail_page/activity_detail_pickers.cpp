@@ -13,7 +13,10 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 namespace {
 
@@ -21,6 +24,11 @@ namespace {
 std::unique_ptr<AppLocalizations> catalogueFor(const QWidget *context) {
     auto catalogue = AppLocalizationsX::l10n(context->locale());
     return catalogue ? std::move(catalogue) : lookupAppLocalizations(u"en");
+}
+
+bool isTextField(const QWidget *widget) {
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
+           qobject_cast<const QTextEdit *>(widget);
 }
 
 template <typename T>
@@ -38,8 +46,9 @@ template <typename T>
 void showPicker(QWidget *context, std::optional<QPointF> anchor, const QString &title,
                 QList<PickerOption<T>> options, std::function<void(std::optional<T>)> done) {
     if (!context) return;
-    // An open text field gives up the keyboard, as with any picker.
-    if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
+    // An open text field gives up the keyboard, as with any picker; the row that opened it keeps
+    // it, so that the menu hands it back there.
+    if (QWidget *focused = QApplication::focusWidget(); isTextField(focused)) focused->clearFocus();
     if (isActivityDetailDesktop(context)) {
         if (!anchor) {
             if (done) done(std::nullopt);

@@ -65,11 +65,17 @@ void chooseOnDesktop(QWidget *context, const Activity &activity, bool allowParen
     column->addLayout(buttons);
     QPointer<QWidget> guard(context);
     FadeScaleDialog *dialog = NavigatorTransitions::showFadeScaleDialog(
-        context, content, [guard, done = std::move(done)](std::optional<QVariant> value) {
+        context, content, [guard, done](std::optional<QVariant> value) {
             if (!guard || !done) return;
             if (!value) return done(std::nullopt);
             done(static_cast<ActivityLinkChoice>(value->toInt()));
         });
+    if (!dialog) {
+        // Nowhere to show it: answered as dismissed.
+        delete content;
+        if (done) done(std::nullopt);
+        return;
+    }
     const auto add = [&](const QString &text, std::optional<ActivityLinkChoice> choice, const char *name) {
         auto *button = new QPushButton(text, content);
         button->setObjectName(QString::fromLatin1(name));

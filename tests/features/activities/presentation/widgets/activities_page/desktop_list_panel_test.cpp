@@ -5,14 +5,17 @@
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/undo_overlay.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,10 +32,16 @@ Tag tag(const QString &id, const QString &name) {
     return Tag(Tag::Fields{.id = id, .name = name});
 }
 
+KnowledgeItem page(const QString &id, const QString &title) {
+    return KnowledgeItem(KnowledgeItem::Fields{.id = id, .title = title});
+}
+
 // A panel on the real activities state holder over the in-memory store, fed as the shell feeds it.
 class DesktopListPanelTest : public testing::Test {
 protected:
     void start(QList<Activity> activities, QList<ActivityException> exceptions = {}) {
+        // A panel of an earlier start would still act on the state holder that goes now.
+        delete panel;
         rig = std::make_unique<test_support::ActivitiesBlocRig>(std::move(activities), std::move(exceptions));
         rig->start();
         AnimationClock::set(&clock);
@@ -51,9 +60,12 @@ protected:
         panel->setParams({.activities = loadedActivities(rig->bloc.state()),
                           .exceptions = loadedExceptions(rig->bloc.state()),
                           .selectedDate = kDay,
-                          .tags = tags});
+                          .tags = tags,
+                          .knowledgeItems = pages});
     }
     void settle() {
+        // A prompt's answer reaches the waiting change on the next turn of the event loop.
+        processPendingEvents();
         rig->settle();
         feed();
     }
@@ -82,10 +94,47 @@ protected:
         const auto menus = scope.window()->findChildren<AnchoredMenu *>();
         return menus.isEmpty() ? nullptr : menus.last();
     }
+    // Whether each row of the menu is drawn with its tick: ink at the row's far end.
+    static QList<bool> tickedRows(AnchoredMenu *menu) {
+        const QImage image = menu->grab().toImage();
+        const double s = image.devicePixelRatio();
+        QList<bool> ticked;
+        for (int i = 0;; ++i) {
+            const QRectF row = menu->rowRect(i);
+            if (row.isEmpty()) break;
+            const QRect end = QRectF(row.right() - 40, row.top() + 4, 32, row.height() - 8).toRect();
+            int ink = 0;
+            for (int y = int(end.top() * s); y < int(end.bottom() * s); ++y)
+                for (int x = int(end.left() * s); x < int(end.right() * s); ++x)
+                    if (qGray(image.pixel(x, y)) < 128) ++ink;
+            ticked.append(ink > 8);
+        }
+        return ticked;
+    }
+    // The visible prompt's button with this text.
+    QPushButton *promptButton(const QString &text) const {
+        for (auto *dialog : scope.window()->findChildren<FadeScaleDialog *>()) {
+            if (!dialog->takesInput()) continue;
+            for (auto *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == text) return button;
+        }
+        return nullptr;
+    }
+    // The open prompt's title and text.
+    QStringList promptTexts() const {
+        QStringList texts;
+        for (auto *dialog : scope.window()->findChildren<FadeScaleDialog *>()) {
+            if (!dialog->takesInput()) continue;
+            for (auto *label : dialog->findChildren<QLabel *>())
+                texts.append(label->text());
+        }
+        return texts;
+    }
 
     ManualClock clock{QDateTime(kDay, QTime(9, 0))};
     std::unique_ptr<test_support::ActivitiesBlocRig> rig;
     QList<Tag> tags;
+    QList<KnowledgeItem> pages;
     UiScope scope;
     DesktopListPanel *panel = nullptr;
     QStringList opened;
@@ -305,33 +354,213 @@ TEST_F(DesktopListPanelTest, ASeriesDayCompletesAndUndoReopensOnlyThatDay) {
     EXPECT_EQ(rowOf("s"), 0);
 }
 
-// Menus open at the press; a change on a series row goes to the stored series, never the shown
-// occurrence with its overrides and its own status.
-TEST_F(DesktopListPanelTest, TagMenuOpensAtThePointerAndChangesOnlyTheSeriesTags) {
-    tags = {tag("t1", "Home"), tag("t2", "Work")};
-    start({anActivity().id("s").title("Stretch").daily().startingOn({2026, 3, 1})},
-          {anException().id("x").forSeries("s").on(kDay).title("Stretch longer").with([](auto &f) {
-              f.overrideStatus = ActivityStatus::inProgress;
-          })});
-    const int row = rowOf("s");
-    ASSERT_EQ(row, 0);
-    EXPECT_EQ(panel->row(row).title, "Stretch longer");
+// Menus open at the press and tick what the row shows, for a series row the day's occurrence with
+// its own list. A click changes that same list: one occurrence's or, after asking, the series'.
+TEST_F(DesktopListPanelTest, ATickInASeriesRowsMenuChangesTheListItTicked) {
+    enum class Menu { tags, pages };
+    enum class Answer { cancel, onlyThis, thisAndFollowing };
+    struct Case {
+        const char *name;
+        Menu menu;
+        bool ownList; // the day's occurrence has a list of its own
+        int clicked;  // the menu's row: the first entry is in the series' list
+        Answer answer;
+        QStringList occurrence; // the day's list afterwards, as the row shows it
+        QStringList series;     // the series' stored list afterwards
+        bool overridesKept;     // the occurrence keeps its other changes (title, status)
+    };
+    const Case cases[] = {
+        {"cancel", Menu::tags, true, 0, Answer::cancel, {"t2"}, {"t1"}, true},
+        {"only this", Menu::tags, true, 0, Answer::onlyThis, {"t2", "t1"}, {"t1"}, true},
+        {"this and following",
+         Menu::tags,
+         true,
+         0,
+         Answer::thisAndFollowing,
+         {"t2", "t1"},
+         {"t2", "t1"},
+         false},
+        {"only this, no list of its own", Menu::tags, false, 1, Answer::onlyThis, {"t1", "t2"}, {"t1"}, true},
+        {"pages, only this", Menu::pages, true, 0, Answer::onlyThis, {"p2", "p1"}, {"p1"}, true},
+        {"pages, this and following",
+         Menu::pages,
+         true,
+         0,
+         Answer::thisAndFollowing,
+         {"p2", "p1"},
+         {"p2", "p1"},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool onTags = c.menu == Menu::tags;
+        tags = {tag("t1", "Home"), tag("t2", "Work")};
+        pages = {page("p1", "Plan"), page("p2", "Notes")};
+        const QString own = onTags ? "t2" : "p2";
+        start({anActivity().id("s").title("Stretch").daily().startingOn({2026, 3, 1}).with([](auto &f) {
+                  f.tagIds = {"t1"};
+                  f.knowledgeItemIds = {"p1"};
+              })},
+              {anException().id("x").forSeries("s").on(kDay).title("Stretch longer").with([&](auto &f) {
+                  f.overrideStatus = ActivityStatus::inProgress;
+                  if (!c.ownList) return;
+                  (onTags ? f.overrideTagIds : f.overrideKnowledgeItemIds) = QStringList{own};
+              })});
+        const int row = rowOf("s");
+        ASSERT_EQ(row, 0);
+        const DesktopListRow::Cell cell =
+            onTags ? DesktopListRow::Cell::tags : DesktopListRow::Cell::knowledge;
+        const QImage cellBefore = panel->grab(panel->cellRect(row, cell).toAlignedRect()).toImage();
+        const QStringList listBefore =
+            onTags ? panel->row(row).activity.tagIds() : panel->row(row).activity.knowledgeItemIds();
 
-    const QPoint press = centreOf(panel->cellRect(row, DesktopListRow::Cell::tags)) + QPoint(-30, 3);
+        const QPoint press = centreOf(panel->cellRect(row, cell)) + QPoint(-30, 3);
+        QTest::mousePress(panel, Qt::LeftButton, {}, press);
+        AnchoredMenu *opened = menu();
+        ASSERT_NE(opened, nullptr);
+        const QPointF anchor = opened->mapFromGlobal(panel->mapToGlobal(press));
+        EXPECT_NEAR(opened->panelRect().left(), anchor.x(), 1.0);
+        EXPECT_NEAR(opened->panelRect().top(), anchor.y(), 1.0);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, press);
+        if (!onTags) {
+            // "Add / remove entries" leads to the picker of every page.
+            QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(0).center().toPoint());
+            clock.advance(300ms);
+            opened = menu();
+            ASSERT_NE(opened, nullptr);
+        }
+        clock.advance(300ms);
+        // Rows: the first entry, then the second; the ticks are what the row shows.
+        const bool firstShown = !c.ownList;
+        EXPECT_EQ(tickedRows(opened), (QList<bool>{firstShown, !firstShown}));
+
+        QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(c.clicked).center().toPoint());
+        clock.advance(300ms);
+        QPushButton *button = nullptr;
+        switch (c.answer) {
+        case Answer::cancel:
+            button = promptButton("Cancel");
+            break;
+        case Answer::onlyThis:
+            button = promptButton("Only this");
+            break;
+        case Answer::thisAndFollowing:
+            button = promptButton("This and following");
+            break;
+        }
+        ASSERT_NE(button, nullptr) << "a change of a series row asks first";
+        EXPECT_EQ(promptTexts(),
+                  (QStringList{"Apply change?", "Apply to this instance or to this and all following?"}));
+        button->click();
+        clock.advance(300ms);
+        settle();
+
+        const Activity series = *rig->stored("s");
+        EXPECT_EQ(onTags ? series.tagIds() : series.knowledgeItemIds(), c.series);
+        EXPECT_EQ(series.title(), "Stretch");
+        EXPECT_EQ(series.status(), ActivityStatus::notStarted);
+        const int after = rowOf("s");
+        ASSERT_GE(after, 0);
+        const Activity &shown = panel->row(after).activity;
+        EXPECT_EQ(onTags ? shown.tagIds() : shown.knowledgeItemIds(), c.occurrence);
+        EXPECT_EQ(shown.title(), c.overridesKept ? "Stretch longer" : "Stretch");
+        const QStringList names = onTags ? QStringList{"Home", "Work"} : QStringList{"Plan", "Notes"};
+        QStringList shownNames;
+        for (const QString &id : c.occurrence)
+            shownNames.append(names[id.endsWith('1') ? 0 : 1]);
+        EXPECT_EQ(onTags ? panel->row(after).tagsPreview : panel->row(after).knowledgePreview,
+                  shownNames.join(", "));
+        const QImage cellAfter = panel->grab(panel->cellRect(after, cell).toAlignedRect()).toImage();
+        EXPECT_EQ(cellAfter != cellBefore, c.occurrence != listBefore) << "the row's cell is drawn anew";
+    }
+}
+
+// A one-off row has only its own list: a click changes it without asking.
+TEST_F(DesktopListPanelTest, ATickInAOneOffRowsMenuChangesItsListAtOnce) {
+    tags = {tag("t1", "Home"), tag("t2", "Work")};
+    start({anActivity().id("a").title("Report").on(kDay).with([](auto &f) { f.tagIds = {"t1"}; })});
+    const QPoint press = centreOf(panel->cellRect(0, DesktopListRow::Cell::tags));
     QTest::mousePress(panel, Qt::LeftButton, {}, press);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, press);
     AnchoredMenu *opened = menu();
     ASSERT_NE(opened, nullptr);
-    const QPointF anchor = opened->mapFromGlobal(panel->mapToGlobal(press));
-    EXPECT_NEAR(opened->panelRect().left(), anchor.x(), 1.0);
-    EXPECT_NEAR(opened->panelRect().top(), anchor.y(), 1.0);
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, press);
-
+    clock.advance(300ms);
+    EXPECT_EQ(tickedRows(opened), (QList<bool>{true, false}));
     QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(1).center().toPoint());
+    clock.advance(300ms);
     settle();
-    const Activity series = *rig->stored("s");
-    EXPECT_EQ(series.tagIds(), QStringList{"t2"});
-    EXPECT_EQ(series.title(), "Stretch");
-    EXPECT_EQ(series.status(), ActivityStatus::notStarted);
+    EXPECT_EQ(promptButton("Only this"), nullptr);
+    EXPECT_EQ(rig->stored("a")->tagIds(), (QStringList{"t1", "t2"}));
+    EXPECT_EQ(panel->row(rowOf("a")).tagsPreview, "Home, Work");
+}
+
+// "Remove time" asks as "Set start time" does on a series row: only this occurrence (which then
+// stands alone, untimed, on its day) or the whole series. A one-off loses its times at once.
+TEST_F(DesktopListPanelTest, RemoveTimeOnASeriesRowAsksLikeTheOtherTimeActions) {
+    struct Case {
+        const char *name;
+        bool series;
+        const char *answer; // the prompt's button; none for a one-off
+        bool seriesTimed;   // the series keeps its time
+        int untimedOneOffs; // one-offs on the day without a time
+    };
+    const Case cases[] = {
+        {"cancel", true, "Cancel", true, 0},
+        {"only this", true, "Only this", true, 1},
+        {"this and following", true, "This and following", false, 0},
+        {"one-off", false, nullptr, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.series) {
+            start({anActivity()
+                       .id("s")
+                       .title("Stretch")
+                       .daily()
+                       .startingOn({2026, 3, 1})
+                       .at(QTime(8, 0))
+                       .until(QTime(8, 30))},
+                  {anException().id("x").forSeries("s").on(kDay).at(QTime(9, 0)).until(QTime(9, 30))});
+        } else {
+            start({anActivity().id("s").title("Stretch").on(kDay).at(QTime(8, 0)).until(QTime(8, 30))});
+        }
+        const int row = rowOf("s");
+        ASSERT_EQ(row, 0);
+        const QPoint press = centreOf(panel->cellRect(row, DesktopListRow::Cell::time));
+        QTest::mousePress(panel, Qt::LeftButton, {}, press);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, press);
+        AnchoredMenu *opened = menu();
+        ASSERT_NE(opened, nullptr);
+        QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(2).center().toPoint());
+        clock.advance(300ms);
+        QPushButton *button = c.answer ? promptButton(c.answer) : nullptr;
+        if (c.series) {
+            ASSERT_NE(button, nullptr) << "a series row asks first";
+            EXPECT_EQ(promptTexts(), (QStringList{"Change time?", "Change time for this event only, or for "
+                                                                  "this and all following?"}));
+            button->click();
+            clock.advance(300ms);
+        } else {
+            EXPECT_EQ(promptButton("Only this"), nullptr);
+        }
+        settle();
+
+        const Activity stored = *rig->stored("s");
+        EXPECT_EQ(stored.dueTime().has_value(), c.seriesTimed);
+        EXPECT_EQ(stored.endTime().has_value(), c.seriesTimed);
+        ASSERT_TRUE(stored.dueDate().has_value()) << "the dates stay";
+        int untimed = 0;
+        for (const Activity &a : rig->liveStored())
+            if (!a.isRecurring() && !a.dueTime() && !a.endTime() && a.dueDate() &&
+                a.dueDate()->date() == kDay)
+                ++untimed;
+        EXPECT_EQ(untimed, c.untimedOneOffs);
+        // What the list shows on the day: the series' occurrence or the untimed copy, never both.
+        QStringList labels;
+        for (int i = 0; i < panel->rowCount(); ++i)
+            labels.append(panel->row(i).timeLabel);
+        EXPECT_EQ(labels, QStringList{c.answer == QStringLiteral("Cancel") ? "09:00 → 09:30" : ""});
+    }
 }
 
 TEST_F(DesktopListPanelTest, AMenuAnswerForARowThatLeftChangesNothing) {
