@@ -2,6 +2,7 @@
 
 #include "platform/avahi_mdns_facility.h"
 #include "platform/dbus_notifications.h"
+#include "platform/dbus_single_instance.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/network_information_connectivity.h"
 #include "platform/notifications_channel.h"
@@ -19,7 +20,9 @@ LinuxPlatform::LinuxPlatform(QWidget *window)
       m_timeZones(std::make_unique<SystemTimeZoneSource>()),
       m_window(std::make_unique<QtWindowControl>(window)),
       m_connectivity(std::make_unique<NetworkInformationConnectivity>()),
-      m_mdns(std::make_unique<AvahiMdnsFacility>()) {
+      m_mdns(std::make_unique<AvahiMdnsFacility>()),
+      m_singleInstance(std::make_unique<DbusSingleInstance>(
+          [control = m_window.get()](const QString &token) { control->bringToFront(token); })) {
     m_services.secureStore = m_secureStore.get();
     m_services.preferences = m_preferences.get();
     m_services.fileDialogs = m_fileDialogs.get();
@@ -29,6 +32,7 @@ LinuxPlatform::LinuxPlatform(QWidget *window)
     m_services.window = m_window.get();
     m_services.connectivity = m_connectivity.get();
     m_services.mdns = m_mdns.get();
+    m_services.singleInstance = m_singleInstance.get();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

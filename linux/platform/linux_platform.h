@@ -7,6 +7,7 @@
 class QWidget;
 class AvahiMdnsFacility;
 class DbusNotifications;
+class DbusSingleInstance;
 class KeychainSecureStore;
 class NetworkInformationConnectivity;
 class NotificationsChannel;
@@ -36,5 +37,6 @@ private:
     std::unique_ptr<QtWindowControl> m_window;
     std::unique_ptr<NetworkInformationConnectivity> m_connectivity;
     std::unique_ptr<AvahiMdnsFacility> m_mdns;
+    std::unique_ptr<DbusSingleInstance> m_singleInstance;
     PlatformServices m_services;
 };

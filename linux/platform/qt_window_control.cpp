@@ -70,6 +70,14 @@ void QtWindowControl::focus() {
     m_window->activateWindow();
 }
 
+void QtWindowControl::bringToFront(const QString &activationToken) {
+    if (!m_window || !m_window->isVisible()) return;
+    // Wayland lets a window take the focus only with the token that the launcher gave the start.
+    if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    if (m_window->isMinimized()) m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    focus();
+}
+
 QList<QRectF> QtWindowControl::screenAreas() const {
     QList<QRectF> areas;
     for (const QScreen *screen : QGuiApplication::screens())

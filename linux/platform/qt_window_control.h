@@ -22,6 +22,9 @@ public:
     bool isFullScreen() const override;
     void show() override;
     void focus() override;
+    // At a later start's request: out of the minimised state, on top and focused. A window not
+    // shown yet is left alone; start-up shows and focuses it.
+    void bringToFront(const QString &activationToken);
     QList<QRectF> screenAreas() const override;
     void setListener(Listener listener) override;
 

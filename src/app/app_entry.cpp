@@ -3,6 +3,7 @@
 #include "app/lifecycle/lifecycle_hooks.h"
 #include "core/clock/system_clock.h"
 #include "core/database/app_database.h"
+#include "core/database/database_location.h"
 #include "core/platform/app_entry_point.h"
 #include "core/platform/platform_services.h"
 
@@ -14,9 +15,12 @@ namespace {
 
 QCoro::Task<> launch(QPointer<QMainWindow> window, const PlatformServices *platform) {
     static SystemClock clock;
+    // Without a data folder there is nothing to hold; start-up says why the file cannot open.
+    const auto dataFile = resolveDatabaseFilePath();
     BootstrapEnvironment environment{
         .platform = platform,
         .clock = &clock,
+        .dataFile = dataFile.value_or(QString()),
         .locateDatabase = [] { return runDatabaseLocationMigration(); },
         .makeDatabase = [](const QString &path) -> std::shared_ptr<AppDatabase> {
             if (path.isEmpty()) return std::make_shared<AppDatabase>();

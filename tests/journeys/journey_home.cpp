@@ -40,14 +40,19 @@ bool copyDatabase(const QString &fromHome, const QString &toHome) {
     return QFile::exists(to + QStringLiteral("/tarnel.sqlite"));
 }
 
-bool runStart(const QString &home, const QString &scene, const QStringList &environment) {
-    QProcess process;
+QProcessEnvironment environmentOf(const QString &home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARNEL_JOURNEY_HOME"), home);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    return env;
+}
+
+bool runStart(const QString &home, const QString &scene, const QStringList &environment) {
+    QProcess process;
+    QProcessEnvironment env = environmentOf(home);
     for (const QString &entry : environment) {
         const qsizetype equals = entry.indexOf(u'=');
         env.insert(entry.left(equals), entry.mid(equals + 1));
@@ -141,6 +146,10 @@ JourneyHome::JourneyHome(Data data) {
             !copyDatabase(largeDataFolder() + QStringLiteral("/home"), m_folder.path()))
             std::fprintf(stderr, "journey: the large data set is missing\n");
     }
+}
+
+QProcessEnvironment JourneyHome::environment() const {
+    return environmentOf(m_folder.path());
 }
 
 QString JourneyHome::databasePath() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ public:
 
     QString path() const { return m_folder.path(); }
     QString databasePath() const;
+    // What a program started over this home sees: this process's environment with the home's folders.
+    QProcessEnvironment environment() const;
 
     // Starts the program once to restore `backup` through the backup import.
     bool importBackup(const QByteArray &backup) const;

@@ -9,7 +9,10 @@ add_executable(tarnel_journeys ${journey_sources} ${PROJECT_SOURCE_DIR}/src/app/
 target_link_libraries(tarnel_journeys PRIVATE tarnel_presentation tarnel_linux tarnel_test_support
                       GTest::gtest Qt6::Test SQLite::SQLite3)
 set(journey_data ${CMAKE_CURRENT_BINARY_DIR}/journeys_data)
-target_compile_definitions(tarnel_journeys PRIVATE TARNEL_JOURNEY_DATA_DEFAULT="${journey_data}")
+target_compile_definitions(tarnel_journeys PRIVATE TARNEL_JOURNEY_DATA_DEFAULT="${journey_data}"
+                           TARNEL_PROGRAM="$<TARGET_FILE:Tarnel>")
+# Some journeys start the program as it ships: the runner with App beside it.
+add_dependencies(tarnel_journeys Tarnel)
 tarnel_rescan_moc_on_new_sources(tarnel_journeys ${journey_sources})
 tarnel_unity_by_folder(tarnel_journeys)
 target_precompile_headers(tarnel_journeys REUSE_FROM tarnel_test_support)
@@ -27,7 +30,8 @@ set(large_data_journeys ActivitiesModesBeforeAndAfterARestart KnowledgeGridAndGr
 set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATagOnASeriesRow
     DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews CanvasWithAConnection
-    ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales SettingsOnADarkDesktop)
+    ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales SettingsOnADarkDesktop
+    ASecondStartBringsTheFirstWindowToTheFrontAndEnds TwoStartsAtOnceLeaveOneWindow)
 # Journeys that still show a fault of the program as it ships: listed by ctest as disabled, so
 # that they are seen, until the fault is mended. Run one by hand with `ctest -R <name>` after
 # removing it here.

@@ -7,6 +7,7 @@
 #include "support/fake_mdns_facility.h"
 #include "support/fake_preferences_store.h"
 #include "support/fake_secure_store.h"
+#include "support/fake_single_instance.h"
 #include "support/fake_window_control.h"
 
 // Every platform facility as an in-memory fake, handed out as the runner hands out the real ones.
@@ -20,6 +21,7 @@ struct FakePlatform {
     FakeWindowControl window;
     FakeConnectivity connectivity;
     FakeMdnsFacility mdns;
+    FakeSingleInstance singleInstance;
 
     FakePlatform() { window.screens = {QRectF(0, 0, 1920, 1080)}; }
 
@@ -32,7 +34,8 @@ struct FakePlatform {
                                       .timeZones = &timeZones,
                                       .window = &window,
                                       .connectivity = &connectivity,
-                                      .mdns = &mdns};
+                                      .mdns = &mdns,
+                                      .singleInstance = &singleInstance};
         return &m_services;
     }
 

@@ -19,6 +19,9 @@ struct PlatformServices;
 struct BootstrapEnvironment {
     const PlatformServices *platform = nullptr;
     Clock *clock = nullptr;
+    // The data file that this start holds against other starts of the program, claimed before
+    // anything moves or opens it; empty: none is claimed.
+    QString dataFile;
     std::function<QCoro::Task<DatabaseLocation>()> locateDatabase;
     // Given the path found by `locateDatabase`; empty when that step failed to find one.
     std::function<std::shared_ptr<AppDatabase>(const QString &filePath)> makeDatabase;

@@ -95,6 +95,8 @@ QString StartFailurePage::message() const {
         return texts->startFailureFileNotWritable();
     case DbOpenProblem::newerVersion:
         return texts->startFailureNewerVersion();
+    case DbOpenProblem::inUse:
+        return texts->startFailureInUse();
     case DbOpenProblem::unreadable:
         break;
     }

@@ -119,6 +119,7 @@ public:
     virtual QString startFailureFileNotWritable() const = 0;
     virtual QString startFailureNewerVersion() const = 0;
     virtual QString startFailureUnreadable() const = 0;
+    virtual QString startFailureInUse() const = 0;
     virtual QString startFailureOther() const = 0;
     virtual QString startFailureFileUnchanged() const = 0;
     virtual QString startFailureFileLabel() const = 0;

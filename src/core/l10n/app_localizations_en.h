@@ -140,6 +140,11 @@ public:
     QString startFailureUnreadable() const override {
         return QStringLiteral("The data file could not be opened.");
     }
+    QString startFailureInUse() const override {
+        return QStringLiteral(
+            "Another Tarnel window is using this data file and did not answer. It may be busy "
+            "or open in another session: close it there, then start Tarnel again.");
+    }
     QString startFailureOther() const override { return QStringLiteral("Tarnel could not read its data."); }
     QString startFailureFileUnchanged() const override {
         return QStringLiteral("Tarnel has left the file as it was.");

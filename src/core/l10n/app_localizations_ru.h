@@ -158,6 +158,11 @@ public:
     QString startFailureUnreadable() const override {
         return QStringLiteral("Не удалось открыть файл данных.");
     }
+    QString startFailureInUse() const override {
+        return QStringLiteral(
+            "Этот файл данных использует другое окно Tarnel, и оно не ответило. Возможно, оно "
+            "занято или открыто в другом сеансе: закройте его там и запустите Tarnel снова.");
+    }
     QString startFailureOther() const override {
         return QStringLiteral("Tarnel не смог прочитать свои данные.");
     }

@@ -7,6 +7,7 @@ class MdnsFacility;
 class MethodChannel;
 class PreferencesStore;
 class SecureStore;
+class SingleInstance;
 class TimeZoneSource;
 class WindowControl;
 
@@ -17,7 +18,7 @@ class WindowControl;
 struct PlatformServices {
     // Raised whenever a member is added, so a runner and an App from different builds refuse
     // to talk instead of reading past the end of this struct.
-    static constexpr int kVersion = 5;
+    static constexpr int kVersion = 6;
     int version = kVersion;
 
     SecureStore *secureStore = nullptr;
@@ -30,4 +31,6 @@ struct PlatformServices {
     WindowControl *window = nullptr;
     Connectivity *connectivity = nullptr;
     MdnsFacility *mdns = nullptr;
+    // None: every start opens the data file, as tests that hold no file want.
+    SingleInstance *singleInstance = nullptr;
 };

@@ -34,10 +34,11 @@ struct Started {
     QMainWindow window;
     int quits = 0;
 
-    void start(AppFixture &app) {
+    void start(AppFixture &app) { start(app, app.environment()); }
+    void start(AppFixture &app, BootstrapEnvironment environment) {
         window.setAttribute(Qt::WA_DontShowOnScreen);
         auto run = [&]() -> QCoro::Task<bool> {
-            auto started = startApp(&window, app.locator, *app.platform.services(), app.environment(),
+            auto started = startApp(&window, app.locator, *app.platform.services(), std::move(environment),
                                     [this] { ++quits; });
             co_await started;
             co_return true;
@@ -132,6 +133,56 @@ TEST(AppStartTest, AnyOtherFailureOfTheDependencyStepEndsInThePageToo) {
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->failure().problem);
     EXPECT_EQ(page->failure().detail, QStringLiteral("the database could not be made"));
+}
+
+// Before, a second start on the file of a running program opened it too, and each window then
+// showed and wrote its own stale copy of the rows.
+TEST(AppStartTest, TheDataFileIsClaimedBeforeAnythingMovesOrOpensIt) {
+    using Claim = SingleInstance::Claim;
+    const QString silence = QStringLiteral("Tarnel (process 7 on vm) holds the lock and did not answer");
+    struct Case {
+        const char *name;
+        PlatformResult<Claim> answer;
+        bool startsUp;
+        bool showsTheWindow;
+    };
+    const QList<Case> cases{
+        {"held", Claim::held, true, true},
+        {"handed over", Claim::handedOver, false, false},
+        {"holder silent", std::unexpected(silence), false, true},
+    };
+    const QLocale defaultLocale;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture app;
+        app.platform.singleInstance.answer = c.answer;
+        int located = 0;
+        BootstrapEnvironment environment = app.environment();
+        environment.dataFile = app.databasePath();
+        environment.locateDatabase = [&located, locate = environment.locateDatabase] {
+            ++located;
+            return locate();
+        };
+        Started started;
+        started.start(app, std::move(environment));
+
+        EXPECT_EQ(app.platform.singleInstance.claimed, QStringList{app.databasePath()});
+        EXPECT_EQ(located, c.startsUp ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(app.databasePath()), c.startsUp);
+        EXPECT_EQ(started.window.isVisible(), c.showsTheWindow);
+        EXPECT_EQ(qobject_cast<TarnelApp *>(started.window.centralWidget()) != nullptr, c.startsUp);
+        EXPECT_EQ(started.quits, c.answer == Claim::handedOver ? 1 : 0);
+        if (!c.answer) {
+            // The file is named and said to be untouched; the quit button ends this start.
+            StartFailurePage *page = started.page();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->failure().problem, DbOpenProblem::inUse);
+            EXPECT_EQ(page->failure().filePath, app.databasePath());
+            EXPECT_EQ(page->failure().detail, silence);
+        }
+        delete started.window.takeCentralWidget();
+    }
+    QLocale::setDefault(defaultLocale);
 }
 
 TEST(AppStartTest, ASoundFileStartsTheRootWidget) {

@@ -57,6 +57,8 @@ TEST(StartFailurePageTest, SaysWhatWentWrongInPlainWordsInBothLanguages) {
          QStringLiteral("создан более новой версией Tarnel")},
         {"unreadable", DbOpenProblem::unreadable, QStringLiteral("could not be opened"),
          QStringLiteral("Не удалось открыть файл данных")},
+        {"in use", DbOpenProblem::inUse, QStringLiteral("Another Tarnel window is using this data file"),
+         QStringLiteral("использует другое окно Tarnel")},
         {"not about the file", std::nullopt, QStringLiteral("could not read its data"),
          QStringLiteral("не смог прочитать свои данные")},
     };

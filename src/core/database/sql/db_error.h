@@ -13,6 +13,7 @@ enum class DbOpenProblem {
     fileNotWritable,   // the file itself cannot be written
     newerVersion,      // made by a newer version, whose layout this one must not write to
     unreadable,        // any other reason; the message says which
+    inUse,             // another running program holds it and did not hand over
 };
 
 struct DbOpenFailure {
