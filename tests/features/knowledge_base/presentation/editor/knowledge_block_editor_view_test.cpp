@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
+#include "app/theme/fade_level.h"
 #include "shared/animations/animation_clock.h"
 
 #include "core/clock/manual_clock.h"
@@ -184,6 +185,48 @@ TEST_F(KnowledgeBlockEditorViewTest, ABandFromTheMarginSelectsRowsByHeightAndKey
     EXPECT_EQ(textOf(view.state().document(), 0), u"three"_qs);
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view.state().document()->blocks().size(), 3);
+}
+
+// The band is the primary colour at the faint step outlined at the tint step; a selected row is
+// the accent at the faint step. Each is read in the middle row, where it alone covers the page.
+TEST_F(KnowledgeBlockEditorViewTest, TheBandAndTheSelectedRowsArePaintedAtTheFaintStep) {
+    open({TextBlock::create("one", {.id = "a"}), TextBlock::create("two", {.id = "b"}),
+          TextBlock::create("three", {.id = "c"})});
+    const QPoint overA = pointAt("a", 1);
+    const int middle = pointAt("b", 1).y();
+    const QPoint overC = pointAt("c", 1);
+    view.state().deactivate();
+    const QPoint from(10, overA.y());
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&view, QPoint(200, overC.y()));
+    ASSERT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1, 2}));
+    const QImage image = view.grab().toImage();
+    const QColor background = view.colors().background;
+    const auto over = [](QColor ground, QColor colour, double alpha) {
+        return QColor::fromRgbF(ground.redF() * (1 - alpha) + colour.redF() * alpha,
+                                ground.greenF() * (1 - alpha) + colour.greenF() * alpha,
+                                ground.blueF() * (1 - alpha) + colour.blueF() * alpha);
+    };
+    const auto expectNear = [](QColor painted, QColor expected, const char *what) {
+        EXPECT_NEAR(painted.red(), expected.red(), 2) << what;
+        EXPECT_NEAR(painted.green(), expected.green(), 2) << what;
+        EXPECT_NEAR(painted.blue(), expected.blue(), 2) << what;
+    };
+    const QColor primary = view.theme().primary;
+    const QColor bandFill = over(background, primary, alphaOf(FadeLevel::faint));
+    // Inside the band, in the margin left of the rows' fill and strips.
+    expectNear(image.pixelColor(from.x() + 6, middle), bandFill, "the band's fill");
+    // The 1 px outline on the band's left edge straddles two pixel columns, half in each: half a
+    // line at the tint step over the page and half over the band's fill.
+    const double tint = alphaOf(FadeLevel::tint);
+    const auto redSum = [](QColor a, QColor b) { return a.redF() + b.redF(); };
+    EXPECT_NEAR(255 * redSum(image.pixelColor(from.x() - 1, middle), image.pixelColor(from.x(), middle)),
+                255 * redSum(over(background, primary, tint / 2), over(bandFill, primary, tint / 2)), 2)
+        << "the band's outline";
+    // A selected row right of the band, past its text.
+    expectNear(image.pixelColor(600, middle),
+               over(background, view.colors().accentBlue, alphaOf(FadeLevel::faint)), "a selected row");
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(200, overC.y()));
 }
 
 TEST_F(KnowledgeBlockEditorViewTest, ADragInsideTextSelectsTextUntilItLeavesTheRowVertically) {
