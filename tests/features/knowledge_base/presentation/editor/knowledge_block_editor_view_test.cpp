@@ -187,6 +187,49 @@ TEST_F(KnowledgeBlockEditorViewTest, ABandFromTheMarginSelectsRowsByHeightAndKey
     EXPECT_EQ(view.state().document()->blocks().size(), 3);
 }
 
+// A held key sends repeats. Over selected blocks undo and redo take each repeat as a step, as
+// they do in text, while the keys that act on the blocks act once.
+TEST_F(KnowledgeBlockEditorViewTest, HeldUndoStepsOnOverSelectedBlocksAndHeldBlockKeysActOnce) {
+    const auto hold = [this](Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats) {
+        QTest::keyPress(&view, key, modifiers);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+            QCoreApplication::sendEvent(&view, &repeat);
+        }
+        QTest::keyRelease(&view, key, modifiers);
+    };
+    const auto blockCount = [this] { return view.state().document()->blocks().size(); };
+    open({TextBlock::create("a", {.id = "a"})});
+    view.state().activateBlock("a", 1);
+    // Each Enter is a step of its own.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_EQ(blockCount(), 5);
+    view.state().selectAllBlocks();
+
+    hold(Qt::Key_Z, Qt::ControlModifier, 2);
+    EXPECT_EQ(blockCount(), 2) << "a press and two repeats undo three steps";
+    hold(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 1);
+    EXPECT_EQ(blockCount(), 4) << "redo repeats too";
+    hold(Qt::Key_Y, Qt::ControlModifier, 3);
+    EXPECT_EQ(blockCount(), 5) << "and stops at the last step";
+    hold(Qt::Key_Z, Qt::ControlModifier, 0);
+    EXPECT_EQ(blockCount(), 4);
+
+    // A repeat of a block key alone does nothing to the selection.
+    view.state().selectAllBlocks();
+    const std::set<int> all{0, 1, 2, 3};
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(&view, &repeat);
+        EXPECT_EQ(blockCount(), 4) << key;
+    }
+    QKeyEvent cutRepeat(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, QString(), true);
+    QCoreApplication::sendEvent(&view, &cutRepeat);
+    EXPECT_EQ(blockCount(), 4) << "a repeated cut";
+    EXPECT_EQ(view.state().selectedIndices(), all);
+}
+
 // The band is the primary colour at the faint step outlined at the tint step; a selected row is
 // the accent at the faint step. Each is read in the middle row, where it alone covers the page.
 TEST_F(KnowledgeBlockEditorViewTest, TheBandAndTheSelectedRowsArePaintedAtTheFaintStep) {
