@@ -13,6 +13,7 @@
 #include "features/knowledge_base/presentation/editor/blocks/code_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/inert_block_view.h"
+#include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
 #include "features/knowledge_base/presentation/editor/dialogs/link_dialog.h"
 #include "features/knowledge_base/presentation/editor/tools/formatting_toolbar.h"
@@ -30,6 +31,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 using namespace std::chrono_literals;
@@ -216,7 +218,7 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          column(scope, views);
      }},
     {QStringLiteral("knowledge-code"),
-     {800, 400},
+     {800, 560},
      [](UiScope &scope) {
          auto *empty = new CodeBlockView;
          empty->setBlock(CodeBlock::create(QStringLiteral("a")));
@@ -224,7 +226,14 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
          filled->setBlock(CodeBlock::create(QStringLiteral("b"),
                                             QStringLiteral("def greet(name):\n    return f\"Hello, {name}\""),
                                             QStringLiteral("python")));
-         column(scope, {empty, filled});
+         // A word selected: the selection's ground and ink on the dark panel.
+         auto *selected = new CodeBlockView;
+         selected->setBlock(CodeBlock::create(QStringLiteral("c"), QStringLiteral("let answer = 42;")));
+         QTextCursor cursor = selected->field()->editor()->textCursor();
+         cursor.setPosition(4);
+         cursor.setPosition(10, QTextCursor::KeepAnchor);
+         selected->field()->editor()->setTextCursor(cursor);
+         column(scope, {empty, filled, selected});
      }},
     {QStringLiteral("knowledge-toolbar-bold"),
      {600, 200},

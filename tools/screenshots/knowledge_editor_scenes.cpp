@@ -1,17 +1,20 @@
 // Gallery scenes of the knowledge page editor: a rich page, a hidden title, a live block with its
 // selection, an unreadable page, both headers, and the pointer's work: a band selection, a block
 // dragged to a gap and beside another block, the block menu, the chrome of blocks inside a
-// toggle and columns, toggles and a hovered column divider, and selected text carried to a
-// drop caret.
+// toggle and columns, toggles and a hovered column divider, selected text carried to a drop
+// caret, and a code block.
 #include "gallery.h"
 
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/code_block.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/divider_block.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
+#include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_text_drag.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
@@ -286,6 +289,21 @@ const bool kKnowledgeEditorScenesRegistered = Gallery::addScenes({
               pointer(view, QEvent::MouseButtonPress, press, Qt::LeftButton);
               pointer(view, QEvent::MouseMove, (press + drop) / 2, Qt::LeftButton);
               pointer(view, QEvent::MouseMove, drop, Qt::LeftButton);
+          }),
+    // A code block as the page shows it, its panel dark whatever the look.
+    scene("knowledge-editor-code", {1000, 420}, false,
+          [](KnowledgeBlockEditorView &view) {
+              auto factory = BlockRowViewFactory::standard();
+              EditorBlockRowViews::registerInto(factory, nullptr);
+              view.setBlockRowViews(std::move(factory));
+              view.open(EditorDocument::create(
+                            {text(&view, "A snippet", "Пример", TextBlockType::heading2),
+                             CodeBlock::create(
+                                 std::nullopt,
+                                 QStringLiteral("function greet(name) {\n  return `Hello, ${name}`;\n}"),
+                                 QStringLiteral("javascript")),
+                             text(&view, "Words after the code.", "Слова после кода.")}),
+                        Gallery::sample(&view, "Weekly review", "Обзор недели"));
           }),
     scene("knowledge-editor-unreadable", {1000, 300}, false,
           [](KnowledgeBlockEditorView &view) {

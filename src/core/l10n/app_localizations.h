@@ -66,6 +66,7 @@ public:
     virtual QString knowledgeEnterTitleFirst() const = 0;
     virtual QString knowledgeTogglesCannotNest() const = 0;
     virtual QString knowledgeImageTooLarge() const = 0;
+    virtual QString knowledgeLinkCannotOpen() const = 0;
     virtual QString knowledgeMovingBlock() const = 0;
     virtual QString knowledgeDeleteBlock() const = 0;
     virtual QString knowledgeEmptyToggle() const = 0;

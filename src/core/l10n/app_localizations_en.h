@@ -67,6 +67,7 @@ public:
     QString knowledgeImageTooLarge() const override {
         return QStringLiteral("Image is too large (max 5 MB)");
     }
+    QString knowledgeLinkCannotOpen() const override { return QStringLiteral("Couldn't open the link"); }
     QString knowledgeMovingBlock() const override { return QStringLiteral("Moving block..."); }
     QString knowledgeDeleteBlock() const override { return QStringLiteral("Delete block"); }
     QString knowledgeEmptyToggle() const override {

@@ -71,6 +71,7 @@ public:
     QString knowledgeImageTooLarge() const override {
         return QStringLiteral("Изображение слишком большое (макс. 5 МБ)");
     }
+    QString knowledgeLinkCannotOpen() const override { return QStringLiteral("Не удалось открыть ссылку"); }
     QString knowledgeMovingBlock() const override { return QStringLiteral("Перемещение блока..."); }
     QString knowledgeDeleteBlock() const override { return QStringLiteral("Удалить блок"); }
     QString knowledgeEmptyToggle() const override {

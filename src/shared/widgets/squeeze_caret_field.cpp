@@ -118,6 +118,12 @@ void SqueezeCaretField::setHintStyle(std::optional<TextStyle> style) {
     m_hint->update();
 }
 
+void SqueezeCaretField::setEditorStyleSheet(const QString &sheet) {
+    if (sheet == m_callerStyleSheet) return;
+    m_callerStyleSheet = sheet;
+    applyTextStyle();
+}
+
 TextStyle SqueezeCaretField::hintStyle() const {
     return m_options.hintStyle.value_or(
         m_options.style.color.isValid()

@@ -39,6 +39,9 @@ public:
     void addOverlay(QWidget *overlay);
     void setHintText(const QString &hint);
     void setHintStyle(std::optional<TextStyle> style);
+    // The caller's own rules for the editor (its colours, say), kept under the field's font rule
+    // whenever that is written again.
+    void setEditorStyleSheet(const QString &sheet);
     bool isHintShown() const;
     // The font the hint is drawn in: the hint style's, or the text's when it has none.
     QFont hintFont() const;

@@ -31,6 +31,10 @@ constexpr double kPanelRadius = 12;
 constexpr double kIconSize = 16;
 constexpr double kIconGap = 8;
 
+QString hoverKey(int row) {
+    return QString::number(row);
+}
+
 } // namespace
 
 QPointF AnchoredMenu::position(QPointF anchor, QSizeF panel, QSizeF window) {
@@ -69,7 +73,10 @@ AnchoredMenu::AnchoredMenu(QWidget *context, QPointF anchor, QList<Row> rows, do
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     connect(&m_fade, &AnimationController::ticked, this, qOverload<>(&QWidget::update));
-    connect(&m_hover, &AnimationController::ticked, this, qOverload<>(&QWidget::update));
+    connect(&m_hover, &KeyedFades::ticked, this, qOverload<>(&QWidget::update));
+    // Every row is known from the start, so even the first one the pointer meets fades in.
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_hover.setTarget(hoverKey(i), false);
     connect(&m_fade, &AnimationController::finished, this, [this] {
         if (m_closing) {
             if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) {
@@ -129,9 +136,12 @@ void AnchoredMenu::setHighlighted(std::optional<int> index) {
     if (index == m_highlighted) {
         return;
     }
+    if (m_highlighted) {
+        m_hover.setTarget(hoverKey(*m_highlighted), false);
+    }
     m_highlighted = index;
     if (index) {
-        m_hover.forward();
+        m_hover.setTarget(hoverKey(*index), true);
     }
     update();
 }
@@ -241,9 +251,9 @@ void AnchoredMenu::paintEvent(QPaintEvent *) {
             continue;
         }
         const QRectF box = rect.adjusted(px(kRowInset), 0, -px(kRowInset), 0);
-        if (m_highlighted == i) {
+        if (const double hover = m_hover.value(hoverKey(i)); hover > 0) {
             QColor fill = c.hoverFill;
-            fill.setAlphaF(fill.alphaF() * float(m_hover.value()));
+            fill.setAlphaF(fill.alphaF() * float(hover));
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
             painter.drawRoundedRect(box, px(kRowRadius), px(kRowRadius));

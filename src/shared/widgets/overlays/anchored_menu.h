@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/animations/animation_controller.h"
+#include "shared/animations/keyed_fades.h"
 #include "shared/utils/app_icon.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
@@ -102,7 +103,8 @@ private:
     double m_scroll = 0;
     std::optional<int> m_highlighted;
     AnimationController m_fade;
-    AnimationController m_hover;
+    // Each row's fill, fading in as the pointer enters it and out as it leaves.
+    KeyedFades m_hover;
     QPointer<QWidget> m_focusBefore;
     bool m_pressedInside = false;
     bool m_closing = false;

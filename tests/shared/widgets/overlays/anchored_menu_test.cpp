@@ -194,4 +194,41 @@ TEST_F(AnchoredMenuTest, EmptyAndOverlongListsKeepToTheWindow) {
     EXPECT_GE(tall->rowRect(59).top(), tall->panelRect().top());
 }
 
+// A row's fill comes over 90 ms as the pointer enters it and goes over 90 ms as it leaves, to
+// another row or off the panel.
+TEST_F(AnchoredMenuTest, ARowsFillFadesInAsThePointerEntersAndOutAsItLeaves) {
+    AnchoredMenu *menu = open(standardEntries());
+    // How much darker than the bare panel a row is on screen, right of its label.
+    const auto depth = [menu](int row) {
+        const QImage image = menu->grab().toImage();
+        const QPointF inRow(menu->rowRect(row).right() - 30, menu->rowRect(row).center().y());
+        const QPointF bare(menu->panelRect().center().x(), menu->panelRect().top() + 3);
+        return qGray(image.pixel(bare.toPoint())) - qGray(image.pixel(inRow.toPoint()));
+    };
+    ASSERT_EQ(depth(0), 0);
+    QTest::mouseMove(menu, menu->rowRect(0).center().toPoint());
+    clock.advance(45ms);
+    const int half = depth(0);
+    clock.advance(45ms);
+    const int full = depth(0);
+    ASSERT_GE(full, 10);
+    EXPECT_NEAR(half, full / 2.0, full / 4.0) << "entering";
+
+    // From the first row to the last: one fades out while the other fades in.
+    QTest::mouseMove(menu, menu->rowRect(3).center().toPoint());
+    clock.advance(45ms);
+    EXPECT_NEAR(depth(0), full / 2.0, full / 4.0) << "the row left";
+    EXPECT_NEAR(depth(3), full / 2.0, full / 4.0) << "the row entered";
+    clock.advance(45ms);
+    EXPECT_EQ(depth(0), 0);
+    EXPECT_EQ(depth(3), full);
+
+    // Off the panel: the last row fades out the same way.
+    QTest::mouseMove(menu, (menu->panelRect().bottomRight() + QPointF(40, 40)).toPoint());
+    clock.advance(45ms);
+    EXPECT_NEAR(depth(3), full / 2.0, full / 4.0) << "leaving the panel";
+    clock.advance(45ms);
+    EXPECT_EQ(depth(3), 0);
+}
+
 } // namespace

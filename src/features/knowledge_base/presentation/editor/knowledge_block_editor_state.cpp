@@ -27,15 +27,18 @@ struct PageRead {
 
 } // namespace
 
-KnowledgeBlockEditorState::KnowledgeBlockEditorState(Clock &clock, EditorBlockControllers::OpenUrl openUrl,
-                                                     QObject *parent)
+KnowledgeBlockEditorState::KnowledgeBlockEditorState(Clock &clock, OpenUrl openUrl, QObject *parent)
     : QObject(parent), m_clock(clock), m_document(EditorDocument::create({})) {
     m_blocks = std::make_unique<EditorBlockControllers>(
         [this](const QString &id) {
             const int index = indexOfBlock(id);
             if (index >= 0) m_focusedIndex = index;
         },
-        nullptr, std::move(openUrl));
+        nullptr,
+        [this, openUrl = std::move(openUrl)](const QUrl &url) {
+            // Without a browser the desktop only logs the failure; the user is told here.
+            if (openUrl && !openUrl(url)) emit notice(EditorNotice::linkCannotOpen);
+        });
     m_history = std::make_unique<EditorUndoHistory>(m_clock, [this] { return m_document; });
 }
 

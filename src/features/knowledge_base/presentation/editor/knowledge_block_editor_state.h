@@ -18,7 +18,7 @@ class Clock;
 class TextBlock;
 
 // A failure the user is told of; the view shows it in the interface's language.
-enum class EditorNotice { enterTitleFirst, togglesCannotNest, imageTooLarge };
+enum class EditorNotice { enterTitleFirst, togglesCannotNest, imageTooLarge, linkCannotOpen };
 
 // The working document of one page's block editor and every edit that typing, Enter, Backspace
 // and the title make of it. Each edit installs a new immutable document and reports it once,
@@ -27,8 +27,10 @@ enum class EditorNotice { enterTitleFirst, togglesCannotNest, imageTooLarge };
 class KnowledgeBlockEditorState final : public QObject {
     Q_OBJECT
 public:
-    KnowledgeBlockEditorState(Clock &clock, EditorBlockControllers::OpenUrl openUrl,
-                              QObject *parent = nullptr);
+    // Hands an address to the desktop; false when nothing there could open it.
+    using OpenUrl = std::function<bool(const QUrl &url)>;
+
+    KnowledgeBlockEditorState(Clock &clock, OpenUrl openUrl, QObject *parent = nullptr);
     ~KnowledgeBlockEditorState() override;
 
     // Reads stored content. Well-formed JSON of the wrong shape is kept as it is and shown

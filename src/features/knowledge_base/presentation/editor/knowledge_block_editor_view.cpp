@@ -65,7 +65,8 @@ constexpr double kInsertAlignment = 0.2;
 KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent)
     : KitWidget(parent), m_clock(clock),
       m_state(std::make_unique<KnowledgeBlockEditorState>(
-          clock, [](const QUrl &url) { QDesktopServices::openUrl(url); })) {
+          clock, [this](const QUrl &url) { return m_urlOpener && m_urlOpener(url); })),
+      m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("KnowledgeBlockEditorView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -101,6 +102,9 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
             break;
         case EditorNotice::imageTooLarge:
             emit noticeRaised(m_l10n->knowledgeImageTooLarge());
+            break;
+        case EditorNotice::linkCannotOpen:
+            emit noticeRaised(m_l10n->knowledgeLinkCannotOpen());
             break;
         }
     });

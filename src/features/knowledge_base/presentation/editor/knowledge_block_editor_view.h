@@ -82,6 +82,8 @@ public:
         std::optional<QString> iconName;
     };
     void setSubPageSource(std::function<std::optional<SubPage>(const QString &pageId)> source);
+    // What opens a link's address; the desktop's handler unless replaced.
+    void setUrlOpener(KnowledgeBlockEditorState::OpenUrl opener) { m_urlOpener = std::move(opener); }
     void refreshPageTitles();
     // Puts the caret on the nearest text line to a release on the page around the blocks.
     void selectNearestBlock(QPoint viewPosition);
@@ -267,6 +269,7 @@ private:
 
     Clock &m_clock;
     std::unique_ptr<KnowledgeBlockEditorState> m_state;
+    KnowledgeBlockEditorState::OpenUrl m_urlOpener;
     BlockDocumentLayout m_layout;
     QScrollBar *m_scrollBar = nullptr;
     ScrollBarFade *m_scrollFade = nullptr;

@@ -146,6 +146,10 @@ void KnowledgeBlockEditorView::updatePrimarySelection() {
 
 bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
     if (m_state->selectedIndices().empty()) return false;
+    // Undo and redo leave the selection as it is and repeat while held, as they do in text.
+    const int letter = ShortcutKey::of(*event);
+    if (isCommandKey(event) && (letter == Qt::Key_Z || letter == Qt::Key_Y)) return false;
+    // The keys that act on the blocks act once, however long they are held.
     if (event->isAutoRepeat()) return true;
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
         const QString text = m_state->selectedBlocksText();
@@ -158,10 +162,8 @@ bool KnowledgeBlockEditorView::handleSelectionKey(QKeyEvent *event) {
         markAllDirty();
         return true;
     }
-    // Undo and redo leave the selection as it is; other keys do nothing while blocks are selected.
-    const int letter = ShortcutKey::of(*event);
-    const bool undoKey = isCommandKey(event) && (letter == Qt::Key_Z || letter == Qt::Key_Y);
-    return !undoKey && event->key() != Qt::Key_Escape;
+    // Other keys do nothing while blocks are selected.
+    return event->key() != Qt::Key_Escape;
 }
 
 void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {

@@ -2,6 +2,7 @@
 // the block selection, the band and the caret.
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
+#include "app/theme/fade_level.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/editor_block_views.h"
@@ -93,10 +94,8 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     paintRows(painter, event->region());
     m_textDrag->paint(painter);
     if (m_banding && m_bandStart && !isNarrow()) {
-        QColor fill = theme().primary;
-        fill.setAlphaF(0.08);
-        QColor stroke = theme().primary;
-        stroke.setAlphaF(0.24);
+        const QColor fill = faded(theme().primary, FadeLevel::faint);
+        const QColor stroke = faded(theme().primary, FadeLevel::tint);
         const QRectF band = QRectF(QPointF(m_bandStart->x(), m_bandStart->y() - m_scroll),
                                    QPointF(m_bandEnd.x(), m_bandEnd.y() - m_scroll))
                                 .normalized();
@@ -152,8 +151,7 @@ void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRegion &regio
 void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
     const QRectF content = contentRect();
     const auto &selected = m_state->selectedIndices();
-    QColor fill = colors().accentBlue;
-    fill.setAlphaF(0.08);
+    const QColor fill = faded(colors().accentBlue, FadeLevel::faint);
     for (int index : selected) {
         if (index >= m_layout.rowCount()) continue;
         const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;

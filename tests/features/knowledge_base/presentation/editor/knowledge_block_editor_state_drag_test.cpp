@@ -50,7 +50,7 @@ protected:
     qsizetype steps() { return editor.history().undoStack().size(); }
 
     ManualClock clock;
-    KnowledgeBlockEditorState editor{clock, [](const QUrl &) {}};
+    KnowledgeBlockEditorState editor{clock, [](const QUrl &) { return true; }};
 };
 
 } // namespace

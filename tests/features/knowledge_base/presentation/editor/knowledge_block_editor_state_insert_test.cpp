@@ -66,7 +66,7 @@ protected:
     void open(BlockList blocks) { editor.open(EditorDocument::create(std::move(blocks)), u"Title"_qs); }
 
     ManualClock clock;
-    KnowledgeBlockEditorState editor{clock, [](const QUrl &) {}};
+    KnowledgeBlockEditorState editor{clock, [](const QUrl &) { return true; }};
     QSignalSpy notices{&editor, &KnowledgeBlockEditorState::notice};
 };
 

@@ -49,7 +49,10 @@ protected:
 
     ManualClock clock;
     QList<QUrl> opened;
-    KnowledgeBlockEditorState editor{clock, [this](const QUrl &url) { opened << url; }};
+    KnowledgeBlockEditorState editor{clock, [this](const QUrl &url) {
+                                         opened << url;
+                                         return true;
+                                     }};
     QSignalSpy changes{&editor, &KnowledgeBlockEditorState::documentChanged};
     QSignalSpy titles{&editor, &KnowledgeBlockEditorState::titleChanged};
 };

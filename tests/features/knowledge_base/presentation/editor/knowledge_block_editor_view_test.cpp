@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
+#include "app/theme/fade_level.h"
 #include "shared/animations/animation_clock.h"
 
 #include "core/clock/manual_clock.h"
@@ -184,6 +185,91 @@ TEST_F(KnowledgeBlockEditorViewTest, ABandFromTheMarginSelectsRowsByHeightAndKey
     EXPECT_EQ(textOf(view.state().document(), 0), u"three"_qs);
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view.state().document()->blocks().size(), 3);
+}
+
+// A held key sends repeats. Over selected blocks undo and redo take each repeat as a step, as
+// they do in text, while the keys that act on the blocks act once.
+TEST_F(KnowledgeBlockEditorViewTest, HeldUndoStepsOnOverSelectedBlocksAndHeldBlockKeysActOnce) {
+    const auto hold = [this](Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats) {
+        QTest::keyPress(&view, key, modifiers);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+            QCoreApplication::sendEvent(&view, &repeat);
+        }
+        QTest::keyRelease(&view, key, modifiers);
+    };
+    const auto blockCount = [this] { return view.state().document()->blocks().size(); };
+    open({TextBlock::create("a", {.id = "a"})});
+    view.state().activateBlock("a", 1);
+    // Each Enter is a step of its own.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_EQ(blockCount(), 5);
+    view.state().selectAllBlocks();
+
+    hold(Qt::Key_Z, Qt::ControlModifier, 2);
+    EXPECT_EQ(blockCount(), 2) << "a press and two repeats undo three steps";
+    hold(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 1);
+    EXPECT_EQ(blockCount(), 4) << "redo repeats too";
+    hold(Qt::Key_Y, Qt::ControlModifier, 3);
+    EXPECT_EQ(blockCount(), 5) << "and stops at the last step";
+    hold(Qt::Key_Z, Qt::ControlModifier, 0);
+    EXPECT_EQ(blockCount(), 4);
+
+    // A repeat of a block key alone does nothing to the selection.
+    view.state().selectAllBlocks();
+    const std::set<int> all{0, 1, 2, 3};
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(&view, &repeat);
+        EXPECT_EQ(blockCount(), 4) << key;
+    }
+    QKeyEvent cutRepeat(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, QString(), true);
+    QCoreApplication::sendEvent(&view, &cutRepeat);
+    EXPECT_EQ(blockCount(), 4) << "a repeated cut";
+    EXPECT_EQ(view.state().selectedIndices(), all);
+}
+
+// The band is the primary colour at the faint step outlined at the tint step; a selected row is
+// the accent at the faint step. Each is read in the middle row, where it alone covers the page.
+TEST_F(KnowledgeBlockEditorViewTest, TheBandAndTheSelectedRowsArePaintedAtTheFaintStep) {
+    open({TextBlock::create("one", {.id = "a"}), TextBlock::create("two", {.id = "b"}),
+          TextBlock::create("three", {.id = "c"})});
+    const QPoint overA = pointAt("a", 1);
+    const int middle = pointAt("b", 1).y();
+    const QPoint overC = pointAt("c", 1);
+    view.state().deactivate();
+    const QPoint from(10, overA.y());
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&view, QPoint(200, overC.y()));
+    ASSERT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1, 2}));
+    const QImage image = view.grab().toImage();
+    const QColor background = view.colors().background;
+    const auto over = [](QColor ground, QColor colour, double alpha) {
+        return QColor::fromRgbF(ground.redF() * (1 - alpha) + colour.redF() * alpha,
+                                ground.greenF() * (1 - alpha) + colour.greenF() * alpha,
+                                ground.blueF() * (1 - alpha) + colour.blueF() * alpha);
+    };
+    const auto expectNear = [](QColor painted, QColor expected, const char *what) {
+        EXPECT_NEAR(painted.red(), expected.red(), 2) << what;
+        EXPECT_NEAR(painted.green(), expected.green(), 2) << what;
+        EXPECT_NEAR(painted.blue(), expected.blue(), 2) << what;
+    };
+    const QColor primary = view.theme().primary;
+    const QColor bandFill = over(background, primary, alphaOf(FadeLevel::faint));
+    // Inside the band, in the margin left of the rows' fill and strips.
+    expectNear(image.pixelColor(from.x() + 6, middle), bandFill, "the band's fill");
+    // The 1 px outline on the band's left edge straddles two pixel columns, half in each: half a
+    // line at the tint step over the page and half over the band's fill.
+    const double tint = alphaOf(FadeLevel::tint);
+    const auto redSum = [](QColor a, QColor b) { return a.redF() + b.redF(); };
+    EXPECT_NEAR(255 * redSum(image.pixelColor(from.x() - 1, middle), image.pixelColor(from.x(), middle)),
+                255 * redSum(over(background, primary, tint / 2), over(bandFill, primary, tint / 2)), 2)
+        << "the band's outline";
+    // A selected row right of the band, past its text.
+    expectNear(image.pixelColor(600, middle),
+               over(background, view.colors().accentBlue, alphaOf(FadeLevel::faint)), "a selected row");
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(200, overC.y()));
 }
 
 TEST_F(KnowledgeBlockEditorViewTest, ADragInsideTextSelectsTextUntilItLeavesTheRowVertically) {

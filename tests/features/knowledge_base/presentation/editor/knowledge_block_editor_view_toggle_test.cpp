@@ -183,3 +183,38 @@ TEST_F(KnowledgeBlockEditorViewToggleTest, TheTriangleTurnsAQuarterOver150msRepa
     EXPECT_DOUBLE_EQ(view.toggleTurn(u"closed"_qs), 1.0);
     EXPECT_DOUBLE_EQ(view.toggleTurn(u"open"_qs), 1.0) << "the other toggle never moved";
 }
+
+// Enter on an empty line inside a toggle splits it as anywhere else: an empty list item becomes a
+// plain line in place, and an empty plain line gets an empty line above it while the caret stays
+// in it; Backspace at its start takes that line away again. Nothing leaves the toggle.
+TEST_F(KnowledgeBlockEditorViewToggleTest, EnterOnAnEmptyChildSplitsItInsideTheToggle) {
+    open({ToggleBlock::create({TextBlock::create(u""_qs, {.id = u"c"_qs, .type = TextBlockType::bulletList})},
+                              true, u"t"_qs, u"Idea"_qs),
+          TextBlock::create(u"after"_qs, {.id = u"p"_qs})});
+    const auto child = [this](int index) {
+        return view.state()
+            .document()
+            ->blocks()
+            .first()
+            ->as<ToggleBlock>()
+            ->children()
+            .at(index)
+            ->as<TextBlock>();
+    };
+    view.state().activateBlock(u"c"_qs, 0);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(outline(view.state().document()), (QStringList{u"Idea()"_qs, u"after"_qs}));
+    EXPECT_EQ(child(0)->type(), TextBlockType::paragraph) << "the list item ends in place";
+
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(outline(view.state().document()), (QStringList{u"Idea(,,)"_qs, u"after"_qs}));
+    EXPECT_EQ(child(2)->id(), u"c"_qs);
+    EXPECT_EQ(view.state().liveBlockId(), u"c"_qs);
+    QTest::keyClicks(&view, u"x"_qs);
+    EXPECT_EQ(outline(view.state().document()), (QStringList{u"Idea(,,x)"_qs, u"after"_qs}));
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_EQ(outline(view.state().document()), (QStringList{u"Idea(,x)"_qs, u"after"_qs}));
+    EXPECT_EQ(view.state().liveBlockId(), u"c"_qs);
+}

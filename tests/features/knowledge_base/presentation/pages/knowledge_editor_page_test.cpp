@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/page_ref_block.h"
+#include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
@@ -18,6 +19,8 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/notification_plate.h"
+#include "shared/widgets/toast_content.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/task_runner.h"
 
@@ -280,6 +283,52 @@ TEST_F(KnowledgeEditorPageTest, ASubPageLineOpensOnlyAPageItFindsAndTakesItsNewT
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->cachedTitle(), u"Renamed elsewhere"_qs);
     EXPECT_EQ(line->pageId(), u"child"_qs);
+}
+
+// Without a program to open web addresses the desktop only logs the failure; the page says so on
+// a plate, in the interface's language.
+TEST_F(KnowledgeEditorPageTest, ALinkNothingCanOpenIsReportedOnAPlate) {
+    const QString text = u"see the site"_qs;
+    auto linked = KnowledgeItem([&] {
+        auto fields = storedPage().fields();
+        fields.content = BlockSerializer::serialize(*EditorDocument::create({TextBlock::create(
+            text,
+            {.id = u"a"_qs, .marks = {TextMark{4, 12, TextMarkType::link, u"https://example.com"_qs}}})}));
+        return fields;
+    }());
+    repository.replaceAll({linked});
+    processPendingEvents();
+    const std::pair<QLocale::Language, QString> cases[] = {
+        {QLocale::English, u"Couldn't open the link"_qs},
+        {QLocale::Russian, u"Не удалось открыть ссылку"_qs}};
+    for (const auto &[language, message] : cases) {
+        SCOPED_TRACE(message.toStdString());
+        navigator.setLocale(QLocale(language));
+        auto *page = push(linked);
+        QList<QUrl> asked;
+        page->editor()->setUrlOpener([&asked](const QUrl &url) {
+            asked << url;
+            return false;
+        });
+        // A click on the link shown read-only opens it.
+        KnowledgeBlockEditorView *editor = page->editor();
+        editor->state().activateBlock(u"a"_qs, 6);
+        ASSERT_TRUE(editor->caretRect());
+        const QPoint onLink = editor->caretRect()->center().toPoint() + QPoint(2, 0);
+        editor->state().deactivate();
+        const auto earlier = navigator.findChildren<NotificationPlate *>();
+        QTest::mouseClick(editor, Qt::LeftButton, {}, onLink);
+        processPendingEvents();
+        ASSERT_EQ(asked, QList<QUrl>{QUrl(u"https://example.com"_qs)});
+        QStringList shown;
+        for (NotificationPlate *plate : navigator.findChildren<NotificationPlate *>())
+            if (const auto *toast = qobject_cast<const ToastContent *>(plate->content());
+                toast && !earlier.contains(plate))
+                shown << toast->messageLines(1000).join(u' ');
+        EXPECT_EQ(shown, QStringList{message});
+        navigator.pop();
+        processPendingEvents();
+    }
 }
 
 } // namespace

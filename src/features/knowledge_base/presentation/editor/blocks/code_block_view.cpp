@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/editor/blocks/code_block_view.h"
 
+#include "app/theme/fade_level.h"
 #include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "shared/widgets/icon_fonts.h"
@@ -39,30 +40,31 @@ CodeBlockView::CodeBlockView(QWidget *parent) : KitWidget(parent) {
     code.lineHeight = 1.6;
     TextStyle hint = code.withColor(kHintInk);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(ipx(12), ipx(kOuter) + int(headerHeight(scale())) + ipx(8), ipx(12),
-                            ipx(kOuter + 12));
-    m_field = new PlainBlockTextField(
-        {.style = code, .caretColor = Qt::white, .caretHeight = 16, .hintStyle = hint, .minLines = 2}, this);
+    m_field = new PlainBlockTextField({.style = code,
+                                       .caretColor = Qt::white,
+                                       .caretHeight = 16,
+                                       .hintStyle = hint,
+                                       .minLines = 2,
+                                       .selectionFill = faded(kCodeInk, FadeLevel::tint),
+                                       .selectionInk = kCodeInk},
+                                      this);
     row->addWidget(m_field);
     connect(m_field, &PlainBlockTextField::textEdited, this, [this](const QString &text) {
         if (m_block) emit changed(m_block->copyWith(text));
     });
-    applyMonospace();
+    placeField();
     retranslate();
 }
 
-void CodeBlockView::applyMonospace() {
-    // A named rule outranks the field's own font rule, which names only the class.
-    m_field->editor()->setObjectName(QStringLiteral("codeEditor"));
-    const QString rule = QStringLiteral("QPlainTextEdit#codeEditor { font-family: \"%1\"; color: %2; }")
-                             .arg(monospaceFamily(), kCodeInk.name());
-    QString sheet = m_field->editor()->styleSheet();
-    if (!sheet.contains(rule)) m_field->editor()->setStyleSheet(sheet + u'\n' + rule);
+void CodeBlockView::placeField() {
+    // Below the header as painted at this scale, with the body's padding around it.
+    layout()->setContentsMargins(ipx(12), ipx(kOuter) + int(headerHeight(scale())) + ipx(8), ipx(12),
+                                 ipx(kOuter + 12));
 }
 
 void CodeBlockView::environmentChanged() {
     KitWidget::environmentChanged();
-    applyMonospace();
+    placeField();
 }
 
 void CodeBlockView::retranslate() {

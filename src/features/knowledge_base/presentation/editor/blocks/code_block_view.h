@@ -35,7 +35,7 @@ protected:
     void environmentChanged() override;
 
 private:
-    void applyMonospace();
+    void placeField();
 
     std::shared_ptr<const CodeBlock> m_block;
     PlainBlockTextField *m_field;

@@ -24,8 +24,7 @@ PlainBlockTextField::PlainBlockTextField(Options options, QWidget *parent)
     m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_edit->setTabChangesFocus(false);
     m_edit->document()->setDocumentMargin(0);
-    m_edit->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 0; }"));
+    m_edit->setStyleSheet(editorStyleSheet());
     m_field = new SqueezeCaretField(m_edit,
                                     {.style = m_options.style,
                                      .caretColor = m_options.caretColor,
@@ -52,11 +51,22 @@ void PlainBlockTextField::setHint(const QString &hint) {
     m_field->setHintText(hint);
 }
 
+QString PlainBlockTextField::editorStyleSheet() const {
+    // The look's rule for every text field names its own colours, which would win over a palette.
+    const auto rgba = [](const QColor &color) { return color.name(QColor::HexArgb); };
+    QString rules = QStringLiteral("background: transparent; border: none; padding: 0;");
+    if (m_options.style.color.isValid())
+        rules += QStringLiteral(" color: %1;").arg(rgba(m_options.style.color));
+    if (m_options.selectionFill.isValid())
+        rules += QStringLiteral(" selection-background-color: %1;").arg(rgba(m_options.selectionFill));
+    if (m_options.selectionInk.isValid())
+        rules += QStringLiteral(" selection-color: %1;").arg(rgba(m_options.selectionInk));
+    return QStringLiteral("QPlainTextEdit { %1 }").arg(rules);
+}
+
 void PlainBlockTextField::setColors(const QColor &text, const QColor &hint, const QColor &caret) {
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Text, text);
-    m_edit->setPalette(palette);
     m_options.style = m_options.style.withColor(text);
+    m_field->setEditorStyleSheet(editorStyleSheet());
     m_field->setHintStyle(m_options.style.withColor(hint));
     auto caretOptions = m_field->caret()->options();
     caretOptions.color = caret;

@@ -19,6 +19,9 @@ public:
         QString hint;
         std::optional<TextStyle> hintStyle;
         int minLines = 1;
+        // The selected text's ground and ink; invalid: the look's.
+        QColor selectionFill;
+        QColor selectionInk;
     };
 
     explicit PlainBlockTextField(Options options, QWidget *parent = nullptr);
@@ -44,6 +47,7 @@ protected:
 
 private:
     void fitHeight();
+    QString editorStyleSheet() const;
 
     Options m_options;
     QPlainTextEdit *m_edit;

@@ -4,18 +4,80 @@
 #include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
 
 #include "app/theme/app_theme.h"
+#include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
+#include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "shared/animations/animation_clock.h"
+#include "shared/widgets/animated_squeeze_caret.h"
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
+
+// The contrast of two colours as readers judge text: 1 for none, 21 for black on white.
+double contrast(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The painted pixels of `area` (less `skip`) that stand out from `ground` by 3:1 or more, and
+// the strongest contrast among all of them.
+struct Ink {
+    int pixels = 0;
+    double strongest = 1;
+};
+Ink inkIn(const QImage &image, const QRect &area, QColor ground, const QRect &skip = {}) {
+    Ink ink;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (skip.contains(x, y)) continue;
+            const double c = contrast(image.pixelColor(x, y), ground);
+            ink.strongest = std::max(ink.strongest, c);
+            if (c >= 3) ++ink.pixels;
+        }
+    }
+    return ink;
+}
+
+// The colour most pixels of `area` have: the ground the glyphs stand on.
+QColor commonestColour(const QImage &image, const QRect &area) {
+    QHash<QRgb, int> counts;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb commonest = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            commonest = it.key();
+        }
+    }
+    return QColor::fromRgba(commonest);
+}
 
 class BlockViewRig : public ::testing::Test {
 protected:
@@ -131,3 +193,93 @@ TEST_F(BlockViewRig, TheUnknownNoteReadsInTheLanguageAndTakesTheClick) {
 }
 
 } // namespace
+
+// The code panel is dark in every look: what is typed into it, its caret and its selection must
+// read against it wherever the page is light, and after the caret has left the block.
+TEST(CodeBlockInTheEditorTest, TypedCodeItsCaretAndItsSelectionStandOutFromThePanelInEveryLook) {
+    ManualClock clock;
+    ManualClock animations;
+    AnimationClock::set(&animations);
+    const auto restoreClock = qScopeGuard([] { AnimationClock::set(nullptr); });
+    const std::pair<const char *, AppTheme> looks[] = {{"light", AppThemeBuilder::lightTheme()},
+                                                       {"dark", AppThemeBuilder::darkTheme()},
+                                                       {"black", AppThemeBuilder::blackTheme()}};
+    const QColor panel = QColor::fromRgba(CodeBlockView::kPanel);
+    for (const auto &[lookName, look] : looks) {
+        for (const double scale : {1.0, 1.25}) {
+            for (const QLocale::Language language : {QLocale::English, QLocale::Russian}) {
+                SCOPED_TRACE(testing::Message() << lookName << " at " << scale << ", "
+                                                << QLocale::languageToCode(language).toStdString());
+                UiScope scope;
+                scope.setTheme(look);
+                scope.setScale(scale);
+                scope.setLocale(QLocale(language));
+                scope.resize(900, 600);
+                auto *view = new KnowledgeBlockEditorView(clock);
+                auto factory = BlockRowViewFactory::standard();
+                EditorBlockRowViews::registerInto(factory, nullptr);
+                view->setBlockRowViews(std::move(factory));
+                scope.setContent(view);
+                scope.show();
+                scope.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+                view->open(EditorDocument::create(
+                               {CodeBlock::create(u"k"_qs), TextBlock::create(QString(), {.id = u"p"_qs})}),
+                           u"Title"_qs);
+                QCoreApplication::processEvents();
+                auto *code = view->findChild<CodeBlockView *>();
+                ASSERT_TRUE(code);
+                QPlainTextEdit *editor = code->field()->editor();
+                QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+                ASSERT_TRUE(editor->hasFocus());
+                QTest::keyClicks(editor, "let answer = 42;");
+                QCoreApplication::processEvents();
+                const QRect field = code->field()->geometry();
+                // The body keeps its 8 px below the header at every scale.
+                const double headerBottom = code->closeButtonRect().bottom() + 4 * scale;
+                EXPECT_NEAR(field.top(), headerBottom + 8 * scale, 1.5)
+                    << "the code's place below the header";
+
+                // While typing: the glyphs and the caret beside them.
+                const AnimatedSqueezeCaret *caret = code->field()->field()->caret();
+                ASSERT_TRUE(caret->caretRect());
+                const QRect caretBox = QRect(caret->mapTo(code, caret->caretRect()->topLeft().toPoint()),
+                                             caret->caretRect()->size().toSize())
+                                           .adjusted(-2, -2, 2, 2);
+                const QImage typed = code->grab().toImage();
+                const Ink text = inkIn(typed, field, panel, caretBox);
+                EXPECT_GE(text.pixels, 40) << "the typed code";
+                EXPECT_GE(text.strongest, 7) << "the typed code";
+                const Ink caretInk = inkIn(typed, caretBox, panel);
+                EXPECT_GE(caretInk.pixels, 10) << "the caret";
+                EXPECT_GE(caretInk.strongest, 7) << "the caret";
+
+                // Selected: the ground shows, and the glyphs read on it.
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QCoreApplication::processEvents();
+                QTextCursor start(editor->document());
+                QTextCursor end(editor->document());
+                end.movePosition(QTextCursor::End);
+                const QRect first = editor->cursorRect(start);
+                const QRect last = editor->cursorRect(end);
+                const QRect line(editor->viewport()->mapTo(code, QPoint(first.left() + 1, first.top())),
+                                 editor->viewport()->mapTo(code, QPoint(last.left() - 1, last.bottom())));
+                const QImage selected = code->grab().toImage();
+                const QColor ground = commonestColour(selected, line);
+                EXPECT_GE(contrast(ground, panel), 1.5) << "the selection's ground";
+                const Ink onGround = inkIn(selected, line, ground);
+                EXPECT_GE(onGround.pixels, 40) << "the selected code";
+                EXPECT_GE(onGround.strongest, 4.5) << "the selected code";
+
+                // The caret gone to the next line: the code stays as readable.
+                view->state().activateBlock(u"p"_qs, 0);
+                view->setFocus();
+                QCoreApplication::processEvents();
+                ASSERT_FALSE(editor->hasFocus());
+                const Ink left = inkIn(code->grab().toImage(), field, panel);
+                EXPECT_GE(left.pixels, 40) << "the code after the caret left";
+                EXPECT_GE(left.strongest, 7) << "the code after the caret left";
+            }
+        }
+    }
+}
