@@ -35,16 +35,18 @@ struct FinishedFuture {
 
 } // namespace worker_detail
 
-// Runs one short piece of work on the shared thread pool and resumes the caller on its own
-// thread with the result. The work must own all it touches (copies, never references into the
-// caller's state); the caller re-checks whatever it holds after the await, as it may be gone.
+// Runs one short piece of work on a thread pool (the shared one unless given) and resumes the
+// caller on its own thread with the result. The work must own all it touches (copies, never
+// references into the caller's state); the caller re-checks whatever it holds after the await, as
+// it may be gone.
 template <typename Work>
-QCoro::Task<std::invoke_result_t<Work &>> runInWorker(Work work) {
+QCoro::Task<std::invoke_result_t<Work &>> runInWorker(Work work,
+                                                      QThreadPool *pool = QThreadPool::globalInstance()) {
     using Value = std::invoke_result_t<Work &>;
     auto promise = std::make_shared<QPromise<Value>>();
     QFuture<Value> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    pool->start([promise, work = std::move(work)]() mutable {
         promise->addResult(work());
         promise->finish();
     });

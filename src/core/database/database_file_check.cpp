@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -53,6 +56,44 @@ struct ReadOnlyConnection {
     sqlite3 *db = nullptr;
     ~ReadOnlyConnection() { sqlite3_close(db); }
 };
+
+// What the read-only connection opens. Even read-only, SQLite makes the log and its shared-memory
+// index beside a write-ahead file when they are missing. So: the file as it lies ("immutable")
+// while no log holds anything, the pair as it is when both are there, and a private copy of file
+// and log when only the log is.
+struct ReadTarget {
+    QByteArray uri;
+    std::optional<QTemporaryDir> copy;
+};
+
+QByteArray uriOf(const QString &path, bool immutable) {
+    QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    if (immutable) uri += "?immutable=1";
+    return uri;
+}
+
+ReadTarget readTarget(const QString &filePath, bool hasLog) {
+    const QString log = filePath + QStringLiteral("-wal");
+    ReadTarget target;
+    // A journal left by an unfinished write must be seen, so the file is not read as it lies.
+    const bool inUse = QFileInfo::exists(filePath + QStringLiteral("-journal")) ||
+                       (QFileInfo::exists(log) && QFileInfo::exists(filePath + QStringLiteral("-shm")));
+    if (inUse || !hasLog) {
+        target.uri = uriOf(filePath, !inUse);
+        return target;
+    }
+    target.copy.emplace();
+    const QString copied = target.copy->filePath(QStringLiteral("check.sqlite"));
+    if (target.copy->isValid() && QFile::copy(filePath, copied) &&
+        QFile::copy(log, copied + QStringLiteral("-wal"))) {
+        target.uri = uriOf(copied, false);
+        return target;
+    }
+    // No room for a copy: reading the file where it lies beats refusing a sound one.
+    target.copy.reset();
+    target.uri = uriOf(filePath, false);
+    return target;
+}
 
 std::optional<qint64> firstInteger(sqlite3 *db, const char *sql) {
     sqlite3_stmt *statement = nullptr;
@@ -100,9 +141,10 @@ DbResult<void> DatabaseFileCheck::run(const QString &filePath, int knownVersion)
 
     // SQLite reads the version (from the log too) and the schema; a read-only connection writes
     // nothing on its way out, where a writing one would fold the log into the file.
+    const ReadTarget target = readTarget(filePath, hasLog);
     ReadOnlyConnection connection;
-    if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &connection.db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(target.uri.constData(), &connection.db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         return dbOpenFail(QString::fromUtf8(connection.db ? sqlite3_errmsg(connection.db) : "out of memory"),
                           DbOpenProblem::unreadable, filePath);
     }

@@ -5,9 +5,9 @@
 #include <QString>
 
 // Looks at the database file before the connection opens it for writing, and writes nothing
-// itself: a file that is damaged, cut short, made by a newer version, or that cannot be written
-// where it lies is refused with the reason (`DbError::open`). A missing or empty file passes, as
-// the open makes it a new database. Runs on the database thread.
+// itself, in it or beside it: a file that is damaged, cut short, made by a newer version, or that cannot be
+// written where it lies is refused with the reason (`DbError::open`). A missing or empty file passes, as the
+// open makes it a new database. Runs on the database thread.
 class DatabaseFileCheck {
 public:
     DatabaseFileCheck() = delete;

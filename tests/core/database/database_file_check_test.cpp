@@ -1,6 +1,7 @@
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/database_test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <string>
 
 using namespace database_test;
 
@@ -40,6 +42,14 @@ QByteArray randomBytes(qsizetype size, quint32 seed) {
 
 int pageSizeOf(const QString &path) {
     return RawFile(path).column("PRAGMA page_size").value(0).toInt();
+}
+
+// Every name in the folder, hidden ones too, as one readable line.
+std::string namesIn(const QString &folder) {
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QStringLiteral(", "))
+        .toStdString();
 }
 
 } // namespace
@@ -117,6 +127,11 @@ TEST_F(DatabaseFileCheckTest, AFileThatCannotBeOpenedForWritingIsRefusedWithItsR
              ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
          },
          DbOpenProblem::folderNotWritable, true},
+        {"unreadable file",
+         [](const QString &file, const QString &) {
+             ASSERT_TRUE(QFile(file).setPermissions(QFile::WriteOwner));
+         },
+         DbOpenProblem::unreadable, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +140,7 @@ TEST_F(DatabaseFileCheckTest, AFileThatCannotBeOpenedForWritingIsRefusedWithItsR
         makeFilledFile();
         c.spoil(filePath(), folder());
         const QByteArray before = bytesOf(filePath());
+        const std::string namesBefore = namesIn(folder());
         {
             std::optional<AsOrdinaryUser> user;
             if (c.aboutPermissions) user.emplace(QStringList{folder(), filePath()});
@@ -140,33 +156,92 @@ TEST_F(DatabaseFileCheckTest, AFileThatCannotBeOpenedForWritingIsRefusedWithItsR
         ::chmod(QFile::encodeName(folder()).constData(), 0700);
         QFile(filePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(bytesOf(filePath()), before);
-        EXPECT_FALSE(QFileInfo::exists(filePath() + QStringLiteral("-journal")));
+        // Nothing beside it either: no log, index or journal of the refused open.
+        EXPECT_EQ(namesIn(folder()), namesBefore);
+    }
+}
+
+// The folder the file would lie in is missing, or a folder lies where the file should: the
+// refusal makes neither the folder nor anything in it.
+TEST_F(DatabaseFileCheckTest, APathThatHoldsNoFileIsRefusedWithoutMakingOne) {
+    const QString missing = folder() + QStringLiteral("/gone/tarnel.sqlite");
+    const QString occupied = folder() + QStringLiteral("/taken");
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("taken")));
+    for (const QString &path : {missing, occupied}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::string namesBefore = namesIn(folder());
+        {
+            AppDatabase refused(path);
+            const auto opened = await(refused.open());
+            ASSERT_FALSE(opened);
+            ASSERT_TRUE(opened.error().open);
+            EXPECT_EQ(opened.error().open->problem, DbOpenProblem::unreadable);
+        }
+        EXPECT_EQ(namesIn(folder()), namesBefore);
+        EXPECT_EQ(namesIn(occupied), "");
     }
 }
 
 // Its last writes still in the log beside it: a writing connection would fold them into the file
-// on its way out.
+// on its way out. The newer version is only in the log, so the log must be read; with or without
+// the shared-memory index a closed program may leave, nothing is added beside the file.
 TEST_F(DatabaseFileCheckTest, ANewerFileWithItsLogIsLeftAsItWasLogIncluded) {
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(filePath()).constData(), &db), SQLITE_OK);
-    for (const char *sql : {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
-                            "CREATE TABLE later_layout (id TEXT)", "PRAGMA user_version = 10"}) {
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_close(db);
     const QString log = filePath() + QStringLiteral("-wal");
-    ASSERT_GT(QFileInfo(log).size(), 0);
-    const QByteArray file = bytesOf(filePath());
-    const QByteArray logged = bytesOf(log);
+    const QString index = filePath() + QStringLiteral("-shm");
+    for (const bool keepIndex : {true, false}) {
+        SCOPED_TRACE(keepIndex ? "with its index" : "without its index");
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(filePath() + QLatin1StringView(suffix));
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(filePath()).constData(), &db), SQLITE_OK);
+        for (const char *sql : {"PRAGMA journal_mode = WAL", "CREATE TABLE older_layout (id TEXT)",
+                                "PRAGMA wal_checkpoint(TRUNCATE)", "PRAGMA wal_autocheckpoint = 0",
+                                "CREATE TABLE later_layout (id TEXT)", "PRAGMA user_version = 10"}) {
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db);
+        ASSERT_GT(QFileInfo(log).size(), 0);
+        if (!keepIndex) QFile::remove(index);
+        ASSERT_EQ(QFileInfo::exists(index), keepIndex);
+        const QByteArray file = bytesOf(filePath());
+        const QByteArray logged = bytesOf(log);
+        const std::string namesBefore = namesIn(folder());
 
-    const auto opened = await(database().open());
-    ASSERT_FALSE(opened);
-    ASSERT_TRUE(opened.error().open);
-    EXPECT_EQ(opened.error().open->problem, DbOpenProblem::newerVersion);
-    reopen();
-    EXPECT_EQ(bytesOf(filePath()), file);
-    EXPECT_EQ(bytesOf(log), logged);
+        const auto opened = await(database().open());
+        ASSERT_FALSE(opened);
+        ASSERT_TRUE(opened.error().open);
+        EXPECT_EQ(opened.error().open->problem, DbOpenProblem::newerVersion)
+            << opened.error().message.toStdString();
+        reopen();
+        EXPECT_EQ(bytesOf(filePath()), file);
+        EXPECT_EQ(bytesOf(log), logged);
+        EXPECT_EQ(namesIn(folder()), namesBefore);
+    }
+}
+
+// The file is read through a URI: a folder name with characters that mean something there is
+// still the folder the file lies in.
+TEST_F(DatabaseFileCheckTest, AFolderNameWithSpacesSignsAndCyrillicLettersIsReadAsItIs) {
+    const QString named = folder() + QStringLiteral("/Мои данные #1 ?a=b %20");
+    ASSERT_TRUE(QDir().mkpath(named));
+    const QString path = named + QStringLiteral("/tarnel.sqlite");
+    {
+        AppDatabase sound(path);
+        EXPECT_TRUE(await(sound.open()));
+    }
+    ASSERT_TRUE(RawFile(path).execute("PRAGMA user_version = 12"));
+    const std::string namesBefore = namesIn(named);
+    {
+        AppDatabase newer(path);
+        const auto opened = await(newer.open());
+        ASSERT_FALSE(opened);
+        ASSERT_TRUE(opened.error().open);
+        EXPECT_EQ(opened.error().open->problem, DbOpenProblem::newerVersion)
+            << opened.error().message.toStdString();
+    }
+    EXPECT_EQ(namesIn(named), namesBefore);
+    EXPECT_EQ(namesIn(folder()), "Мои данные #1 ?a=b %20") << "nothing made beside the folder";
 }
 
 TEST_F(DatabaseFileCheckTest, SoundEmptyAndMissingFilesOpen) {

@@ -286,6 +286,39 @@ TEST_F(PickersTest, TheRowsAreReachedAndToggledByKeys) {
     EXPECT_EQ(*result, QSet<QString>{QStringLiteral("t2")});
 }
 
+// The highlight left low in the full list must not pick from the narrowed one: a new search puts
+// it on the first match, which Enter then takes.
+TEST_F(PickersTest, ANewSearchPutsTheHighlightOnItsFirstMatch) {
+    openWindow(1100);
+    QList<Tag> tags;
+    for (const char *name : {"Work", "Sleep", "Home", "Sport", "Study"})
+        tags.append(Tag({.id = QString::fromLatin1(name), .name = QString::fromLatin1(name)}));
+    std::optional<QSet<QString>> result;
+    LinkPicker::showLinkMultiSelectPicker(page, tagsPicker(TagPicker::entriesFor(tags), {}),
+                                          [&](QSet<QString> ids) { result = ids; });
+    settle();
+    auto *scaffold =
+        qobject_cast<LinkPickerScaffold *>(qobject_cast<FadeScaleDialog *>(topEntry())->dialog());
+    LinkPickerSearchField *search = scaffold->searchField();
+    LinkPickerList *list = scaffold->list();
+    QTest::keyClick(search->lineEdit(), Qt::Key_Down);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->current(), 3) << "on Sport";
+
+    QTest::mouseClick(search, Qt::LeftButton, {}, QPoint(search->width() / 2, search->height() / 2));
+    ASSERT_TRUE(search->lineEdit()->hasFocus());
+    QTest::keyClicks(search->lineEdit(), QStringLiteral("s"));
+    ASSERT_EQ(scaffold->shownRows(), QList<int>({1, 3, 4})) << "Sleep, Sport, Study";
+    EXPECT_EQ(list->current(), 0);
+    QTest::keyClick(search->lineEdit(), Qt::Key_Down);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(QStringList(result->begin(), result->end()).join(' ').toStdString(), "Sleep");
+}
+
 // A picker is built before it is put in the window: its rows take the window's scale, so at 1.25
 // the last row is as reachable as at 1, and they follow a later change of scale.
 TEST_F(PickersTest, TheRowsTakeTheScaleOfTheWindowTheyOpenIn) {

@@ -30,7 +30,8 @@ QSize LinkPickerList::sizeHint() const {
 void LinkPickerList::setRows(QList<int> rows) {
     m_rows = std::move(rows);
     m_pressed = -1;
-    m_current = m_rows.isEmpty() ? -1 : std::clamp(m_current, 0, int(m_rows.size()) - 1);
+    // Other rows: a place in the old ones means nothing here, so the first row is current.
+    m_current = m_rows.isEmpty() ? -1 : 0;
     setFixedHeight(sizeHint().height());
     update();
 }

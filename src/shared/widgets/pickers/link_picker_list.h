@@ -18,6 +18,7 @@ public:
     LinkPickerList(std::function<LinkPickerTile(int index)> tileAt, std::function<void(int index)> onTap,
                    QWidget *parent = nullptr);
 
+    // Other rows (a new search): the first of them becomes current.
     void setRows(QList<int> rows);
     void setOnTap(std::function<void(int index)> onTap) { m_onTap = std::move(onTap); }
     const QList<int> &rows() const { return m_rows; }

@@ -1,7 +1,10 @@
 #include "features/tags/presentation/pages/tag_detail_page.h"
 
+#include "app/theme/app_typography.h"
 #include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 #include "features/knowledge_base/presentation/graph/knowledge_graph_view.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
@@ -14,9 +17,12 @@
 #include "shared/widgets/add_content_card.h"
 #include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/reorderable_grid_card.h"
+#include "shared/widgets/ui_scope.h"
 #include "support/platform_wheel.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -87,6 +93,33 @@ void release(TagsRig &rig, ReorderableGridCard *card, QWidget *target) {
     QApplication::sendEvent(card, &move);
     QTest::mouseRelease(card, Qt::LeftButton, {}, card->mapFromGlobal(global));
     rig.settle();
+}
+
+// What a text painted in one colour left on a plain background: the box of the pixels clearly
+// away from the background, and the one farthest from it.
+struct Ink {
+    QRect box;
+    QColor strongest;
+};
+
+Ink inkOf(const QImage &image, QColor background) {
+    Ink ink;
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - background.red()) +
+                                 std::abs(pixel.green() - background.green()) +
+                                 std::abs(pixel.blue() - background.blue());
+            if (distance < 200) continue;
+            ink.box |= QRect(x, y, 1, 1);
+            if (distance > strongest) {
+                strongest = distance;
+                ink.strongest = pixel;
+            }
+        }
+    }
+    return ink;
 }
 
 // Scrolls the page so that the grid's `cell` is at the top of the view.
@@ -335,4 +368,68 @@ TEST(TagDetailPageTest, TheDaysViewOfTheActivitiesSectionIsAsHighAsItsGrid) {
         view->grid()
             ->mapTo(view, view->grid()->widgetPointAt(view->grid()->blocksOfDay(0).front().rect.center()))
             .toPoint()));
+}
+
+// Above the mode bar the section carries its title in the page-title look: 38 px bold in the
+// primary text colour, 32 px from its top and 45 px in, with 16 px down to the bar and 20 px from
+// the bar to the view. The painted ink is held against the same text drawn apart in that font.
+TEST(TagDetailPageTest, TheActivitiesSectionIsHeadedByItsTitle) {
+    struct Case {
+        const char *locale;
+        double scale;
+        QString title;
+    };
+    const Case cases[] = {
+        {"en", 1.0, QStringLiteral("Activities")},
+        {"ru", 1.0, QStringLiteral("Активности")},
+        {"ru", 1.2, QStringLiteral("Активности")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " at " + std::to_string(c.scale));
+        const Tag opened = knowledgeTag("t", "Work");
+        TagsRig rig({opened}, {taggedActivity("a", "Run", {"t"})});
+        DetailHarness detail(rig, 1200, opened);
+        rig.scope->setLocale(QLocale(QString::fromLatin1(c.locale)));
+        rig.scope->setScale(c.scale);
+        rig.pass();
+        TagActivitiesDesktop *section = detail.shell()->desktopActivities();
+        ASSERT_NE(section, nullptr);
+        const AppColors &colors = UiScope::themeFor(section).colors;
+        const auto px = [&](double length) { return qRound(length * c.scale); };
+
+        QFont font(AppTypography::kTextFamily);
+        font.setPixelSize(px(38));
+        font.setWeight(QFont::Bold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.8 * c.scale);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF metrics(font);
+        QImage drawn(qCeil(metrics.horizontalAdvance(c.title)) + 20, qCeil(metrics.height()),
+                     QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(colors.background);
+        {
+            QPainter painter(&drawn);
+            painter.setFont(font);
+            painter.setPen(colors.textPrimary);
+            painter.drawText(QRectF(drawn.rect()), Qt::AlignLeft | Qt::AlignVCenter, c.title);
+        }
+        const Ink expected = inkOf(drawn, colors.background);
+        ASSERT_FALSE(expected.box.isEmpty());
+
+        const int barTop = section->modeBar()->y();
+        const QRect band(section->mapTo(rig.scope.get(), QPoint(0, 0)), QSize(section->width(), barTop));
+        const Ink painted = inkOf(rig.scope->grab(band).toImage(), colors.background);
+        ASSERT_FALSE(painted.box.isEmpty()) << "no title above the mode bar";
+        EXPECT_NEAR(painted.box.left(), px(45) + expected.box.left(), 2);
+        EXPECT_NEAR(painted.box.top(), px(32) + expected.box.top(), 2);
+        EXPECT_NEAR(painted.box.width(), expected.box.width(), 3) << "size, weight and text";
+        EXPECT_NEAR(painted.box.height(), expected.box.height(), 2);
+        EXPECT_LE(std::abs(painted.strongest.red() - colors.textPrimary.red()) +
+                      std::abs(painted.strongest.green() - colors.textPrimary.green()) +
+                      std::abs(painted.strongest.blue() - colors.textPrimary.blue()),
+                  12);
+        EXPECT_NEAR(barTop, px(32) + drawn.height() + px(16), 2);
+        QWidget *list = section->listPanel();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->y(), barTop + section->modeBar()->height() + px(20));
+    }
 }

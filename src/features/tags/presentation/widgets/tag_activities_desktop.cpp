@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_activities_header.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
@@ -15,7 +16,10 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr double kListInset = 45;
-constexpr double kBarGap = 16;
+constexpr double kTitleTop = 32;
+constexpr double kTitleIndent = 45;
+constexpr double kTitleGap = 16;
+constexpr double kBarGap = 20;
 
 // A frozen picture of the new view growing from 0.96 to 1 about its centre.
 class TagScaleInLayer final : public KitWidget {
@@ -46,8 +50,8 @@ private:
 
 TagActivitiesDesktop::TagActivitiesDesktop(Dependencies dependencies, QWidget *parent)
     : KitWidget(parent), m_deps(std::move(dependencies)),
-      m_state(TagActivitiesViewState::start(m_deps.clock.now())), m_bar(new DesktopModeBar(this)),
-      m_scaleIn(450ms) {
+      m_state(TagActivitiesViewState::start(m_deps.clock.now())), m_title(new DesktopActivitiesHeader(this)),
+      m_bar(new DesktopModeBar(this)), m_scaleIn(450ms) {
     setObjectName(QStringLiteral("TagActivitiesDesktop"));
     // Ends at its end: the first showing is not animated.
     m_scaleIn.setValue(1);
@@ -217,8 +221,12 @@ QWidget *TagActivitiesDesktop::view() const {
     return m_views.view();
 }
 
+int TagActivitiesDesktop::barTop() const {
+    return ipx(kTitleTop) + m_title->sizeHint().height() + ipx(kTitleGap);
+}
+
 int TagActivitiesDesktop::heightForWidth(int width) const {
-    const int bar = m_bar->sizeHint().height() + ipx(kBarGap);
+    const int bar = barTop() + m_bar->sizeHint().height() + ipx(kBarGap);
     if (m_views.timeline) return bar + ipx(kTimelineHeight);
     QWidget *shown = view();
     if (!shown) return bar;
@@ -232,11 +240,13 @@ QSize TagActivitiesDesktop::sizeHint() const {
 }
 
 void TagActivitiesDesktop::layoutSection() {
+    m_title->setGeometry(ipx(kTitleIndent), ipx(kTitleTop), std::max(0, width() - ipx(kTitleIndent)),
+                         m_title->sizeHint().height());
     const int barHeight = m_bar->sizeHint().height();
-    m_bar->setGeometry(0, 0, width(), barHeight);
+    m_bar->setGeometry(0, barTop(), width(), barHeight);
     if (QWidget *shown = view()) {
         const int inset = m_views.list ? ipx(kListInset) : 0;
-        const int top = barHeight + ipx(kBarGap);
+        const int top = barTop() + barHeight + ipx(kBarGap);
         const int w = std::max(0, width() - 2 * inset);
         const int h = m_views.timeline ? ipx(kTimelineHeight) : shown->heightForWidth(w);
         shown->setGeometry(inset, top, w, h);

@@ -15,6 +15,7 @@
 
 class ActivitiesBloc;
 class Clock;
+class DesktopActivitiesHeader;
 class DesktopCalendarMode;
 class DesktopDaysMode;
 class DesktopListPanel;
@@ -22,8 +23,8 @@ class DesktopModeBar;
 class DesktopTimelineMode;
 class SettingsBloc;
 
-// The activities of a tag's page on wider windows: the mode bar in the fixed order list,
-// timeline, days, calendar and the view it chooses, only as tall as its content (the page
+// The activities of a tag's page on wider windows: the section's title, the mode bar in the fixed
+// order list, timeline, days, calendar and the view it chooses, only as tall as its content (the page
 // scrolls). It starts in the list on today; a change of view or of the days shown scales the new
 // view in from 0.96, never the first showing.
 class TagActivitiesDesktop final : public KitWidget {
@@ -47,6 +48,7 @@ public:
     const TagActivitiesViewState &viewState() const { return m_state; }
     const QList<Activity> &activities() const { return m_activities; }
     const QList<ActivityException> &exceptions() const { return m_exceptions; }
+    DesktopActivitiesHeader *title() const { return m_title; }
     DesktopModeBar *modeBar() const { return m_bar; }
     DesktopListPanel *listPanel() const;
     DesktopCalendarMode *calendarMode() const;
@@ -72,6 +74,7 @@ private:
     void layoutSection();
     QWidget *view() const;
     void startScaleIn();
+    int barTop() const;
 
     Dependencies m_deps;
     TagActivitiesViewState m_state;
@@ -79,6 +82,7 @@ private:
     QList<ActivityException> m_exceptions;
     QList<Tag> m_tags;
     QList<KnowledgeItem> m_pages;
+    DesktopActivitiesHeader *m_title;
     DesktopModeBar *m_bar;
     DesktopModeViews m_views;
     AnimationController m_scaleIn;

@@ -37,8 +37,9 @@ StatsSection *section(std::function<QString(const AppLocalizations &)> title, QW
 } // namespace
 
 StatisticsPage::StatisticsPage(ActivitiesBloc &bloc, const Clock &clock, std::optional<QDate> initialDay,
-                               QWidget *parent)
+                               QWidget *parent, QThreadPool *workers)
     : KitWidget(parent), m_bloc(bloc), m_clock(clock),
+      m_workers(workers ? workers : QThreadPool::globalInstance()),
       m_cubit(new StatisticsCubit(initialDay.value_or(clock.now().date()), this)) {
     setObjectName(QStringLiteral("StatisticsPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -116,7 +117,7 @@ void StatisticsPage::onActivities() {
     m_activities = activities;
     m_exceptions = exceptions;
     // Before the first paint the recompute waits for it; afterwards only new lists trigger one.
-    if (m_index && changed) recompute();
+    if ((m_index || m_computing) && changed) recompute();
     update();
 }
 
@@ -133,21 +134,29 @@ struct Computed {
 // The index, the year and the streaks take far longer than a frame with a planner's worth of
 // activities, so they are worked out on a worker from the (shared, immutable) lists.
 QCoro::Task<> StatisticsPage::recompute() {
-    m_recomputeQueued = false;
-    if (isLoading()) co_return;
+    if (isLoading()) {
+        // The first paint after loading asks again.
+        m_firstComputationAsked = false;
+        co_return;
+    }
     const int generation = ++m_generation;
+    m_computing = true;
     const QDate today = m_clock.now().date();
     const auto self = m_lifetime.watch();
+    ++m_computationsStarted;
     // Started apart from the await: temporaries inside an awaited expression are not safe here.
-    auto working = runInWorker([activities = m_activities, exceptions = m_exceptions, today]() -> Computed {
-        ActivityStatsIndex index = ActivityStatsIndex::build(activities, exceptions);
-        RangeStats year = RangeStatsIndex::rangeStats(index, StatisticsRanges::yearLength(today),
-                                                      StatisticsRanges::yearStart(today));
-        QList<StreakStats> streaks = StreakStatsIndex::streaks(index, today);
-        return Computed{std::move(index), std::move(year), std::move(streaks)};
-    });
+    auto working = runInWorker(
+        [activities = m_activities, exceptions = m_exceptions, today]() -> Computed {
+            ActivityStatsIndex index = ActivityStatsIndex::build(activities, exceptions);
+            RangeStats year = RangeStatsIndex::rangeStats(index, StatisticsRanges::yearLength(today),
+                                                          StatisticsRanges::yearStart(today));
+            QList<StreakStats> streaks = StreakStatsIndex::streaks(index, today);
+            return Computed{std::move(index), std::move(year), std::move(streaks)};
+        },
+        m_workers);
     Computed computed = co_await std::move(working);
     if (!self || generation != m_generation) co_return;
+    m_computing = false;
     ++m_recomputes;
     m_index = std::make_shared<const ActivityStatsIndex>(std::move(computed.index));
     m_yearStart = StatisticsRanges::yearStart(today);
@@ -346,8 +355,8 @@ void StatisticsPage::paintEvent(QPaintEvent *) {
         return;
     }
     // The statistics are worked out after the first paint, so the page appears at once.
-    if (!m_index && !m_recomputeQueued) {
-        m_recomputeQueued = true;
+    if (!m_index && !m_firstComputationAsked) {
+        m_firstComputationAsked = true;
         QTimer::singleShot(0, this, [this] { recompute(); });
     }
 }

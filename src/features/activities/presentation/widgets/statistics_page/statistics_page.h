@@ -22,6 +22,7 @@ class Clock;
 class DaySummaryCard;
 class MonthCalendar;
 class QScrollArea;
+class QThreadPool;
 class QVBoxLayout;
 class StatisticsCubit;
 class StatsSection;
@@ -36,14 +37,18 @@ class YearHeatmap;
 class StatisticsPage final : public KitWidget {
     Q_OBJECT
 public:
+    // `workers` is the pool the statistics are worked out on (the shared one when none is given);
+    // it outlives the page.
     StatisticsPage(ActivitiesBloc &bloc, const Clock &clock, std::optional<QDate> initialDay,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, QThreadPool *workers = nullptr);
     ~StatisticsPage() override;
 
     StatisticsCubit &cubit() const { return *m_cubit; }
     bool isPlaying() const { return m_play; }
     bool hasStatistics() const { return m_index != nullptr; }
+    // Results taken, and computations handed to the worker (a result may be dropped for a newer).
     int recomputeCount() const { return m_recomputes; }
+    int computationsStarted() const { return m_computationsStarted; }
     bool isTwoColumns() const { return m_twoColumns; }
     bool isLoading() const;
     QDate yearStart() const { return m_yearStart; }
@@ -81,6 +86,7 @@ private:
 
     ActivitiesBloc &m_bloc;
     const Clock &m_clock;
+    QThreadPool *m_workers;
     StatisticsCubit *m_cubit;
     CircleIconButton *m_back;
     QScrollArea *m_scroll;
@@ -109,11 +115,15 @@ private:
     QList<StreakStats> m_streaks;
     bool m_play = false;
     bool m_playArranged = false;
-    bool m_recomputeQueued = false;
+    // The first computation is asked for by the first paint, once: later paints leave it be.
+    bool m_firstComputationAsked = false;
+    // A computation is under way; new lists meanwhile start another even before the first result.
+    bool m_computing = false;
     bool m_twoColumns = false;
     std::optional<WindowSizeClass> m_arrangedFor;
     bool m_arrangedWithStreaks = false;
     int m_recomputes = 0;
+    int m_computationsStarted = 0;
     Lifetime m_lifetime;
     // Raised by every recompute; an older result that arrives late is dropped.
     int m_generation = 0;

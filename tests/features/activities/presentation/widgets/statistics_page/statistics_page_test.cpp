@@ -15,9 +15,13 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace std::chrono_literals;
 using test_support::ActivitiesBlocRig;
@@ -38,6 +42,29 @@ QList<Activity> withHabit() {
                 .completedOn({kToday.addDays(-2), kToday.addDays(-1)}),
             anActivity().id("one").title("Call").on(kToday)};
 }
+
+// A pool of one thread that the test keeps busy until `open`: work handed to it waits, so the
+// test acts while a computation is under way however fast the machine is.
+class HeldPool {
+public:
+    HeldPool() {
+        m_pool.setMaxThreadCount(1);
+        m_pool.start([this] { m_released.acquire(); });
+    }
+    ~HeldPool() {
+        open();
+        m_pool.waitForDone();
+    }
+    QThreadPool *pool() { return &m_pool; }
+    void open() {
+        if (!std::exchange(m_open, true)) m_released.release();
+    }
+
+private:
+    QSemaphore m_released;
+    QThreadPool m_pool;
+    bool m_open = false;
+};
 
 class StatisticsPageTest : public ::testing::Test {
 protected:
@@ -139,6 +166,61 @@ TEST_F(StatisticsPageTest, PickingADayMovesEverythingButTheYear) {
     rig->bloc.add(AddActivityEvent{anActivity().id("new").title("New").on(kToday)});
     rig->settle();
     EXPECT_TRUE(test_support::processEventsUntil([&] { return stats.recomputeCount() == 2; }));
+}
+
+// Paints before the first result (a hover fading, the sync state changing) neither restart the
+// computation nor hold its result back; only new lists start another, whose result is the one kept.
+TEST_F(StatisticsPageTest, TheFirstComputationRunsOnceHoweverOftenThePagePaintsMeanwhile) {
+    struct Case {
+        const char *name;
+        bool listsChange;
+        int started;
+    };
+    const Case cases[] = {{"repaints only", false, 1}, {"new lists as well", true, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        replaceRig(withHabit());
+        rig->start();
+        HeldPool workers;
+        page = std::make_unique<StatisticsPage>(rig->bloc, rig->clock, std::nullopt, nullptr, workers.pool());
+        page->setAttribute(Qt::WA_DontShowOnScreen);
+        page->resize(400, 900);
+        page->show();
+        ASSERT_TRUE(test_support::processEventsUntil([&] { return page->computationsStarted() == 1; }));
+        for (int paint = 0; paint < 5; ++paint) {
+            page->repaint();
+            processPendingEvents();
+        }
+        if (c.listsChange) {
+            rig->bloc.add(AddActivityEvent{anActivity()
+                                               .id("read")
+                                               .title("Read")
+                                               .habit()
+                                               .daily()
+                                               .startingOn(kToday.addDays(-3))
+                                               .build()});
+            rig->settle();
+            page->repaint();
+            processPendingEvents();
+        }
+        EXPECT_EQ(page->computationsStarted(), c.started);
+        EXPECT_FALSE(page->hasStatistics());
+
+        workers.open();
+        workers.pool()->waitForDone();
+        ASSERT_TRUE(test_support::processEventsUntil([&] { return page->hasStatistics(); }));
+        processPendingEvents();
+        EXPECT_EQ(page->recomputeCount(), 1);
+        EXPECT_EQ(page->computationsStarted(), c.started);
+        QStringList streaks;
+        for (const StreakStats &streak : page->streaks())
+            streaks << streak.activity().id();
+        streaks.sort();
+        EXPECT_EQ(streaks.join(' ').toStdString(), c.listsChange ? "read run" : "run")
+            << "of the latest lists";
+        // The page hands its work to this pool, which goes with this round.
+        page.reset();
+    }
 }
 
 TEST_F(StatisticsPageTest, StreaksGetTheirOwnColumnOnlyOnExpandedWindows) {
