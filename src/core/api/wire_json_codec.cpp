@@ -318,6 +318,29 @@ bool writeString(const std::string &text, QByteArray &out) {
     return true;
 }
 
+// About what `write` makes of `value` (escapes aside), so that the text is allocated once
+// rather than grown through copies.
+qsizetype writtenSizeOf(const WireJson &value) {
+    switch (value.type()) {
+    case WireJson::value_t::object: {
+        qsizetype size = 2;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            size += qsizetype(it.key().size()) + 4 + writtenSizeOf(it.value());
+        return size;
+    }
+    case WireJson::value_t::array: {
+        qsizetype size = 2;
+        for (const WireJson &element : value)
+            size += 1 + writtenSizeOf(element);
+        return size;
+    }
+    case WireJson::value_t::string:
+        return qsizetype(value.get_ref<const std::string &>().size()) + 2;
+    default:
+        return 24;
+    }
+}
+
 // False for what the library writes its own way (a string that is not UTF-8, binary values).
 bool write(const WireJson &value, QByteArray &out) {
     switch (value.type()) {
@@ -385,6 +408,8 @@ WireJson WireJsonCodec::decode(std::string_view text) {
 
 QByteArray WireJsonCodec::encode(const WireJson &json) {
     QByteArray out;
+    const qsizetype size = writtenSizeOf(json);
+    out.reserve(size + size / 16);
     if (write(json, out)) return out;
     return QByteArray::fromStdString(json.dump());
 }
