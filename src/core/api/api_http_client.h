@@ -16,8 +16,8 @@ class AuthService;
 // The largest answer body taken, after any transfer compression is undone.
 struct HttpAnswerLimits {
     // A new device's first sync brings the whole account in one answer, pictures and all, so this
-    // only stops a server that never ends its answer: some 300 pictures of the largest size a page
-    // takes. The answer is held in memory while it is read and applied.
+    // only stops a server that never ends its answer: some 300 pictures at the largest size a
+    // picture may have. The answer is held in memory while it is read and applied.
     qsizetype sync = qsizetype(2) * 1024 * 1024 * 1024;
     // Answers under "/auth/": tokens and a profile.
     qsizetype auth = 64 * 1024;
