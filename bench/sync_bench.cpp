@@ -4,6 +4,7 @@
 #include "core/api/server_data_applier.h"
 #include "core/api/server_write_registry.h"
 #include "core/api/sync_queue_manager.h"
+#include "core/api/wire_json_codec.h"
 #include "core/clock/manual_clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/activities_dao.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -57,6 +59,27 @@ std::string serverChangeSet() {
     for (const ActivityModel &model : activities())
         list.push_back(DataTransformer::activityToJson(model));
     return WireJson{{"activities", std::move(list)}}.dump();
+}
+
+// A new device's first sync: twelve pages, each holding a picture of 5 MiB (about 85 MB of JSON).
+std::string firstSyncAnswer() {
+    WireJson pages = WireJson::array();
+    QRandomGenerator random(7);
+    for (int i = 0; i < 12; ++i) {
+        QByteArray picture(5 * 1024 * 1024, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
+        KnowledgeItemModel page;
+        page.id = QStringLiteral("page-%1").arg(i);
+        page.title = QStringLiteral("Page %1").arg(i);
+        page.content = QStringLiteral(R"({"version":1,"blocks":[{"type":"image","id":"p%1","data":"%2"}]})")
+                           .arg(i)
+                           .arg(QString::fromLatin1(picture.toBase64()));
+        page.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+        page.updatedAt = page.createdAt;
+        page.version = 1;
+        pages.push_back(DataTransformer::knowledgeToJson(page));
+    }
+    return WireJson{{"knowledge", std::move(pages)}}.dump();
 }
 
 void BM_BuildChangeSetOf10kQueued(benchmark::State &state) {
@@ -131,10 +154,35 @@ void BM_PlainParseAndBatchUpsertOf10k(benchmark::State &state) {
     }
 }
 
+// Read from the wire and written into a fresh store, as the new device does with the answer.
+void BM_DecodeAndApplyFirstSyncOf12Pictures(benchmark::State &state) {
+    const std::string text = firstSyncAnswer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        auto database = std::make_unique<AppDatabase>(folder.filePath(QStringLiteral("bench.sqlite")));
+        ManualClock clock;
+        ServerWriteRegistry registry(clock);
+        ServerDataApplier applier(*database, registry, clock);
+        await(database->setMeta(QStringLiteral("warm"), QStringLiteral("1")));
+        state.ResumeTiming();
+        auto applied = await(applier.applyServerData(WireJsonCodec::decode(text)));
+        if (!applied) qFatal("apply failed");
+        state.PauseTiming();
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(text.size()));
+}
+
 BENCHMARK(BM_BuildChangeSetOf10kQueued)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_PlainReadAndWriteJsonOf10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ApplyServerChangeSetOf10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_PlainParseAndBatchUpsertOf10k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DecodeAndApplyFirstSyncOf12Pictures)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 

@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -93,6 +95,13 @@ public:
     }
     bool waitForTitle(const QString &id, const QString &title) {
         return pollUntil([&] { return ask(QStringLiteral("get ") + id) == QStringLiteral("ok ") + title; });
+    }
+    bool waitForPageTitle(const QString &id, const QString &title) {
+        return pollUntil([&] { return ask(QStringLiteral("page ") + id).endsWith(u' ' + title); });
+    }
+    QString stateText(const QString &name) {
+        const QString state = ask(QStringLiteral("state"));
+        return state.mid(state.indexOf(name + u'=') + name.size() + 1);
     }
     // Lets the queue batch and the debounce pass, then waits for a finished run.
     void syncAfterEdit() {
@@ -218,6 +227,50 @@ TEST_F(SyncEndToEnd, EditDuringARunIsSentByTheNextRun) {
     EXPECT_EQ(a->ask("queue"), QStringLiteral("ok 0"));
     b->ok("sync force");
     EXPECT_EQ(b->ask("get x"), QStringLiteral("ok Second"));
+}
+
+// The largest picture a page takes, twelve times: the whole account comes in one answer of about
+// 85 MB, far over what a reply or a push could once be.
+TEST_F(SyncEndToEnd, NewDeviceReceivesEveryPageWithItsPictureAndItsEditGoesBack) {
+    constexpr int kPages = 12;
+    constexpr int kPictureBytes = 5 * 1024 * 1024;
+    startServer();
+    startNodes();
+    a->ok("register ada@example.org Ada correct-horse");
+    a->ok("init");
+    ASSERT_TRUE(a->waitFor("connected", 1));
+    ASSERT_TRUE(a->waitFor("syncing", 0));
+    for (int i = 0; i < kPages; ++i)
+        a->ok(QStringLiteral("put-page page-%1 %2 Page %1").arg(i).arg(kPictureBytes));
+    a->syncAfterEdit();
+    ASSERT_EQ(a->stateValue("failed"), 0) << a->stateText("error").toStdString();
+
+    b->ok("login ada@example.org correct-horse");
+    // The peak of the new device is measured from here (where the system lets it be reset).
+    b->ask("reset-peak");
+    QElapsedTimer firstSync;
+    firstSync.start();
+    b->ok("init");
+    ASSERT_TRUE(pollUntil([&] { return b->stateValue("completed") + b->stateValue("failed") > 0; }));
+    const qint64 firstSyncMs = firstSync.elapsed();
+    ASSERT_EQ(b->stateValue("failed"), 0) << b->stateText("error").toStdString();
+    ASSERT_TRUE(b->waitFor("syncing", 0));
+    std::printf("first sync of %d pages with a %d-byte picture each: %lld ms, peak %s KiB\n", kPages,
+                kPictureBytes, qint64(firstSyncMs), qPrintable(b->ask("peak").mid(3)));
+    for (int i = 0; i < kPages; ++i) {
+        const QString page = QStringLiteral("page page-%1").arg(i);
+        // "ok LENGTH DIGEST TITLE": the first device holds the page with its whole picture.
+        const QString there = a->ask(page);
+        ASSERT_GT(there.section(u' ', 1, 1).toLongLong(), kPictureBytes * 4 / 3) << there.toStdString();
+        EXPECT_EQ(b->ask(page), there) << i;
+    }
+
+    b->ok("retitle-page page-7 Edited on the new device");
+    b->syncAfterEdit();
+    EXPECT_TRUE(a->waitForPageTitle("page-7", "Edited on the new device"));
+    EXPECT_EQ(a->ask("page page-7").section(u' ', 1, 2), b->ask("page page-7").section(u' ', 1, 2));
+    EXPECT_EQ(a->stateValue("failed"), 0) << a->stateText("error").toStdString();
+    EXPECT_EQ(a->stateValue("connected"), 1);
 }
 
 TEST_F(SyncEndToEnd, ExpiredTokenIsRefreshedOnceAndTheRunCompletes) {

@@ -10,6 +10,7 @@
 #include "core/clock/manual_clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/activities_dao.h"
+#include "core/database/daos/knowledge_dao.h"
 #include "core/database/daos/sync_queue_dao.h"
 #include "core/lan_sync/lan_sync_controller.h"
 #include "core/platform/connectivity.h"
@@ -17,7 +18,9 @@
 #include "platform/keychain_secure_store.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QSslConfiguration>
 #include <QTextStream>
@@ -42,6 +45,24 @@ public:
     void onLocalChangeQueued() override {}
     void forgetCachedSecrets() override {}
 };
+
+// A page whose one block is a picture of `bytes` random bytes, as the editor stores it.
+QString pageWithPicture(const QString &id, qsizetype bytes) {
+    QByteArray picture(bytes, Qt::Uninitialized);
+    QRandomGenerator random(quint32(qHash(id)));
+    random.fillRange(reinterpret_cast<quint32 *>(picture.data()), bytes / 4);
+    return QStringLiteral(R"({"version":1,"blocks":[{"type":"image","id":"%1-picture","data":"%2"}]})")
+        .arg(id, QString::fromLatin1(picture.toBase64()));
+}
+
+// The most memory this process has held since it started or since the last reset, in KiB.
+qint64 peakMemoryKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
 
 void answer(const QString &line) {
     QTextStream out(stdout);
@@ -97,6 +118,50 @@ QCoro::Task<> handle(Node &node, QStringList words) {
         model.title = words.mid(4).join(u' ');
         auto written = co_await node.database.activitiesDao().putActivity(model);
         answer(written ? QStringLiteral("ok") : QStringLiteral("error ") + written.error().message);
+    } else if (command == u"put-page") {
+        // put-page ID PICTURE_BYTES TITLE...
+        KnowledgeItemModel model;
+        model.id = words.value(1);
+        model.title = words.mid(3).join(u' ');
+        model.content = pageWithPicture(model.id, words.value(2).toLongLong());
+        model.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+        model.updatedAt = model.createdAt;
+        model.version = 1;
+        auto written = co_await node.database.knowledgeDao().put(std::move(model));
+        answer(written ? QStringLiteral("ok") : QStringLiteral("error ") + written.error().message);
+    } else if (command == u"retitle-page") {
+        // retitle-page ID TITLE...: a new version of the page, its picture kept.
+        auto row = co_await node.database.knowledgeDao().getById(words.value(1));
+        if (!row || !*row) {
+            answer(QStringLiteral("error no such page"));
+            co_return;
+        }
+        KnowledgeItemModel model = **row;
+        model.title = words.mid(2).join(u' ');
+        model.version = model.version.value_or(0) + 1;
+        model.updatedAt = model.updatedAt->addSecs(60);
+        auto written = co_await node.database.knowledgeDao().put(std::move(model));
+        answer(written ? QStringLiteral("ok") : QStringLiteral("error ") + written.error().message);
+    } else if (command == u"page") {
+        // The content's length and a digest of it, then the title, so that two devices can compare.
+        auto row = co_await node.database.knowledgeDao().getById(words.value(1));
+        if (!row || !*row) {
+            answer(QStringLiteral("ok -"));
+            co_return;
+        }
+        const QByteArray content = (*row)->content.toUtf8();
+        answer(QStringLiteral("ok %1 %2 %3")
+                   .arg(content.size())
+                   .arg(QString::fromLatin1(
+                            QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()),
+                        (*row)->title));
+    } else if (command == u"peak") {
+        answer(QStringLiteral("ok %1").arg(peakMemoryKib()));
+    } else if (command == u"reset-peak") {
+        // Writing 5 here starts the peak over from what the process holds now.
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        const bool reset = refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+        answer(reset ? QStringLiteral("ok") : QStringLiteral("error cannot reset the peak"));
     } else if (command == u"get") {
         auto row = co_await node.database.activitiesDao().getActivity(words.value(1));
         answer(row && *row ? QStringLiteral("ok ") + (*row)->title : QStringLiteral("ok -"));
@@ -111,13 +176,15 @@ QCoro::Task<> handle(Node &node, QStringList words) {
         answer(QStringLiteral("ok"));
     } else if (command == u"state") {
         const bool account = co_await node.auth.hasAccount();
-        answer(QStringLiteral("ok syncing=%1 connected=%2 completed=%3 failed=%4 account=%5 attempts=%6")
+        answer(QStringLiteral(
+                   "ok syncing=%1 connected=%2 completed=%3 failed=%4 account=%5 attempts=%6 error=%7")
                    .arg(node.coordinator.isSyncing())
                    .arg(node.webSocket.isConnected())
                    .arg(node.completed)
                    .arg(node.failed)
                    .arg(account)
-                   .arg(node.webSocket.reconnectAttempts()));
+                   .arg(node.webSocket.reconnectAttempts())
+                   .arg(node.lastError));
     } else if (command == u"sync-bg") {
         node.coordinator.syncAll();
         answer(QStringLiteral("ok"));

@@ -57,6 +57,33 @@ QHttpServerResponse json(const Json &body,
                                status);
 }
 
+// Writes a change set of rows kept as JSON text onto `out`: kinds in their order, empty lists left
+// out, each row copied once.
+void appendChangeSet(QByteArray &out, const QHash<QByteArray, QList<QByteArray>> &rows) {
+    qsizetype size = out.size() + 2;
+    for (const QList<QByteArray> &texts : rows)
+        for (const QByteArray &text : texts)
+            size += text.size() + 1;
+    out.reserve(size + 128);
+    out += '{';
+    bool firstKind = true;
+    for (const auto &[kind, type] : kKinds) {
+        const QList<QByteArray> texts = rows.value(kind);
+        if (texts.isEmpty()) continue;
+        if (!firstKind) out += ',';
+        firstKind = false;
+        out += '"';
+        out += kind;
+        out += "\":[";
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (i > 0) out += ',';
+            out += texts[i];
+        }
+        out += ']';
+    }
+    out += '}';
+}
+
 QHttpServerResponse error(QHttpServerResponse::StatusCode status, const char *message) {
     return json({{"error", message}}, status);
 }
@@ -134,7 +161,9 @@ bool StandInSyncServer::start() {
             "hash TEXT)") ||
         !exec("CREATE TABLE IF NOT EXISTS refresh_tokens (token_hash TEXT PRIMARY KEY, user_id TEXT)") ||
         !exec("CREATE TABLE IF NOT EXISTS rows (user_id TEXT, kind TEXT, id TEXT, body TEXT, stamp INTEGER, "
-              "PRIMARY KEY (user_id, kind, id))")) {
+              "PRIMARY KEY (user_id, kind, id))") ||
+        // Rows come out in stamp order straight from the index, never copied into a sort.
+        !exec("CREATE INDEX IF NOT EXISTS rows_by_stamp ON rows (user_id, kind, stamp)")) {
         return false;
     }
     {
@@ -202,26 +231,28 @@ std::optional<QString> StandInSyncServer::userOf(const QHttpServerRequest &reque
     return session->userId;
 }
 
-QString StandInSyncServer::issueAccessToken(const QString &userId) {
+QString StandInSyncServer::issueAccessToken(const QString &userId, const QString &deviceId) {
     const QString token = QString::fromLatin1(randomHex(32));
-    m_accessTokens.insert(token,
-                          {userId, QDateTime::currentMSecsSinceEpoch() + m_options.accessTokenLifetimeMs});
+    m_accessTokens.insert(
+        token, {userId, deviceId, QDateTime::currentMSecsSinceEpoch() + m_options.accessTokenLifetimeMs});
     return token;
 }
 
 QHttpServerResponse StandInSyncServer::handle(const QHttpServerRequest &request) {
     using Status = QHttpServerResponse::StatusCode;
     const QString path = request.url().path();
-    const Json body = Json::parse(request.body().toStdString(), nullptr, false);
+    const QByteArray text = request.body();
+    const Json body = Json::parse(text.begin(), text.end(), nullptr, false);
     if (m_delayMs > 0) QThread::msleep(ulong(m_delayMs));
     if (m_failures > 0) {
         --m_failures;
         return QHttpServerResponse(QByteArrayLiteral("text/plain"), m_failureBody, Status(m_failureStatus));
     }
-    if (headerOf(request, "X-Device-ID").isEmpty()) return error(Status::BadRequest, "missing device id");
-    if (path == u"/api/v1/auth/register") return registerUser(body);
-    if (path == u"/api/v1/auth/login") return login(body);
-    if (path == u"/api/v1/auth/refresh") return refresh(body);
+    const QString deviceId = QString::fromUtf8(headerOf(request, "X-Device-ID"));
+    if (deviceId.isEmpty()) return error(Status::BadRequest, "missing device id");
+    if (path == u"/api/v1/auth/register") return registerUser(body, deviceId);
+    if (path == u"/api/v1/auth/login") return login(body, deviceId);
+    if (path == u"/api/v1/auth/refresh") return refresh(body, deviceId);
     if (path == u"/api/v1/auth/logout") {
         Statement(m_db, "DELETE FROM refresh_tokens WHERE token_hash = ?")
             .text(1, sha256Hex(QByteArray::fromStdString(textAt(body, "refreshToken"))))
@@ -253,7 +284,7 @@ void StandInSyncServer::setPushChannelUp(bool up) {
     }
 }
 
-QHttpServerResponse StandInSyncServer::registerUser(const Json &body) {
+QHttpServerResponse StandInSyncServer::registerUser(const Json &body, const QString &deviceId) {
     using Status = QHttpServerResponse::StatusCode;
     const std::string email = textAt(body, "email"), password = textAt(body, "password");
     if (email.empty() || password.empty()) return error(Status::BadRequest, "email and password required");
@@ -268,13 +299,13 @@ QHttpServerResponse StandInSyncServer::registerUser(const Json &body) {
         .text(1, sha256Hex(refreshToken))
         .text(2, id.toUtf8())
         .run();
-    return json({{"token", issueAccessToken(id).toStdString()},
+    return json({{"token", issueAccessToken(id, deviceId).toStdString()},
                  {"refreshToken", refreshToken.toStdString()},
                  {"user", {{"id", id.toStdString()}, {"email", email}, {"name", textAt(body, "name")}}}},
                 Status::Created);
 }
 
-QHttpServerResponse StandInSyncServer::login(const Json &body) {
+QHttpServerResponse StandInSyncServer::login(const Json &body, const QString &deviceId) {
     using Status = QHttpServerResponse::StatusCode;
     Statement statement(m_db, "SELECT id, salt, hash, name FROM users WHERE email = ?");
     statement.text(1, textAt(body, "email"));
@@ -288,18 +319,19 @@ QHttpServerResponse StandInSyncServer::login(const Json &body) {
         .text(1, sha256Hex(refreshToken))
         .text(2, id)
         .run();
-    return json({{"token", issueAccessToken(QString::fromUtf8(id)).toStdString()},
+    return json({{"token", issueAccessToken(QString::fromUtf8(id), deviceId).toStdString()},
                  {"refreshToken", refreshToken.toStdString()},
                  {"user", {{"id", id.toStdString()}, {"name", statement.column(3).toStdString()}}}});
 }
 
-QHttpServerResponse StandInSyncServer::refresh(const Json &body) {
+QHttpServerResponse StandInSyncServer::refresh(const Json &body, const QString &deviceId) {
     ++m_refreshCalls;
     Statement statement(m_db, "SELECT user_id FROM refresh_tokens WHERE token_hash = ?");
     statement.text(1, sha256Hex(QByteArray::fromStdString(textAt(body, "refreshToken"))));
     if (!statement.step())
         return error(QHttpServerResponse::StatusCode::Unauthorized, "Invalid refresh token");
-    return json({{"token", issueAccessToken(QString::fromUtf8(statement.column(0))).toStdString()}});
+    return json(
+        {{"token", issueAccessToken(QString::fromUtf8(statement.column(0)), deviceId).toStdString()}});
 }
 
 QHttpServerResponse StandInSyncServer::sync(const QString &userId, const Json &body) {
@@ -309,11 +341,16 @@ QHttpServerResponse StandInSyncServer::sync(const QString &userId, const Json &b
     const QByteArray user = userId.toUtf8();
     const auto since = body.contains("lastSyncAt") ? timeOf(body["lastSyncAt"]) : std::nullopt;
     const qint64 sinceMs = since ? since->toMSecsSinceEpoch() : -1;
-    const Json changes = body.value("changes", Json::object());
+    static const Json kNoChanges = Json::object();
+    const auto changesAt = body.find("changes");
+    const Json &changes = changesAt != body.end() ? *changesAt : kNoChanges;
+    // Rows stamped after this came with this very request: the device has them already.
+    const qint64 requestFloor = m_lastStamp;
 
-    Json accepted = Json::object();
+    // Rows travel as the text they are stored as, so a store of pictures is never parsed again.
+    RowTexts accepted;
+    RowTexts serverSide;
     Json conflicts = Json::array();
-    Json serverSide = Json::object();
     exec("BEGIN");
     for (const auto &[kind, type] : kKinds) {
         if (!changes.is_object() || !changes.contains(kind) || !changes[kind].is_array()) continue;
@@ -324,7 +361,8 @@ QHttpServerResponse StandInSyncServer::sync(const QString &userId, const Json &b
             existing.text(1, user).text(2, std::string(kind)).text(3, id);
             bool take = true;
             if (existing.step()) {
-                const Json stored = Json::parse(existing.column(0).toStdString(), nullptr, false);
+                const QByteArray storedText = existing.column(0);
+                const Json stored = Json::parse(storedText.begin(), storedText.end(), nullptr, false);
                 const bool incomingDeleted = row.value("is_deleted", false) == true;
                 const int incomingVersion =
                     row.value("version", Json(0)).is_number() ? row.value("version", 0) : 0;
@@ -345,40 +383,43 @@ QHttpServerResponse StandInSyncServer::sync(const QString &userId, const Json &b
                                          {"local", row},
                                          {"server", stored},
                                          {"reason", "The server holds a newer version"}});
-                    serverSide[kind].push_back(stored);
+                    serverSide[kind].append(storedText);
                 }
             }
             if (!take) continue;
+            const QByteArray rowText = QByteArray::fromStdString(row.dump());
             Statement(m_db,
                       "INSERT OR REPLACE INTO rows (user_id, kind, id, body, stamp) VALUES (?, ?, ?, ?, ?)")
                 .text(1, user)
                 .text(2, std::string(kind))
                 .text(3, id)
-                .text(4, row.dump())
+                .text(4, rowText)
                 .integer(5, nextStamp())
                 .run();
-            accepted[kind].push_back(row);
+            accepted[kind].append(rowText);
         }
     }
     exec("COMMIT");
     const qint64 serverStamp = nextStamp();
 
-    Json data = Json::object();
+    RowTexts data;
     for (const auto &[kind, type] : kKinds) {
         Statement rows(m_db,
-                       "SELECT body FROM rows WHERE user_id = ? AND kind = ? AND stamp > ? ORDER BY stamp");
-        rows.text(1, user).text(2, std::string(kind)).integer(3, sinceMs);
+                       "SELECT body FROM rows WHERE user_id = ? AND kind = ? AND stamp > ? AND stamp <= ? "
+                       "ORDER BY stamp");
+        rows.text(1, user).text(2, std::string(kind)).integer(3, sinceMs).integer(4, requestFloor);
         while (rows.step())
-            data[kind].push_back(Json::parse(rows.column(0).toStdString(), nullptr, false));
-        if (serverSide.contains(kind)) {
-            for (const Json &row : serverSide[kind])
-                data[kind].push_back(row);
-        }
+            data[kind].append(rows.column(0));
+        data[kind].append(serverSide.value(kind));
     }
-    if (!accepted.empty()) push(userId, QString::fromStdString(textAt(body, "deviceId")), accepted);
+    if (!accepted.isEmpty()) push(userId, QString::fromStdString(textAt(body, "deviceId")), accepted);
     const QString serverTime =
         QDateTime::fromMSecsSinceEpoch(serverStamp, Qt::UTC).toString(Qt::ISODateWithMs);
-    return json({{"data", data}, {"serverTime", serverTime.toStdString()}, {"conflicts", conflicts}});
+    QByteArray answer = "{\"data\":";
+    appendChangeSet(answer, data);
+    answer += ",\"serverTime\":" + QByteArray::fromStdString(Json(serverTime.toStdString()).dump());
+    answer += ",\"conflicts\":" + QByteArray::fromStdString(conflicts.dump()) + '}';
+    return QHttpServerResponse(QByteArrayLiteral("application/json"), answer);
 }
 
 void StandInSyncServer::onSocket() {
@@ -398,7 +439,7 @@ void StandInSyncServer::onSocket() {
                             Json{{"type", "auth_error"}, {"message", "Invalid token"}}.dump()));
                         return;
                     }
-                    m_socketUsers.insert(socket, session->userId);
+                    m_socketUsers.insert(socket, *session);
                     socket->sendTextMessage(QStringLiteral("{\"type\":\"auth_success\"}"));
                 } else if (type == "ping") {
                     socket->sendTextMessage(QStringLiteral("{\"type\":\"pong\"}"));
@@ -414,10 +455,19 @@ void StandInSyncServer::onSocket() {
     }
 }
 
-void StandInSyncServer::push(const QString &userId, const QString &deviceId, const Json &changes) {
-    const QString message = QString::fromStdString(
-        Json{{"type", "data_update"}, {"deviceId", deviceId.toStdString()}, {"data", changes}}.dump());
+// To the account's other devices: the sender has what it sent.
+void StandInSyncServer::push(const QString &userId, const QString &deviceId, const RowTexts &changes) {
+    QList<QWebSocket *> recipients;
     for (auto it = m_socketUsers.cbegin(); it != m_socketUsers.cend(); ++it) {
-        if (it.value() == userId) it.key()->sendTextMessage(message);
+        if (it->userId == userId && it->deviceId != deviceId) recipients.append(it.key());
     }
+    if (recipients.isEmpty()) return;
+    QByteArray text = R"({"type":"data_update","deviceId":)" +
+                      QByteArray::fromStdString(Json(deviceId.toStdString()).dump()) + R"(,"data":)";
+    appendChangeSet(text, changes);
+    text += '}';
+    const QString message = QString::fromUtf8(text);
+    text = QByteArray();
+    for (QWebSocket *socket : std::as_const(recipients))
+        socket->sendTextMessage(message);
 }

@@ -64,18 +64,23 @@ public:
 private:
     struct Session {
         QString userId;
+        // The device that signed in, from its "X-Device-ID".
+        QString deviceId;
         qint64 expiresAtMs;
     };
 
     QHttpServerResponse handle(const QHttpServerRequest &request);
-    QHttpServerResponse registerUser(const nlohmann::ordered_json &body);
-    QHttpServerResponse login(const nlohmann::ordered_json &body);
-    QHttpServerResponse refresh(const nlohmann::ordered_json &body);
+    QHttpServerResponse registerUser(const nlohmann::ordered_json &body, const QString &deviceId);
+    QHttpServerResponse login(const nlohmann::ordered_json &body, const QString &deviceId);
+    QHttpServerResponse refresh(const nlohmann::ordered_json &body, const QString &deviceId);
     QHttpServerResponse sync(const QString &userId, const nlohmann::ordered_json &body);
     std::optional<QString> userOf(const QHttpServerRequest &request) const;
-    QString issueAccessToken(const QString &userId);
+    QString issueAccessToken(const QString &userId, const QString &deviceId);
     void onSocket();
-    void push(const QString &userId, const QString &deviceId, const nlohmann::ordered_json &changes);
+    // Rows as stored JSON text, by kind.
+    using RowTexts = QHash<QByteArray, QList<QByteArray>>;
+
+    void push(const QString &userId, const QString &deviceId, const RowTexts &changes);
     qint64 nextStamp();
     bool exec(const char *sql);
 
@@ -87,7 +92,7 @@ private:
     quint16 m_httpPort = 0;
     quint16 m_wsPort = 0;
     QHash<QString, Session> m_accessTokens;
-    QHash<QWebSocket *, QString> m_socketUsers;
+    QHash<QWebSocket *, Session> m_socketUsers;
     qint64 m_lastStamp = 0;
     int m_failures = 0;
     int m_failureStatus = 500;

@@ -1,6 +1,7 @@
 #include "core/api/api_http_client.h"
 
 #include "core/api/auth_service.h"
+#include "core/api/wire_json_codec.h"
 #include "core/async/worker.h"
 #include "shared/utils/logger.h"
 
@@ -10,6 +11,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -26,15 +29,32 @@ bool isLoopbackHost(const QString &host) {
 }
 
 WireJson decode(const QByteArray &bytes) {
-    if (bytes.trimmed().isEmpty()) return nullptr;
-    WireJson json = WireJson::parse(bytes.begin(), bytes.end(), nullptr, false);
-    return json.is_discarded() ? WireJson(nullptr) : json;
+    // Not `trimmed()`, which copies the whole answer.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return std::isspace(uchar(c)); }))
+        return nullptr;
+    WireJson json = WireJsonCodec::decode(std::string_view(bytes.constData(), size_t(bytes.size())));
+    // Returned by name, so that a large answer is moved rather than copied.
+    if (json.is_discarded()) return nullptr;
+    return json;
 }
 
 // Large answers are parsed on a pool thread, so that a big change set never stalls the screens.
 QCoro::Task<WireJson> decodeAnswer(QByteArray bytes) {
     if (bytes.size() < ApiHttpClient::kLargeBody) co_return decode(bytes);
-    auto task = runInWorker([bytes = std::move(bytes)] { return decode(bytes); });
+    auto task = runInWorker([bytes = std::move(bytes)]() mutable {
+        // The text goes as soon as it is parsed, before the answer is handed back.
+        const QByteArray text = std::move(bytes);
+        return decode(text);
+    });
+    co_return co_await task;
+}
+
+// A change set of pages with pictures is tens of megabytes of text: written on a pool thread.
+QCoro::Task<QByteArray> encodeBody(WireJson body) {
+    auto task = runInWorker([body = std::move(body)]() mutable {
+        const WireJson json = std::move(body);
+        return WireJsonCodec::encode(json);
+    });
     co_return co_await task;
 }
 
@@ -43,21 +63,44 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-// Watches a reply's announced and received size; one over `limit` is aborted and marked.
-void boundAnswer(QNetworkReply *reply, qsizetype limit, std::shared_ptr<bool> refused) {
-    // Qt stops reading from the socket while this much waits, so memory stays bounded however
-    // fast the server sends.
-    reply->setReadBufferSize(limit + 1);
-    const auto check = [reply, limit, refused] {
-        if (*refused) return;
+// Takes the answer as it arrives into one buffer, sized from its announced length, so it is never
+// held twice; one over `limit` (announced or received) is aborted, marked and dropped.
+struct AnswerReader {
+    // Qt stops reading from the socket while this much waits unread, so memory stays bounded
+    // however fast the server sends.
+    static constexpr qint64 kReadAhead = 4 * 1024 * 1024;
+
+    QByteArray bytes;
+    bool refused = false;
+
+    void refuse(QNetworkReply *reply) {
+        refused = true;
+        bytes = QByteArray();
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+    void take(QNetworkReply *reply, qsizetype limit) {
+        if (refused) return;
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0) return;
+        if (bytes.size() + available > limit) return refuse(reply);
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qsizetype(available));
+        bytes.resize(at + qsizetype(std::max<qint64>(0, reply->read(bytes.data() + at, available))));
+    }
+};
+
+void readBounded(QNetworkReply *reply, qsizetype limit, std::shared_ptr<AnswerReader> reader) {
+    reply->setReadBufferSize(std::min<qint64>(limit + 1, AnswerReader::kReadAhead));
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, reader] {
+        if (reader->refused) return;
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if ((announced.isValid() && announced.toLongLong() > limit) || reply->bytesAvailable() > limit) {
-            *refused = true;
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
-    QObject::connect(reply, &QIODevice::readyRead, reply, check);
+        if (!announced.isValid()) return;
+        // Compressed answers announce less than they hold; the buffer then grows as they arrive.
+        if (announced.toLongLong() > limit) return reader->refuse(reply);
+        reader->bytes.reserve(qsizetype(announced.toLongLong()));
+    });
+    QObject::connect(reply, &QIODevice::readyRead, reply,
+                     [reply, limit, reader] { reader->take(reply, limit); });
 }
 
 } // namespace
@@ -90,12 +133,19 @@ QCoro::Task<HttpResult> ApiHttpClient::get(QString path, Retry retry) {
 QCoro::Task<HttpResult> ApiHttpClient::send(QByteArray method, QString path, std::optional<WireJson> body,
                                             Retry retry) {
     const auto self = m_lifetime.watch();
-    auto first = co_await sendOnce(method, path, body, std::nullopt);
+    // Encoded once: a retry sends the same bytes.
+    QByteArray payload;
+    if (body) {
+        auto encoding = encodeBody(*std::move(body));
+        payload = co_await encoding;
+        if (!self) co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
+    }
+    auto first = co_await sendOnce(method, path, payload, std::nullopt);
     if (!self || first || !first.error().isUnauthorized() || retry == Retry::never) co_return first;
 
     auto token = co_await m_auth.refreshAccessToken();
     if (!self || !token) co_return first;
-    auto retried = co_await sendOnce(method, path, body, token);
+    auto retried = co_await sendOnce(method, path, payload, token);
     if (!self || retried) co_return retried;
     // Only a second 401 means the account is no longer valid; a passing fault must not sign
     // the user out and wipe the device's pairings.
@@ -107,7 +157,7 @@ QCoro::Task<HttpResult> ApiHttpClient::send(QByteArray method, QString path, std
     co_return retried;
 }
 
-QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path, std::optional<WireJson> body,
+QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path, QByteArray payload,
                                                 std::optional<QString> token) {
     const auto self = m_lifetime.watch();
     QUrl url = m_apiBase;
@@ -127,18 +177,25 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
     request.setRawHeader("X-Device-ID", deviceId.toUtf8());
     request.setTransferTimeout(kTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The answer's own bound applies once inflated; Qt's ratio check would also cut short a large
+    // answer that merely compresses well.
+    request.setDecompressedSafetyCheckThreshold(-1);
 
     QElapsedTimer elapsed;
     elapsed.start();
-    const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network.sendCustomRequest(request, method, payload));
+    payload = QByteArray();
     const qsizetype limit = answerLimit(path);
-    auto refused = std::make_shared<bool>(false);
-    boundAnswer(reply.get(), limit, refused);
+    auto reader = std::make_shared<AnswerReader>();
+    readBounded(reply.get(), limit, reader);
     co_await reply.get();
     if (!self) co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
-    if (*refused || reply->bytesAvailable() > limit) {
-        HttpError error{std::nullopt, {}, QStringLiteral("Response too large (over %1 bytes)").arg(limit)};
+    reader->take(reply.get(), limit);
+    if (reader->refused) {
+        constexpr qsizetype kMiB = 1024 * 1024;
+        const QString bound = limit >= kMiB && limit % kMiB == 0 ? QStringLiteral("%1 MiB").arg(limit / kMiB)
+                                                                 : QStringLiteral("%1 bytes").arg(limit);
+        HttpError error{std::nullopt, {}, QStringLiteral("Response too large (over %1)").arg(bound)};
         httpLog().error(QStringLiteral("ERROR[null] => %1 %2 (%3 ms)")
                             .arg(QString::fromLatin1(method), path, QString::number(elapsed.elapsed())),
                         error.message);
@@ -148,15 +205,19 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<int> status =
         statusAttribute.isValid() ? std::optional(statusAttribute.toInt()) : std::nullopt;
-    const QByteArray bytes = reply->readAll();
+    QByteArray bytes = std::exchange(reader->bytes, QByteArray());
     const QString duration = QString::number(elapsed.elapsed()) + QStringLiteral(" ms");
-    if (status && *status >= 200 && *status < 300) {
-        WireJson json = co_await decodeAnswer(bytes);
+    const bool accepted = status && *status >= 200 && *status < 300;
+    // An answer cut short is a failure whatever its status: taken, a first sync would apply part of
+    // the account, or nothing, and move its last sync time past the rest.
+    if (accepted && reply->error() == QNetworkReply::NoError) {
+        auto decoding = decodeAnswer(std::move(bytes));
+        WireJson json = co_await decoding;
         co_return HttpResponse{*status, std::move(json)};
     }
     HttpError error;
-    error.status = status;
-    if (status) {
+    if (status && !accepted) {
+        error.status = status;
         error.body = bytes;
         error.message = QStringLiteral("Request failed with status code %1").arg(*status);
     } else {

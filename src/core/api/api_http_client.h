@@ -15,7 +15,10 @@ class AuthService;
 
 // The largest answer body taken, after any transfer compression is undone.
 struct HttpAnswerLimits {
-    qsizetype sync = 16 * 1024 * 1024;
+    // A new device's first sync brings the whole account in one answer, pictures and all, so this
+    // only stops a server that never ends its answer: some 300 pictures at the largest size a
+    // picture may have. The answer is held in memory while it is read and applied.
+    qsizetype sync = qsizetype(2) * 1024 * 1024 * 1024;
     // Answers under "/auth/": tokens and a profile.
     qsizetype auth = 64 * 1024;
 };
@@ -24,7 +27,8 @@ struct HttpAnswerLimits {
 // device id on every request, 30 s time-outs, one refresh and retry on a 401 answer, and a log
 // line per failed request that names only method, path, status and duration. Credentials go
 // only over HTTPS, or plain HTTP to this machine. Answers are bounded: one larger than its limit
-// is refused before it is read whole. UI thread only.
+// is refused before it is read whole. Bodies are encoded, and large answers decoded, on a worker
+// thread; an answer is held once, as it arrives. UI thread only.
 class ApiHttpClient {
 public:
     static constexpr int kTimeoutMs = 30'000;
@@ -50,7 +54,7 @@ public:
 
 private:
     QCoro::Task<HttpResult> send(QByteArray method, QString path, std::optional<WireJson> body, Retry retry);
-    QCoro::Task<HttpResult> sendOnce(QByteArray method, QString path, std::optional<WireJson> body,
+    QCoro::Task<HttpResult> sendOnce(QByteArray method, QString path, QByteArray payload,
                                      std::optional<QString> token);
 
     qsizetype answerLimit(const QString &path) const;

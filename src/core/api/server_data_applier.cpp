@@ -5,7 +5,29 @@
 #include "core/clock/clock.h"
 #include "core/database/app_database.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// An element whose own text is at least this large is let go back to the system once read.
+constexpr qsizetype kLargeElement = 1024 * 1024;
+
+qsizetype textBytesOf(const WireJson &element) {
+    qsizetype bytes = 0;
+    for (const WireJson &value : element)
+        if (value.is_string()) bytes += qsizetype(value.get_ref<const std::string &>().size());
+    return bytes;
+}
+
+// The allocator keeps freed blocks for reuse; after a picture's text it would hold them beside the
+// records made from it, so a first sync would need its answer's size twice over for good.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 template <typename Record>
 struct Kind;
@@ -82,9 +104,22 @@ struct Kind<ActivityExceptionModel> {
 template <typename Record>
 struct Incoming {
     QString id;
+    // Only the keys the conflict rules and the carry-over read; the record holds the rest.
     WireJson element;
     WireResult<Record> record;
 };
+
+// The keys of an element that decide whether and how it replaces the local row. A page's content
+// (pictures included) is left out, so each incoming row is held once, as its record.
+WireJson ruleKeysOf(const WireJson &element) {
+    WireJson kept = WireJson::object();
+    for (const char *key :
+         {"is_deleted", "version", "updated_at", "parent_id", "hide_from_graph", "is_full_width"}) {
+        const auto found = element.find(key);
+        if (found != element.end()) kept[key] = *found;
+    }
+    return kept;
+}
 
 template <typename Record>
 struct KindOutcome {
@@ -141,20 +176,20 @@ DbResult<KindOutcome<Record>> checkAndWrite(SqlConnection &sql, const SqlTable<R
 QCoro::Task<WireResult<void>> ServerDataApplier::applyServerData(WireJson data) {
     if (data.is_null()) co_return {};
     if (!data.is_object()) co_return std::unexpected(QStringLiteral("change set must be an object"));
-    const auto listOf = [&](const char *key) -> const WireJson * {
+    const auto listOf = [&](const char *key) -> WireJson * {
         const auto found = data.find(key);
         return found == data.end() || found->is_null() ? nullptr : &*found;
     };
-    if (const WireJson *tags = listOf(Kind<TagModel>::key)) {
+    if (WireJson *tags = listOf(Kind<TagModel>::key)) {
         if (auto applied = co_await applyKind<TagModel>(*tags); !applied) co_return applied;
     }
-    if (const WireJson *activities = listOf(Kind<ActivityModel>::key)) {
+    if (WireJson *activities = listOf(Kind<ActivityModel>::key)) {
         if (auto applied = co_await applyKind<ActivityModel>(*activities); !applied) co_return applied;
     }
-    if (const WireJson *knowledge = listOf(Kind<KnowledgeItemModel>::key)) {
+    if (WireJson *knowledge = listOf(Kind<KnowledgeItemModel>::key)) {
         if (auto applied = co_await applyKind<KnowledgeItemModel>(*knowledge); !applied) co_return applied;
     }
-    if (const WireJson *exceptions = listOf(Kind<ActivityExceptionModel>::key)) {
+    if (WireJson *exceptions = listOf(Kind<ActivityExceptionModel>::key)) {
         if (auto applied = co_await applyKind<ActivityExceptionModel>(*exceptions); !applied)
             co_return applied;
     }
@@ -162,7 +197,7 @@ QCoro::Task<WireResult<void>> ServerDataApplier::applyServerData(WireJson data) 
 }
 
 template <typename Record>
-QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(const WireJson &list) {
+QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(WireJson &list) {
     using K = Kind<Record>;
     if (!list.is_array())
         co_return std::unexpected(QStringLiteral("\"%1\" must be a list").arg(QLatin1StringView(K::key)));
@@ -170,12 +205,17 @@ QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(const WireJson &list)
     const QString type = K::type();
     QList<Incoming<Record>> items;
     items.reserve(qsizetype(list.size()));
-    for (const auto &element : list) {
+    for (auto &element : list) {
         if (!element.is_object()) co_return std::unexpected(QStringLiteral("change must be an object"));
         const auto id = element.find("id");
         if (id == element.end() || !id->is_string())
             co_return std::unexpected(QStringLiteral("\"id\" must be text"));
-        items.append({QString::fromStdString(id->get<std::string>()), element, K::read(element, now)});
+        const bool large = textBytesOf(element) >= kLargeElement;
+        items.append(
+            {QString::fromStdString(id->get<std::string>()), ruleKeysOf(element), K::read(element, now)});
+        // Read into its record, the element's text is no longer needed.
+        element = nullptr;
+        if (large) returnFreedMemory();
     }
     // Marked before the write is submitted, so its announcements always find their marks.
     QStringList signatures;

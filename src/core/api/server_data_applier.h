@@ -22,12 +22,13 @@ public:
     ~ServerDataApplier() { m_lifetime.end(); }
 
     // Kinds in the order tags, activities, knowledge, exceptions; stops at the first error,
-    // keeping the kinds already written and writing nothing of the failed one.
+    // keeping the kinds already written and writing nothing of the failed one. Each element of
+    // `data` is let go once read, so a large change set is not held twice.
     QCoro::Task<WireResult<void>> applyServerData(WireJson data);
 
 private:
     template <typename Record>
-    QCoro::Task<WireResult<void>> applyKind(const WireJson &list);
+    QCoro::Task<WireResult<void>> applyKind(WireJson &list);
 
     AppDatabase &m_database;
     ServerWriteRegistry &m_registry;

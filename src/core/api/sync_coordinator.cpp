@@ -52,6 +52,7 @@ SyncCoordinator::SyncCoordinator(AuthService &auth, AppDatabase &database, ApiHt
         m_webSocket.disconnect();
         m_debounce.cancel();
         m_lastSyncAt.reset();
+        m_lastError.reset();
         startDetached(stopLan(), coordinatorLog());
         m_lan.forgetCachedSecrets();
     });
@@ -125,7 +126,7 @@ QCoro::Task<> SyncCoordinator::prewarmLan() {
 void SyncCoordinator::wirePushChannel() {
     m_webSocket.onConnected = [this] { scheduleAutoSync(); };
     m_webSocket.onSyncRequired = [this] { scheduleAutoSync(); };
-    m_webSocket.onDataUpdate = [this](const WireJson &data) { handleIncomingWsData(data); };
+    m_webSocket.onDataUpdate = [this](WireJson data) { handleIncomingWsData(std::move(data)); };
 }
 
 QCoro::Task<> SyncCoordinator::startLan() {
@@ -224,6 +225,7 @@ bool SyncCoordinator::isOnline() const {
 }
 
 void SyncCoordinator::reportError(const QString &message) {
+    m_lastError = message;
     if (onSyncError) onSyncError(message);
 }
 
@@ -247,9 +249,10 @@ QCoro::Task<> SyncCoordinator::syncAll(bool force) {
     m_debounce.cancel();
     running.dismiss();
     endRun();
-    const QList<WireJson> held = std::exchange(m_heldPushes, {});
-    for (const WireJson &data : held) {
-        auto applying = applyPush(data, QStringLiteral("Failed to apply buffered WS data after sync"));
+    QList<WireJson> held = std::exchange(m_heldPushes, {});
+    for (WireJson &data : held) {
+        auto applying = applyPush(std::exchange(data, WireJson()),
+                                  QStringLiteral("Failed to apply buffered WS data after sync"));
         co_await applying;
         if (!self) co_return;
     }
@@ -295,8 +298,9 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
     body["lastSyncAt"] =
         m_lastSyncAt ? WireJson(DataTransformer::dateToText(*m_lastSyncAt).toStdString()) : WireJson();
     body["deviceId"] = deviceId.toStdString();
-    body["changes"] = gathered->changes;
-    auto answer = co_await m_http.post(QStringLiteral("/sync/all"), std::move(body));
+    body["changes"] = std::move(gathered->changes);
+    auto posting = m_http.post(QStringLiteral("/sync/all"), std::move(body));
+    auto answer = co_await posting;
     if (!self) co_return false;
     if (!answer) {
         const HttpError &error = answer.error();
@@ -308,7 +312,8 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
     }
     if (answer->status != 200) co_return false;
 
-    const WireJson response = answer->body.is_object() ? answer->body : WireJson::object();
+    // A first sync's answer holds the whole account: it is moved along, never copied.
+    WireJson response = answer->body.is_object() ? std::move(answer->body) : WireJson::object();
     auto conflicts = ConflictResolver::detectConflicts(response);
     if (!conflicts) {
         fail(QStringLiteral("Sync error: ") + conflicts.error());
@@ -323,12 +328,13 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
             keep.append(queueTypeOf(conflict.type) + u':' + conflict.id);
     }
     const auto dataAt = response.find("data");
-    const WireJson data = dataAt == response.end() ? WireJson() : *dataAt;
+    WireJson data = dataAt == response.end() ? WireJson() : std::move(*dataAt);
     if (!data.is_null() && !data.is_object()) {
         fail(QStringLiteral("Sync error: \"data\" must be an object"));
         co_return false;
     }
-    auto applied = co_await m_applier.applyServerData(data);
+    auto applying = m_applier.applyServerData(std::move(data));
+    auto applied = co_await applying;
     if (!self) co_return false;
     if (!applied) {
         fail(QStringLiteral("Sync error: ") + applied.error());
@@ -361,19 +367,21 @@ QCoro::Task<bool> SyncCoordinator::runSync(bool force) {
         co_return false;
     }
     m_lastSyncAt = lastSyncAt;
+    m_lastError.reset();
     m_dataApplied.add({});
     if (onSyncComplete) onSyncComplete();
     // Only keys queued during this run call for a follow-up; conflicting ones wait.
     co_return m_queue.queuedSince(gathered->readAt);
 }
 
-void SyncCoordinator::handleIncomingWsData(const WireJson &data) {
+void SyncCoordinator::handleIncomingWsData(WireJson data) {
     if (!m_enabled) return;
     if (m_syncing) {
-        m_heldPushes.append(data);
+        m_heldPushes.append(std::move(data));
         return;
     }
-    startDetached(applyPush(data, QStringLiteral("Failed to apply WS data_update")), coordinatorLog());
+    startDetached(applyPush(std::move(data), QStringLiteral("Failed to apply WS data_update")),
+                  coordinatorLog());
 }
 
 QCoro::Task<> SyncCoordinator::applyPush(WireJson data, QString failureText) {

@@ -52,7 +52,7 @@ public:
     QCoro::Task<> syncAll(bool force = false);
     void scheduleAutoSync();
     void flushSync();
-    void handleIncomingWsData(const WireJson &data);
+    void handleIncomingWsData(WireJson data);
     void wirePushChannel();
     QCoro::Task<> setSyncMode(SyncMode mode);
     QCoro::Task<> setSyncEnabled(bool on);
@@ -71,6 +71,9 @@ public:
     QCoro::Task<> prepareForQuit(std::chrono::milliseconds grace = kQuitGrace);
 
     const std::optional<QDateTime> &lastSyncAt() const { return m_lastSyncAt; }
+    // The failure of the last cloud run until a run succeeds, so that the sync settings page shows
+    // one that happened while it was closed (a first sync at login, say).
+    const std::optional<QString> &lastError() const { return m_lastError; }
     SyncMode syncMode() const { return m_mode; }
     Stream<SyncDataApplied> dataApplied() const { return m_dataApplied.stream(); }
     SyncQueueManager &queue() { return m_queue; }
@@ -107,6 +110,7 @@ private:
 
     bool m_syncing = false;
     std::optional<QDateTime> m_lastSyncAt;
+    std::optional<QString> m_lastError;
     Subscription m_debounce;
     Subscription m_lanStartTimer;
     // Every push received during a run, in order of arrival.

@@ -122,6 +122,8 @@ QCoro::Task<> SyncQueueManager::storeBatch() {
 QCoro::Task<DbResult<ChangeGathering>> SyncQueueManager::prepareLocalChanges() {
     ChangeGathering gathering;
     gathering.readAt = m_generation;
+    // Room for the four kinds, so that adding one never copies the lists before it.
+    gathering.changes.get_ptr<WireJson::object_t *>()->reserve(4);
     const auto self = m_lifetime.watch();
     const auto closed = [] { return dbFail(QStringLiteral("sync queue closed")); };
     auto entries = co_await m_queue.getAll();

@@ -2,7 +2,9 @@
 
 #include "core/api/api_http_client.h"
 #include "core/api/auth_service.h"
+#include "core/api/wire_json_codec.h"
 #include "core/async/detached.h"
+#include "core/async/worker.h"
 #include "core/clock/clock.h"
 #include "shared/utils/logger.h"
 
@@ -13,10 +15,17 @@ const Logger &socketLog() {
     static const Logger logger(QStringLiteral("WebSocketService"));
     return logger;
 }
+
+// Discarded when the text is not JSON.
+WireJson decodeMessage(QString text) {
+    const std::string utf8 = std::exchange(text, QString()).toStdString();
+    return WireJsonCodec::decode(utf8);
+}
 } // namespace
 
-WebSocketService::WebSocketService(AuthService &auth, QUrl endpoint, Clock &clock)
-    : m_auth(auth), m_endpoint(std::move(endpoint)), m_clock(clock) {}
+WebSocketService::WebSocketService(AuthService &auth, QUrl endpoint, Clock &clock, qint64 maxIncomingMessage)
+    : m_auth(auth), m_endpoint(std::move(endpoint)), m_clock(clock),
+      m_maxIncomingMessage(std::min<qint64>(maxIncomingMessage, QWebSocket::maxIncomingMessageSize())) {}
 
 WebSocketService::~WebSocketService() {
     m_lifetime.end();
@@ -59,8 +68,8 @@ QCoro::Task<> WebSocketService::connect() {
     dropSocket();
     m_socket = std::make_unique<QWebSocket>();
     QWebSocket *socket = m_socket.get();
-    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
-    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
+    socket->setMaxAllowedIncomingFrameSize(quint64(m_maxIncomingMessage));
+    socket->setMaxAllowedIncomingMessageSize(quint64(m_maxIncomingMessage));
     QObject::connect(socket, &QWebSocket::connected, &m_context, [this] {
         m_connected = true;
         m_connecting = false;
@@ -70,7 +79,7 @@ QCoro::Task<> WebSocketService::connect() {
         if (onConnected) onConnected();
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, &m_context,
-                     [this](const QString &text) { handleMessage(text); });
+                     [this](const QString &text) { receive(text); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &m_context,
                      [this, socket](QAbstractSocket::SocketError) {
                          // An attempt that never opened is reported once, as it closes.
@@ -103,6 +112,9 @@ void WebSocketService::disconnect() {
     m_connected = false;
     m_connecting = false;
     m_token.clear();
+    m_inbox.clear();
+    m_handlingInbox = false;
+    ++m_inboxGeneration;
 }
 
 void WebSocketService::dropSocket() {
@@ -141,8 +153,41 @@ void WebSocketService::send(const WireJson &message) {
         socketLog().error(QStringLiteral("Error sending WebSocket message"), m_socket->errorString());
 }
 
-void WebSocketService::handleMessage(const QString &text) {
-    const WireJson message = WireJson::parse(text.toStdString(), nullptr, false);
+void WebSocketService::receive(const QString &text) {
+    m_inbox.append(text);
+    if (m_handlingInbox) return;
+    // A throw must not leave the inbox closed for good.
+    startDetached(handleInbox(), socketLog(),
+                  [this, self = m_lifetime.watch(), generation = m_inboxGeneration] {
+                      if (self && generation == m_inboxGeneration) m_handlingInbox = false;
+                  });
+}
+
+// Small messages are handled at once, inside the signal that brought them, as long as nothing
+// waits before them.
+QCoro::Task<> WebSocketService::handleInbox() {
+    m_handlingInbox = true;
+    const auto self = m_lifetime.watch();
+    const quint64 generation = m_inboxGeneration;
+    while (!m_inbox.isEmpty()) {
+        QString text = m_inbox.takeFirst();
+        WireJson message;
+        if (text.size() < kLargeMessage) {
+            message = decodeMessage(std::move(text));
+        } else {
+            auto decoding =
+                runInWorker([text = std::move(text)]() mutable { return decodeMessage(std::move(text)); });
+            message = co_await decoding;
+            if (!self || generation != m_inboxGeneration) co_return;
+        }
+        handleMessage(std::move(message));
+        // A callback may have disconnected, or ended the service.
+        if (!self || generation != m_inboxGeneration) co_return;
+    }
+    m_handlingInbox = false;
+}
+
+void WebSocketService::handleMessage(WireJson message) {
     if (message.is_discarded() || !message.is_object()) {
         socketLog().error(QStringLiteral("Error handling WebSocket message"),
                           QStringLiteral("not a JSON object"));
@@ -174,7 +219,7 @@ void WebSocketService::handleMessage(const QString &text) {
     } else if (type == "data_update") {
         if (fromThisDevice()) return;
         const auto data = message.find("data");
-        if (data != message.end() && data->is_object() && onDataUpdate) onDataUpdate(*data);
+        if (data != message.end() && data->is_object() && onDataUpdate) onDataUpdate(std::move(*data));
     } else if (type == "error") {
         socketLog().error(QStringLiteral("WebSocket error"), messageText());
     }

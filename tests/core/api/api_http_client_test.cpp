@@ -12,7 +12,7 @@
 namespace {
 
 // Answers every request with one fixed answer, announced by length or sent in chunks, and
-// compressed when asked.
+// compressed or cut short when asked.
 class FixedAnswerServer {
 public:
     FixedAnswerServer() {
@@ -30,6 +30,10 @@ public:
         });
     }
     QByteArray answer() const {
+        const QByteArray whole = wholeAnswer();
+        return cutShort ? whole.left(whole.size() / 2) : whole;
+    }
+    QByteArray wholeAnswer() const {
         QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
         // "deflate" is the zlib stream, which is qCompress without its length prefix.
         const QByteArray sent = compressed ? qCompress(body).mid(4) : body;
@@ -49,6 +53,8 @@ public:
     QByteArray body;
     bool chunked = false;
     bool compressed = false;
+    // The connection closes halfway through the answer.
+    bool cutShort = false;
 
 private:
     QTcpServer m_server;
@@ -103,6 +109,53 @@ TEST(ApiHttpClientTest, RefusesAnswersOverTheirLimitWithNothingDecoded) {
                 << result->error().message.toStdString();
             EXPECT_TRUE(result->error().body.isEmpty());
         }
+    }
+}
+
+// A new device's first sync brings every page in one answer: a dozen pictures are far more than
+// the 16 MiB that was once the bound. Sent chunked and compressed, as a server may.
+TEST(ApiHttpClientTest, TakesAFirstSyncAnswerOfTensOfMegabytes) {
+    FakeSecureStore store;
+    AuthService auth{store};
+    FixedAnswerServer server;
+    ApiHttpClient client(auth, server.apiBase());
+    const qsizetype size = 40 * 1024 * 1024;
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        server.body = jsonOfSize(size);
+        server.chunked = compressed;
+        server.compressed = compressed;
+        std::optional<HttpResult> result;
+        auto waiter = test_support::awaitInto(
+            client.post(QStringLiteral("/sync/all"), WireJson::object(), ApiHttpClient::Retry::never),
+            result);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 120'000));
+        ASSERT_TRUE(*result) << result->error().message.toStdString();
+        EXPECT_EQ((*result)->body["p"].get_ref<const std::string &>().size(), size_t(size - 8));
+    }
+}
+
+// A dropped connection after a 200 must not pass for an empty answer: a first sync would apply
+// nothing and move its last sync time past the whole account.
+TEST(ApiHttpClientTest, AnAnswerCutShortIsAFailure) {
+    FakeSecureStore store;
+    AuthService auth{store};
+    FixedAnswerServer server;
+    ApiHttpClient client(auth, server.apiBase());
+    server.body = jsonOfSize(600 * 1024);
+    server.cutShort = true;
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "by length");
+        server.chunked = chunked;
+        std::optional<HttpResult> result;
+        auto waiter = test_support::awaitInto(
+            client.post(QStringLiteral("/sync/all"), WireJson::object(), ApiHttpClient::Retry::never),
+            result);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 60'000));
+        ASSERT_FALSE(*result);
+        EXPECT_TRUE(result->error().message.startsWith(u"Connection error"))
+            << result->error().message.toStdString();
+        EXPECT_FALSE(result->error().status.has_value());
     }
 }
 

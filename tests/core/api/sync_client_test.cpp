@@ -1,5 +1,6 @@
 #include "core/api/sync_node.h"
 #include "core/database/daos/activities_dao.h"
+#include "core/database/daos/knowledge_dao.h"
 #include "core/database/daos/sync_queue_dao.h"
 #include "stand_in_sync_server.h"
 
@@ -194,6 +195,32 @@ TEST_F(SyncClientTest, EditOnOneDeviceReachesTheOtherThroughThePushChannel) {
     clock.advance(SyncQueueManager::kBatchDelay);
     database_test::settle(b->database);
     EXPECT_TRUE(run(b->database.syncQueueDao().getAll()).value().isEmpty());
+}
+
+// A page holding a picture of the largest size the editor takes goes up in one change set, and the
+// server's push carries it whole to the other device.
+TEST_F(SyncClientTest, APageWithTheLargestPictureGoesUpAndReachesTheOtherDevice) {
+    signInBoth();
+    QByteArray picture(5 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 131) ^ (i >> 9));
+    KnowledgeItemModel page;
+    page.id = QStringLiteral("trip");
+    page.title = QStringLiteral("Trip");
+    page.content = QStringLiteral(R"({"version":1,"blocks":[{"type":"image","id":"p","data":"%1"}]})")
+                       .arg(QString::fromLatin1(picture.toBase64()));
+    page.createdAt = kClientTime;
+    page.updatedAt = kClientTime;
+    page.version = 1;
+    ASSERT_TRUE(run(a->database.knowledgeDao().put(page)));
+
+    syncAfterEdit(*a);
+    EXPECT_TRUE(a->errors.isEmpty()) << a->errors.join("; ").toStdString();
+    const auto received = [&] { return run(b->database.knowledgeDao().getById(page.id)).value(); };
+    ASSERT_TRUE(pumpUntil([&] { return received().has_value(); }));
+    EXPECT_EQ(received()->content, page.content);
+    EXPECT_EQ(received()->title, page.title);
+    EXPECT_TRUE(b->webSocket.isConnected());
 }
 
 TEST_F(SyncClientTest, OfflineEditsOnBothSidesConvergeWithoutLosingTheOtherEdits) {

@@ -18,9 +18,9 @@
 // Given a folder, the database lives there instead, so a later node can start over the same file.
 struct SyncNode {
     SyncNode(const QString &apiBase, const QString &pushEndpoint, ManualClock &clock,
-             const QString &folder = {})
+             const QString &folder = {}, ApiHttpClient::AnswerLimits limits = {})
         : database((folder.isEmpty() ? dir.path() : folder) + QStringLiteral("/tarnel.sqlite")),
-          registry(clock), http(auth, QUrl(apiBase)), webSocket(auth, QUrl(pushEndpoint), clock),
+          registry(clock), http(auth, QUrl(apiBase), limits), webSocket(auth, QUrl(pushEndpoint), clock),
           coordinator(auth, database, http, lan, store, webSocket, registry, connectivity, clock) {
         auth.setHttpClient(&http);
         coordinator.onSyncError = [this](const QString &message) { errors.append(message); };

@@ -35,12 +35,16 @@ protected:
         store.entries.insert("access_token", "token-1");
         store.entries.insert("device_id", "me");
         previousSink = Logger::installSink([this](const QString &line) { logged.append(line); });
-        service.onSyncRequired = [this] { ++syncRequired; };
+        service.onSyncRequired = [this] {
+            ++syncRequired;
+            order.append(QStringLiteral("sync_required"));
+        };
         service.onDataUpdate = [this](const WireJson &data) {
             if (data.contains("probe")) {
                 ++probesSeen;
             } else {
                 updates.append(data);
+                order.append(QStringLiteral("data_update"));
             }
         };
         service.onConnected = [this] { ++connected; };
@@ -50,12 +54,14 @@ protected:
         Logger::installSink(previousSink);
     }
 
-    void connectService() {
-        test_support::runTask([this]() -> QCoro::Task<bool> {
-            co_await service.connect();
+    void connectService() { connectService(service); }
+    void connectService(WebSocketService &target) {
+        const qsizetype before = received.size();
+        test_support::runTask([&target]() -> QCoro::Task<bool> {
+            co_await target.connect();
             co_return true;
         }());
-        ASSERT_TRUE(waitUntil([&] { return service.isConnected() && peer && received.size() >= 1; }));
+        ASSERT_TRUE(waitUntil([&] { return target.isConnected() && peer && received.size() > before; }));
     }
     // Sends a message and waits until the service has handled it: messages on one connection are
     // handled in order, so a probe sent after it arriving proves the message was handled.
@@ -85,6 +91,8 @@ protected:
     QStringList received;
     QStringList logged;
     QList<WireJson> updates;
+    // What reached the callbacks, probes aside, in order.
+    QStringList order;
     int syncRequired = 0;
     int probesSent = 0;
     int probesSeen = 0;
@@ -136,18 +144,41 @@ TEST_F(PushServerTest, DispatchesMessagesOfOtherDevicesOnly) {
     EXPECT_TRUE(service.isConnected());
 }
 
-TEST_F(PushServerTest, AMessageOverTheLimitClosesTheConnectionUnread) {
+QString dataUpdate(qsizetype size) {
+    const QString head = QStringLiteral(R"({"type":"data_update","deviceId":"other","data":{"pad":")");
+    const QString tail = QStringLiteral(R"("}})");
+    return head + QString(size - head.size() - tail.size(), u'x') + tail;
+}
+
+TEST_F(PushServerTest, AMessageOverItsLimitClosesTheConnectionUnread) {
+    constexpr qint64 kLimit = 64 * 1024;
+    WebSocketService bounded{auth, QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort())), clock,
+                             kLimit};
+    QList<WireJson> seen;
+    bounded.onDataUpdate = [&](const WireJson &data) { seen.append(data); };
+    connectService(bounded);
+    peer->sendTextMessage(dataUpdate(kLimit - 1024));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    peer->sendTextMessage(dataUpdate(kLimit + 1));
+    ASSERT_TRUE(waitUntil([&] { return !bounded.isConnected(); }));
+    EXPECT_EQ(seen.size(), 1);
+    bounded.disconnect();
+}
+
+// A push carries what another device sent: a page with its picture is megabytes. Large messages
+// are read on a worker, and what comes after one waits for it.
+TEST_F(PushServerTest, APushCarryingAPictureArrivesWholeAndInOrder) {
     connectService();
-    const auto update = [](qsizetype size) {
-        const QString head = QStringLiteral(R"({"type":"data_update","deviceId":"other","data":{"pad":")");
-        const QString tail = QStringLiteral(R"("}})");
-        return head + QString(size - head.size() - tail.size(), u'x') + tail;
-    };
-    send(update(WebSocketService::kMaxIncomingMessage - 1024));
-    ASSERT_TRUE(waitUntil([&] { return updates.size() == 1; }));
-    peer->sendTextMessage(update(WebSocketService::kMaxIncomingMessage + 1));
-    ASSERT_TRUE(waitUntil([&] { return !service.isConnected(); }));
-    EXPECT_EQ(updates.size(), 1);
+    const QString picture = dataUpdate(8 * 1024 * 1024);
+    peer->sendTextMessage(picture);
+    peer->sendTextMessage(R"({"type":"data_update","deviceId":"other","data":{"small":true}})");
+    peer->sendTextMessage(R"({"type":"sync_required","deviceId":"other"})");
+    ASSERT_TRUE(roundTrip());
+    EXPECT_EQ(order, (QStringList{"data_update", "data_update", "sync_required"}));
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_EQ(qsizetype(updates[0]["pad"].get_ref<const std::string &>().size()), picture.count(u'x'));
+    EXPECT_TRUE(updates[1].contains("small"));
+    EXPECT_TRUE(service.isConnected());
 }
 
 TEST_F(PushServerTest, AuthErrorDisconnectsForGood) {

@@ -19,6 +19,7 @@
 #include "shared/widgets/toast_content.h"
 #include "shared/widgets/ui_scope.h"
 #include "stand_in_sync_server.h"
+#include "support/color_near.h"
 #include "support/fake_mdns_facility.h"
 
 #include <gtest/gtest.h>
@@ -415,6 +416,115 @@ TEST(SyncSettingsPageAccountTest, TheAccountRowShowsThePlainProfileUntilLogout) 
     EXPECT_FALSE(node.store.entries.contains(QStringLiteral("access_token")));
     delete page;
     waitFor([&] { return !node.coordinator.isSyncing(); }, 5s);
+}
+
+} // namespace
+
+namespace {
+
+// The page over a whole sync client against the stand-in server, in the light look.
+class SyncSettingsPageCloudErrorTest : public ::testing::Test {
+protected:
+    SyncSettingsPageCloudErrorTest() {
+        AnimationClock::set(nullptr);
+        StandInSyncServer::Options options;
+        options.databasePath = serverDir.filePath(QStringLiteral("server.sqlite"));
+        server = std::make_unique<StandInSyncServer>(options);
+        EXPECT_TRUE(server->start());
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.setLocale(kEnglish);
+        window.setTheme(AppThemeBuilder::lightTheme());
+        holder = new QWidget;
+        window.setContent(holder);
+        window.resize(700, 900);
+        window.show();
+    }
+    ~SyncSettingsPageCloudErrorTest() override {
+        delete page;
+        if (node) waitFor([&] { return !node->coordinator.isSyncing(); }, 5s);
+    }
+
+    void signIn(ApiHttpClient::AnswerLimits limits) {
+        node =
+            std::make_unique<SyncNode>(server->apiBase(), server->pushEndpoint(), clock, QString(), limits);
+        ASSERT_TRUE(finish(node->auth.registerAccount(
+            QStringLiteral("ada@example.org"), QStringLiteral("Ada"), QStringLiteral("correct horse"))));
+    }
+    void open() {
+        page = new SyncSettingsPage({.auth = node->auth,
+                                     .coordinator = node->coordinator,
+                                     .push = node->webSocket,
+                                     .lan = lan.service,
+                                     .store = node->store,
+                                     .clock = clock},
+                                    holder);
+        page->resize(700, 900);
+        page->show();
+        ASSERT_TRUE(waitFor([&] { return page->isLoaded(); }));
+    }
+    void sync() { finish(node->coordinator.syncAll(true)); }
+    SettingsText *errorLine() const {
+        // Rebuilt content goes later, so only the line that is shown counts.
+        for (auto *line : page->findChildren<SettingsText *>(QStringLiteral("cloudError")))
+            if (line->isVisibleTo(page)) return line;
+        return nullptr;
+    }
+    // Pixels of the line, as painted on the page, that are in the error colour.
+    int errorPixelsOfLine() {
+        SettingsText *line = errorLine();
+        if (!line) return 0;
+        const QImage shot = page->grab().toImage();
+        const QRect area(line->mapTo(page, QPoint(0, 0)), line->size());
+        const QColor error = AppThemeBuilder::lightTheme().errorColor;
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (near(shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()), error, 24)) ++count;
+        return count;
+    }
+
+    QTemporaryDir serverDir;
+    std::unique_ptr<StandInSyncServer> server;
+    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
+    LanDevice lan{QStringLiteral("self-id"), QStringLiteral("Laptop"), clock};
+    std::unique_ptr<SyncNode> node;
+    UiScope window;
+    QWidget *holder = nullptr;
+    QPointer<SyncSettingsPage> page;
+};
+
+// An answer over the client's cap (here a tiny one) fails the run; the page opened afterwards shows
+// why, in the error colour.
+TEST_F(SyncSettingsPageCloudErrorTest, AnAnswerOverTheCapIsShownWhenThePageOpensLater) {
+    signIn({.sync = 32});
+    sync();
+    ASSERT_EQ(node->coordinator.lastError(),
+              QStringLiteral("Sync error: Response too large (over 32 bytes)"));
+    open();
+    ASSERT_NE(errorLine(), nullptr);
+    EXPECT_EQ(errorLine()->text(), QStringLiteral("Sync error: Response too large (over 32 bytes)"));
+    EXPECT_GT(errorPixelsOfLine(), 20);
+}
+
+TEST_F(SyncSettingsPageCloudErrorTest, AFailedRunStaysShownUntilARunSucceeds) {
+    signIn({});
+    open();
+    EXPECT_EQ(errorLine(), nullptr);
+    server->failNextRequests(1, 500, "database on fire");
+    sync();
+    ASSERT_NE(errorLine(), nullptr);
+    EXPECT_EQ(errorLine()->text(), QStringLiteral("Sync error [500]: database on fire"));
+    EXPECT_GT(errorPixelsOfLine(), 20);
+    EXPECT_TRUE(waitFor([&] {
+        for (OverlayEntry *entry : OverlayHost::of(holder)->entries())
+            if (auto *content = entry->findChild<ToastContent *>())
+                if (content->messageLines(2000).join(u' ') == u"Sync error [500]: database on fire")
+                    return true;
+        return false;
+    }));
+    sync();
+    EXPECT_EQ(errorLine(), nullptr);
+    EXPECT_FALSE(node->coordinator.lastError());
 }
 
 } // namespace

@@ -217,7 +217,9 @@ void SyncSettingsPage::setupSyncCallbacks() {
         SnackbarUtils::showSuccess(self, self->l10n()->syncCompleted());
     };
     m_deps.coordinator.onSyncError = [self](const QString &message) {
-        if (self) SnackbarUtils::showError(self, message);
+        if (!self) return;
+        SnackbarUtils::showError(self, message);
+        self->rebuild();
     };
     m_deps.lan.onPeerCountChanged = [self](int count) {
         if (!self) return;
@@ -654,6 +656,16 @@ QWidget *SyncSettingsPage::buildContent() {
                               connected ? c.success : c.textTertiary, text->syncConnectionStatus(),
                               connected ? text->syncConnected() : text->syncNotConnected(), nullptr, {},
                               "connectionRow"));
+        // A failed run stays in view until one succeeds: the plate alone is missed when the run
+        // went while the page was closed.
+        if (const auto &error = m_deps.coordinator.lastError(); error && !error->isEmpty()) {
+            auto *line = new SettingsText(*error, SettingsText::Role::small);
+            line->setObjectName(QStringLiteral("cloudError"));
+            line->setColor(theme().errorColor);
+            line->setWrap(true);
+            line->setContentsMargins(52, 0, 16, 6);
+            column->addWidget(line);
+        }
     }
 
     column->addWidget(new Divider);
