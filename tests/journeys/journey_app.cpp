@@ -212,6 +212,8 @@ void JourneyScene::doubleClick(QWidget *widget, QPointF at) {
 }
 
 void JourneyScene::press(QWidget *widget, QPointF at) {
+    // A plate takes the pointer, its shadow included, until it has gone.
+    reachable(widget, at);
     QTest::mouseMove(windowHandle(), inWindow(widget, at));
     QTest::mousePress(windowHandle(), Qt::LeftButton, {}, inWindow(widget, at));
 }
