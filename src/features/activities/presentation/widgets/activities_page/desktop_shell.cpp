@@ -18,6 +18,7 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/scroll/sideways_scroll_bar.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QPainter>
@@ -116,10 +117,8 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_content->installEventFilter(this);
     m_content->setAutoFillBackground(false);
     // The table's own sideways scroll, kept at the foot of the visible part of the list.
-    m_sideways = new QScrollBar(Qt::Horizontal, this);
+    m_sideways = new SidewaysScrollBar(this);
     m_sideways->setObjectName(QStringLiteral("DesktopShellSideways"));
-    m_sideways->hide();
-    ScrollBarFade::install(m_sideways);
     connect(m_sideways, &QScrollBar::valueChanged, this, [this](int value) {
         if (m_views.list) m_views.list->setHorizontalOffset(value);
     });
@@ -145,6 +144,9 @@ DesktopShell::~DesktopShell() = default;
 
 DesktopListPanel *DesktopShell::listPanel() const {
     return m_views.list;
+}
+QScrollBar *DesktopShell::sidewaysBar() const {
+    return m_sideways;
 }
 DesktopCalendarMode *DesktopShell::calendarMode() const {
     return m_views.calendar;
@@ -391,16 +393,10 @@ void DesktopShell::followSideways() {
         m_sideways->hide();
         return;
     }
-    const QSignalBlocker quiet(m_sideways);
-    m_sideways->setRange(0, range);
-    m_sideways->setPageStep(list->width());
-    m_sideways->setSingleStep(ipx(80));
-    m_sideways->setValue(qRound(list->horizontalOffset()));
-    const int height = m_sideways->sizeHint().height();
+    m_sideways->follow(list->horizontalRange(), list->horizontalOffset(), list->width(), ipx(80));
     const QRect viewport(m_scroll->viewport()->mapTo(this, QPoint(0, 0)), m_scroll->viewport()->size());
-    m_sideways->setGeometry(viewport.left() + list->x(), viewport.bottom() + 1 - height, list->width(),
-                            height);
-    m_sideways->show();
+    m_sideways->placeAlongBottomOf(
+        QRect(viewport.left() + list->x(), viewport.top(), list->width(), viewport.height()));
     m_sideways->raise();
 }
 
