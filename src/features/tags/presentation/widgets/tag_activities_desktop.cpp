@@ -218,7 +218,7 @@ QWidget *TagActivitiesDesktop::view() const {
 }
 
 int TagActivitiesDesktop::heightForWidth(int width) const {
-    const int bar = m_bar->sizeHint().height() + ipx(kBarGap);
+    const int bar = m_bar->heightForWidth(width) + ipx(kBarGap);
     if (m_views.timeline) return bar + ipx(kTimelineHeight);
     QWidget *shown = view();
     if (!shown) return bar;
@@ -232,7 +232,8 @@ QSize TagActivitiesDesktop::sizeHint() const {
 }
 
 void TagActivitiesDesktop::layoutSection() {
-    const int barHeight = m_bar->sizeHint().height();
+    // A narrow page puts the bar's navigation on a second row.
+    const int barHeight = m_bar->heightForWidth(width());
     m_bar->setGeometry(0, 0, width(), barHeight);
     if (QWidget *shown = view()) {
         const int inset = m_views.list ? ipx(kListInset) : 0;
@@ -266,6 +267,12 @@ void TagActivitiesDesktop::startScaleIn() {
     layer->show();
     layer->raise();
     m_scaleLayer = layer;
+}
+
+bool TagActivitiesDesktop::event(QEvent *event) {
+    // The bar changed its height (a longer date, a second row): what lies below moves.
+    if (event->type() == QEvent::LayoutRequest) layoutSection();
+    return KitWidget::event(event);
 }
 
 void TagActivitiesDesktop::resizeEvent(QResizeEvent *event) {

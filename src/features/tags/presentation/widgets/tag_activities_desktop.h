@@ -64,6 +64,7 @@ signals:
     void heightChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

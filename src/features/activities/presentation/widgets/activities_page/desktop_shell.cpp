@@ -40,18 +40,29 @@ public:
         header->setParent(this);
         bar->setParent(this);
     }
-    int chromeHeight() const {
-        return ipx(40) + m_header->sizeHint().height() + ipx(16) + m_bar->sizeHint().height() + ipx(20);
+    // The mode bar takes a second row on a narrow page.
+    int chromeHeight(int width) const {
+        return ipx(40) + m_header->sizeHint().height() + ipx(16) + m_bar->heightForWidth(width) + ipx(20);
     }
 
 protected:
-    void resizeEvent(QResizeEvent *) override {
-        const int headerHeight = m_header->sizeHint().height();
-        m_header->setGeometry(ipx(kHeaderIndent), ipx(40), width() - ipx(kHeaderIndent), headerHeight);
-        m_bar->setGeometry(0, ipx(40) + headerHeight + ipx(16), width(), m_bar->sizeHint().height());
+    bool event(QEvent *event) override {
+        // The bar changed its height: place it again and let the shell move what lies below.
+        if (event->type() == QEvent::LayoutRequest) {
+            place();
+            updateGeometry();
+        }
+        return KitWidget::event(event);
     }
+    void resizeEvent(QResizeEvent *) override { place(); }
 
 private:
+    void place() {
+        const int headerHeight = m_header->sizeHint().height();
+        m_header->setGeometry(ipx(kHeaderIndent), ipx(40), width() - ipx(kHeaderIndent), headerHeight);
+        m_bar->setGeometry(0, ipx(40) + headerHeight + ipx(16), width(), m_bar->heightForWidth(width()));
+    }
+
     DesktopActivitiesHeader *m_header;
     DesktopModeBar *m_bar;
 };
@@ -351,8 +362,8 @@ void DesktopShell::mountView() {
 
 void DesktopShell::layoutShell() {
     auto *chrome = static_cast<ShellChrome *>(m_chrome);
-    const int chromeHeight = chrome->chromeHeight();
     if (QWidget *selfScrolling = scrollingView()) {
+        const int chromeHeight = chrome->chromeHeight(width());
         // The chrome stays fixed above the timeline and the days grid, which scroll by themselves.
         m_scroll->hide();
         if (m_chrome->parentWidget() != this) m_chrome->setParent(this);
@@ -371,6 +382,7 @@ void DesktopShell::layoutShell() {
     const int width = m_scroll->isVisible() && m_scroll->viewport()->width() > 0
                           ? m_scroll->viewport()->width()
                           : m_scroll->maximumViewportSize().width();
+    const int chromeHeight = chrome->chromeHeight(width);
     QWidget *view =
         m_views.list ? static_cast<QWidget *>(m_views.list) : static_cast<QWidget *>(m_views.calendar);
     const int inset = m_views.list ? ipx(kListInset) : 0;
@@ -427,6 +439,13 @@ void DesktopShell::openStatistics(QDate day) {
     } else {
         delete page;
     }
+}
+
+bool DesktopShell::event(QEvent *event) {
+    // Over the timeline and the days grid the chrome is the shell's own child; when the mode bar
+    // takes a second row, the view under it moves down.
+    if (event->type() == QEvent::LayoutRequest && scrollingView()) layoutShell();
+    return KitWidget::event(event);
 }
 
 void DesktopShell::resizeEvent(QResizeEvent *event) {

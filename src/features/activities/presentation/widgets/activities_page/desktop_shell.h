@@ -82,6 +82,7 @@ public:
     void selectDay(QDate day);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void environmentChanged() override;
