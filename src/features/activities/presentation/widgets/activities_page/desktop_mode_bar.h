@@ -37,8 +37,6 @@ public:
     ModeSwitcher *modeSwitcher() const { return m_switcher; }
     DayNavigation *dayNavigation() const { return m_navigation; }
     QWidget *templatesButton() const { return m_templates; }
-    // Whether the bar needs two rows at `width`.
-    bool isStackedAt(int width) const { return arrangementFor(width).stacked; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
