@@ -11,8 +11,6 @@ constexpr double kInset = 45;
 // A narrow page lends the bar some of its side room before the tabs would be cut.
 constexpr double kNarrowInset = 12;
 constexpr double kTemplatesGap = 8;
-// The least room between the tabs and the navigation in one row.
-constexpr double kRowGap = 16;
 constexpr double kStackGap = 10;
 } // namespace
 
@@ -77,13 +75,14 @@ DesktopModeBar::Arrangement DesktopModeBar::arrangementFor(int width) const {
     const int tabs = m_switcher->sizeHint().width();
     const int trailing = trailingWidth();
     const int inset = ipx(kInset);
-    if (2 * inset + tabs + ipx(kRowGap) + trailing <= width) return {false, inset};
+    // The free room between the tabs and the navigation may shrink to nothing before a second row.
+    if (2 * inset + tabs + trailing <= width) return {false, inset};
     const int widest = std::max(tabs, trailing);
     return {true, std::clamp((width - widest) / 2, ipx(kNarrowInset), inset)};
 }
 
 QSize DesktopModeBar::sizeHint() const {
-    const int width = 2 * ipx(kInset) + m_switcher->sizeHint().width() + ipx(kRowGap) + trailingWidth();
+    const int width = 2 * ipx(kInset) + m_switcher->sizeHint().width() + trailingWidth();
     return QSize(width, rowHeight());
 }
 

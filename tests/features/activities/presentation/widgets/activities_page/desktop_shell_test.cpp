@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -276,10 +278,43 @@ void expectTheHeaderWholeAndApart(DesktopShell &shell, QWidget *window) {
         << "shortened:" << TextRecorder::describe(TextRecorder::elided(texts));
 }
 
+// Where the tabs, the navigation and the button fit between the bar's side insets of 45 px, the
+// bar is that one row at its given sizes: tabs at the left inset, the button at the right one, 8 px
+// between it and the navigation, all on one middle line. Answers whether the row fitted.
+bool expectOneRowWhereItFits(DesktopShell &shell, double scale) {
+    DesktopModeBar *bar = shell.modeBar();
+    ModeSwitcher *switcher = bar->modeSwitcher();
+    DayNavigation *navigation = bar->dayNavigation();
+    QWidget *templates = bar->templatesButton();
+    if (!templates) {
+        ADD_FAILURE() << "no templates button";
+        return false;
+    }
+    const QRectF tabs(switcher->geometry());
+    const QRectF days(navigation->geometry());
+    const QRectF button(templates->geometry());
+    const double inset = 45 * scale;
+    const double tolerance = 1;
+    const double row = tabs.width() + days.width() + 8 * scale + button.width();
+    if (2 * inset + row > bar->width() + tolerance) return false;
+    EXPECT_NEAR(tabs.left(), inset, tolerance);
+    EXPECT_NEAR(button.right() + 1, bar->width() - inset, tolerance);
+    EXPECT_NEAR(button.left() - (days.right() + 1), 8 * scale, tolerance);
+    for (const QRectF &control : {days, button})
+        EXPECT_NEAR(control.center().y(), tabs.center().y(), tolerance) << "not on the tabs' line";
+    EXPECT_NEAR(tabs.height(), 32 * scale, tolerance);
+    EXPECT_NEAR(button.height(), 32 * scale, tolerance);
+    EXPECT_GE(navigation->pill()->height() + tolerance, 32 * scale);
+    EXPECT_NEAR(bar->height(), std::max({tabs.height(), days.height(), button.height()}), tolerance)
+        << "a second row kept";
+    return true;
+}
+
 // At every width from the window's minimum up, in both languages, at both ends of the scale and
-// beside the wide navigation rail as well as over the bottom bar, in every mode.
+// beside the wide navigation rail as well as over the bottom bar, in every mode. From 1280 px up
+// the header is the one row as given.
 TEST_F(ComposedShellTest, TheHeaderKeepsEveryControlWholeAndApartAtEveryWidth) {
-    const int widths[] = {720, 760, 800, 900, 1024, 1280, 1600};
+    const int widths[] = {720, 760, 800, 900, 960, 1024, 1280, 1600};
     const DesktopDisplayMode modes[] = {DesktopDisplayMode::list, DesktopDisplayMode::days,
                                         DesktopDisplayMode::timeline, DesktopDisplayMode::calendar};
     storeActivities(3);
@@ -304,6 +339,10 @@ TEST_F(ComposedShellTest, TheHeaderKeepsEveryControlWholeAndApartAtEveryWidth) {
                                      << DesktopDisplayModes::keyOf(mode).toStdString());
                         ASSERT_TRUE(shell->isVisible()) << "the desktop shell gave way to another";
                         expectTheHeaderWholeAndApart(*shell, m_root.get());
+                        const bool oneRow = expectOneRowWhereItFits(*shell, scale);
+                        if (width >= 1280) {
+                            EXPECT_TRUE(oneRow) << "two rows at a desktop width";
+                        }
                         if (HasFailure()) return;
                     }
                 }
