@@ -4,7 +4,7 @@
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
-#include "shared/widgets/scroll/scroll_bar_fade.h"
+#include "shared/widgets/scroll/sideways_scroll_bar.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,10 +38,7 @@ DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, Q
     setSizePolicy(policy);
     // Columns wider than the block run on out of sight; the bar tells so while the board moves
     // and takes the pointer's drag.
-    m_scrollBar = new QScrollBar(Qt::Horizontal, this);
-    m_scrollBar->setCursor(Qt::ArrowCursor);
-    m_scrollBar->hide();
-    m_scrollFade = ScrollBarFade::install(m_scrollBar);
+    m_scrollBar = new SidewaysScrollBar(this);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { scrollToX(value); });
 }
 
@@ -143,21 +139,13 @@ void DatabaseBoardView::scrollToX(double x) {
     update();
 }
 
+QScrollBar *DatabaseBoardView::scrollBar() const {
+    return m_scrollBar;
+}
+
 void DatabaseBoardView::syncScrollBar() {
-    const int maximum = int(std::ceil(std::max(0.0, m_width - width())));
-    const int before = m_scrollBar->value();
-    {
-        const QSignalBlocker quiet(m_scrollBar);
-        m_scrollBar->setRange(0, maximum);
-        m_scrollBar->setPageStep(width());
-        m_scrollBar->setSingleStep(ipx(48));
-        m_scrollBar->setValue(qRound(m_scrollX));
-        m_scrollBar->setVisible(maximum > 0);
-    }
-    const int thickness = m_scrollBar->sizeHint().height();
-    m_scrollBar->setGeometry(0, height() - thickness, width(), thickness);
-    // The bar moved quietly: its thumb shows that the board scrolled.
-    if (m_scrollBar->value() != before) m_scrollFade->scrolled();
+    m_scrollBar->follow(m_width - width(), m_scrollX, width(), ipx(48));
+    m_scrollBar->placeAlongBottomOf(rect());
 }
 
 void DatabaseBoardView::resizeEvent(QResizeEvent *event) {

@@ -15,7 +15,7 @@
 
 class DragFeedbackOverlay;
 class QScrollBar;
-class ScrollBarFade;
+class SidewaysScrollBar;
 
 // A database block as a board: one column per option of its first select column, cards dragged
 // between and within them with the mouse held. One painted widget over a cached layout; at most
@@ -60,7 +60,7 @@ public:
     std::optional<int> hoverIndex() const { return m_hoverIndex; }
     QLineEdit *liveEditor() const { return m_editor; }
     // The sideways bar, shown while the columns are wider than the board.
-    QScrollBar *scrollBar() const { return m_scrollBar; }
+    QScrollBar *scrollBar() const;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override { return int(std::ceil(m_height)); }
@@ -99,8 +99,7 @@ private:
     double m_width = 0;
     double m_height = 0;
     double m_scrollX = 0;
-    QScrollBar *m_scrollBar = nullptr;
-    ScrollBarFade *m_scrollFade = nullptr;
+    SidewaysScrollBar *m_scrollBar = nullptr;
 
     std::optional<int> m_hoveredHeader;
     std::optional<QString> m_pressedRowId;

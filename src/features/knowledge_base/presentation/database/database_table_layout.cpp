@@ -5,7 +5,7 @@
 #include <algorithm>
 
 DatabaseTableLayout DatabaseTableLayout::compute(const DatabaseBlock &block, double gutter, double scale,
-                                                 const RowContentHeight &rowHeight) {
+                                                 const RowContentHeight &rowHeight, double trailing) {
     DatabaseTableLayout layout;
     layout.scale = scale;
     layout.gutter = gutter;
@@ -16,7 +16,7 @@ DatabaseTableLayout DatabaseTableLayout::compute(const DatabaseBlock &block, dou
         layout.columnWidths.append(width);
         x += width;
     }
-    layout.totalWidth = x + kTrailingWidth * scale;
+    layout.totalWidth = x + trailing;
     layout.headerHeight = kHeaderHeight * scale;
     double y = layout.headerHeight;
     const double minRow = 34 * scale;

@@ -29,8 +29,9 @@ struct DatabaseTableLayout {
 
     // Height a row needs beyond the minimum, given its index: measured by the cell painter.
     using RowContentHeight = std::function<double(int rowIndex)>;
+    // `trailing`: the room after the last column, already scaled (at least kTrailingWidth).
     static DatabaseTableLayout compute(const DatabaseBlock &block, double gutter, double scale,
-                                       const RowContentHeight &rowHeight);
+                                       const RowContentHeight &rowHeight, double trailing);
 
     int rowCount() const { return int(rowTops.size()); }
     double rowBottom(int row) const { return row + 1 < rowTops.size() ? rowTops[row + 1] : newRowTop; }

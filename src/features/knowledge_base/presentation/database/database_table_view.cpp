@@ -11,6 +11,7 @@
 #include "shared/widgets/banded_fill.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
+#include "shared/widgets/scroll/sideways_scroll_bar.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -36,6 +37,10 @@ DatabaseTableView::DatabaseTableView(Clock &clock, DatabaseTexts texts, Callback
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Columns wider than the block run on out of sight; the bar tells so while the table moves
+    // and takes the pointer's drag.
+    m_scrollBar = new SidewaysScrollBar(this);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { setScrollX(value); });
     m_gutterFade = new AnimationController(std::chrono::milliseconds(150), this);
     connect(m_gutterFade, &AnimationController::ticked, this, [this] { update(); });
     connect(m_gutterFade, &AnimationController::finished, this, [this] {
@@ -59,7 +64,9 @@ void DatabaseTableView::setHoveredRow(std::optional<QString> rowId) {
 
 void DatabaseTableView::setTexts(DatabaseTexts texts) {
     m_texts = std::move(texts);
-    update();
+    // "Add property" may need another width in the new language.
+    m_laidOutBlock.reset();
+    relayout();
 }
 
 void DatabaseTableView::setBlock(DatabaseBlockPtr block) {

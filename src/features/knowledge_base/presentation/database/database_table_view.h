@@ -21,6 +21,8 @@
 class AnimationController;
 class DragFeedbackOverlay;
 class Clock;
+class QScrollBar;
+class SidewaysScrollBar;
 
 class DatabaseTableView final : public KitWidget {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
     const DatabaseTableLayout &layoutCache() const { return m_layout; }
     double scrollX() const { return m_scrollX; }
     void setScrollX(double x);
+    // The sideways bar along the table's foot, shown while its columns run past the block.
+    QScrollBar *scrollBar() const;
     bool isCompact() const;
     std::optional<QString> selectedRowId() const { return m_selectedRowId; }
     std::optional<QString> hoveredRowId() const { return m_hoveredRowId; }
@@ -118,6 +122,9 @@ private:
     void dragRowTo(QPointF point);
     void endRowDrag();
     void runRowAction(RowAction action);
+    void syncScrollBar();
+    // Room after the last column: 160 px, or what "Add property" needs in a longer language.
+    double trailingWidth() const;
     bool rowActionKey(QKeyEvent *event);
 
     DatabaseTexts m_texts;
@@ -126,6 +133,7 @@ private:
     DatabaseTableLayout m_layout;
     double m_gutterLogical = 24;
     double m_scrollX = 0;
+    SidewaysScrollBar *m_scrollBar = nullptr;
 
     std::optional<QString> m_hoveredRowId;
     // The row whose gutter shows, kept while it fades out after the pointer left it.

@@ -7,6 +7,8 @@
 #include "features/knowledge_base/presentation/database/database_table_view_internal.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -75,8 +77,8 @@ void DatabaseTableView::relayout() {
         }
         return tallest > 0 ? tallest + 2 * padding : 0.0;
     });
-    m_layout = DatabaseTableLayout::compute(block, effectiveGutter(), scale(),
-                                            [&](int rowIndex) { return extra[rowIndex]; });
+    m_layout = DatabaseTableLayout::compute(
+        block, effectiveGutter(), scale(), [&](int rowIndex) { return extra[rowIndex]; }, trailingWidth());
     setScrollX(m_scrollX);
     if (previous.height != m_layout.height) updateGeometry();
     invalidateChangedRows(previous, previousBlock.get());
@@ -124,13 +126,31 @@ void DatabaseTableView::invalidateChangedRows(const DatabaseTableLayout &previou
         update(QRectF(0, top, width(), bottom - top).toAlignedRect().adjusted(0, -ipx(4), 0, ipx(4)));
 }
 
+double DatabaseTableView::trailingWidth() const {
+    // The button's icon and its padding, as the header paints them.
+    const QFontMetricsF metrics(fontFor(theme().text.bodyMedium));
+    return std::max(px(DatabaseTableLayout::kTrailingWidth),
+                    std::ceil(px(8 + 22 + 8) + metrics.horizontalAdvance(m_texts.addPropertyHeader)));
+}
+
 void DatabaseTableView::setScrollX(double x) {
     const double most = std::max(0.0, m_layout.totalWidth - width());
     const double clamped = std::clamp(x, 0.0, most);
-    if (clamped == m_scrollX) return;
-    m_scrollX = clamped;
-    placeEditor();
-    update();
+    if (clamped != m_scrollX) {
+        m_scrollX = clamped;
+        placeEditor();
+        update();
+    }
+    syncScrollBar();
+}
+
+QScrollBar *DatabaseTableView::scrollBar() const {
+    return m_scrollBar;
+}
+
+void DatabaseTableView::syncScrollBar() {
+    m_scrollBar->follow(m_layout.totalWidth - width(), m_scrollX, width(), ipx(48));
+    m_scrollBar->placeAlongBottomOf(rect());
 }
 
 void DatabaseTableView::resizeEvent(QResizeEvent *event) {

@@ -226,7 +226,7 @@ int TagActivitiesDesktop::barTop() const {
 }
 
 int TagActivitiesDesktop::heightForWidth(int width) const {
-    const int bar = barTop() + m_bar->sizeHint().height() + ipx(kBarGap);
+    const int bar = barTop() + m_bar->heightForWidth(width) + ipx(kBarGap);
     if (m_views.timeline) return bar + ipx(kTimelineHeight);
     QWidget *shown = view();
     if (!shown) return bar;
@@ -242,7 +242,8 @@ QSize TagActivitiesDesktop::sizeHint() const {
 void TagActivitiesDesktop::layoutSection() {
     m_title->setGeometry(ipx(kTitleIndent), ipx(kTitleTop), std::max(0, width() - ipx(kTitleIndent)),
                          m_title->sizeHint().height());
-    const int barHeight = m_bar->sizeHint().height();
+    // A narrow page puts the bar's navigation on a second row.
+    const int barHeight = m_bar->heightForWidth(width());
     m_bar->setGeometry(0, barTop(), width(), barHeight);
     if (QWidget *shown = view()) {
         const int inset = m_views.list ? ipx(kListInset) : 0;
@@ -276,6 +277,12 @@ void TagActivitiesDesktop::startScaleIn() {
     layer->show();
     layer->raise();
     m_scaleLayer = layer;
+}
+
+bool TagActivitiesDesktop::event(QEvent *event) {
+    // The bar changed its height (a longer date, a second row): what lies below moves.
+    if (event->type() == QEvent::LayoutRequest) layoutSection();
+    return KitWidget::event(event);
 }
 
 void TagActivitiesDesktop::resizeEvent(QResizeEvent *event) {

@@ -66,6 +66,7 @@ signals:
     void heightChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

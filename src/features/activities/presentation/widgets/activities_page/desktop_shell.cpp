@@ -18,6 +18,7 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/utils/easing.h"
+#include "shared/widgets/scroll/sideways_scroll_bar.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QPainter>
@@ -39,18 +40,29 @@ public:
         header->setParent(this);
         bar->setParent(this);
     }
-    int chromeHeight() const {
-        return ipx(40) + m_header->sizeHint().height() + ipx(16) + m_bar->sizeHint().height() + ipx(20);
+    // The mode bar takes a second row on a narrow page.
+    int chromeHeight(int width) const {
+        return ipx(40) + m_header->sizeHint().height() + ipx(16) + m_bar->heightForWidth(width) + ipx(20);
     }
 
 protected:
-    void resizeEvent(QResizeEvent *) override {
-        const int headerHeight = m_header->sizeHint().height();
-        m_header->setGeometry(ipx(kHeaderIndent), ipx(40), width() - ipx(kHeaderIndent), headerHeight);
-        m_bar->setGeometry(0, ipx(40) + headerHeight + ipx(16), width(), m_bar->sizeHint().height());
+    bool event(QEvent *event) override {
+        // The bar changed its height: place it again and let the shell move what lies below.
+        if (event->type() == QEvent::LayoutRequest) {
+            place();
+            updateGeometry();
+        }
+        return KitWidget::event(event);
     }
+    void resizeEvent(QResizeEvent *) override { place(); }
 
 private:
+    void place() {
+        const int headerHeight = m_header->sizeHint().height();
+        m_header->setGeometry(ipx(kHeaderIndent), ipx(40), width() - ipx(kHeaderIndent), headerHeight);
+        m_bar->setGeometry(0, ipx(40) + headerHeight + ipx(16), width(), m_bar->heightForWidth(width()));
+    }
+
     DesktopActivitiesHeader *m_header;
     DesktopModeBar *m_bar;
 };
@@ -116,10 +128,8 @@ DesktopShell::DesktopShell(Options options, QWidget *parent)
     m_content->installEventFilter(this);
     m_content->setAutoFillBackground(false);
     // The table's own sideways scroll, kept at the foot of the visible part of the list.
-    m_sideways = new QScrollBar(Qt::Horizontal, this);
+    m_sideways = new SidewaysScrollBar(this);
     m_sideways->setObjectName(QStringLiteral("DesktopShellSideways"));
-    m_sideways->hide();
-    ScrollBarFade::install(m_sideways);
     connect(m_sideways, &QScrollBar::valueChanged, this, [this](int value) {
         if (m_views.list) m_views.list->setHorizontalOffset(value);
     });
@@ -145,6 +155,9 @@ DesktopShell::~DesktopShell() = default;
 
 DesktopListPanel *DesktopShell::listPanel() const {
     return m_views.list;
+}
+QScrollBar *DesktopShell::sidewaysBar() const {
+    return m_sideways;
 }
 DesktopCalendarMode *DesktopShell::calendarMode() const {
     return m_views.calendar;
@@ -349,8 +362,8 @@ void DesktopShell::mountView() {
 
 void DesktopShell::layoutShell() {
     auto *chrome = static_cast<ShellChrome *>(m_chrome);
-    const int chromeHeight = chrome->chromeHeight();
     if (QWidget *selfScrolling = scrollingView()) {
+        const int chromeHeight = chrome->chromeHeight(width());
         // The chrome stays fixed above the timeline and the days grid, which scroll by themselves.
         m_scroll->hide();
         if (m_chrome->parentWidget() != this) m_chrome->setParent(this);
@@ -369,6 +382,7 @@ void DesktopShell::layoutShell() {
     const int width = m_scroll->isVisible() && m_scroll->viewport()->width() > 0
                           ? m_scroll->viewport()->width()
                           : m_scroll->maximumViewportSize().width();
+    const int chromeHeight = chrome->chromeHeight(width);
     QWidget *view =
         m_views.list ? static_cast<QWidget *>(m_views.list) : static_cast<QWidget *>(m_views.calendar);
     const int inset = m_views.list ? ipx(kListInset) : 0;
@@ -391,16 +405,10 @@ void DesktopShell::followSideways() {
         m_sideways->hide();
         return;
     }
-    const QSignalBlocker quiet(m_sideways);
-    m_sideways->setRange(0, range);
-    m_sideways->setPageStep(list->width());
-    m_sideways->setSingleStep(ipx(80));
-    m_sideways->setValue(qRound(list->horizontalOffset()));
-    const int height = m_sideways->sizeHint().height();
+    m_sideways->follow(list->horizontalRange(), list->horizontalOffset(), list->width(), ipx(80));
     const QRect viewport(m_scroll->viewport()->mapTo(this, QPoint(0, 0)), m_scroll->viewport()->size());
-    m_sideways->setGeometry(viewport.left() + list->x(), viewport.bottom() + 1 - height, list->width(),
-                            height);
-    m_sideways->show();
+    m_sideways->placeAlongBottomOf(
+        QRect(viewport.left() + list->x(), viewport.top(), list->width(), viewport.height()));
     m_sideways->raise();
 }
 
@@ -431,6 +439,13 @@ void DesktopShell::openStatistics(QDate day) {
     } else {
         delete page;
     }
+}
+
+bool DesktopShell::event(QEvent *event) {
+    // Over the timeline and the days grid the chrome is the shell's own child; when the mode bar
+    // takes a second row, the view under it moves down.
+    if (event->type() == QEvent::LayoutRequest && scrollingView()) layoutShell();
+    return KitWidget::event(event);
 }
 
 void DesktopShell::resizeEvent(QResizeEvent *event) {

@@ -25,6 +25,7 @@ class KnowledgeBloc;
 class QScrollArea;
 class QScrollBar;
 class SettingsBloc;
+class SidewaysScrollBar;
 
 // The activities page on medium and wide windows: the title, the mode bar and the view of the
 // mode. In the timeline and the days grid the chrome stays put above them; in the list and the
@@ -68,7 +69,7 @@ public:
     DesktopTimelineMode *timelineMode() const;
     QScrollArea *scrollArea() const { return m_scroll; }
     // Scrolls the list's table sideways; shown while the table is wider than the list.
-    QScrollBar *sidewaysBar() const { return m_sideways; }
+    QScrollBar *sidewaysBar() const;
     // Whether the mode's scale-in is playing.
     bool isScalingIn() const { return m_scaleIn.isRunning(); }
     double progress() const;
@@ -81,6 +82,7 @@ public:
     void selectDay(QDate day);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void environmentChanged() override;
@@ -108,7 +110,7 @@ private:
     QWidget *m_chrome;
     DesktopModeBar *m_bar;
     QScrollArea *m_scroll;
-    QScrollBar *m_sideways;
+    SidewaysScrollBar *m_sideways;
     QWidget *m_content;
     DesktopModeViews m_views;
 

@@ -7,6 +7,7 @@
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
+#include "shared/widgets/scroll/sideways_scroll_bar.h"
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/window_geometry_watch.h"
 
@@ -44,6 +45,10 @@ SimpleTableView::SimpleTableView(std::shared_ptr<const TableBlock> block, QWidge
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
+    // Lines wider than the block run on out of sight; the bar in the space under the table tells
+    // so while it moves and takes the pointer's drag.
+    m_scrollBar = new SidewaysScrollBar(this);
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) { setScrollX(value); });
     relayout();
     // The window's width decides the handles and bars, and the window may change without the table.
     connect(new WindowGeometryWatch(*this), &WindowGeometryWatch::changed, this, [this] {
@@ -131,7 +136,17 @@ void SimpleTableView::relayout() {
     if (grew) updateGeometry();
     m_scrollX = std::clamp(m_scrollX, 0.0, maxScrollX());
     placeEditor();
+    syncScrollBar();
     update();
+}
+
+QScrollBar *SimpleTableView::scrollBar() const {
+    return m_scrollBar;
+}
+
+void SimpleTableView::syncScrollBar() {
+    m_scrollBar->follow(maxScrollX(), m_scrollX, width(), ipx(kWheelStep));
+    m_scrollBar->placeAlongBottomOf(rect());
 }
 
 double SimpleTableView::maxScrollX() const {
@@ -145,6 +160,7 @@ void SimpleTableView::setScrollX(double x) {
     if (qFuzzyCompare(x + 1, m_scrollX + 1)) return;
     m_scrollX = x;
     placeEditor();
+    syncScrollBar();
     // The lines moved under a resting pointer.
     if (!m_press && underMouse()) hoverAt(mapFromGlobal(QCursor::pos()));
     update();

@@ -17,9 +17,11 @@
 // windows 800 px and wider, handles beside each row and above each column open the line menu,
 // drag lines to new places and resize columns; the add bars and the delete button appear while
 // the pointer is over the table and keep their room while hidden. A table wider than the block
-// scrolls sideways under the fixed delete button: sideways wheel, Shift with the wheel, and the
-// edited cell and its caret kept in view.
+// scrolls sideways under the fixed delete button: its thin bar under the lines, sideways wheel,
+// Shift with the wheel, and the edited cell and its caret kept in view.
 class DragFeedbackOverlay;
+class QScrollBar;
+class SidewaysScrollBar;
 
 class SimpleTableView final : public KitWidget {
     Q_OBJECT
@@ -54,6 +56,8 @@ public:
     double scrollX() const { return m_scrollX; }
     double maxScrollX() const;
     void setScrollX(double x);
+    // The sideways bar in the space under the lines, shown while they run past the block.
+    QScrollBar *scrollBar() const;
 
     // Layout, in this widget's coordinates (scrolled).
     QRectF cellRect(Cell cell) const;
@@ -134,6 +138,7 @@ private:
     // first when it is wider than the block.
     void revealX(double left, double right);
     void revealCaret();
+    void syncScrollBar();
     void startDragFeedback();
     void moveDragFeedback(QPointF at);
     void updateDropTarget();
@@ -149,6 +154,7 @@ private:
     bool m_fieldHeader = false;
     QPointer<QPlainTextEdit> m_editor;
     double m_scrollX = 0;
+    SidewaysScrollBar *m_scrollBar = nullptr;
     std::optional<Cell> m_edited;
     bool m_applying = false;
 

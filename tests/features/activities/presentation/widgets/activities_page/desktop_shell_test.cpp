@@ -8,12 +8,17 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/repositories/settings_repository.h"
 #include "features/activities/presentation/pages/activities_page.h"
+#include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
+#include "features/activities/presentation/widgets/activities_page/day_navigation.h"
 #include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_activities_header.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
 #include "features/activities/presentation/widgets/activities_page/mode_switcher.h"
+#include "journeys/journey_text_recorder.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QFontMetricsF>
@@ -25,6 +30,8 @@
 #include <QtMath>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -191,6 +198,158 @@ TEST_F(ComposedShellTest, AWideTableScrollsSidewaysToItsLastColumnByItsBar) {
 
     shell.changeMode(DesktopDisplayMode::timeline);
     EXPECT_FALSE(bar->isVisible()) << "only the list scrolls sideways";
+}
+
+// One control of the activities header and where it lies in the window.
+struct HeaderControl {
+    QString name;
+    QPointer<QWidget> widget;
+    QRectF rect;
+};
+
+QList<HeaderControl> headerControls(DesktopShell &shell, QWidget *window) {
+    QList<HeaderControl> controls;
+    const auto add = [&](const QString &name, QWidget *widget, const QRectF &local) {
+        controls.append({name, widget, QRectF(widget->mapTo(window, local.topLeft()), local.size())});
+    };
+    const auto whole = [&](const QString &name, QWidget *widget) {
+        if (widget) add(name, widget, QRectF(widget->rect()));
+    };
+    DesktopModeBar *bar = shell.modeBar();
+    whole(QStringLiteral("title"), bar->parentWidget()->findChild<DesktopActivitiesHeader *>());
+    ModeSwitcher *switcher = bar->modeSwitcher();
+    for (const DesktopDisplayMode mode : switcher->tabModes())
+        add(QStringLiteral("tab ") + DesktopDisplayModes::keyOf(mode), switcher, switcher->tabRect(mode));
+    whole(QStringLiteral("previous"), bar->dayNavigation()->previousButton());
+    whole(QStringLiteral("date pill"), bar->dayNavigation()->pill());
+    whole(QStringLiteral("next"), bar->dayNavigation()->nextButton());
+    whole(QStringLiteral("templates"), bar->templatesButton());
+    return controls;
+}
+
+// The view a mode shows under the header.
+QWidget *shownView(DesktopShell &shell) {
+    switch (shell.viewState().mode) {
+    case DesktopDisplayMode::list:
+        return shell.listPanel();
+    case DesktopDisplayMode::days:
+        return shell.daysMode();
+    case DesktopDisplayMode::timeline:
+        return shell.timelineMode();
+    case DesktopDisplayMode::calendar:
+        return shell.calendarMode();
+    }
+    return nullptr;
+}
+
+// Each control of the header whole inside the window and its page, none over another or over
+// the view below, and no label painted cut or shortened.
+void expectTheHeaderWholeAndApart(DesktopShell &shell, QWidget *window) {
+    const QRectF windowRect(window->rect());
+    const QRectF page(shell.mapTo(window, QPoint(0, 0)), shell.size());
+    const QList<HeaderControl> controls = headerControls(shell, window);
+    ASSERT_EQ(controls.size(), 9);
+    for (int i = 0; i < controls.size(); ++i) {
+        const HeaderControl &control = controls[i];
+        SCOPED_TRACE(control.name.toStdString());
+        EXPECT_TRUE(control.widget->isVisibleTo(window)) << "hidden";
+        EXPECT_FALSE(control.rect.isEmpty());
+        EXPECT_TRUE(windowRect.contains(control.rect)) << "outside the window";
+        EXPECT_TRUE(page.contains(control.rect)) << "outside the page";
+        const QWidget *holder = control.widget->parentWidget();
+        const QRectF held(holder->mapTo(window, QPoint(0, 0)), holder->size());
+        EXPECT_TRUE(held.adjusted(-0.5, -0.5, 0.5, 0.5).contains(control.rect)) << "cut by its holder";
+        for (int j = i + 1; j < controls.size(); ++j) {
+            const QRectF overlap = control.rect.intersected(controls[j].rect);
+            EXPECT_FALSE(overlap.width() > 0.5 && overlap.height() > 0.5)
+                << "overlaps " << controls[j].name.toStdString();
+        }
+    }
+    const DesktopModeBar *bar = shell.modeBar();
+    if (QWidget *view = shownView(shell)) {
+        EXPECT_GE(view->mapTo(window, QPoint(0, 0)).y(), bar->mapTo(window, QPoint(0, bar->height())).y())
+            << "the view lies under the bar";
+    }
+    // The chrome alone: the views below paint nothing of the header.
+    const auto texts = TextRecorder::record(bar->parentWidget());
+    EXPECT_TRUE(TextRecorder::cut(texts, true).isEmpty())
+        << "cut:" << TextRecorder::describe(TextRecorder::cut(texts, true));
+    EXPECT_TRUE(TextRecorder::elided(texts).isEmpty())
+        << "shortened:" << TextRecorder::describe(TextRecorder::elided(texts));
+}
+
+// Where the tabs, the navigation and the button fit between the bar's side insets of 45 px, the
+// bar is that one row at its given sizes: tabs at the left inset, the button at the right one, 8 px
+// between it and the navigation, all on one middle line. Answers whether the row fitted.
+bool expectOneRowWhereItFits(DesktopShell &shell, double scale) {
+    DesktopModeBar *bar = shell.modeBar();
+    ModeSwitcher *switcher = bar->modeSwitcher();
+    DayNavigation *navigation = bar->dayNavigation();
+    QWidget *templates = bar->templatesButton();
+    if (!templates) {
+        ADD_FAILURE() << "no templates button";
+        return false;
+    }
+    const QRectF tabs(switcher->geometry());
+    const QRectF days(navigation->geometry());
+    const QRectF button(templates->geometry());
+    const double inset = 45 * scale;
+    const double tolerance = 1;
+    const double row = tabs.width() + days.width() + 8 * scale + button.width();
+    if (2 * inset + row > bar->width() + tolerance) return false;
+    EXPECT_NEAR(tabs.left(), inset, tolerance);
+    EXPECT_NEAR(button.right() + 1, bar->width() - inset, tolerance);
+    EXPECT_NEAR(button.left() - (days.right() + 1), 8 * scale, tolerance);
+    for (const QRectF &control : {days, button})
+        EXPECT_NEAR(control.center().y(), tabs.center().y(), tolerance) << "not on the tabs' line";
+    EXPECT_NEAR(tabs.height(), 32 * scale, tolerance);
+    EXPECT_NEAR(button.height(), 32 * scale, tolerance);
+    EXPECT_GE(navigation->pill()->height() + tolerance, 32 * scale);
+    EXPECT_NEAR(bar->height(), std::max({tabs.height(), days.height(), button.height()}), tolerance)
+        << "a second row kept";
+    return true;
+}
+
+// At every width from the window's minimum up, in both languages, at both ends of the scale and
+// beside the wide navigation rail as well as over the bottom bar, in every mode. From 1280 px up
+// the header is the one row as given.
+TEST_F(ComposedShellTest, TheHeaderKeepsEveryControlWholeAndApartAtEveryWidth) {
+    const int widths[] = {720, 760, 800, 900, 960, 1024, 1280, 1600};
+    const DesktopDisplayMode modes[] = {DesktopDisplayMode::list, DesktopDisplayMode::days,
+                                        DesktopDisplayMode::timeline, DesktopDisplayMode::calendar};
+    storeActivities(3);
+    for (const char *placement : {"bottom", "left"}) {
+        for (const char *language : {"en", "ru"}) {
+            for (const double scale : {1.0, 1.2}) {
+                Settings::Changes changes;
+                changes.desktopNavPlacement = QString::fromLatin1(placement);
+                changes.language = QString::fromLatin1(language);
+                changes.uiScale = scale;
+                storeSettings(changes);
+                DesktopShell *shell = &start(QSize(1600, 900));
+                for (const int width : widths) {
+                    m_root->resize(width, 900);
+                    test_support::processPendingEvents();
+                    for (const DesktopDisplayMode mode : modes) {
+                        shell->changeMode(mode);
+                        test_support::processPendingEvents();
+                        SCOPED_TRACE(testing::Message()
+                                     << language << " at " << scale << " with the bar at the " << placement
+                                     << ", " << width << " px, "
+                                     << DesktopDisplayModes::keyOf(mode).toStdString());
+                        ASSERT_TRUE(shell->isVisible()) << "the desktop shell gave way to another";
+                        expectTheHeaderWholeAndApart(*shell, m_root.get());
+                        const bool oneRow = expectOneRowWhereItFits(*shell, scale);
+                        if (width >= 1280) {
+                            EXPECT_TRUE(oneRow) << "two rows at a desktop width";
+                        }
+                        if (HasFailure()) return;
+                    }
+                }
+                m_root.reset();
+            }
+        }
+    }
 }
 
 // After a restart the tab's page is built at a default size before the window has its own and

@@ -328,6 +328,49 @@ std::optional<double> DaysTimeGrid::scrollOffset() const {
     return area ? std::optional(double(area->verticalScrollBar()->value())) : std::nullopt;
 }
 
+double DaysTimeGrid::visibleTop() const {
+    QAbstractScrollArea *area = scrollArea();
+    if (!area) return -DaysGridMath::kDayHeight;
+    return gridPointAt(mapFrom(area->viewport(), QPointF(0, 0))).y();
+}
+
+void DaysTimeGrid::watchScroll() {
+    QAbstractScrollArea *area = scrollArea();
+    QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+    if (bar == m_watchedBar) return;
+    if (m_watchedBar) disconnect(m_watchedBar, nullptr, this, nullptr);
+    m_watchedBar = bar;
+    m_watchedTop = visibleTop();
+    // Connected after the area's own handler: the grid has moved when this runs.
+    if (bar) connect(bar, &QScrollBar::valueChanged, this, &DaysTimeGrid::scrolled);
+}
+
+void DaysTimeGrid::scrolled() {
+    // The view moves the pixels it already has, a title held at the old top along with them.
+    // Around the old and the new top, blocks across it paint their text band again; the least
+    // height of a block holds its title and time.
+    const double before = m_watchedTop;
+    const double after = visibleTop();
+    m_watchedTop = after;
+    if (before == after || int(m_layouts.size()) != m_count) return;
+    const double band = DaysGridMath::kMinimumBlock;
+    const auto repaintAround = [&](const QRectF &rect) {
+        for (const double line : {before, after}) {
+            if (rect.top() < line && rect.bottom() > line)
+                updateGrid(rect.intersected(QRectF(rect.left(), line - band, rect.width(), 2 * band)));
+        }
+    };
+    for (const DayLayout &layout : m_layouts) {
+        const double lowest = std::min(before, after) - layout.tallest;
+        auto it = std::lower_bound(layout.blocks.begin(), layout.blocks.end(), lowest,
+                                   [](const Block &b, double y) { return b.rect.top() < y; });
+        for (; it != layout.blocks.end() && it->rect.top() < std::max(before, after); ++it) {
+            if (it->rect.width() >= kTextMinimumWidth) repaintAround(shownRect(*it));
+        }
+    }
+    if (m_moving) repaintAround(shownRect(*m_moving));
+}
+
 // --- input -----------------------------------------------------------------------------------
 
 void DaysTimeGrid::mousePressEvent(QMouseEvent *event) {
@@ -557,10 +600,16 @@ void DaysTimeGrid::resizeEvent(QResizeEvent *event) {
     m_layouts.clear();
 }
 
+void DaysTimeGrid::showEvent(QShowEvent *event) {
+    KitWidget::showEvent(event);
+    watchScroll();
+}
+
 void DaysTimeGrid::environmentChanged() {
     KitWidget::environmentChanged();
     m_layouts.clear();
     setFixedHeight(sizeHint().height());
+    watchScroll();
 }
 
 // --- painting --------------------------------------------------------------------------------
@@ -571,6 +620,7 @@ void DaysTimeGrid::paintEvent(QPaintEvent *event) {
     const double s = scale();
     painter.fillRect(event->rect(), c.background);
     m_opacitiesAtRest = !m_opacities.isRunning();
+    m_paintedVisibleTop = visibleTop();
     painter.scale(s, s);
     const double width = this->width() / s;
     const QRectF dirty = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
@@ -729,7 +779,7 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const AppColors &c, const Block
         const double padLeft = 8;
         const double padRight = many ? 12 : 20;
         const double padY = many ? 4 : 8;
-        const QRectF content = card.adjusted(padLeft, padY, -std::min(padRight, card.width() / 3), -padY);
+        QRectF content = card.adjusted(padLeft, padY, -std::min(padRight, card.width() / 3), -padY);
         static const QFont titleMany = TextStyle{.size = 12, .weight = 700, .letterSpacing = -0.3}.font();
         static const QFont titleOne = TextStyle{.size = 14, .weight = 700, .letterSpacing = -0.3}.font();
         static const QFont timeMany = TextStyle{.size = 10, .weight = 500}.font();
@@ -738,6 +788,11 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const AppColors &c, const Block
         painter.setFont(many ? titleMany : titleOne);
         painter.setPen(c.textPrimary);
         const QFontMetricsF titleMetrics(painter.font());
+        // A card that starts above the visible part keeps its title at that part's top, as far
+        // down as the card reaches.
+        const double held =
+            std::min(m_paintedVisibleTop - card.top(), card.height() - 2 * padY - titleMetrics.height());
+        if (held > 0) content.setTop(content.top() + held);
         // Titles come from peers too: always plain text.
         painter.drawText(QRectF(content.left(), content.top(), content.width(), titleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, a.title());

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 class Clock;
 class DragAutoScroller;
 class QAbstractScrollArea;
+class QScrollBar;
 
 // The days grid: a weekday header over day columns of 1920 px (80 per hour) beside a column of
 // hour labels, with the day's timed activities as blocks side by side where they overlap. A click
@@ -109,6 +111,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void environmentChanged() override;
 
 private:
@@ -134,6 +137,12 @@ private:
     void maybeAutoScroll(double globalY);
     QAbstractScrollArea *scrollArea() const;
     std::optional<double> scrollOffset() const;
+    // The top of the part of the grid the enclosing view shows, in grid-box coordinates; far
+    // above the grid when nothing encloses it.
+    double visibleTop() const;
+    // Follows the enclosing view's scroll, so the titles held at its top move with it.
+    void watchScroll();
+    void scrolled();
     void endGesture();
 
     void paintHeader(QPainter &painter, double width);
@@ -188,4 +197,9 @@ private:
     bool m_opacitiesAtRest = false;
     KeyedTweens m_buttonFades;
     KeyedTweens m_barFades;
+    // A block that starts above the visible part keeps its title at that part's top; read once a
+    // paint, and the top the titles were last held at.
+    double m_paintedVisibleTop = 0;
+    QPointer<QScrollBar> m_watchedBar;
+    double m_watchedTop = 0;
 };

@@ -342,6 +342,50 @@ TEST_F(DaysTimeGridTest, AMoveNearTheEdgeScrollsTheEnclosingView) {
     ASSERT_EQ(changes.size(), 1);
 }
 
+// A block that starts above the part of the grid in view shows its title at the top of that
+// part, as a block cut at the bottom keeps its own; scrolled back, the title returns to the
+// block's top. Step by step the screen shows what a fresh paint shows: no title is left behind
+// where it was held.
+TEST_F(DaysTimeGridTest, ABlockStartingAboveTheViewKeepsItsTitleInItsVisiblePart) {
+    make({anActivity().id("long").title("Quarterly planning").on(kDay).at(QTime(8, 0)).until(QTime(12, 0))},
+         3, true, true);
+    const QRectF block = grid->blocksOfDay(0).front().rect;
+    const auto onScreen = [&] {
+        return scope->screen()->grabWindow(scope->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto fresh = [&] { return scope->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // Pixels of a band of the card, from its left edge to its middle, that stand out from the
+    // card's plain fill: the title's ink.
+    const auto inkIn = [&](const QImage &shot, double top, double bottom) {
+        const QColor fill = shot.pixelColor(grid->mapTo(scope, at(QPointF(block.center().x(), 11.5 * 80))));
+        int ink = 0;
+        for (double y = top; y < bottom; ++y) {
+            for (double x = block.left() + 2; x < block.center().x(); ++x) {
+                const QColor p = shot.pixelColor(grid->mapTo(scope, at(QPointF(x, y))));
+                if (std::abs(p.red() - fill.red()) + std::abs(p.green() - fill.green()) +
+                        std::abs(p.blue() - fill.blue()) >
+                    120)
+                    ++ink;
+            }
+        }
+        return ink;
+    };
+    QScrollBar *bar = area->verticalScrollBar();
+    for (const double hour : {7.5, 8.25, 9.0, 10.5, 11.0, 9.75, 7.5}) {
+        SCOPED_TRACE(hour);
+        bar->setValue(int(grid->widgetPointAt(QPointF(0, hour * 80)).y()));
+        processPendingEvents();
+        const double top = grid->gridPointAt(grid->mapFrom(area->viewport(), QPointF(0, 0))).y();
+        const QImage shot = onScreen();
+        const double titleTop = std::max(top, block.top());
+        EXPECT_GT(inkIn(shot, titleTop, titleTop + 22), 20) << "no title where the card comes into view";
+        if (top > block.top() + 30) {
+            EXPECT_EQ(inkIn(shot, top + 40, block.bottom() - 10), 0) << "a title left behind";
+        }
+        EXPECT_TRUE(shot == fresh()) << "the screen differs from a fresh paint";
+    }
+}
+
 // At rest the now line's pulse repaints its dot's halo a dozen times a second, not the whole
 // width of the grid at the display's rate.
 TEST_F(DaysTimeGridTest, ThePulseRepaintsOnlyTheHaloOfTheNowLine) {
