@@ -5,8 +5,13 @@
 #include "app/shell/main_page.h"
 #include "app/theme/theme_cross_fade.h"
 #include "app/theme/theme_cubit.h"
+#include "core/database/disk_full.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/repositories/settings_repository.h"
+#include "features/activities/domain/repositories/activities_repository.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_host.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
@@ -14,12 +19,16 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card_grid.h"
+#include "platform/quit_on_signals.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/notification_plate.h"
 #include "shared/widgets/reorderable_grid_card.h"
+#include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/snackbar_utils.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/activity_builder.h"
+#include "support/painted_in_window.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -27,9 +36,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace std::chrono_literals;
 
@@ -220,6 +232,83 @@ TEST(TarnelAppTest, TheLoginAndRegistrationScreensTakeTheInterfaceScale) {
         auto *back = registration->findChild<QToolButton *>(QStringLiteral("backButton"));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->size(), QSize(50, 50));
+    }
+    QLocale::setDefault(defaultLocale);
+}
+
+// The activity form whose save the store refused, hidden under a page opened from its links, holds
+// the window: a close brings it back with its plate, the page over it left, as a dialog over the
+// wide window and as a page of its own in the narrow one. A signal still ends the program.
+TEST(TarnelAppTest, AWindowHeldByTheActivityFormUnderAPageOpenedFromItShowsTheForm) {
+    const QLocale defaultLocale;
+    for (const int width : {1200, 500}) {
+        SCOPED_TRACE(width);
+        AppFixture app;
+        AnimationClock::set(&app.clock);
+        app.platform.secureStore.entries.insert(QStringLiteral("guest_mode"), QStringLiteral("true"));
+        app.initLocator();
+        const KnowledgeItem linked(
+            {.id = QStringLiteral("p1"), .title = QStringLiteral("Linked"), .createdAt = app.clock.now()});
+        ASSERT_TRUE(AppFixture::run(app.locator.get<KnowledgeRepository>().addItem(linked)));
+        const Activity walk = ActivityBuilder().title(QStringLiteral("Walk")).with([](Activity::Fields &f) {
+            f.knowledgeItemIds = {QStringLiteral("p1")};
+        });
+        ASSERT_TRUE(AppFixture::run(app.locator.get<ActivitiesRepository>().addActivity(walk)));
+
+        TarnelApp root(app.locator, *app.platform.services());
+        root.setAttribute(Qt::WA_DontShowOnScreen);
+        root.resize(width, 800);
+        root.show();
+        auto pumpUntil = [&](const std::function<bool()> &done) {
+            return database_test::pumpUntil([&] {
+                if (done()) return true;
+                app.clock.advance(std::chrono::milliseconds(100));
+                return false;
+            });
+        };
+        MainPage *main = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (main = shown<MainPage>(root)) != nullptr; }));
+        showActivityDetailOverlay(main, walk);
+        ActivityDetailFormHost *form = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            form = shown<ActivityDetailFormHost>(root);
+            return form && !root.view()->isTransitioning();
+        }));
+
+        // The file may not grow, and a description of 5,000 characters needs room.
+        database_test::setDiskFull(app.locator.get<AppDatabase>(), true);
+        const QString description(5000, QChar(0x0436));
+        form->descriptionField()->setText(description);
+        form->doneButton()->click();
+        ASSERT_TRUE(
+            pumpUntil([&] { return form->saveFailurePlate() && form->saveFailurePlate()->isVisible(); }));
+        // Found only now: the form builds its rows again as its state changes.
+        auto *pageRow = form->findChild<QWidget *>(QStringLiteral("page:p1"));
+        ASSERT_NE(pageRow, nullptr);
+        QTest::mouseClick(pageRow, Qt::LeftButton, {}, pageRow->rect().center());
+        ASSERT_TRUE(pumpUntil([&] {
+            return shown<KnowledgeEditorPage>(root) && !root.view()->isTransitioning();
+        })) << "the linked page opens over the form";
+        ASSERT_FALSE(form->isVisible());
+
+        EXPECT_FALSE(root.close());
+        EXPECT_TRUE(pumpUntil([&] {
+            return !shown<KnowledgeEditorPage>(root) && !root.view()->isTransitioning() &&
+                   paintedInWindow(form->saveFailurePlate(), 16);
+        })) << "the form comes back with its plate";
+        EXPECT_TRUE(root.isVisible());
+        EXPECT_EQ(form->descriptionField()->text(), description);
+
+        QuitOnSignals quitSignals;
+        ASSERT_TRUE(quitSignals.isInstalled());
+        // A hang guard: a quit that waited for the window would never come back.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+        guard.start(30'000);
+        QTimer::singleShot(0, qApp, [] { std::raise(SIGTERM); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        AnimationClock::set(nullptr);
     }
     QLocale::setDefault(defaultLocale);
 }

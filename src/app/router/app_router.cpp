@@ -98,7 +98,8 @@ QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, bool replace
         m_view->setRoot(screen, RouteSettings{location, extra});
     } else {
         const QString below = m_location;
-        OverlayHost::SteppedAside aside = overlays ? overlays->stepAside() : OverlayHost::SteppedAside{};
+        OverlayHost::SteppedAside aside =
+            overlays ? overlays->stepAside(m_view->currentPage()) : OverlayHost::SteppedAside{};
         screen->installEventFilter(new EscapePops(m_view, screen));
         m_view->push(screen, RouteSettings{location, extra}, RouteTransition::swipeBack,
                      [this, alive, below, overlays = QPointer<OverlayHost>(overlays), aside,

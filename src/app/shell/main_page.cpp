@@ -20,6 +20,7 @@
 #include "features/tags/presentation/pages/tags_page.h"
 #include "features/tags/presentation/widgets/tag_editor/show_tag_editor.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/bring_into_view_event.h"
 #include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/floating_nav_bar.h"
@@ -375,6 +376,17 @@ void MainPage::syncTabs() {
         it.value()->setVisible(it.key() == m_tabs->state().activeTabId);
 }
 
+void MainPage::bringTabForward(const QWidget *target) {
+    for (auto it = m_navigators.cbegin(); it != m_navigators.cend(); ++it) {
+        if (it.value()->isAncestorOf(target)) {
+            // A copy: the switch rebuilds the table of navigators.
+            const QString id = it.key();
+            m_tabs->switchTab(id);
+            return;
+        }
+    }
+}
+
 int MainPage::selectedIndex() const {
     if (m_layout == Layout::compact) return m_currentIndex;
     return int(m_tabs->state().activeTab().destination());
@@ -406,6 +418,14 @@ void MainPage::refreshSelection() {
         m_sideNav->setSelectedIndex(index);
         m_sideNav->setSelectedColor(color);
     }
+}
+
+bool MainPage::event(QEvent *event) {
+    if (event->type() == BringIntoViewEvent::eventType()) {
+        bringTabForward(static_cast<BringIntoViewEvent *>(event)->target());
+        return true;
+    }
+    return KitWidget::event(event);
 }
 
 void MainPage::resizeEvent(QResizeEvent *) {

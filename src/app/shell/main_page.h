@@ -98,6 +98,8 @@ public:
     void openRecord(QWidget *page, const QString &id, const QString &kind);
 
 protected:
+    // A page in a tab asked to be seen (`BringIntoViewEvent`): its tab comes to the front.
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +114,7 @@ private:
     void buildCompact(QWidget *root);
     void buildDesktop(QWidget *root, bool side);
     void syncTabs();
+    void bringTabForward(const QWidget *target);
     void placeAll();
     void placeCompact();
     void placeDesktop();

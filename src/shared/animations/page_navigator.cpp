@@ -1,9 +1,12 @@
 #include "shared/animations/page_navigator.h"
 
 #include "shared/animations/page_transitions.h"
+#include "shared/widgets/bring_into_view_event.h"
 #include "shared/widgets/painted_layer.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -133,6 +136,28 @@ void PageNavigator::finishTransition() {
         m_leaving = nullptr;
     }
     emit transitionFinished(page, m_entering);
+}
+
+bool PageNavigator::event(QEvent *event) {
+    if (event->type() == BringIntoViewEvent::eventType()) {
+        uncover(static_cast<BringIntoViewEvent *>(event)->target());
+        return true;
+    }
+    return KitWidget::event(event);
+}
+
+void PageNavigator::uncover(const QWidget *target) {
+    if (!target) return;
+    const auto holds = [target](const Route &route) {
+        return route.page && (route.page == target || route.page->isAncestorOf(target));
+    };
+    const auto found = std::ranges::find_if(m_routes, holds);
+    if (found == m_routes.end()) return;
+    const qsizetype depth = (found - m_routes.begin()) + 1;
+    // Popping answers callers, which may close this navigator's screen.
+    QPointer<PageNavigator> self(this);
+    while (self && m_routes.size() > depth && pop()) {
+    }
 }
 
 void PageNavigator::resizeEvent(QResizeEvent *) {

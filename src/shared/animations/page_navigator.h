@@ -64,6 +64,9 @@ signals:
     void transitionFinished(QWidget *page, bool entering);
 
 protected:
+    // A page asked to be seen (`BringIntoViewEvent`) is uncovered: the pages over it are left as
+    // Back leaves them, up to one that holds its leaving back.
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -74,6 +77,7 @@ private:
         ResultCallback onPopped;
     };
 
+    void uncover(const QWidget *target);
     void startTransition(QWidget *page, RouteTransition transition, bool entering);
     void finishTransition();
     void paintTransition(QPainter &painter);

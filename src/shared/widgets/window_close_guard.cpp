@@ -1,5 +1,7 @@
 #include "shared/widgets/window_close_guard.h"
 
+#include "shared/widgets/bring_into_view_event.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -28,6 +30,8 @@ bool WindowCloseGuard::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Close:
         if (watched == m_window && m_mayClose && !m_mayClose()) {
             event->ignore();
+            // The first owner that refuses takes the event, so no other one comes forward over it.
+            showOwner();
             return true;
         }
         break;
@@ -40,4 +44,16 @@ bool WindowCloseGuard::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowCloseGuard::showOwner() {
+    QWidget *window = m_window;
+    if (!window) return;
+    // A window that stays for no reason in sight looks broken.
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->isActiveWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
+    BringIntoViewEvent::send(m_owner);
 }

@@ -6,6 +6,7 @@
 #include "app/shell/tabs/desktop_tab_bar.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "core/api/auth_service.h"
+#include "core/database/disk_full.h"
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/repositories/settings_repository.h"
@@ -13,10 +14,13 @@
 #include "core/tags/domain/repositories/tags_repository.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/pages/activities_page.h"
+#include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
+#include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "features/search/presentation/widgets/search_content.h"
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/tags/presentation/pages/tag_detail_page.h"
@@ -27,7 +31,9 @@
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/painted_in_window.h"
 
 #include <gtest/gtest.h>
 
@@ -486,4 +492,92 @@ TEST_F(MainPageTest, PagesInATabKnowTheStripTheFloatingBottomRowCovers) {
         ->push(sidePage, RouteSettings{}, RouteTransition::none);
     test_support::processPendingEvents();
     EXPECT_EQ(CoveredBottom::of(sidePage), 0);
+}
+
+// A window held by a page whose save the store refused shows why: the tab holding the page comes
+// to the front with the page's plate, also when the window was minimized. With such pages in two
+// tabs one of them comes forward, and a second close leaves it there.
+TEST_F(MainPageTest, AWindowHeldByARefusedSaveBringsTheTabHoldingItForward) {
+    struct Case {
+        const char *name;
+        int refusingTabs;
+        bool minimized;
+    };
+    const Case cases[] = {{"a tab behind", 1, false},
+                          {"a tab behind, the window minimized", 1, true},
+                          {"two tabs behind", 2, false}};
+    auto &repository = m_app.locator.get<KnowledgeRepository>();
+    KnowledgeBloc &knowledge = m_app.locator.get<KnowledgeBloc>();
+    // Pages of their own for each case: a page already stored at its size could be written again
+    // in the room it has.
+    QList<QList<KnowledgeItem>> pages;
+    for (const Case &c : cases) {
+        pages.emplaceBack();
+        for (int i = 0; i < c.refusingTabs; ++i) {
+            const KnowledgeItem item(KnowledgeItem::Fields{.id = u"%1-%2"_qs.arg(pages.size()).arg(i),
+                                                           .title = u"Notes"_qs,
+                                                           .createdAt = m_app.clock.now()});
+            ASSERT_TRUE(AppFixture::run(repository.addItem(item)));
+            pages.last() << item;
+        }
+    }
+    knowledge.add(WatchKnowledgeItemsEvent{});
+    ASSERT_TRUE(
+        database_test::pumpUntil([&] { return std::holds_alternative<KnowledgeLoaded>(knowledge.state()); }));
+    BlockList lines;
+    for (int line = 0; line < 300; ++line)
+        lines.append(TextBlock::create(QString(1024, u'x')));
+    const DocumentPtr tooLarge = EditorDocument::create(lines);
+
+    struct Held {
+        QString tabId;
+        KnowledgeEditorPage *page;
+    };
+    for (qsizetype n = 0; n < std::ssize(cases); ++n) {
+        const Case &c = cases[n];
+        SCOPED_TRACE(c.name);
+        TearDown();
+        MainPage &window = makePage(QSize(1200, 800));
+        database_test::setDiskFull(m_app.locator.get<AppDatabase>(), true);
+        QList<Held> held;
+        for (int i = 0; i < c.refusingTabs; ++i) {
+            if (i > 0) window.tabs().addTab(TabDestination::knowledge);
+            const QString tabId = window.tabs().state().activeTabId;
+            auto *page = new KnowledgeEditorPage({knowledge, m_app.clock}, pages[n][i]);
+            window.navigatorOf(tabId)->navigator()->push(page, {}, RouteTransition::none);
+            test_support::processPendingEvents();
+            page->cubit().setDocument(tooLarge);
+            m_app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+            ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+            held << Held{tabId, page};
+        }
+        window.tabs().addTab(TabDestination::activities);
+        test_support::processPendingEvents();
+        for (const Held &h : held)
+            ASSERT_FALSE(h.page->isVisible());
+        if (c.minimized) window.setWindowState(Qt::WindowMinimized);
+
+        const auto closeRefused = [&] {
+            EXPECT_FALSE(window.close());
+            database_test::pumpUntil([&] {
+                return std::ranges::none_of(held,
+                                            [](const Held &h) { return h.page->cubit().state().isSaving; });
+            });
+            test_support::processPendingEvents();
+        };
+        closeRefused();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+        const auto front = std::ranges::find(held, window.tabs().state().activeTabId, &Held::tabId);
+        ASSERT_NE(front, held.end()) << "the tab in front holds no refused page";
+        EXPECT_TRUE(paintedInWindow(front->page->saveFailurePlate(), 16));
+        for (const Held &h : held)
+            EXPECT_EQ(h.page->isVisible(), &h == &*front);
+
+        const QString shown = front->tabId;
+        closeRefused();
+        EXPECT_EQ(window.tabs().state().activeTabId, shown);
+        EXPECT_TRUE(paintedInWindow(front->page->saveFailurePlate(), 16));
+        database_test::setDiskFull(m_app.locator.get<AppDatabase>(), false);
+    }
 }

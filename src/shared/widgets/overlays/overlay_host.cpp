@@ -1,5 +1,6 @@
 #include "shared/widgets/overlays/overlay_host.h"
 
+#include "shared/widgets/bring_into_view_event.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
 #include <QEvent>
@@ -78,17 +79,19 @@ QList<OverlayEntry *> OverlayHost::entries() const {
     return alive;
 }
 
-OverlayHost::SteppedAside OverlayHost::stepAside() {
+OverlayHost::SteppedAside OverlayHost::stepAside(QWidget *screen) {
     SteppedAside aside;
     for (auto *entry : entries()) {
         if (!entry->belongsToScreen() || !entry->isVisible()) continue;
         aside.append(entry);
+        m_aside.append({entry, screen});
         entry->hide();
     }
     return aside;
 }
 
 void OverlayHost::comeBack(const SteppedAside &entries) {
+    m_aside.removeIf([&entries](const auto &aside) { return !aside.first || entries.contains(aside.first); });
     for (const auto &entry : entries) {
         if (!entry || !m_entries.contains(entry)) continue;
         entry->show();
@@ -108,6 +111,17 @@ void OverlayHost::dismissScreenEntries() {
 void OverlayHost::follow() {
     setGeometry(parentWidget()->rect());
     raise();
+}
+
+bool OverlayHost::event(QEvent *event) {
+    if (event->type() != BringIntoViewEvent::eventType()) return UiScope::event(event);
+    const QWidget *target = static_cast<BringIntoViewEvent *>(event)->target();
+    QPointer<QWidget> screen;
+    for (const auto &[entry, belongsTo] : std::as_const(m_aside))
+        if (target && entry && (entry == target || entry->isAncestorOf(target))) screen = belongsTo;
+    // Leaving the route over the screen brings the entry back.
+    if (screen) BringIntoViewEvent::send(screen);
+    return true;
 }
 
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {

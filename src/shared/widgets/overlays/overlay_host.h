@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <utility>
+
 class OverlayEntry;
 
 // The one layer of floating entries of a window (plates, dialogs, sheets, menus): a child kept
@@ -28,8 +30,10 @@ public:
 
     // A route shown over a screen sits below this layer, so the dialogs and sheets of the screen
     // step aside (hidden, still alive) while it is up and come back when it closes. Plates stay.
+    // One of them asked to be seen (`BringIntoViewEvent`) asks for `screen` in its place, so the
+    // route over it is left.
     using SteppedAside = QList<QPointer<OverlayEntry>>;
-    SteppedAside stepAside();
+    SteppedAside stepAside(QWidget *screen);
     void comeBack(const SteppedAside &entries);
     // The screen beneath was replaced: its dialogs and sheets close, answering no value.
     void dismissScreenEntries();
@@ -43,6 +47,7 @@ public:
     void inputChanged() { updateMask(); }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -51,4 +56,6 @@ private:
 
     QList<QPointer<OverlayEntry>> m_entries;
     QList<QPointer<QWidget>> m_feedback;
+    // The entries stepped aside, each with the screen it belongs to.
+    QList<std::pair<QPointer<OverlayEntry>, QPointer<QWidget>>> m_aside;
 };

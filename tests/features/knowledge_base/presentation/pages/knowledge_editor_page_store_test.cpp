@@ -13,8 +13,10 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/save_failure_plate.h"
+#include "support/painted_in_window.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -171,6 +173,29 @@ TEST_F(KnowledgeEditorPageStoreTest, AWindowClosedOverARefusedSaveStaysOpenUntil
     EXPECT_FALSE(navigator.close());
     ASSERT_TRUE(database_test::pumpUntil([&] { return !navigator.isVisible(); }));
     EXPECT_TRUE(storedRow().content.contains(pasted.last()));
+}
+
+// A page covered by others pushed over it (a screen over it in the compact window, a page opened
+// from it in a tab) comes back into sight when it holds the window: the pages over it are left
+// as Back leaves them, and it shows with its plate.
+TEST_F(KnowledgeEditorPageStoreTest, AWindowHeldByACoveredPageUncoversIt) {
+    auto *page = open();
+    setPageLimit("1");
+    page->cubit().setDocument(documentOf(QStringList(300, QString(1024, u'x'))));
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+    navigator.push(new QLabel(u"Over it"_qs), {}, RouteTransition::none);
+    navigator.push(new QLabel(u"Over that"_qs), {}, RouteTransition::none);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(page->isVisible());
+
+    EXPECT_FALSE(navigator.close());
+    database_test::pumpUntil([&] { return !page->cubit().state().isSaving; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(navigator.isVisible());
+    EXPECT_EQ(navigator.depth(), 2);
+    EXPECT_EQ(navigator.currentPage(), page);
+    EXPECT_TRUE(paintedInWindow(page->saveFailurePlate(), 16));
 }
 
 // The plate follows the save also while the page is out of sight (another tab is in front): a
