@@ -1,5 +1,7 @@
 #include "core/api/wire_json_codec.h"
 
+#include "core/utils/counting_iterator.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -146,34 +148,6 @@ std::string unescaped(std::string_view written) {
     }
     return value;
 }
-
-// Walks the input like a pointer but publishes how far the lexer has read.
-class CountingIterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char *;
-    using reference = const char &;
-
-    CountingIterator(const char *p, const char **cursor) : m_p(p), m_cursor(cursor) {}
-    reference operator*() const { return *m_p; }
-    CountingIterator &operator++() {
-        *m_cursor = ++m_p;
-        return *this;
-    }
-    CountingIterator operator++(int) {
-        CountingIterator old = *this;
-        ++*this;
-        return old;
-    }
-    bool operator==(const CountingIterator &other) const { return m_p == other.m_p; }
-    bool operator!=(const CountingIterator &other) const { return m_p != other.m_p; }
-
-private:
-    const char *m_p;
-    const char **m_cursor;
-};
 
 // Builds the value as the library's own reader does, taking long strings from the text.
 class DomBuilder {

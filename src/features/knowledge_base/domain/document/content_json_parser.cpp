@@ -1,5 +1,7 @@
 #include "features/knowledge_base/domain/document/content_json_parser.h"
 
+#include "core/utils/counting_iterator.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -55,35 +57,6 @@ std::vector<Elided> longPlainStrings(std::string_view text) {
     }
     return found;
 }
-
-// Walks the input like a pointer but publishes how far the lexer has read, so the handler
-// knows where each block's text starts and ends.
-class CountingIterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char *;
-    using reference = const char &;
-
-    CountingIterator(const char *p, const char **cursor) : m_p(p), m_cursor(cursor) {}
-    reference operator*() const { return *m_p; }
-    CountingIterator &operator++() {
-        *m_cursor = ++m_p;
-        return *this;
-    }
-    CountingIterator operator++(int) {
-        CountingIterator old = *this;
-        ++*this;
-        return old;
-    }
-    bool operator==(const CountingIterator &other) const { return m_p == other.m_p; }
-    bool operator!=(const CountingIterator &other) const { return m_p != other.m_p; }
-
-private:
-    const char *m_p;
-    const char **m_cursor;
-};
 
 // `skipped`: an element of the blocks list that is not an object, and everything inside it. No
 // reader takes anything from it, so it stands as null and no depth bound applies to it.
