@@ -16,6 +16,7 @@
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/secure_store.h"
 #include "support/await_task.h"
+#include "support/observed_lan_store.h"
 
 #include <benchmark/benchmark.h>
 
@@ -202,69 +203,10 @@ BENCHMARK(BM_ChangeToPeer)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 constexpr int kStoredActivities = 10'000;
 
-QList<ActivityModel> activitiesOf(const QString &device) {
-    QList<ActivityModel> models;
-    const QDateTime base(QDate(2026, 3, 1), QTime(10, 0));
-    for (int i = 0; i < kStoredActivities; ++i) {
-        ActivityModel model;
-        model.id = device + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0'));
-        model.title = QStringLiteral("Activity number %1 from %2").arg(i).arg(device);
-        model.description = QStringLiteral("Something to do, with a few words of description.");
-        model.periodicity = i % 8;
-        model.dueDate = base.addDays(i % 90);
-        model.dueTime = base.addDays(i % 90).addSecs(3600 * (i % 12));
-        model.createdAt = base.addDays(-(i % 400));
-        model.updatedAt = base.addSecs(i);
-        model.tagIds = {QStringLiteral("tag-%1").arg(i % 20)};
-        model.repeatDays = {1, 3, 5};
-        model.completedDates = {base.addDays(-1), base.addDays(-2)};
-        model.colorValue = 0xFF336699;
-        model.version = 1;
-        models.append(std::move(model));
-    }
-    return models;
-}
-
-// A SQLite store as LAN sync sees it, noting the ids of the activities it has written and whether
-// a read or a write is still under way (the database must outlive those).
-class StoredSnapshot final : public LanSnapshotSource {
-public:
-    explicit StoredSnapshot(DatabaseLanSnapshot &store) : m_store(store) {}
-    QCoro::Task<Json> collectAllLocalData() override {
-        ++busy;
-        auto collecting = m_store.collectAllLocalData();
-        Json snapshot = co_await collecting;
-        --busy;
-        co_return snapshot;
-    }
-    QCoro::Task<Result<void>> applyPeerData(Json data) override {
-        ++busy;
-        QSet<QString> ids;
-        if (data.contains("activities"))
-            for (const Json &row : data["activities"])
-                ids.insert(QString::fromStdString(row.value("id", std::string())));
-        auto applying = m_store.applyPeerData(std::move(data));
-        auto applied = co_await applying;
-        if (applied) {
-            written.unite(ids);
-            holdsExpected = written.contains(expected);
-        }
-        --busy;
-        co_return applied;
-    }
-    QSet<QString> written;
-    QSet<QString> expected;
-    bool holdsExpected = false;
-    int busy = 0;
-
-private:
-    DatabaseLanSnapshot &m_store;
-};
-
 struct StoredDevice {
     StoredDevice(QString id, ManualClock &clock, const QTemporaryDir &dir)
         : id(std::move(id)), clock(clock), database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {
-        const auto models = activitiesOf(this->id);
+        const auto models = plannerActivitiesOf(this->id, kStoredActivities);
         for (const ActivityModel &model : models)
             own.insert(model.id);
         if (!bench_support::await(database.activitiesDao().putAllActivities(models))) qFatal("fill failed");
@@ -283,13 +225,21 @@ struct StoredDevice {
         co_await handling;
         if (sealed) ++*count;
     }
+    // Looked at again only after a snapshot was applied: the wait asks this often.
+    bool holdsAllOf(const StoredDevice &other) {
+        if (data.applies != m_appliesSeen) {
+            m_appliesSeen = data.applies;
+            m_holdsAll = data.written.contains(other.own);
+        }
+        return m_holdsAll;
+    }
     QString id;
     ManualClock &clock;
     AppDatabase database;
     ServerWriteRegistry registry{clock};
     ServerDataApplier applier{database, registry, clock};
     DatabaseLanSnapshot stored{database, applier};
-    StoredSnapshot data{stored};
+    ObservedLanStore data{stored};
     MemoryStore store;
     LanIdentityService identity{store};
     TrustedDevicesStore trusted{store};
@@ -300,6 +250,10 @@ struct StoredDevice {
     LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
     QSet<QString> own;
     std::shared_ptr<int> sealedHandled = std::make_shared<int>(0);
+
+private:
+    int m_appliesSeen = 0;
+    bool m_holdsAll = false;
 };
 
 // Pairing two devices with 10,000 activities each, until both SQLite files hold every row of
@@ -318,8 +272,6 @@ void BM_PairStoredDevices(benchmark::State &state) {
         auto onB = bench_support::await(b.service.startPairing(a.id));
         auto onA = bench_support::await(a.service.startPairing(b.id));
         if (!onA || !onB) return state.SkipWithError("no session");
-        a.data.expected = b.own;
-        b.data.expected = a.own;
 
         QElapsedTimer elapsed;
         if (state.range(0) == 2) {
@@ -338,7 +290,7 @@ void BM_PairStoredDevices(benchmark::State &state) {
             elapsed.start();
             bench_support::await(second.service.confirmPairing(aFirst ? *onB : *onA));
         }
-        if (!bench_support::pumpUntil([&] { return a.data.holdsExpected && b.data.holdsExpected; }))
+        if (!bench_support::pumpUntil([&] { return a.holdsAllOf(b) && b.holdsAllOf(a); }))
             return state.SkipWithError("the stores never held every row");
         state.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
 

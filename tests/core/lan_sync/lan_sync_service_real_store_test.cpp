@@ -15,6 +15,7 @@
 #include "shared/utils/logger.h"
 #include "support/fake_mdns_facility.h"
 #include "support/fake_secure_store.h"
+#include "support/observed_lan_store.h"
 
 #include <gtest/gtest.h>
 
@@ -37,66 +38,6 @@ constexpr int kActivities = 10'000;
 // sanitizer on a loaded machine: a guard against a hang, not a timing check.
 constexpr auto kDataTimeout = 10min;
 
-// A planner's worth of activities whose ids say which device made them.
-QList<ActivityModel> activitiesOf(const QString &device) {
-    QList<ActivityModel> models;
-    models.reserve(kActivities);
-    const QDateTime base(QDate(2026, 3, 1), QTime(10, 0));
-    for (int i = 0; i < kActivities; ++i) {
-        ActivityModel model;
-        model.id = device + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0'));
-        model.title = QStringLiteral("Activity number %1 from %2").arg(i).arg(device);
-        model.description = QStringLiteral("Something to do, with a few words of description.");
-        model.periodicity = i % 8;
-        model.dueDate = base.addDays(i % 90);
-        model.dueTime = base.addDays(i % 90).addSecs(3600 * (i % 12));
-        model.createdAt = base.addDays(-(i % 400));
-        model.updatedAt = base.addSecs(i);
-        model.tagIds = {QStringLiteral("tag-%1").arg(i % 20)};
-        model.repeatDays = {1, 3, 5};
-        model.completedDates = {base.addDays(-1), base.addDays(-2)};
-        model.colorValue = 0xFF336699;
-        model.version = 1;
-        models.append(std::move(model));
-    }
-    return models;
-}
-
-// The store as LAN sync sees it, noting which of the peer's activities were written and whether
-// a read or a write is still under way (the database must outlive those).
-class ObservedStore final : public LanSnapshotSource {
-public:
-    explicit ObservedStore(DatabaseLanSnapshot &store) : m_store(store) {}
-    QCoro::Task<Json> collectAllLocalData() override {
-        ++busy;
-        auto collecting = m_store.collectAllLocalData();
-        Json snapshot = co_await collecting;
-        --busy;
-        co_return snapshot;
-    }
-    QCoro::Task<Result<void>> applyPeerData(Json data) override {
-        ++busy;
-        QStringList ids;
-        if (data.contains("activities"))
-            for (const Json &row : data["activities"])
-                ids.append(QString::fromStdString(row.value("id", std::string())));
-        auto applying = m_store.applyPeerData(std::move(data));
-        auto applied = co_await applying;
-        if (applied) {
-            written.unite(QSet<QString>(ids.begin(), ids.end()));
-            ++applies;
-        }
-        --busy;
-        co_return applied;
-    }
-    QSet<QString> written;
-    int applies = 0;
-    int busy = 0;
-
-private:
-    DatabaseLanSnapshot &m_store;
-};
-
 // One device with its own SQLite file, secure store, discovery table and transport.
 struct StoredDevice {
     StoredDevice(QString id, QString name, ManualClock &clock, const QTemporaryDir &dir)
@@ -104,7 +45,8 @@ struct StoredDevice {
           database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {}
 
     void fill() {
-        ASSERT_TRUE(run(database.activitiesDao().putAllActivities(activitiesOf(id)), kDataTimeout));
+        ASSERT_TRUE(run(database.activitiesDao().putAllActivities(plannerActivitiesOf(id, kActivities)),
+                        kDataTimeout));
         for (int i = 0; i < kActivities; ++i)
             own.insert(id + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0')));
     }
@@ -158,7 +100,7 @@ struct StoredDevice {
     ServerWriteRegistry registry{clock};
     ServerDataApplier applier{database, registry, clock};
     DatabaseLanSnapshot snapshot{database, applier};
-    ObservedStore data{snapshot};
+    ObservedLanStore data{snapshot};
     FakeSecureStore store;
     LanIdentityService identity{store};
     TrustedDevicesStore trusted{store};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/database/models/activity/activity_model.h"
+#include "core/lan_sync/database_lan_snapshot.h"
+#include "core/lan_sync/lan_snapshot_source.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTime>
+
+#include <string>
+
+// A planner's worth of activities whose ids say which device made them.
+inline QList<ActivityModel> plannerActivitiesOf(const QString &device, int count) {
+    QList<ActivityModel> models;
+    models.reserve(count);
+    const QDateTime base(QDate(2026, 3, 1), QTime(10, 0));
+    for (int i = 0; i < count; ++i) {
+        ActivityModel model;
+        model.id = device + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0'));
+        model.title = QStringLiteral("Activity number %1 from %2").arg(i).arg(device);
+        model.description = QStringLiteral("Something to do, with a few words of description.");
+        model.periodicity = i % 8;
+        model.dueDate = base.addDays(i % 90);
+        model.dueTime = base.addDays(i % 90).addSecs(3600 * (i % 12));
+        model.createdAt = base.addDays(-(i % 400));
+        model.updatedAt = base.addSecs(i);
+        model.tagIds = {QStringLiteral("tag-%1").arg(i % 20)};
+        model.repeatDays = {1, 3, 5};
+        model.completedDates = {base.addDays(-1), base.addDays(-2)};
+        model.colorValue = 0xFF336699;
+        model.version = 1;
+        models.append(std::move(model));
+    }
+    return models;
+}
+
+// A SQLite store as LAN sync sees it, noting which of the peer's activities were written and
+// whether a read or a write is still under way (the database must outlive those).
+class ObservedLanStore final : public LanSnapshotSource {
+public:
+    explicit ObservedLanStore(DatabaseLanSnapshot &store) : m_store(store) {}
+    QCoro::Task<nlohmann::ordered_json> collectAllLocalData() override {
+        ++busy;
+        auto collecting = m_store.collectAllLocalData();
+        nlohmann::ordered_json snapshot = co_await collecting;
+        --busy;
+        co_return snapshot;
+    }
+    QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json data) override {
+        ++busy;
+        QSet<QString> ids;
+        if (data.contains("activities"))
+            for (const auto &row : data["activities"])
+                ids.insert(QString::fromStdString(row.value("id", std::string())));
+        auto applying = m_store.applyPeerData(std::move(data));
+        auto applied = co_await applying;
+        if (applied) {
+            written.unite(ids);
+            ++applies;
+        }
+        --busy;
+        co_return applied;
+    }
+
+    QSet<QString> written;
+    int applies = 0;
+    int busy = 0;
+
+private:
+    DatabaseLanSnapshot &m_store;
+};
