@@ -217,6 +217,9 @@ TEST(TarnelAppTest, TheLoginAndRegistrationScreensTakeTheInterfaceScale) {
             return login && login->isVisible() &&
                    std::holds_alternative<SettingsLoaded>(root.providers().settings().state());
         }));
+        // The settings may arrive after the screen shows (the splash covers it in the program);
+        // the layout at their scale runs on the next turn, before anything paints.
+        test_support::processPendingEvents();
         EXPECT_DOUBLE_EQ(login->scale(), 1.25);
         EXPECT_EQ(login->mainButton()->minimumHeight(), 60) << "48 high, a quarter larger";
         EXPECT_EQ(login->mainButton()->width(), 500) << "the column is 400 wide, a quarter larger";
