@@ -287,7 +287,10 @@ TEST(Journeys, TwoStartsAtOnceLeaveOneWindow) {
     Program &ended = one.isRunning() ? two : one;
     Program &running = one.isRunning() ? one : two;
     EXPECT_EQ(ended.endedWith(), 0);
-    ASSERT_TRUE(eventually([&] { return running.window() != 0 && running.holdsOpen(home.databasePath()); }));
+    ASSERT_TRUE(eventually([&] { return running.window() != 0 && running.holdsOpen(home.databasePath()); }))
+        << "running " << running.isRunning() << ", window " << running.window() << ", file open "
+        << running.holdsOpen(home.databasePath()) << ", ended with "
+        << (running.isRunning() ? -2 : running.endedWith());
     EXPECT_EQ(programWindows(), QList<quint64>{running.window()});
     EXPECT_EQ(running.terminated(), 0);
 }
