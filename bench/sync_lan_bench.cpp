@@ -1,12 +1,8 @@
 // What one LAN connection costs: the handshake, sealing and opening a snapshot, finding the end of
 // a large frame as its reads arrive, the time from a local change (after its 500 ms wait) to
 // the peer having applied it, and pairing two devices with 10,000 activities each, over loopback.
-#include "core/api/server_data_applier.h"
-#include "core/api/server_write_registry.h"
 #include "core/clock/manual_clock.h"
-#include "core/database/app_database.h"
 #include "core/database/daos/activities_dao.h"
-#include "core/lan_sync/database_lan_snapshot.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_snapshot_source.h"
 #include "core/lan_sync/lan_sync_service.h"
@@ -16,14 +12,13 @@
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/secure_store.h"
 #include "support/await_task.h"
-#include "support/observed_lan_store.h"
+#include "support/stored_lan_device.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -203,57 +198,17 @@ BENCHMARK(BM_ChangeToPeer)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 constexpr int kStoredActivities = 10'000;
 
-struct StoredDevice {
+struct StoredDevice : StoredLanDevice {
     StoredDevice(QString id, ManualClock &clock, const QTemporaryDir &dir)
-        : id(std::move(id)), clock(clock), database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {
-        const auto models = plannerActivitiesOf(this->id, kStoredActivities);
-        for (const ActivityModel &model : models)
-            own.insert(model.id);
-        if (!bench_support::await(database.activitiesDao().putAllActivities(models))) qFatal("fill failed");
+        : StoredLanDevice(id, id, clock, dir) {
+        if (!bench_support::await(
+                database.activitiesDao().putAllActivities(madeActivities(kStoredActivities))))
+            qFatal("fill failed");
     }
     void start() {
         bench_support::await(service.start(id, id, SyncMode::lan));
-        // Counts the sealed frames the service has handled.
-        transport.onMessage = [this, handle = transport.onMessage](TcpMessage frame, QString connection) {
-            return counted(handle, std::move(frame), std::move(connection), sealedHandled);
-        };
+        countSealedFrames();
     }
-    static QCoro::Task<> counted(std::function<QCoro::Task<>(TcpMessage, QString)> handle, TcpMessage frame,
-                                 QString connection, std::shared_ptr<int> count) {
-        const bool sealed = frame.type == u"enc";
-        auto handling = handle(std::move(frame), std::move(connection));
-        co_await handling;
-        if (sealed) ++*count;
-    }
-    // Looked at again only after a snapshot was applied: the wait asks this often.
-    bool holdsAllOf(const StoredDevice &other) {
-        if (data.applies != m_appliesSeen) {
-            m_appliesSeen = data.applies;
-            m_holdsAll = data.written.contains(other.own);
-        }
-        return m_holdsAll;
-    }
-    QString id;
-    ManualClock &clock;
-    AppDatabase database;
-    ServerWriteRegistry registry{clock};
-    ServerDataApplier applier{database, registry, clock};
-    DatabaseLanSnapshot stored{database, applier};
-    ObservedLanStore data{stored};
-    MemoryStore store;
-    LanIdentityService identity{store};
-    TrustedDevicesStore trusted{store};
-    NoMdns mdns;
-    PeerDiscoveryService discovery{mdns};
-    TcpTransportService transport{TcpTransportLimits{
-        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
-    LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
-    QSet<QString> own;
-    std::shared_ptr<int> sealedHandled = std::make_shared<int>(0);
-
-private:
-    int m_appliesSeen = 0;
-    bool m_holdsAll = false;
 };
 
 // Pairing two devices with 10,000 activities each, until both SQLite files hold every row of
@@ -267,8 +222,8 @@ void BM_PairStoredDevices(benchmark::State &state) {
         a.start();
         b.start();
         clock.advance(LanSyncService::kBrowseDelay);
-        a.mdns.see(b.id, *b.transport.port());
-        b.mdns.see(a.id, *a.transport.port());
+        a.sees(b);
+        b.sees(a);
         auto onB = bench_support::await(b.service.startPairing(a.id));
         auto onA = bench_support::await(a.service.startPairing(b.id));
         if (!onA || !onB) return state.SkipWithError("no session");
@@ -285,7 +240,7 @@ void BM_PairStoredDevices(benchmark::State &state) {
             StoredDevice &first = aFirst ? a : b, &second = aFirst ? b : a;
             bench_support::await(first.service.confirmPairing(aFirst ? *onA : *onB));
             // The first side's request, handled after its snapshot went by unread.
-            if (!bench_support::pumpUntil([&] { return *second.sealedHandled == 1; }))
+            if (!bench_support::pumpUntil([&] { return second.sealedHandled() == 1; }))
                 return state.SkipWithError("the second side never saw the first's request");
             elapsed.start();
             bench_support::await(second.service.confirmPairing(aFirst ? *onB : *onA));

@@ -1,21 +1,9 @@
 // Pairing and reconnecting two devices whose stores hold a planner's worth of data: 10,000
 // activities each in SQLite files, exchanged as snapshots of several megabytes over loopback.
-#include "core/api/server_data_applier.h"
-#include "core/api/server_write_registry.h"
-#include "core/clock/manual_clock.h"
-#include "core/database/app_database.h"
 #include "core/database/daos/activities_dao.h"
-#include "core/lan_sync/database_lan_snapshot.h"
-#include "core/lan_sync/lan_identity_service.h"
-#include "core/lan_sync/lan_sync_service.h"
-#include "core/lan_sync/peer_discovery_service.h"
-#include "core/lan_sync/tcp_transport_service.h"
-#include "core/lan_sync/trusted_devices_store.h"
 #include "lan_test_support.h"
 #include "shared/utils/logger.h"
-#include "support/fake_mdns_facility.h"
-#include "support/fake_secure_store.h"
-#include "support/observed_lan_store.h"
+#include "support/stored_lan_device.h"
 
 #include <gtest/gtest.h>
 
@@ -39,42 +27,18 @@ constexpr int kActivities = 10'000;
 constexpr auto kDataTimeout = 10min;
 
 // One device with its own SQLite file, secure store, discovery table and transport.
-struct StoredDevice {
-    StoredDevice(QString id, QString name, ManualClock &clock, const QTemporaryDir &dir)
-        : id(std::move(id)), name(std::move(name)), clock(clock),
-          database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {}
+struct StoredDevice : StoredLanDevice {
+    using StoredLanDevice::StoredLanDevice;
 
     void fill() {
-        ASSERT_TRUE(run(database.activitiesDao().putAllActivities(plannerActivitiesOf(id, kActivities)),
-                        kDataTimeout));
-        for (int i = 0; i < kActivities; ++i)
-            own.insert(id + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0')));
+        ASSERT_TRUE(
+            run(database.activitiesDao().putAllActivities(madeActivities(kActivities)), kDataTimeout));
     }
     void start() {
         run(service.start(id, name, SyncMode::lan));
         ASSERT_TRUE(service.isRunning());
-        // Counts sealed frames once the service has handled them, so that a test can tell that
-        // something was ignored rather than not yet read.
-        transport.onMessage = [this, handle = transport.onMessage](TcpMessage frame, QString connection) {
-            return counted(handle, std::move(frame), std::move(connection), m_sealedHandled);
-        };
+        countSealedFrames();
         clock.advance(LanSyncService::kBrowseDelay);
-    }
-    static QCoro::Task<> counted(std::function<QCoro::Task<>(TcpMessage, QString)> handle, TcpMessage frame,
-                                 QString connection, std::shared_ptr<int> count) {
-        const bool sealed = frame.type == u"enc";
-        auto handling = handle(std::move(frame), std::move(connection));
-        co_await handling;
-        if (sealed) ++*count;
-    }
-    int sealedHandled() const { return *m_sealedHandled; }
-    void sees(const StoredDevice &other) {
-        MdnsService found{.name = other.name,
-                          .type = "_tarnel._tcp",
-                          .port = *other.transport.port(),
-                          .addresses = {"127.0.0.1"}};
-        found.attributes.insert(QStringLiteral("did"), other.id);
-        mdns.play(MdnsFacility::EventKind::resolved, found);
     }
     QSet<QString> storedIds() {
         const auto rows = run(database.activitiesDao().getAllActivities(), kDataTimeout);
@@ -84,37 +48,6 @@ struct StoredDevice {
                 ids.insert(row.id);
         return ids;
     }
-    // Looked at again only after a snapshot was applied: the wait asks this many times a second.
-    bool holdsAllOf(const StoredDevice &other) {
-        if (data.applies != m_appliesSeen) {
-            m_appliesSeen = data.applies;
-            m_holdsAll = data.written.contains(other.own);
-        }
-        return m_holdsAll;
-    }
-
-    QString id;
-    QString name;
-    ManualClock &clock;
-    AppDatabase database;
-    ServerWriteRegistry registry{clock};
-    ServerDataApplier applier{database, registry, clock};
-    DatabaseLanSnapshot snapshot{database, applier};
-    ObservedLanStore data{snapshot};
-    FakeSecureStore store;
-    LanIdentityService identity{store};
-    TrustedDevicesStore trusted{store};
-    FakeMdnsFacility mdns;
-    PeerDiscoveryService discovery{mdns};
-    TcpTransportService transport{TcpTransportLimits{
-        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
-    LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
-    QSet<QString> own;
-
-private:
-    std::shared_ptr<int> m_sealedHandled = std::make_shared<int>(0);
-    int m_appliesSeen = 0;
-    bool m_holdsAll = false;
 };
 
 class LanSyncRealStoreTest : public ::testing::Test {

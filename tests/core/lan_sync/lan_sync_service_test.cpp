@@ -9,6 +9,7 @@
 #include "shared/utils/logger.h"
 #include "support/fake_mdns_facility.h"
 #include "support/fake_secure_store.h"
+#include "support/sealed_frame_count.h"
 #include "support/task_runner.h"
 
 #include <gtest/gtest.h>
@@ -56,19 +57,8 @@ struct Device {
     void start() {
         run(service.start(id, name, SyncMode::lan));
         ASSERT_TRUE(service.isRunning());
-        // Counts sealed frames once the service has handled them, so that a test can tell that
-        // something was ignored rather than not yet read.
-        transport.onMessage = [this, handle = transport.onMessage](TcpMessage frame, QString connection) {
-            return counted(handle, std::move(frame), std::move(connection), m_sealedHandled);
-        };
+        m_sealedHandled = countHandledSealedFrames(transport);
         clock.advance(LanSyncService::kBrowseDelay);
-    }
-    static QCoro::Task<> counted(std::function<QCoro::Task<>(TcpMessage, QString)> handle, TcpMessage frame,
-                                 QString connection, std::shared_ptr<int> count) {
-        const bool sealed = frame.type == u"enc";
-        auto handling = handle(std::move(frame), std::move(connection));
-        co_await handling;
-        if (sealed) ++*count;
     }
     int sealedHandled() const { return *m_sealedHandled; }
     quint16 port() const { return *transport.port(); }
