@@ -114,8 +114,9 @@ void BM_PlainReadAndWriteJsonOf10k(benchmark::State &state) {
     }
 }
 
-void BM_ApplyServerChangeSetOf10k(benchmark::State &state) {
-    const std::string text = serverChangeSet();
+// Each round applies what `read` gives into a new store; only the reading and the applying count.
+template <typename Read>
+void applyIntoNewStores(benchmark::State &state, Read read) {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -125,12 +126,17 @@ void BM_ApplyServerChangeSetOf10k(benchmark::State &state) {
         ServerDataApplier applier(*database, registry, clock);
         await(database->setMeta(QStringLiteral("warm"), QStringLiteral("1")));
         state.ResumeTiming();
-        auto applied = await(applier.applyServerData(WireJson::parse(text)));
+        auto applied = await(applier.applyServerData(read()));
         if (!applied) qFatal("apply failed");
         state.PauseTiming();
         database.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_ApplyServerChangeSetOf10k(benchmark::State &state) {
+    const std::string text = serverChangeSet();
+    applyIntoNewStores(state, [&] { return WireJson::parse(text); });
 }
 
 void BM_PlainParseAndBatchUpsertOf10k(benchmark::State &state) {
@@ -157,21 +163,7 @@ void BM_PlainParseAndBatchUpsertOf10k(benchmark::State &state) {
 // Read from the wire and written into a fresh store, as the new device does with the answer.
 void BM_DecodeAndApplyFirstSyncOf12Pictures(benchmark::State &state) {
     const std::string text = firstSyncAnswer();
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir folder;
-        auto database = std::make_unique<AppDatabase>(folder.filePath(QStringLiteral("bench.sqlite")));
-        ManualClock clock;
-        ServerWriteRegistry registry(clock);
-        ServerDataApplier applier(*database, registry, clock);
-        await(database->setMeta(QStringLiteral("warm"), QStringLiteral("1")));
-        state.ResumeTiming();
-        auto applied = await(applier.applyServerData(WireJsonCodec::decode(text)));
-        if (!applied) qFatal("apply failed");
-        state.PauseTiming();
-        database.reset();
-        state.ResumeTiming();
-    }
+    applyIntoNewStores(state, [&] { return WireJsonCodec::decode(text); });
     state.SetBytesProcessed(state.iterations() * qint64(text.size()));
 }
 
