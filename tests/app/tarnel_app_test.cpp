@@ -117,6 +117,16 @@ TEST(TarnelAppTest, PlatesAndDialogsOverTheScreensTakeTheInterfaceScale) {
     QLocale::setDefault(defaultLocale);
 }
 
+// Pumps until `done` holds, moving the app's clock on between looks: transitions and taps run on
+// it, and it moves only when told.
+bool pumpOnClock(AppFixture &app, const std::function<bool()> &done) {
+    return database_test::pumpUntil([&] {
+        if (done()) return true;
+        app.clock.advance(std::chrono::milliseconds(100));
+        return false;
+    });
+}
+
 // The window's first page of a kind, once the screens have built it.
 template <typename Widget>
 Widget *shown(QWidget &root, const std::function<bool(Widget *)> &ready = {}) {
@@ -155,14 +165,7 @@ TEST(TarnelAppTest, AnImageBlockOfAPageOpenedFromTheGridPicksItsPictureInThePlat
         root.setAttribute(Qt::WA_DontShowOnScreen);
         root.resize(1200, 800);
         root.show();
-        // Transitions and taps run on the app's clock, which moves only when told.
-        auto pumpUntil = [&](const std::function<bool()> &done) {
-            return database_test::pumpUntil([&] {
-                if (done()) return true;
-                app.clock.advance(std::chrono::milliseconds(100));
-                return false;
-            });
-        };
+        auto pumpUntil = [&](const std::function<bool()> &done) { return pumpOnClock(app, done); };
         MainPage *main = nullptr;
         ASSERT_TRUE(pumpUntil([&] { return (main = shown<MainPage>(root)) != nullptr; }));
         main->navigateToDesktop(1);
@@ -262,13 +265,7 @@ TEST(TarnelAppTest, AWindowHeldByTheActivityFormUnderAPageOpenedFromItShowsTheFo
         root.setAttribute(Qt::WA_DontShowOnScreen);
         root.resize(width, 800);
         root.show();
-        auto pumpUntil = [&](const std::function<bool()> &done) {
-            return database_test::pumpUntil([&] {
-                if (done()) return true;
-                app.clock.advance(std::chrono::milliseconds(100));
-                return false;
-            });
-        };
+        auto pumpUntil = [&](const std::function<bool()> &done) { return pumpOnClock(app, done); };
         MainPage *main = nullptr;
         ASSERT_TRUE(pumpUntil([&] { return (main = shown<MainPage>(root)) != nullptr; }));
         showActivityDetailOverlay(main, walk);
