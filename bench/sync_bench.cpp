@@ -13,12 +13,12 @@
 #include "core/database/daos/tags_dao.h"
 
 #include "support/await_task.h"
+#include "support/picture_pages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -61,25 +61,9 @@ std::string serverChangeSet() {
     return WireJson{{"activities", std::move(list)}}.dump();
 }
 
-// A new device's first sync: twelve pages, each holding a picture of 5 MiB (about 85 MB of JSON).
+// A new device's first sync, as the store applies it.
 std::string firstSyncAnswer() {
-    WireJson pages = WireJson::array();
-    QRandomGenerator random(7);
-    for (int i = 0; i < 12; ++i) {
-        QByteArray picture(5 * 1024 * 1024, Qt::Uninitialized);
-        random.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
-        KnowledgeItemModel page;
-        page.id = QStringLiteral("page-%1").arg(i);
-        page.title = QStringLiteral("Page %1").arg(i);
-        page.content = QStringLiteral(R"({"version":1,"blocks":[{"type":"image","id":"p%1","data":"%2"}]})")
-                           .arg(i)
-                           .arg(QString::fromLatin1(picture.toBase64()));
-        page.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
-        page.updatedAt = page.createdAt;
-        page.version = 1;
-        pages.push_back(DataTransformer::knowledgeToJson(page));
-    }
-    return WireJson{{"knowledge", std::move(pages)}}.dump();
+    return WireJson{{"knowledge", bench_support::pagesWithPictures()}}.dump();
 }
 
 void BM_BuildChangeSetOf10kQueued(benchmark::State &state) {
