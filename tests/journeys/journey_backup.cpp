@@ -146,14 +146,12 @@ Json activity(Dice &dice, int index, QDate today, const std::vector<std::string>
     return a;
 }
 
-Json exception(Dice &dice, QDate today, const std::vector<std::string> &series) {
-    const QDate day = today.addDays(dice.between(-30, 60));
-    const bool deleted = dice.percent(50);
-    const std::string made = at(today.addDays(-40), 9);
-    return Json{{"id", dice.uuid()},
-                {"seriesId", series[std::size_t(dice.between(0, int(series.size()) - 1))]},
+// A day of a series as the series gives it: nothing overridden, not deleted.
+Json exceptionOf(const std::string &id, const Json &seriesId, QDate day, const std::string &made) {
+    return Json{{"id", id},
+                {"seriesId", seriesId},
                 {"originalDate", at(day)},
-                {"overrideDueTime", deleted ? Json(nullptr) : Json(at(day, dice.between(6, 21)))},
+                {"overrideDueTime", nullptr},
                 {"overrideEndTime", nullptr},
                 {"overrideNotificationMinutesBefore", nullptr},
                 {"overrideTitle", nullptr},
@@ -165,10 +163,21 @@ Json exception(Dice &dice, QDate today, const std::vector<std::string> &series) 
                 {"overrideColorValue", nullptr},
                 {"overrideTagIds", nullptr},
                 {"overrideKnowledgeItemIds", nullptr},
-                {"isDeleted", deleted},
+                {"isDeleted", false},
                 {"version", 1},
                 {"createdAt", made},
                 {"updatedAt", made}};
+}
+
+Json exception(Dice &dice, QDate today, const std::vector<std::string> &series) {
+    const QDate day = today.addDays(dice.between(-30, 60));
+    const bool deleted = dice.percent(50);
+    const std::string id = dice.uuid();
+    const std::string &seriesId = series[std::size_t(dice.between(0, int(series.size()) - 1))];
+    Json row = exceptionOf(id, seriesId, day, at(today.addDays(-40), 9));
+    if (!deleted) row["overrideDueTime"] = at(day, dice.between(6, 21));
+    row["isDeleted"] = deleted;
+    return row;
 }
 
 // Headings, marked paragraphs, lists, to-dos and now and then a table: 2 to 20 KB of content.
@@ -300,25 +309,9 @@ QByteArray seriesTagsBackup(QDate today) {
     habit["type"] = 0;
     habit["periodicity"] = 1;
     habit["tagIds"] = Json::array({kHomeTagId});
-    Json exceptions = Json::array({Json{{"id", "6d2c8e47-1a9b-4c53-b7e0-3f5a9d2c8b04"},
-                                        {"seriesId", habit["id"]},
-                                        {"originalDate", at(today)},
-                                        {"overrideDueTime", nullptr},
-                                        {"overrideEndTime", nullptr},
-                                        {"overrideNotificationMinutesBefore", nullptr},
-                                        {"overrideTitle", nullptr},
-                                        {"overrideIconName", nullptr},
-                                        {"overrideDescription", nullptr},
-                                        {"overrideType", nullptr},
-                                        {"overridePriority", nullptr},
-                                        {"overrideStatus", nullptr},
-                                        {"overrideColorValue", nullptr},
-                                        {"overrideTagIds", Json::array({kWorkTagId})},
-                                        {"overrideKnowledgeItemIds", nullptr},
-                                        {"isDeleted", false},
-                                        {"version", 1},
-                                        {"createdAt", made},
-                                        {"updatedAt", made}}});
+    Json moved = exceptionOf("6d2c8e47-1a9b-4c53-b7e0-3f5a9d2c8b04", habit["id"], today, made);
+    moved["overrideTagIds"] = Json::array({kWorkTagId});
+    Json exceptions = Json::array({std::move(moved)});
     Json backup = backupOf(Json::array({habit}), today);
     backup["activityExceptions"] = std::move(exceptions);
     backup["tags"] = std::move(tags);
