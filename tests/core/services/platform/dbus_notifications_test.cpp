@@ -7,8 +7,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QVariantMap>
 
 using test_support::waitFor;
@@ -41,16 +39,6 @@ public slots:
         launcherUpdates.append(properties);
     }
 };
-
-bool serveUntil(const std::function<bool()> &done, int milliseconds = 5000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 class RealBusNotificationsTest : public ::testing::Test {
 protected:

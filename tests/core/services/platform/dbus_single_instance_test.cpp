@@ -7,12 +7,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -57,16 +55,6 @@ protected:
     QString dataFile(const QString &folder = QStringLiteral("Tarnel")) const {
         QDir().mkpath(m_folder.filePath(folder));
         return m_folder.filePath(folder + QStringLiteral("/tarnel.sqlite"));
-    }
-
-    static bool serveUntil(const std::function<bool()> &done, int milliseconds) {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!done() && elapsed.elapsed() < milliseconds) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            QThread::msleep(1);
-        }
-        return done();
     }
 
     QTemporaryDir m_folder;
