@@ -39,6 +39,17 @@ using Json = nlohmann::ordered_json;
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
+// Shows `window` offscreen, in English, 700 by 900; the page goes into the widget it gives.
+QWidget *showPageWindow(UiScope &window) {
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.setLocale(kEnglish);
+    auto *holder = new QWidget;
+    window.setContent(holder);
+    window.resize(700, 900);
+    window.show();
+    return holder;
+}
+
 bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout = 30s) {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -107,13 +118,8 @@ class SyncSettingsPageTest : public ::testing::Test {
 protected:
     SyncSettingsPageTest() {
         AnimationClock::set(&animations);
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setLocale(kEnglish);
         window.setTheme(AppThemeBuilder::lightTheme());
-        holder = new QWidget;
-        window.setContent(holder);
-        window.resize(700, 900);
-        window.show();
+        holder = showPageWindow(window);
     }
     ~SyncSettingsPageTest() override {
         delete page;
@@ -388,12 +394,7 @@ TEST(SyncSettingsPageAccountTest, TheAccountRowShowsThePlainProfileUntilLogout) 
         QStringLiteral("ada@example.org"), QStringLiteral("<i>ada</i>"), QStringLiteral("correct horse"))));
     LanDevice lan(QStringLiteral("self-id"), QStringLiteral("Laptop"), clock);
     UiScope window;
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.setLocale(kEnglish);
-    auto *holder = new QWidget;
-    window.setContent(holder);
-    window.resize(700, 900);
-    window.show();
+    QWidget *holder = showPageWindow(window);
     auto *page = new SyncSettingsPage({.auth = node.auth,
                                        .coordinator = node.coordinator,
                                        .push = node.webSocket,
@@ -431,13 +432,8 @@ protected:
         options.databasePath = serverDir.filePath(QStringLiteral("server.sqlite"));
         server = std::make_unique<StandInSyncServer>(options);
         EXPECT_TRUE(server->start());
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setLocale(kEnglish);
         window.setTheme(AppThemeBuilder::lightTheme());
-        holder = new QWidget;
-        window.setContent(holder);
-        window.resize(700, 900);
-        window.show();
+        holder = showPageWindow(window);
     }
     ~SyncSettingsPageCloudErrorTest() override {
         delete page;
