@@ -32,6 +32,14 @@ QCoro::Task<DbResult<void>> execute(AppDatabase &database, QByteArray sql) {
     co_return co_await call;
 }
 
+// 600 KB pasted as lines of 1 KB, each line its own letter.
+QStringList pastedLines() {
+    QStringList lines;
+    for (int line = 0; line < 600; ++line)
+        lines << QString(1024, QChar(u'a' + line % 26));
+    return lines;
+}
+
 DocumentPtr documentOf(const QStringList &lines) {
     BlockList blocks;
     for (const QString &line : lines)
@@ -83,6 +91,13 @@ protected:
         // SQLite's own limit on the file's size, on the program's own connection: a full disk.
         EXPECT_TRUE(AppFixture::run(execute(database(), "PRAGMA max_page_count = " + pages)));
     }
+    // The page takes `document` on a disk full after one page: the save is refused and says so.
+    void refuseSaveOf(KnowledgeEditorPage *page, const DocumentPtr &document) {
+        setPageLimit("1");
+        page->cubit().setDocument(document);
+        app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+        ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+    }
     KnowledgeEditorPage *open() {
         auto *page = new KnowledgeEditorPage({bloc(), app.clock}, storedRow().toEntity());
         navigator.push(page, {}, RouteTransition::none);
@@ -121,14 +136,9 @@ TEST_F(KnowledgeEditorPageStoreTest, OpeningClickingScrollingAndLeavingWritesAnd
 // and stays open when left; once there is room, leaving stores it and goes.
 TEST_F(KnowledgeEditorPageStoreTest, ASaveTheFullDiskRefusesShowsThePlateAndThePageKeepsItsText) {
     auto *page = open();
-    setPageLimit("1");
-    QStringList pasted;
-    for (int line = 0; line < 600; ++line)
-        pasted << QString(1024, QChar(u'a' + line % 26));
+    const QStringList pasted = pastedLines();
     const DocumentPtr document = documentOf(pasted);
-    page->cubit().setDocument(document);
-    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
-    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(refuseSaveOf(page, document));
     EXPECT_EQ(page->saveFailurePlate()->message(), u"Couldn't save this page: the disk is full"_qs);
     page->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     EXPECT_EQ(page->saveFailurePlate()->message(), u"Не удалось сохранить страницу: диск заполнен"_qs);
@@ -152,14 +162,9 @@ TEST_F(KnowledgeEditorPageStoreTest, ASaveTheFullDiskRefusesShowsThePlateAndTheP
 // the close asks the store again and ends the window once the page is stored.
 TEST_F(KnowledgeEditorPageStoreTest, AWindowClosedOverARefusedSaveStaysOpenUntilThePageIsStored) {
     auto *page = open();
-    setPageLimit("1");
-    QStringList pasted;
-    for (int line = 0; line < 600; ++line)
-        pasted << QString(1024, QChar(u'a' + line % 26));
+    const QStringList pasted = pastedLines();
     const DocumentPtr document = documentOf(pasted);
-    page->cubit().setDocument(document);
-    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
-    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(refuseSaveOf(page, document));
 
     EXPECT_FALSE(navigator.close());
     database_test::pumpUntil([&] { return !page->cubit().state().isSaving; });
@@ -180,10 +185,7 @@ TEST_F(KnowledgeEditorPageStoreTest, AWindowClosedOverARefusedSaveStaysOpenUntil
 // as Back leaves them, and it shows with its plate.
 TEST_F(KnowledgeEditorPageStoreTest, AWindowHeldByACoveredPageUncoversIt) {
     auto *page = open();
-    setPageLimit("1");
-    page->cubit().setDocument(documentOf(QStringList(300, QString(1024, u'x'))));
-    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
-    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(refuseSaveOf(page, documentOf(QStringList(300, QString(1024, u'x')))));
     navigator.push(new QLabel(u"Over it"_qs), {}, RouteTransition::none);
     navigator.push(new QLabel(u"Over that"_qs), {}, RouteTransition::none);
     QCoreApplication::processEvents();
@@ -202,10 +204,7 @@ TEST_F(KnowledgeEditorPageStoreTest, AWindowHeldByACoveredPageUncoversIt) {
 // save that goes through meanwhile leaves no stale plate behind.
 TEST_F(KnowledgeEditorPageStoreTest, APlateClearedWhileThePageIsOutOfSightStaysGone) {
     auto *page = open();
-    setPageLimit("1");
-    page->cubit().setDocument(documentOf(QStringList(300, QString(1024, u'x'))));
-    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
-    ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(refuseSaveOf(page, documentOf(QStringList(300, QString(1024, u'x')))));
 
     navigator.hide();
     setPageLimit("1073741823");
