@@ -2,7 +2,6 @@
 // holds the refused input.
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_content.h"
-#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
 #include "shared/widgets/save_failure_plate.h"
 
@@ -19,12 +18,6 @@ namespace {
 
 const Failure kDiskFull = DatabaseFailure(u"Failed to add activity"_qs)
                               .because(Failure::StoreReason::diskFull, u"database or disk is full"_qs);
-
-ActivityDetailFormHost *openForm(ActivityDetailRig &rig) {
-    showActivityDetailOverlay(rig.root, std::nullopt, std::nullopt);
-    rig.settle();
-    return rig.window.findChild<ActivityDetailFormHost *>();
-}
 
 // Done with a title while the store refuses the write.
 void doneRefused(ActivityDetailRig &rig, ActivityDetailFormHost *host, const QString &title) {
@@ -61,7 +54,7 @@ TEST(ActivityDetailFormHostStoreTest, TheRefusedSavesPlateCoversNoField) {
         SCOPED_TRACE(width);
         ActivityDetailRig rig;
         rig.show(width);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         doneRefused(rig, host, QStringLiteral("Walk"));
         SaveFailurePlate *plate = host->saveFailurePlate();
@@ -94,7 +87,7 @@ TEST(ActivityDetailFormHostStoreTest, AWindowClosedOverARefusedSaveStaysOpenUnti
         SCOPED_TRACE(width);
         ActivityDetailRig rig;
         rig.show(width);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         doneRefused(rig, host, QStringLiteral("Walk"));
         ASSERT_TRUE(host->saveFailurePlate() && host->saveFailurePlate()->isVisible());
@@ -123,7 +116,7 @@ TEST(ActivityDetailFormHostStoreTest, AWindowClosedOverARefusedSaveStaysOpenUnti
 TEST(ActivityDetailFormHostStoreTest, AWindowWithoutARefusedSaveClosesAtOnce) {
     ActivityDetailRig rig;
     rig.show(1200);
-    ActivityDetailFormHost *host = openForm(rig);
+    ActivityDetailFormHost *host = rig.openForm();
     ASSERT_NE(host, nullptr);
     host->titleField()->setText(QStringLiteral("Walk"));
     EXPECT_TRUE(rig.window.close());

@@ -41,13 +41,6 @@ namespace {
 
 enum class Ending { done, closeButton, barrier, escape };
 
-ActivityDetailFormHost *openForm(ActivityDetailRig &rig, std::optional<Activity> activity = std::nullopt,
-                                 std::optional<QDateTime> day = std::nullopt) {
-    showActivityDetailOverlay(rig.root, std::move(activity), std::move(day));
-    rig.settle();
-    return rig.window.findChild<ActivityDetailFormHost *>();
-}
-
 void end(ActivityDetailRig &rig, ActivityDetailFormHost *host, Ending ending) {
     auto *dialog = rig.window.findChild<ActivityDetailDesktopDialog *>();
     switch (ending) {
@@ -79,7 +72,7 @@ TEST(ActivityDetailFormHostTest, TheWindowWidthChoosesDialogOrPage) {
         SCOPED_TRACE(width);
         ActivityDetailRig rig;
         rig.show(width);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         const bool dialog = rig.window.findChild<ActivityDetailDesktopDialog *>() != nullptr;
         EXPECT_EQ(dialog, width >= 1024);
@@ -112,7 +105,7 @@ TEST(ActivityDetailFormHostTest, EachEndingStoresOnlyWhatItShould) {
         SCOPED_TRACE(c.name);
         ActivityDetailRig rig;
         rig.show(c.width);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         host->titleField()->setText(c.title);
         end(rig, host, c.ending);
@@ -128,7 +121,7 @@ TEST(ActivityDetailFormHostTest, EachEndingStoresOnlyWhatItShould) {
 TEST(ActivityDetailFormHostTest, RefusedTitlesKeepTheFormOpenWithTheirMessage) {
     ActivityDetailRig rig;
     rig.show(1200);
-    ActivityDetailFormHost *host = openForm(rig);
+    ActivityDetailFormHost *host = rig.openForm();
     ASSERT_NE(host, nullptr);
 
     host->doneButton()->click();
@@ -178,7 +171,7 @@ TEST(ActivityDetailFormHostTest, TheTabShowsTheTitleWhileTheFormIsOpen) {
 TEST(ActivityDetailFormHostTest, PickersOpenFromTheKeyboardBelowTheirRow) {
     ActivityDetailRig rig;
     rig.show(1200);
-    ActivityDetailFormHost *host = openForm(rig);
+    ActivityDetailFormHost *host = rig.openForm();
     ASSERT_NE(host, nullptr);
     ActivityDetailRow *type = row(rig.window, "typeField");
     ASSERT_NE(type, nullptr);
@@ -206,7 +199,7 @@ TEST(ActivityDetailFormHostTest, PickersOpenFromTheKeyboardBelowTheirRow) {
 TEST(ActivityDetailFormHostTest, TheDateSheetReportsCompleteDatesWhileTyping) {
     ActivityDetailRig rig;
     rig.show(1200);
-    ActivityDetailFormHost *host = openForm(rig);
+    ActivityDetailFormHost *host = rig.openForm();
     ASSERT_NE(host, nullptr);
     auto *startDate = rig.window.findChild<QWidget *>("startDate");
     ASSERT_NE(startDate, nullptr);
@@ -237,7 +230,7 @@ TEST(ActivityDetailFormHostTest, TheDateSheetReportsCompleteDatesWhileTyping) {
 TEST(ActivityDetailFormHostTest, AnswersAfterTheFormHasGoneAreDropped) {
     ActivityDetailRig rig;
     rig.show(500);
-    ActivityDetailFormHost *host = openForm(rig);
+    ActivityDetailFormHost *host = rig.openForm();
     ASSERT_NE(host, nullptr);
     ActivityDetailRow *status = row(rig.window, "statusField");
     ASSERT_NE(status, nullptr);
@@ -258,7 +251,7 @@ TEST(ActivityDetailFormHostTest, TheSeriesPromptOfADismissalOutlivesTheDialog) {
     ActivityDetailRig rig({anActivity().id("s").title("Gym").weekly({3}).startingOn(wednesday.addDays(-7))});
     rig.show(1200);
     ActivityDetailFormHost *host =
-        openForm(rig, rig.activities.liveStored().first(), QDateTime(wednesday, QTime(10, 0)));
+        rig.openForm(rig.activities.liveStored().first(), QDateTime(wednesday, QTime(10, 0)));
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->titleField()->text(), "Gym");
     host->titleField()->setText("Gym with Ann");
@@ -297,7 +290,7 @@ TEST(ActivityDetailFormHostTest, ARefusedSaveKeepsTheFormAndItsInputAndSaysWhy) 
         SCOPED_TRACE(c.name);
         ActivityDetailRig rig;
         rig.show(c.width);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         host->titleField()->setText("Walk");
         rig.activities.repository.failNext(diskFull, u"addActivity"_qs);
@@ -327,7 +320,7 @@ TEST(ActivityDetailFormHostTest, AFormGoneWithItsWindowSavesOnlyInTheDialog) {
         SCOPED_TRACE(width);
         ActivityDetailRig rig;
         rig.show(width);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         host->titleField()->setText("Typed just before quitting");
         delete rig.navigator;
@@ -351,7 +344,7 @@ TEST(ActivityDetailFormHostTest, TimesOfDayReadAsChosenOnTheDayOfAClockChange) {
     ActivityDetailRig rig;
     rig.activities.clock.setNow(QDateTime(QDate(2026, 3, 29), QTime(1, 0)));
     rig.show(1200);
-    ActivityDetailFormHost *host = openForm(rig);
+    ActivityDetailFormHost *host = rig.openForm();
     ASSERT_NE(host, nullptr);
     host->formCubit().selectDueTime(QTime(2, 30));
     rig.settle();
@@ -368,7 +361,7 @@ TEST(ActivityDetailFormHostTest, TheFormSpeaksTheLanguageOfTheViewItOpensFrom) {
         ActivityDetailRig rig;
         rig.window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         rig.show(width);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         EXPECT_EQ(host->doneButton()->text(), QString::fromUtf8("Готово"));
         EXPECT_EQ(host->titleField()->editor()->locale().language(), QLocale::Russian);
@@ -404,7 +397,7 @@ TEST(ActivityDetailFormHostTest, ThePagePickerShowsPreviewsOnlyOfRowsInViewAsThe
     ActivityDetailRig rig;
     const QList<KnowledgeItem> pages = loadThousandPages(rig);
     rig.show(1200);
-    ASSERT_NE(openForm(rig), nullptr);
+    ASSERT_NE(rig.openForm(), nullptr);
     QTest::keyClick(row(rig.window, "pagesHeader"), Qt::Key_Space);
     rig.settle();
     auto *picker = rig.window.findChild<LinkPickerScaffold *>();
@@ -424,7 +417,7 @@ TEST(ActivityDetailFormHostTest, ThePagePickerScrollsFiltersAndPicksFromTheKeybo
     ActivityDetailRig rig;
     loadThousandPages(rig);
     rig.show(1200);
-    ActivityDetailFormHost *host = openForm(rig);
+    ActivityDetailFormHost *host = rig.openForm();
     ASSERT_NE(host, nullptr);
     QTest::keyClick(row(rig.window, "pagesHeader"), Qt::Key_Space);
     rig.settle();
@@ -519,7 +512,7 @@ TEST(ActivityDetailFormHostTest, LinksToOtherActivitiesFollowTheLoopRule) {
     const Activity grand = withParent(anActivity().id("g").title("Grand"), "k");
     ActivityDetailRig rig({edited, kid, grand, anActivity().id("o").title("Other")});
     rig.show(1200);
-    ActivityDetailFormHost *host = openForm(rig, edited);
+    ActivityDetailFormHost *host = rig.openForm(edited);
     ASSERT_NE(host, nullptr);
     host->formCubit().setSelectedTagIds({"t1", "t2", "t3"});
 
@@ -550,7 +543,7 @@ TEST(ActivityDetailFormHostTest, AParentClearedInTheFormCannotBecomeAChild) {
     const Activity edited = withParent(anActivity().id("e").title("Edited"), "p");
     ActivityDetailRig rig({parent, edited});
     rig.show(1200);
-    ActivityDetailFormHost *host = openForm(rig, edited);
+    ActivityDetailFormHost *host = rig.openForm(edited);
     ASSERT_NE(host, nullptr);
     ActivityDetailRow *parentRow = row(rig.window, "parentRow");
     ASSERT_NE(parentRow, nullptr);
@@ -597,7 +590,7 @@ TEST(ActivityDetailFormHostTest, TheCompactLinkChooserOffersOnlyAllowedKindsAndC
 TEST(ActivityDetailFormHostTest, SteppersClampAndNoRecurrenceResetsTheInterval) {
     ActivityDetailRig rig;
     rig.show(500);
-    ActivityDetailFormHost *host = openForm(rig);
+    ActivityDetailFormHost *host = rig.openForm();
     ASSERT_NE(host, nullptr);
     host->formCubit().selectPeriodicity(ActivityPeriodicity::weekly);
     host->formCubit().setRepeatInterval(99);
@@ -650,7 +643,7 @@ TEST(ActivityDetailFormHostTest, NumbersTypedIntoTheSteppersStayInTheirFields) {
         ActivityDetailRig rig;
         rig.show(width);
         QApplication::setActiveWindow(&rig.window);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         host->formCubit().selectPeriodicity(ActivityPeriodicity::weekly);
         host->formCubit().setEndMode(ActivityDetailEndMode::afterCount);
@@ -711,7 +704,7 @@ TEST(ActivityDetailFormHostTest, AControlThatChangesItsSectionOutlivesItsOwnClic
         ActivityDetailRig rig;
         rig.show(1200);
         QApplication::setActiveWindow(&rig.window);
-        ActivityDetailFormHost *host = openForm(rig);
+        ActivityDetailFormHost *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         host->formCubit().selectIcon(ActivityDetailIcons::kSmiley);
         rig.settle();

@@ -21,6 +21,7 @@
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "features/activities/presentation/bloc/activity_templates_bloc.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_host.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_providers.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
@@ -81,6 +82,13 @@ struct ActivityDetailRig {
         navigator->setGeometry(window.rect());
         window.show();
         settle();
+    }
+    // The form its overlay opens over the root: for `activity`, else a new one (on `day`).
+    ActivityDetailFormHost *openForm(std::optional<Activity> activity = std::nullopt,
+                                     std::optional<QDateTime> day = std::nullopt) {
+        showActivityDetailOverlay(root, std::move(activity), std::move(day));
+        settle();
+        return window.findChild<ActivityDetailFormHost *>();
     }
     // Lets animations and press delays finish.
     void settle() {
