@@ -2,7 +2,6 @@
 // nobody answers (Cancel, a click beside it, nowhere to show it) changes nothing.
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_dialogs.h"
 
-#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
 #include "features/activities/presentation/widgets/recurring_time_dialog.h"
@@ -138,9 +137,7 @@ TEST(ActivityDetailDialogsTest, TheDeletePromptsSayWhatTheyDoAndOnlyTheirDeletin
         const Activity activity = rig.activities.liveStored().first();
         rig.window.setLocale(QLocale(c.language));
         rig.show(1200);
-        showActivityDetailOverlay(rig.root, activity, QDateTime(kWednesday, QTime(10, 0)));
-        rig.settle();
-        auto *host = rig.window.findChild<ActivityDetailFormHost *>();
+        auto *host = rig.openForm(activity, QDateTime(kWednesday, QTime(10, 0)));
         ASSERT_NE(host, nullptr);
         auto *remove = rig.window.findChild<ActivityDetailRow *>(QStringLiteral("deleteActivity"));
         ASSERT_NE(remove, nullptr);

@@ -1,6 +1,5 @@
 // The activity form from the keyboard: after a menu the keyboard is where the user left it.
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
-#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
 #include "shared/widgets/overlays/anchored_menu.h"
@@ -63,9 +62,7 @@ TEST(ActivityDetailFormKeyboardTest, AMenuGivesTheKeyboardBackToTheRowItOpenedFr
         // The keyboard focus is only told in the active window; a window not put on screen is made
         // active by hand.
         QApplication::setActiveWindow(&rig.window);
-        showActivityDetailOverlay(rig.root, std::nullopt, std::nullopt);
-        rig.settle();
-        auto *host = rig.window.findChild<ActivityDetailFormHost *>();
+        auto *host = rig.openForm();
         ASSERT_NE(host, nullptr);
         auto *field = rig.window.findChild<ActivityDetailRow *>(QString::fromLatin1(c.field));
         ASSERT_NE(field, nullptr);
