@@ -1,6 +1,7 @@
 #include "features/knowledge_base/domain/document/text_mark_ops.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace TextMarkOps {
 
@@ -94,6 +95,24 @@ TextMarks slice(const TextMarks &marks, int from, int to) {
     return normalize(result);
 }
 
+TextMarks replaceRange(const TextMarks &marks, int from, int to, int length) {
+    if (from > to) std::swap(from, to);
+    if (from == to && length == 0) return marks;
+    const int delta = length - (to - from);
+    // A pure insertion has from == to; a start sitting there moves with the insertion so that
+    // text typed right before a mark stays outside it, as text typed right after does.
+    const auto mapStart = [&](int x) { return x < from ? x : (x < to ? from : x + delta); };
+    const auto mapEnd = [&](int x) { return x <= from ? x : (x < to ? from : x + delta); };
+    TextMarks result;
+    result.reserve(marks.size());
+    for (const auto &mark : marks) {
+        const int start = mapStart(mark.start);
+        const int end = mapEnd(mark.end);
+        if (start < end) result.append({start, end, mark.type, mark.href});
+    }
+    return result;
+}
+
 TextMarks remap(const QString &oldText, const QString &newText, const TextMarks &marks) {
     if (marks.isEmpty() || oldText == newText) return marks;
     const qsizetype shorter = std::min(oldText.size(), newText.size());
@@ -104,21 +123,8 @@ TextMarks remap(const QString &oldText, const QString &newText, const TextMarks 
     while (suffix < shorter - prefix &&
            oldText[oldText.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
         ++suffix;
-    const auto oldEnd = static_cast<int>(oldText.size() - suffix);
-    const auto delta = static_cast<int>(newText.size() - oldText.size());
-    const auto p = static_cast<int>(prefix);
-    // A pure insertion has prefix == oldEnd; a start sitting there moves with the insertion so
-    // that text typed right before a mark stays outside it, as text typed right after does.
-    const auto mapStart = [&](int x) { return x < p ? x : (x < oldEnd ? p : x + delta); };
-    const auto mapEnd = [&](int x) { return x <= p ? x : (x < oldEnd ? p : x + delta); };
-    TextMarks result;
-    result.reserve(marks.size());
-    for (const auto &mark : marks) {
-        const int start = mapStart(mark.start);
-        const int end = mapEnd(mark.end);
-        if (start < end) result.append({start, end, mark.type, mark.href});
-    }
-    return result;
+    return replaceRange(marks, int(prefix), int(oldText.size() - suffix),
+                        int(newText.size() - suffix - prefix));
 }
 
 TextMarks removeRange(const TextMarks &marks, int from, int to) {

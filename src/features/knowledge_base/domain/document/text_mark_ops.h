@@ -11,9 +11,13 @@ TextMarks toggle(const TextMarks &marks, int start, int end, TextMarkType type,
 TextMarks normalize(const TextMarks &marks);
 TextMarks shift(const TextMarks &marks, int delta);
 TextMarks slice(const TextMarks &marks, int from, int to);
-// Carries marks over an edit of `oldText` into `newText`, seen as one replaced middle between the
-// common prefix and suffix: text typed exactly at a mark's edge stays outside it, text typed
-// strictly inside enlarges it, and a mark whose whole range went is dropped.
+// Carries marks over the edit that put `length` new units in place of [from, to): text typed
+// exactly at a mark's edge stays outside it, text typed strictly inside enlarges it, text typed
+// over a mark's last letter takes it, and a mark whose whole range went is dropped. Marks keep
+// their order.
+TextMarks replaceRange(const TextMarks &marks, int from, int to, int length);
+// The same when only the texts before and after are known: the edit is taken to be the middle
+// between their common prefix and suffix, which beside equal letters may not be where it was.
 TextMarks remap(const QString &oldText, const QString &newText, const TextMarks &marks);
 // The marks once [from, to) of the text is cut out: later marks close up, the cut part of a mark
 // goes with the text.

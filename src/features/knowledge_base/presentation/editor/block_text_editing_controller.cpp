@@ -53,7 +53,9 @@ void BlockTextEditingController::replace(int from, int to, const QString &text) 
     QString next = m_text;
     next.replace(a, b - a, text);
     const auto caret = a + static_cast<int>(text.size());
-    TextMarks marks = TextMarkOps::remap(m_text, next, m_marks);
+    // The edit's own range, not a diff of the texts: beside equal letters a diff places the
+    // edit elsewhere and moves marks off the letters they were on.
+    TextMarks marks = TextMarkOps::replaceRange(m_marks, a, b, static_cast<int>(text.size()));
     store(std::move(next), {caret, caret}, std::move(marks));
 }
 

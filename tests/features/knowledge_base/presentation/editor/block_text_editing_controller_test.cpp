@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+// "bold [3, 6)" in a failure rather than the mark's bytes.
+inline void PrintTo(const TextMark &mark, std::ostream *out) {
+    *out << enumName(mark.type).toStdString() << " [" << mark.start << ", " << mark.end << ")";
+    if (mark.href) *out << " " << mark.href->toStdString();
+}
+
 namespace {
 
 constexpr QChar kZw = BlockTextEditingController::kPlaceholder;
@@ -87,6 +93,114 @@ TEST(BlockTextEditingControllerTest, ReplaceCarriesMarksAndCollapsesAfterTheInse
     EXPECT_EQ(controller.logicalText(), u"Hi world!"_qs);
     EXPECT_EQ(controller.logicalCaret(), 2);
     EXPECT_EQ(controller.marks(), TextMarks{bold(3, 8)});
+}
+
+// Edits at a mark's edges beside equal letters: the mark stays on the letters it was given to,
+// text typed at its start or end stays outside it, text typed inside it or over its last letter
+// joins it.
+TEST(BlockTextEditingControllerTest, EditsBesideEqualLettersKeepEachMarkOnItsLetters) {
+    struct Case {
+        const char *name;
+        QString text;
+        TextMarks marks;
+        int from;
+        int to;
+        QString typed;
+        QString after;
+        TextMarks expected;
+    };
+    const TextMark italicB{1, 2, TextMarkType::italic, std::nullopt};
+    const Case cases[] = {
+        {"typed before the run, equal to its first letter",
+         u"hello"_qs,
+         {bold(2, 5)},
+         2,
+         2,
+         u"l"_qs,
+         u"helllo"_qs,
+         {bold(3, 6)}},
+        {"typed after the run, equal to its last letter",
+         u"hello"_qs,
+         {bold(2, 4)},
+         4,
+         4,
+         u"l"_qs,
+         u"helllo"_qs,
+         {bold(2, 4)}},
+        {"typed at the start of a run of one among equals",
+         u"aaa"_qs,
+         {bold(1, 2)},
+         1,
+         1,
+         u"a"_qs,
+         u"aaaa"_qs,
+         {bold(2, 3)}},
+        {"typed inside a run among equals",
+         u"aaaa"_qs,
+         {bold(1, 3)},
+         2,
+         2,
+         u"a"_qs,
+         u"aaaaa"_qs,
+         {bold(1, 4)}},
+        {"the plain letter before the run deleted",
+         u"aab"_qs,
+         {bold(1, 3)},
+         0,
+         1,
+         {},
+         u"ab"_qs,
+         {bold(0, 2)}},
+        {"the run's last letter deleted, an equal plain one after",
+         u"abb"_qs,
+         {bold(0, 2)},
+         1,
+         2,
+         {},
+         u"ab"_qs,
+         {bold(0, 1)}},
+        {"the plain letter after the run deleted", u"abb"_qs, {bold(0, 2)}, 2, 3, {}, u"ab"_qs, {bold(0, 2)}},
+        {"the run's first letter deleted, an equal plain one before",
+         u"aab"_qs,
+         {bold(1, 3)},
+         1,
+         2,
+         {},
+         u"ab"_qs,
+         {bold(1, 2)}},
+        {"a whole run deleted between equal letters", u"aaa"_qs, {bold(1, 2)}, 1, 2, {}, u"aa"_qs, {}},
+        {"a selection before the run typed over with its letters",
+         u"abab"_qs,
+         {bold(2, 4)},
+         0,
+         1,
+         u"ab"_qs,
+         u"abbab"_qs,
+         {bold(3, 5)}},
+        {"the run typed over whole keeps its mark",
+         u"xaay"_qs,
+         {bold(1, 3)},
+         1,
+         3,
+         u"a"_qs,
+         u"xay"_qs,
+         {bold(1, 2)}},
+        {"marks of two kinds keep their order",
+         u"bbb"_qs,
+         {bold(0, 1), italicB},
+         1,
+         1,
+         u"b"_qs,
+         u"bbbb"_qs,
+         {bold(0, 1), {2, 3, TextMarkType::italic, std::nullopt}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockTextEditingController controller(c.text, c.marks);
+        controller.replace(c.from, c.to, c.typed);
+        EXPECT_EQ(controller.logicalText(), c.after);
+        EXPECT_EQ(controller.marks(), c.expected);
+    }
 }
 
 TEST(TextMarkStyleTest, OneRangePerRunOfEqualMarksClampedToTheText) {

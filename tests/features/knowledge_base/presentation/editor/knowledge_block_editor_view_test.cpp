@@ -101,6 +101,27 @@ TEST_F(KnowledgeBlockEditorViewTest, TypingEnterBackspaceAndDashesWithRealKeys) 
     EXPECT_EQ(view.state().document()->blocks().at(1)->kind(), BlockKind::divider);
 }
 
+// Keys beside a bold run of letters equal to the typed or deleted one: the page keeps the bold
+// on the letters it was given to.
+TEST_F(KnowledgeBlockEditorViewTest, KeysBesideABoldRunOfEqualLettersLeaveItOnItsLetters) {
+    const auto bold = [](int start, int end) {
+        return TextMark{start, end, TextMarkType::bold, std::nullopt};
+    };
+    open({TextBlock::create("hello", {.id = "a", .marks = {bold(2, 5)}}),
+          TextBlock::create("aab", {.id = "b", .marks = {bold(1, 3)}})});
+    view.state().activateBlock("a", 2);
+    QTest::keyClicks(&view, "l");
+    const auto *typed = view.state().document()->blocks().at(0)->as<TextBlock>();
+    EXPECT_EQ(typed->text(), u"helllo"_qs);
+    EXPECT_EQ(typed->marks(), TextMarks{bold(3, 6)}) << "the typed letter before the run stays plain";
+
+    view.state().activateBlock("b", 1);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    const auto *deleted = view.state().document()->blocks().at(1)->as<TextBlock>();
+    EXPECT_EQ(deleted->text(), u"ab"_qs);
+    EXPECT_EQ(deleted->marks(), TextMarks{bold(0, 2)}) << "the bold letters stay bold";
+}
+
 TEST_F(KnowledgeBlockEditorViewTest, AClickOnAReadOnlyRowMakesItLiveAtThePointer) {
     open({TextBlock::create("first line", {.id = "a"}), TextBlock::create("second", {.id = "b"})});
     const QPoint overB = pointAt("b", 3);
