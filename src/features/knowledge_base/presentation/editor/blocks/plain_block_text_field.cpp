@@ -40,6 +40,12 @@ PlainBlockTextField::PlainBlockTextField(Options options, QWidget *parent)
         fitHeight();
         if (!m_applying) emit textEdited(m_edit->toPlainText());
     });
+    // Lines wrap anew at another width; the height follows without an edit.
+    connect(m_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &PlainBlockTextField::fitHeight);
+    // The interface scale reaches the editor's font through its style sheet, after the field was
+    // built: a block opened at another scale than 1 would otherwise keep its lines' old height.
+    m_edit->installEventFilter(this);
     fitHeight();
 }
 
@@ -101,6 +107,11 @@ void PlainBlockTextField::fitHeight() {
     if (minimumHeight() != height || maximumHeight() != height) {
         setFixedHeight(height);
     }
+}
+
+bool PlainBlockTextField::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_edit && event->type() == QEvent::FontChange) fitHeight();
+    return KitWidget::eventFilter(watched, event);
 }
 
 void PlainBlockTextField::resizeEvent(QResizeEvent *event) {

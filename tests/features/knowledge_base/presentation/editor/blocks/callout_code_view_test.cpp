@@ -283,3 +283,50 @@ TEST(CodeBlockInTheEditorTest, TypedCodeItsCaretAndItsSelectionStandOutFromThePa
         }
     }
 }
+
+// A page opened with a code block of three lines shows each line whole at every interface scale:
+// the field is as tall as the lines in the font the scale gives, not in the one it was built in.
+TEST(CodeBlockInTheEditorTest, APageOpenedWithThreeLinesOfCodeShowsTheLastOneWholeAtEveryScale) {
+    ManualClock clock;
+    ManualClock animations;
+    AnimationClock::set(&animations);
+    const auto restoreClock = qScopeGuard([] { AnimationClock::set(nullptr); });
+    const QColor panel = QColor::fromRgba(CodeBlockView::kPanel);
+    for (const double scale : {1.0, 1.2, 1.25}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        UiScope scope;
+        scope.setScale(scale);
+        scope.resize(900, 600);
+        auto *view = new KnowledgeBlockEditorView(clock);
+        auto factory = BlockRowViewFactory::standard();
+        EditorBlockRowViews::registerInto(factory, nullptr);
+        view->setBlockRowViews(std::move(factory));
+        scope.setContent(view);
+        scope.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        // The same letters on every line, so each line's ink is as tall as the others'.
+        view->open(EditorDocument::create({CodeBlock::create(u"k"_qs, u"Hgjy Hgjy\nHgjy Hgjy\nHgjy Hgjy"_qs),
+                                           TextBlock::create(u"After"_qs, {.id = u"p"_qs})}),
+                   u"Title"_qs);
+        QCoreApplication::processEvents();
+        auto *code = view->findChild<CodeBlockView *>();
+        ASSERT_TRUE(code);
+        const QImage image = code->grab().toImage();
+        const QRect field = code->field()->geometry();
+        // The rows of the field that carry ink, gathered into lines.
+        QList<std::pair<int, int>> lines;
+        for (int y = field.top(); y <= field.bottom() + 1; ++y) {
+            const bool inked = y <= field.bottom() &&
+                               inkIn(image, QRect(field.left(), y, field.width(), 1), panel).pixels > 0;
+            if (inked && (lines.isEmpty() || lines.last().second != y - 1))
+                lines.append({y, y});
+            else if (inked)
+                lines.last().second = y;
+        }
+        ASSERT_EQ(lines.size(), 3);
+        const int first = lines[0].second - lines[0].first;
+        const int last = lines[2].second - lines[2].first;
+        EXPECT_GE(last, first) << "the third line is cut";
+        EXPECT_LT(field.bottom(), code->height()) << "the field runs past the block";
+    }
+}
