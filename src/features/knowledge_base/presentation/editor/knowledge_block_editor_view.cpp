@@ -155,6 +155,10 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
 }
 
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
+    // The tools listening to the live text are children and go after this body: a focus change
+    // while the blocks' widgets go must not reach them through a view half destroyed.
+    m_liveChangeHook = {};
+    m_liveKeyHook = {};
     // The window watches (this view's, its ribbon's and its selection bar's) go first: what the
     // teardown does to the window would otherwise reach handlers of a view half destroyed.
     qDeleteAll(findChildren<WindowGeometryWatch *>(Qt::FindDirectChildrenOnly));
@@ -495,12 +499,15 @@ void KnowledgeBlockEditorView::focusInEvent(QFocusEvent *event) {
     KitWidget::focusInEvent(event);
     updateCaretBlink();
     markLiveDirty();
+    // What floats over the live text shows only while it has the keyboard.
+    if (m_liveChangeHook) m_liveChangeHook(liveText());
 }
 
 void KnowledgeBlockEditorView::focusOutEvent(QFocusEvent *event) {
     KitWidget::focusOutEvent(event);
     updateCaretBlink();
     markLiveDirty();
+    if (m_liveChangeHook) m_liveChangeHook(liveText());
 }
 
 void KnowledgeBlockEditorView::scheduleRefine() {

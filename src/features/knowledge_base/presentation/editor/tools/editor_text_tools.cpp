@@ -37,6 +37,14 @@ void EditorTextTools::changed(const std::optional<LiveTextInfo> &live) {
         closeToolbar();
         return;
     }
+    if (!m_view.hasFocus()) {
+        // The keyboard went elsewhere (a code block's field, say): nothing floats over the text
+        // it left, and what floated comes back with it.
+        m_slash.dismiss();
+        closeMenu();
+        closeToolbar();
+        return;
+    }
     const auto &document = m_view.state().document();
     // "Page title" is offered where the title could come back: a hidden title, a top-level line.
     m_slash.setShowPageTitle(document && !document->showTitle() && live->isTopLevel);

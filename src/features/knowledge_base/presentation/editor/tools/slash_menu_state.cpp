@@ -42,14 +42,17 @@ void SlashMenuState::close() {
     m_index = 0;
 }
 
+void SlashMenuState::dismiss() {
+    m_open = false;
+    m_index = 0;
+}
+
 SlashMenuState::KeyResult SlashMenuState::key(int key) {
     if (!m_open) {
         return KeyResult::passed;
     }
     if (key == Qt::Key_Escape) {
-        // The query stays, so the next change of the text opens the menu again.
-        m_open = false;
-        m_index = 0;
+        dismiss();
         return KeyResult::consumed;
     }
     const int count = int(commands().size());

@@ -31,6 +31,8 @@ public:
     std::optional<SlashCommand> chosen() const;
     // Running a command closes the menu; the caller then erases the text.
     void close();
+    // Closes as Escape does: the query stays, and the next change of the text opens it again.
+    void dismiss();
     void setIndex(int index) { m_index = index; }
 
 private:

@@ -4,12 +4,14 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/callout_block.h"
+#include "features/knowledge_base/domain/document/code_block.h"
 #include "features/knowledge_base/domain/document/image_block.h"
 #include "features/knowledge_base/domain/document/table_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/block_row_view_factory.h"
 #include "features/knowledge_base/presentation/editor/block_text_editing_controller.h"
 #include "features/knowledge_base/presentation/editor/blocks/callout_block_view.h"
+#include "features/knowledge_base/presentation/editor/blocks/code_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/editor_block_row_views.h"
 #include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/image_picture_cache.h"
@@ -114,6 +116,71 @@ TEST_F(EditorTextToolsTest, SelectingTextShowsTheToolbarAndBoldGoesIntoTheDocume
     EXPECT_TRUE(tools->toolbar()->isActive(TextMarkType::bold));
     view->state().liveController()->setCaret(2);
     EXPECT_FALSE(tools->toolbar());
+}
+
+// The pixels of the formatting bar's dark panel within `area` of the window.
+int toolbarPixelsIn(QWidget &window, const QRect &area) {
+    const QImage image = window.grab().toImage();
+    const double dpr = image.devicePixelRatio();
+    const QRgb panel = 0xFF2A2A2A;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(int(x * dpr), int(y * dpr)) == panel) ++count;
+    return count;
+}
+
+// The bar belongs to a selection of the live text while that text has the keyboard: a code block
+// below it never shows it, and leaving for the code takes the bar (and an open "/" menu) away
+// rather than leaving it over the code; coming back brings them back.
+TEST_F(EditorTextToolsTest, WhatFloatsOverTheTextGoesWithTheKeyboardAndNeverComesForCode) {
+    scope.setScale(1.2);
+    open({CodeBlock::create(u"k"_qs, u"first line\nsecond line\nthird line"_qs),
+          TextBlock::create(u"After the code"_qs, {.id = u"a"_qs}),
+          TextBlock::create(QString(), {.id = u"b"_qs})});
+    auto *code = view->findChild<CodeBlockView *>();
+    ASSERT_NE(code, nullptr);
+    QPlainTextEdit *codeField = code->field()->editor();
+    const QRect codeArea(code->mapTo(&scope, QPoint()), code->size());
+
+    view->state().activateBlock(u"a"_qs, 0);
+    view->state().liveController()->setSelection(0, 5);
+    ASSERT_NE(tools->toolbar(), nullptr);
+    const QRect barArea(tools->toolbar()->mapTo(&scope, QPoint()), tools->toolbar()->size());
+    ASSERT_GT(toolbarPixelsIn(scope, barArea), 100) << "the bar is painted over the line above";
+    ASSERT_GT(toolbarPixelsIn(scope, codeArea), 0) << "the line above is the code";
+
+    QTest::mouseClick(codeField->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(codeField->hasFocus());
+    EXPECT_EQ(tools->toolbar(), nullptr);
+    EXPECT_EQ(toolbarPixelsIn(scope, barArea), 0) << "the bar stays over the code";
+    // Text selected in the code, by keys and by the mouse: no bar, the code has no marks.
+    QTest::keyClick(codeField, Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_TRUE(codeField->textCursor().hasSelection());
+    const QRect firstLine = codeField->cursorRect(QTextCursor(codeField->document()));
+    QTest::mouseDClick(codeField->viewport(), Qt::LeftButton, {}, firstLine.center() + QPoint(8, 0));
+    ASSERT_EQ(codeField->textCursor().selectedText(), u"first"_qs);
+    EXPECT_EQ(tools->toolbar(), nullptr);
+    EXPECT_EQ(toolbarPixelsIn(scope, codeArea), 0);
+
+    // The keyboard back in the text, its selection still there: the bar is back over it.
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view->hasFocus());
+    ASSERT_FALSE(view->state().liveController()->selection().isCollapsed());
+    ASSERT_NE(tools->toolbar(), nullptr);
+    EXPECT_GT(toolbarPixelsIn(scope, barArea), 100);
+
+    // The "/" menu likewise: gone while the code has the keyboard, open again on the way back.
+    view->state().activateBlock(u"b"_qs, 0);
+    QTest::keyClicks(view, "/");
+    ASSERT_NE(tools->slashMenu(), nullptr);
+    QTest::mouseClick(codeField->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(tools->slashMenu(), nullptr);
+    QTest::keyClicks(codeField, "x");
+    EXPECT_EQ(tools->slashMenu(), nullptr);
+    EXPECT_EQ(textAt(view->state().document(), 2)->text(), u"/"_qs);
+    view->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(tools->slashMenu(), nullptr);
 }
 
 TEST_F(EditorTextToolsTest, TheToolbarsKeysToggleTheirMarkOverTheSelectionAndNothingWithoutOne) {
