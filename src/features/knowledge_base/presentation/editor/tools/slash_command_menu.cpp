@@ -105,12 +105,39 @@ void SlashCommandMenu::setAnchor(QPointF blockTopLeft) {
     relayout();
 }
 
+QSize SlashCommandMenu::hostSize() const {
+    return parentWidget() ? parentWidget()->size() : QSize();
+}
+
+QRectF SlashCommandMenu::panelInHost(QSize hostSize) const {
+    const double wanted = std::min(px(kMaxHeight), contentHeight());
+    const double belowTop = m_anchor.y() + px(kBelowBlockTop);
+    if (hostSize.isEmpty()) return QRectF(m_anchor.x(), belowTop, px(kWidth), wanted);
+    const double margin = px(kWindowMargin);
+    const double aboveFoot = m_anchor.y() - px(kAboveBlockTop);
+    const double roomBelow = hostSize.height() - margin - belowTop;
+    const double roomAbove = aboveFoot - margin;
+    // The side is chosen for the whole list, not for what the query leaves of it, so the menu
+    // stays on its side while the user types.
+    const double whole = px(kMaxHeight);
+    const bool above = whole > roomBelow && (whole <= roomAbove || roomAbove > roomBelow);
+    const double room = above ? roomAbove : roomBelow;
+    // Even a window too short for one tile keeps one.
+    const double height =
+        std::max(std::min(wanted, room), std::min(wanted, px(kTileHeight + 2 * kPanelPadding)));
+    const double width = px(kWidth);
+    const double left = std::max(margin, std::min(m_anchor.x(), hostSize.width() - margin - width));
+    return QRectF(left, above ? aboveFoot - height : belowTop, width, height);
+}
+
 QRect SlashCommandMenu::placement(QSize hostSize) const {
-    Q_UNUSED(hostSize);
-    const double height = std::min(px(kMaxHeight), contentHeight());
-    return QRectF(m_anchor + QPointF(0, px(kBelowBlockTop)), QSizeF(px(kWidth), height))
-        .adjusted(-px(24), -px(24), px(24), px(32))
-        .toAlignedRect();
+    return panelInHost(hostSize).adjusted(-px(24), -px(24), px(24), px(32)).toAlignedRect();
+}
+
+void SlashCommandMenu::resizeEvent(QResizeEvent *event) {
+    OverlayEntry::resizeEvent(event);
+    // The window's size decides how much room the panel has.
+    relayout();
 }
 
 QRegion SlashCommandMenu::hitRegion() const {
@@ -137,9 +164,15 @@ void SlashCommandMenu::relayout() {
         m_items.append({false, i, {}, y, px(kTileHeight)});
         y += px(kTileHeight);
     }
-    const double height = std::min(px(kMaxHeight), contentHeight());
-    m_panel = QRectF(QPointF(px(24), px(24)), QSizeF(px(kWidth), height));
+    m_panel = QRectF(QPointF(px(24), px(24)), panelInHost(hostSize()).size());
     m_scroll = std::clamp(m_scroll, 0.0, std::max(0.0, contentHeight() - m_panel.height()));
+    // A panel that lost room keeps its highlight in sight.
+    const QRectF selected = tileRect(m_selected);
+    if (!selected.isEmpty() && (selected.top() < m_panel.top() || selected.bottom() > m_panel.bottom())) {
+        m_scrollAnimation.stop();
+        m_scroll = std::clamp(scrollShowing(m_selected, true), 0.0,
+                              std::max(0.0, contentHeight() - m_panel.height()));
+    }
     update();
 }
 
@@ -170,21 +203,26 @@ void SlashCommandMenu::setSelectedIndex(int index) {
     const bool grew = index > m_selected;
     m_selected = index;
     syncHighlights();
+    // The tiles whose highlight changes repaint themselves; a scroll repaints the panel.
+    scrollTo(scrollShowing(index, grew), true);
+}
+
+double SlashCommandMenu::scrollShowing(int index, bool movingDown) const {
     // Kept at the bottom edge when moving down, at the top edge when moving up.
     for (const Item &item : m_items) {
         if (item.command != index) continue;
         double target = m_scroll;
-        if (grew && item.top + item.height > m_scroll + m_panel.height() - px(kPanelPadding)) {
+        if (movingDown && item.top + item.height > m_scroll + m_panel.height() - px(kPanelPadding)) {
             target = item.top + item.height + px(kPanelPadding) - m_panel.height();
-        } else if (!grew && item.top < m_scroll + px(kPanelPadding)) {
+        } else if (!movingDown && item.top < m_scroll + px(kPanelPadding)) {
             target = item.top - px(kPanelPadding);
         }
         // Wrapping from the last to the first shows the header above it too.
         if (index == 0) target = 0;
         if (target < m_scroll && item.top - px(kHeaderHeight) < 0) target = 0;
-        // The tiles whose highlight changes repaint themselves; a scroll repaints the panel.
-        scrollTo(target, true);
+        return target;
     }
+    return m_scroll;
 }
 
 void SlashCommandMenu::scrollTo(double target, bool animate) {

@@ -9,14 +9,20 @@
 #include <QRectF>
 #include <QSet>
 
-// The floating list of "/" commands under a text block. It never takes the focus: the field
-// keeps typing and sends the menu's keys through `SlashMenuState`; the mouse chooses directly.
+// The floating list of "/" commands under a text block, or above it where the window has no room
+// below; where neither side has room for the whole list it takes the larger and scrolls. It never
+// takes the focus: the field keeps typing and sends the menu's keys through `SlashMenuState`; the
+// mouse chooses directly.
 class SlashCommandMenu final : public OverlayEntry {
     Q_OBJECT
 public:
     static constexpr double kWidth = 320;
     static constexpr double kMaxHeight = 340;
     static constexpr double kBelowBlockTop = 30;
+    // Above the block, the panel's foot stands this far over the block's top.
+    static constexpr double kAboveBlockTop = 8;
+    // The panel keeps this far from the window's edges.
+    static constexpr double kWindowMargin = 8;
 
     explicit SlashCommandMenu(QWidget *parent = nullptr);
 
@@ -50,6 +56,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void environmentChanged() override;
 
 private:
@@ -62,6 +69,11 @@ private:
     };
     void relayout();
     double contentHeight() const;
+    QSize hostSize() const;
+    // The panel in the host's coordinates: where it fits, as tall as its rows or the room.
+    QRectF panelInHost(QSize hostSize) const;
+    // The scroll that shows the tile of `index` whole: at the bottom edge when moving down.
+    double scrollShowing(int index, bool movingDown) const;
     std::optional<int> commandAt(QPointF point) const;
     void scrollTo(double target, bool animate);
     void syncHighlights();

@@ -92,6 +92,44 @@ TEST_F(EditorTextToolsTest, SlashByKeysTurnsTheLineIntoAHeadingAndEscapeKeepsThe
     EXPECT_EQ(view->state().liveBlockId(), u"a"_qs);
 }
 
+// With the caret at the window's foot, "/" and the arrows: the menu stands above the line, inside
+// the window, and the highlighted row stays in sight as it moves.
+TEST_F(EditorTextToolsTest, TheSlashMenuAtTheWindowsFootOpensAboveTheLineAndFollowsTheArrows) {
+    for (const double scale : {1.0, 1.2, 1.25}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        scope.setScale(scale);
+        BlockList blocks;
+        for (int i = 0; i < 60; ++i)
+            blocks.append(TextBlock::create(u"Line %1"_qs.arg(i), {.id = QString::number(i)}));
+        blocks.append(TextBlock::create(QString(), {.id = u"last"_qs}));
+        open(std::move(blocks));
+        view->state().activateBlock(u"last"_qs, 0);
+        QCoreApplication::processEvents();
+        const auto caret = view->caretRect();
+        ASSERT_TRUE(caret);
+        const int lineTop = view->mapTo(&scope, caret->topLeft().toPoint()).y();
+        ASSERT_GT(lineTop, scope.height() - 150) << "the line is at the window's foot";
+        QTest::keyClicks(view, "/");
+        SlashCommandMenu *menu = tools->slashMenu();
+        ASSERT_NE(menu, nullptr);
+        QCoreApplication::processEvents();
+        const auto inWindow = [&](const QRectF &rect) {
+            return QRectF(menu->mapTo(&scope, rect.topLeft().toPoint()), rect.size());
+        };
+        const QRectF window(scope.rect());
+        const QRectF panel = inWindow(menu->panelRect());
+        EXPECT_TRUE(window.contains(panel)) << "the menu runs past the window's edge";
+        EXPECT_LE(panel.bottom(), lineTop) << "the menu covers the line";
+        for (int step = 1; step <= 30; ++step) {
+            QTest::keyClick(view, Qt::Key_Down);
+            animations.advance(120ms);
+            const QRectF tile = inWindow(menu->tileRect(menu->selectedIndex()));
+            ASSERT_TRUE(panel.adjusted(-0.5, -0.5, 0.5, 0.5).contains(tile))
+                << "the highlighted row " << menu->selectedIndex() << " is out of sight";
+        }
+    }
+}
+
 TEST_F(EditorTextToolsTest, NothingFoundLetsEnterSplitTheLineAndTheMenuCloses) {
     open({TextBlock::create(QString(), {.id = u"a"_qs})});
     view->state().activateBlock(u"a"_qs, 0);

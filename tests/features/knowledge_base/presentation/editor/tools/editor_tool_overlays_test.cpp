@@ -85,6 +85,58 @@ TEST_F(ToolOverlayTest, TheSlashMenuSitsUnderTheBlockKeepsTheFocusAndRunsTheClic
     EXPECT_LT(menu->tileRect(0).top(), menu->panelRect().top() + 10);
 }
 
+// The menu opens where the window has room for it: under the line, above it near the window's
+// foot, and where neither side holds the whole list, on the larger side, scrolling. Every tile the
+// arrows reach is then in the window.
+TEST_F(ToolOverlayTest, TheSlashMenuOpensWhereItFitsAndKeepsItsHighlightInTheWindow) {
+    struct Case {
+        const char *name;
+        double anchorY;
+        bool above;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"at the top, under the line", 100, false, true},
+        {"near the foot, above the line", 650, true, true},
+        {"in the middle, on the larger side", 350, true, false},
+    };
+    for (const double scale : {1.0, 1.2, 1.25}) {
+        scope.setScale(scale);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
+            SlashMenuState state;
+            state.textChanged(u"/"_qs);
+            auto *menu = insert(new SlashCommandMenu);
+            const QPointF anchorAt(40, c.anchorY);
+            menu->setAnchor(anchorAt);
+            menu->setCommands(state.commands(), state.hasQuery(), false);
+            QCoreApplication::processEvents();
+            const auto inWindow = [&](const QRectF &rect) {
+                return QRectF(menu->mapTo(&scope, rect.topLeft().toPoint()), rect.size());
+            };
+            const QRectF window = QRectF(scope.rect());
+            const QRectF panel = inWindow(menu->panelRect());
+            EXPECT_TRUE(window.contains(panel)) << "the panel runs out of the window";
+            if (c.above) {
+                EXPECT_LE(panel.bottom(), anchorAt.y()) << "the panel covers the line";
+            } else {
+                EXPECT_GE(panel.top(), anchorAt.y() + SlashCommandMenu::kBelowBlockTop * scale - 1);
+            }
+            EXPECT_EQ(panel.height() >= SlashCommandMenu::kMaxHeight * scale - 1, c.whole);
+            const int count = int(state.commands().size());
+            for (int step = 1; step <= count; ++step) {
+                state.key(Qt::Key_Down);
+                menu->setSelectedIndex(state.index());
+                clock.advance(120ms);
+                const QRectF tile = inWindow(menu->tileRect(state.index()));
+                ASSERT_TRUE(panel.adjusted(-0.5, -0.5, 0.5, 0.5).contains(tile))
+                    << "the highlight at " << state.index() << " is out of sight";
+            }
+            OverlayHost::of(page)->remove(menu);
+        }
+    }
+}
+
 // Collects the areas a widget repaints, to show a fade touches only the tiles it changes.
 class PaintedAreas final : public QObject {
 public:
