@@ -419,19 +419,22 @@ void KnowledgeEditorPage::place() {
     if (!m_header) return;
     const int headerHeight = m_header->sizeHint().height();
     m_header->setGeometry(0, 0, width(), headerHeight);
-    const QRect body(0, headerHeight, width(), std::max(0, height() - headerHeight));
-    m_editor->setGeometry(body);
-    if (m_canvas) m_canvas->setGeometry(body);
-    m_editor->setBottomInset(CoveredBottom::of(m_editor));
+    // The plate stands under the header and the page moves down by its room, so it covers
+    // neither the header nor the page's title and text.
+    int bodyTop = headerHeight;
     if (m_failurePlate && !m_failurePlate->isHidden()) {
-        // Over the top of the page's body, where it is seen whatever is scrolled.
         const int margin = ipx(12);
         const int plateWidth = std::min(width() - 2 * margin, ipx(560));
         const int plateHeight = m_failurePlate->heightForWidth(plateWidth);
         m_failurePlate->setGeometry((width() - plateWidth) / 2, headerHeight + margin, plateWidth,
                                     plateHeight);
         m_failurePlate->raise();
+        bodyTop = m_failurePlate->geometry().bottom() + 1;
     }
+    const QRect body(0, bodyTop, width(), std::max(0, height() - bodyTop));
+    m_editor->setGeometry(body);
+    if (m_canvas) m_canvas->setGeometry(body);
+    m_editor->setBottomInset(CoveredBottom::of(m_editor));
 }
 
 void KnowledgeEditorPage::mouseReleaseEvent(QMouseEvent *event) {

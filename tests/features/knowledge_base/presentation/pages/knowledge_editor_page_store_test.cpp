@@ -11,8 +11,10 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/save_failure_plate.h"
+#include "shared/widgets/ui_scope.h"
 #include "support/painted_in_window.h"
 
 #include <QApplication>
@@ -156,6 +158,56 @@ TEST_F(KnowledgeEditorPageStoreTest, ASaveTheFullDiskRefusesShowsThePlateAndTheP
     navigator.pop();
     ASSERT_TRUE(database_test::pumpUntil([&] { return navigator.depth() == 1; }));
     EXPECT_TRUE(storedRow().content.contains(pasted.last()));
+}
+
+// Whether the window shows `area` of `widget` as the widget paints it alone: nothing lies over it.
+bool shownUncovered(QWidget *widget, const QRect &area) {
+    const QImage shown = widget->window()->grab().toImage();
+    const QImage alone = widget->grab().toImage();
+    const double dpr = shown.devicePixelRatio();
+    const QPoint origin = widget->mapTo(widget->window(), QPoint());
+    const QRect inside = area & widget->rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (shown.pixel(int((origin.x() + x) * dpr), int((origin.y() + y) * dpr)) !=
+                alone.pixel(int(x * dpr), int(y * dpr)))
+                return false;
+    return !inside.isEmpty();
+}
+
+// The plate stands under the header and the page moves down by its room: the header, the page's
+// title and its first lines stay in sight, at a wide and a compact width, in both languages and
+// at every interface scale.
+TEST_F(KnowledgeEditorPageStoreTest, TheRefusedSavesPlateCoversNeitherTheHeaderNorThePage) {
+    for (const int width : {1000, 500}) {
+        for (const double scale : {1.0, 1.25}) {
+            for (const QLocale::Language language : {QLocale::English, QLocale::Russian}) {
+                SCOPED_TRACE(testing::Message() << width << " px at " << scale << ", "
+                                                << QLocale::languageToCode(language).toStdString());
+                navigator.resize(width, 700);
+                auto *scope = new UiScope;
+                scope->setScale(scale);
+                scope->setLocale(QLocale(language));
+                auto *page = new KnowledgeEditorPage({bloc(), app.clock}, storedRow().toEntity());
+                scope->setContent(page);
+                navigator.push(scope, {}, RouteTransition::none);
+                QCoreApplication::processEvents();
+                ASSERT_NO_FATAL_FAILURE(
+                    refuseSaveOf(page, documentOf(QStringList(300, QString(1024, u'x')))));
+                QCoreApplication::processEvents();
+
+                const QRect plate = page->saveFailurePlate()->geometry();
+                const QRect header = page->header()->geometry();
+                const QRect editor = page->editor()->geometry();
+                EXPECT_FALSE(plate.intersects(header)) << "the plate covers the header";
+                EXPECT_FALSE(plate.intersects(editor)) << "the plate covers the page";
+                EXPECT_TRUE(plate.top() >= header.bottom() && plate.bottom() < editor.top());
+                // The page's title and first lines are painted where they stand.
+                EXPECT_TRUE(shownUncovered(page->editor(), QRect(0, 0, editor.width(), 160)));
+                EXPECT_TRUE(shownUncovered(page->header(), page->header()->rect()));
+            }
+        }
+    }
 }
 
 // Closing the window over a refused save keeps it open with the page, its text and the plate;
