@@ -3,6 +3,8 @@
 #include "core/database/app_database.h"
 #include "shared/utils/logger.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 const Logger kLog(QStringLiteral("DesktopSessionStore"));
 
