@@ -29,6 +29,8 @@
 #include "shared/widgets/window_close_guard.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 
 namespace {
@@ -435,6 +437,12 @@ void KnowledgeEditorPage::place() {
     m_editor->setGeometry(body);
     if (m_canvas) m_canvas->setGeometry(body);
     m_editor->setBottomInset(CoveredBottom::of(m_editor));
+}
+
+void KnowledgeEditorPage::paintEvent(QPaintEvent *event) {
+    // The band between the header and the page, where the refused save's plate stands.
+    QPainter painter(this);
+    painter.fillRect(event->rect(), colors().background);
 }
 
 void KnowledgeEditorPage::mouseReleaseEvent(QMouseEvent *event) {

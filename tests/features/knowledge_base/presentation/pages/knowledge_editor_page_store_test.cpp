@@ -205,6 +205,14 @@ TEST_F(KnowledgeEditorPageStoreTest, TheRefusedSavesPlateCoversNeitherTheHeaderN
                 // The page's title and first lines are painted where they stand.
                 EXPECT_TRUE(shownUncovered(page->editor(), QRect(0, 0, editor.width(), 160)));
                 EXPECT_TRUE(shownUncovered(page->header(), page->header()->rect()));
+                // Beside the plate the page's ground, as in the header's margin.
+                const QImage window = navigator.grab().toImage();
+                const double dpr = window.devicePixelRatio();
+                const auto pixelAt = [&](QPoint inPage) {
+                    const QPoint at = page->mapTo(&navigator, inPage) * dpr;
+                    return window.pixel(at);
+                };
+                EXPECT_EQ(pixelAt(QPoint(1, plate.center().y())), pixelAt(QPoint(1, header.center().y())));
             }
         }
     }
