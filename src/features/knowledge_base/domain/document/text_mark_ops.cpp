@@ -127,6 +127,34 @@ TextMarks remap(const QString &oldText, const QString &newText, const TextMarks 
                         int(newText.size() - suffix - prefix));
 }
 
+TextMarks remapReported(const QString &oldText, const QString &newText, const TextMarks &marks, int from,
+                        int removed, int added) {
+    if (marks.isEmpty() || oldText == newText) return marks;
+    const auto oldSize = int(oldText.size());
+    const auto newSize = int(newText.size());
+    // A span reaching past both texts by as much counts the paragraph end after them.
+    const int past = std::min(from + removed - oldSize, from + added - newSize);
+    if (past > 0) {
+        removed -= past;
+        added -= past;
+    }
+    const bool fits = from >= 0 && removed >= 0 && added >= 0 && from + removed <= oldSize &&
+                      from + added <= newSize && oldSize - removed == newSize - added &&
+                      QStringView(oldText).left(from) == QStringView(newText).left(from) &&
+                      QStringView(oldText).mid(from + removed) == QStringView(newText).mid(from + added);
+    if (!fits) return remap(oldText, newText, marks);
+    while (removed > 0 && added > 0 && oldText[from + removed - 1] == newText[from + added - 1]) {
+        --removed;
+        --added;
+    }
+    while (removed > 0 && added > 0 && oldText[from] == newText[from]) {
+        ++from;
+        --removed;
+        --added;
+    }
+    return replaceRange(marks, from, from + removed, added);
+}
+
 TextMarks removeRange(const TextMarks &marks, int from, int to) {
     if (from >= to) return marks;
     const int length = to - from;

@@ -19,6 +19,12 @@ TextMarks replaceRange(const TextMarks &marks, int from, int to, int length);
 // The same when only the texts before and after are known: the edit is taken to be the middle
 // between their common prefix and suffix, which beside equal letters may not be where it was.
 TextMarks remap(const QString &oldText, const QString &newText, const TextMarks &marks);
+// The same for an edit a text field reported as `removed` units at `from` replaced by `added`:
+// a field may report a wider span than the keys changed (and count its closing paragraph), so
+// the span is trimmed to where the texts differ in it; a span the texts do not bear out falls
+// back to `remap`.
+TextMarks remapReported(const QString &oldText, const QString &newText, const TextMarks &marks, int from,
+                        int removed, int added);
 // The marks once [from, to) of the text is cut out: later marks close up, the cut part of a mark
 // goes with the text.
 TextMarks removeRange(const TextMarks &marks, int from, int to);

@@ -21,11 +21,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -748,6 +750,12 @@ void KnowledgeCanvasEditor::startEditing(const QString &id, std::optional<QPoint
     m_textEditor = editor;
     m_fieldScale = zoom;
     editor->installEventFilter(this);
+    m_fieldEdit.reset();
+    // Where the keys changed the text, so that marks stay on their letters beside equal ones.
+    connect(editor->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                m_fieldEdit = FieldEdit{position, removed, added};
+            });
     connect(editor, &QTextEdit::textChanged, this, &KnowledgeCanvasEditor::onFieldEdited);
     placeTextField();
     m_field->show();
@@ -831,6 +839,7 @@ void KnowledgeCanvasEditor::syncTextField() {
 }
 
 void KnowledgeCanvasEditor::onFieldEdited() {
+    const std::optional<FieldEdit> edit = std::exchange(m_fieldEdit, std::nullopt);
     if (m_syncingField || !m_editingId || !m_textEditor || !m_controller) return;
     const QString text = m_textEditor->toPlainText();
     const auto *entry = m_index.entry(*m_editingId);
@@ -844,13 +853,16 @@ void KnowledgeCanvasEditor::onFieldEdited() {
     } else {
         const auto *block = entry->node->as<BlockNode>()->block()->as<TextBlock>();
         if (!block || block->text() == text) return;
-        m_controller->updateNode(*m_editingId, [&text](const NodePtr &node) -> NodePtr {
+        m_controller->updateNode(*m_editingId, [&text, &edit](const NodePtr &node) -> NodePtr {
             const auto *b = node->as<BlockNode>();
             const auto *t = b ? b->block()->as<TextBlock>() : nullptr;
             if (!t) return node;
             // Marks follow the edit, so formatting stays on the characters it was given to.
-            return b->copyWith(
-                {}, t->copyWith({.text = text, .marks = TextMarkOps::remap(t->text(), text, t->marks())}));
+            const TextMarks marks =
+                edit ? TextMarkOps::remapReported(t->text(), text, t->marks(), edit->position, edit->removed,
+                                                  edit->added)
+                     : TextMarkOps::remap(t->text(), text, t->marks());
+            return b->copyWith({}, t->copyWith({.text = text, .marks = marks}));
         });
     }
     placeTextField();

@@ -157,5 +157,12 @@ private:
     QPointer<QTextEdit> m_textEditor;
     double m_fieldScale = 0;
     bool m_syncingField = false;
+    // The span the field reported for its last edit: position, units removed, units added.
+    struct FieldEdit {
+        int position = 0;
+        int removed = 0;
+        int added = 0;
+    };
+    std::optional<FieldEdit> m_fieldEdit;
     bool m_keyboardFocus = false;
 };

@@ -109,6 +109,42 @@ TEST(TextMarkOpsTest, RemapKeepsMarksInPlaceAcrossEdits) {
 
 } // namespace
 
+// A field's report of its edit places the edit among equal letters where a diff cannot: a wider
+// span is trimmed to where the texts differ, a paragraph end counted after the text is dropped,
+// and a report the texts do not bear out gives the diff's answer.
+TEST(TextMarkOpsTest, AReportedEditKeepsMarksOnTheirLettersBesideEqualOnes) {
+    struct Case {
+        const char *name;
+        QString before;
+        QString after;
+        TextMarks marks;
+        int from;
+        int removed;
+        int added;
+        TextMarks expected;
+    };
+    const Case cases[] = {
+        {"typed before a run of its letter", "hello", "helllo", {mark(2, 5)}, 2, 0, 1, {mark(3, 6)}},
+        {"the plain letter before an equal bold one deleted",
+         "aab",
+         "ab",
+         {mark(1, 3)},
+         0,
+         1,
+         0,
+         {mark(0, 2)}},
+        {"a wider span trimmed to the typed letter", "hello", "hexllo", {mark(2, 5)}, 0, 5, 6, {mark(3, 6)}},
+        {"the paragraph end counted after the text", "abb", "abbb", {mark(0, 2)}, 3, 1, 2, {mark(0, 2)}},
+        {"a report the texts do not bear out", "abc", "abXc", {mark(0, 3)}, 0, 0, 1, {mark(0, 4)}},
+        {"an edit inside the run enlarges it", "aaaa", "aaaaa", {mark(1, 3)}, 2, 0, 1, {mark(1, 4)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextMarkOps::remapReported(c.before, c.after, c.marks, c.from, c.removed, c.added),
+                  c.expected);
+    }
+}
+
 TEST(TextMarkOpsTest, RemovingARangeClosesUpTheMarksAfterIt) {
     struct Case {
         const char *name;

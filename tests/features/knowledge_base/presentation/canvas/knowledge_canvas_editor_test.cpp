@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +371,31 @@ TEST_F(KnowledgeCanvasEditorTest, TypingEditsTheCardOneStepPerKeyAndKeepsMarksOn
     EXPECT_EQ(node("s")->as<ShapeNode>()->text(), u"AB"_qs);
     editor->trigger(Action::undo);
     EXPECT_EQ(editor->textEditor()->toPlainText(), u"A"_qs);
+}
+
+// Keys beside a bold run of letters equal to the typed or deleted one leave the bold on the
+// letters it was given to, on a card as in a page.
+TEST_F(KnowledgeCanvasEditorTest, KeysBesideABoldRunOfEqualLettersLeaveItOnItsLetters) {
+    open(canvasContent({card("t", {100, 100, 400, 140}, "hello", {{2, 5, TextMarkType::bold}}),
+                        card("u", {100, 400, 400, 140}, "aab", {{1, 3, TextMarkType::bold}})}));
+    const auto typeAt = [&](QPointF point, int position, const std::function<void(QTextEdit *)> &keys) {
+        click(editor.get(), at(point));
+        click(editor.get(), at(point));
+        ASSERT_TRUE(editor->textEditor());
+        auto cursor = editor->textEditor()->textCursor();
+        cursor.setPosition(position);
+        editor->textEditor()->setTextCursor(cursor);
+        keys(editor->textEditor());
+        QTest::keyClick(editor->textEditor(), Qt::Key_Escape);
+    };
+    typeAt({300, 200}, 2, [](QTextEdit *field) { QTest::keyClicks(field, "l"); });
+    const auto *typed = node("t")->as<BlockNode>()->block()->as<TextBlock>();
+    EXPECT_EQ(typed->text(), u"helllo"_qs);
+    EXPECT_EQ(typed->marks(), (TextMarks{{3, 6, TextMarkType::bold}}));
+    typeAt({300, 500}, 1, [](QTextEdit *field) { QTest::keyClick(field, Qt::Key_Backspace); });
+    const auto *deleted = node("u")->as<BlockNode>()->block()->as<TextBlock>();
+    EXPECT_EQ(deleted->text(), u"ab"_qs);
+    EXPECT_EQ(deleted->marks(), (TextMarks{{0, 2, TextMarkType::bold}}));
 }
 
 TEST_F(KnowledgeCanvasEditorTest, DeleteRemovesTheNodeWithItsEdgesAndAStaleSelectionStillCounts) {
