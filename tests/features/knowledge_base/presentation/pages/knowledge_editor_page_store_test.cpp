@@ -180,7 +180,7 @@ bool shownUncovered(QWidget *widget, const QRect &area) {
 // at every interface scale.
 TEST_F(KnowledgeEditorPageStoreTest, TheRefusedSavesPlateCoversNeitherTheHeaderNorThePage) {
     for (const int width : {1000, 500}) {
-        for (const double scale : {1.0, 1.25}) {
+        for (const double scale : {1.0, 1.2, 1.25}) {
             for (const QLocale::Language language : {QLocale::English, QLocale::Russian}) {
                 SCOPED_TRACE(testing::Message() << width << " px at " << scale << ", "
                                                 << QLocale::languageToCode(language).toStdString());
