@@ -3,6 +3,7 @@
 #include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/cubit.h"
+#include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_state.h"
 
 #include <QMetaObject>
@@ -102,7 +103,12 @@ private:
               std::function<QString()> writeOutName, std::optional<QString> unchangedContent);
     bool takeAnswer(quint64 sequence, const StoredCopy &sent, const KnowledgeSaveOutcome &outcome);
     std::optional<qint64> currentSortOrder() const;
+    // The fields besides the name and the content that a save of `state` must write.
+    KnowledgeItemPatch changedSettings(const KnowledgeEditorState &state) const;
     void reconcileIncoming(const KnowledgeLoaded &loaded);
+    // Takes what the store holds of the fields this editor has not changed, whatever it is busy
+    // with: a favourite taken out in a panel shows here at once.
+    void followStoredSettings(const KnowledgeItem &stored);
 
     KnowledgeBloc &m_knowledgeBloc;
     Clock &m_clock;

@@ -40,6 +40,7 @@ DocumentPtr documentOf(const QString &text, bool showTitle = true) {
 class KnowledgeEditorCubitTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        repository.stampChangesWith(&clock);
         repository.replaceAll({storedPage(), storedPage("other", "Other", 0)});
         bloc.add(WatchKnowledgeItemsEvent{});
         ASSERT_TRUE(
@@ -58,7 +59,7 @@ protected:
     }
     int writes() {
         processEventsUntil([] { return false; }, 5);
-        return repository.callCount(u"addItem"_qs) + repository.callCount(u"updateItem"_qs);
+        return repository.callCount(u"addItem"_qs) + repository.callCount(u"changeItem"_qs);
     }
 
     ManualClock clock{kOpened};
@@ -426,7 +427,7 @@ TEST_F(KnowledgeEditorCubitTest, ARefusedSaveKeepsItsTextSaysWhyAndIsTriedAgain)
     const Failure diskFull = DatabaseFailure(u"knowledge.db.updateFailed"_qs)
                                  .because(Failure::StoreReason::diskFull, u"database or disk is full"_qs);
     auto cubit = open(storedPage());
-    repository.failNext(diskFull, u"updateItem"_qs);
+    repository.failNext(diskFull, u"changeItem"_qs);
     cubit->setTitle("Typed while the disk was full");
     clock.advance(1500ms);
     processPendingEvents();

@@ -96,11 +96,11 @@ TEST_F(ChildPageActionsTest, RenameAndDeleteSendOnlyWhatChangesAPage) {
     for (const Rename &c : renames) {
         SCOPED_TRACE(c.name);
         clock.advance(1min);
-        const int before = repository.callCount(u"updateItem"_qs);
+        const int before = repository.callCount(u"changeItem"_qs);
         const auto renamed = actions.renameChildPage(c.id, c.title);
         EXPECT_EQ(renamed.has_value(), c.sent);
         EXPECT_EQ(stored(u"a"_qs)->title(), c.sent ? c.title : u"Alpha"_qs);
-        EXPECT_EQ(repository.callCount(u"updateItem"_qs), before + (c.sent ? 1 : 0));
+        EXPECT_EQ(repository.callCount(u"changeItem"_qs), before + (c.sent ? 1 : 0));
         if (renamed) {
             EXPECT_EQ(renamed->updatedAt(), clock.now());
         }

@@ -158,7 +158,7 @@ TEST(KnowledgeBasePageTest, HoldingACardReordersOnADropAndFlipsTheFavouriteOnlyW
                 EXPECT_EQ(item.isFavorite(), c.draggedFavourite);
             }
         }
-        EXPECT_EQ(rig.knowledgeRepository.callCount("updateItem"), c.over || c.width < 600 ? 0 : 1);
+        EXPECT_EQ(rig.knowledgeRepository.callCount("changeItem"), c.over || c.width < 600 ? 0 : 1);
     }
 }
 
@@ -188,19 +188,19 @@ TEST(KnowledgeBasePageTest, EachFailureShowsOnceInAWindowHoweverManyPagesHearIt)
     rig.secondPage();
     const KnowledgeItem a = rig.stored().first();
 
-    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "updateItem");
+    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "changeItem");
     page.toggleFavorite(a);
     rig.settle();
     EXPECT_EQ(rig.plates(), 1);
 
-    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "updateItem");
+    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "changeItem");
     page.toggleFavorite(a);
     rig.settle();
     EXPECT_EQ(rig.plates(), 1) << "the same failure again while nothing changed";
 
     page.toggleFavorite(a);
     rig.settle();
-    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "updateItem");
+    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "changeItem");
     page.toggleFavorite(a);
     rig.settle();
     EXPECT_EQ(rig.plates(), 2) << "after a successful list update it is news again";
