@@ -283,7 +283,7 @@ TEST_F(DetailFormTest, CompletingAnOccurrenceKeepsTheOtherEdits) {
     EXPECT_EQ(stored.completedDates(), QList<QDateTime>{kToday.startOfDay()});
     EXPECT_EQ(stored.repeatInterval(), 2);
     EXPECT_EQ(stored.title(), "Run");
-    EXPECT_EQ(rig->repository.callCount("updateActivity"), 1);
+    EXPECT_EQ(rig->repository.callCount("changeActivity"), 1);
 
     cubit = form(stored, kToday.startOfDay());
     cubit->selectStatus(ActivityStatus::completed);
@@ -350,7 +350,7 @@ TEST_F(DetailFormTest, AStatusOrARuleChangeAloneIsSavedWithoutAsking) {
     EXPECT_EQ(save(*cubit, "Run"), ActivityDetailSaveResult(SaveSucceeded{}));
     ASSERT_EQ(storedExceptions().size(), 1);
     EXPECT_EQ(storedExceptions()[0].overrideStatus(), ActivityStatus::inProgress);
-    EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+    EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
 
     cubit = form(dailyRun(), kToday.startOfDay());
     cubit->selectPeriodicity(ActivityPeriodicity::weekly);

@@ -193,7 +193,7 @@ TEST_F(TimelineMutationTest, ASplitOffMemberAsksAndAClosedViewSendsNothing) {
     change(member, QDateTime(kDay, QTime(12, 0)), std::nullopt, kDay);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(rig->repository.storedExceptions().isEmpty());
-    EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+    EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
 }
 
 // Children move by calendar days and wall-clock minutes, so the clock change of 29 March in
@@ -250,14 +250,14 @@ TEST_F(TimelineMutationTest, TimesThatDoNotChangeNeitherAskNorWrite) {
         SCOPED_TRACE(c.name);
         change(c.activity, c.due, c.end, c.day);
         EXPECT_EQ(asked, 0);
-        EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+        EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
         EXPECT_EQ(rig->repository.callCount("saveException"), 0);
         EXPECT_EQ(host.refreshes, 0);
     }
 
     // One minute more is a change again.
     change(oneOff, QDateTime(kDay, QTime(9, 5)), QDateTime(kDay, QTime(9, 51)), kDay);
-    EXPECT_EQ(rig->repository.callCount("updateActivity"), 1);
+    EXPECT_EQ(rig->repository.callCount("changeActivity"), 1);
     change(daily(), QDateTime(kDay, QTime(8, 0)), QDateTime(kDay, QTime(8, 45)), kDay);
     EXPECT_EQ(asked, 1);
 }

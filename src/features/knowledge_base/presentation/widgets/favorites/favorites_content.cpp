@@ -48,6 +48,7 @@ FavoritesContent::FavoritesContent(QList<KnowledgeItem> items, Callbacks callbac
                     if (m_callbacks.onOpen) m_callbacks.onOpen(item);
                 },
                 [this, item] {
+                    entryRemoved();
                     if (m_callbacks.onRemove) m_callbacks.onRemove(item);
                 });
             m_entries << entry;
@@ -64,10 +65,18 @@ QString FavoritesContent::title() const {
     return KnowledgeTexts::of(*l10n()).favorites;
 }
 
+void FavoritesContent::entryRemoved() {
+    ++m_removed;
+    update(pillRect().toAlignedRect());
+    if (count() > 0) return;
+    m_scroll->hide();
+    update();
+    emit emptied();
+}
+
 int FavoritesContent::wantedHeight() const {
     double body = kEmptyHeight;
-    if (!m_items.isEmpty())
-        body = m_items.size() * FavoriteSwipeEntry::kHeight + (m_items.size() - 1) * kEntryGap;
+    if (count() > 0) body = m_items.size() * FavoriteSwipeEntry::kHeight + (m_items.size() - 1) * kEntryGap;
     return ipx(kPadding + kHeaderHeight + kHeaderGap + body + kPadding);
 }
 
@@ -121,7 +130,7 @@ void FavoritesContent::paintEvent(QPaintEvent *) {
     painter.setPen(KnowledgeIcons::kFavoritesAmber.darker(115));
     painter.drawText(pill, Qt::AlignCenter, QString::number(count()));
 
-    if (!m_items.isEmpty()) return;
+    if (count() > 0) return;
     const KnowledgeTexts texts = KnowledgeTexts::of(*l10n());
     const double top = header.bottom() + px(kHeaderGap);
     IconFonts::paint(painter, QRectF(0, top + px(8), width(), px(48)), KnowledgeIcons::kStarOutline,

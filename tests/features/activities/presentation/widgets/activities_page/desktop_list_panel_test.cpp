@@ -322,7 +322,9 @@ TEST_F(DesktopListPanelTest, UndoRestoresWhatTheToggleReplaced) {
     ASSERT_EQ(rig->stored("a")->status(), ActivityStatus::completed);
 
     // Another edit lands while the plate is up; undo must keep it.
-    rig->bloc.add(UpdateActivityEvent{rig->stored("a")->copyWith({.title = QStringLiteral("Report v2")})});
+    const Activity shown = *rig->stored("a");
+    rig->bloc.add(UpdateActivityEvent{
+        {.before = shown, .after = shown.copyWith({.title = QStringLiteral("Report v2")})}});
     settle();
     const auto contents = scope.window()->findChildren<UndoContent *>();
     ASSERT_FALSE(contents.isEmpty());

@@ -121,7 +121,7 @@ TEST(FavoritesPanelTest, OnlyASwipeTowardsTheStartPastTheThresholdTakesAPageOut)
         processPendingEvents();
         EXPECT_EQ(entry->isHidden(), c.removed) << "a removed entry collapses out of the list";
         EXPECT_DOUBLE_EQ(entry->offset(), c.removed ? -entry->width() : 0.0);
-        EXPECT_EQ(content->count(), 3) << "the count keeps the number the panel opened with";
+        EXPECT_EQ(content->count(), c.removed ? 2 : 3) << "the count follows the swipe";
         EXPECT_TRUE(storedFavourite(rig, "fav1"));
     }
 }
