@@ -8,6 +8,7 @@
 using test_support::ActivitiesBlocRig;
 using test_support::processEventsUntil;
 using test_support::processPendingEvents;
+using test_support::runTask;
 using test_support::StateRecorder;
 
 namespace {
@@ -170,6 +171,25 @@ TEST(ActivitiesBlocTest, BackLinksAreAddedOnlyToLoadedActivitiesThatLackThem) {
     EXPECT_EQ(rig.stored("second")->updatedAt(), rig.clock.now());
     EXPECT_EQ(rig.stored("new")->title(), "Saved");
     EXPECT_TRUE(rig.stored("gone")->relatedActivityIds().isEmpty());
+}
+
+// A link back is added to the other activity as stored when the write runs: a link or a title
+// stored since the list was loaded stays.
+TEST(ActivitiesBlocTest, ABackLinkIsAddedToWhatIsStoredNotToTheLoadedCopy) {
+    const Activity first = anActivity().id("first").with([](auto &f) { f.relatedActivityIds = {"other"}; });
+    ActivitiesBlocRig rig({first, titled("new", "Saved")});
+    rig.start();
+    const Activity savedElsewhere = first.copyWith(
+        {.title = QStringLiteral("Renamed elsewhere"), .relatedActivityIds = QStringList{"other", "third"}});
+    ASSERT_TRUE(runTask(rig.repository.updateActivity(savedElsewhere)));
+    for (const Activity &listed : loaded(rig.bloc.state()).activities)
+        if (listed.id() == "first") ASSERT_EQ(listed.title(), "Activity") << "the list still lags";
+
+    rig.bloc.add(SyncBidirectionalLinksEvent{"new", {"first"}});
+    ASSERT_TRUE(processEventsUntil([&] { return rig.repository.callCount("changeActivity") == 1; }));
+    rig.settle();
+    EXPECT_EQ(rig.stored("first")->relatedActivityIds(), (QStringList{"other", "third", "new"}));
+    EXPECT_EQ(rig.stored("first")->title(), "Renamed elsewhere");
 }
 
 TEST(ActivitiesBlocTest, SyncReloadReplacesBothListsOrNothing) {

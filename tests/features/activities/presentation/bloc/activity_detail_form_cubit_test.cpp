@@ -448,3 +448,21 @@ TEST_F(DetailFormTest, DismissedDeletePromptsSendNothing) {
     EXPECT_TRUE(remove(*form(*rig->stored("one"))));
     EXPECT_TRUE(rig->stored("one")->isDeleted());
 }
+
+// The form writes what the user changed in it, on the activity as stored when it saves: what the
+// list or a sync changed while the form was open stays.
+TEST_F(DetailFormTest, ASaveKeepsWhatChangedElsewhereWhileTheFormWasOpen) {
+    const Activity opened =
+        anActivity().id("a").title("Report").on(kToday).with([](auto &f) { f.tagIds = {"t1"}; });
+    load({opened});
+    auto cubit = form(opened);
+    ASSERT_TRUE(runTask(rig->repository.updateActivity(
+        opened.copyWith({.status = ActivityStatus::inProgress, .tagIds = QStringList{"t1", "t2"}}))));
+    rig->settle();
+
+    ASSERT_TRUE(std::holds_alternative<SaveSucceeded>(save(*cubit, "Report, revised")));
+    const Activity stored = *rig->stored("a");
+    EXPECT_EQ(stored.title(), "Report, revised");
+    EXPECT_EQ(stored.status(), ActivityStatus::inProgress);
+    EXPECT_EQ(stored.tagIds(), (QStringList{"t1", "t2"}));
+}

@@ -95,6 +95,22 @@ TEST_F(TimelineMutationTest, AOneOffMovesWithItsTimedOneOffChildren) {
 }
 
 // A one-off spanning days keeps its length; otherwise a start past its end day hides it.
+// A block is dragged as it was drawn; the move writes only its times and dates, on the activity
+// as stored when the write runs, so what the form or a sync stored since stays.
+TEST_F(TimelineMutationTest, AMoveKeepsWhatWasStoredSinceTheBlockWasDrawn) {
+    const Activity drawn = anActivity().id("a").title("Write").on(kDay).at(QTime(10, 0)).until(QTime(11, 0));
+    load({drawn});
+    ASSERT_TRUE(test_support::runTask(rig->repository.updateActivity(drawn.copyWith(
+        {.title = QStringLiteral("Write the report"), .description = QStringLiteral("Notes")}))));
+    rig->settle();
+    change(drawn, QDateTime(kDay, QTime(14, 0)), QDateTime(kDay, QTime(15, 0)), kDay);
+    const Activity stored = *rig->stored("a");
+    EXPECT_EQ(stored.dueTime(), QDateTime(kDay, QTime(14, 0)));
+    EXPECT_EQ(stored.endTime(), QDateTime(kDay, QTime(15, 0)));
+    EXPECT_EQ(stored.title(), "Write the report");
+    EXPECT_EQ(stored.description(), "Notes");
+}
+
 TEST_F(TimelineMutationTest, AMultiDayOneOffTakesItsEndDayAlong) {
     const Activity trip = anActivity().id("trip").on(kDay).endingOn(kDay.addDays(2)).at(QTime(9, 0));
     load({trip});

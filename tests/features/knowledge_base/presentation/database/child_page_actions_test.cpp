@@ -115,6 +115,22 @@ TEST_F(ChildPageActionsTest, RenameAndDeleteSendOnlyWhatChangesAPage) {
     EXPECT_FALSE(stored(u"a"_qs));
 }
 
+// The rename sets only the title, on the page as stored when it runs: what the page's editor
+// stored just before, not yet in the loaded list, stays.
+TEST_F(ChildPageActionsTest, ARenameKeepsWhatWasStoredBeforeTheListCaughtUp) {
+    ChildPageActions actions(bloc, clock);
+    KnowledgeItem::Fields typed = page(u"a"_qs, u"Alpha"_qs).fields();
+    typed.content = u"{\"typed\":true}"_qs;
+    typed.isFavorite = true;
+    repository.replaceAll({page(u""_qs, u"Blank id"_qs), KnowledgeItem(typed)});
+    ASSERT_TRUE(actions.renameChildPage(u"a"_qs, u"Beta"_qs));
+    const auto renamed = stored(u"a"_qs);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->title(), u"Beta"_qs);
+    EXPECT_EQ(renamed->content(), u"{\"typed\":true}"_qs);
+    EXPECT_TRUE(renamed->isFavorite());
+}
+
 // What the opener gets back once the page is left: the page as last saved, else the listed one,
 // else the one the caller passed in.
 TEST_F(ChildPageActionsTest, OpeningFallsBackFromTheSavedToTheListedToTheGivenPage) {

@@ -172,6 +172,24 @@ TEST(KnowledgeBasePageTest, FOnAFocusedDesktopCardFlipsItsFavouriteAsALongPressD
     EXPECT_TRUE(rig.stored()[1].isFavorite());
 }
 
+// A card flips the flag of the page as stored when the write runs: a card drawn before the editor
+// stored a sentence does not take the sentence back.
+TEST(KnowledgeBasePageTest, AStarFlippedOnACardKeepsWhatWasStoredSinceTheCardWasDrawn) {
+    KnowledgePageRig rig(fourPages());
+    KnowledgeBasePage &page = rig.page(900);
+    const KnowledgeItem drawn = rig.stored()[1];
+    ASSERT_FALSE(drawn.isFavorite());
+    QList<KnowledgeItem> saved = rig.stored();
+    KnowledgeItem::Fields typed = drawn.fields();
+    typed.content = "{\"typed\":true}";
+    saved[1] = KnowledgeItem(typed);
+    rig.knowledgeRepository.replaceAll(saved);
+    page.toggleFavorite(drawn);
+    rig.settle();
+    EXPECT_TRUE(rig.stored()[1].isFavorite());
+    EXPECT_EQ(rig.stored()[1].content(), "{\"typed\":true}");
+}
+
 TEST(KnowledgeBasePageTest, ADropWhileThePagesAreNotLoadedDoesNothing) {
     KnowledgePageRig rig(fourPages());
     KnowledgeBasePage &page = rig.page(900);
