@@ -42,7 +42,7 @@ protected:
 
 private:
     void place();
-    void entryRemoved();
+    void entryRemoved(const QString &id);
     QRectF pillRect() const;
 
     QList<KnowledgeItem> m_items;

@@ -208,3 +208,43 @@ TEST(FavoritesPanelTest, OnceTheLastPageIsSwipedOutThePanelShowsItHasNone) {
         EXPECT_EQ(content->height(), content->wantedHeight()) << "the panel grew to hold the hint";
     }
 }
+
+// The entry swiped out goes; the keyboard stays in the panel (on the next entry, else the one
+// before, else the panel), so that Escape still closes it.
+TEST(FavoritesPanelTest, AfterASwipeTheKeyboardStaysInThePanelAndEscapeClosesIt) {
+    struct Case {
+        const char *name;
+        QList<int> swiped;
+        int focused; // the entry that has the keyboard after, or -1 for the panel
+    };
+    const Case cases[] = {
+        {"the first: the next", {0}, 1},
+        {"the last: the one before", {2}, 1},
+        {"all of them: the panel", {0, 1, 2}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KnowledgePageRig rig(pagesWithFavourites());
+        KnowledgeBasePage &page = rig.page(900);
+        FavoritesContent *content = openPanel(rig, page);
+        ASSERT_NE(content, nullptr);
+        QPointer<FadeScaleDialog> dialog = rig.scope->findChild<FadeScaleDialog *>();
+        ASSERT_TRUE(dialog);
+        for (int index : c.swiped) {
+            FavoriteSwipeEntry *entry = content->entries()[index];
+            drag(entry, -entry->width() * 0.6);
+            rig.clock.advance(400ms);
+            processPendingEvents();
+        }
+        QWidget *focused = content->window()->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (c.focused >= 0)
+            EXPECT_EQ(focused, content->entries()[c.focused]);
+        else
+            EXPECT_EQ(focused, dialog.data());
+        QTest::keyClick(focused, Qt::Key_Escape);
+        rig.clock.advance(400ms);
+        rig.settle();
+        EXPECT_TRUE(!dialog || !dialog->takesInput()) << "Escape closed the panel";
+    }
+}
