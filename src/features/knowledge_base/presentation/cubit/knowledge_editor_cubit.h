@@ -23,7 +23,9 @@ struct KnowledgeSaveOutcome;
 // page that was only looked at is never written. A refused save keeps its text here, shows as
 // `saveFailure` and is tried again at the next change or on leaving. A copy of the page stored
 // elsewhere (a sync, another window) is taken over unless an edit is unsaved or this holder saved
-// within the last 2 s. The bloc and the clock must outlive the cubit. Lives on the UI thread.
+// within the last 2 s; a setting this holder has not changed (the star, icon, tags, width, graph)
+// follows the store at once, and its saves write only the settings it changed. The bloc and the
+// clock must outlive the cubit. Lives on the UI thread.
 class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 public:
     static constexpr std::chrono::milliseconds kAutoSaveDelay{1500};

@@ -173,8 +173,9 @@ TEST_F(ActivitiesRepositoryImplTest, AnEditWritesWhatItChangedOntoTheActivityAsS
 
     const Activity before(held);
     m_clock.advance(std::chrono::minutes(1));
-    const Activity after = before.copyWith(
-        {.status = ActivityStatus::inProgress, .tagIds = QStringList{"t1", "t3"}, .resetNotificationMinutesBefore = true});
+    const Activity after = before.copyWith({.status = ActivityStatus::inProgress,
+                                            .tagIds = QStringList{"t1", "t3"},
+                                            .resetNotificationMinutesBefore = true});
     ASSERT_TRUE(await(repository().changeActivity({.before = before, .after = after})));
     const ActivityModel row = stored("a1");
     EXPECT_EQ(row.title, "Saved in the form") << "a field the action left keeps what was stored meanwhile";

@@ -128,7 +128,7 @@ TEST(ActivityEditTest, ListsTakeOnlyTheEntriesTheActionAddedOrRemoved) {
     const Activity held = anActivity().id("a").build().copyWith({.completedDates = QList<QDateTime>{kAt}});
     const ActivityEdit completion{.before = held,
                                   .after = held.copyWith({.completedDates = QList{kAt, kAt.addDays(1)}})};
-    EXPECT_EQ(completion.appliedTo(held.copyWith({.completedDates = QList{kAt, kAt.addDays(-1)}}))
-                  .completedDates(),
-              (QList{kAt, kAt.addDays(-1), kAt.addDays(1)}));
+    EXPECT_EQ(
+        completion.appliedTo(held.copyWith({.completedDates = QList{kAt, kAt.addDays(-1)}})).completedDates(),
+        (QList{kAt, kAt.addDays(-1), kAt.addDays(1)}));
 }

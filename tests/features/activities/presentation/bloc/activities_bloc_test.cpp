@@ -183,7 +183,9 @@ TEST(ActivitiesBlocTest, ABackLinkIsAddedToWhatIsStoredNotToTheLoadedCopy) {
         {.title = QStringLiteral("Renamed elsewhere"), .relatedActivityIds = QStringList{"other", "third"}});
     ASSERT_TRUE(runTask(rig.repository.updateActivity(savedElsewhere)));
     for (const Activity &listed : loaded(rig.bloc.state()).activities)
-        if (listed.id() == "first") ASSERT_EQ(listed.title(), "Activity") << "the list still lags";
+        if (listed.id() == "first") {
+            ASSERT_EQ(listed.title(), "Activity") << "the list still lags";
+        }
 
     rig.bloc.add(SyncBidirectionalLinksEvent{"new", {"first"}});
     ASSERT_TRUE(processEventsUntil([&] { return rig.repository.callCount("changeActivity") == 1; }));

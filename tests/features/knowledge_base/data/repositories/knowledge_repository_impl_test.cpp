@@ -147,10 +147,14 @@ TEST_F(KnowledgeRepositoryImplTest, AChangeSetsItsFieldsOnThePageAsStoredNowAndA
         std::function<void(const KnowledgeItemModel &)> check;
     };
     const Case cases[] = {
-        {"favourite out", {.isFavorite = false}, [](const KnowledgeItemModel &row) { EXPECT_FALSE(row.isFavorite); }},
-        {"icon taken away", {.iconName = std::optional<QString>()},
+        {"favourite out",
+         {.isFavorite = false},
+         [](const KnowledgeItemModel &row) { EXPECT_FALSE(row.isFavorite); }},
+        {"icon taken away",
+         {.iconName = std::optional<QString>()},
          [](const KnowledgeItemModel &row) { EXPECT_FALSE(row.iconName); }},
-        {"renamed", {.title = QStringLiteral("Renamed")},
+        {"renamed",
+         {.title = QStringLiteral("Renamed")},
          [](const KnowledgeItemModel &row) { EXPECT_EQ(row.title, "Renamed"); }},
         {"every setting",
          {.tagIds = QStringList{"t1"}, .isFavorite = true, .isFullWidth = true, .hideFromGraph = true},
@@ -168,7 +172,9 @@ TEST_F(KnowledgeRepositoryImplTest, AChangeSetsItsFieldsOnThePageAsStoredNowAndA
         const KnowledgeItemModel row = stored("p");
         c.check(row);
         EXPECT_EQ(row.content, "{\"typed\":true}") << "the sentence stored meanwhile stays";
-        if (!c.patch.title) EXPECT_EQ(row.title, before.title);
+        if (!c.patch.title) {
+            EXPECT_EQ(row.title, before.title);
+        }
         EXPECT_EQ(row.sortOrder, 4);
         EXPECT_EQ(row.updatedAt, m_clock.now());
         ASSERT_TRUE(announced.waitForValues(1)) << "the row reaches the sync queue";
@@ -205,10 +211,11 @@ TEST_F(KnowledgeRepositoryImplTest, AWriteQueuedWhileAnotherRunsIsKept) {
     };
     const Case cases[] = {
         {"a reorder",
-         [](KnowledgeRepositoryImpl &r) { return r.reorderItems({aPage("c"), aPage("a"), aPage("b")}); },
+         [](KnowledgeRepositoryImpl &r) {
+             return r.reorderItems({aPage("c"), aPage("a"), aPage("b")});
+         },
          [](const KnowledgeItemModel &a) { EXPECT_EQ(a.sortOrder, 1); }},
-        {"its delete",
-         [](KnowledgeRepositoryImpl &r) { return r.deleteItem(QStringLiteral("a")); },
+        {"its delete", [](KnowledgeRepositoryImpl &r) { return r.deleteItem(QStringLiteral("a")); },
          [](const KnowledgeItemModel &a) { EXPECT_TRUE(a.isDeleted); }},
     };
     for (const Case &c : cases) {
@@ -301,7 +308,8 @@ TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
     const Case cases[] = {
         {"knowledge.db.addFailed", await(repository().addItem(aPage("B")))},
         {"knowledge.db.updateFailed", await(repository().updateItem(aPage("A")))},
-        {"knowledge.db.updateFailed", await(repository().changeItem(QStringLiteral("A"), {.isFavorite = true}))},
+        {"knowledge.db.updateFailed",
+         await(repository().changeItem(QStringLiteral("A"), {.isFavorite = true}))},
         {"knowledge.db.deleteFailed", await(repository().deleteItem(QStringLiteral("A")))},
         {"knowledge.db.reorderFailed", await(repository().reorderItems({aPage("A")}))},
     };
