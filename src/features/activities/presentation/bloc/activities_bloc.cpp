@@ -217,6 +217,7 @@ QCoro::Task<> ActivitiesBloc::on(SyncBidirectionalLinksEvent event) {
 
     const auto self = m_lifetime.watch();
     for (const QString &relatedId : std::as_const(event.relatedActivityIds)) {
+        // An activity is not linked back to itself.
         if (relatedId == event.activityId) continue;
         auto found = byId.constFind(relatedId);
         if (found == byId.constEnd() || found->relatedActivityIds().contains(event.activityId)) continue;
