@@ -65,6 +65,7 @@ public:
     ResultTask<QList<Activity>> getActivitiesWithReminders() override { co_return QList<Activity>{}; }
     ResultTask<void> addActivity(Activity) override { co_return {}; }
     ResultTask<void> updateActivity(Activity) override { co_return {}; }
+    ResultTask<void> changeActivity(ActivityEdit) override { co_return {}; }
     ResultTask<void> deleteActivity(QString) override { co_return {}; }
     ResultTask<void> reorderActivities(QList<Activity>) override { co_return {}; }
     ResultTask<QList<ActivityException>> getExceptions() override { co_return QList<ActivityException>{}; }

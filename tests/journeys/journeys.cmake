@@ -30,7 +30,8 @@ set(large_data_journeys ActivitiesModesBeforeAndAfterARestart KnowledgeGridAndGr
 set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATagOnASeriesRow
     DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews CanvasWithAConnection
-    ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales SettingsOnADarkDesktop
+    SwipeAFavouriteOutWhileItsPageIsTypedIn ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales
+    SettingsOnADarkDesktop
     ASecondStartBringsTheFirstWindowToTheFrontAndEnds TwoStartsAtOnceLeaveOneWindow)
 # Journeys that still show a fault of the program as it ships: listed by ctest as disabled, so
 # that they are seen, until the fault is mended. Run one by hand with `ctest -R <name>` after

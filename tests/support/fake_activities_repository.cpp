@@ -63,6 +63,20 @@ ResultTask<void> FakeActivitiesRepository::updateActivity(Activity activity) {
     co_return {};
 }
 
+ResultTask<void> FakeActivitiesRepository::changeActivity(ActivityEdit edit) {
+    auto failure = beginCall("changeActivity");
+    co_await waitIfHeld("changeActivity");
+    if (failure) co_return fail(*failure);
+    auto it = std::find_if(m_activities.begin(), m_activities.end(),
+                           [&](const Activity &a) { return a.id() == edit.id(); });
+    if (it == m_activities.end()) co_return fail(DatabaseFailure("Activity not found"));
+    const Activity changed = edit.appliedTo(*it);
+    if (changed == *it) co_return {};
+    *it = changed.copyWith({.updatedAt = edit.after.updatedAt()});
+    publish();
+    co_return {};
+}
+
 ResultTask<void> FakeActivitiesRepository::deleteActivity(QString id) {
     auto failure = beginCall("deleteActivity");
     co_await waitIfHeld("deleteActivity");

@@ -16,6 +16,8 @@ public:
     Stream<QList<Activity>> watchActivities() override;
     ResultTask<void> addActivity(Activity activity) override;
     ResultTask<void> updateActivity(Activity activity) override;
+    // Applies the edit to the stored copy; the copy written takes the edit's `updatedAt`.
+    ResultTask<void> changeActivity(ActivityEdit edit) override;
     ResultTask<void> deleteActivity(QString id) override;
     ResultTask<void> reorderActivities(QList<Activity> activities) override;
     ResultTask<QList<ActivityException>> getExceptions() override;

@@ -53,6 +53,20 @@ ResultTask<void> FakeKnowledgeRepository::updateItem(KnowledgeItem item) {
     co_return {};
 }
 
+ResultTask<void> FakeKnowledgeRepository::changeItem(QString id, KnowledgeItemPatch patch) {
+    auto failure = beginCall("changeItem");
+    co_await waitIfHeld("changeItem");
+    if (failure) co_return fail(*failure);
+    auto it = std::find_if(m_items.begin(), m_items.end(),
+                           [&](const KnowledgeItem &stored) { return stored.id() == id; });
+    if (it == m_items.end()) co_return fail(DatabaseFailure("knowledge.db.notFound"));
+    const KnowledgeItem changed = patch.appliedTo(*it);
+    if (changed == *it) co_return {};
+    *it = m_stamp ? changed.copyWith({.updatedAt = m_stamp->now()}) : changed;
+    publish();
+    co_return {};
+}
+
 ResultTask<void> FakeKnowledgeRepository::deleteItem(QString id) {
     auto failure = beginCall("deleteItem");
     co_await waitIfHeld("deleteItem");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/stream_controller.h"
+#include "core/clock/clock.h"
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 #include "support/fake_repository_base.h"
 
@@ -16,11 +17,15 @@ public:
     Stream<QList<KnowledgeItem>> watchItems() override;
     ResultTask<void> addItem(KnowledgeItem item) override;
     ResultTask<void> updateItem(KnowledgeItem item) override;
+    // Not stamped unless told to (`stampChangesWith`), so a test sees exactly the fields the patch set.
+    ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) override;
     ResultTask<void> deleteItem(QString id) override;
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
     ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) override;
 
     const QList<KnowledgeItem> &items() const { return m_items; }
+    // `changeItem` stamps what it writes with the clock's time, as the store does.
+    void stampChangesWith(const Clock *clock) { m_stamp = clock; }
     // Another writer's change: the watch delivers it like any other.
     void replaceAll(QList<KnowledgeItem> items) {
         m_items = std::move(items);
@@ -35,5 +40,6 @@ private:
 
     QList<KnowledgeItem> m_items;
     QSet<QString> m_deletedIds;
+    const Clock *m_stamp = nullptr;
     StreamController<QList<KnowledgeItem>> m_watch{StreamController<QList<KnowledgeItem>>::Replay::latest};
 };

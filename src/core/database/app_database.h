@@ -2,6 +2,7 @@
 
 #include "core/async/stream.h"
 #include "core/database/db_write_notifier.h"
+#include "core/database/sql/changed_rows.h"
 #include "core/database/sql/db_call.h"
 #include "core/database/sql/sql_table.h"
 #include "core/database/tables/activities_table.h"
@@ -156,6 +157,60 @@ public:
                 session.changed(table.name(), std::move(keys));
             }
             return written;
+        };
+        co_return co_await run(std::move(job));
+    }
+    // Reads the stored rows of `keys` and writes what `change` makes of each, in one job and one
+    // transaction, so that no other write comes between the read and the write. `change` runs on
+    // the database thread and may hold only values; it answers none to leave a row as it is.
+    template <typename Record>
+    QCoro::Task<DbResult<ChangedRows<Record>>>
+    changeByKeys(const SqlTable<Record> &table, QStringList keys,
+                 std::function<std::optional<Record>(const Record &)> change) {
+        auto job = [&table, keys, change](DbSession &session) -> DbResult<ChangedRows<Record>> {
+            ChangedRows<Record> changed;
+            auto done = session.sql().transaction([&]() -> DbResult<void> {
+                for (const QString &key : keys) {
+                    auto stored = table.selectByKey(session.sql(), key);
+                    if (!stored) return std::unexpected(stored.error());
+                    if (!*stored) continue;
+                    ++changed.found;
+                    std::optional<Record> next = change(**stored);
+                    if (!next) continue;
+                    if (auto written = table.upsert(session.sql(), *next); !written) return written;
+                    changed.written.append(std::move(*next));
+                }
+                return {};
+            });
+            if (!done) return std::unexpected(done.error());
+            if (!changed.written.isEmpty()) {
+                QStringList touched;
+                for (const Record &record : changed.written)
+                    touched.append(table.keyOf(record));
+                session.changed(table.name(), std::move(touched));
+            }
+            return changed;
+        };
+        co_return co_await run(std::move(job));
+    }
+    // Reads every row of `table` and writes the rows `change` answers, in one job and one
+    // transaction; `change` runs on the database thread and may hold only values.
+    template <typename Record>
+    QCoro::Task<DbResult<QList<Record>>>
+    changeAll(const SqlTable<Record> &table, std::function<QList<Record>(const QList<Record> &)> change) {
+        auto job = [&table, change](DbSession &session) -> DbResult<QList<Record>> {
+            auto rows = table.selectAll(session.sql());
+            if (!rows) return std::unexpected(rows.error());
+            QList<Record> next = change(*rows);
+            if (auto written = table.upsertAll(session.sql(), next); !written)
+                return std::unexpected(written.error());
+            if (!next.isEmpty()) {
+                QStringList touched;
+                for (const Record &record : next)
+                    touched.append(table.keyOf(record));
+                session.changed(table.name(), std::move(touched));
+            }
+            return next;
         };
         co_return co_await run(std::move(job));
     }

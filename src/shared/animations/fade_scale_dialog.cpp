@@ -188,6 +188,16 @@ void FadeScaleDialog::settle() {
     update();
 }
 
+bool FadeScaleDialog::event(QEvent *event) {
+    // The content asked for another size once it stands (while it opens or closes, a picture of
+    // it is shown instead).
+    if (event->type() == QEvent::LayoutRequest && m_dialog && !m_closing && m_dialog->isVisible()) {
+        m_dialog->setGeometry(dialogRect());
+        update();
+    }
+    return OverlayEntry::event(event);
+}
+
 void FadeScaleDialog::resizeEvent(QResizeEvent *) {
     if (m_dialog) m_dialog->setGeometry(dialogRect());
 }

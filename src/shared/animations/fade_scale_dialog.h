@@ -16,7 +16,8 @@
 // otherwise): it fades and grows in over 250 ms and back out when closed. A tap on the barrier or
 // Escape closes it without a value. By default the dialog's surface (fill, border, rounded
 // corners, shadow) is drawn here in the look and at the scale of the host, and the content sits
-// on it without a background of its own; the content's size hint gives the dialog's size.
+// on it without a background of its own; the content's size hint gives the dialog's size, also
+// when it changes later (`updateGeometry`).
 class FadeScaleDialog final : public OverlayEntry {
     Q_OBJECT
 public:
@@ -51,6 +52,7 @@ public:
     QRect dialogRect() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

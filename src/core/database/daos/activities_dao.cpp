@@ -36,6 +36,18 @@ QCoro::Task<DbResult<void>> ActivitiesDao::putAllActivities(QList<ActivityModel>
     co_return written;
 }
 
+QCoro::Task<DbResult<ChangedRows<ActivityModel>>>
+ActivitiesDao::changeActivities(QStringList ids,
+                                std::function<std::optional<ActivityModel>(const ActivityModel &)> change) {
+    auto changing = m_database.changeByKeys(m_database.activities(), std::move(ids), std::move(change));
+    auto changed = co_await changing;
+    if (changed) {
+        for (const ActivityModel &model : changed->written)
+            m_database.writeNotifier().notify(kActivity, model.id, model.updatedAt);
+    }
+    co_return changed;
+}
+
 Stream<QList<ActivityModel>> ActivitiesDao::watchAllActivities() {
     return m_database.watch(m_database.activities());
 }

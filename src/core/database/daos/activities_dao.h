@@ -3,12 +3,14 @@
 #include "core/async/stream.h"
 #include "core/database/models/activity/activity_model.h"
 #include "core/database/models/activity_exception/activity_exception_model.h"
+#include "core/database/sql/changed_rows.h"
 #include "core/database/sql/db_error.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class AppDatabase;
@@ -27,6 +29,11 @@ public:
     QCoro::Task<DbResult<void>> putActivity(ActivityModel model);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAllActivities(QList<ActivityModel> models);
+    // Reads the rows of `ids` and writes what `change` makes of each in one job, so that no other
+    // write comes between (`AppDatabase::changeByKeys`); announced like `putAllActivities`.
+    QCoro::Task<DbResult<ChangedRows<ActivityModel>>>
+    changeActivities(QStringList ids,
+                     std::function<std::optional<ActivityModel>(const ActivityModel &)> change);
     Stream<QList<ActivityModel>> watchAllActivities();
     QCoro::Task<DbResult<void>> clearAllActivities();
 

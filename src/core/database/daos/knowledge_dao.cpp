@@ -29,6 +29,29 @@ QCoro::Task<DbResult<void>> KnowledgeDao::putAll(QList<KnowledgeItemModel> model
     co_return written;
 }
 
+QCoro::Task<DbResult<ChangedRows<KnowledgeItemModel>>>
+KnowledgeDao::change(QStringList ids,
+                     std::function<std::optional<KnowledgeItemModel>(const KnowledgeItemModel &)> change) {
+    auto changing = m_database.changeByKeys(m_database.knowledgeItems(), std::move(ids), std::move(change));
+    auto changed = co_await changing;
+    if (changed) {
+        for (const KnowledgeItemModel &model : changed->written)
+            m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
+    }
+    co_return changed;
+}
+
+QCoro::Task<DbResult<QList<KnowledgeItemModel>>>
+KnowledgeDao::changeAll(std::function<QList<KnowledgeItemModel>(const QList<KnowledgeItemModel> &)> change) {
+    auto changing = m_database.changeAll(m_database.knowledgeItems(), std::move(change));
+    auto written = co_await changing;
+    if (written) {
+        for (const KnowledgeItemModel &model : *written)
+            m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
+    }
+    co_return written;
+}
+
 Stream<QList<KnowledgeItemModel>> KnowledgeDao::watchAll() {
     return m_database.watch(m_database.knowledgeItems());
 }

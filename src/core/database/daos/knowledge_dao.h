@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/stream.h"
+#include "core/database/sql/changed_rows.h"
 #include "core/database/sql/db_error.h"
 #include "features/knowledge_base/data/models/knowledge_item_model.h"
 
@@ -8,6 +9,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class AppDatabase;
@@ -24,6 +26,14 @@ public:
     QCoro::Task<DbResult<void>> put(KnowledgeItemModel model);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAll(QList<KnowledgeItemModel> models);
+    // Reads the rows of `ids` and writes what `change` makes of each in one job, so that no other
+    // write comes between (`AppDatabase::changeByKeys`); announced like `putAll`.
+    QCoro::Task<DbResult<ChangedRows<KnowledgeItemModel>>>
+    change(QStringList ids,
+           std::function<std::optional<KnowledgeItemModel>(const KnowledgeItemModel &)> change);
+    // Reads every row and writes the rows `change` answers in one job; announced like `putAll`.
+    QCoro::Task<DbResult<QList<KnowledgeItemModel>>>
+    changeAll(std::function<QList<KnowledgeItemModel>(const QList<KnowledgeItemModel> &)> change);
     Stream<QList<KnowledgeItemModel>> watchAll();
     QCoro::Task<DbResult<void>> clearAll();
 

@@ -42,6 +42,11 @@ QRect ModalBottomSheet::sheetRect() const {
     return QRect((width() - w) / 2, height() - h, w, h);
 }
 
+bool ModalBottomSheet::event(QEvent *event) {
+    if (event->type() == QEvent::LayoutRequest && m_started && !m_closing) layoutSheet();
+    return OverlayEntry::event(event);
+}
+
 void ModalBottomSheet::layoutSheet() {
     if (!m_sheet) return;
     const QRect rest = sheetRect();

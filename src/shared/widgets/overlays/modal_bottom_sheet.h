@@ -21,7 +21,8 @@ public:
     using DoneCallback = std::function<void(std::optional<QVariant> result)>;
 
     struct Options {
-        // The sheet's height as a fraction of the window's; none: the content's size hint.
+        // The sheet's height as a fraction of the window's; none: the content's size hint, also
+        // when it changes later (`updateGeometry`).
         std::optional<double> heightFraction;
     };
 
@@ -35,6 +36,7 @@ public:
     QRect sheetRect() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -7,6 +7,8 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_shell.h"
 #include "features/knowledge_base/presentation/graph/knowledge_graph_view.h"
+#include "features/knowledge_base/presentation/widgets/favorites/favorite_swipe_entry.h"
+#include "features/knowledge_base/presentation/widgets/favorites/favorites_content.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
 #include "features/tags/presentation/tags_rig.h"
 #include "features/tags/presentation/widgets/tag_activities_desktop.h"
@@ -432,4 +434,41 @@ TEST(TagDetailPageTest, TheActivitiesSectionIsHeadedByItsTitle) {
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->y(), barTop + section->modeBar()->height() + px(20));
     }
+}
+
+// The favourites panel and the cards hold the pages as they were drawn; a swipe or a star sets
+// only the flag on the page as stored when the write runs, keeping what the editor stored since.
+TEST(TagDetailPageTest, FavouritesChangedFromThePageKeepWhatWasStoredSinceTheyWereDrawn) {
+    const Tag opened = knowledgeTag("t", "Work");
+    QList<KnowledgeItem> pages = pagesAtoE();
+    pages[0] = knowledgePage("A", {.id = {}, .tagIds = {"t"}, .isFavorite = true});
+    TagsRig rig({opened}, {}, pages);
+    DetailHarness detail(rig, 900, opened);
+    const KnowledgeItem drawnB = rig.knowledge.stored()[1];
+    detail.page->showFavorites();
+    rig.pass();
+    auto *content = rig.scope->findChild<FavoritesContent *>();
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(content->entries().size(), 1);
+
+    QList<KnowledgeItem> saved = rig.knowledge.stored();
+    for (int i : {0, 1}) {
+        KnowledgeItem::Fields typed = saved[i].fields();
+        typed.content = "{\"typed\":true}";
+        saved[i] = KnowledgeItem(typed);
+    }
+    rig.knowledge.knowledgeRepository.replaceAll(saved);
+    rig.settle();
+
+    FavoriteSwipeEntry *entry = content->entries()[0];
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_Delete);
+    detail.page->toggleFavorite(drawnB);
+    rig.settle();
+    const QList<KnowledgeItem> stored = rig.knowledge.stored();
+    EXPECT_FALSE(stored[0].isFavorite());
+    EXPECT_TRUE(stored[1].isFavorite());
+    for (int i : {0, 1})
+        EXPECT_EQ(stored[i].content(), "{\"typed\":true}") << stored[i].id().toStdString();
+    EXPECT_EQ(content->count(), 0);
 }

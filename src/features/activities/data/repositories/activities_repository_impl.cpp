@@ -5,6 +5,8 @@
 #include "core/database/sql/mapped_stream.h"
 #include "core/database/store_failure.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 
@@ -70,50 +72,78 @@ ResultTask<void> ActivitiesRepositoryImpl::addActivity(Activity activity) {
 
 ResultTask<void> ActivitiesRepositoryImpl::updateActivity(Activity activity) {
     const Failure failed = DatabaseFailure(QStringLiteral("Failed to update activity"));
-    auto stored = co_await m_dao.getActivity(activity.id());
-    if (!stored) co_return fail(failed);
-    if (!*stored) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
-    const ActivityModel &current = **stored;
-    if (activity.updatedAt() && current.updatedAt && *activity.updatedAt() < *current.updatedAt) {
-        co_return Result<void>();
-    }
-    ActivityModel record = ActivityModel::fromEntity(activity);
-    record.id = current.id;
-    record.createdAt = current.createdAt;
-    record.isDeleted = current.isDeleted;
-    record.version = current.version;
-    record.updatedAt = m_clock.now();
-    auto written = co_await m_dao.putActivity(std::move(record));
-    if (!written) co_return fail(storeFailure(failed.message(), written.error()));
+    const QString id = activity.id();
+    // Read and written in one job: a write queued meanwhile cannot land between the two.
+    auto change = [activity = std::move(activity),
+                   now = m_clock.now()](const ActivityModel &current) -> std::optional<ActivityModel> {
+        if (activity.updatedAt() && current.updatedAt && *activity.updatedAt() < *current.updatedAt)
+            return std::nullopt;
+        ActivityModel record = ActivityModel::fromEntity(activity);
+        record.id = current.id;
+        record.createdAt = current.createdAt;
+        record.isDeleted = current.isDeleted;
+        record.version = current.version;
+        record.updatedAt = now;
+        return record;
+    };
+    auto changing = m_dao.changeActivities({id}, std::move(change));
+    auto changed = co_await changing;
+    if (!changed) co_return fail(storeFailure(failed.message(), changed.error()));
+    if (changed->found == 0) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
+    co_return Result<void>();
+}
+
+ResultTask<void> ActivitiesRepositoryImpl::changeActivity(ActivityEdit edit) {
+    const Failure failed = DatabaseFailure(QStringLiteral("Failed to update activity"));
+    const QString id = edit.id();
+    auto change = [edit = std::move(edit),
+                   now = m_clock.now()](const ActivityModel &current) -> std::optional<ActivityModel> {
+        const Activity stored = current.toEntity();
+        const Activity changed = edit.appliedTo(stored);
+        // Nothing to stamp or to send to the other devices.
+        if (changed == stored) return std::nullopt;
+        ActivityModel record = ActivityModel::fromEntity(changed);
+        record.isDeleted = current.isDeleted;
+        record.updatedAt = now;
+        return record;
+    };
+    auto changing = m_dao.changeActivities({id}, std::move(change));
+    auto changed = co_await changing;
+    if (!changed) co_return fail(storeFailure(failed.message(), changed.error()));
+    if (changed->found == 0) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
     co_return Result<void>();
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::deleteActivity(QString id) {
     const Failure failed = DatabaseFailure(QStringLiteral("Failed to delete activity"));
-    auto stored = co_await m_dao.getActivity(id);
-    if (!stored) co_return fail(failed);
-    if (!*stored) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
-    auto written =
-        co_await m_dao.putActivity((*stored)->copyWith({.updatedAt = m_clock.now(), .isDeleted = true}));
-    if (!written) co_return fail(storeFailure(failed.message(), written.error()));
+    auto change = [now = m_clock.now()](const ActivityModel &current) {
+        return std::optional(current.copyWith({.updatedAt = now, .isDeleted = true}));
+    };
+    auto deleting = m_dao.changeActivities({std::move(id)}, std::move(change));
+    auto deleted = co_await deleting;
+    if (!deleted) co_return fail(storeFailure(failed.message(), deleted.error()));
+    if (deleted->found == 0) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
     co_return Result<void>();
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::reorderActivities(QList<Activity> activities) {
     const Failure failed = DatabaseFailure(QStringLiteral("Failed to reorder activities"));
-    QList<ActivityModel> reordered;
+    QStringList ids;
+    QHash<QString, int> positions;
     int position = 0;
     for (const Activity &activity : activities) {
         if (activity.dueDate() || activity.dueTime()) continue;
-        const int sortOrder = position++;
-        auto stored = co_await m_dao.getActivity(activity.id());
-        if (!stored) co_return fail(failed);
-        if (!*stored) continue;
-        reordered.append((*stored)->copyWith({.updatedAt = m_clock.now(), .sortOrder = sortOrder}));
+        ids.append(activity.id());
+        positions.insert(activity.id(), position++);
     }
-    if (reordered.isEmpty()) co_return Result<void>();
-    auto written = co_await m_dao.putAllActivities(std::move(reordered));
-    if (!written) co_return fail(storeFailure(failed.message(), written.error()));
+    if (ids.isEmpty()) co_return Result<void>();
+    // Only the order is taken from the list: the rest of each activity is as stored when written.
+    auto change = [positions = std::move(positions), now = m_clock.now()](const ActivityModel &current) {
+        return std::optional(current.copyWith({.updatedAt = now, .sortOrder = positions.value(current.id)}));
+    };
+    auto reordering = m_dao.changeActivities(std::move(ids), std::move(change));
+    auto reordered = co_await reordering;
+    if (!reordered) co_return fail(storeFailure(failed.message(), reordered.error()));
     co_return Result<void>();
 }
 

@@ -19,6 +19,8 @@ public:
     // An activity older than the stored row is dropped and answered as done: the stored row
     // came from a device whose clock runs ahead. `createdAt`, `isDeleted` and `version` stay.
     ResultTask<void> updateActivity(Activity activity) override;
+    // A soft-deleted activity is changed too and stays deleted, as with `updateActivity`.
+    ResultTask<void> changeActivity(ActivityEdit edit) override;
     ResultTask<void> deleteActivity(QString id) override;
     ResultTask<void> reorderActivities(QList<Activity> activities) override;
 

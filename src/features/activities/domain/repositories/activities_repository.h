@@ -3,6 +3,7 @@
 #include "core/async/stream.h"
 #include "core/usecases/usecase.h"
 #include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_edit.h"
 #include "features/activities/domain/entities/activity_exception.h"
 
 #include <QList>
@@ -24,6 +25,10 @@ public:
     virtual ResultTask<void> addActivity(Activity activity) = 0;
     // Replaces the stored activity of the same id.
     virtual ResultTask<void> updateActivity(Activity activity) = 0;
+    // Writes what the edit changed onto the activity as it is stored when the write runs, no
+    // other write coming between, with `updatedAt` stamped; an edit that changes nothing of the
+    // stored activity writes nothing. A failure when no activity has that id.
+    virtual ResultTask<void> changeActivity(ActivityEdit edit) = 0;
     // A soft delete: the row stays, marked deleted.
     virtual ResultTask<void> deleteActivity(QString id) = 0;
     // Undated activities take their `sortOrder` from their position in `activities`.

@@ -4,12 +4,13 @@
 
 class Clock;
 
+// What one action changed on a stored activity: the copy it acted on and the copy it made.
 struct UpdateActivityParams {
-    Activity activity;
+    ActivityEdit edit;
 };
 
-// Replaces a stored activity, stamped with the current time. The recurrence is not checked
-// here: the detail form checks it before saving.
+// Writes what an action changed onto the stored activity, its new copy stamped with the current
+// time. The recurrence is not checked here: the detail form checks it before saving.
 class UpdateActivity {
 public:
     UpdateActivity(ActivitiesRepository &repository, const Clock &clock)

@@ -116,7 +116,7 @@ QCoro::Task<> ActivitiesBloc::on(AddActivityEvent event) {
 QCoro::Task<> ActivitiesBloc::on(UpdateActivityEvent event) {
     const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
-    auto writing = m_useCases.update.call(UpdateActivityParams{std::move(event.activity)});
+    auto writing = m_useCases.update.call(UpdateActivityParams{std::move(event.edit)});
     auto done = co_await std::move(writing);
     if (!self) co_return;
     // A sender that takes the failure shows it where the user is; otherwise the views do.
@@ -171,8 +171,8 @@ QCoro::Task<> ActivitiesBloc::on(BatchUpdateActivitiesEvent event) {
     if (!std::holds_alternative<ActivitiesLoaded>(state())) co_return;
     const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
-    for (Activity &activity : event.activities) {
-        auto writing = m_useCases.update.call(UpdateActivityParams{std::move(activity)});
+    for (ActivityEdit &edit : event.edits) {
+        auto writing = m_useCases.update.call(UpdateActivityParams{std::move(edit)});
         auto done = co_await std::move(writing);
         if (!self) co_return;
         if (!done) {
@@ -217,13 +217,17 @@ QCoro::Task<> ActivitiesBloc::on(SyncBidirectionalLinksEvent event) {
 
     const auto self = m_lifetime.watch();
     for (const QString &relatedId : std::as_const(event.relatedActivityIds)) {
-        // A link to itself would write the stale loaded copy over the save that sent this event.
+        // An activity is not linked back to itself.
         if (relatedId == event.activityId) continue;
         auto found = byId.constFind(relatedId);
         if (found == byId.constEnd() || found->relatedActivityIds().contains(event.activityId)) continue;
         QStringList links = found->relatedActivityIds();
         links.append(event.activityId);
-        Activity linked = found->copyWith({.updatedAt = m_clock.now(), .relatedActivityIds = links});
+        // Only the link is added, to the list as stored: the loaded copy may miss a save still
+        // on its way (the other activity's form, a sync).
+        ActivityEdit linked{.before = *found,
+                            .after =
+                                found->copyWith({.updatedAt = m_clock.now(), .relatedActivityIds = links})};
         auto writing = m_useCases.update.call(UpdateActivityParams{std::move(linked)});
         co_await std::move(writing);
         if (!self) co_return;

@@ -2,6 +2,7 @@
 
 #include "core/bloc/write_reply.h"
 #include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_edit.h"
 #include "features/activities/domain/entities/activity_exception.h"
 
 #include <QList>
@@ -21,8 +22,9 @@ struct AddActivityEvent {
     WriteReply reply;
     bool operator==(const AddActivityEvent &) const = default;
 };
+// Writes what an action changed onto the activity as stored, never the copy it acted on.
 struct UpdateActivityEvent {
-    Activity activity;
+    ActivityEdit edit;
     WriteReply reply;
     bool operator==(const UpdateActivityEvent &) const = default;
 };
@@ -46,7 +48,7 @@ struct ReorderActivitiesEvent {
 };
 // Written one at a time, in order; the first failure ends the batch.
 struct BatchUpdateActivitiesEvent {
-    QList<Activity> activities;
+    QList<ActivityEdit> edits;
     bool operator==(const BatchUpdateActivitiesEvent &) const = default;
 };
 struct ActivitiesSyncDataAppliedEvent {

@@ -243,23 +243,27 @@ Activity ActivityDetailFormCubit::seriesFieldsUpdate(const Activity &base, const
     return built.copyWith({.status = ActivityStatus::notStarted});
 }
 
-void ActivityDetailFormCubit::sendUpdateWithLinks(const Activity &activity) {
-    send(UpdateActivityEvent{activity});
-    send(SyncBidirectionalLinksEvent{activity.id(), state().relatedActivityIds});
+void ActivityDetailFormCubit::sendUpdateWithLinks(const Activity &before, const Activity &after) {
+    send(UpdateActivityEvent{{.before = before, .after = after}});
+    send(SyncBidirectionalLinksEvent{after.id(), state().relatedActivityIds});
 }
 
-void ActivityDetailFormCubit::applyToSeries(const Activity &completedBase, bool completionPending,
-                                            const QString &title, const QString &description,
-                                            const ResolvedTimes &times, const QDateTime &now) {
+void ActivityDetailFormCubit::applyToSeries(const Activity &loadedBase, const Activity &completedBase,
+                                            bool completionPending, const QString &title,
+                                            const QString &description, const ResolvedTimes &times,
+                                            const QDateTime &now) {
     const QList<Activity> &activities = loadedActivities(m_bloc.state());
     const QString seriesId = completedBase.seriesId();
     const auto rootIt = std::find_if(activities.begin(), activities.end(),
                                      [&](const Activity &a) { return a.id() == seriesId; });
     Activity root = rootIt != activities.end() ? *rootIt : completedBase;
+    // What the root's update is built on is what it changes.
+    Activity rootBefore = root;
     if (root.id() == completedBase.id()) {
         root = completedBase;
+        rootBefore = loadedBase;
     } else if (completionPending) {
-        send(UpdateActivityEvent{completedBase});
+        send(UpdateActivityEvent{{.before = loadedBase, .after = completedBase}});
     }
     Activity updated =
         ActivityFormMapper::buildUpdatedActivity(state(), root, description, times, false, title, now);
@@ -270,7 +274,7 @@ void ActivityDetailFormCubit::applyToSeries(const Activity &completedBase, bool 
         if (exception.seriesId() == seriesId && !exception.isDeleted())
             send(DeleteActivityExceptionEvent{exception.id()});
     }
-    sendUpdateWithLinks(updated);
+    sendUpdateWithLinks(rootBefore, updated);
 }
 
 QCoro::Task<ActivityDetailSaveResult>
@@ -307,13 +311,15 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
 
     const Activity activity = *m_activity;
     if (!activity.rootSeriesId() && !activity.isRecurring()) {
-        sendUpdateWithLinks(ActivityFormMapper::buildUpdatedActivity(state(), activity, description, times,
-                                                                     false, title, now));
+        // Built on the copy the form opened with: a field the user left keeps what is stored now.
+        sendUpdateWithLinks(activity, ActivityFormMapper::buildUpdatedActivity(state(), activity, description,
+                                                                               times, false, title, now));
         co_return SaveSucceeded{};
     }
 
     const QDate day = getOccurrenceDate().date();
-    Activity base = loadedCopy(activity);
+    const Activity loaded = loadedCopy(activity);
+    Activity base = loaded;
     // A completion is one more change, never the only one written: it is applied to the base
     // that the other changes are built on, and only when it changes the day.
     bool completionPending = false;
@@ -342,13 +348,13 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
         const SeriesChanges chosen = ActivityFormMapper::detectSeriesChanges(
             state(), activity, description, times, existing ? &*existing : nullptr, title);
         if (*choice == ActivitySeriesEditChoice::thisOnly) {
-            if (completionPending) send(UpdateActivityEvent{base});
+            if (completionPending) send(UpdateActivityEvent{{.before = loaded, .after = base}});
             send(SaveActivityExceptionEvent{ActivityFormMapper::buildSeriesException(
                 state(), chosen, day, description, times, existing ? &*existing : nullptr,
                 activity.seriesId(), title, now, m_newId())});
             co_return SaveSucceeded{};
         }
-        applyToSeries(base, completionPending, title, description, times, now);
+        applyToSeries(loaded, base, completionPending, title, description, times, now);
         if (chosen.statusChanged) {
             // The occurrence's old exception is being deleted, so the status goes on a new one.
             send(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
@@ -363,10 +369,10 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
             activity, day, existing ? &*existing : nullptr, state().selectedStatus, now, m_newId)});
         const bool seriesChanged = seriesUpdate.copyWith({.updatedAt = base.updatedAt().value_or(now)}) !=
                                    base.copyWith({.updatedAt = base.updatedAt().value_or(now)});
-        if (completionPending || seriesChanged) sendUpdateWithLinks(seriesUpdate);
+        if (completionPending || seriesChanged) sendUpdateWithLinks(loaded, seriesUpdate);
         co_return SaveSucceeded{};
     }
-    sendUpdateWithLinks(seriesUpdate);
+    sendUpdateWithLinks(loaded, seriesUpdate);
     co_return SaveSucceeded{};
 }
 
@@ -393,7 +399,8 @@ void ActivityDetailFormCubit::endSeriesBefore(const Activity &activity, QDate da
     QDate end = lastKept;
     if (series.repeatEndDate() && series.repeatEndDate()->date() < end) end = series.repeatEndDate()->date();
     send(UpdateActivityEvent{
-        series.copyWith({.updatedAt = m_clock.now(), .repeatEndDate = end.startOfDay()})});
+        {.before = series,
+         .after = series.copyWith({.updatedAt = m_clock.now(), .repeatEndDate = end.startOfDay()})}});
 }
 
 QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeletePrompt askRecurring,

@@ -99,9 +99,12 @@ private:
     Activity loadedCopy(const Activity &activity) const;
     Activity seriesFieldsUpdate(const Activity &base, const QString &title, const QString &description,
                                 const ResolvedTimes &times, const QDateTime &now) const;
-    void sendUpdateWithLinks(const Activity &activity);
-    void applyToSeries(const Activity &completedBase, bool completionPending, const QString &title,
-                       const QString &description, const ResolvedTimes &times, const QDateTime &now);
+    // Writes what `after` changed of `before`, the copy it was built on, and links back.
+    void sendUpdateWithLinks(const Activity &before, const Activity &after);
+    // `loadedBase` is the stored copy `completedBase` was made of.
+    void applyToSeries(const Activity &loadedBase, const Activity &completedBase, bool completionPending,
+                       const QString &title, const QString &description, const ResolvedTimes &times,
+                       const QDateTime &now);
     void endSeriesBefore(const Activity &activity, QDate day);
 
     ActivitiesBloc &m_bloc;

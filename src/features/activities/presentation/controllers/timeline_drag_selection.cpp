@@ -245,7 +245,7 @@ void TimelineDragSelection::commitGroupMove(const TimeShift &shift, const QSet<Q
             parents.insert(*a.parentActivityId());
 
     const QDateTime now = m_clock.now();
-    QList<Activity> oneOffs;
+    QList<ActivityEdit> oneOffs;
     QSet<QString> newKeys;
     for (const Block &block : blocks) {
         const Activity &activity = block.activity;
@@ -255,7 +255,9 @@ void TimelineDragSelection::commitGroupMove(const TimeShift &shift, const QSet<Q
         const QDate newDate = newStart.date();
         const std::optional<QDateTime> newEnd = endAfter(activity, newStart);
         if (TimelineMutationController::isPlainOneOff(activity)) {
-            oneOffs.append(TimelineMutationController::movedOneOff(activity, newStart, newEnd, now));
+            oneOffs.append(
+                {.before = activity,
+                 .after = TimelineMutationController::movedOneOff(activity, newStart, newEnd, now)});
             newKeys.insert(TimelineBlockGeometry::blockKey(
                 activity.id(), block.dayOffset + int(occurrenceDay.daysTo(newDate))));
         } else if (newDate == occurrenceDay) {

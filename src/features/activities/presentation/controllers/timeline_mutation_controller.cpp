@@ -7,6 +7,8 @@
 #include "features/activities/domain/series/time_anchor.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 
+#include <algorithm>
+
 namespace {
 
 int minuteOfDay(const QDateTime &moment) {
@@ -15,6 +17,13 @@ int minuteOfDay(const QDateTime &moment) {
 
 int floorDiv(int a, int b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// The copy of `changed` in the list a plan was worked out from, else `fallback`.
+const Activity &copyIn(const QList<Activity> &list, const QString &id, const Activity &fallback) {
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const Activity &a) { return a.id() == id; });
+    return found != list.end() ? *found : fallback;
 }
 
 QDate startDayOf(const Activity &activity) {
@@ -87,7 +96,8 @@ QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, 
 
     if (isPlainOneOff(activity)) {
         if (!isShown()) co_return;
-        m_bloc.add(UpdateActivityEvent{movedOneOff(activity, newDue, newEnd, m_clock.now())});
+        m_bloc.add(UpdateActivityEvent{
+            {.before = activity, .after = movedOneOff(activity, newDue, newEnd, m_clock.now())}});
         shiftActivityChildren(activity.id(), shift);
         m_host.onTimelineRefresh();
         co_return;
@@ -143,13 +153,17 @@ void TimelineMutationController::applyToWholeSeries(const Activity &activity, QD
 void TimelineMutationController::applyTimeChangesToSeries(const Activity &activity,
                                                           const std::optional<QDateTime> &newDue,
                                                           const std::optional<QDateTime> &newEnd) {
-    const ApplySeriesTimePlan plan =
-        planApplyTimeChangesToSeries(activity, loadedActivities(m_bloc.state()),
-                                     loadedExceptions(m_bloc.state()), newDue, newEnd, m_clock.now());
+    const QList<Activity> loaded = loadedActivities(m_bloc.state());
+    const ApplySeriesTimePlan plan = planApplyTimeChangesToSeries(
+        activity, loaded, loadedExceptions(m_bloc.state()), newDue, newEnd, m_clock.now());
     for (const QString &id : plan.exceptionIdsToDelete)
         m_bloc.add(DeleteActivityExceptionEvent{id});
-    m_bloc.add(UpdateActivityEvent{plan.updatedRoot});
-    if (!plan.updatedMembers.isEmpty()) m_bloc.add(BatchUpdateActivitiesEvent{plan.updatedMembers});
+    m_bloc.add(UpdateActivityEvent{
+        {.before = copyIn(loaded, plan.updatedRoot.id(), activity), .after = plan.updatedRoot}});
+    QList<ActivityEdit> members;
+    for (const Activity &member : plan.updatedMembers)
+        members.append({.before = copyIn(loaded, member.id(), member), .after = member});
+    if (!members.isEmpty()) m_bloc.add(BatchUpdateActivitiesEvent{std::move(members)});
 }
 
 void TimelineMutationController::updateRecurringOccurrenceTime(const Activity &activity, QDate day,
@@ -177,14 +191,15 @@ void TimelineMutationController::shiftActivityChildren(const QString &parentId, 
                                                        const QSet<QString> &excludeIds) {
     if (shift.isZero() || !std::holds_alternative<ActivitiesLoaded>(m_bloc.state())) return;
     const QDateTime now = m_clock.now();
-    QList<Activity> moved;
+    QList<ActivityEdit> moved;
     for (const Activity &child : loadedActivities(m_bloc.state())) {
         if (child.parentActivityId() != parentId || excludeIds.contains(child.id()) ||
             !isPlainOneOff(child) || !child.dueTime())
             continue;
         const std::optional<QDateTime> end =
             child.endTime() ? std::optional(shift.applyTo(*child.endTime())) : std::nullopt;
-        moved.append(movedOneOff(child, shift.applyTo(*child.dueTime()), end, now));
+        moved.append(
+            {.before = child, .after = movedOneOff(child, shift.applyTo(*child.dueTime()), end, now)});
     }
     if (!moved.isEmpty()) m_bloc.add(BatchUpdateActivitiesEvent{std::move(moved)});
 }

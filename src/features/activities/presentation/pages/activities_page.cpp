@@ -93,8 +93,8 @@ void ActivitiesPage::mountShell() {
         m_desktop = new DesktopShell(
             DesktopShell::Options{
                 .onKnowledgeUpdate =
-                    [this](const KnowledgeItem &item) {
-                        m_deps.knowledge.add(UpdateKnowledgeItemEvent{item});
+                    [this](const QString &id, const KnowledgeItemPatch &patch) {
+                        m_deps.knowledge.add(UpdateKnowledgeItemEvent{id, patch});
                     },
                 .onKnowledgeDelete =
                     [this](const QString &id) { m_deps.knowledge.add(DeleteKnowledgeItemEvent{id}); },

@@ -47,4 +47,6 @@ struct KnowledgeItemModel {
     static KnowledgeItemModel fromEntity(const KnowledgeItem &item);
     KnowledgeItem toEntity() const;
     KnowledgeItemModel copyWith(const Changes &changes) const;
+
+    bool operator==(const KnowledgeItemModel &) const = default;
 };

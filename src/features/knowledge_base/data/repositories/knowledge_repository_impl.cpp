@@ -67,62 +67,86 @@ ResultTask<void> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
-    auto stored = co_await m_dao.getById(item.id());
-    if (!stored)
+    const QString id = item.id();
+    // Read and written in one job: a write queued meanwhile cannot land between the two.
+    auto change = [item = std::move(item), now = m_clock.now()](const KnowledgeItemModel &stored) {
+        KnowledgeItemModel record = stored;
+        record.title = item.title();
+        record.content = item.content();
+        record.tagIds = item.tagIds();
+        record.iconName = item.iconName();
+        record.isFavorite = item.isFavorite();
+        record.isFullWidth = item.isFullWidth();
+        record.hideFromGraph = item.hideFromGraph();
+        if (item.sortOrder()) record.sortOrder = item.sortOrder();
+        record.updatedAt = now;
+        return std::optional(std::move(record));
+    };
+    auto changing = m_dao.change({id}, std::move(change));
+    auto changed = co_await changing;
+    if (!changed)
         co_return fail(
-            failed("Error updating knowledge item: ", stored.error(), "knowledge.db.updateFailed"));
-    if (!*stored) co_return fail(DatabaseFailure(QStringLiteral("knowledge.db.notFound")));
-    KnowledgeItemModel record = **stored;
-    record.title = item.title();
-    record.content = item.content();
-    record.tagIds = item.tagIds();
-    record.iconName = item.iconName();
-    record.isFavorite = item.isFavorite();
-    record.isFullWidth = item.isFullWidth();
-    record.hideFromGraph = item.hideFromGraph();
-    if (item.sortOrder()) record.sortOrder = item.sortOrder();
-    record.updatedAt = m_clock.now();
-    auto written = co_await m_dao.put(std::move(record));
-    if (!written)
+            failed("Error updating knowledge item: ", changed.error(), "knowledge.db.updateFailed"));
+    if (changed->found == 0) co_return fail(DatabaseFailure(QStringLiteral("knowledge.db.notFound")));
+    co_return Result<void>();
+}
+
+ResultTask<void> KnowledgeRepositoryImpl::changeItem(QString id, KnowledgeItemPatch patch) {
+    auto change = [patch = std::move(patch), now = m_clock.now()](
+                      const KnowledgeItemModel &stored) -> std::optional<KnowledgeItemModel> {
+        KnowledgeItemModel record = stored;
+        if (patch.title) record.title = *patch.title;
+        if (patch.content) record.content = *patch.content;
+        if (patch.iconName) record.iconName = *patch.iconName;
+        if (patch.tagIds) record.tagIds = *patch.tagIds;
+        if (patch.isFavorite) record.isFavorite = *patch.isFavorite;
+        if (patch.isFullWidth) record.isFullWidth = *patch.isFullWidth;
+        if (patch.hideFromGraph) record.hideFromGraph = *patch.hideFromGraph;
+        // Nothing to stamp or to send to the other devices.
+        if (record == stored) return std::nullopt;
+        record.updatedAt = now;
+        return record;
+    };
+    auto changing = m_dao.change({std::move(id)}, std::move(change));
+    auto changed = co_await changing;
+    if (!changed)
         co_return fail(
-            failed("Error updating knowledge item: ", written.error(), "knowledge.db.updateFailed"));
+            failed("Error updating knowledge item: ", changed.error(), "knowledge.db.updateFailed"));
+    if (changed->found == 0) co_return fail(DatabaseFailure(QStringLiteral("knowledge.db.notFound")));
     co_return Result<void>();
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::deleteItem(QString id) {
-    auto records = co_await m_dao.getAll();
-    if (!records)
-        co_return fail(
-            failed("Error deleting knowledge item: ", records.error(), "knowledge.db.deleteFailed"));
-    QHash<QString, qsizetype> byId;
-    for (qsizetype i = 0; i < records->size(); ++i)
-        byId.insert(records->at(i).id, i);
-    if (!byId.contains(id)) co_return Result<void>();
-
     // Level by level, through pages that are deleted already; the set stops parent cycles.
-    const QDateTime now = m_clock.now();
-    QStringList collected{id};
-    QSet<QString> seen{id};
-    QSet<QString> frontier{id};
-    while (!frontier.isEmpty()) {
-        QSet<QString> next;
-        for (const KnowledgeItemModel &record : *records) {
-            if (record.parentId && frontier.contains(*record.parentId) && !seen.contains(record.id)) {
-                seen.insert(record.id);
-                collected.append(record.id);
-                next.insert(record.id);
+    auto change = [id, now = m_clock.now()](const QList<KnowledgeItemModel> &records) {
+        QList<KnowledgeItemModel> deleted;
+        QHash<QString, qsizetype> byId;
+        for (qsizetype i = 0; i < records.size(); ++i)
+            byId.insert(records.at(i).id, i);
+        if (!byId.contains(id)) return deleted;
+        QStringList collected{id};
+        QSet<QString> seen{id};
+        QSet<QString> frontier{id};
+        while (!frontier.isEmpty()) {
+            QSet<QString> next;
+            for (const KnowledgeItemModel &record : records) {
+                if (record.parentId && frontier.contains(*record.parentId) && !seen.contains(record.id)) {
+                    seen.insert(record.id);
+                    collected.append(record.id);
+                    next.insert(record.id);
+                }
             }
+            frontier = std::move(next);
         }
-        frontier = std::move(next);
-    }
-    QList<KnowledgeItemModel> deleted;
-    for (const QString &pageId : collected) {
-        const KnowledgeItemModel &record = records->at(byId.value(pageId));
-        if (record.isDeleted) continue;
-        deleted.append(record.copyWith({.isDeleted = true, .updatedAt = now}));
-    }
-    if (deleted.isEmpty()) co_return Result<void>();
-    auto written = co_await m_dao.putAll(std::move(deleted));
+        for (const QString &pageId : collected) {
+            const KnowledgeItemModel &record = records.at(byId.value(pageId));
+            if (record.isDeleted) continue;
+            deleted.append(record.copyWith({.isDeleted = true, .updatedAt = now}));
+        }
+        return deleted;
+    };
+    auto deleting = m_dao.changeAll(std::move(change));
+    auto written = co_await deleting;
     if (!written)
         co_return fail(
             failed("Error deleting knowledge item: ", written.error(), "knowledge.db.deleteFailed"));
@@ -130,21 +154,21 @@ ResultTask<void> KnowledgeRepositoryImpl::deleteItem(QString id) {
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> items) {
-    QList<KnowledgeItemModel> reordered;
+    QStringList ids;
+    QHash<QString, int> positions;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        auto stored = co_await m_dao.getById(items[i].id());
-        if (!stored) {
-            co_return fail(
-                failed("Error reordering knowledge items: ", stored.error(), "knowledge.db.reorderFailed"));
-        }
-        if (!*stored) continue;
-        reordered.append((*stored)->copyWith({.sortOrder = static_cast<int>(i), .updatedAt = m_clock.now()}));
+        ids.append(items[i].id());
+        positions.insert(items[i].id(), static_cast<int>(i));
     }
-    if (reordered.isEmpty()) co_return Result<void>();
-    auto written = co_await m_dao.putAll(std::move(reordered));
-    if (!written) {
+    // Only the order is taken from the list: the rest of each page is as stored when it is written.
+    auto change = [positions = std::move(positions), now = m_clock.now()](const KnowledgeItemModel &stored) {
+        return std::optional(stored.copyWith({.sortOrder = positions.value(stored.id), .updatedAt = now}));
+    };
+    auto reordering = m_dao.change(std::move(ids), std::move(change));
+    auto reordered = co_await reordering;
+    if (!reordered) {
         co_return fail(
-            failed("Error reordering knowledge items: ", written.error(), "knowledge.db.reorderFailed"));
+            failed("Error reordering knowledge items: ", reordered.error(), "knowledge.db.reorderFailed"));
     }
     co_return Result<void>();
 }

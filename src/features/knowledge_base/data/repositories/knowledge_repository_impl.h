@@ -19,6 +19,8 @@ public:
     ResultTask<void> addItem(KnowledgeItem item) override;
     // Parent, creation time, category, legacy tags, version and deletion stay as stored.
     ResultTask<void> updateItem(KnowledgeItem item) override;
+    // A soft-deleted page is changed too and stays deleted, as with `updateItem`.
+    ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) override;
     ResultTask<void> deleteItem(QString id) override;
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
     ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) override;

@@ -3,6 +3,7 @@
 #include "core/async/stream.h"
 #include "core/usecases/usecase.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 
 #include <QHash>
 #include <QList>
@@ -24,6 +25,10 @@ public:
     virtual Stream<QList<KnowledgeItem>> watchItems() = 0;
     virtual ResultTask<void> addItem(KnowledgeItem item) = 0;
     virtual ResultTask<void> updateItem(KnowledgeItem item) = 0;
+    // Writes the patch's fields onto the page as it is stored when the write runs, no other write
+    // coming between, and stamps it; a patch that changes nothing writes nothing. A failure when
+    // no page has that id.
+    virtual ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) = 0;
     // Soft-deletes the page and all pages below it.
     virtual ResultTask<void> deleteItem(QString id) = 0;
     // Deleted pages included, so a caller can tell a deleted page from one not synced in yet.

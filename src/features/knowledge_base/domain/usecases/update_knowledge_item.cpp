@@ -3,7 +3,9 @@
 #include "shared/utils/validators.h"
 
 ResultTask<void> UpdateKnowledgeItem::call(UpdateKnowledgeItemParams params) {
-    if (auto refused = Validators::validateTitle(params.item.title()))
-        co_return fail(ValidationFailure(*refused));
-    co_return co_await m_repository.updateItem(std::move(params.item));
+    if (params.patch.title) {
+        if (auto refused = Validators::validateTitle(*params.patch.title))
+            co_return fail(ValidationFailure(*refused));
+    }
+    co_return co_await m_repository.changeItem(std::move(params.id), std::move(params.patch));
 }

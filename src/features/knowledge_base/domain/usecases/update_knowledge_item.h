@@ -2,8 +2,10 @@
 
 #include "features/knowledge_base/domain/repositories/knowledge_repository.h"
 
+// The fields to set on one stored page; the rest stays as stored.
 struct UpdateKnowledgeItemParams {
-    KnowledgeItem item;
+    QString id;
+    KnowledgeItemPatch patch;
 };
 
 class UpdateKnowledgeItem {

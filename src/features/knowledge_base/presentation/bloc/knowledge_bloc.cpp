@@ -67,7 +67,8 @@ QCoro::Task<> KnowledgeBloc::on(AddKnowledgeItemEvent event) {
 QCoro::Task<> KnowledgeBloc::on(UpdateKnowledgeItemEvent event) {
     const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
-    auto updating = m_useCases.update.call(UpdateKnowledgeItemParams{std::move(event.item)});
+    auto updating =
+        m_useCases.update.call(UpdateKnowledgeItemParams{std::move(event.id), std::move(event.patch)});
     auto updated = co_await updating;
     if (!self) co_return;
     if (!updated) surfaceError(updated.error().message());
@@ -116,7 +117,10 @@ QCoro::Task<> KnowledgeBloc::storePage(SaveKnowledgePageEvent event) {
             auto adding = m_useCases.add.call(AddKnowledgeItemParams{withFrontOrder(page)});
             stored = co_await adding;
         } else {
-            auto updating = m_useCases.update.call(UpdateKnowledgeItemParams{page});
+            KnowledgeItemPatch patch = std::move(event.settings);
+            patch.title = page.title();
+            patch.content = page.content();
+            auto updating = m_useCases.update.call(UpdateKnowledgeItemParams{page.id(), std::move(patch)});
             stored = co_await updating;
         }
         if (!self) co_return;

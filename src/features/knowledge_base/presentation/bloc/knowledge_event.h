@@ -2,6 +2,7 @@
 
 #include "core/error/failure.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 
 #include <QList>
 #include <QString>
@@ -22,8 +23,11 @@ struct AddKnowledgeItemEvent {
     bool operator==(const AddKnowledgeItemEvent &) const = default;
 };
 
+// Sets the patch's fields on the page as it is stored when the write runs; a panel or menu sends
+// only the field its action changes, never the copy of the page it holds.
 struct UpdateKnowledgeItemEvent {
-    KnowledgeItem item;
+    QString id;
+    KnowledgeItemPatch patch;
 
     bool operator==(const UpdateKnowledgeItemEvent &) const = default;
 };
@@ -47,6 +51,10 @@ struct SaveKnowledgePageEvent {
     // Adds when new, else updates.
     KnowledgeItem page;
     bool isNew = false;
+    // For a stored page: the fields besides the name and the content that the editor changed.
+    // Only these, the name and the content are written, onto the page as stored now, so that a
+    // field changed elsewhere meanwhile (a favourite taken out in a panel, a sync) stays.
+    KnowledgeItemPatch settings;
     // Writes the held document out on a worker, giving the page its content and name; it may
     // own only what no other thread changes.
     std::function<Text()> writeOut;
@@ -58,7 +66,8 @@ struct SaveKnowledgePageEvent {
     std::function<bool(const KnowledgeSaveOutcome &)> answer;
 
     bool operator==(const SaveKnowledgePageEvent &other) const {
-        return page == other.page && isNew == other.isNew && unchangedContent == other.unchangedContent;
+        return page == other.page && isNew == other.isNew && settings == other.settings &&
+               unchangedContent == other.unchangedContent;
     }
 };
 

@@ -276,6 +276,7 @@ void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &
                                 std::function<QString()> writeOutName,
                                 std::optional<QString> unchangedContent) {
     const quint64 sequence = ++m_sentSequence;
+    KnowledgeItemPatch settings = changedSettings(s);
     const StoredCopy sent{.title = s.title,
                           .content = writeOutName ? std::nullopt : std::optional(page.content()),
                           .document = s.document,
@@ -287,7 +288,7 @@ void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &
     m_expected = sent;
     m_lastOwnSaveAt = now;
 
-    SaveKnowledgePageEvent event{.page = std::move(page), .isNew = !s.item};
+    SaveKnowledgePageEvent event{.page = std::move(page), .isNew = !s.item, .settings = std::move(settings)};
     if (writeOutName) {
         event.writeOut = [document = s.document, name = std::move(writeOutName)] {
             return SaveKnowledgePageEvent::Text{BlockSerializer::serialize(*document), name()};
@@ -336,13 +337,17 @@ bool KnowledgeEditorCubit::takeAnswer(quint64 sequence, const StoredCopy &sent,
 }
 
 void KnowledgeEditorCubit::reconcileIncoming(const KnowledgeLoaded &loaded) {
-    if (isClosed() || m_autoSave.isActive() || m_longestUnsaved.isActive()) return;
+    if (isClosed() || state().isDeleted) return;
+    const QString id = state().id;
+    const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
+                                    [&](const KnowledgeItem &page) { return page.id() == id; });
+    if (found == loaded.items.cend()) return;
+    followStoredSettings(*found);
+    if (m_autoSave.isActive() || m_longestUnsaved.isActive()) return;
     const auto &s = state();
     // Text the store has not taken yet is never replaced by the stored copy.
     if (s.isSaving || s.saveFailure) return;
-    const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
-                                    [&](const KnowledgeItem &page) { return page.id() == s.id; });
-    if (found == loaded.items.cend() || !found->updatedAt()) return;
+    if (!found->updatedAt()) return;
     const QDateTime now = m_clock.now();
     if (m_lastOwnSaveAt && m_lastOwnSaveAt->msecsTo(now) < kOwnSaveQuiet.count()) return;
     // Only a newer copy: one that merely differs may predate a save the store refused.
@@ -369,4 +374,43 @@ void KnowledgeEditorCubit::reconcileIncoming(const KnowledgeLoaded &loaded) {
                           .hideFromGraph = found->hideFromGraph()};
     m_expected = m_stored;
     emitState(std::move(next));
+}
+
+void KnowledgeEditorCubit::followStoredSettings(const KnowledgeItem &stored) {
+    if (!m_stored || !m_expected) return;
+    auto next = state();
+    bool followed = false;
+    // A field the editor has no change of on its way takes what the store holds now; the
+    // editor's saves never write such a field, so this is the value the page keeps.
+    const auto follow = [&](auto copyField, auto stateField, const auto &storedValue) {
+        auto &known = (*m_stored).*copyField;
+        if (storedValue == known) return;
+        if ((*m_expected).*copyField != known || next.*stateField != known) return;
+        known = storedValue;
+        (*m_expected).*copyField = storedValue;
+        next.*stateField = storedValue;
+        followed = true;
+    };
+    follow(&StoredCopy::isFavorite, &KnowledgeEditorState::isFavorite, stored.isFavorite());
+    follow(&StoredCopy::isFullWidth, &KnowledgeEditorState::isFullWidth, stored.isFullWidth());
+    follow(&StoredCopy::hideFromGraph, &KnowledgeEditorState::hideFromGraph, stored.hideFromGraph());
+    follow(&StoredCopy::tagIds, &KnowledgeEditorState::selectedTagIds, stored.tagIds());
+    follow(&StoredCopy::iconName, &KnowledgeEditorState::selectedIconName, stored.iconName());
+    if (followed) emitState(std::move(next));
+}
+
+KnowledgeItemPatch KnowledgeEditorCubit::changedSettings(const KnowledgeEditorState &s) const {
+    KnowledgeItemPatch patch;
+    // Sent while it differs from what was stored or from what the saves on their way store: a
+    // save that fails leaves its change to the next one.
+    const auto changed = [&](auto copyField, const auto &value) {
+        return !m_stored || !m_expected || (*m_stored).*copyField != value ||
+               (*m_expected).*copyField != value;
+    };
+    if (changed(&StoredCopy::tagIds, s.selectedTagIds)) patch.tagIds = s.selectedTagIds;
+    if (changed(&StoredCopy::iconName, s.selectedIconName)) patch.iconName = s.selectedIconName;
+    if (changed(&StoredCopy::isFavorite, s.isFavorite)) patch.isFavorite = s.isFavorite;
+    if (changed(&StoredCopy::isFullWidth, s.isFullWidth)) patch.isFullWidth = s.isFullWidth;
+    if (changed(&StoredCopy::hideFromGraph, s.hideFromGraph)) patch.hideFromGraph = s.hideFromGraph;
+    return patch;
 }

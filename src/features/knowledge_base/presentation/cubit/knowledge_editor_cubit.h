@@ -3,6 +3,7 @@
 #include "core/async/lifetime.h"
 #include "core/async/subscription.h"
 #include "core/bloc/cubit.h"
+#include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_state.h"
 
 #include <QMetaObject>
@@ -22,7 +23,9 @@ struct KnowledgeSaveOutcome;
 // page that was only looked at is never written. A refused save keeps its text here, shows as
 // `saveFailure` and is tried again at the next change or on leaving. A copy of the page stored
 // elsewhere (a sync, another window) is taken over unless an edit is unsaved or this holder saved
-// within the last 2 s. The bloc and the clock must outlive the cubit. Lives on the UI thread.
+// within the last 2 s; a setting this holder has not changed (the star, icon, tags, width, graph)
+// follows the store at once, and its saves write only the settings it changed. The bloc and the
+// clock must outlive the cubit. Lives on the UI thread.
 class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 public:
     static constexpr std::chrono::milliseconds kAutoSaveDelay{1500};
@@ -102,7 +105,12 @@ private:
               std::function<QString()> writeOutName, std::optional<QString> unchangedContent);
     bool takeAnswer(quint64 sequence, const StoredCopy &sent, const KnowledgeSaveOutcome &outcome);
     std::optional<qint64> currentSortOrder() const;
+    // The fields besides the name and the content that a save of `state` must write.
+    KnowledgeItemPatch changedSettings(const KnowledgeEditorState &state) const;
     void reconcileIncoming(const KnowledgeLoaded &loaded);
+    // Takes what the store holds of the fields this editor has not changed, whatever it is busy
+    // with: a favourite taken out in a panel shows here at once.
+    void followStoredSettings(const KnowledgeItem &stored);
 
     KnowledgeBloc &m_knowledgeBloc;
     Clock &m_clock;

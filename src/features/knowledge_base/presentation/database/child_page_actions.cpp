@@ -32,7 +32,8 @@ std::optional<KnowledgeItem> ChildPageActions::renameChildPage(const QString &id
     const auto page = findChildPage(m_bloc.state(), id);
     if (!page || page->title() == title) return std::nullopt;
     KnowledgeItem renamed = page->copyWith({.title = title, .updatedAt = m_clock.now()});
-    m_bloc.add(UpdateKnowledgeItemEvent{renamed});
+    // Only the title: the rest of the loaded copy may be older than the page's last save.
+    m_bloc.add(UpdateKnowledgeItemEvent{id, {.title = title}});
     return renamed;
 }
 

@@ -113,7 +113,8 @@ void KnowledgeBasePage::createEntry() {
 }
 
 void KnowledgeBasePage::toggleFavorite(const KnowledgeItem &item) {
-    m_deps.knowledge.add(UpdateKnowledgeItemEvent{item.copyWith({.isFavorite = !item.isFavorite()})});
+    // The star shown is the one the user means to flip; only the flag is written.
+    m_deps.knowledge.add(UpdateKnowledgeItemEvent{item.id(), {.isFavorite = !item.isFavorite()}});
 }
 
 void KnowledgeBasePage::reorderItems(const QString &draggedId, const QString &targetId) {
@@ -125,19 +126,20 @@ void KnowledgeBasePage::reorderItems(const QString &draggedId, const QString &ta
 
 void KnowledgeBasePage::showFavorites() {
     QPointer<KnowledgeBasePage> self(this);
-    showFavoritesPanel(this, KnowledgePageLists::of(m_lastState).favoriteItems,
-                       FavoritesPanelCallbacks{
-                           .onOpen =
-                               [self](const KnowledgeItem &item) {
-                                   if (self) self->openEditor(item);
-                               },
-                           .onRemove =
-                               [self](const KnowledgeItem &item) {
-                                   if (!self) return;
-                                   self->m_deps.knowledge.add(
-                                       UpdateKnowledgeItemEvent{item.copyWith({.isFavorite = false})});
-                               },
-                       });
+    showFavoritesPanel(
+        this, KnowledgePageLists::of(m_lastState).favoriteItems,
+        FavoritesPanelCallbacks{
+            .onOpen =
+                [self](const KnowledgeItem &item) {
+                    if (self) self->openEditor(item);
+                },
+            .onRemove =
+                [self](const KnowledgeItem &item) {
+                    if (!self) return;
+                    // Only the flag: the panel's copy of the page is as old as the panel.
+                    self->m_deps.knowledge.add(UpdateKnowledgeItemEvent{item.id(), {.isFavorite = false}});
+                },
+        });
 }
 
 void KnowledgeBasePage::resizeEvent(QResizeEvent *event) {

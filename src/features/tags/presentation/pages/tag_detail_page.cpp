@@ -69,7 +69,9 @@ void TagDetailPage::mountShell() {
         .onReorderPages = [this](const QString &dragged,
                                  const QString &target) { reorderItems(dragged, target); },
         .onUpdatePage =
-            [this](const KnowledgeItem &page) { m_deps.knowledge.add(UpdateKnowledgeItemEvent{page}); },
+            [this](const QString &id, const KnowledgeItemPatch &patch) {
+                m_deps.knowledge.add(UpdateKnowledgeItemEvent{id, patch});
+            },
         .onDeletePage = [this](const QString &id) { m_deps.knowledge.add(DeleteKnowledgeItemEvent{id}); },
     };
     auto *shell =
@@ -128,7 +130,8 @@ void TagDetailPage::openEditor(const KnowledgeItem &item) {
 }
 
 void TagDetailPage::toggleFavorite(const KnowledgeItem &page) {
-    m_deps.knowledge.add(UpdateKnowledgeItemEvent{page.copyWith({.isFavorite = !page.isFavorite()})});
+    // The star shown is the one the user means to flip; only the flag is written.
+    m_deps.knowledge.add(UpdateKnowledgeItemEvent{page.id(), {.isFavorite = !page.isFavorite()}});
 }
 
 void TagDetailPage::showFavorites() {
@@ -136,17 +139,17 @@ void TagDetailPage::showFavorites() {
     for (const KnowledgeItem &page : loadedPages(m_deps.knowledge))
         if (page.isFavorite() && page.tagIds().contains(tag().id())) favorites.append(page);
     QPointer<TagDetailPage> self(this);
-    showFavoritesPanel(this, favorites,
-                       {.onOpen =
-                            [self](const KnowledgeItem &page) {
-                                if (self) self->openEditor(page);
-                            },
-                        .onRemove =
-                            [self](const KnowledgeItem &page) {
-                                if (self)
-                                    self->m_deps.knowledge.add(
-                                        UpdateKnowledgeItemEvent{page.copyWith({.isFavorite = false})});
-                            }});
+    showFavoritesPanel(
+        this, favorites,
+        {.onOpen =
+             [self](const KnowledgeItem &page) {
+                 if (self) self->openEditor(page);
+             },
+         .onRemove =
+             [self](const KnowledgeItem &page) {
+                 if (self)
+                     self->m_deps.knowledge.add(UpdateKnowledgeItemEvent{page.id(), {.isFavorite = false}});
+             }});
 }
 
 void TagDetailPage::reorderItems(const QString &draggedId, const QString &targetId) {

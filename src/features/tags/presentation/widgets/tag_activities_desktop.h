@@ -5,6 +5,7 @@
 #include "features/activities/domain/entities/activity_exception.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_views.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 #include "features/tags/presentation/widgets/tag_activities_view_state.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
@@ -34,7 +35,8 @@ public:
         ActivitiesBloc &activities;
         Clock &clock;
         const SettingsBloc *settings = nullptr;
-        std::function<void(const KnowledgeItem &)> onKnowledgeUpdate;
+        // Sets these fields of a stored page, never a whole copy of it.
+        std::function<void(const QString &id, const KnowledgeItemPatch &patch)> onKnowledgeUpdate;
         std::function<void(const QString &)> onKnowledgeDelete;
         std::function<void(const KnowledgeItem &)> onOpenKnowledgeItem;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tags/domain/entities/tag.h"
+#include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 #include "features/tags/domain/tag_detail_lists.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -33,7 +34,8 @@ public:
         std::function<void(const KnowledgeItem &)> onToggleFavorite;
         std::function<void()> onShowFavorites;
         std::function<void(const QString &draggedId, const QString &targetId)> onReorderPages;
-        std::function<void(const KnowledgeItem &)> onUpdatePage;
+        // Sets these fields of a stored page, never a whole copy of it.
+        std::function<void(const QString &id, const KnowledgeItemPatch &patch)> onUpdatePage;
         std::function<void(const QString &)> onDeletePage;
     };
     struct Dependencies {

@@ -155,6 +155,91 @@ TEST_F(ActivitiesRepositoryImplTest, AnUpdateWritesClearedFieldsButKeepsIdentity
     EXPECT_FALSE(row.isDeleted);
 }
 
+// A menu or panel holds the activity as it was when it opened; its action changes only what it
+// changed, on the row as it is stored when the write runs.
+TEST_F(ActivitiesRepositoryImplTest, AnEditWritesWhatItChangedOntoTheActivityAsStoredNow) {
+    Activity::Fields held = anActivity().id("a1").build().fields();
+    held.tagIds = {"t1"};
+    held.notificationMinutesBefore = 15;
+    add(Activity(held));
+    // The form's save lands after the menu took its copy.
+    Activity::Fields saved = held;
+    saved.title = "Saved in the form";
+    saved.tagIds = {"t1", "t2"};
+    saved.updatedAt = kActivitiesNow;
+    ASSERT_TRUE(await(repository().updateActivity(Activity(saved))));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+
+    const Activity before(held);
+    m_clock.advance(std::chrono::minutes(1));
+    const Activity after = before.copyWith({.status = ActivityStatus::inProgress,
+                                            .tagIds = QStringList{"t1", "t3"},
+                                            .resetNotificationMinutesBefore = true});
+    ASSERT_TRUE(await(repository().changeActivity({.before = before, .after = after})));
+    const ActivityModel row = stored("a1");
+    EXPECT_EQ(row.title, "Saved in the form") << "a field the action left keeps what was stored meanwhile";
+    EXPECT_EQ(row.status, int(ActivityStatus::inProgress));
+    EXPECT_FALSE(row.notificationMinutesBefore) << "a field the action cleared is cleared";
+    EXPECT_EQ(row.tagIds, (QStringList{"t1", "t2", "t3"})) << "only the entry the action added";
+    EXPECT_EQ(row.updatedAt, m_clock.now());
+    ASSERT_TRUE(announced.waitForValues(1)) << "the row reaches the sync queue";
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity", "a1", m_clock.now()}));
+
+    // What the row holds already writes nothing: no newer stamp, nothing sent again.
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().changeActivity({.before = before, .after = after})));
+    settle(database());
+    EXPECT_EQ(stored("a1").updatedAt, kActivitiesNow.addSecs(60));
+    EXPECT_EQ(announced.values.size(), 1u);
+
+    // A deleted activity stays deleted; an unknown one is not found and not made.
+    ASSERT_TRUE(await(repository().deleteActivity(QStringLiteral("a1"))));
+    ASSERT_TRUE(await(repository().changeActivity(
+        {.before = before, .after = before.copyWith({.title = QStringLiteral("Late")})})));
+    EXPECT_TRUE(stored("a1").isDeleted);
+    EXPECT_EQ(stored("a1").title, "Late");
+    const Activity ghost = anActivity().id("ghost").build();
+    const auto missing = await(repository().changeActivity({.before = ghost, .after = ghost}));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), DatabaseFailure("Activity not found"));
+    EXPECT_EQ(RawFile(filePath()).column("SELECT count(*) FROM activities"), QStringList({"1"}));
+}
+
+// Writes handed to the store together run one after the other: none reads a row, waits, and
+// writes it back over what another wrote meanwhile.
+TEST_F(ActivitiesRepositoryImplTest, AWriteQueuedWhileAnotherRunsIsKept) {
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<Result<void>>(ActivitiesRepositoryImpl &)> first;
+        std::function<void(const ActivityModel &)> firstDid;
+    };
+    const Case cases[] = {
+        {"a reorder",
+         [](ActivitiesRepositoryImpl &r) {
+             return r.reorderActivities(
+                 {anActivity().id("c").build(), anActivity().id("a").build(), anActivity().id("b").build()});
+         },
+         // The whole update that followed gives the order as it holds it.
+         [](const ActivityModel &) {}},
+        {"its delete", [](ActivitiesRepositoryImpl &r) { return r.deleteActivity(QStringLiteral("a")); },
+         [](const ActivityModel &a) { EXPECT_TRUE(a.isDeleted); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *id : {"a", "b", "c"})
+            add(anActivity().id(id).build());
+        const Activity typed = anActivity().id("a").build().copyWith({.title = QStringLiteral("Typed")});
+        auto first = c.first(repository());
+        auto saving = repository().updateActivity(typed);
+        ASSERT_TRUE(await(std::move(first)));
+        ASSERT_TRUE(await(std::move(saving)));
+        const ActivityModel a = stored("a");
+        EXPECT_EQ(a.title, "Typed");
+        c.firstDid(a);
+    }
+}
+
 TEST_F(ActivitiesRepositoryImplTest, UpdatingOrDeletingAnUnknownIdFindsNothingAndWritesNothing) {
     const auto updated = await(repository().updateActivity(anActivity().id("ghost").build()));
     ASSERT_FALSE(updated);
@@ -255,6 +340,9 @@ TEST_F(ActivitiesRepositoryImplTest, DatabaseErrorsBecomeFixedMessagesWithoutThe
     const Case cases[] = {
         {"Failed to add activity", await(repository().addActivity(anActivity().id("a2").build()))},
         {"Failed to update activity", await(repository().updateActivity(anActivity().id("a1").build()))},
+        {"Failed to update activity",
+         await(repository().changeActivity({.before = anActivity().id("a1").build(),
+                                            .after = anActivity().id("a1").title("Run").build()}))},
         {"Failed to delete activity", await(repository().deleteActivity(QStringLiteral("a1")))},
         {"Failed to reorder activities",
          await(repository().reorderActivities({anActivity().id("a1").build()}))},

@@ -60,13 +60,14 @@ TEST_F(ActivityWritesTest, AddStoresAnAcceptedActivityAndPassesStoreFailuresOn) 
 }
 
 TEST_F(ActivityWritesTest, UpdateSkipsTheRecurrenceCheckAndStampsTheClockTime) {
+    const Activity stored = repository.storedActivities().first();
     const Activity changed = kWeeklyWithoutStart.copyWith({.id = "a1", .title = "Renamed"});
-    EXPECT_TRUE(runTask(updateActivity.call({changed})).has_value());
+    EXPECT_TRUE(runTask(updateActivity.call({{.before = stored, .after = changed}})).has_value());
     EXPECT_EQ(repository.storedActivities().first(), changed.copyWith({.updatedAt = clock.now()}));
 
-    EXPECT_EQ(runTask(updateActivity.call({changed.copyWith({.title = ""})})),
+    EXPECT_EQ(runTask(updateActivity.call({{.before = changed, .after = changed.copyWith({.title = ""})}})),
               fail(ValidationFailure("Title cannot be empty")));
-    EXPECT_EQ(repository.callCount("updateActivity"), 1);
+    EXPECT_EQ(repository.callCount("changeActivity"), 1);
 }
 
 TEST_F(ActivityWritesTest, DeleteRefusesAnEmptyIdBeforeTheRepository) {

@@ -8,12 +8,17 @@
 using test_support::ActivitiesBlocRig;
 using test_support::processEventsUntil;
 using test_support::processPendingEvents;
+using test_support::runTask;
 using test_support::StateRecorder;
 
 namespace {
 
 Activity titled(const QString &id, const QString &title = "Walk") {
     return anActivity().id(id).title(title);
+}
+
+ActivityEdit retitled(const QString &id, const QString &title) {
+    return {.before = titled(id), .after = titled(id, title)};
 }
 
 const ActivitiesLoaded &loaded(const ActivitiesState &state) {
@@ -67,12 +72,12 @@ TEST(ActivitiesBlocTest, FailedWritesWhileLoadedKeepTheListsAndCountEachFailure)
     };
     const std::vector<Case> cases = {
         {"add", AddActivityEvent{titled("b")}, "addActivity"},
-        {"update", UpdateActivityEvent{titled("a", "Run")}, "updateActivity"},
+        {"update", UpdateActivityEvent{retitled("a", "Run")}, "changeActivity"},
         {"delete", DeleteActivityEvent{"a"}, "deleteActivity"},
         {"save exception", SaveActivityExceptionEvent{anException().id("y")}, "saveException"},
         {"delete exception", DeleteActivityExceptionEvent{"x"}, "deleteException"},
         {"reorder", ReorderActivitiesEvent{{titled("a")}}, "reorderActivities"},
-        {"batch", BatchUpdateActivitiesEvent{{titled("a", "Run")}}, "updateActivity"},
+        {"batch", BatchUpdateActivitiesEvent{{retitled("a", "Run")}}, "changeActivity"},
     };
     int sequence = 0;
     for (const Case &c : cases) {
@@ -129,24 +134,24 @@ TEST(ActivitiesBlocTest, ExceptionsWatchErrorsChangeNothing) {
 TEST(ActivitiesBlocTest, ABatchStopsAtItsFirstFailure) {
     ActivitiesBlocRig rig({titled("a"), titled("b"), titled("c"), titled("d")});
     rig.start();
-    rig.repository.hold("updateActivity");
+    rig.repository.hold("changeActivity");
     rig.bloc.add(BatchUpdateActivitiesEvent{
-        {titled("a", "A2"), titled("b", "B2"), titled("missing", "X"), titled("d", "D2")}});
-    rig.repository.release("updateActivity");
+        {retitled("a", "A2"), retitled("b", "B2"), retitled("missing", "X"), retitled("d", "D2")}});
+    rig.repository.release("changeActivity");
     ASSERT_TRUE(processEventsUntil([&] { return loaded(rig.bloc.state()).writeFailure.has_value(); }));
     EXPECT_EQ(rig.stored("a")->title(), "A2");
     EXPECT_EQ(rig.stored("b")->title(), "B2");
     EXPECT_EQ(rig.stored("d")->title(), "Walk");
-    EXPECT_EQ(rig.repository.callCount("updateActivity"), 3);
+    EXPECT_EQ(rig.repository.callCount("changeActivity"), 3);
 }
 
 TEST(ActivitiesBlocTest, ReorderAndBatchBeforeTheFirstDataAreIgnored) {
     ActivitiesBlocRig rig({titled("a")});
     rig.bloc.add(ReorderActivitiesEvent{{titled("a")}});
-    rig.bloc.add(BatchUpdateActivitiesEvent{{titled("a", "Run")}});
+    rig.bloc.add(BatchUpdateActivitiesEvent{{retitled("a", "Run")}});
     processPendingEvents();
     EXPECT_EQ(rig.repository.callCount("reorderActivities"), 0);
-    EXPECT_EQ(rig.repository.callCount("updateActivity"), 0);
+    EXPECT_EQ(rig.repository.callCount("changeActivity"), 0);
 }
 
 TEST(ActivitiesBlocTest, BackLinksAreAddedOnlyToLoadedActivitiesThatLackThem) {
@@ -158,14 +163,35 @@ TEST(ActivitiesBlocTest, BackLinksAreAddedOnlyToLoadedActivitiesThatLackThem) {
     rig.clock.setNow(QDateTime(QDate(2026, 3, 5), QTime(7, 30)));
 
     rig.bloc.add(SyncBidirectionalLinksEvent{"new", {"nobody", "gone", "linked", "new", "first", "second"}});
-    ASSERT_TRUE(processEventsUntil([&] { return rig.repository.callCount("updateActivity") == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return rig.repository.callCount("changeActivity") == 2; }));
     processPendingEvents();
-    EXPECT_EQ(rig.repository.callCount("updateActivity"), 2);
+    EXPECT_EQ(rig.repository.callCount("changeActivity"), 2);
     EXPECT_EQ(rig.stored("first")->relatedActivityIds(), (QStringList{"other", "new"}));
     EXPECT_EQ(rig.stored("second")->relatedActivityIds(), QStringList{"new"});
     EXPECT_EQ(rig.stored("second")->updatedAt(), rig.clock.now());
     EXPECT_EQ(rig.stored("new")->title(), "Saved");
     EXPECT_TRUE(rig.stored("gone")->relatedActivityIds().isEmpty());
+}
+
+// A link back is added to the other activity as stored when the write runs: a link or a title
+// stored since the list was loaded stays.
+TEST(ActivitiesBlocTest, ABackLinkIsAddedToWhatIsStoredNotToTheLoadedCopy) {
+    const Activity first = anActivity().id("first").with([](auto &f) { f.relatedActivityIds = {"other"}; });
+    ActivitiesBlocRig rig({first, titled("new", "Saved")});
+    rig.start();
+    const Activity savedElsewhere = first.copyWith(
+        {.title = QStringLiteral("Renamed elsewhere"), .relatedActivityIds = QStringList{"other", "third"}});
+    ASSERT_TRUE(runTask(rig.repository.updateActivity(savedElsewhere)));
+    for (const Activity &listed : loaded(rig.bloc.state()).activities)
+        if (listed.id() == "first") {
+            ASSERT_EQ(listed.title(), "Activity") << "the list still lags";
+        }
+
+    rig.bloc.add(SyncBidirectionalLinksEvent{"new", {"first"}});
+    ASSERT_TRUE(processEventsUntil([&] { return rig.repository.callCount("changeActivity") == 1; }));
+    rig.settle();
+    EXPECT_EQ(rig.stored("first")->relatedActivityIds(), (QStringList{"other", "third", "new"}));
+    EXPECT_EQ(rig.stored("first")->title(), "Renamed elsewhere");
 }
 
 TEST(ActivitiesBlocTest, SyncReloadReplacesBothListsOrNothing) {

@@ -283,7 +283,7 @@ TEST_F(DetailFormTest, CompletingAnOccurrenceKeepsTheOtherEdits) {
     EXPECT_EQ(stored.completedDates(), QList<QDateTime>{kToday.startOfDay()});
     EXPECT_EQ(stored.repeatInterval(), 2);
     EXPECT_EQ(stored.title(), "Run");
-    EXPECT_EQ(rig->repository.callCount("updateActivity"), 1);
+    EXPECT_EQ(rig->repository.callCount("changeActivity"), 1);
 
     cubit = form(stored, kToday.startOfDay());
     cubit->selectStatus(ActivityStatus::completed);
@@ -350,7 +350,7 @@ TEST_F(DetailFormTest, AStatusOrARuleChangeAloneIsSavedWithoutAsking) {
     EXPECT_EQ(save(*cubit, "Run"), ActivityDetailSaveResult(SaveSucceeded{}));
     ASSERT_EQ(storedExceptions().size(), 1);
     EXPECT_EQ(storedExceptions()[0].overrideStatus(), ActivityStatus::inProgress);
-    EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+    EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
 
     cubit = form(dailyRun(), kToday.startOfDay());
     cubit->selectPeriodicity(ActivityPeriodicity::weekly);
@@ -447,4 +447,22 @@ TEST_F(DetailFormTest, DismissedDeletePromptsSendNothing) {
     simple.answer = true;
     EXPECT_TRUE(remove(*form(*rig->stored("one"))));
     EXPECT_TRUE(rig->stored("one")->isDeleted());
+}
+
+// The form writes what the user changed in it, on the activity as stored when it saves: what the
+// list or a sync changed while the form was open stays.
+TEST_F(DetailFormTest, ASaveKeepsWhatChangedElsewhereWhileTheFormWasOpen) {
+    const Activity opened =
+        anActivity().id("a").title("Report").on(kToday).with([](auto &f) { f.tagIds = {"t1"}; });
+    load({opened});
+    auto cubit = form(opened);
+    ASSERT_TRUE(runTask(rig->repository.updateActivity(
+        opened.copyWith({.status = ActivityStatus::inProgress, .tagIds = QStringList{"t1", "t2"}}))));
+    rig->settle();
+
+    ASSERT_TRUE(std::holds_alternative<SaveSucceeded>(save(*cubit, "Report, revised")));
+    const Activity stored = *rig->stored("a");
+    EXPECT_EQ(stored.title(), "Report, revised");
+    EXPECT_EQ(stored.status(), ActivityStatus::inProgress);
+    EXPECT_EQ(stored.tagIds(), (QStringList{"t1", "t2"}));
 }

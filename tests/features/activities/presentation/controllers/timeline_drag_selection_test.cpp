@@ -194,7 +194,7 @@ TEST_F(TimelineDragTest, ABlockLetGoWhereItWasPickedUpChangesNothing) {
             release(block);
         }
         EXPECT_EQ(asked, 0);
-        EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+        EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
         EXPECT_EQ(rig->repository.callCount("saveException"), 0);
         EXPECT_EQ(rig->stored("a")->dueTime(), oneOff.dueTime());
     }

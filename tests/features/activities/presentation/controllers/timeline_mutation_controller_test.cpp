@@ -95,6 +95,22 @@ TEST_F(TimelineMutationTest, AOneOffMovesWithItsTimedOneOffChildren) {
 }
 
 // A one-off spanning days keeps its length; otherwise a start past its end day hides it.
+// A block is dragged as it was drawn; the move writes only its times and dates, on the activity
+// as stored when the write runs, so what the form or a sync stored since stays.
+TEST_F(TimelineMutationTest, AMoveKeepsWhatWasStoredSinceTheBlockWasDrawn) {
+    const Activity drawn = anActivity().id("a").title("Write").on(kDay).at(QTime(10, 0)).until(QTime(11, 0));
+    load({drawn});
+    ASSERT_TRUE(test_support::runTask(rig->repository.updateActivity(drawn.copyWith(
+        {.title = QStringLiteral("Write the report"), .description = QStringLiteral("Notes")}))));
+    rig->settle();
+    change(drawn, QDateTime(kDay, QTime(14, 0)), QDateTime(kDay, QTime(15, 0)), kDay);
+    const Activity stored = *rig->stored("a");
+    EXPECT_EQ(stored.dueTime(), QDateTime(kDay, QTime(14, 0)));
+    EXPECT_EQ(stored.endTime(), QDateTime(kDay, QTime(15, 0)));
+    EXPECT_EQ(stored.title(), "Write the report");
+    EXPECT_EQ(stored.description(), "Notes");
+}
+
 TEST_F(TimelineMutationTest, AMultiDayOneOffTakesItsEndDayAlong) {
     const Activity trip = anActivity().id("trip").on(kDay).endingOn(kDay.addDays(2)).at(QTime(9, 0));
     load({trip});
@@ -193,7 +209,7 @@ TEST_F(TimelineMutationTest, ASplitOffMemberAsksAndAClosedViewSendsNothing) {
     change(member, QDateTime(kDay, QTime(12, 0)), std::nullopt, kDay);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(rig->repository.storedExceptions().isEmpty());
-    EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+    EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
 }
 
 // Children move by calendar days and wall-clock minutes, so the clock change of 29 March in
@@ -250,14 +266,14 @@ TEST_F(TimelineMutationTest, TimesThatDoNotChangeNeitherAskNorWrite) {
         SCOPED_TRACE(c.name);
         change(c.activity, c.due, c.end, c.day);
         EXPECT_EQ(asked, 0);
-        EXPECT_EQ(rig->repository.callCount("updateActivity"), 0);
+        EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
         EXPECT_EQ(rig->repository.callCount("saveException"), 0);
         EXPECT_EQ(host.refreshes, 0);
     }
 
     // One minute more is a change again.
     change(oneOff, QDateTime(kDay, QTime(9, 5)), QDateTime(kDay, QTime(9, 51)), kDay);
-    EXPECT_EQ(rig->repository.callCount("updateActivity"), 1);
+    EXPECT_EQ(rig->repository.callCount("changeActivity"), 1);
     change(daily(), QDateTime(kDay, QTime(8, 0)), QDateTime(kDay, QTime(8, 45)), kDay);
     EXPECT_EQ(asked, 1);
 }

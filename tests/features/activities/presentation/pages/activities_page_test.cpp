@@ -178,8 +178,9 @@ TEST(ActivitiesPageTest, FailuresShowOnceEachAndNeverEmptyTheShell) {
     EXPECT_EQ(rig.plates(), 2);
 
     for (int i = 0; i < 2; ++i) {
-        rig.activities.repository.failNext(DatabaseFailure("Failed to update activity"), "updateActivity");
-        rig.activities.bloc.add(UpdateActivityEvent{anActivity().id("a")});
+        rig.activities.repository.failNext(DatabaseFailure("Failed to update activity"), "changeActivity");
+        rig.activities.bloc.add(
+            UpdateActivityEvent{{.before = anActivity().id("a"), .after = anActivity().id("a")}});
         processPendingEvents();
     }
     EXPECT_EQ(rig.plates(), 4);

@@ -125,6 +125,118 @@ TEST_F(KnowledgeRepositoryImplTest, UpdatingKeepsTheStoredIdentityAndClearsARemo
     EXPECT_EQ(RawFile(filePath()).column("SELECT count(*) FROM knowledge_items"), QStringList({"1"}));
 }
 
+// A panel or menu holds the page as it was when it opened; its action sets one field on the row
+// as it is stored when the write runs.
+TEST_F(KnowledgeRepositoryImplTest, AChangeSetsItsFieldsOnThePageAsStoredNowAndAnnouncesIt) {
+    KnowledgeItem::Fields held = aPage("p", 4).fields();
+    held.iconName = "book";
+    held.isFavorite = true;
+    add(KnowledgeItem(held));
+    // The editor stores a sentence after the panel took its copy.
+    KnowledgeItem::Fields saved = held;
+    saved.title = "Typed title";
+    saved.content = "{\"typed\":true}";
+    m_clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(await(repository().updateItem(KnowledgeItem(saved))));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+
+    struct Case {
+        const char *name;
+        KnowledgeItemPatch patch;
+        std::function<void(const KnowledgeItemModel &)> check;
+    };
+    const Case cases[] = {
+        {"favourite out",
+         {.isFavorite = false},
+         [](const KnowledgeItemModel &row) { EXPECT_FALSE(row.isFavorite); }},
+        {"icon taken away",
+         {.iconName = std::optional<QString>()},
+         [](const KnowledgeItemModel &row) { EXPECT_FALSE(row.iconName); }},
+        {"renamed",
+         {.title = QStringLiteral("Renamed")},
+         [](const KnowledgeItemModel &row) { EXPECT_EQ(row.title, "Renamed"); }},
+        {"every setting",
+         {.tagIds = QStringList{"t1"}, .isFavorite = true, .isFullWidth = true, .hideFromGraph = true},
+         [](const KnowledgeItemModel &row) {
+             EXPECT_EQ(row.tagIds, QStringList{"t1"});
+             EXPECT_TRUE(row.isFavorite && row.isFullWidth && row.hideFromGraph);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clock.advance(std::chrono::minutes(1));
+        const KnowledgeItemModel before = stored("p");
+        announced.values.clear();
+        ASSERT_TRUE(await(repository().changeItem(QStringLiteral("p"), c.patch)));
+        const KnowledgeItemModel row = stored("p");
+        c.check(row);
+        EXPECT_EQ(row.content, "{\"typed\":true}") << "the sentence stored meanwhile stays";
+        if (!c.patch.title) {
+            EXPECT_EQ(row.title, before.title);
+        }
+        EXPECT_EQ(row.sortOrder, 4);
+        EXPECT_EQ(row.updatedAt, m_clock.now());
+        ASSERT_TRUE(announced.waitForValues(1)) << "the row reaches the sync queue";
+        EXPECT_EQ(announced.values[0], (DbWriteEvent{"knowledge", "p", m_clock.now()}));
+    }
+
+    // A change the row holds already writes nothing: no newer stamp, nothing sent again.
+    const KnowledgeItemModel before = stored("p");
+    m_clock.advance(std::chrono::minutes(1));
+    announced.values.clear();
+    ASSERT_TRUE(await(repository().changeItem(QStringLiteral("p"), {.isFavorite = true})));
+    settle(database());
+    EXPECT_EQ(stored("p").updatedAt, before.updatedAt);
+    EXPECT_TRUE(announced.values.empty());
+
+    // A deleted page stays deleted; a page never stored is not found and not made.
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("p"))));
+    ASSERT_TRUE(await(repository().changeItem(QStringLiteral("p"), {.isFavorite = false})));
+    EXPECT_TRUE(stored("p").isDeleted);
+    EXPECT_FALSE(stored("p").isFavorite);
+    const auto missing = await(repository().changeItem(QStringLiteral("nowhere"), {.isFavorite = true}));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), DatabaseFailure("knowledge.db.notFound"));
+    EXPECT_EQ(RawFile(filePath()).column("SELECT count(*) FROM knowledge_items"), QStringList({"1"}));
+}
+
+// Writes handed to the store together run one after the other: none reads a row, waits, and
+// writes it back over what another wrote meanwhile.
+TEST_F(KnowledgeRepositoryImplTest, AWriteQueuedWhileAnotherRunsIsKept) {
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<Result<void>>(KnowledgeRepositoryImpl &)> first;
+        std::function<void(const KnowledgeItemModel &)> firstDid;
+    };
+    const Case cases[] = {
+        {"a reorder",
+         [](KnowledgeRepositoryImpl &r) {
+             return r.reorderItems({aPage("c"), aPage("a"), aPage("b")});
+         },
+         [](const KnowledgeItemModel &a) { EXPECT_EQ(a.sortOrder, 1); }},
+        {"its delete", [](KnowledgeRepositoryImpl &r) { return r.deleteItem(QStringLiteral("a")); },
+         [](const KnowledgeItemModel &a) { EXPECT_TRUE(a.isDeleted); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *id : {"a", "b", "c"})
+            add(aPage(id, 0));
+        const KnowledgeItem typed = KnowledgeItem([] {
+            auto fields = aPage("a").fields();
+            fields.content = "{\"typed\":true}";
+            return fields;
+        }());
+        auto first = c.first(repository());
+        auto saving = repository().updateItem(typed);
+        ASSERT_TRUE(await(std::move(first)));
+        ASSERT_TRUE(await(std::move(saving)));
+        const KnowledgeItemModel a = stored("a");
+        EXPECT_EQ(a.content, "{\"typed\":true}");
+        c.firstDid(a);
+    }
+}
+
 TEST_F(KnowledgeRepositoryImplTest, DeletingAPageDeletesItsDescendantsLevelByLevelInOneBatch) {
     add(aPage("root"));
     add(aPage("child1", std::nullopt, kKnowledgeNow, QStringLiteral("root")));
@@ -196,6 +308,8 @@ TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
     const Case cases[] = {
         {"knowledge.db.addFailed", await(repository().addItem(aPage("B")))},
         {"knowledge.db.updateFailed", await(repository().updateItem(aPage("A")))},
+        {"knowledge.db.updateFailed",
+         await(repository().changeItem(QStringLiteral("A"), {.isFavorite = true}))},
         {"knowledge.db.deleteFailed", await(repository().deleteItem(QStringLiteral("A")))},
         {"knowledge.db.reorderFailed", await(repository().reorderItems({aPage("A")}))},
     };

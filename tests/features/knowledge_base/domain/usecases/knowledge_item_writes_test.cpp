@@ -23,13 +23,16 @@ TEST(KnowledgeItemWritesTest, TitleIsCheckedBeforeAddAndUpdate) {
     UpdateKnowledgeItem update(repository);
 
     EXPECT_EQ(runTask(add.call({aPage("k2", " ")})), fail(ValidationFailure("Title cannot be empty")));
-    EXPECT_EQ(runTask(update.call({aPage("k1", QString(2001, 't'))})),
+    EXPECT_EQ(runTask(update.call({"k1", {.title = QString(2001, 't')}})),
               fail(ValidationFailure("Title must contain at most 2000 characters")));
     EXPECT_EQ(repository.totalCalls(), 0);
 
     EXPECT_TRUE(runTask(add.call({aPage("k2")})).has_value());
-    EXPECT_TRUE(runTask(update.call({aPage("k1", "Ideas")})).has_value());
-    EXPECT_EQ(repository.items(), (QList<KnowledgeItem>{aPage("k1", "Ideas"), aPage("k2")}));
+    EXPECT_TRUE(runTask(update.call({"k1", {.title = QStringLiteral("Ideas")}})).has_value());
+    EXPECT_TRUE(runTask(update.call({"k1", {.isFavorite = true}})).has_value())
+        << "no title, nothing to check";
+    EXPECT_EQ(repository.items(),
+              (QList<KnowledgeItem>{aPage("k1", "Ideas").copyWith({.isFavorite = true}), aPage("k2")}));
 }
 
 TEST(KnowledgeItemWritesTest, DeleteRefusesAnEmptyIdWithTheKey) {

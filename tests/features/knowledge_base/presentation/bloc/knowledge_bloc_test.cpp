@@ -107,7 +107,7 @@ TEST_F(KnowledgeBlocTest, WatchShowsLoadingThenEveryStoredListAndWritesArriveOnl
               (std::vector<KnowledgeState>{KnowledgeLoading{}, KnowledgeLoaded::of({aPage("a", 0)})}));
 
     recorder->clear();
-    send(UpdateKnowledgeItemEvent{aPage("a", 0, "Ideas")});
+    send(UpdateKnowledgeItemEvent{"a", {.title = QStringLiteral("Ideas")}});
     send(DeleteKnowledgeItemEvent{"a"});
     EXPECT_EQ(states(), (std::vector<KnowledgeState>{KnowledgeLoaded::of({aPage("a", 0, "Ideas")}),
                                                      KnowledgeLoaded::of({})}));
@@ -194,7 +194,10 @@ TEST_F(KnowledgeBlocTest, FailuresKeepALoadedListAndAreReportedOnlyOnTheStateTha
         QString message;
     };
     const Case cases[] = {
-        {"update of a page not stored", {}, UpdateKnowledgeItemEvent{aPage("gone")}, "knowledge.db.notFound"},
+        {"update of a page not stored",
+         {},
+         UpdateKnowledgeItemEvent{"gone", {.title = QStringLiteral("Notes")}},
+         "knowledge.db.notFound"},
         {"store refuses an add",
          [](FakeKnowledgeRepository &r) { r.failNext(DatabaseFailure("knowledge.db.addFailed"), "addItem"); },
          AddKnowledgeItemEvent{aPage("n")}, "knowledge.db.addFailed"},
@@ -223,15 +226,15 @@ TEST_F(KnowledgeBlocTest, FailuresKeepALoadedListAndAreReportedOnlyOnTheStateTha
 
     // The same failure again leaves the state as it is, so it is shown once; the next list clears it.
     recorder->clear();
-    send(UpdateKnowledgeItemEvent{aPage("gone")});
-    send(UpdateKnowledgeItemEvent{aPage("gone")});
+    send(UpdateKnowledgeItemEvent{"gone", {.title = QStringLiteral("Notes")}});
+    send(UpdateKnowledgeItemEvent{"gone", {.title = QStringLiteral("Notes")}});
     EXPECT_EQ(states(), (std::vector<KnowledgeState>{KnowledgeLoaded::of(shown, "knowledge.db.notFound")}));
-    send(UpdateKnowledgeItemEvent{aPage("a", 0, "Ideas")});
+    send(UpdateKnowledgeItemEvent{"a", {.title = QStringLiteral("Ideas")}});
     EXPECT_EQ(bloc->state(), KnowledgeState(KnowledgeLoaded::of({aPage("a", 0, "Ideas"), aPage("b", 1)})));
 }
 
 TEST_F(KnowledgeBlocTest, FailureBeforeAnyListIsAnErrorStateThatTheNextListReplaces) {
-    send(UpdateKnowledgeItemEvent{aPage("gone")});
+    send(UpdateKnowledgeItemEvent{"gone", {.title = QStringLiteral("Notes")}});
     EXPECT_EQ(bloc->state(), KnowledgeState(KnowledgeError{"knowledge.db.notFound"}));
 
     repository.replaceAll({aPage("a", 0)});
@@ -253,7 +256,7 @@ TEST_F(KnowledgeBlocTest, StreamErrorIsSurfacedAndTheSameStreamKeepsDelivering) 
 }
 
 TEST_F(KnowledgeBlocTest, ReorderIsStoredOnlyWhileLoaded) {
-    send(UpdateKnowledgeItemEvent{aPage("gone")});
+    send(UpdateKnowledgeItemEvent{"gone", {.title = QStringLiteral("Notes")}});
     ASSERT_TRUE(std::holds_alternative<KnowledgeError>(bloc->state()));
     send(ReorderKnowledgeItemsEvent{{aPage("a")}});
 
@@ -285,12 +288,12 @@ TEST_F(KnowledgeBlocTest, SyncReloadShowsTheStoredListWithoutLoadingAndIgnoresIt
 
 TEST_F(KnowledgeBlocTest, HandlersRunAsTheirEventsArriveAndFinishInTheirOwnTime) {
     startWith({aPage("a", 0), aPage("b", 1)});
-    repository.hold("updateItem");
-    bloc->add(UpdateKnowledgeItemEvent{aPage("a", 0, "Ideas")});
+    repository.hold("changeItem");
+    bloc->add(UpdateKnowledgeItemEvent{"a", {.title = QStringLiteral("Ideas")}});
     send(DeleteKnowledgeItemEvent{"b"});
     EXPECT_EQ(bloc->state(), KnowledgeState(KnowledgeLoaded::of({aPage("a", 0)})));
 
-    repository.release("updateItem");
+    repository.release("changeItem");
     processPendingEvents();
     EXPECT_EQ(bloc->state(), KnowledgeState(KnowledgeLoaded::of({aPage("a", 0, "Ideas")})));
 }
@@ -328,12 +331,12 @@ TEST(KnowledgeErrorTextTest, FailureKeysReadInTheCatalogueLanguageAndOtherMessag
 
 TEST_F(KnowledgeBlocTest, HolderGoneBeforeAWriteAnswersTakesNoAnswer) {
     startWith({aPage("a", 0)});
-    repository.hold("updateItem");
-    bloc->add(UpdateKnowledgeItemEvent{aPage("gone")});
+    repository.hold("changeItem");
+    bloc->add(UpdateKnowledgeItemEvent{"gone", {.title = QStringLiteral("Notes")}});
     processPendingEvents();
     recorder.reset();
     bloc.reset();
-    repository.release("updateItem");
+    repository.release("changeItem");
     processPendingEvents();
-    EXPECT_EQ(repository.callCount("updateItem"), 1);
+    EXPECT_EQ(repository.callCount("changeItem"), 1);
 }

@@ -40,6 +40,7 @@ DocumentPtr documentOf(const QString &text, bool showTitle = true) {
 class KnowledgeEditorCubitTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        repository.stampChangesWith(&clock);
         repository.replaceAll({storedPage(), storedPage("other", "Other", 0)});
         bloc.add(WatchKnowledgeItemsEvent{});
         ASSERT_TRUE(
@@ -58,7 +59,7 @@ protected:
     }
     int writes() {
         processEventsUntil([] { return false; }, 5);
-        return repository.callCount(u"addItem"_qs) + repository.callCount(u"updateItem"_qs);
+        return repository.callCount(u"addItem"_qs) + repository.callCount(u"changeItem"_qs);
     }
 
     ManualClock clock{kOpened};
@@ -289,6 +290,66 @@ TEST_F(KnowledgeEditorCubitTest, TakesOverOnlyNewerStoredCopiesOutsideItsOwnEdit
     EXPECT_FALSE(cubit->state().isDirty);
 }
 
+// A favourite taken out elsewhere (the panel of another tab, a sync) shows in the open editor at
+// once, whatever the editor is busy with, and the editor's later saves leave the flag as stored.
+TEST_F(KnowledgeEditorCubitTest, TheStarFollowsTheStoredFlagAndItsSavesLeaveItAlone) {
+    struct Case {
+        const char *name;
+        std::function<void(KnowledgeEditorCubit &)> busy;
+    };
+    const Case cases[] = {
+        {"its sentence stored half a second ago",
+         [&](KnowledgeEditorCubit &cubit) {
+             cubit.setDocument(documentOf("A sentence"));
+             clock.advance(1500ms);
+             clock.advance(500ms);
+         }},
+        {"its sentence not stored yet",
+         [&](KnowledgeEditorCubit &cubit) {
+             cubit.setDocument(documentOf("A sentence"));
+             clock.advance(500ms);
+         }},
+        {"nothing typed", [](KnowledgeEditorCubit &) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KnowledgeItem favourite = storedPage().copyWith({.isFavorite = true});
+        repository.replaceAll({favourite, storedPage("other", "Other", 0)});
+        processPendingEvents();
+        auto cubit = open(favourite);
+        c.busy(*cubit);
+        processPendingEvents();
+
+        const KnowledgeItem now = *stored("p");
+        repository.replaceAll(
+            {now.copyWith({.isFavorite = false, .updatedAt = clock.now()}), storedPage("other", "Other", 0)});
+        processPendingEvents();
+        EXPECT_FALSE(cubit->state().isFavorite) << "the star follows at once";
+
+        cubit->setDocument(documentOf("A sentence, and more"));
+        cubit->trySave();
+        const KnowledgeItem saved = *stored("p");
+        EXPECT_FALSE(saved.isFavorite()) << "the editor's save leaves the flag as stored";
+        EXPECT_TRUE(saved.content().contains(u"A sentence, and more"_qs));
+        EXPECT_FALSE(cubit->state().isFavorite);
+    }
+
+    // The editor's own star, still on its way to the store, is not undone by a list from before it.
+    repository.replaceAll({storedPage(), storedPage("other", "Other", 0)});
+    processPendingEvents();
+    auto cubit = open(storedPage());
+    repository.hold(u"changeItem"_qs);
+    cubit->toggleFavorite();
+    clock.advance(1500ms);
+    repository.replaceAll({storedPage().copyWith({.title = QStringLiteral("Renamed elsewhere")}),
+                           storedPage("other", "Other", 0)});
+    processPendingEvents();
+    EXPECT_TRUE(cubit->state().isFavorite);
+    repository.release(u"changeItem"_qs);
+    EXPECT_TRUE(stored("p")->isFavorite());
+    EXPECT_TRUE(cubit->state().isFavorite);
+}
+
 // Typing without a pause never lets the debounce fire; what is typed is stored all the same,
 // at the latest five seconds after the first change that was not.
 TEST_F(KnowledgeEditorCubitTest, TypingWithoutAPauseIsStoredAtLeastEveryFiveSeconds) {
@@ -426,7 +487,7 @@ TEST_F(KnowledgeEditorCubitTest, ARefusedSaveKeepsItsTextSaysWhyAndIsTriedAgain)
     const Failure diskFull = DatabaseFailure(u"knowledge.db.updateFailed"_qs)
                                  .because(Failure::StoreReason::diskFull, u"database or disk is full"_qs);
     auto cubit = open(storedPage());
-    repository.failNext(diskFull, u"updateItem"_qs);
+    repository.failNext(diskFull, u"changeItem"_qs);
     cubit->setTitle("Typed while the disk was full");
     clock.advance(1500ms);
     processPendingEvents();

@@ -96,11 +96,11 @@ TEST_F(ChildPageActionsTest, RenameAndDeleteSendOnlyWhatChangesAPage) {
     for (const Rename &c : renames) {
         SCOPED_TRACE(c.name);
         clock.advance(1min);
-        const int before = repository.callCount(u"updateItem"_qs);
+        const int before = repository.callCount(u"changeItem"_qs);
         const auto renamed = actions.renameChildPage(c.id, c.title);
         EXPECT_EQ(renamed.has_value(), c.sent);
         EXPECT_EQ(stored(u"a"_qs)->title(), c.sent ? c.title : u"Alpha"_qs);
-        EXPECT_EQ(repository.callCount(u"updateItem"_qs), before + (c.sent ? 1 : 0));
+        EXPECT_EQ(repository.callCount(u"changeItem"_qs), before + (c.sent ? 1 : 0));
         if (renamed) {
             EXPECT_EQ(renamed->updatedAt(), clock.now());
         }
@@ -113,6 +113,22 @@ TEST_F(ChildPageActionsTest, RenameAndDeleteSendOnlyWhatChangesAPage) {
     }
     actions.deleteChildPage(u"a"_qs);
     EXPECT_FALSE(stored(u"a"_qs));
+}
+
+// The rename sets only the title, on the page as stored when it runs: what the page's editor
+// stored just before, not yet in the loaded list, stays.
+TEST_F(ChildPageActionsTest, ARenameKeepsWhatWasStoredBeforeTheListCaughtUp) {
+    ChildPageActions actions(bloc, clock);
+    KnowledgeItem::Fields typed = page(u"a"_qs, u"Alpha"_qs).fields();
+    typed.content = u"{\"typed\":true}"_qs;
+    typed.isFavorite = true;
+    repository.replaceAll({page(u""_qs, u"Blank id"_qs), KnowledgeItem(typed)});
+    ASSERT_TRUE(actions.renameChildPage(u"a"_qs, u"Beta"_qs));
+    const auto renamed = stored(u"a"_qs);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->title(), u"Beta"_qs);
+    EXPECT_EQ(renamed->content(), u"{\"typed\":true}"_qs);
+    EXPECT_TRUE(renamed->isFavorite());
 }
 
 // What the opener gets back once the page is left: the page as last saved, else the listed one,

@@ -203,7 +203,7 @@ TEST(DatabaseBlockWidgetTest, AFinishedTitleEditRenamesTheRowPageOnce) {
     QTest::keyClick(table->liveEditor(), Qt::Key_Escape);
     rig.settle();
     EXPECT_EQ(rig.repository.items()[0].title(), QStringLiteral("Trip"));
-    EXPECT_EQ(rig.repository.callCount("updateItem"), 1);
+    EXPECT_EQ(rig.repository.callCount("changeItem"), 1);
 }
 
 TEST(DatabaseBlockWidgetTest, NumberAndTextCellsStoreWhatTheRulesAllow) {

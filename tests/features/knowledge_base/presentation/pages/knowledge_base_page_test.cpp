@@ -158,7 +158,7 @@ TEST(KnowledgeBasePageTest, HoldingACardReordersOnADropAndFlipsTheFavouriteOnlyW
                 EXPECT_EQ(item.isFavorite(), c.draggedFavourite);
             }
         }
-        EXPECT_EQ(rig.knowledgeRepository.callCount("updateItem"), c.over || c.width < 600 ? 0 : 1);
+        EXPECT_EQ(rig.knowledgeRepository.callCount("changeItem"), c.over || c.width < 600 ? 0 : 1);
     }
 }
 
@@ -170,6 +170,24 @@ TEST(KnowledgeBasePageTest, FOnAFocusedDesktopCardFlipsItsFavouriteAsALongPressD
     QTest::keyClick(card, Qt::Key_F);
     rig.settle();
     EXPECT_TRUE(rig.stored()[1].isFavorite());
+}
+
+// A card flips the flag of the page as stored when the write runs: a card drawn before the editor
+// stored a sentence does not take the sentence back.
+TEST(KnowledgeBasePageTest, AStarFlippedOnACardKeepsWhatWasStoredSinceTheCardWasDrawn) {
+    KnowledgePageRig rig(fourPages());
+    KnowledgeBasePage &page = rig.page(900);
+    const KnowledgeItem drawn = rig.stored()[1];
+    ASSERT_FALSE(drawn.isFavorite());
+    QList<KnowledgeItem> saved = rig.stored();
+    KnowledgeItem::Fields typed = drawn.fields();
+    typed.content = "{\"typed\":true}";
+    saved[1] = KnowledgeItem(typed);
+    rig.knowledgeRepository.replaceAll(saved);
+    page.toggleFavorite(drawn);
+    rig.settle();
+    EXPECT_TRUE(rig.stored()[1].isFavorite());
+    EXPECT_EQ(rig.stored()[1].content(), "{\"typed\":true}");
 }
 
 TEST(KnowledgeBasePageTest, ADropWhileThePagesAreNotLoadedDoesNothing) {
@@ -188,19 +206,19 @@ TEST(KnowledgeBasePageTest, EachFailureShowsOnceInAWindowHoweverManyPagesHearIt)
     rig.secondPage();
     const KnowledgeItem a = rig.stored().first();
 
-    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "updateItem");
+    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "changeItem");
     page.toggleFavorite(a);
     rig.settle();
     EXPECT_EQ(rig.plates(), 1);
 
-    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "updateItem");
+    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "changeItem");
     page.toggleFavorite(a);
     rig.settle();
     EXPECT_EQ(rig.plates(), 1) << "the same failure again while nothing changed";
 
     page.toggleFavorite(a);
     rig.settle();
-    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "updateItem");
+    rig.knowledgeRepository.failNext(DatabaseFailure("knowledge.db.updateFailed"), "changeItem");
     page.toggleFavorite(a);
     rig.settle();
     EXPECT_EQ(rig.plates(), 2) << "after a successful list update it is news again";

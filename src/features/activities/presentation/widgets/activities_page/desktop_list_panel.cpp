@@ -773,8 +773,8 @@ void DesktopListPanel::open(const Activity &shown) {
     if (m_openDetail) m_openDetail(this, shown, QDateTime(m_day, QTime(0, 0)));
 }
 
-void DesktopListPanel::update(const Activity &changed) {
-    if (isVisible() && m_bloc) m_bloc->add(UpdateActivityEvent{changed});
+void DesktopListPanel::update(const Activity &before, const Activity &after) {
+    if (isVisible() && m_bloc) m_bloc->add(UpdateActivityEvent{{.before = before, .after = after}});
 }
 
 void DesktopListPanel::toggleInProgress(const Activity &shown) {
@@ -783,7 +783,8 @@ void DesktopListPanel::toggleInProgress(const Activity &shown) {
     const ActivityStatus next = shown.status() == ActivityStatus::inProgress ? ActivityStatus::notStarted
                                                                              : ActivityStatus::inProgress;
     if (!shown.isRecurring()) {
-        update(stored(shown).copyWith({.status = next, .updatedAt = now()}));
+        const Activity &before = stored(shown);
+        update(before, before.copyWith({.status = next, .updatedAt = now()}));
         return;
     }
     const ActivityException *existing =
@@ -799,7 +800,7 @@ void DesktopListPanel::toggleComplete(const Activity &shown) {
     if (!wasCompleted) ConfettiAnimation::play(window());
     Activity written =
         ActivityMutations::toggleActivityCompletion(m_params.activities, !wasCompleted, m_day, shown, now());
-    m_bloc->add(UpdateActivityEvent{written});
+    m_bloc->add(UpdateActivityEvent{{.before = before, .after = written}});
     ActivitiesBloc *bloc = m_bloc;
     // Undo puts back what was there, whatever the toggle wrote, on the current version so later
     // edits stay.
@@ -809,7 +810,8 @@ void DesktopListPanel::toggleComplete(const Activity &shown) {
             Activity current = change.before;
             for (const Activity &a : loadedActivities(bloc->state()))
                 if (a.id() == change.before.id()) current = a;
-            bloc->add(UpdateActivityEvent{ActivityCompletionUndo::revert(current, change, now())});
+            bloc->add(UpdateActivityEvent{
+                {.before = current, .after = ActivityCompletionUndo::revert(current, change, now())}});
         },
         colors().accentOrange, {});
 }

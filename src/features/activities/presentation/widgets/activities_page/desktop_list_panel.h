@@ -8,6 +8,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_row.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/animations/keyed_tweens.h"
 #include "shared/widgets/kit_widget.h"
@@ -37,7 +38,8 @@ public:
         QDate selectedDate;
         QList<Tag> tags;
         QList<KnowledgeItem> knowledgeItems;
-        std::function<void(const KnowledgeItem &)> onKnowledgeUpdate;
+        // Sets these fields of a stored page, never a whole copy of it.
+        std::function<void(const QString &id, const KnowledgeItemPatch &patch)> onKnowledgeUpdate;
         std::function<void(const QString &)> onKnowledgeDelete;
         // A linked item chosen in the knowledge menu; the host opens its editor page.
         std::function<void(const KnowledgeItem &)> onOpenKnowledgeItem;
@@ -149,7 +151,8 @@ private:
     void open(const Activity &shown);
     void toggleComplete(const Activity &shown);
     void toggleInProgress(const Activity &shown);
-    void update(const Activity &changed);
+    // Writes what `after` changed of `before`, the copy the action worked on.
+    void update(const Activity &before, const Activity &after);
     void openTimeMenu(const QString &id, QPoint globalPosition);
     void pickTime(const QString &id, QString which);
     void openKnowledgeMenu(const QString &id, QPoint globalPosition);

@@ -33,7 +33,7 @@ void DesktopListPanel::openTimeMenu(const QString &id, QPoint globalPosition) {
                 Activity::Changes changes{.updatedAt = AnimationClock::instance().now()};
                 changes.resetDueTime = true;
                 changes.resetEndTime = true;
-                update(stored(shown).copyWith(changes));
+                update(stored(shown), stored(shown).copyWith(changes));
                 return;
             }
             pickTime(id, *value);
@@ -59,7 +59,7 @@ void DesktopListPanel::pickTime(const QString &id, QString which) {
             Activity::Changes changes{.updatedAt = AnimationClock::instance().now()};
             if (!setEnd) changes.dueTime = change.due;
             if (change.end) changes.endTime = *change.end;
-            update(base.copyWith(changes));
+            update(base, base.copyWith(changes));
         });
 }
 
@@ -119,7 +119,9 @@ void DesktopListPanel::toggleLinked(const QString &id, ActivityMutations::Linked
     QStringList ids = ActivityMutations::linkedIds(shown, items);
     if (!ids.removeOne(entry)) ids.append(entry);
     if (!shown.isRecurring() || !m_bloc) {
-        update(ActivityMutations::withLinkedIds(stored(shown), items, ids, AnimationClock::instance().now()));
+        const Activity &before = stored(shown);
+        update(before,
+               ActivityMutations::withLinkedIds(before, items, ids, AnimationClock::instance().now()));
         return;
     }
     // An occurrence shows its own list when its exception has one, so the change asks whose it is.
@@ -146,5 +148,7 @@ QCoro::Task<> DesktopListPanel::changeOccurrenceLinks(Activity shown, QDate day,
     for (const ActivityException &exception : exceptions)
         if (exception.seriesId() == shown.seriesId() && !exception.isDeleted())
             m_bloc->add(DeleteActivityExceptionEvent{exception.id()});
-    m_bloc->add(UpdateActivityEvent{ActivityMutations::withLinkedIds(stored(shown), items, ids, at)});
+    const Activity &before = stored(shown);
+    m_bloc->add(UpdateActivityEvent{
+        {.before = before, .after = ActivityMutations::withLinkedIds(before, items, ids, at)}});
 }

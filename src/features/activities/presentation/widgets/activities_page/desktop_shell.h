@@ -6,6 +6,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_views.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_shell_view_state.h"
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
+#include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
@@ -34,7 +35,8 @@ class DesktopShell final : public KitWidget {
     Q_OBJECT
 public:
     struct Options {
-        std::function<void(const KnowledgeItem &)> onKnowledgeUpdate;
+        // Sets these fields of a stored page, never a whole copy of it.
+        std::function<void(const QString &id, const KnowledgeItemPatch &patch)> onKnowledgeUpdate;
         std::function<void(const QString &)> onKnowledgeDelete;
         // Where the views send their events, and the mode order and time format. Both outlive
         // the shell; without them the shell only shows.

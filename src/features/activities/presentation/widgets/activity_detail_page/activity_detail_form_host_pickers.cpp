@@ -360,9 +360,11 @@ void ActivityDetailFormHost::makeChild(const Activity &chosen) {
         return;
     }
     m_deps.activities.add(UpdateActivityEvent{
-        found->copyWith({.tagIds = ActivityLinks::tagUnion(found->tagIds(), m_cubit->state().selectedTagIds),
-                         .updatedAt = m_deps.clock.now(),
-                         .parentActivityId = editedId})});
+        {.before = *found,
+         .after = found->copyWith(
+             {.tagIds = ActivityLinks::tagUnion(found->tagIds(), m_cubit->state().selectedTagIds),
+              .updatedAt = m_deps.clock.now(),
+              .parentActivityId = editedId})}});
 }
 
 void ActivityDetailFormHost::removeChildActivity(const QString &id) {
@@ -370,7 +372,8 @@ void ActivityDetailFormHost::removeChildActivity(const QString &id) {
     for (const Activity &activity : activitiesOf(m_deps.activities)) {
         if (activity.id() != id) continue;
         m_deps.activities.add(UpdateActivityEvent{
-            activity.copyWith({.updatedAt = m_deps.clock.now(), .resetParentActivityId = true})});
+            {.before = activity,
+             .after = activity.copyWith({.updatedAt = m_deps.clock.now(), .resetParentActivityId = true})}});
         return;
     }
 }

@@ -10,6 +10,7 @@ FavoritesBottomSheet::FavoritesBottomSheet(QList<KnowledgeItem> items, Favorites
       m_content(new FavoritesContent(std::move(items), std::move(callbacks), FavoritesContent::Ground::sheet,
                                      this)) {
     setObjectName(QStringLiteral("FavoritesBottomSheet"));
+    connect(m_content, &FavoritesContent::emptied, this, &QWidget::updateGeometry);
 }
 
 QSize FavoritesBottomSheet::sizeHint() const {

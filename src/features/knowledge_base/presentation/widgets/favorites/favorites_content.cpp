@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr double kPadding = 20;
 constexpr double kHeaderHeight = 32;
@@ -48,6 +50,7 @@ FavoritesContent::FavoritesContent(QList<KnowledgeItem> items, Callbacks callbac
                     if (m_callbacks.onOpen) m_callbacks.onOpen(item);
                 },
                 [this, item] {
+                    entryRemoved(item.id());
                     if (m_callbacks.onRemove) m_callbacks.onRemove(item);
                 });
             m_entries << entry;
@@ -64,10 +67,32 @@ QString FavoritesContent::title() const {
     return KnowledgeTexts::of(*l10n()).favorites;
 }
 
+void FavoritesContent::entryRemoved(const QString &id) {
+    ++m_removed;
+    update(pillRect().toAlignedRect());
+    const auto at = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                 [&](const FavoriteSwipeEntry *entry) { return entry->item().id() == id; });
+    // The keyboard stays in the panel, so that Escape still closes it: on the next entry, else on
+    // the panel itself.
+    if (at != m_entries.cend() && window()->focusWidget() == *at) {
+        QWidget *next = nullptr;
+        for (auto it = std::next(at); it != m_entries.cend() && !next; ++it)
+            if (!(*it)->isRemoved()) next = *it;
+        for (auto it = at; it != m_entries.cbegin() && !next;)
+            if (!(*--it)->isRemoved()) next = *it;
+        for (QWidget *holder = parentWidget(); !next && holder; holder = holder->parentWidget())
+            if (holder->focusPolicy() != Qt::NoFocus) next = holder;
+        if (next) next->setFocus(Qt::OtherFocusReason);
+    }
+    if (count() > 0) return;
+    m_scroll->hide();
+    update();
+    emit emptied();
+}
+
 int FavoritesContent::wantedHeight() const {
     double body = kEmptyHeight;
-    if (!m_items.isEmpty())
-        body = m_items.size() * FavoriteSwipeEntry::kHeight + (m_items.size() - 1) * kEntryGap;
+    if (count() > 0) body = m_items.size() * FavoriteSwipeEntry::kHeight + (m_items.size() - 1) * kEntryGap;
     return ipx(kPadding + kHeaderHeight + kHeaderGap + body + kPadding);
 }
 
@@ -121,7 +146,7 @@ void FavoritesContent::paintEvent(QPaintEvent *) {
     painter.setPen(KnowledgeIcons::kFavoritesAmber.darker(115));
     painter.drawText(pill, Qt::AlignCenter, QString::number(count()));
 
-    if (!m_items.isEmpty()) return;
+    if (count() > 0) return;
     const KnowledgeTexts texts = KnowledgeTexts::of(*l10n());
     const double top = header.bottom() + px(kHeaderGap);
     IconFonts::paint(painter, QRectF(0, top + px(8), width(), px(48)), KnowledgeIcons::kStarOutline,

@@ -7,6 +7,7 @@ FavoritesDialog::FavoritesDialog(QList<KnowledgeItem> items, FavoritesContent::C
     : KitWidget(parent), m_content(new FavoritesContent(std::move(items), std::move(callbacks),
                                                         FavoritesContent::Ground::dialog, this)) {
     setObjectName(QStringLiteral("FavoritesDialog"));
+    connect(m_content, &FavoritesContent::emptied, this, &QWidget::updateGeometry);
 }
 
 QSize FavoritesDialog::sizeHint() const {

@@ -322,7 +322,9 @@ TEST_F(DesktopListPanelTest, UndoRestoresWhatTheToggleReplaced) {
     ASSERT_EQ(rig->stored("a")->status(), ActivityStatus::completed);
 
     // Another edit lands while the plate is up; undo must keep it.
-    rig->bloc.add(UpdateActivityEvent{rig->stored("a")->copyWith({.title = QStringLiteral("Report v2")})});
+    const Activity shown = *rig->stored("a");
+    rig->bloc.add(UpdateActivityEvent{
+        {.before = shown, .after = shown.copyWith({.title = QStringLiteral("Report v2")})}});
     settle();
     const auto contents = scope.window()->findChildren<UndoContent *>();
     ASSERT_FALSE(contents.isEmpty());
@@ -691,4 +693,74 @@ TEST_F(DesktopListPanelTest, LargeListsArriveFromAWorkerAndOnlyTheLastAskedAreSh
     panel = nullptr;
     QThreadPool::globalInstance()->waitForDone();
     processPendingEvents();
+}
+
+// A row acts on the activity as it was when the row was drawn; what it writes is only what the
+// action changed, on the activity as stored when the write runs, so a save that landed since
+// (the form's, a sync) stays.
+TEST_F(DesktopListPanelTest, ARowsActionsKeepWhatWasStoredSinceTheRowWasDrawn) {
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        std::function<void(const Activity &)> done;
+    };
+    const Case cases[] = {
+        {"completed by Space",
+         [this] {
+             panel->setFocus();
+             QTest::keyClick(panel, Qt::Key_Down);
+             QTest::keyClick(panel, Qt::Key_Space);
+         },
+         [](const Activity &a) { EXPECT_EQ(a.status(), ActivityStatus::completed); }},
+        {"started from its status",
+         [this] {
+             const QPoint status = centreOf(panel->cellRect(0, DesktopListRow::Cell::status));
+             QTest::mouseClick(panel, Qt::LeftButton, {}, status);
+         },
+         [](const Activity &a) { EXPECT_EQ(a.status(), ActivityStatus::inProgress); }},
+        {"its time removed",
+         [this] {
+             const QPoint time = centreOf(panel->cellRect(0, DesktopListRow::Cell::time));
+             QTest::mouseClick(panel, Qt::LeftButton, {}, time);
+             AnchoredMenu *opened = menu();
+             ASSERT_NE(opened, nullptr);
+             QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(2).center().toPoint());
+         },
+         [](const Activity &a) { EXPECT_FALSE(a.dueTime()); }},
+        {"a tag ticked",
+         [this] {
+             const QPoint cell = centreOf(panel->cellRect(0, DesktopListRow::Cell::tags));
+             QTest::mouseClick(panel, Qt::LeftButton, {}, cell);
+             AnchoredMenu *opened = menu();
+             ASSERT_NE(opened, nullptr);
+             clock.advance(300ms);
+             QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(1).center().toPoint());
+         },
+         [](const Activity &a) {
+             EXPECT_EQ(a.tagIds(), (QStringList{"t1", "t2"}));
+         }},
+    };
+    tags = {tag("t1", "Home"), tag("t2", "Work")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Activity drawn =
+            anActivity().id("a").title("Report").on(kDay).at(QTime(10, 0)).with([](auto &f) {
+                f.tagIds = {"t1"};
+            });
+        start({drawn});
+        // The form saves a new title and description; the row still shows what it drew.
+        const Activity saved = drawn.copyWith(
+            {.title = QStringLiteral("Report, revised"), .description = QStringLiteral("Notes")});
+        ASSERT_TRUE(test_support::runTask(rig->repository.updateActivity(saved)));
+        rig->settle();
+        ASSERT_EQ(panel->row(0).activity.title(), "Report");
+
+        c.act();
+        clock.advance(300ms);
+        settle();
+        const Activity stored = *rig->stored("a");
+        c.done(stored);
+        EXPECT_EQ(stored.title(), "Report, revised");
+        EXPECT_EQ(stored.description(), "Notes");
+    }
 }

@@ -766,3 +766,28 @@ TEST(ActivityDetailFormHostTest, TheDialogTakesTheLookOfTheViewItOpensFrom) {
     EXPECT_TRUE(UiScope::themeFor(host).isDark);
     EXPECT_EQ(UiScope::scaleFor(host), 0.94);
 }
+
+// Taking a child off the edited activity clears only the child's parent, on the child as stored
+// when the write runs: what was saved of the child since the form listed it stays.
+TEST(ActivityDetailFormHostTest, TakingAChildOffKeepsWhatWasStoredOfItSinceTheFormListedIt) {
+    const QDate day(2026, 3, 4);
+    const Activity parent = anActivity().id("p").title("Move").on(day);
+    const Activity child =
+        anActivity().id("c").title("Pack").on(day).with([](auto &f) { f.parentActivityId = "p"; });
+    ActivityDetailRig rig({parent, child});
+    rig.show(1200);
+    ActivityDetailFormHost *host = rig.openForm(parent);
+    ASSERT_NE(host, nullptr);
+    auto *row = host->findChild<ActivityDetailRow *>(QStringLiteral("child:c"));
+    ASSERT_NE(row, nullptr);
+    auto *remove = row->findChild<QWidget *>(QStringLiteral("remove"));
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(test_support::runTask(rig.activities.repository.updateActivity(
+        child.copyWith({.title = QStringLiteral("Pack the boxes")}))));
+
+    QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+    rig.activities.settle();
+    const Activity stored = *rig.activities.stored("c");
+    EXPECT_FALSE(stored.parentActivityId());
+    EXPECT_EQ(stored.title(), "Pack the boxes");
+}

@@ -5,6 +5,7 @@
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(FavoritesPanelTest, OnlyASwipeTowardsTheStartPastTheThresholdTakesAPageOut)
         processPendingEvents();
         EXPECT_EQ(entry->isHidden(), c.removed) << "a removed entry collapses out of the list";
         EXPECT_DOUBLE_EQ(entry->offset(), c.removed ? -entry->width() : 0.0);
-        EXPECT_EQ(content->count(), 3) << "the count keeps the number the panel opened with";
+        EXPECT_EQ(content->count(), c.removed ? 2 : 3) << "the count follows the swipe";
         EXPECT_TRUE(storedFavourite(rig, "fav1"));
     }
 }
@@ -150,4 +151,100 @@ TEST(FavoritesPanelTest, WithoutFavouritesThePanelShowsNoList) {
     EXPECT_TRUE(content->entries().isEmpty());
     EXPECT_EQ(content->count(), 0);
     EXPECT_NE(rig.scope->findChild<ModalBottomSheet *>(), nullptr);
+}
+
+// The panel holds the pages as they were when it opened: a swipe takes only the flag off the page
+// as stored now, so what the editor stored meanwhile stays; the count follows.
+TEST(FavoritesPanelTest, ASwipeTakesOnlyTheFlagOffThePageAsStoredNow) {
+    for (int width : {900, 400}) {
+        SCOPED_TRACE(width);
+        KnowledgePageRig rig(pagesWithFavourites());
+        KnowledgeBasePage &page = rig.page(width);
+        FavoritesContent *content = openPanel(rig, page);
+        ASSERT_NE(content, nullptr);
+        QList<KnowledgeItem> saved = rig.stored();
+        ASSERT_EQ(saved[1].id(), "fav1");
+        KnowledgeItem::Fields typed = saved[1].fields();
+        typed.title = "Typed title";
+        typed.content = "{\"typed\":true}";
+        saved[1] = KnowledgeItem(typed);
+        rig.knowledgeRepository.replaceAll(saved);
+        rig.settle();
+
+        FavoriteSwipeEntry *entry = content->entries()[0];
+        ASSERT_EQ(entry->item().id(), "fav1");
+        drag(entry, -entry->width() * 0.6);
+        rig.settle();
+        const KnowledgeItem stored = rig.stored()[1];
+        EXPECT_FALSE(stored.isFavorite());
+        EXPECT_EQ(stored.title(), "Typed title");
+        EXPECT_EQ(stored.content(), "{\"typed\":true}");
+        EXPECT_EQ(content->count(), 2);
+    }
+}
+
+TEST(FavoritesPanelTest, OnceTheLastPageIsSwipedOutThePanelShowsItHasNone) {
+    for (int width : {900, 400}) {
+        SCOPED_TRACE(width);
+        KnowledgePageRig rig(QList<KnowledgeItem>{knowledgePage("plain"),
+                                                  knowledgePage("fav1", {.id = {}, .isFavorite = true})});
+        KnowledgeBasePage &page = rig.page(width);
+        FavoritesContent *content = openPanel(rig, page);
+        ASSERT_NE(content, nullptr);
+        const int openedHeight = content->height();
+        for (FavoriteSwipeEntry *entry : content->entries()) {
+            entry->setFocus();
+            QTest::keyClick(entry, Qt::Key_Delete);
+        }
+        rig.clock.advance(400ms);
+        rig.settle();
+        EXPECT_EQ(content->count(), 0);
+        for (const KnowledgeItem &item : rig.stored())
+            EXPECT_FALSE(item.isFavorite()) << item.id().toStdString();
+        auto *list = content->findChild<QScrollArea *>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(list->isVisible()) << "the hint shows in place of the list";
+        EXPECT_GT(content->height(), openedHeight);
+        EXPECT_EQ(content->height(), content->wantedHeight()) << "the panel grew to hold the hint";
+    }
+}
+
+// The entry swiped out goes; the keyboard stays in the panel (on the next entry, else the one
+// before, else the panel), so that Escape still closes it.
+TEST(FavoritesPanelTest, AfterASwipeTheKeyboardStaysInThePanelAndEscapeClosesIt) {
+    struct Case {
+        const char *name;
+        QList<int> swiped;
+        int focused; // the entry that has the keyboard after, or -1 for the panel
+    };
+    const Case cases[] = {
+        {"the first: the next", {0}, 1},
+        {"the last: the one before", {2}, 1},
+        {"all of them: the panel", {0, 1, 2}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KnowledgePageRig rig(pagesWithFavourites());
+        KnowledgeBasePage &page = rig.page(900);
+        FavoritesContent *content = openPanel(rig, page);
+        ASSERT_NE(content, nullptr);
+        QPointer<FadeScaleDialog> dialog = rig.scope->findChild<FadeScaleDialog *>();
+        ASSERT_TRUE(dialog);
+        for (int index : c.swiped) {
+            FavoriteSwipeEntry *entry = content->entries()[index];
+            drag(entry, -entry->width() * 0.6);
+            rig.clock.advance(400ms);
+            processPendingEvents();
+        }
+        QWidget *focused = content->window()->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (c.focused >= 0)
+            EXPECT_EQ(focused, content->entries()[c.focused]);
+        else
+            EXPECT_EQ(focused, dialog.data());
+        QTest::keyClick(focused, Qt::Key_Escape);
+        rig.clock.advance(400ms);
+        rig.settle();
+        EXPECT_TRUE(!dialog || !dialog->takesInput()) << "Escape closed the panel";
+    }
 }

@@ -60,18 +60,20 @@ void ActivityCompletionFeedback::complete(const Activity &activity, const QList<
     }
     auto [done, record] = completed(activities, activity, day, m_clock.now());
     if (!context || !context->isVisible()) return;
-    m_bloc.add(UpdateActivityEvent{std::move(done)});
+    m_bloc.add(UpdateActivityEvent{{.before = record.change.before, .after = std::move(done)}});
 
     ActivitiesBloc &bloc = m_bloc;
     Clock &clock = m_clock;
     const QColor color = UiScope::themeFor(context).colors.accentOrange;
     // The plate lives on the window's overlay host, so it outlives the view.
-    SnackbarUtils::showUndoSnackbar(context, activity.title(),
-                                    [&bloc, &clock, record = std::move(record)] {
-                                        const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
-                                        const QList<Activity> current =
-                                            loaded ? loaded->activities : QList<Activity>{};
-                                        bloc.add(UpdateActivityEvent{reverted(record, current, clock.now())});
-                                    },
-                                    color, {});
+    SnackbarUtils::showUndoSnackbar(
+        context, activity.title(),
+        [&bloc, &clock, record = std::move(record)] {
+            const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
+            const QList<Activity> current = loaded ? loaded->activities : QList<Activity>{};
+            const Activity before = currentVersion(current, record.given.id(), record.given);
+            bloc.add(
+                UpdateActivityEvent{{.before = before, .after = reverted(record, current, clock.now())}});
+        },
+        color, {});
 }

@@ -104,3 +104,35 @@ TEST(ActivityCompletionFeedbackTest, TheUndoPlateStillWorksAfterTheViewHasGone) 
     EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::inProgress);
     AnimationClock::set(nullptr);
 }
+
+// A block completed as it was drawn, and its undo, write only the completion, on the activity as
+// stored when the write runs: a title saved since stays through both.
+TEST(ActivityCompletionFeedbackTest, CompletionAndUndoKeepWhatWasStoredSinceTheBlockWasDrawn) {
+    const Activity drawn = anActivity().id("a").title("Walk").on(kDay);
+    ActivitiesBlocRig rig({drawn});
+    AnimationClock::set(&rig.clock);
+    rig.start();
+    UiScope window;
+    window.resize(800, 600);
+    auto *view = new QWidget;
+    window.setContent(view);
+    window.show();
+    ASSERT_TRUE(test_support::runTask(
+        rig.repository.updateActivity(drawn.copyWith({.title = QStringLiteral("Walk the dog")}))));
+
+    ActivityCompletionFeedback(rig.bloc, rig.clock).toggleCompletion(drawn, view, kDay);
+    rig.settle();
+    EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::completed);
+    EXPECT_EQ(rig.stored("a")->title(), "Walk the dog");
+
+    const auto plates = window.findChildren<NotificationPlate *>();
+    ASSERT_EQ(plates.size(), 1);
+    auto *content = qobject_cast<UndoContent *>(plates[0]->content());
+    ASSERT_TRUE(content);
+    QTest::mouseClick(content, Qt::LeftButton, {}, content->undoButtonRect().center().toPoint());
+    processPendingEvents();
+    rig.settle();
+    EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::notStarted);
+    EXPECT_EQ(rig.stored("a")->title(), "Walk the dog");
+    AnimationClock::set(nullptr);
+}
