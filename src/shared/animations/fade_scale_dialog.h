@@ -16,7 +16,9 @@
 // otherwise): it fades and grows in over 250 ms and back out when closed. A tap on the barrier or
 // Escape closes it without a value. By default the dialog's surface (fill, border, rounded
 // corners, shadow) is drawn here in the look and at the scale of the host, and the content sits
-// on it without a background of its own; the content's size hint gives the dialog's size.
+// on it without a background of its own; the content's size hint gives the dialog's size. While
+// it fades out, the pointer reaches what lies beside it at once, but a click where its surface
+// still shows was meant for the dialog and reaches nothing.
 class FadeScaleDialog final : public OverlayEntry {
     Q_OBJECT
 public:
@@ -57,6 +59,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void environmentChanged() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void settle();
