@@ -49,7 +49,7 @@ private:
 };
 
 // The widget with keyboard focus inside `root`, as a path of object names to find it again.
-QStringList focusPath(QWidget *root) {
+QStringList focusPathIn(QWidget *root) {
     QWidget *focused = QApplication::focusWidget();
     if (!focused || !root || !root->isAncestorOf(focused)) return {};
     QStringList path;
@@ -58,7 +58,7 @@ QStringList focusPath(QWidget *root) {
     return path;
 }
 
-void restoreFocus(QWidget *root, const QStringList &path, int cursor) {
+void restoreFocusIn(QWidget *root, const QStringList &path, int cursor) {
     if (path.isEmpty() || !root) return;
     QWidget *found = root;
     for (const QString &name : path) {
@@ -67,6 +67,15 @@ void restoreFocus(QWidget *root, const QStringList &path, int cursor) {
         found = next;
     }
     if (found == root) return;
+    // A control that went leaves the keyboard to the first control of what held it.
+    if (!(found->focusPolicy() & Qt::TabFocus)) {
+        const auto inside = found->findChildren<QWidget *>();
+        const auto control = std::find_if(inside.cbegin(), inside.cend(), [root](QWidget *w) {
+            return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(root);
+        });
+        if (control == inside.cend()) return;
+        found = *control;
+    }
     found->setFocus(Qt::OtherFocusReason);
     if (auto *line = qobject_cast<QLineEdit *>(found); line && cursor >= 0) line->setCursorPosition(cursor);
 }
@@ -81,6 +90,8 @@ QString countText(qsizetype count, const ActivityDetailTexts &texts) {
 void retire(QWidget *section) {
     if (QWidget *focused = QApplication::focusWidget(); focused && section->isAncestorOf(focused))
         focused->clearFocus();
+    // Nameless, so a search by name finds its successor and not it.
+    section->setObjectName(QString());
     section->hide();
     section->deleteLater();
 }
@@ -132,7 +143,7 @@ void ActivityDetailFormContent::setValues(Values values) {
             }
             continue;
         }
-        const QStringList path = focusPath(current);
+        const QStringList path = focusPathIn(current);
         int cursor = -1;
         if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget()); line && !path.isEmpty())
             cursor = line->cursorPosition();
@@ -147,12 +158,20 @@ void ActivityDetailFormContent::setValues(Values values) {
             m_column->insertWidget(i, built);
         }
         m_sections.insert(int(section), built);
-        restoreFocus(built, path, cursor);
+        restoreFocusIn(built, path, cursor);
     }
     m_order = order;
     if (m_bigIcon)
         static_cast<BigIcon *>(m_bigIcon)->set(m_values.state.selectedIcon,
                                                m_values.state.selectedColorValue);
+}
+
+QStringList ActivityDetailFormContent::focusPath() const {
+    return focusPathIn(const_cast<ActivityDetailFormContent *>(this));
+}
+
+void ActivityDetailFormContent::restoreFocus(const QStringList &path) {
+    restoreFocusIn(this, path, -1);
 }
 
 bool ActivityDetailFormContent::changed(S section, const Values &a, const Values &b) const {

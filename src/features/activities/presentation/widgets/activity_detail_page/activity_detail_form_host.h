@@ -140,6 +140,10 @@ private:
     // Shows the checks' messages under the fields; true when both pass.
     bool validateTexts();
     std::optional<QPointF> takePress();
+    // A picker or sheet opens from the control with the keyboard and gives it back there when it
+    // closes, to the control that took its place when the choice rebuilt its section.
+    void noteReturnFocus();
+    void returnFocus();
     QWidget *pickerContext() const;
     void makeParent(const Activity &chosen);
     void makeChild(const Activity &chosen);
@@ -174,6 +178,7 @@ private:
     QString m_intervalText;
     QString m_countText;
     std::optional<QPointF> m_press;
+    QStringList m_returnFocus;
     bool m_closing = false;
     bool m_saving = false;
     // The window was asked to close while the store refused the form's input; the save running

@@ -2,8 +2,10 @@
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/task_runner.h"
 
 #include <QApplication>
 #include <QTest>
@@ -32,61 +34,174 @@ int ringColumns(QWidget *row) {
     return count;
 }
 
+// The form in each of its frames: the dialog over a wide window, where the pickers are menus, and
+// the page, where they are sheets.
+struct FormFrame {
+    const char *name;
+    int width;
+};
+const FormFrame kFormFrames[] = {{"dialog", 1200}, {"page", 800}};
+
+// Opens the form in the frame's window, with the window active so that focus is told.
+ActivityDetailFormHost *openIn(ActivityDetailRig &rig, const FormFrame &frame,
+                               std::optional<Activity> activity = std::nullopt) {
+    rig.show(frame.width);
+    // The keyboard focus is only told in the active window; a window not put on screen is made
+    // active by hand.
+    QApplication::setActiveWindow(&rig.window);
+    return rig.openForm(std::move(activity));
+}
+
+void keys(const QList<Qt::Key> &pressed) {
+    for (Qt::Key key : pressed)
+        QTest::keyClick(QApplication::focusWidget(), key);
+}
+
 } // namespace
 
-// A choice made in a field's menu, or the menu dismissed, gives the keyboard back to that field's
-// row, also when the choice rebuilds its section or shows new rows above it.
-TEST(ActivityDetailFormKeyboardTest, AMenuGivesTheKeyboardBackToTheRowItOpenedFrom) {
+// A choice made by keys in a field's menu or sheet, or the picker dismissed, gives the keyboard
+// back to that field's row, also when the choice rebuilds its section or shows new rows above it.
+TEST(ActivityDetailFormKeyboardTest, AMenuOrSheetGivesTheKeyboardBackToTheRowItOpenedFrom) {
     struct Case {
         const char *name;
         const char *field;
-        int choice; // the menu's row; -1 dismisses with Escape
+        QList<Qt::Key> keys; // from the ticked option
         std::function<bool(const ActivityDetailFormState &)> chosen;
     };
     const Case cases[] = {
-        {"type: habit", "typeField", 2,
+        {"type: habit",
+         "typeField",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
          [](const ActivityDetailFormState &s) { return s.selectedType == ActivityType::habit; }},
-        {"recurrence: daily", "periodicityField", 1,
+        {"recurrence: daily",
+         "periodicityField",
+         {Qt::Key_Down, Qt::Key_Return},
          [](const ActivityDetailFormState &s) {
              return s.selectedPeriodicity == ActivityPeriodicity::daily;
          }},
-        {"priority", "priorityField", 3,
+        {"priority: critical",
+         "priorityField",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
          [](const ActivityDetailFormState &s) { return s.selectedPriority == ActivityPriority::critical; }},
-        {"status dismissed", "statusField", -1,
+        {"status dismissed",
+         "statusField",
+         {Qt::Key_Escape},
          [](const ActivityDetailFormState &s) { return s.selectedStatus == ActivityStatus::notStarted; }},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ActivityDetailRig rig;
-        rig.show(1200);
-        // The keyboard focus is only told in the active window; a window not put on screen is made
-        // active by hand.
-        QApplication::setActiveWindow(&rig.window);
-        auto *host = rig.openForm();
-        ASSERT_NE(host, nullptr);
-        auto *field = rig.window.findChild<ActivityDetailRow *>(QString::fromLatin1(c.field));
-        ASSERT_NE(field, nullptr);
-        field->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(field, Qt::Key_Space);
-        rig.settle();
-        auto *menu = rig.window.findChild<AnchoredMenu *>();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(menu->hasFocus());
-        if (c.choice < 0) {
-            QTest::keyClick(menu, Qt::Key_Escape);
-        } else {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(c.choice).center().toPoint());
-        }
-        rig.settle();
-        EXPECT_TRUE(c.chosen(host->formCubit().state()));
+    for (const FormFrame &frame : kFormFrames) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(frame.name) + ", " + c.name);
+            ActivityDetailRig rig;
+            ActivityDetailFormHost *host = openIn(rig, frame);
+            ASSERT_NE(host, nullptr);
+            auto *field = rig.window.findChild<ActivityDetailRow *>(QString::fromLatin1(c.field));
+            ASSERT_NE(field, nullptr);
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(field, Qt::Key_Space);
+            rig.settle();
+            QWidget *picker = QApplication::focusWidget();
+            ASSERT_NE(picker, nullptr);
+            ASSERT_TRUE(qobject_cast<AnchoredMenu *>(picker) || qobject_cast<ActivityPickerSheet *>(picker))
+                << "the picker has the keyboard: " << picker->metaObject()->className();
+            keys(c.keys);
+            rig.settle();
+            EXPECT_TRUE(c.chosen(host->formCubit().state()));
 
-        QWidget *focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.field));
-        auto *now = rig.window.findChild<ActivityDetailRow *>(QString::fromLatin1(c.field));
-        ASSERT_NE(now, nullptr);
-        EXPECT_GT(ringColumns(now), now->width() * 9 / 10) << "the row shows the focus ring";
-        host->closeWithoutSaving();
-        rig.settle();
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.field));
+            auto *now = rig.window.findChild<ActivityDetailRow *>(QString::fromLatin1(c.field));
+            ASSERT_NE(now, nullptr);
+            EXPECT_GT(ringColumns(now), now->width() * 9 / 10) << "the row shows the focus ring";
+            host->closeWithoutSaving();
+            rig.settle();
+        }
+    }
+}
+
+// Every sheet and picker the form opens gives the keyboard back to the control it came from when
+// it closes, also when what it changed rebuilt that control's section while it was open (the
+// date and time sheets report every complete value at once). The date and time fields take the
+// keyboard as their sheet opens, so digits typed at once, even before the dialog has finished
+// opening, are not lost.
+TEST(ActivityDetailFormKeyboardTest, EverySheetAndPickerGivesTheKeyboardBackToItsControl) {
+    struct Case {
+        const char *name;
+        const char *control;
+        // Run with the picker open and the keyboard wherever it put it.
+        std::function<void(ActivityDetailRig &)> use;
+        std::function<bool(const ActivityDetailFormState &)> done;
+        bool daily = false;
+    };
+    const auto typeThenEnter = [](const char *digits) {
+        return [digits](ActivityDetailRig &) {
+            // Key by key to where the keyboard is, as the window system delivers them.
+            for (const char *digit = digits; *digit; ++digit)
+                QTest::keyClick(QApplication::focusWidget(), *digit);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+    };
+    const auto escape = [](ActivityDetailRig &) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    };
+    const auto any = [](const ActivityDetailFormState &) { return true; };
+    const Case cases[] = {
+        {"start date", "startDate", typeThenEnter("15052026"),
+         [](const ActivityDetailFormState &s) { return s.selectedDueDate == QDate(2026, 5, 15); }},
+        {"end date", "endDate", typeThenEnter("16052026"),
+         [](const ActivityDetailFormState &s) { return s.selectedEndDate == QDate(2026, 5, 16); }},
+        {"start time", "startTime", typeThenEnter("0930"),
+         [](const ActivityDetailFormState &s) { return s.selectedDueTime == QTime(9, 30); }},
+        {"end time dismissed", "endTime", escape,
+         [](const ActivityDetailFormState &s) { return !s.selectedEndTime; }},
+        {"icon", "iconField",
+         [](ActivityDetailRig &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+         [](const ActivityDetailFormState &s) { return s.selectedIcon.has_value(); }},
+        {"tags", "tagsHeader", escape, any},
+        {"pages", "pagesHeader", escape, any},
+        {"linked activities", "activitiesHeader", escape, any},
+        {"repeat end date", "endDate",
+         [](ActivityDetailRig &) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         [](const ActivityDetailFormState &s) { return s.repeatEndDate.has_value(); }, true},
+    };
+    for (const FormFrame &frame : kFormFrames) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(frame.name) + ", " + c.name);
+            ActivityDetailRig rig;
+            ActivityDetailFormHost *host = openIn(rig, frame);
+            ASSERT_NE(host, nullptr);
+            if (c.daily) {
+                host->formCubit().selectPeriodicity(ActivityPeriodicity::daily);
+                host->formCubit().setEndMode(ActivityDetailEndMode::byDate);
+                rig.settle();
+            }
+            const auto find = [&] {
+                QWidget *section = c.daily ? rig.window.findChild<QWidget *>("recurrenceSection")
+                                           : static_cast<QWidget *>(host->content());
+                return section ? section->findChild<QWidget *>(QString::fromLatin1(c.control)) : nullptr;
+            };
+            QWidget *control = find();
+            ASSERT_NE(control, nullptr);
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control, Qt::Key_Space);
+            // The press feedback's delay, and not a frame more: the sheet is still opening.
+            rig.animations.advance(std::chrono::milliseconds(50));
+            test_support::processPendingEvents();
+            ASSERT_NE(QApplication::focusWidget(), control) << "the picker took the keyboard";
+            c.use(rig);
+            rig.settle();
+            EXPECT_TRUE(c.done(host->formCubit().state()));
+
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_EQ(focused, find())
+                << focused->metaObject()->className() << " " << focused->objectName().toStdString();
+            EXPECT_TRUE(focused->isVisible());
+            host->closeWithoutSaving();
+            rig.settle();
+        }
     }
 }
