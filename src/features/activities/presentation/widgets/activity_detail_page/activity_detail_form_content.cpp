@@ -12,6 +12,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_links.h"
 #include "shared/widgets/app_switch.h"
+#include "shared/widgets/focus_path.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QApplication>
@@ -47,38 +48,6 @@ private:
     std::optional<AppIcon> m_icon;
     std::optional<qint64> m_color;
 };
-
-// The widget with keyboard focus inside `root`, as a path of object names to find it again.
-QStringList focusPathIn(QWidget *root) {
-    QWidget *focused = QApplication::focusWidget();
-    if (!focused || !root || !root->isAncestorOf(focused)) return {};
-    QStringList path;
-    for (QWidget *w = focused; w && w != root; w = w->parentWidget())
-        if (!w->objectName().isEmpty()) path.prepend(w->objectName());
-    return path;
-}
-
-void restoreFocusIn(QWidget *root, const QStringList &path, int cursor) {
-    if (path.isEmpty() || !root) return;
-    QWidget *found = root;
-    for (const QString &name : path) {
-        QWidget *next = found->findChild<QWidget *>(name);
-        if (!next) break;
-        found = next;
-    }
-    if (found == root) return;
-    // A control that went leaves the keyboard to the first control of what held it.
-    if (!(found->focusPolicy() & Qt::TabFocus)) {
-        const auto inside = found->findChildren<QWidget *>();
-        const auto control = std::find_if(inside.cbegin(), inside.cend(), [root](QWidget *w) {
-            return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(root);
-        });
-        if (control == inside.cend()) return;
-        found = *control;
-    }
-    found->setFocus(Qt::OtherFocusReason);
-    if (auto *line = qobject_cast<QLineEdit *>(found); line && cursor >= 0) line->setCursorPosition(cursor);
-}
 
 QString countText(qsizetype count, const ActivityDetailTexts &texts) {
     return count == 0 ? texts.add : QString::number(count) + texts.selectedSuffix;
@@ -143,7 +112,7 @@ void ActivityDetailFormContent::setValues(Values values) {
             }
             continue;
         }
-        const QStringList path = focusPathIn(current);
+        const QStringList path = FocusPath::of(current);
         int cursor = -1;
         if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget()); line && !path.isEmpty())
             cursor = line->cursorPosition();
@@ -158,7 +127,7 @@ void ActivityDetailFormContent::setValues(Values values) {
             m_column->insertWidget(i, built);
         }
         m_sections.insert(int(section), built);
-        restoreFocusIn(built, path, cursor);
+        FocusPath::restore(built, path, cursor);
     }
     m_order = order;
     if (m_bigIcon)
@@ -167,11 +136,11 @@ void ActivityDetailFormContent::setValues(Values values) {
 }
 
 QStringList ActivityDetailFormContent::focusPath() const {
-    return focusPathIn(const_cast<ActivityDetailFormContent *>(this));
+    return FocusPath::of(this);
 }
 
 void ActivityDetailFormContent::restoreFocus(const QStringList &path) {
-    restoreFocusIn(this, path, -1);
+    FocusPath::restore(this, path);
 }
 
 bool ActivityDetailFormContent::changed(S section, const Values &a, const Values &b) const {

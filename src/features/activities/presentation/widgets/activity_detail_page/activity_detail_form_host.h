@@ -100,6 +100,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The buttons first, then the form as it reads: its sections are rebuilt as it changes, so the
+    // order they were made in says nothing about where they are.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     ActivityDetailFormCubit &cubit() override { return *m_cubit; }

@@ -5,6 +5,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/activity_builder.h"
 #include "support/task_runner.h"
 
 #include <QApplication>
@@ -203,5 +204,77 @@ TEST(ActivityDetailFormKeyboardTest, EverySheetAndPickerGivesTheKeyboardBackToIt
             host->closeWithoutSaving();
             rig.settle();
         }
+    }
+}
+
+namespace {
+
+// The controls Tab reaches from `start`, in order, until it comes back to `start` (at most `limit`).
+QList<QWidget *> tabWalk(QWidget *start, bool forward, int limit = 200) {
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> walk{start};
+    for (int i = 0; i < limit; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == start) break;
+        walk.append(now);
+    }
+    return walk;
+}
+
+QString describe(QWidget *widget) {
+    return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+}
+
+} // namespace
+
+// Tab walks the form from top to bottom (left to right along a row), through every control once,
+// and Shift+Tab walks it back; sections built anew after a change take their place in the walk.
+TEST(ActivityDetailFormKeyboardTest, TabFollowsTheFormFromTopToBottom) {
+    for (const FormFrame &frame : kFormFrames) {
+        SCOPED_TRACE(frame.name);
+        ActivityDetailRig rig({anActivity().id("other").title("Other").on(QDate(2026, 3, 4))});
+        rig.tagsRepository.replaceAll({Tag({.id = "t1", .name = "Home"})});
+        rig.tags.add(LoadTagsEvent{});
+        ASSERT_TRUE(test_support::processEventsUntil([&] { return !rig.tags.state().tags().isEmpty(); }));
+        ActivityDetailFormHost *host =
+            openIn(rig, frame, anActivity().id("a").title("Walk").on(QDate(2026, 3, 4)));
+        ASSERT_NE(host, nullptr);
+        // Changes that build sections anew, some of them with new controls.
+        ActivityDetailFormCubit &form = host->formCubit();
+        form.selectDueTime(QTime(9, 0));
+        form.selectPeriodicity(ActivityPeriodicity::weekly);
+        form.setSelectedTagIds({"t1"});
+        form.selectType(ActivityType::habit);
+        form.setShowInList(false);
+        rig.settle();
+
+        const QList<QWidget *> walk = tabWalk(host->doneButton(), true);
+        ASSERT_GT(walk.size(), 20);
+        EXPECT_EQ(walk.value(1), host->closeButton());
+        QSet<QWidget *> seen;
+        for (QWidget *w : walk) {
+            EXPECT_TRUE(host->isAncestorOf(w)) << describe(w).toStdString() << " is outside the form";
+            EXPECT_FALSE(seen.contains(w)) << describe(w).toStdString() << " twice";
+            seen.insert(w);
+        }
+        // Every control of the form is on the walk.
+        for (QWidget *w : host->content()->findChildren<QWidget *>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+                EXPECT_TRUE(seen.contains(w)) << describe(w).toStdString() << " is never reached";
+        // From the title on, each control lies below the one before, or beside it on its right.
+        for (int i = 3; i < walk.size(); ++i) {
+            const QRect before(walk[i - 1]->mapTo(host, QPoint()), walk[i - 1]->size());
+            const QRect after(walk[i]->mapTo(host, QPoint()), walk[i]->size());
+            const bool sameLine = after.center().y() >= before.top() && after.center().y() <= before.bottom();
+            const bool onward = sameLine ? after.left() > before.left() : after.top() > before.top();
+            EXPECT_TRUE(onward) << describe(walk[i - 1]).toStdString() << " then "
+                                << describe(walk[i]).toStdString();
+        }
+        QList<QWidget *> back = tabWalk(host->doneButton(), false);
+        std::reverse(back.begin() + 1, back.end());
+        EXPECT_EQ(back, walk) << "Shift+Tab walks it back";
+        host->closeWithoutSaving();
+        rig.settle();
     }
 }
