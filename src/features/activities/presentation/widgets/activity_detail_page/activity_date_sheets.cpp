@@ -246,7 +246,9 @@ void DateSheetContent::paintEvent(QPaintEvent *) {}
 
 void DateSheetContent::showEvent(QShowEvent *event) {
     KitWidget::showEvent(event);
+    // Typing replaces the date shown, as in any field that opens holding a value.
     m_line->setFocus(Qt::OtherFocusReason);
+    m_line->selectAll();
 }
 
 TimeSheetContent::TimeSheetContent(Options options, QWidget *parent)
@@ -297,6 +299,7 @@ void TimeSheetContent::paintEvent(QPaintEvent *) {}
 void TimeSheetContent::showEvent(QShowEvent *event) {
     KitWidget::showEvent(event);
     m_line->setFocus(Qt::OtherFocusReason);
+    m_line->selectAll();
 }
 
 namespace ActivityDateSheets {
