@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cmath>
 #include <utility>
@@ -158,7 +159,8 @@ void FadeScaleDialog::takeOpeningSnapshot() {
 void FadeScaleDialog::close(std::optional<QVariant> result) {
     if (m_closing) return;
     m_closing = true;
-    // Dismissed: what it fades over takes the pointer again at once, beside the surface.
+    // Going, it takes neither the keyboard nor, beside its surface, the pointer.
+    setFocusPolicy(Qt::NoFocus);
     if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) host->inputChanged();
     if (!m_options.panel) QCoreApplication::instance()->installEventFilter(this);
     m_snapshotPending = false;
@@ -211,7 +213,10 @@ bool FadeScaleDialog::eventFilter(QObject *watched, QEvent *event) {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseButtonRelease)
         return false;
-    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != window()) return false;
+    // Taken where the window gets it, before a widget beneath is given the keyboard for the press.
+    const bool ours = watched->isWidgetType() ? static_cast<QWidget *>(watched)->window() == window()
+                                              : watched == window()->windowHandle();
+    if (!ours) return false;
     const QPointF global = static_cast<QMouseEvent *>(event)->globalPosition();
     return isVisible() && dialogRect().contains(mapFromGlobal(global).toPoint());
 }

@@ -199,6 +199,12 @@ TEST_F(FadeScaleDialogLookTest, AClickWhereItsSurfaceStillShowsReachesNothingBen
     QObject::connect(under, &QPushButton::clicked, [&clicks] { ++clicks; });
     scope.setContent(page);
     scope.show();
+    scope.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    auto *field = new QLineEdit(page);
+    field->setGeometry(20, 20, 120, 30);
+    field->show();
+    field->setFocus();
     auto *content = new QWidget;
     content->setFixedSize(300, 200);
     auto *close = new QPushButton("Done", content);
@@ -214,10 +220,12 @@ TEST_F(FadeScaleDialogLookTest, AClickWhereItsSurfaceStillShowsReachesNothingBen
     clock.advance(50ms);
     QWidget *hit = scope.childAt(centre);
     ASSERT_EQ(hit, under) << "the page takes the pointer";
-    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&scope, centre));
-    QTest::mouseDClick(hit, Qt::LeftButton, {}, hit->mapFrom(&scope, centre));
+    // As the window system delivers them: to the window, at the point.
+    QTest::mouseClick(scope.windowHandle(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(scope.windowHandle(), Qt::LeftButton, {}, centre);
     EXPECT_EQ(clicks, 0) << "the clicks meant for the dialog reach nothing";
     EXPECT_FALSE(under->isDown());
+    EXPECT_TRUE(field->hasFocus()) << "nor do they move the keyboard from where the dialog left it";
 
     clock.advance(250ms);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,12 +1,17 @@
 // The activity form from the keyboard: after a menu the keyboard is where the user left it.
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_content.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_rig.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_row.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
+#include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/task_runner.h"
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QTest>
@@ -277,4 +282,37 @@ TEST(ActivityDetailFormKeyboardTest, TabFollowsTheFormFromTopToBottom) {
         host->closeWithoutSaving();
         rig.settle();
     }
+}
+
+// The date sheet used with the mouse: a typed date, a day picked, "Done", and a second click where
+// "Done" was while the sheet fades out. That click reaches nothing and takes the keyboard from
+// nothing: it stays on the start date, which shows the day.
+TEST(ActivityDetailFormKeyboardTest, ASecondClickOnAClosingSheetLeavesTheKeyboardOnItsControl) {
+    ActivityDetailRig rig;
+    ActivityDetailFormHost *host = openIn(rig, kFormFrames[0]);
+    ASSERT_NE(host, nullptr);
+    host->titleField()->setText("Dentist");
+    const auto startDate = [&] { return host->content()->findChild<QWidget *>("startDate"); };
+    QTest::mouseClick(startDate(), Qt::LeftButton, {}, startDate()->rect().center());
+    rig.settle();
+    auto *sheet = rig.window.findChild<DateSheetContent *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), sheet->field());
+    keys({Qt::Key_2, Qt::Key_4, Qt::Key_1, Qt::Key_2, Qt::Key_2, Qt::Key_0, Qt::Key_2, Qt::Key_6});
+    MonthCalendar *calendar = sheet->calendar();
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect({2026, 12, 29}).center().toPoint());
+    rig.settle();
+    QPushButton *done = sheet->doneButton();
+    const QPoint onDone = done->mapTo(&rig.window, done->rect().center());
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    rig.animations.advance(std::chrono::milliseconds(50));
+    QWidget *under = rig.window.childAt(onDone);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&rig.window, onDone));
+    rig.settle();
+    EXPECT_EQ(host->formCubit().state().selectedDueDate, QDate(2026, 12, 29));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused, startDate()) << focused->metaObject()->className() << " "
+                                    << focused->objectName().toStdString();
 }
