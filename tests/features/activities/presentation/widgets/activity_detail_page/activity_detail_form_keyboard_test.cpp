@@ -264,9 +264,11 @@ TEST(ActivityDetailFormKeyboardTest, TabFollowsTheFormFromTopToBottom) {
             seen.insert(w);
         }
         // Every control of the form is on the walk.
-        for (QWidget *w : host->content()->findChildren<QWidget *>())
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+        for (QWidget *w : host->content()->findChildren<QWidget *>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
                 EXPECT_TRUE(seen.contains(w)) << describe(w).toStdString() << " is never reached";
+            }
+        }
         // From the title on, each control lies below the one before, or beside it on its right.
         for (int i = 3; i < walk.size(); ++i) {
             const QRect before(walk[i - 1]->mapTo(host, QPoint()), walk[i - 1]->size());
