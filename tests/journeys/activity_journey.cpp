@@ -8,10 +8,13 @@
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_fields.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_host.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/icon_menu_sheet.h"
+#include "shared/widgets/month_calendar.h"
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/undo_overlay.h"
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -222,6 +226,134 @@ TEST_F(ActivityScene, TickATagOnlyForToday) {
         const auto now = rowOf(panel, QStringLiteral("Stretch"));
         return now && panel->row(*now).tagsPreview == QStringLiteral("Work, Home");
     })) << "the row does not show the tag";
+}
+
+// A day picked in the date sheet waits for "Done": the click meant for "Done" closes the sheet
+// and nothing else, and a second click on it (a double click) reaches nothing the closing sheet
+// uncovers, neither a field of the form nor the barrier that would close and store the form.
+TEST(Journeys, PickADayThenDoneInTheDateSheet) {
+    JourneyHome home;
+    ASSERT_TRUE(home.importBackup(journey_backup::fullDayBackup(QDate::currentDate())));
+    ASSERT_TRUE(home.start(QStringLiteral("PickADayThenDone")));
+    EXPECT_TRUE(home.start(QStringLiteral("SetATimeFromTheListThenClickDoneTwice")));
+}
+
+TEST_F(ActivityScene, PickADayThenDone) {
+    MainPage *page = continueAsGuest();
+    ASSERT_TRUE(page);
+    auto *pill = findVisible<ActionsPill>(page);
+    ASSERT_TRUE(pill);
+    click(pill->addButton());
+    ActivityDetailFormHost *form = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        return (form = findVisible<ActivityDetailFormHost>(&window())) != nullptr;
+    })) << "the add button opened no form";
+    QLineEdit *title = form->titleField()->editor();
+    click(title);
+    ASSERT_TRUE(eventually([&] { return title->hasFocus(); }));
+    type(QStringLiteral("Dentist"));
+
+    // Nothing but the form and, while it is open, the sheet: no picker, no other dialog.
+    const auto onlyTheForm = [&] {
+        return findVisible<IconMenuSheet>(&window()) == nullptr &&
+               findVisible<AnchoredMenu>(&window()) == nullptr &&
+               findVisible<ActivityDetailFormHost>(&window()) == form;
+    };
+    QDate picked;
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "a double click on Done" : "a click on Done");
+        // Found again each time: a date picked rebuilds the form's "When".
+        QWidget *startDate = findVisible<QWidget>(
+            form, [](QWidget *w) { return w->objectName() == QStringLiteral("startDate"); });
+        ASSERT_TRUE(startDate);
+        click(startDate);
+        DateSheetContent *sheet = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            sheet = findVisible<DateSheetContent>(&window());
+            return sheet && reachable(sheet->calendar(), sheet->calendar()->rect().center());
+        })) << "the start date opened no sheet";
+        MonthCalendar *calendar = sheet->calendar();
+        picked = calendar->visibleMonth().addDays(twice ? 21 : 20);
+        click(calendar, calendar->dayRect(picked).center());
+        idle(std::chrono::milliseconds(400));
+        ASSERT_EQ(findVisible<DateSheetContent>(&window()), sheet) << "a picked day closed the sheet";
+        EXPECT_EQ(sheet->field()->text(), picked.toString(QStringLiteral("dd.MM.yyyy")));
+
+        QPushButton *done = sheet->doneButton();
+        if (twice)
+            doubleClick(done, QRectF(done->rect()).center());
+        else
+            click(done);
+        EXPECT_TRUE(eventually([&] { return findVisible<DateSheetContent>(&window()) == nullptr; }));
+        idle(std::chrono::milliseconds(500));
+        EXPECT_TRUE(onlyTheForm()) << "a click meant for Done reached what the sheet uncovered";
+        EXPECT_TRUE(
+            readRows(databasePath(), QStringLiteral("SELECT id FROM activities WHERE title = 'Dentist'"))
+                .isEmpty())
+            << "the form was stored before its own Done";
+    }
+    click(form->doneButton());
+    QVariantMap stored;
+    ASSERT_TRUE(eventually([&] { return !(stored = storedActivity(QStringLiteral("Dentist"))).isEmpty(); }));
+    EXPECT_TRUE(stored.value(QStringLiteral("due_date")).toString().startsWith(picked.toString(Qt::ISODate)))
+        << stored.value(QStringLiteral("due_date")).toString().toStdString();
+}
+
+// The time sheet over the list, opened from a row's time: its field has the keyboard, so the time
+// is typed at once. "Done" closes it, and a second click on it while it fades out opens nothing of
+// the row the closing sheet uncovers, neither the row nor its menus (a time left as it was changes
+// nothing, so the list beneath stays as it was, ready to take a click).
+TEST_F(ActivityScene, SetATimeFromTheListThenClickDoneTwice) {
+    MainPage *page = mainPage();
+    ASSERT_TRUE(page);
+    DesktopListPanel *panel = list(page);
+    ASSERT_TRUE(panel);
+    const auto storedTime = [&] {
+        return storedActivity(QStringLiteral("Task 1")).value(QStringLiteral("due_time")).toString();
+    };
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "Done clicked twice" : "Done clicked once");
+        std::optional<int> row;
+        ASSERT_TRUE(eventually([&] { return (row = rowOf(panel, QStringLiteral("Task 1"))).has_value(); }));
+        panel->revealActivity(panel->row(*row).activity.id());
+        click(panel, panel->cellRect(*row, DesktopListRow::Cell::time).center());
+        AnchoredMenu *menu = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            menu = findVisible<AnchoredMenu>(&window(), [](AnchoredMenu *m) { return !m->isClosing(); });
+            return menu && menu->opacity() >= 1.0;
+        })) << "the time cell opened no menu";
+        click(menu, menu->rowRect(0).center());
+
+        TimeSheetContent *sheet = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            sheet = findVisible<TimeSheetContent>(&window());
+            return sheet && sheet->field()->hasFocus();
+        })) << "no time sheet, or its field has not the keyboard";
+        type(QStringLiteral("0715"));
+        EXPECT_EQ(sheet->field()->text(), QStringLiteral("07:15"));
+        QPushButton *done = sheet->doneButton();
+        const QPointF onDone = QRectF(done->rect()).center();
+        if (!twice) {
+            click(done, onDone);
+            EXPECT_TRUE(eventually([&] { return storedTime().contains(QStringLiteral("07:15")); }))
+                << "the typed time is not stored: " << storedTime().toStdString();
+            EXPECT_TRUE(eventually([&] { return findVisible<TimeSheetContent>(&window()) == nullptr; }));
+            idle(std::chrono::milliseconds(500));
+            continue;
+        }
+        ASSERT_TRUE(panel->rowAt(panel->mapFromGlobal(done->mapToGlobal(onDone))).has_value())
+            << "no row of the list lies under Done";
+        // Done, and a moment later a second click on it, as a hurried hand gives it.
+        const QPoint onDoneInWindow = window().mapFromGlobal(done->mapToGlobal(onDone).toPoint());
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, onDoneInWindow);
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, onDoneInWindow, 80);
+        idle(std::chrono::milliseconds(700));
+        EXPECT_EQ(findVisible<TimeSheetContent>(&window()), nullptr);
+        EXPECT_EQ(findVisible<ActivityDetailFormHost>(&window()), nullptr)
+            << "the second click opened the row the closing sheet uncovered";
+        EXPECT_EQ(findVisible<AnchoredMenu>(&window()), nullptr)
+            << "the second click opened a menu of the row the closing sheet uncovered";
+    }
 }
 
 } // namespace

@@ -290,6 +290,16 @@ QByteArray smallBackup(QDate today) {
     return QByteArray(dumped.data(), qsizetype(dumped.size()));
 }
 
+QByteArray fullDayBackup(QDate today) {
+    Json activities = Json::array();
+    for (int n = 1; n <= 14; ++n)
+        activities.push_back(plainActivity(
+            QStringLiteral("7a1c0e52-4b3d-4e6f-8a90-%1").arg(n, 12, 10, QLatin1Char('0')).toStdString(),
+            QStringLiteral("Task %1").arg(n).toStdString(), today, QTime(6 + n, 0), QTime(7 + n, 0)));
+    const std::string dumped = backupOf(activities, today).dump(2);
+    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+}
+
 QByteArray seriesTagsBackup(QDate today) {
     const std::string made = at(today.addDays(-20), 8);
     Json tags = Json::array();

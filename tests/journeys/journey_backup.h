@@ -20,6 +20,10 @@ QByteArray largeBackup(QDate today);
 // 10:00 to 11:00.
 QByteArray smallBackup(QDate today);
 
+// A day full of one-off tasks: "Task 1" to "Task 14", today at 07:00, 08:00 and on, an hour each,
+// so that the list has a row wherever a dialog over it may close.
+QByteArray fullDayBackup(QDate today);
+
 // A daily habit "Stretch" tagged "Home" whose occurrence today has a tag list of its own,
 // "Work"; the two tags.
 QByteArray seriesTagsBackup(QDate today);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cmath>
 #include <utility>
@@ -27,6 +28,8 @@ FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *pa
 FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, Options options, QWidget *parent)
     : OverlayEntry(parent), m_dialog(dialog), m_done(std::move(done)), m_options(options),
       m_controller(250ms) {
+    // Where the keyboard was, known before anything of the dialog could take it.
+    m_focusBefore = QApplication::focusWidget();
     setFocusPolicy(Qt::StrongFocus);
     m_dialog->setParent(this);
     m_dialog->hide();
@@ -136,7 +139,6 @@ void FadeScaleDialog::showEvent(QShowEvent *event) {
     OverlayEntry::showEvent(event);
     if (m_started) return;
     m_started = true;
-    m_focusBefore = QApplication::focusWidget();
     setFocus(Qt::OtherFocusReason);
     // The first frames are all but transparent: the picture of the content is taken on the turn
     // after the first frame (see paintEvent), so that building the content, the frame that
@@ -157,8 +159,10 @@ void FadeScaleDialog::takeOpeningSnapshot() {
 void FadeScaleDialog::close(std::optional<QVariant> result) {
     if (m_closing) return;
     m_closing = true;
-    // Dismissed: what it fades over takes the pointer again at once.
+    // Going, it takes neither the keyboard nor, beside its surface, the pointer.
+    setFocusPolicy(Qt::NoFocus);
     if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) host->inputChanged();
+    if (!m_options.panel) QCoreApplication::instance()->installEventFilter(this);
     m_snapshotPending = false;
     m_canvasAnswer.supersede();
     m_snapshot = snapshot();
@@ -171,6 +175,7 @@ void FadeScaleDialog::close(std::optional<QVariant> result) {
 
 void FadeScaleDialog::settle() {
     if (m_closing) {
+        QCoreApplication::instance()->removeEventFilter(this);
         if (auto *host = qobject_cast<OverlayHost *>(parentWidget())) host->remove(this);
         return;
     }
@@ -213,10 +218,36 @@ void FadeScaleDialog::mouseReleaseEvent(QMouseEvent *event) {
     if (m_options.panel || !dialogRect().contains(event->position().toPoint())) close();
 }
 
+bool FadeScaleDialog::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    // Taken where the window gets it, before a widget beneath is given the keyboard for the press.
+    const bool ours = watched->isWidgetType() ? static_cast<QWidget *>(watched)->window() == window()
+                                              : watched == window()->windowHandle();
+    if (!ours) return false;
+    const QPointF global = static_cast<QMouseEvent *>(event)->globalPosition();
+    return isVisible() && dialogRect().contains(mapFromGlobal(global).toPoint());
+}
+
 void FadeScaleDialog::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
         close();
         return;
+    }
+    // Typed while it still opens: the opening ends at once and the key reaches the field the
+    // content gives the keyboard to as it shows, so no key typed straight after opening is lost.
+    if (m_started && !m_closing && m_dialog && m_dialog->isHidden()) {
+        m_controller.setValue(1.0);
+        settle();
+        if (QWidget *wanted = QApplication::focusWidget(); wanted && m_dialog->isAncestorOf(wanted)) {
+            QKeyEvent again(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                            event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
+                            event->isAutoRepeat(), ushort(event->count()));
+            QCoreApplication::sendEvent(wanted, &again);
+            return;
+        }
     }
     OverlayEntry::keyPressEvent(event);
 }

@@ -17,7 +17,9 @@
 // Escape closes it without a value. By default the dialog's surface (fill, border, rounded
 // corners, shadow) is drawn here in the look and at the scale of the host, and the content sits
 // on it without a background of its own; the content's size hint gives the dialog's size, also
-// when it changes later (`updateGeometry`).
+// when it changes later (`updateGeometry`). While it fades out, the pointer reaches what lies
+// beside it at once, but a click where its surface still shows was meant for the dialog and
+// reaches nothing.
 class FadeScaleDialog final : public OverlayEntry {
     Q_OBJECT
 public:
@@ -59,6 +61,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void environmentChanged() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void settle();

@@ -175,7 +175,14 @@ QDate MonthCalendar::today() const {
 }
 
 bool MonthCalendar::isDisabled(QDate day) const {
-    return m_options.firstDate && day < *m_options.firstDate;
+    return (m_options.firstDate && day < *m_options.firstDate) ||
+           (m_options.lastDate && day > *m_options.lastDate);
+}
+
+QDate MonthCalendar::pickable(QDate day) const {
+    if (m_options.lastDate && day > *m_options.lastDate) day = *m_options.lastDate;
+    if (m_options.firstDate && day < *m_options.firstDate) day = *m_options.firstDate;
+    return day;
 }
 
 QRectF MonthCalendar::dayRect(QDate day) const {
@@ -232,7 +239,8 @@ void MonthCalendar::showToday() {
 }
 
 void MonthCalendar::moveFocus(int days) {
-    m_focusDay = m_focusDay.addDays(days);
+    // The keys stop at the first and last days that can be picked.
+    m_focusDay = pickable(m_focusDay.addDays(days));
     if (monthOf(m_focusDay) != m_visibleMonth) {
         m_visibleMonth = monthOf(m_focusDay);
         updateGeometry();
@@ -416,7 +424,7 @@ void MonthCalendar::keyPressEvent(QKeyEvent *event) {
 
 void MonthCalendar::focusInEvent(QFocusEvent *event) {
     if (monthOf(m_focusDay) != m_visibleMonth) {
-        m_focusDay = monthOf(m_selected) == m_visibleMonth ? m_selected : m_visibleMonth;
+        m_focusDay = pickable(monthOf(m_selected) == m_visibleMonth ? m_selected : m_visibleMonth);
     }
     KitWidget::focusInEvent(event);
     update();

@@ -29,6 +29,8 @@ public:
         bool expand = false;
         // Days before this date cannot be picked.
         std::optional<QDate> firstDate;
+        // Days after this date cannot be picked.
+        std::optional<QDate> lastDate;
         // The current time; the animation clock is read when absent.
         std::optional<QDateTime> now;
     };
@@ -105,6 +107,8 @@ private:
     void pick(QDate day);
     void showToday();
     void moveFocus(int days);
+    // The day itself, or the nearest day that can be picked.
+    QDate pickable(QDate day) const;
 
     QDate m_selected;
     QDate m_visibleMonth;

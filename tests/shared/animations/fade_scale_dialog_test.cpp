@@ -186,4 +186,52 @@ TEST_F(FadeScaleDialogLookTest, AClickWhileItFadesOutReachesThePageUnderIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A second click on a button that closed the dialog (a double click, a click a moment late) was
+// meant for the dialog: where its surface still shows, it reaches nothing it uncovers. Once the
+// dialog has gone, a click there is the page's again.
+TEST_F(FadeScaleDialogLookTest, AClickWhereItsSurfaceStillShowsReachesNothingBeneath) {
+    scope.setTheme(AppThemeBuilder::lightTheme());
+    scope.resize(800, 600);
+    page = new QWidget;
+    auto *under = new QPushButton("Under", page);
+    under->setGeometry(300, 260, 200, 80);
+    int clicks = 0;
+    QObject::connect(under, &QPushButton::clicked, [&clicks] { ++clicks; });
+    scope.setContent(page);
+    scope.show();
+    scope.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    auto *field = new QLineEdit(page);
+    field->setGeometry(20, 20, 120, 30);
+    field->show();
+    field->setFocus();
+    auto *content = new QWidget;
+    content->setFixedSize(300, 200);
+    auto *close = new QPushButton("Done", content);
+    close->setGeometry(0, 0, 300, 200);
+    QPointer<FadeScaleDialog> dialog = NavigatorTransitions::showFadeScaleDialog(page, content, {});
+    QObject::connect(close, &QPushButton::clicked, dialog, [&dialog] { dialog->close(); });
+    clock.advance(250ms);
+    const QPoint centre = under->mapTo(&scope, under->rect().center());
+    ASSERT_TRUE(dialog->dialogRect().contains(dialog->mapFrom(&scope, centre)));
+
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->mapFrom(&scope, centre));
+    ASSERT_FALSE(dialog->takesInput()) << "closing";
+    clock.advance(50ms);
+    QWidget *hit = scope.childAt(centre);
+    ASSERT_EQ(hit, under) << "the page takes the pointer";
+    // As the window system delivers them: to the window, at the point.
+    QTest::mouseClick(scope.windowHandle(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(scope.windowHandle(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(clicks, 0) << "the clicks meant for the dialog reach nothing";
+    EXPECT_FALSE(under->isDown());
+    EXPECT_TRUE(field->hasFocus()) << "nor do they move the keyboard from where the dialog left it";
+
+    clock.advance(250ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(dialog);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->rect().center());
+    EXPECT_EQ(clicks, 1) << "with the dialog gone, the page takes its clicks";
+}
+
 } // namespace

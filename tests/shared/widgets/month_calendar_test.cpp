@@ -108,6 +108,7 @@ TEST_F(MonthCalendarTest, DayNumbersFollowDisabledSelectedTodayWeekendPrecedence
         QDate day;
         QColor ink;
         bool circle;
+        std::optional<QDate> lastDate = std::nullopt;
     };
     const Case cases[] = {
         {"selected_today_white_on_accent", {2026, 6, 10}, {}, {2026, 6, 10}, c.accentOrange, true},
@@ -121,10 +122,18 @@ TEST_F(MonthCalendarTest, DayNumbersFollowDisabledSelectedTodayWeekendPrecedence
          {2026, 6, 14},
          c.textTertiary,
          false},
+        {"after_last_date_tertiary",
+         {2026, 6, 10},
+         {},
+         {2026, 6, 17},
+         c.textTertiary,
+         false,
+         QDate(2026, 6, 16)},
+        {"last_date_primary", {2026, 6, 10}, {}, {2026, 6, 16}, c.textPrimary, false, QDate(2026, 6, 16)},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
-        auto *calendar = make(k.selected, {.firstDate = k.firstDate});
+        auto *calendar = make(k.selected, {.firstDate = k.firstDate, .lastDate = k.lastDate});
         const QImage image = render(calendar);
         const QRectF cell = calendar->dayRect(k.day);
         const QColor background = image.pixelColor(0, 0);
@@ -147,6 +156,46 @@ TEST_F(MonthCalendarTest, DaysBeforeTheFirstDateIgnoreClicks) {
     click(calendar, calendar->dayRect({2026, 5, 10}));
     ASSERT_EQ(picked.count(), 1);
     EXPECT_EQ(picked.at(0).at(0).toDate(), QDate(2026, 5, 10));
+}
+
+// The days past the last date are out of reach of the mouse and of the keys alike, as are those
+// before the first: the arrows stop at the ends of the range.
+TEST_F(MonthCalendarTest, DaysOutsideTheRangeIgnoreClicksAndTheKeysStopAtItsEnds) {
+    auto *calendar = make({2099, 12, 30}, {.firstDate = QDate(2099, 12, 20), .lastDate = QDate(2100, 1, 1)});
+    QSignalSpy picked(calendar, &MonthCalendar::daySelected);
+    click(calendar, calendar->nextMonthRect());
+    ASSERT_EQ(calendar->visibleMonth(), QDate(2100, 1, 1));
+    click(calendar, calendar->dayRect({2100, 1, 2}));
+    click(calendar, calendar->dayRect({2100, 1, 31}));
+    EXPECT_EQ(picked.count(), 0);
+    click(calendar, calendar->dayRect({2100, 1, 1}));
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.at(0).at(0).toDate(), QDate(2100, 1, 1));
+
+    struct Keys {
+        const char *name;
+        QList<Qt::Key> keys;
+        QDate picked;
+    };
+    const Keys walks[] = {
+        {"right past the last day", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, {2100, 1, 1}},
+        {"down past the last day", {Qt::Key_Down}, {2100, 1, 1}},
+        {"up before the first day", {Qt::Key_Up, Qt::Key_Up}, {2099, 12, 20}},
+        {"left before the first day",
+         {Qt::Key_Up, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left},
+         {2099, 12, 20}},
+    };
+    for (const Keys &walk : walks) {
+        SCOPED_TRACE(walk.name);
+        auto *walked =
+            make({2099, 12, 30}, {.firstDate = QDate(2099, 12, 20), .lastDate = QDate(2100, 1, 1)});
+        QSignalSpy keyed(walked, &MonthCalendar::daySelected);
+        for (Qt::Key key : walk.keys)
+            QTest::keyClick(walked, key);
+        QTest::keyClick(walked, Qt::Key_Return);
+        ASSERT_EQ(keyed.count(), 1);
+        EXPECT_EQ(keyed.at(0).at(0).toDate(), walk.picked);
+    }
 }
 
 TEST_F(MonthCalendarTest, FollowsTheSelectionOnlyWhenItsMonthChanges) {

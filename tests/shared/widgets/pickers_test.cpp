@@ -319,6 +319,61 @@ TEST_F(PickersTest, ANewSearchPutsTheHighlightOnItsFirstMatch) {
     EXPECT_EQ(QStringList(result->begin(), result->end()).join(' ').toStdString(), "Sleep");
 }
 
+// Filter, then Enter, without leaving the search: the first match shows highlighted as the query
+// changes, and Enter in the field ticks it. An empty query singles nothing out.
+TEST_F(PickersTest, EnterInTheSearchTakesTheHighlightedFirstMatch) {
+    for (const int width : {1100, 800}) {
+        SCOPED_TRACE(width);
+        openWindow(width);
+        QList<Tag> tags;
+        for (const char *name : {"Work", "Sleep", "Home", "Sport", "Study"})
+            tags.append(Tag({.id = QString::fromLatin1(name), .name = QString::fromLatin1(name)}));
+        std::optional<QSet<QString>> result;
+        LinkPicker::showLinkMultiSelectPicker(page, tagsPicker(TagPicker::entriesFor(tags), {}),
+                                              [&](QSet<QString> ids) { result = ids; });
+        settle();
+        OverlayEntry *entry = topEntry();
+        auto *dialog = qobject_cast<FadeScaleDialog *>(entry);
+        auto *sheet = qobject_cast<ModalBottomSheet *>(entry);
+        ASSERT_TRUE(dialog || sheet);
+        auto *scaffold = qobject_cast<LinkPickerScaffold *>(dialog ? dialog->dialog() : sheet->sheet());
+        QLineEdit *search = scaffold->searchField()->lineEdit();
+        ASSERT_TRUE(search->hasFocus());
+        LinkPickerList *list = scaffold->list();
+        const QColor fill = UiScope::themeFor(list).colors.hoverFill;
+        // The row's fill, read in its padding left of the icon box.
+        const auto rowFill = [&](int position) {
+            const QImage image = scope.grab().toImage();
+            const QRectF row = list->rowRect(position);
+            return image.pixelColor(list->mapTo(&scope, QPoint(int(row.left()) + 3, int(row.center().y()))));
+        };
+        const QColor plain = rowFill(1);
+        EXPECT_NE(rowFill(0), fill) << "no query, no highlight";
+
+        QTest::keyClicks(search, QStringLiteral("s"));
+        ASSERT_EQ(scaffold->shownRows(), QList<int>({1, 3, 4})) << "Sleep, Sport, Study";
+        EXPECT_NE(rowFill(0), plain) << "the first match is highlighted";
+        EXPECT_EQ(rowFill(1), plain);
+        QTest::keyClick(search, Qt::Key_Return);
+        EXPECT_TRUE(search->hasFocus()) << "the search keeps the keyboard";
+
+        QTest::keyClicks(search, QStringLiteral("t"));
+        ASSERT_EQ(scaffold->shownRows(), QList<int>({4})) << "Study";
+        EXPECT_NE(rowFill(0), plain) << "the highlight follows the new query";
+        QTest::keyClick(search, Qt::Key_Enter);
+
+        search->clear();
+        EXPECT_EQ(rowFill(0), plain) << "cleared: nothing singled out";
+        QTest::keyClick(search, Qt::Key_Return);
+        QTest::keyClick(search, Qt::Key_Escape);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, QSet<QString>({QStringLiteral("Sleep"), QStringLiteral("Study")}));
+        settle();
+        scope.setContent(nullptr);
+        delete page;
+    }
+}
+
 // A picker is built before it is put in the window: its rows take the window's scale, so at 1.25
 // the last row is as reachable as at 1, and they follow a later change of scale.
 TEST_F(PickersTest, TheRowsTakeTheScaleOfTheWindowTheyOpenIn) {

@@ -20,7 +20,7 @@ constexpr double kGripHeight = 32;
 
 ModalBottomSheet::ModalBottomSheet(QWidget *sheet, DoneCallback done, Options options, QWidget *parent)
     : OverlayEntry(parent), m_sheet(sheet), m_done(std::move(done)), m_options(options),
-      m_controller(250ms, 200ms) {
+      m_controller(250ms, 200ms), m_focusBefore(QApplication::focusWidget()) {
     setFocusPolicy(Qt::StrongFocus);
     m_sheet->setParent(this);
     connect(&m_controller, &AnimationController::ticked, this, &ModalBottomSheet::layoutSheet);
@@ -60,9 +60,8 @@ void ModalBottomSheet::showEvent(QShowEvent *event) {
     OverlayEntry::showEvent(event);
     if (m_started) return;
     m_started = true;
-    m_focusBefore = QApplication::focusWidget();
-    // The content may have taken the keyboard already as it was shown (a search field).
-    if (m_focusBefore && isAncestorOf(m_focusBefore)) m_focusBefore = nullptr;
+    // The content may have taken the keyboard already as it was shown (a search field); where
+    // the keyboard was before is known from before it was shown.
     if (!isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
     layoutSheet();
     m_sheet->show();

@@ -33,7 +33,19 @@ void LinkPickerList::setRows(QList<int> rows) {
     // Other rows: a place in the old ones means nothing here, so the first row is current.
     m_current = m_rows.isEmpty() ? -1 : 0;
     setFixedHeight(sizeHint().height());
+    if (m_searchLeads) scrollToCurrent();
     update();
+}
+
+void LinkPickerList::setSearchLeads(bool leads) {
+    if (m_searchLeads == leads) return;
+    m_searchLeads = leads;
+    if (leads) scrollToCurrent();
+    if (m_current >= 0) update(rowRect(m_current).toAlignedRect());
+}
+
+void LinkPickerList::tapCurrent() {
+    if (m_current >= 0) tap(m_current);
 }
 
 QRectF LinkPickerList::rowRect(int position) const {
@@ -59,8 +71,8 @@ void LinkPickerList::paintEvent(QPaintEvent *event) {
         const LinkPickerTile tile = m_tileAt(m_rows[i]);
         const QString key = QString::number(m_rows[i]);
         m_marks->setTarget(key, tile.selected);
-        tile.paint(painter, rowRect(i), this, m_marks->value(key), i == m_pressed,
-                   hasFocus() && m_keyboardUsed && i == m_current);
+        const bool highlighted = (m_searchLeads || (hasFocus() && m_keyboardUsed)) && i == m_current;
+        tile.paint(painter, rowRect(i), this, m_marks->value(key), i == m_pressed, highlighted);
     }
 }
 
@@ -99,11 +111,16 @@ void LinkPickerList::setCurrent(int position) {
     if (m_rows.isEmpty()) return;
     m_current = std::clamp(position, 0, int(m_rows.size()) - 1);
     m_keyboardUsed = true;
+    scrollToCurrent();
+    update();
+}
+
+void LinkPickerList::scrollToCurrent() {
+    if (m_current < 0) return;
     if (auto *area = qobject_cast<QScrollArea *>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
         const QRectF row = rowRect(m_current);
         area->ensureVisible(int(row.center().x()), int(row.center().y()), 0, int(row.height() / 2 + 1));
     }
-    update();
 }
 
 void LinkPickerList::keyPressEvent(QKeyEvent *event) {

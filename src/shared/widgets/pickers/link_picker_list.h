@@ -11,7 +11,9 @@ class InstantPressedFeedback;
 class KeyedFades;
 
 // The rows of a link picker, painted from one layout of uniform rows that hit-testing reads too.
-// Up and Down move between rows, Enter and Space tap the current one.
+// Up and Down move between rows, Enter and Space tap the current one. While the search field
+// above leads (it holds a query and the keyboard), the current row shows highlighted, as the row
+// Enter there takes.
 class LinkPickerList final : public KitWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,10 @@ public:
     void setCurrent(int position);
     // The rows' state changed: the marks move towards it.
     void refresh();
+    void setSearchLeads(bool leads);
+    bool searchLeads() const { return m_searchLeads; }
+    // Taps the current row, when there is one.
+    void tapCurrent();
 
     QSize sizeHint() const override;
 
@@ -49,6 +55,7 @@ protected:
 private:
     double pitch() const;
     void tap(int position);
+    void scrollToCurrent();
 
     std::function<LinkPickerTile(int)> m_tileAt;
     std::function<void(int)> m_onTap;
@@ -58,4 +65,5 @@ private:
     QPointF m_pressPosition;
     int m_current = -1;
     bool m_keyboardUsed = false;
+    bool m_searchLeads = false;
 };

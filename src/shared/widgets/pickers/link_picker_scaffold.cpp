@@ -91,6 +91,10 @@ LinkPickerScaffold::LinkPickerScaffold(Texts texts, Rows rows, QWidget *parent)
         m_list->setCurrent(std::max(0, m_list->current()));
     });
     m_list->onLeaveUp = [this] { m_search->setFocus(Qt::BacktabFocusReason); };
+    connect(m_search, &LinkPickerSearchField::focusChanged, this, &LinkPickerScaffold::updateSearchLead);
+    connect(m_search, &LinkPickerSearchField::submitted, this, [this] {
+        if (m_list->searchLeads()) m_list->tapCurrent();
+    });
     connect(m_done, &QPushButton::clicked, this, &LinkPickerScaffold::closeRequested);
     setTabOrder(m_search->lineEdit(), m_list);
     setTabOrder(m_list, m_done);
@@ -117,12 +121,18 @@ void LinkPickerScaffold::setQuery(const QString &text) {
     m_query = normalizedQuery(text);
     m_shown = filter(m_lowerTexts, m_query);
     m_list->setRows(m_shown);
+    updateSearchLead();
     const bool empty = m_shown.isEmpty();
     m_empty->setHasQuery(!m_query.isEmpty());
     if (empty == m_showsEmpty) return;
     m_showsEmpty = empty;
     m_area->setVisible(!empty);
     m_empty->setVisible(empty);
+}
+
+void LinkPickerScaffold::updateSearchLead() {
+    // An empty query lists everything: nothing is singled out for Enter to take.
+    m_list->setSearchLeads(!m_query.isEmpty() && m_search->lineEdit()->hasFocus());
 }
 
 void LinkPickerScaffold::setRowTap(std::function<void(int index)> onTap) {

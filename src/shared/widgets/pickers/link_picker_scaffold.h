@@ -21,7 +21,8 @@ class QScrollArea;
 // and the "Done" button. From 1024 px it takes the dialog form (a 520 by 560 box with a close
 // button by the title), below it the sheet form (a grip on top). Only the rows in view are
 // painted, so a picker over every activity stays quick. The search keeps rows whose search text
-// contains the trimmed, lower-cased query, in their order.
+// contains the trimmed, lower-cased query, in their order; its first match is highlighted, and
+// Enter in the field takes the highlighted row.
 class LinkPickerScaffold final : public KitWidget {
     Q_OBJECT
 public:
@@ -72,6 +73,7 @@ protected:
 
 private:
     void setQuery(const QString &text);
+    void updateSearchLead();
     void layoutParts();
 
     Texts m_texts;

@@ -90,10 +90,20 @@ void LinkPickerSearchField::mousePressEvent(QMouseEvent *event) {
 
 bool LinkPickerSearchField::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_line) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
-            emit leaveDown();
-            return true;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            update();
+            emit focusChanged(event->type() == QEvent::FocusIn);
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Down) {
+                emit leaveDown();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit submitted();
+                return true;
+            }
         }
     }
     return false;

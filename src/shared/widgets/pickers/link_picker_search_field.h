@@ -21,6 +21,9 @@ signals:
     void textChanged(const QString &text);
     // Down from the field: the list below takes the keyboard.
     void leaveDown();
+    // Enter in the field.
+    void submitted();
+    void focusChanged(bool focused);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -202,6 +202,53 @@ TEST_F(SettingsShellsTest, TheRailShowsItsFocusRingOnlyForTheKeyboard) {
     EXPECT_FALSE(ringShown(items[1]));
 }
 
+// A choice made in one of the dialog's menus rebuilds the section's rows; the keyboard goes back to
+// the row it came from, so Escape then closes the dialog without a click inside it first.
+TEST_F(SettingsShellsTest, AfterAChoiceInAMenuTheKeyboardStaysOnItsRowAndEscapeCloses) {
+    struct Case {
+        const char *name;
+        const char *tile;
+        QList<Qt::Key> keys;
+    };
+    const Case cases[] = {
+        {"theme chosen", "themeTile", {Qt::Key_Down, Qt::Key_Return}},
+        {"placement chosen", "placementTile", {Qt::Key_Down, Qt::Key_Return}},
+        {"language menu dismissed", "languageTile", {Qt::Key_Escape}},
+    };
+    loadSettings();
+    showWindow(1280);
+    QApplication::setActiveWindow(&window);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int closedBefore = closings;
+        SettingsDesktopDialog *dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->shell()->selectSection(Section::general);
+        auto *tile = dialog->shell()->sectionWidget()->findChild<SettingsTile *>(QString::fromLatin1(c.tile));
+        ASSERT_NE(tile, nullptr);
+        tile->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tile, Qt::Key_Space);
+        animations.advance(300ms);
+        QWidget *menu = QApplication::focusWidget();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_STREQ(menu->metaObject()->className(), "AnchoredMenu");
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        animations.advance(300ms);
+        test_support::processPendingEvents();
+        animations.advance(300ms);
+
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "the keyboard went nowhere";
+        EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.tile));
+        QTest::keyClick(focused, Qt::Key_Escape);
+        animations.advance(400ms);
+        ASSERT_TRUE(pumpUntil([&] { return OverlayHost::of(view)->entries().isEmpty(); }))
+            << "Escape closes the dialog";
+        EXPECT_EQ(closings, closedBefore + 1);
+    }
+}
+
 // A section is built apart and then put into the dialog: it must still take the look and the
 // scale of the window, and a scale step must leave the value label room for its widest text.
 TEST_F(SettingsShellsTest, SectionsChosenLaterTakeTheWindowsLookAndScale) {

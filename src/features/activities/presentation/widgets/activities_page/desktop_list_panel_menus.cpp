@@ -5,10 +5,21 @@
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_date_time_pickers.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_dialogs.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 
 #include <qcoro/qcorotask.h>
+
+namespace {
+
+// A menu with nothing to tick says so in a row that cannot be chosen, rather than opening empty.
+void addEmptyState(QList<AnchoredMenuEntry<QString>> &entries, const QString &text) {
+    if (entries.isEmpty())
+        entries.append(AnchoredMenuOption<QString>{.value = QString(), .label = text, .enabled = false});
+}
+
+} // namespace
 
 void DesktopListPanel::openTimeMenu(const QString &id, QPoint globalPosition) {
     const auto texts = l10n();
@@ -94,6 +105,7 @@ void DesktopListPanel::openKnowledgePicker(const QString &id, QPoint globalPosit
     for (const KnowledgeItem &item : std::as_const(m_params.knowledgeItems))
         entries.append(AnchoredMenuOption<QString>{
             .value = item.id(), .label = item.title(), .selected = a.knowledgeItemIds().contains(item.id())});
+    addEmptyState(entries, ActivityDetailTexts::forLocale(locale().name()).knowledgeEmpty);
     m_menu =
         showAnchoredMenu<QString>(this, globalPosition, entries, [this, id](std::optional<QString> value) {
             if (value && isShown(id))
@@ -107,6 +119,7 @@ void DesktopListPanel::openTagsPicker(const QString &id, QPoint globalPosition) 
     for (const Tag &tag : std::as_const(m_params.tags))
         entries.append(AnchoredMenuOption<QString>{
             .value = tag.id(), .label = tag.name(), .selected = a.tagIds().contains(tag.id())});
+    addEmptyState(entries, l10n()->tagPickerEmpty());
     m_menu =
         showAnchoredMenu<QString>(this, globalPosition, entries, [this, id](std::optional<QString> value) {
             if (value && isShown(id)) toggleLinked(id, ActivityMutations::LinkedItems::tags, *value);

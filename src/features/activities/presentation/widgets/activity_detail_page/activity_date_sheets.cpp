@@ -169,11 +169,16 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
     MonthCalendar sixWeeks(QDate(2026, 3, 1), calendarOptions);
     m_calendar->setMinimumHeight(sixWeeks.heightForWidth(sixWeeks.sizeHint().width()));
     parts.column->insertWidget(parts.column->count() - 1, m_calendar, 0, Qt::AlignHCenter);
+    // A picked day is written into the field as if typed: reported at once, and "Done" closes with
+    // it, so the sheet keeps one way to close and a click meant for "Done" finds it still there.
     connect(m_calendar, &MonthCalendar::daySelected, this,
-            [this](QDate day) { finish(PickerResult<QDate>::of(day)); });
-    connect(m_calendar, &MonthCalendar::todayRequested, this,
-            [this] { finish(PickerResult<QDate>::of(m_options.today.value_or(QDate::currentDate()))); });
+            [this](QDate day) { m_line->setText(DateTimeText::dateText(day)); });
+    connect(m_calendar, &MonthCalendar::todayRequested, this, [this] {
+        m_line->setText(DateTimeText::dateText(m_options.today.value_or(QDate::currentDate())));
+    });
     connect(m_line, &QLineEdit::textChanged, this, &DateSheetContent::onTextChanged);
+    // Typing goes to the field from the start; the frame hands it the keyboard as the sheet shows.
+    m_line->setFocus(Qt::OtherFocusReason);
     connect(m_line, &QLineEdit::returnPressed, this, &DateSheetContent::done);
     connect(m_doneButton, &QPushButton::clicked, this, &DateSheetContent::done);
     connect(m_clearButton, &QPushButton::clicked, this, [this] { finish(PickerResult<QDate>::clear()); });
@@ -239,6 +244,13 @@ void DateSheetContent::finish(PickerResult<QDate> result) {
 // The frame around paints the surface.
 void DateSheetContent::paintEvent(QPaintEvent *) {}
 
+void DateSheetContent::showEvent(QShowEvent *event) {
+    KitWidget::showEvent(event);
+    // Typing replaces the date shown, as in any field that opens holding a value.
+    m_line->setFocus(Qt::OtherFocusReason);
+    m_line->selectAll();
+}
+
 TimeSheetContent::TimeSheetContent(Options options, QWidget *parent)
     : KitWidget(parent), m_options(std::move(options)) {
     const ActivityDetailTexts &texts = textsOf(this);
@@ -254,6 +266,7 @@ TimeSheetContent::TimeSheetContent(Options options, QWidget *parent)
             m_options.onChanged(*time);
     });
     connect(m_line, &QLineEdit::returnPressed, this, &TimeSheetContent::done);
+    m_line->setFocus(Qt::OtherFocusReason);
     connect(m_doneButton, &QPushButton::clicked, this, &TimeSheetContent::done);
     connect(parts.clear, &QPushButton::clicked, this, [this] {
         if (m_close) m_close(PickerResult<QTime>::clear());
@@ -282,6 +295,12 @@ void TimeSheetContent::done() {
 }
 
 void TimeSheetContent::paintEvent(QPaintEvent *) {}
+
+void TimeSheetContent::showEvent(QShowEvent *event) {
+    KitWidget::showEvent(event);
+    m_line->setFocus(Qt::OtherFocusReason);
+    m_line->selectAll();
+}
 
 namespace ActivityDateSheets {
 

@@ -19,8 +19,9 @@ class SqueezeCaretField;
 
 // The date sheet: a typed "dd.MM.yyyy" with a month calendar under it. Every complete, valid
 // text is reported at once through `onChanged`; "Done" checks the text and shows its error under
-// the field (cleared by the next edit); a calendar click closes at once with that day; "Clear"
-// closes with the clear request. Enter runs "Done".
+// the field (cleared by the next edit); a day picked in the calendar fills the field like typing
+// it, and "Done" takes it; "Clear" closes with the clear request. The field has the keyboard from
+// the start, and Enter runs "Done".
 class DateSheetContent final : public KitWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void onTextChanged(const QString &text);
@@ -71,7 +73,8 @@ private:
     std::optional<QDate> m_calendarDate;
 };
 
-// The time sheet: a typed "HH:mm", with the same reports, errors and buttons as the date sheet.
+// The time sheet: a typed "HH:mm", with the same reports, errors, buttons and keyboard as the date
+// sheet.
 class TimeSheetContent final : public KitWidget {
     Q_OBJECT
 public:
@@ -96,6 +99,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setError(std::optional<QString> error);

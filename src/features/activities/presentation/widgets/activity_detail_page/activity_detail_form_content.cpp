@@ -12,6 +12,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_links.h"
 #include "shared/widgets/app_switch.h"
+#include "shared/widgets/focus_path.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QApplication>
@@ -48,29 +49,6 @@ private:
     std::optional<qint64> m_color;
 };
 
-// The widget with keyboard focus inside `root`, as a path of object names to find it again.
-QStringList focusPath(QWidget *root) {
-    QWidget *focused = QApplication::focusWidget();
-    if (!focused || !root || !root->isAncestorOf(focused)) return {};
-    QStringList path;
-    for (QWidget *w = focused; w && w != root; w = w->parentWidget())
-        if (!w->objectName().isEmpty()) path.prepend(w->objectName());
-    return path;
-}
-
-void restoreFocus(QWidget *root, const QStringList &path, int cursor) {
-    if (path.isEmpty() || !root) return;
-    QWidget *found = root;
-    for (const QString &name : path) {
-        QWidget *next = found->findChild<QWidget *>(name);
-        if (!next) break;
-        found = next;
-    }
-    if (found == root) return;
-    found->setFocus(Qt::OtherFocusReason);
-    if (auto *line = qobject_cast<QLineEdit *>(found); line && cursor >= 0) line->setCursorPosition(cursor);
-}
-
 QString countText(qsizetype count, const ActivityDetailTexts &texts) {
     return count == 0 ? texts.add : QString::number(count) + texts.selectedSuffix;
 }
@@ -81,6 +59,8 @@ QString countText(qsizetype count, const ActivityDetailTexts &texts) {
 void retire(QWidget *section) {
     if (QWidget *focused = QApplication::focusWidget(); focused && section->isAncestorOf(focused))
         focused->clearFocus();
+    // Nameless, so a search by name finds its successor and not it.
+    section->setObjectName(QString());
     section->hide();
     section->deleteLater();
 }
@@ -132,7 +112,7 @@ void ActivityDetailFormContent::setValues(Values values) {
             }
             continue;
         }
-        const QStringList path = focusPath(current);
+        const QStringList path = FocusPath::of(current);
         int cursor = -1;
         if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget()); line && !path.isEmpty())
             cursor = line->cursorPosition();
@@ -147,12 +127,20 @@ void ActivityDetailFormContent::setValues(Values values) {
             m_column->insertWidget(i, built);
         }
         m_sections.insert(int(section), built);
-        restoreFocus(built, path, cursor);
+        FocusPath::restore(built, path, cursor);
     }
     m_order = order;
     if (m_bigIcon)
         static_cast<BigIcon *>(m_bigIcon)->set(m_values.state.selectedIcon,
                                                m_values.state.selectedColorValue);
+}
+
+QStringList ActivityDetailFormContent::focusPath() const {
+    return FocusPath::of(this);
+}
+
+void ActivityDetailFormContent::restoreFocus(const QStringList &path) {
+    FocusPath::restore(this, path);
 }
 
 bool ActivityDetailFormContent::changed(S section, const Values &a, const Values &b) const {

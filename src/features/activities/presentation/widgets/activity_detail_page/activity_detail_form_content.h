@@ -47,6 +47,10 @@ public:
     QWidget *section(ActivityDetailSection section) const { return m_sections.value(int(section)); }
     // How many sections the last change rebuilt (the rest stayed as they were).
     int lastRebuildCount() const { return m_lastRebuilds; }
+    // The control with the keyboard, named so it can be found again after its section was rebuilt;
+    // empty when the keyboard is elsewhere.
+    QStringList focusPath() const;
+    void restoreFocus(const QStringList &path);
 
 private:
     QWidget *build(ActivityDetailSection section, const Values &values,

@@ -19,6 +19,7 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "shared/utils/validators.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/reading_order_focus.h"
 #include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/snackbar_utils.h"
 #include "shared/widgets/window_close_guard.h"
@@ -209,9 +210,6 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     m_closeButton = new CloseCircle(
         desktop ? 36 : 44, [this] { closeWithoutSaving(); }, this);
 
-    // Keyboard order: the buttons first, then the form top to bottom.
-    setTabOrder(m_doneButton, m_closeButton);
-
     connect(m_cubit.get(), &StateHolder::stateChanged, this, &ActivityDetailFormHost::refresh);
     connect(&m_deps.activities, &StateHolder::stateChanged, this, &ActivityDetailFormHost::refresh);
     connect(&m_deps.tags, &StateHolder::stateChanged, this, &ActivityDetailFormHost::refresh);
@@ -328,6 +326,11 @@ void ActivityDetailFormHost::placeButtons() {
     m_doneButton->raise();
     m_closeButton->raise();
     if (plateRoom > 0) m_failurePlate->raise();
+}
+
+bool ActivityDetailFormHost::focusNextPrevChild(bool next) {
+    if (ReadingOrderFocus::move({m_doneButton, m_closeButton}, m_content, next)) return true;
+    return KitWidget::focusNextPrevChild(next);
 }
 
 void ActivityDetailFormHost::paintEvent(QPaintEvent *) {

@@ -100,6 +100,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The buttons first, then the form as it reads: its sections are rebuilt as it changes, so the
+    // order they were made in says nothing about where they are.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     ActivityDetailFormCubit &cubit() override { return *m_cubit; }
@@ -140,6 +143,10 @@ private:
     // Shows the checks' messages under the fields; true when both pass.
     bool validateTexts();
     std::optional<QPointF> takePress();
+    // A picker or sheet opens from the control with the keyboard and gives it back there when it
+    // closes, to the control that took its place when the choice rebuilt its section.
+    void noteReturnFocus();
+    void returnFocus();
     QWidget *pickerContext() const;
     void makeParent(const Activity &chosen);
     void makeChild(const Activity &chosen);
@@ -174,6 +181,7 @@ private:
     QString m_intervalText;
     QString m_countText;
     std::optional<QPointF> m_press;
+    QStringList m_returnFocus;
     bool m_closing = false;
     bool m_saving = false;
     // The window was asked to close while the store refused the form's input; the save running

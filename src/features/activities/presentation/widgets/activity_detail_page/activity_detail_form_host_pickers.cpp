@@ -42,11 +42,12 @@ QList<KnowledgeItem> pagesOf(const KnowledgeBloc &bloc) {
     return {};
 }
 
-template <typename T, typename Apply>
-auto sheetResult(QPointer<ActivityDetailFormHost> self, Apply apply) {
-    return [self, apply](std::optional<PickerResult<T>> result) {
-        if (!self || !result) return;
-        apply(result->cleared ? std::optional<T>() : result->value);
+template <typename T, typename Apply, typename Closed>
+auto sheetResult(QPointer<ActivityDetailFormHost> self, Apply apply, Closed closed) {
+    return [self, apply, closed](std::optional<PickerResult<T>> result) {
+        if (!self) return;
+        if (result) apply(result->cleared ? std::optional<T>() : result->value);
+        closed();
     };
 }
 
@@ -62,11 +63,20 @@ void ActivityDetailFormHost::rememberPress(QPointF globalPosition) {
     m_press = globalPosition;
 }
 
+void ActivityDetailFormHost::noteReturnFocus() {
+    m_returnFocus = m_content->focusPath();
+}
+
+void ActivityDetailFormHost::returnFocus() {
+    if (!m_returnFocus.isEmpty()) m_content->restoreFocus(std::exchange(m_returnFocus, {}));
+}
+
 void ActivityDetailFormHost::clearDateTime() {
     m_cubit->clearDateTime();
 }
 
 void ActivityDetailFormHost::selectDate() {
+    noteReturnFocus();
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
     QPointer<ActivityDetailFormHost> self(this);
     auto cubit = m_cubit;
@@ -81,10 +91,13 @@ void ActivityDetailFormHost::selectDate() {
                  if (self) cubit->selectDueDate(day);
              },
          .today = m_deps.clock.now().date()},
-        sheetResult<QDate>(self, [cubit](std::optional<QDate> day) { cubit->selectDueDate(day); }));
+        sheetResult<QDate>(
+            self, [cubit](std::optional<QDate> day) { cubit->selectDueDate(day); },
+            [self] { self->returnFocus(); }));
 }
 
 void ActivityDetailFormHost::selectEndDate() {
+    noteReturnFocus();
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
     QPointer<ActivityDetailFormHost> self(this);
     auto cubit = m_cubit;
@@ -99,11 +112,14 @@ void ActivityDetailFormHost::selectEndDate() {
                  if (self) cubit->selectEndDate(day);
              },
          .today = m_deps.clock.now().date()},
-        sheetResult<QDate>(self, [cubit](std::optional<QDate> day) { cubit->selectEndDate(day); }));
+        sheetResult<QDate>(
+            self, [cubit](std::optional<QDate> day) { cubit->selectEndDate(day); },
+            [self] { self->returnFocus(); }));
 }
 
 void ActivityDetailFormHost::showTimeSheet(const QString &title, std::optional<QTime> initial,
                                            void (ActivityDetailFormCubit::*select)(std::optional<QTime>)) {
+    noteReturnFocus();
     QPointer<ActivityDetailFormHost> self(this);
     auto cubit = m_cubit;
     ActivityDateSheets::showActivityTimeSheet(
@@ -114,7 +130,9 @@ void ActivityDetailFormHost::showTimeSheet(const QString &title, std::optional<Q
              [self, cubit, select](QTime time) {
                  if (self) ((*cubit).*select)(time);
              }},
-        sheetResult<QTime>(self, [cubit, select](std::optional<QTime> time) { ((*cubit).*select)(time); }));
+        sheetResult<QTime>(
+            self, [cubit, select](std::optional<QTime> time) { ((*cubit).*select)(time); },
+            [self] { self->returnFocus(); }));
 }
 
 void ActivityDetailFormHost::selectTime() {
@@ -128,55 +146,69 @@ void ActivityDetailFormHost::selectEndTime() {
 }
 
 void ActivityDetailFormHost::openTypePicker() {
+    noteReturnFocus();
     QPointer<ActivityDetailFormHost> self(this);
     ActivityDetailPickers::showActivityTypePicker(pickerContext(), takePress(), m_cubit->state().selectedType,
                                                   [self](std::optional<ActivityType> type) {
-                                                      if (self && type) self->m_cubit->selectType(*type);
+                                                      if (!self) return;
+                                                      if (type) self->m_cubit->selectType(*type);
+                                                      self->returnFocus();
                                                   });
 }
 
 void ActivityDetailFormHost::openStatusPicker() {
+    noteReturnFocus();
     QPointer<ActivityDetailFormHost> self(this);
     ActivityDetailPickers::showActivityStatusPicker(pickerContext(), takePress(),
                                                     m_cubit->state().selectedStatus,
                                                     [self](std::optional<ActivityStatus> status) {
-                                                        if (self && status)
-                                                            self->m_cubit->selectStatus(*status);
+                                                        if (!self) return;
+                                                        if (status) self->m_cubit->selectStatus(*status);
+                                                        self->returnFocus();
                                                     });
 }
 
 void ActivityDetailFormHost::openPriorityPicker() {
+    noteReturnFocus();
     QPointer<ActivityDetailFormHost> self(this);
     ActivityDetailPickers::showActivityPriorityPicker(pickerContext(), takePress(),
                                                       m_cubit->state().selectedPriority,
                                                       [self](std::optional<ActivityPriority> priority) {
-                                                          if (self && priority)
+                                                          if (!self) return;
+                                                          if (priority)
                                                               self->m_cubit->selectPriority(*priority);
+                                                          self->returnFocus();
                                                       });
 }
 
 void ActivityDetailFormHost::openPeriodicityPicker() {
+    noteReturnFocus();
     QPointer<ActivityDetailFormHost> self(this);
     ActivityDetailPickers::showActivityPeriodicityPicker(
         pickerContext(), takePress(), m_cubit->state().selectedPeriodicity,
         [self](std::optional<ActivityPeriodicity> periodicity) {
-            if (!self || !periodicity) return;
-            if (*periodicity == ActivityPeriodicity::none) self->m_intervalText = QStringLiteral("1");
-            self->m_cubit->selectPeriodicity(*periodicity);
-            self->refresh();
+            if (!self) return;
+            if (periodicity) {
+                if (*periodicity == ActivityPeriodicity::none) self->m_intervalText = QStringLiteral("1");
+                self->m_cubit->selectPeriodicity(*periodicity);
+                self->refresh();
+            }
+            self->returnFocus();
         });
 }
 
 void ActivityDetailFormHost::openNotificationPicker() {
+    noteReturnFocus();
     QPointer<ActivityDetailFormHost> self(this);
     ActivityDetailPickers::showActivityNotificationPicker(
         pickerContext(), takePress(), m_cubit->state().notificationMinutesBefore,
         [self](std::optional<PickerResult<int>> result) {
-            if (!self || !result) return;
-            if (result->cleared)
+            if (!self) return;
+            if (result && result->cleared)
                 self->m_cubit->setNotificationMinutes(std::nullopt);
-            else if (result->value)
+            else if (result && result->value)
                 self->m_cubit->setNotificationMinutes(*result->value);
+            self->returnFocus();
         });
 }
 
@@ -211,6 +243,7 @@ void ActivityDetailFormHost::editCountText(const QString &text) {
 }
 
 void ActivityDetailFormHost::pickRepeatEndDate() {
+    noteReturnFocus();
     const QDate today = m_deps.clock.now().date();
     const QDate first = m_cubit->state().selectedDueDate.value_or(today);
     // A start later in 2100 moves the last day with it rather than leaving an empty range.
@@ -218,6 +251,7 @@ void ActivityDetailFormHost::pickRepeatEndDate() {
     const QDate initial = std::clamp(m_cubit->state().repeatEndDate.value_or(today.addDays(30)), first, last);
     MonthCalendar::Options options;
     options.firstDate = first;
+    options.lastDate = last;
     options.now = m_deps.clock.now();
     auto *calendar = new MonthCalendar(initial, options);
     calendar->setObjectName(QStringLiteral("repeatEndCalendar"));
@@ -229,22 +263,28 @@ void ActivityDetailFormHost::pickRepeatEndDate() {
     QPointer<ActivityDetailFormHost> self(this);
     FadeScaleDialog *dialog = NavigatorTransitions::showFadeScaleDialog(
         pickerContext(), content, [self](std::optional<QVariant> value) {
-            if (self && value) self->m_cubit->setRepeatEndDate(value->toDate());
+            if (!self) return;
+            if (value) self->m_cubit->setRepeatEndDate(value->toDate());
+            self->returnFocus();
         });
-    connect(calendar, &MonthCalendar::daySelected, dialog, [dialog, last](QDate day) {
-        if (day <= last) dialog->close(day);
-    });
+    connect(calendar, &MonthCalendar::daySelected, dialog, [dialog](QDate day) { dialog->close(day); });
+    // The keys pick the day from the start; the dialog hands the calendar the keyboard as it shows.
+    calendar->setFocus(Qt::OtherFocusReason);
 }
 
 void ActivityDetailFormHost::pickIcon() {
+    noteReturnFocus();
     QPointer<ActivityDetailFormHost> self(this);
     IconPicker::showIconMenuSheet(pickerContext(), m_cubit->state().selectedIcon,
                                   [self](std::optional<AppIcon> icon) {
-                                      if (self && icon) self->m_cubit->selectIcon(*icon);
+                                      if (!self) return;
+                                      if (icon) self->m_cubit->selectIcon(*icon);
+                                      self->returnFocus();
                                   });
 }
 
 void ActivityDetailFormHost::openTagPicker() {
+    noteReturnFocus();
     QPointer<ActivityDetailFormHost> self(this);
     const QStringList ids = m_cubit->state().selectedTagIds;
     TagPicker::showTagPicker(pickerContext(), m_deps.tags, QSet<QString>(ids.cbegin(), ids.cend()),
@@ -257,10 +297,12 @@ void ActivityDetailFormHost::openTagPicker() {
                                  for (const QString &id : std::as_const(chosen))
                                      if (!next.contains(id)) next.append(id);
                                  self->m_cubit->setSelectedTagIds(next);
+                                 self->returnFocus();
                              });
 }
 
 void ActivityDetailFormHost::openKnowledgePicker() {
+    noteReturnFocus();
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
     LinkPicker::MultiSelect picker;
@@ -294,6 +336,7 @@ void ActivityDetailFormHost::openKnowledgePicker() {
             for (const QString &id : std::as_const(chosen))
                 if (!next.contains(id)) next.append(id);
             self->m_cubit->setSelectedKnowledgeItemIds(next);
+            self->returnFocus();
         });
     if (shown)
         connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, shown,
@@ -309,6 +352,7 @@ void ActivityDetailFormHost::openKnowledgeItem(const QString &id) {
 }
 
 void ActivityDetailFormHost::openActivityLinkPicker() {
+    noteReturnFocus();
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     const QString editedId = m_inputs.activity ? m_inputs.activity->id() : QString();
     const QList<Activity> offered =
@@ -327,7 +371,10 @@ void ActivityDetailFormHost::openActivityLinkPicker() {
          .addRelated =
              [self](const Activity &chosen) {
                  if (self) self->m_cubit->addRelatedActivity(chosen.id());
-             }});
+             }},
+        [self] {
+            if (self) self->returnFocus();
+        });
 }
 
 void ActivityDetailFormHost::showLoopError() {

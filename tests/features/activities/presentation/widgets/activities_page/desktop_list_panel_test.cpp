@@ -12,6 +12,7 @@
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -494,6 +495,61 @@ TEST_F(DesktopListPanelTest, ATickInAOneOffRowsMenuChangesItsListAtOnce) {
     EXPECT_EQ(promptButton("Only this"), nullptr);
     EXPECT_EQ(rig->stored("a")->tagIds(), (QStringList{"t1", "t2"}));
     EXPECT_EQ(panel->row(rowOf("a")).tagsPreview, "Home, Work");
+}
+
+// With no tags or pages yet, the menus say so in a row drawn muted that cannot be chosen, rather
+// than opening as an empty sliver.
+TEST_F(DesktopListPanelTest, AMenuWithNothingToTickShowsItsEmptyState) {
+    struct Case {
+        const char *name;
+        DesktopListRow::Cell cell;
+        QString text;
+    };
+    const Case cases[] = {{"tags", DesktopListRow::Cell::tags, "No tags"},
+                          {"pages", DesktopListRow::Cell::knowledge, "No entries"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start({anActivity().id("a").title("Report").on(kDay)});
+        const QPoint press = centreOf(panel->cellRect(0, c.cell));
+        QTest::mousePress(panel, Qt::LeftButton, {}, press);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, press);
+        AnchoredMenu *opened = menu();
+        ASSERT_NE(opened, nullptr);
+        if (c.cell == DesktopListRow::Cell::knowledge) {
+            // "Add / remove entries" leads to the picker of every page.
+            QTest::mouseClick(opened, Qt::LeftButton, {}, opened->rowRect(0).center().toPoint());
+            clock.advance(300ms);
+            opened = menu();
+            ASSERT_NE(opened, nullptr);
+        }
+        clock.advance(300ms);
+        const QRectF row = opened->rowRect(0);
+        ASSERT_FALSE(row.isEmpty()) << "a row, not an empty panel";
+        EXPECT_TRUE(opened->panelRect().contains(row));
+        // The row's text, in the muted colour, as wide as the words.
+        const QImage image = opened->grab(row.toAlignedRect()).toImage();
+        const QColor muted = UiScope::themeFor(opened).colors.textTertiary;
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (std::abs(qGray(image.pixel(x, y)) - qGray(muted.rgb())) < 12) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        const QFont font = UiScope::themeFor(opened).text.bodySmall.font(1);
+        EXPECT_NEAR(right - left, QFontMetricsF(font).horizontalAdvance(c.text), 6);
+
+        QTest::mouseClick(opened, Qt::LeftButton, {}, row.center().toPoint());
+        QTest::keyClick(opened, Qt::Key_Down);
+        QTest::keyClick(opened, Qt::Key_Return);
+        clock.advance(300ms);
+        settle();
+        EXPECT_FALSE(opened->isClosing()) << "nothing to choose: only a dismissal closes it";
+        EXPECT_TRUE(rig->stored("a")->tagIds().isEmpty());
+        EXPECT_TRUE(rig->stored("a")->knowledgeItemIds().isEmpty());
+        QTest::keyClick(opened, Qt::Key_Escape);
+        clock.advance(300ms);
+    }
 }
 
 // "Remove time" asks as "Set start time" does on a series row: only this occurrence (which then

@@ -3,11 +3,14 @@
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/bottom_sheet_handle.h"
+#include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/task_runner.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -120,5 +123,48 @@ TEST_F(ActivityDateSheetsTest, PullingTheGripDownDismisses) {
         drag(content, grip, grip + QPoint(0, content->height() / 2));
         settle();
         EXPECT_EQ(answers, std::vector<bool>{false});
+    }
+}
+
+// The sheet has one way to close with a date: "Done". A day picked in the calendar, or "Today",
+// fills the field as typing would (reported at once) and leaves the sheet open under the pointer,
+// so the click meant for "Done" finds it there.
+TEST_F(ActivityDateSheetsTest, APickedDayFillsTheFieldAndDoneClosesWithIt) {
+    for (const Frame frame : {Frame::dialog, Frame::sheet}) {
+        SCOPED_TRACE(frame == Frame::dialog ? "dialog" : "sheet");
+        show(frame);
+        std::vector<QDate> live;
+        std::optional<std::optional<PickerResult<QDate>>> answer;
+        ActivityDateSheets::showActivityDateSheet(page,
+                                                  {.title = "Start date",
+                                                   .showToday = true,
+                                                   .onChanged = [&](QDate day) { live.push_back(day); },
+                                                   .today = QDate(2026, 3, 4)},
+                                                  [&](std::optional<PickerResult<QDate>> r) { answer = r; });
+        settle();
+        auto *sheet = scope->findChild<DateSheetContent *>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->field()->hasFocus()) << "typing goes to the field from the start";
+        MonthCalendar *calendar = sheet->calendar();
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect({2026, 3, 17}).center().toPoint());
+        settle();
+        EXPECT_FALSE(answer) << "a picked day does not close the sheet";
+        ASSERT_EQ(scope->findChild<DateSheetContent *>(), sheet);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->field()->text(), "17.03.2026");
+        EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 17));
+        EXPECT_EQ(live, std::vector<QDate>{QDate(2026, 3, 17)});
+
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->todayLinkRect().center().toPoint());
+        settle();
+        EXPECT_FALSE(answer);
+        EXPECT_EQ(sheet->field()->text(), "04.03.2026");
+
+        QPushButton *done = sheet->doneButton();
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        ASSERT_TRUE(answer);
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ((*answer)->value, QDate(2026, 3, 4));
+        settle();
     }
 }

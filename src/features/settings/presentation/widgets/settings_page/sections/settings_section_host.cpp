@@ -1,5 +1,8 @@
 #include "features/settings/presentation/widgets/settings_page/sections/settings_section_host.h"
 
+#include "shared/widgets/focus_path.h"
+
+#include <QApplication>
 #include <QVBoxLayout>
 
 SettingsSectionHost::SettingsSectionHost(bool desktop, QWidget *parent)
@@ -9,6 +12,10 @@ SettingsSectionHost::SettingsSectionHost(bool desktop, QWidget *parent)
 }
 
 void SettingsSectionHost::rebuild() {
+    // A choice made from a row (a menu, a switch) rebuilds the rows: the keyboard stays on that
+    // row's successor rather than falling to whatever follows in the window, or to nothing.
+    const QStringList focused = FocusPath::of(m_content);
+    if (!focused.isEmpty()) QApplication::focusWidget()->clearFocus();
     QWidget *next = build();
     if (m_content) {
         // The layout hands back the old widget's item; it is ours to delete.
@@ -22,4 +29,5 @@ void SettingsSectionHost::rebuild() {
         layout()->addWidget(next);
     }
     m_content = next;
+    FocusPath::restore(m_content, focused);
 }
