@@ -37,6 +37,8 @@ KnowledgeCardGrid::KnowledgeCardGrid(Options options, QWidget *header, QWidget *
     viewport()->setAutoFillBackground(false);
     m_header->setParent(m_content);
     setWidget(m_content);
+    // The header asks for another height (its pills wrapped to a second row) through its holder.
+    m_content->installEventFilter(this);
     SmoothScrollBehavior::install(this, m_options.compact);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refresh(); });
 }
@@ -51,10 +53,16 @@ double KnowledgeCardGrid::sidePadding() const {
     return m_options.compact ? kCompactPadding : kDesktopPadding;
 }
 
+int KnowledgeCardGrid::headerHeight() const {
+    // A header that wraps its row at a narrow width takes more height there.
+    return m_header->hasHeightForWidth() ? m_header->heightForWidth(viewport()->width())
+                                         : m_header->sizeHint().height();
+}
+
 KnowledgeGridLayout KnowledgeCardGrid::layout() const {
     const double s = scale();
     const double width = std::max(0.0, viewport()->width() / s - 2 * sidePadding());
-    const double top = m_header->sizeHint().height() / s;
+    const double top = headerHeight() / s;
     return KnowledgeGridLayout(
         ContentPreviewGridDelegate::forWidth(ResponsiveContext::sizeClass(this), width), width, top,
         int(m_cards.items().size()));
@@ -78,7 +86,7 @@ void KnowledgeCardGrid::refresh() {
     const KnowledgeGridLayout grid = layout();
     const int contentHeight = std::max(viewport()->height(), qCeil((grid.contentHeight() + kBottomRoom) * s));
     m_content->resize(viewport()->width(), contentHeight);
-    m_header->setGeometry(0, 0, viewport()->width(), m_header->sizeHint().height());
+    m_header->setGeometry(0, 0, viewport()->width(), headerHeight());
 
     const double top = verticalScrollBar()->value() / s;
     m_cards.showCells(grid.visibleCells(top, viewport()->height() / s), grid, sidePadding(), s);
@@ -93,6 +101,11 @@ void KnowledgeCardGrid::resizeEvent(QResizeEvent *event) {
 void KnowledgeCardGrid::scrollContentsBy(int dx, int dy) {
     QScrollArea::scrollContentsBy(dx, dy);
     refresh();
+}
+
+bool KnowledgeCardGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) refresh();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 bool KnowledgeCardGrid::event(QEvent *event) {

@@ -32,11 +32,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     double scale() const;
     double sidePadding() const;
     KnowledgeGridLayout layout() const;
+    int headerHeight() const;
     void refresh();
 
     Options m_options;

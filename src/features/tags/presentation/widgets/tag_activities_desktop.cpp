@@ -1,6 +1,8 @@
 #include "features/tags/presentation/widgets/tag_activities_desktop.h"
 
 #include "core/clock/clock.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/domain/entities/activity_mode_order.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_activities_header.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
@@ -61,10 +63,21 @@ TagActivitiesDesktop::TagActivitiesDesktop(Dependencies dependencies, QWidget *p
     connect(&m_scaleIn, &AnimationController::finished, this, [this] {
         if (m_scaleLayer) m_scaleLayer->deleteLater();
     });
+    // The tabs follow the order chosen in the settings, as on the activities page.
+    if (m_deps.settings)
+        connect(m_deps.settings, &StateHolder::stateChanged, this, [this] {
+            if (modeOrder() != m_modeOrder) rebuild();
+        });
     rebuild();
 }
 
 TagActivitiesDesktop::~TagActivitiesDesktop() = default;
+
+QStringList TagActivitiesDesktop::modeOrder() const {
+    const auto *loaded = m_deps.settings ? std::get_if<SettingsLoaded>(&m_deps.settings->state()) : nullptr;
+    return loaded ? sanitizeActivityModeOrder(loaded->settings.activityModeOrder())
+                  : TagActivitiesViewState::viewOrder();
+}
 
 DesktopListPanel *TagActivitiesDesktop::listPanel() const {
     return m_views.list;
@@ -96,9 +109,10 @@ void TagActivitiesDesktop::apply(TagActivitiesViewState next) {
 }
 
 void TagActivitiesDesktop::rebuild() {
+    m_modeOrder = modeOrder();
     m_bar->setParams(DesktopModeBar::Params{
         .mode = m_state.mode,
-        .modeOrder = TagActivitiesViewState::viewOrder(),
+        .modeOrder = m_modeOrder,
         .daysCount = m_state.daysShown,
         .selectedDate = m_state.anchor,
         .calendarYear = m_state.calendarYear,

@@ -24,10 +24,10 @@ class DesktopModeBar;
 class DesktopTimelineMode;
 class SettingsBloc;
 
-// The activities of a tag's page on wider windows: the section's title, the mode bar in the fixed
-// order list, timeline, days, calendar and the view it chooses, only as tall as its content (the page
-// scrolls). It starts in the list on today; a change of view or of the days shown scales the new
-// view in from 0.96, never the first showing.
+// The activities of a tag's page on wider windows: the section's title, the mode bar in the order
+// chosen in the settings (list, timeline, days, calendar until they are read) and the view it
+// chooses, only as tall as its content (the page scrolls). It starts in the list on today; a change
+// of view or of the days shown scales the new view in from 0.96, never the first showing.
 class TagActivitiesDesktop final : public KitWidget {
     Q_OBJECT
 public:
@@ -73,6 +73,7 @@ protected:
 
 private:
     void rebuild();
+    QStringList modeOrder() const;
     void mountView();
     void layoutSection();
     QWidget *view() const;
@@ -80,6 +81,7 @@ private:
     int barTop() const;
 
     Dependencies m_deps;
+    QStringList m_modeOrder;
     TagActivitiesViewState m_state;
     QList<Activity> m_activities;
     QList<ActivityException> m_exceptions;

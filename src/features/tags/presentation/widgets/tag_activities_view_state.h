@@ -21,7 +21,7 @@ struct TagActivitiesViewState {
     bool stepping = false;
 
     static TagActivitiesViewState start(const QDateTime &now);
-    // The fixed order of the mode bar's buttons on the tag page.
+    // The order of the mode bar's buttons on the tag page until the settings are read.
     static QStringList viewOrder();
 
     void chooseView(DesktopDisplayMode view);

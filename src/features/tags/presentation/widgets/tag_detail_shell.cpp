@@ -5,9 +5,9 @@
 #include "features/knowledge_base/presentation/widgets/desktop_knowledge_header.h"
 #include "features/knowledge_base/presentation/widgets/mobile_knowledge_header.h"
 #include "features/tags/presentation/widgets/tag_activities_desktop.h"
-#include "features/tags/presentation/widgets/tag_activities_view_state.h"
 #include "features/tags/presentation/widgets/tag_detail_header.h"
 #include "features/tags/presentation/widgets/tag_knowledge_grid.h"
+#include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
 #include <QEvent>
@@ -18,6 +18,8 @@
 
 namespace {
 constexpr double kSectionGap = 32;
+// The page's side inset, which the activities' title and the pages' grid share.
+constexpr double kSideInset = 45;
 constexpr double kMinCompactActivities = 320;
 } // namespace
 
@@ -38,6 +40,8 @@ TagDetailShell::TagDetailShell(Dependencies dependencies, bool compact, Actions 
     SmoothScrollBehavior::install(m_scroll, false);
     // The page decides whether a wheel turn scrolls it or reaches the graph.
     m_scroll->viewport()->installEventFilter(this);
+    // A part asks for another height (the pages' header wrapped its pills) through the content.
+    m_content->installEventFilter(this);
 
     if (m_compact) {
         m_mobileActivities = new MobileShell(
@@ -46,7 +50,8 @@ TagDetailShell::TagDetailShell(Dependencies dependencies, bool compact, Actions 
                 .onOpenSettings = {},
                 .onViewModeChanged = {},
                 .embedded = true,
-                .modeOrder = TagActivitiesViewState::viewOrder(),
+                // The order chosen in the settings, as on the activities page.
+                .modeOrder = std::nullopt,
                 .initialViewIsList = true,
                 .initialDisplayMode = TimelineDisplayMode::timeline,
                 .dependencies = {.activities = &m_deps.activities, .settings = m_deps.settings},
@@ -125,6 +130,7 @@ void TagDetailShell::mountKnowledge() {
         m_knowledgeHeader = new DesktopKnowledgeHeader({.onToggleView = [this] { toggleView(); },
                                                         .onShowFavorites = m_actions.onShowFavorites,
                                                         .topPadding = 0,
+                                                        .sidePadding = kSideInset,
                                                         .isListView = true},
                                                        m_content);
     }
@@ -154,43 +160,63 @@ void TagDetailShell::mountKnowledge() {
 
 void TagDetailShell::layoutPage() {
     m_scroll->setGeometry(rect());
-    const int w = m_scroll->maximumViewportSize().width();
+    // The page is laid out at the width it shows: less the scroll bar's when it runs longer than
+    // the view, or its right inset would lie under the bar.
+    const QSize room = m_scroll->maximumViewportSize();
+    int w = room.width();
+    if (placeParts(w, false) > room.height()) {
+        const QScrollBar *bar = m_scroll->verticalScrollBar();
+        const int shown = room.width() - m_scroll->viewport()->width();
+        w = std::max(0, w - (bar->isVisible() && shown > 0 ? shown : bar->sizeHint().width()));
+    }
+    m_content->resize(w, placeParts(w, true));
+}
+
+int TagDetailShell::placeParts(int w, bool place) {
+    const auto put = [place](QWidget *part, int y, int width, int height) {
+        if (place) part->setGeometry(0, y, width, height);
+    };
     int y = 0;
     const int headerHeight = m_header->sizeHint().height();
-    m_header->setGeometry(0, y, w, headerHeight);
+    put(m_header, y, w, headerHeight);
     y += headerHeight;
     if (m_desktopActivities) {
         const int h = m_desktopActivities->heightForWidth(w);
-        m_desktopActivities->setGeometry(0, y, w, h);
+        put(m_desktopActivities, y, w, h);
         y += h;
     }
     if (m_mobileActivities) {
         QWidget *inner =
             m_mobileActivities->scrollArea() ? m_mobileActivities->scrollArea()->widget() : nullptr;
         const int h = std::max(ipx(kMinCompactActivities), inner ? inner->sizeHint().height() : 0);
-        m_mobileActivities->setGeometry(0, y, w, h);
+        put(m_mobileActivities, y, w, h);
         y += h;
     }
     y += ipx(kSectionGap);
-    const int knowledgeHeaderHeight = m_knowledgeHeader ? m_knowledgeHeader->sizeHint().height() : 0;
+    int knowledgeHeaderHeight = 0;
+    if (m_knowledgeHeader)
+        knowledgeHeaderHeight = m_knowledgeHeader->hasHeightForWidth()
+                                    ? m_knowledgeHeader->heightForWidth(w)
+                                    : m_knowledgeHeader->sizeHint().height();
     if (m_grid) {
-        if (m_knowledgeHeader) m_knowledgeHeader->setGeometry(0, y, w, knowledgeHeaderHeight);
+        if (m_knowledgeHeader) put(m_knowledgeHeader, y, w, knowledgeHeaderHeight);
         y += knowledgeHeaderHeight;
         const int h = m_grid->heightForWidth(w);
-        m_grid->setGeometry(0, y, w, h);
+        put(m_grid, y, w, h);
         y += h;
     }
     if (m_graph) {
         const int h =
             m_compact ? qRound(window()->height() * kCompactGraphFraction) : ipx(kDesktopGraphHeight);
-        m_graph->setGeometry(0, y, w, h);
+        put(m_graph, y, w, h);
         if (m_knowledgeHeader) {
-            m_knowledgeHeader->setGeometry(0, y, w, knowledgeHeaderHeight);
-            m_knowledgeHeader->raise();
+            put(m_knowledgeHeader, y, w, knowledgeHeaderHeight);
+            if (place) m_knowledgeHeader->raise();
         }
         y += h;
     }
-    m_content->resize(w, y);
+    // The end scrolls clear of a floating bar of the shell over the page's foot.
+    return y + CoveredBottom::of(this);
 }
 
 void TagDetailShell::setScrollLocked(bool locked) {
@@ -219,6 +245,11 @@ bool TagDetailShell::eventFilter(QObject *watched, QEvent *event) {
             break;
         }
     }
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) layoutPage();
+    // The bar takes another width at another scale once it is styled again.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_scroll->viewport()->width() != m_content->width())
+        layoutPage();
     // A wheel turn over the graph belongs to it; the page keeps still.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel && m_scrollLocked) return true;
     return KitWidget::eventFilter(watched, event);

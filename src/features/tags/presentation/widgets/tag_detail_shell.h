@@ -70,6 +70,8 @@ protected:
 private:
     void mountKnowledge();
     void layoutPage();
+    // Places the parts at width `w` when `place`; answers the page's height.
+    int placeParts(int w, bool place);
     void setScrollLocked(bool locked);
 
     Dependencies m_deps;

@@ -37,6 +37,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr double kSideInset = 8;
+// A row's box lies this far inside its row, on both sides.
+constexpr double kBoxInset = 8;
 
 QColor statusToneOf(ActivityStatus status, const AppColors &c) {
     switch (status) {
@@ -336,11 +338,11 @@ int DesktopListPanel::heightForWidth(int) const {
 }
 
 QSize DesktopListPanel::sizeHint() const {
-    return QSize(ipx(DesktopListRow::kMinTableWidth), heightForWidth(0));
+    return QSize(ipx(DesktopListColumns().boxWidth() + 2 * (kSideInset + kBoxInset)), heightForWidth(0));
 }
 
 double DesktopListPanel::tableWidth() const {
-    return std::max(double(width()), px(DesktopListRow::kMinTableWidth));
+    return std::max(double(width()), px(m_columns.boxWidth() + 2 * (kSideInset + kBoxInset)));
 }
 
 double DesktopListPanel::horizontalRange() const {
@@ -364,11 +366,15 @@ QRectF DesktopListPanel::rowRect(int index) const {
                   px(item.height));
 }
 
+QRectF DesktopListPanel::rowBox(int index) const {
+    return rowRect(index).adjusted(px(kBoxInset), 0, -px(kBoxInset), 0);
+}
+
 QRectF DesktopListPanel::cellRect(int index, DesktopListRow::Cell cell) const {
-    const QRectF row = rowRect(index);
-    if (row.isEmpty()) return {};
-    const QRectF logical = DesktopListRow::cellRect(cell);
-    return QRectF(row.topLeft() + logical.topLeft() * scale(), logical.size() * scale());
+    const QRectF box = rowBox(index);
+    if (box.isEmpty()) return {};
+    const QRectF logical = m_columns.cellRect(cell);
+    return QRectF(box.topLeft() + logical.topLeft() * scale(), logical.size() * scale());
 }
 
 std::optional<int> DesktopListPanel::rowAt(QPointF point) const {
@@ -514,7 +520,8 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
             painter.drawText(rect.adjusted(px(8), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text);
             break;
         case ItemKind::header:
-            DesktopListHeaderRow::paint(painter, *this, rect.adjusted(px(8), 0, -px(8), 0));
+            DesktopListHeaderRow::paint(painter, *this, m_columns,
+                                        rect.adjusted(px(kBoxInset), 0, -px(kBoxInset), 0));
             break;
         case ItemKind::section:
             painter.setFont(fontFor(t.titleSmall.withWeight(700)));
@@ -532,8 +539,9 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
                 break;
             }
             const bool hovered = m_hovered == item.row && !m_carried;
-            const QRectF box = rect.adjusted(px(8), 0, -px(8), -1);
-            m_rows[item.row].paint(painter, *this, box, hovered, markShown(item.row), checkLook(item.row),
+            const QRectF box = rect.adjusted(px(kBoxInset), 0, -px(kBoxInset), -1);
+            m_rows[item.row].paint(painter, *this, m_columns, box, hovered, markShown(item.row),
+                                   checkLook(item.row),
                                    hasFocus() && m_keyboardFocus && m_focusedRow == item.row);
             if (isRowPressed(item.row)) m_feedback->paint(painter, box, this);
             DesktopListPaint::bottomHairline(painter, *this, rect);
@@ -554,7 +562,8 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors().surface);
         painter.drawRoundedRect(carried, px(8), px(8));
-        m_rows[*m_carried].paint(painter, *this, carried.adjusted(px(8), 0, -px(8), 0), true, 1.0,
+        m_rows[*m_carried].paint(painter, *this, m_columns,
+                                 carried.adjusted(px(kBoxInset), 0, -px(kBoxInset), 0), true, 1.0,
                                  checkLook(*m_carried), false);
         painter.restore();
     }
@@ -603,11 +612,12 @@ void DesktopListPanel::mousePressEvent(QMouseEvent *event) {
     m_focusedRow = *index;
     m_keyboardFocus = false;
     const DesktopListRow &row = m_rows[*index];
-    const QPointF inRow = (event->position() - rowRect(*index).topLeft()) / scale();
-    DesktopListRow::Cell cell = DesktopListRow::cellAt(inRow.x());
+    // In the box's logical pixels, where the cells are painted.
+    const QPointF inRow = (event->position() - rowBox(*index).topLeft()) / scale();
+    DesktopListRow::Cell cell = m_columns.cellAt(inRow.x());
     // The check box takes clicks only while it is shown; hidden, a click there opens the row.
     const bool markShown = m_hovered == *index || row.isCompleted;
-    if (markShown && DesktopListRow::markRect().adjusted(-3, -3, 3, 3).contains(inRow))
+    if (markShown && DesktopListColumns::markRect().adjusted(-3, -3, 3, 3).contains(inRow))
         cell = DesktopListRow::Cell::mark;
     m_pressedCell = cell;
     const QString id = row.activity.id();
@@ -755,12 +765,23 @@ void DesktopListPanel::keyPressEvent(QKeyEvent *event) {
 
 void DesktopListPanel::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
+    fitColumns();
     setHorizontalOffset(m_horizontalOffset);
 }
 
 void DesktopListPanel::environmentChanged() {
     KitWidget::environmentChanged();
+    fitColumns();
     if (m_computed) buildRows();
+}
+
+void DesktopListPanel::fitColumns() {
+    const DesktopListColumns fitted =
+        DesktopListColumns::fitting(width() / scale() - 2 * (kSideInset + kBoxInset), kSideInset + kBoxInset);
+    if (fitted == m_columns) return;
+    m_columns = fitted;
+    setHorizontalOffset(m_horizontalOffset);
+    QWidget::update();
 }
 
 void DesktopListPanel::retranslate() {

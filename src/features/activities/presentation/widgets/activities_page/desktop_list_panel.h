@@ -138,6 +138,9 @@ private:
     void finishRecompute();
     void buildRows();
     void relayout();
+    void fitColumns();
+    // The row's box, where its cells are painted and hit.
+    QRectF rowBox(int index) const;
     DesktopListRow makeRow(const Activity &activity, const AppLocalizations &texts) const;
     const Activity &stored(const Activity &shown) const;
     bool isShown(const QString &id) const;
@@ -194,6 +197,7 @@ private:
     QList<int> m_rowItems;
     double m_height = 0;
     double m_horizontalOffset = 0;
+    DesktopListColumns m_columns;
     double m_horizontalRange = 0;
     std::optional<int> m_hovered;
     void fadeMarks(std::optional<int> from, std::optional<int> to);

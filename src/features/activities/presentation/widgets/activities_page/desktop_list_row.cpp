@@ -13,20 +13,6 @@
 
 namespace {
 
-struct Column {
-    DesktopListRow::Cell cell;
-    double left;
-    double width;
-};
-
-// Left edges from the row's 8 px inset: title 420, a 48 px gap, then columns 20 px apart.
-constexpr Column kColumns[] = {
-    {DesktopListRow::Cell::title, 8, 420},       {DesktopListRow::Cell::time, 476, 150},
-    {DesktopListRow::Cell::status, 646, 150},    {DesktopListRow::Cell::priority, 816, 150},
-    {DesktopListRow::Cell::knowledge, 986, 220}, {DesktopListRow::Cell::tags, 1226, 220},
-    {DesktopListRow::Cell::related, 1466, 220},
-};
-
 QRectF scaled(QRectF logical, double s, QPointF origin) {
     return QRectF(origin + logical.topLeft() * s, logical.size() * s);
 }
@@ -65,25 +51,9 @@ void drawTwoLines(QPainter &painter, QRectF rect, const QString &text) {
 
 } // namespace
 
-QRectF DesktopListRow::cellRect(Cell cell) {
-    for (const Column &column : kColumns)
-        if (column.cell == cell) return QRectF(column.left, 0, column.width, kHeight);
-    if (cell == Cell::mark) return markRect();
-    return {};
-}
-
-DesktopListRow::Cell DesktopListRow::cellAt(double x) {
-    for (const Column &column : kColumns)
-        if (x >= column.left && x < column.left + column.width) return column.cell;
-    return Cell::none;
-}
-
-QRectF DesktopListRow::markRect() {
-    return QRectF(kInset, (kHeight - 18) / 2, 18, 18);
-}
-
-void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered,
-                           double markShown, double checkLook, bool focused) const {
+void DesktopListRow::paint(QPainter &painter, const KitWidget &style, const DesktopListColumns &columns,
+                           QRectF rect, bool hovered, double markShown, double checkLook,
+                           bool focused) const {
     const AppColors &c = style.colors();
     const AppTextTheme &text = style.theme().text;
     const double s = style.scale();
@@ -102,7 +72,7 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rec
     }
 
     // The leading mark: the icon, cross-faded with the check box while hovered or completed.
-    const QRectF mark = scaled(markRect(), s, origin);
+    const QRectF mark = scaled(DesktopListColumns::markRect(), s, origin);
     const double shown = isCompleted ? 1.0 : std::clamp(markShown, 0.0, 1.0);
     if (shown > 0) {
         painter.save();
@@ -126,7 +96,7 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rec
         painter.restore();
     }
 
-    const QRectF titleColumn = scaled(cellRect(Cell::title), s, origin);
+    const QRectF titleColumn = scaled(columns.cellRect(Cell::title), s, origin);
     const QRectF titleRect(mark.right() + 8 * s, rect.top(), titleColumn.right() - mark.right() - 8 * s,
                            rect.height());
     QFont titleFont = style.fontFor(text.bodyMedium.withLetterSpacing(-0.1));
@@ -138,16 +108,16 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rec
 
     painter.setFont(style.fontFor(text.bodySmall));
     painter.setPen(c.textPrimary);
-    drawTwoLines(painter, scaled(cellRect(Cell::time), s, origin), timeLabel);
-    drawTwoLines(painter, scaled(cellRect(Cell::knowledge), s, origin), knowledgePreview);
-    drawTwoLines(painter, scaled(cellRect(Cell::tags), s, origin), tagsPreview);
-    drawTwoLines(painter, scaled(cellRect(Cell::related), s, origin), relatedPreview);
+    drawTwoLines(painter, scaled(columns.cellRect(Cell::time), s, origin), timeLabel);
+    drawTwoLines(painter, scaled(columns.cellRect(Cell::knowledge), s, origin), knowledgePreview);
+    drawTwoLines(painter, scaled(columns.cellRect(Cell::tags), s, origin), tagsPreview);
+    drawTwoLines(painter, scaled(columns.cellRect(Cell::related), s, origin), relatedPreview);
 
     const QFont badgeFont = style.fontFor(text.labelSmall.withWeight(500).withLetterSpacing(-0.1));
     painter.setFont(badgeFont);
     for (const auto &[cell, label, tone] : {std::tuple{Cell::status, statusLabel, statusTone},
                                             std::tuple{Cell::priority, priorityLabel, priorityTone}}) {
-        const QRectF column = scaled(cellRect(cell), s, origin);
+        const QRectF column = scaled(columns.cellRect(cell), s, origin);
         const double width = QFontMetricsF(badgeFont).horizontalAdvance(label) + 16 * s;
         const QRectF badge(column.left(), column.center().y() - 12 * s, std::min(width, column.width()),
                            24 * s);
@@ -160,7 +130,8 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, QRectF rec
     painter.restore();
 }
 
-void DesktopListHeaderRow::paint(QPainter &painter, const KitWidget &style, QRectF rect) {
+void DesktopListHeaderRow::paint(QPainter &painter, const KitWidget &style, const DesktopListColumns &columns,
+                                 QRectF rect) {
     const AppColors &c = style.colors();
     const double s = style.scale();
     const auto texts = style.l10n();
@@ -184,7 +155,7 @@ void DesktopListHeaderRow::paint(QPainter &painter, const KitWidget &style, QRec
     painter.setFont(font);
     for (const Label &label : labels) {
         const bool title = label.cell == DesktopListRow::Cell::title;
-        const QRectF column = scaled(DesktopListRow::cellRect(label.cell), s, rect.topLeft());
+        const QRectF column = scaled(columns.cellRect(label.cell), s, rect.topLeft());
         const QRectF cell(column.left(), rect.top(), column.width(), rect.height());
         const double iconSize = (title ? 16 : 15) * s;
         IconFonts::paint(painter, QRectF(cell.left(), cell.top(), iconSize, cell.height()), label.icon,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/activities/domain/entities/activity.h"
+#include "features/activities/presentation/widgets/activities_page/desktop_list_columns.h"
 #include "shared/utils/app_icon.h"
 
 #include <QColor>
@@ -16,12 +17,9 @@ class QPainter;
 // One row of the desktop day list: the values it shows, worked out once per change of the
 // list, and how it is drawn and hit. Rows are painted by their panel, never widgets of their own.
 struct DesktopListRow {
-    enum class Cell { none, mark, title, time, status, priority, knowledge, tags, related };
+    using Cell = DesktopListColumns::Cell;
 
-    static constexpr double kHeight = 40;
-    static constexpr double kInset = 8;
-    // Wide enough for every column; a narrower window scrolls the table sideways.
-    static constexpr double kMinTableWidth = 1706;
+    static constexpr double kHeight = DesktopListColumns::kRowHeight;
 
     Activity activity;
     QDate day;
@@ -39,23 +37,19 @@ struct DesktopListRow {
     QString tagsPreview;
     QString relatedPreview;
 
-    // The column of `cell` across a row at the origin, in logical pixels; empty for none.
-    static QRectF cellRect(Cell cell);
-    static Cell cellAt(double x);
-    // The check box over the leading mark, in logical pixels.
-    static QRectF markRect();
-
-    // `rect` is the row in the painter's (scaled) coordinates. `markShown` (0 to 1) is how far the
-    // check box has faded in over the icon; a completed row always shows it. `checkLook` (0 to 1)
-    // is how far the box has turned from empty to ticked.
-    void paint(QPainter &painter, const KitWidget &style, QRectF rect, bool hovered, double markShown,
-               double checkLook, bool focused) const;
+    // `rect` is the row's box in the painter's (scaled) coordinates, its cells where `columns`
+    // puts them. `markShown` (0 to 1) is how far the check box has faded in over the icon; a
+    // completed row always shows it. `checkLook` (0 to 1) is how far the box has turned from
+    // empty to ticked.
+    void paint(QPainter &painter, const KitWidget &style, const DesktopListColumns &columns, QRectF rect,
+               bool hovered, double markShown, double checkLook, bool focused) const;
 };
 
 // The column titles over the rows.
 struct DesktopListHeaderRow {
     static constexpr double kHeight = 36;
-    static void paint(QPainter &painter, const KitWidget &style, QRectF rect);
+    static void paint(QPainter &painter, const KitWidget &style, const DesktopListColumns &columns,
+                      QRectF rect);
 };
 
 namespace DesktopListPaint {

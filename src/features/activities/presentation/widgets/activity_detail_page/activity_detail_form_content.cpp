@@ -379,7 +379,6 @@ QWidget *ActivityDetailFormContent::buildAppearance(const Values &values) {
         },
         m_desktop);
     picker->setObjectName(QStringLiteral("colorPicker"));
-    picker->setMinimumWidth(picker->sizeHint().width());
     colorRow->setTrailing(picker);
     return new ActivityDetailFormGroup(texts.sectionAppearance, {icon, colorRow}, m_desktop);
 }

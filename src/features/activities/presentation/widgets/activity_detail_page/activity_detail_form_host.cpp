@@ -18,6 +18,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "shared/utils/validators.h"
+#include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/reading_order_focus.h"
 #include "shared/widgets/save_failure_plate.h"
@@ -194,8 +195,9 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     outer->setContentsMargins(ipx(padding.left()), ipx(padding.top()), ipx(padding.right()),
                               ipx(padding.bottom()));
     m_content = new ActivityDetailFormContent(*this, m_title, m_description, desktop, m_column);
+    // At most 680 px wide in the dialog, centred; as wide as the page otherwise.
     if (desktop) m_content->setMaximumWidth(ipx(680));
-    outer->addWidget(m_content, 1, Qt::AlignTop | Qt::AlignHCenter);
+    outer->addWidget(m_content, 1, desktop ? Qt::AlignTop | Qt::AlignHCenter : Qt::AlignTop);
     m_scroll->setWidget(m_column);
     // The frame paints the background (or lets the dialog's panel show through), not the scroll area.
     m_column->setAutoFillBackground(false);
@@ -315,12 +317,11 @@ void ActivityDetailFormHost::placeButtons() {
     m_band->setGeometry(0, 0, width() - m_scroll->verticalScrollBar()->sizeHint().width(),
                         buttonsBottom + plateRoom + ipx(14));
     if (QLayout *column = m_column->layout()) {
-        QMargins margins = column->contentsMargins();
-        const int wanted = ipx(padding.top()) + plateRoom;
-        if (margins.top() != wanted) {
-            margins.setTop(wanted);
-            column->setContentsMargins(margins);
-        }
+        // The form's end scrolls clear of a floating bar of the shell over the page's foot.
+        const QMargins wanted(column->contentsMargins().left(), ipx(padding.top()) + plateRoom,
+                              column->contentsMargins().right(),
+                              ipx(padding.bottom()) + CoveredBottom::of(this));
+        if (column->contentsMargins() != wanted) column->setContentsMargins(wanted);
     }
     m_band->raise();
     m_doneButton->raise();

@@ -53,13 +53,33 @@ void ActivityDetailRow::setTrailing(QWidget *trailing) {
     updateGeometry();
 }
 
-double ActivityDetailRow::rowHeight() const {
-    const double trailingHeight = m_trailing ? m_trailing->sizeHint().height() / scale() + 8 : 0;
+double ActivityDetailRow::rowHeight(int rowWidth) const {
+    const double trailingHeight = m_trailing ? trailingRect(rowWidth).height() / scale() + 8 : 0;
     return std::max(m_content.desktop ? 40.0 : 52.0, trailingHeight);
 }
 
 QSize ActivityDetailRow::sizeHint() const {
-    return QSize(ipx(m_content.desktop ? 560 : 320), ipx(rowHeight()));
+    const int width = ipx(m_content.desktop ? 560 : 320);
+    return QSize(width, ipx(rowHeight(width)));
+}
+
+bool ActivityDetailRow::hasHeightForWidth() const {
+    return m_trailing && m_trailing->hasHeightForWidth();
+}
+
+int ActivityDetailRow::heightForWidth(int width) const {
+    return ipx(rowHeight(width));
+}
+
+QRect ActivityDetailRow::trailingRect(int rowWidth) const {
+    double end = rowWidth - (m_content.desktop ? 0 : px(12));
+    if (showsRemove()) end -= m_remove->sizeHint().width() + px(4);
+    const QSize hint = m_trailing->sizeHint();
+    const double left = m_content.desktop ? px(kLabelColumn) : px(72);
+    const int width = std::max(0, int(std::min<double>(hint.width(), end - left)));
+    // A control that wraps (the colour circles) takes the height its lines need at that width.
+    const int height = m_trailing->hasHeightForWidth() ? m_trailing->heightForWidth(width) : hint.height();
+    return QRect(int(end - width), 0, width, height);
 }
 
 QRectF ActivityDetailRow::pillRect() const {
@@ -88,10 +108,8 @@ void ActivityDetailRow::placeChildren() {
         end -= size.width() + px(4);
     }
     if (m_trailing) {
-        const QSize hint = m_trailing->sizeHint();
-        const double left = m_content.desktop ? px(kLabelColumn) : px(72);
-        const int width = int(std::min<double>(hint.width(), end - left));
-        m_trailing->setGeometry(int(end - width), (height() - hint.height()) / 2, width, hint.height());
+        const QRect trailing = trailingRect(width());
+        m_trailing->setGeometry(trailing.translated(0, (height() - trailing.height()) / 2));
     }
 }
 

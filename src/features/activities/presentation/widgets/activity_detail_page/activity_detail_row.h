@@ -61,6 +61,8 @@ public:
     QRectF pillRect() const;
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     bool event(QEvent *event) override;
@@ -73,7 +75,9 @@ protected:
 
 private:
     void placeChildren();
-    double rowHeight() const;
+    double rowHeight(int rowWidth) const;
+    // Where the trailing control lies in a row of that width, its top at 0.
+    QRect trailingRect(int rowWidth) const;
     bool showsRemove() const;
 
     Content m_content;

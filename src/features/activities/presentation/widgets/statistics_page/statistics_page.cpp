@@ -16,6 +16,7 @@
 #include "features/activities/presentation/widgets/statistics_page/year_heatmap.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 
@@ -271,6 +272,15 @@ void StatisticsPage::placeChrome() {
     const double top = (px(kTopBar) - m_back->height()) / 2;
     m_back->move(ipx(compact ? 20 : 12), int(top));
     m_scroll->setGeometry(0, ipx(kTopBar), width(), std::max(0, height() - ipx(kTopBar)));
+    // The last section scrolls clear of a floating bar of the shell over the page's foot.
+    if (QLayout *columns = m_content->layout()) {
+        QMargins margins = columns->contentsMargins();
+        const int bottom = ipx(kGap) + CoveredBottom::of(this);
+        if (margins.bottom() != bottom) {
+            margins.setBottom(bottom);
+            columns->setContentsMargins(margins);
+        }
+    }
 }
 
 void StatisticsPage::resizeEvent(QResizeEvent *) {

@@ -85,7 +85,10 @@ QWidget *KnowledgeShell::makeGraphView() {
             if (event->type() == QEvent::Resize) {
                 auto *stack = static_cast<QWidget *>(watched);
                 m_graph->setGeometry(stack->rect());
-                m_header->setGeometry(0, 0, stack->width(), m_header->sizeHint().height());
+                const int width = stack->width();
+                m_header->setGeometry(0, 0, width,
+                                      m_header->hasHeightForWidth() ? m_header->heightForWidth(width)
+                                                                    : m_header->sizeHint().height());
             }
             return false;
         }

@@ -76,10 +76,7 @@ protected:
         return -1;
     }
     QPoint centreOf(QRectF rect) const { return rect.center().toPoint(); }
-    QPoint markOf(int row) const {
-        const QRectF r = panel->rowRect(row);
-        return QPoint(int(r.left() + (DesktopListRow::kInset + 9) * panel->scale()), int(r.center().y()));
-    }
+    QPoint markOf(int row) const { return centreOf(panel->cellRect(row, DesktopListRow::Cell::mark)); }
     // Offscreen windows get no pointer of their own; the move is sent as the window would.
     void hover(QPoint position) {
         QMouseEvent move(QEvent::MouseMove, position, panel->mapToGlobal(position), Qt::NoButton,
@@ -160,6 +157,32 @@ TEST_F(DesktopListPanelTest, TheCheckBoxTakesClicksOnlyWhileItShows) {
     settle();
     EXPECT_EQ(rig->stored("a")->status(), ActivityStatus::completed);
     EXPECT_EQ(rowOf("a"), -1) << "a completed one-off leaves the list";
+}
+
+// The check box takes the click wherever it is painted, up to its right edge.
+TEST_F(DesktopListPanelTest, TheCheckBoxTakesAClickAtItsPaintedEdge) {
+    start({anActivity().id("a").title("Walk").on(kDay)});
+    const int row = rowOf("a");
+    ASSERT_EQ(row, 0);
+    const QRectF rowRect = panel->rowRect(row);
+    hover(centreOf(rowRect));
+    clock.advance(200ms);
+    ASSERT_EQ(panel->markShown(row), 1);
+    // The box is what the hovered row paints on its middle line in its first 40 px, short of its title.
+    const QImage image = panel->grab().toImage();
+    const double s = image.devicePixelRatio();
+    const int y = int(rowRect.center().y() * s);
+    const QRgb fill = image.pixel(int((rowRect.left() + 12) * s), y);
+    std::optional<int> boxRight;
+    for (int x = int((rowRect.left() + 12) * s); x < int((rowRect.left() + 40) * s); ++x)
+        if (image.pixel(x, y) != fill) boxRight = x;
+    ASSERT_TRUE(boxRight) << "no check box painted";
+    const QPoint edge(int(*boxRight / s) - 1, int(rowRect.center().y()));
+    hover(edge);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, edge);
+    settle();
+    EXPECT_EQ(rig->stored("a")->status(), ActivityStatus::completed);
+    EXPECT_TRUE(opened.isEmpty()) << "the click opened the row";
 }
 
 // The hovered row's check box fades in over 120 ms while the row left fades back to its icon,

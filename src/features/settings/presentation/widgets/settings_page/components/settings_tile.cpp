@@ -41,6 +41,9 @@ SettingsTile::SettingsTile(Options options, QWidget *parent)
         box->row()->addWidget(m_trailing);
         row->addWidget(box, 0);
     } else {
+        // A narrow window gives the texts a second line rather than cutting them.
+        m_title->setWrap(true);
+        m_subtitle->setWrap(true);
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);

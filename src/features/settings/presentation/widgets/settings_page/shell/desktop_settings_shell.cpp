@@ -213,6 +213,7 @@ void DesktopSettingsShell::showDetail() {
     m_title->setObjectName(QStringLiteral("sectionTitle"));
     m_description = new SettingsText((*text.*infoOf(m_selected).description)(), SettingsText::Role::muted);
     m_description->setObjectName(QStringLiteral("sectionDescription"));
+    m_description->setWrap(true);
     column->addWidget(m_title);
     column->addWidget(m_description);
     column->addSpacing(ipx(18));
