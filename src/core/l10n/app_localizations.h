@@ -279,6 +279,9 @@ public:
     virtual QString syncAvailable() const = 0;
     virtual QString syncTapToPair() const = 0;
     virtual QString syncNoNewDevices() const = 0;
+    // A row that alone passes what one message to a paired device may carry.
+    virtual QString syncPageTooLarge(const QString &title) const = 0;
+    virtual QString syncActivityTooLarge(const QString &title) const = 0;
     virtual QString syncLastSync() const = 0;
     virtual QString syncConnectionStatus() const = 0;
     virtual QString syncConnected() const = 0;

@@ -341,6 +341,12 @@ public:
     QString syncAvailable() const override { return QStringLiteral("Available for pairing"); }
     QString syncTapToPair() const override { return QStringLiteral("Tap to pair"); }
     QString syncNoNewDevices() const override { return QStringLiteral("No new devices found"); }
+    QString syncPageTooLarge(const QString &title) const override {
+        return QStringLiteral("Page «%1» is too large to send to paired devices").arg(title);
+    }
+    QString syncActivityTooLarge(const QString &title) const override {
+        return QStringLiteral("Activity «%1» is too large to send to paired devices").arg(title);
+    }
     QString syncLastSync() const override { return QStringLiteral("Last sync"); }
     QString syncConnectionStatus() const override { return QStringLiteral("Connection status"); }
     QString syncConnected() const override { return QStringLiteral("Connected"); }

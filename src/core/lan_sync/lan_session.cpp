@@ -1,6 +1,5 @@
 #include "core/lan_sync/lan_session.h"
 
-#include <QStringDecoder>
 #include <QtEndian>
 
 #include <openssl/crypto.h>
@@ -310,6 +309,25 @@ std::optional<Json> LanSession::sealData(const SealJob &job, const QString &plai
     return sealPayload(job.key, job.counter, kEncryptedType, plaintext);
 }
 
+std::optional<QByteArray> LanSession::sealFrame(const SealJob &job, QByteArrayView plaintextUtf8) {
+    QByteArray nonce(LanCrypto::kNonceSize, '\0');
+    qToBigEndian(quint64(job.counter), nonce.data() + 4);
+    auto sealed = LanCrypto::seal(job.key, nonce, kEncryptedType, plaintextUtf8);
+    if (!sealed) return std::nullopt;
+    // Base64 needs no escaping in JSON, so the members go in as they are.
+    const QByteArray text = std::exchange(sealed->ciphertext, QByteArray()).toBase64();
+    QByteArray frame;
+    frame.reserve(text.size() + 96);
+    frame += R"({"type":"enc","payload":{"n":")";
+    frame += nonce.toBase64();
+    frame += R"(","ct":")";
+    frame += text;
+    frame += R"(","m":")";
+    frame += sealed->tag.toBase64();
+    frame += R"("}})";
+    return frame;
+}
+
 std::optional<LanSession::Opened> LanSession::openData(const OpenJob &job, const Json &payload) {
     return openPayload(job.key, job.minimumCounter, kEncryptedType, payload);
 }
@@ -367,6 +385,17 @@ std::optional<Json> LanSession::sealPayload(QByteArrayView key, std::uint64_t co
 
 std::optional<LanSession::Opened> LanSession::openPayload(QByteArrayView key, std::uint64_t minimumCounter,
                                                           QByteArrayView frameType, const Json &payload) {
+    auto opened = openUtf8(key, minimumCounter, frameType, payload);
+    if (!opened) return std::nullopt;
+    return Opened{.plaintext = QString::fromUtf8(opened->plaintext), .counter = opened->counter};
+}
+
+std::optional<LanSession::OpenedUtf8> LanSession::openDataUtf8(const OpenJob &job, const Json &payload) {
+    return openUtf8(job.key, job.minimumCounter, kEncryptedType, payload);
+}
+
+std::optional<LanSession::OpenedUtf8> LanSession::openUtf8(QByteArrayView key, std::uint64_t minimumCounter,
+                                                           QByteArrayView frameType, const Json &payload) {
     if (!payload.is_object()) return std::nullopt;
     auto nonce = bytesMember(payload, "n", LanCrypto::kNonceSize);
     auto ciphertext = bytesMember(payload, "ct", -1);
@@ -376,9 +405,6 @@ std::optional<LanSession::Opened> LanSession::openPayload(QByteArrayView key, st
     std::uint64_t counter = qFromBigEndian<quint64>(nonce->constData() + 4);
     if (counter < minimumCounter) return std::nullopt;
     auto plaintext = LanCrypto::open(key, *nonce, frameType, *ciphertext, *tag);
-    if (!plaintext) return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(*plaintext);
-    if (decoder.hasError()) return std::nullopt;
-    return Opened{.plaintext = std::move(text), .counter = counter};
+    if (!plaintext || !plaintext->isValidUtf8()) return std::nullopt;
+    return OpenedUtf8{.plaintext = std::move(*plaintext), .counter = counter};
 }

@@ -136,8 +136,19 @@ public:
     // An "enc" frame's payload for a job; pure, so safe on any thread.
     static std::optional<nlohmann::ordered_json> sealData(const SealJob &job, const QString &plaintext);
     static std::optional<Opened> openData(const OpenJob &job, const nlohmann::ordered_json &payload);
+    // As openData(), the plaintext kept as its (valid) UTF-8 bytes.
+    struct OpenedUtf8 {
+        QByteArray plaintext;
+        std::uint64_t counter = 0;
+    };
+    static std::optional<OpenedUtf8> openDataUtf8(const OpenJob &job, const nlohmann::ordered_json &payload);
+    // The whole "enc" frame of UTF-8 plaintext, written as TcpMessage::encode() writes it, without
+    // building its JSON: a snapshot's text is copied as few times as the sealing needs.
+    static std::optional<QByteArray> sealFrame(const SealJob &job, QByteArrayView plaintextUtf8);
 
 private:
+    static std::optional<OpenedUtf8> openUtf8(QByteArrayView key, std::uint64_t minimumCounter,
+                                              QByteArrayView frameType, const nlohmann::ordered_json &payload);
     enum class State { fresh, awaitingHs2, awaitingHs3, awaitingConfirm, established, failed, deriving };
 
     Step onHs1(const nlohmann::ordered_json &payload);

@@ -1,8 +1,10 @@
 #include "core/lan_sync/lan_sync_service.h"
 
+#include "core/api/wire_json_codec.h"
 #include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_snapshot_packer.h"
 #include "core/lan_sync/lan_snapshot_source.h"
 #include "core/lan_sync/lan_worker.h"
 #include "core/lan_sync/peer_discovery_service.h"
@@ -10,6 +12,8 @@
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -145,7 +149,7 @@ QCoro::Task<> LanSyncService::forgetIdentity() {
 void LanSyncService::onLocalChangeQueued() {
     if (!m_running || m_mode == SyncMode::cloud) return;
     m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this,
-                                           [this] { startDetached(broadcastLocalChanges(), lanLog()); });
+                                           [this] { broadcastLocalChanges(); });
 }
 
 void LanSyncService::onConnectivityChanged(bool online) {
@@ -328,8 +332,7 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
     if (trusted) {
         trustSession(connectionId);
         completePairing(deviceId, connectionId);
-        auto sending = sendFullSync(connectionId);
-        co_await sending;
+        sendSnapshot(connectionId, Outgoing::full);
         co_return;
     }
     if (known && !pairingPending) {
@@ -482,11 +485,7 @@ QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
     LanSession *session = sessionAt(pairing.connectionId);
     if (!session || session->peerStaticPublicKey() != pairing.peerStaticPublicKey) co_return true;
     trustSession(pairing.connectionId);
-    auto sending = sendFullSync(pairing.connectionId);
-    co_await sending;
-    if (!self) co_return true;
-    auto requesting = sendEncrypted(pairing.connectionId, QStringLiteral("sync_request"), std::nullopt);
-    co_await requesting;
+    sendSnapshot(pairing.connectionId, Outgoing::fullThenRequest);
     co_return true;
 }
 
@@ -599,10 +598,11 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
     };
     auto opening = runLanWork([open = *job, payload = std::move(payload)] {
         Opening out;
-        auto opened = LanSession::openData(open, payload);
+        auto opened = LanSession::openDataUtf8(open, payload);
         if (!opened) return out;
         out.counter = opened->counter;
-        out.message = Json::parse(opened->plaintext.toStdString(), nullptr, false);
+        out.message = WireJsonCodec::decode(std::string_view(opened->plaintext.constData(),
+                                                             size_t(opened->plaintext.size())));
         return out;
     });
     auto opened = co_await opening;
@@ -629,79 +629,212 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
             co_return;
         }
         if (data->empty()) co_return;
+        noteEchoes(connectionId, *data);
         auto applying = m_.data.applyPeerData(*data);
         auto applied = co_await applying;
         if (!applied) lanLog().error(u"Failed to apply peer data", applied.error().message());
     } else if (kind == "sync_request") {
-        auto sending = sendFullSync(connectionId);
-        co_await sending;
+        sendSnapshot(connectionId, Outgoing::full);
     }
 }
 
 QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString type,
                                                 std::optional<Json> data) {
+    Json message = Json::object();
+    message["t"] = type.toStdString();
+    if (data) message["d"] = std::move(*data);
+    auto sending = sendPlaintext(connectionId, QByteArray::fromStdString(message.dump()));
+    co_return co_await sending;
+}
+
+QCoro::Task<bool> LanSyncService::sendPlaintext(QString connectionId, QByteArray plaintext) {
     const auto self = m_lifetime.watch();
     auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end() || !entry->second.session) co_return false;
     LanSession *session = entry->second.session.get();
     if (!session->isEstablished() || !session->isTrusted()) co_return false;
-    Json message = Json::object();
-    message["t"] = type.toStdString();
-    if (data) message["d"] = std::move(*data);
     // The counter is taken here, in call order; the session lets the frame out only after every
     // frame with a lower counter, however the workers finish.
     std::weak_ptr<LanSession> waiting = entry->second.session;
     auto job = session->sealJob();
     if (!job) co_return false;
     const std::uint64_t counter = job->counter;
-    auto sealing = runLanWork([seal = *job, message = std::move(message)] {
-        auto payload = LanSession::sealData(seal, QString::fromStdString(message.dump()));
-        if (!payload) return std::optional<QByteArray>();
-        return std::optional<QByteArray>(
-            TcpMessage{.type = QStringLiteral("enc"), .payload = std::move(*payload)}.encode());
-    });
+    auto sealing = runLanWork(
+        [seal = *job, plaintext = std::move(plaintext)] { return LanSession::sealFrame(seal, plaintext); });
     auto frame = co_await sealing;
     // A session closed meanwhile takes its queue with it; the result is dropped.
     if (!self || !(session = current(waiting))) co_return false;
-    // The peer drops a frame over the limit, and would be sent it again at every connection.
+    // The peer would drop a frame over its limit and close the connection.
     const bool fits = frame && frame->size() + 1 <= m_.transport.largeFrameLimit();
-    if (frame && !fits) reportError(QStringLiteral("The local data is too large to send to paired devices"));
+    if (frame && !fits)
+        lanLog().error(QStringLiteral("A sealed message of %1 bytes is too large to send").arg(frame->size()));
     auto due = session->sealed(counter, fits ? std::move(frame) : std::nullopt);
     bool sent = fits;
     for (auto &line : due)
         sent = m_.transport.sendEncoded(connectionId, std::move(line)) && sent;
-    co_return sent;
+    if (!sent) co_return false;
+    auto draining = m_.transport.drained(connectionId, kSendBacklog);
+    const bool drained = co_await draining;
+    co_return self && drained;
 }
 
-void LanSyncService::reportError(const QString &message) {
-    m_lastError = message;
-    if (std::exchange(m_errorLogged, true)) return;
-    lanLog().error(message);
+qsizetype LanSyncService::largestPlaintext() const {
+    // {"type":"enc","payload":{"n":"<16>","ct":"<Base64>","m":"<24>"}} and the line feed.
+    constexpr qsizetype kFrameAround = 48 + 16 + 24 + 1;
+    return (m_.transport.largeFrameLimit() - kFrameAround) / 4 * 3;
 }
 
-QCoro::Task<> LanSyncService::sendFullSync(QString connectionId) {
+void LanSyncService::sendSnapshot(const QString &connectionId, Outgoing what) {
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end()) return;
+    Outbox &outbox = entry->second.outbox;
+    if (what == Outgoing::update) {
+        outbox.updateWanted = true;
+    } else {
+        outbox.fullWanted = true;
+        outbox.requestAfterFull = outbox.requestAfterFull || what == Outgoing::fullThenRequest;
+    }
+    if (std::exchange(outbox.sending, true)) return;
+    startDetached(pumpSnapshots(connectionId, entry->second.serial), lanLog());
+}
+
+QCoro::Task<> LanSyncService::pumpSnapshots(QString connectionId, quint64 serial) {
     const auto self = m_lifetime.watch();
-    auto snapshot = co_await m_.data.collectAllLocalData();
-    if (!self || snapshot.empty()) co_return;
-    auto sending = sendEncrypted(connectionId, QStringLiteral("sync_full"), std::move(snapshot));
-    const bool sent = co_await sending;
-    if (self && sent) {
-        m_errorLogged = false;
-        m_lastError.reset();
+    const auto outboxOf = [this, connectionId, serial]() -> Outbox * {
+        auto entry = m_sessions.find(connectionId);
+        return entry != m_sessions.end() && entry->second.serial == serial ? &entry->second.outbox : nullptr;
+    };
+    for (Outbox *outbox = outboxOf(); outbox; outbox = self ? outboxOf() : nullptr) {
+        if (!outbox->fullWanted && !outbox->updateWanted) {
+            outbox->sending = false;
+            co_return;
+        }
+        const bool full = outbox->fullWanted;
+        const bool request = full && std::exchange(outbox->requestAfterFull, false);
+        outbox->fullWanted = outbox->updateWanted = false;
+        const quint64 mark = m_.data.changeMark();
+        // A peer that may have missed something gets every row, as after a full request.
+        std::unique_ptr<LanSnapshotReader> reader =
+            !full && outbox->sentThrough ? m_.data.readChangedSince(*outbox->sentThrough) : nullptr;
+        const bool everyRow = !reader;
+        if (everyRow) {
+            reader = m_.data.readAll();
+            outbox->sentThrough.reset();
+            outbox->readingFrom = mark;
+        }
+        auto sending = sendRows(connectionId, full ? QStringLiteral("sync_full") : QStringLiteral("sync_update"),
+                                std::move(reader), everyRow);
+        const bool sent = co_await sending;
+        if (!self || !(outbox = outboxOf())) co_return;
+        outbox->readingFrom.reset();
+        if (sent) outbox->sentThrough = std::max(mark, outbox->sentThrough.value_or(0));
+        else outbox->sentThrough.reset();
+        forgetSentChanges();
+        if (request) {
+            auto requesting = sendEncrypted(connectionId, QStringLiteral("sync_request"), std::nullopt);
+            co_await requesting;
+        }
     }
 }
 
-QCoro::Task<> LanSyncService::broadcastLocalChanges() {
-    if (m_connectedPeers.isEmpty()) co_return;
+QCoro::Task<bool> LanSyncService::sendRows(QString connectionId, QString type,
+                                           std::unique_ptr<LanSnapshotReader> reader, bool everyRow) {
     const auto self = m_lifetime.watch();
-    auto snapshot = co_await m_.data.collectAllLocalData();
-    if (!self || snapshot.empty()) co_return;
-    const auto connections = m_deviceConnections.values();
-    for (const QString &connectionId : connections) {
-        auto sending = sendEncrypted(connectionId, QStringLiteral("sync_update"), snapshot);
-        co_await sending;
-        if (!self) co_return;
+    const qsizetype largest = largestPlaintext();
+    LanSnapshotPacker packer(type.toStdString(), kSnapshotMessageBytes);
+    QHash<QString, UnsentRow> unsent;
+    QSet<QString> packed;
+    for (;;) {
+        auto reading = reader->next();
+        auto batch = co_await reading;
+        if (!self) co_return false;
+        if (!batch) {
+            lanLog().error(u"Failed to read the local data for a paired device", batch.error().message());
+            co_return false;
+        }
+        if (!*batch) break;
+        const LanRowKind kind = (*batch)->kind;
+        auto entry = m_sessions.find(connectionId);
+        if (entry == m_sessions.end()) co_return false;
+        QHash<QString, QByteArray> &echoes = entry->second.echoes;
+        for (LanRow &row : (*batch)->rows) {
+            const QString key = QString::number(int(kind)) + u':' + row.id;
+            // The peer has this very write: it sent it.
+            if (auto echo = echoes.constFind(key); echo != echoes.cend()) {
+                const bool same = *echo == row.stamp;
+                echoes.erase(echo);
+                if (same) continue;
+            }
+            if (packer.soleRowSize(kind, row.json.size()) > largest) {
+                unsent.insert(key, UnsentRow{.kind = kind, .id = row.id, .label = row.label});
+                continue;
+            }
+            if (m_unsent.contains(key)) packed.insert(key);
+            auto message = packer.add(kind, std::exchange(row.json, QByteArray()));
+            if (!message) continue;
+            auto sending = sendPlaintext(connectionId, std::move(*message));
+            if (!co_await sending) co_return false;
+        }
     }
+    if (auto message = packer.finish()) {
+        auto sending = sendPlaintext(connectionId, std::move(*message));
+        if (!co_await sending) co_return false;
+    }
+    if (!self) co_return false;
+    // A full read finds every row too large; a read of changes only those it passed.
+    const QHash<QString, UnsentRow> before = m_unsent;
+    if (everyRow) m_unsent.clear();
+    for (const QString &key : packed)
+        m_unsent.remove(key);
+    m_unsent.insert(unsent);
+    for (auto row = unsent.cbegin(); row != unsent.cend(); ++row)
+        if (!before.contains(row.key()))
+            lanLog().error(QStringLiteral("A row is too large to send to paired devices: ") + row->id);
+    if (m_unsent != before && onPeersChanged) onPeersChanged();
+    co_return true;
+}
+
+void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapshot) {
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end()) return;
+    for (LanRowKind kind : LanSnapshotPacker::kKinds) {
+        auto list = snapshot.find(LanSnapshotPacker::listName(kind));
+        if (list == snapshot.end() || !list->is_array()) continue;
+        for (const Json &row : *list) {
+            auto id = row.is_object() ? row.find("id") : row.end();
+            if (id == row.end() || !id->is_string()) continue;
+            entry->second.echoes.insert(QString::number(int(kind)) + u':' + QString::fromStdString(id->get<std::string>()),
+                                        lanRowStamp(row));
+        }
+    }
+}
+
+void LanSyncService::forgetSentChanges() {
+    // The journal keeps only what some connection is still owed.
+    quint64 owed = m_.data.changeMark();
+    for (const auto &[connectionId, entry] : m_sessions) {
+        const Outbox &outbox = entry.outbox;
+        if (outbox.sentThrough) owed = std::min(owed, *outbox.sentThrough);
+        if (outbox.readingFrom) owed = std::min(owed, *outbox.readingFrom);
+    }
+    m_.data.forgetChangesThrough(owed);
+}
+
+void LanSyncService::broadcastLocalChanges() {
+    if (m_connectedPeers.isEmpty()) return;
+    for (const QString &connectionId : m_deviceConnections.values()) {
+        LanSession *session = sessionAt(connectionId);
+        if (session && session->isEstablished() && session->isTrusted())
+            sendSnapshot(connectionId, Outgoing::update);
+    }
+}
+
+QList<LanSyncService::UnsentRow> LanSyncService::unsentRows() const {
+    QList<UnsentRow> rows = m_unsent.values();
+    std::ranges::sort(rows, [](const UnsentRow &a, const UnsentRow &b) {
+        return std::pair(int(a.kind), a.label) < std::pair(int(b.kind), b.label);
+    });
+    return rows;
 }
 
 // --- Peers shown to the user ------------------------------------------------------------------

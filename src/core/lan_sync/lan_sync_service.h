@@ -5,6 +5,7 @@
 #include "core/error/failure.h"
 #include "core/lan_sync/discovered_peer.h"
 #include "core/lan_sync/lan_session.h"
+#include "core/lan_sync/lan_snapshot_source.h"
 #include "core/lan_sync/sync_mode.h"
 #include "core/lan_sync/trusted_device.h"
 #include "core/platform/platform_result.h"
@@ -25,7 +26,6 @@
 
 class Clock;
 class LanIdentityService;
-class LanSnapshotSource;
 class PeerDiscoveryService;
 class TcpTransportService;
 class TrustedDevicesStore;
@@ -70,6 +70,20 @@ public:
     static constexpr int kMaxUntrustedSessions = 2;
     // An address that carried a trusted session this recently is not replaced by an advertisement.
     static constexpr std::chrono::minutes kGoodAddressMemory{10};
+    // A snapshot goes as sealed messages of about this size, so that each costs both sides a
+    // bounded amount however large the store; a row larger than this goes alone.
+    static constexpr qsizetype kSnapshotMessageBytes = 1024 * 1024;
+    // The next message of a snapshot is sealed only once the socket holds less than this.
+    static constexpr qint64 kSendBacklog = 1024 * 1024;
+
+    // A row that cannot go to paired devices: alone it passes what one message may carry.
+    struct UnsentRow {
+        LanRowKind kind = LanRowKind::knowledge;
+        QString id;
+        QString label;
+
+        bool operator==(const UnsentRow &) const = default;
+    };
 
     explicit LanSyncService(Collaborators collaborators);
     ~LanSyncService() override;
@@ -101,13 +115,26 @@ public:
     QList<std::pair<QString, QString>> connectedPeerNames() const { return m_connectedPeers; }
     int peerCount() const { return int(m_connectedPeers.size()); }
     bool isRunning() const { return m_running; }
-    // The last failure worth showing on the sync settings page, e.g. a snapshot too large to send.
-    std::optional<QString> lastError() const { return m_lastError; }
+    // Rows left out of what is sent to paired devices, in snapshot order; shown on the sync page.
+    QList<UnsentRow> unsentRows() const;
 
     std::function<void(int)> onPeerCountChanged;
     std::function<void()> onPeersChanged;
 
 private:
+    // What a trusted connection still has to be sent, and what its peer has had.
+    struct Outbox {
+        bool sending = false;
+        bool fullWanted = false;
+        bool updateWanted = false;
+        // A "sync_request" follows the next full snapshot.
+        bool requestAfterFull = false;
+        // The peer has had every row written up to this change mark; none when it may have
+        // missed something and is sent every row next.
+        std::optional<quint64> sentThrough;
+        // The mark of a full snapshot under way: changes after it are still owed.
+        std::optional<quint64> readingFrom;
+    };
     struct Entry {
         // Shared only so that a coroutine waiting on a worker can tell whether its session
         // survived the wait; the session never leaves this thread.
@@ -115,7 +142,12 @@ private:
         Subscription deadline;
         // Tells a connection from a later one that reuses its id.
         quint64 serial = 0;
+        Outbox outbox;
+        // Rows this connection's peer sent ("kind:id" to lanRowStamp): once written here they
+        // are not sent back unless written again.
+        QHash<QString, QByteArray> echoes;
     };
+    enum class Outgoing { update, full, fullThenRequest };
     struct PendingPairing {
         quint64 token = 0;
         std::optional<QString> connectionId;
@@ -146,8 +178,18 @@ private:
     QCoro::Task<> onEncrypted(nlohmann::ordered_json payload, QString connectionId);
     QCoro::Task<bool> sendEncrypted(QString connectionId, QString type,
                                     std::optional<nlohmann::ordered_json> data);
-    QCoro::Task<> sendFullSync(QString connectionId);
-    QCoro::Task<> broadcastLocalChanges();
+    // Sealed and written in call order; false when the session is gone or the send failed.
+    QCoro::Task<bool> sendPlaintext(QString connectionId, QByteArray plaintext);
+    // Queues a snapshot for the connection; one connection's snapshots go one after another.
+    void sendSnapshot(const QString &connectionId, Outgoing what);
+    QCoro::Task<> pumpSnapshots(QString connectionId, quint64 serial);
+    QCoro::Task<bool> sendRows(QString connectionId, QString type, std::unique_ptr<LanSnapshotReader> reader,
+                               bool everyRow);
+    // The largest plaintext whose sealed frame a peer takes.
+    qsizetype largestPlaintext() const;
+    void forgetSentChanges();
+    void noteEchoes(const QString &connectionId, const nlohmann::ordered_json &snapshot);
+    void broadcastLocalChanges();
     QCoro::Task<> syncWithTrustedPeers();
     QCoro::Task<> onPeerDiscovered(DiscoveredPeer peer);
     QCoro::Task<> connectIfTrusted(DiscoveredPeer peer);
@@ -168,7 +210,6 @@ private:
     void setConnectedPeer(const QString &deviceId, const QString &name);
     void removeConnectedPeer(const QString &deviceId);
     void notifyPeerCount();
-    void reportError(const QString &message);
 
     Collaborators m_;
     bool m_running = false;
@@ -192,7 +233,7 @@ private:
     std::map<quint64, PendingDelay> m_delays;
     quint64 m_nextDelay = 0;
     quint64 m_nextToken = 0;
-    std::optional<QString> m_lastError;
-    bool m_errorLogged = false;
+    // "kind:id" of the rows too large to send, as the last reads found them.
+    QHash<QString, UnsentRow> m_unsent;
     Lifetime m_lifetime;
 };

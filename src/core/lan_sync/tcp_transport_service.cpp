@@ -5,6 +5,7 @@
 #include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace {
@@ -136,6 +137,9 @@ void TcpTransportService::registerConnection(const QString &id, QTcpSocket *sock
     m_connections.insert(id, connection);
     m_order.append(id);
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, id] { takeFrames(id); });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, this, [connection = std::weak_ptr(connection)] {
+        if (auto alive = connection.lock()) wakeDrainWaiters(*alive);
+    });
     QObject::connect(socket, &QTcpSocket::disconnected, this, [this, id] { onConnectionClosed(id); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, this,
                      [this, id, socket](QAbstractSocket::SocketError error) {
@@ -313,7 +317,33 @@ bool TcpTransportService::sendEncoded(const QString &connectionId, QByteArray fr
     return true;
 }
 
+QCoro::Task<bool> TcpTransportService::drained(QString connectionId, qint64 bytes) {
+    const auto self = m_lifetime.watch();
+    for (;;) {
+        auto connection = m_connections.value(connectionId);
+        if (!self || !connection || !connection->socket) co_return false;
+        if (connection->socket->bytesToWrite() < bytes) co_return true;
+        auto waiting = platformCall<void>(
+            [&](PlatformCallback<void> done) { connection->drainWaiters.push_back(std::move(done)); });
+        co_await waiting;
+    }
+}
+
+void TcpTransportService::wakeDrainWaiters(Connection &connection) {
+    for (auto &wake : std::exchange(connection.drainWaiters, {}))
+        wake({});
+}
+
 void TcpTransportService::dispose(std::shared_ptr<Connection> connection) {
+    // Waiters learn from the event loop, not from within whatever closed the connection.
+    if (!connection->drainWaiters.empty())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [waiters = std::exchange(connection->drainWaiters, {})]() mutable {
+                for (auto &wake : waiters)
+                    wake({});
+            },
+            Qt::QueuedConnection);
     if (!connection->socket) return;
     QTcpSocket *socket = connection->socket;
     QObject::disconnect(socket, nullptr, this, nullptr);

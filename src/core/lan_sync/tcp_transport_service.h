@@ -3,6 +3,7 @@
 #include "core/async/lifetime.h"
 #include "core/lan_sync/line_framer.h"
 #include "core/lan_sync/tcp_message.h"
+#include "core/platform/platform_result.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // What one transport accepts; tests narrow the ports and address.
 struct TcpTransportLimits {
@@ -56,6 +58,9 @@ public:
     bool sendMessage(const QString &connectionId, const TcpMessage &message);
     // A frame already encoded (TcpMessage::encode), e.g. by a worker; the line feed is added here.
     bool sendEncoded(const QString &connectionId, QByteArray frame);
+    // True once fewer than `bytes` of the connection's frames wait to be written, so that a sender
+    // makes its next frame only as the network takes the last; false when the connection is gone.
+    QCoro::Task<bool> drained(QString connectionId, qint64 bytes);
     // Closes and forgets a connection without `onClosed`.
     void removePeer(const QString &connectionId);
     // Closes every connection and the server, without callbacks.
@@ -94,6 +99,8 @@ private:
         // A frame is with `onMessage`; no byte is taken meanwhile.
         bool handling = false;
         bool taking = false;
+        // Senders waiting for the socket to take their bytes.
+        std::vector<PlatformCallback<void>> drainWaiters;
     };
 
     void handleIncomingConnection(QTcpSocket *socket);
@@ -117,6 +124,7 @@ private:
     static Decoded decode(const LineFramer::Line &line);
     std::optional<TcpMessage> parse(Decoded decoded, const QString &id) const;
     void dispose(std::shared_ptr<Connection> connection);
+    static void wakeDrainWaiters(Connection &connection);
     static QString connId(const QTcpSocket &socket);
 
     Limits m_limits;

@@ -436,7 +436,8 @@ TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
     for (int sweep = 0; sweep < 3; ++sweep)
         clock.advance(LanSyncService::kSweepInterval);
     EXPECT_EQ(logsContaining(QStringLiteral("too large to send")), 1);
-    EXPECT_TRUE(sender.service.lastError());
+    ASSERT_EQ(sender.service.unsentRows().size(), 1);
+    EXPECT_EQ(sender.service.unsentRows().front().kind, LanRowKind::tag);
 
     // A change that fits goes out on the same connection, after anything sent before it.
     sender.data.snapshot = {{"tags", Json::array({{{"id", "small"}}})}};
@@ -514,30 +515,30 @@ TEST_F(LanSyncServiceTest, APairingStillWaitingEndsWhenItsServiceIsDestroyed) {
 
 } // namespace
 
-TEST_F(LanSyncServiceTest, ManyFramesSealedAtOnceArriveInTheOrderTheyWereSent) {
-    a.data.snapshot = {{"n", -1}};
+TEST_F(LanSyncServiceTest, ChangesMadeWhileOneIsSentArriveInOrderAndTheLastWins) {
+    a.data.snapshot = {{"tags", Json::array({{{"id", "n"}, {"n", -1}}})}};
     auto [onA, onB] = pairUp();
     ASSERT_TRUE(run(a.service.confirmPairing(onA)));
     ASSERT_TRUE(run(b.service.confirmPairing(onB)));
     // A's snapshot and request after its confirmation, and its answer to B's request.
     ASSERT_TRUE(waitUntil([&] { return b.sealedHandled() == 3; }));
     const size_t before = b.data.applied.size();
-    // All broadcasts are handed to workers before any finishes; the earliest are the largest, so
-    // their seals tend to finish last.
-    constexpr int kFrames = 24;
-    for (int i = 0; i < kFrames; ++i) {
-        a.data.snapshot = {{"n", i}, {"pad", std::string(size_t(kFrames - i) * 40000, 'x')}};
+    // Every change is made while earlier ones are still being sealed; the earliest are the
+    // largest, so their seals would finish last.
+    constexpr int kChanges = 24;
+    const auto nOf = [](const Json &snapshot) { return snapshot["tags"][0].value("n", -1); };
+    for (int i = 0; i < kChanges; ++i) {
+        a.data.snapshot = {
+            {"tags", Json::array({{{"id", "n"}, {"n", i}, {"pad", std::string(size_t(kChanges - i) * 40000, 'x')}}})}};
         a.service.onLocalChangeQueued();
         clock.advance(LanSyncService::kBroadcastDelay);
     }
-    ASSERT_TRUE(waitUntil([&] { return b.data.applied.size() >= before + kFrames; }))
-        << b.data.applied.size() - before << " of " << kFrames << " arrived";
+    ASSERT_TRUE(waitUntil([&] { return b.data.applied.size() > before && nOf(b.data.applied.back()) == kChanges - 1; }));
     std::vector<int> order;
     for (size_t i = before; i < b.data.applied.size(); ++i)
-        order.push_back(b.data.applied[i].value("n", -1));
-    std::vector<int> expected(kFrames);
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(order, expected);
+        order.push_back(nOf(b.data.applied[i]));
+    EXPECT_TRUE(std::ranges::is_sorted(order) && std::ranges::adjacent_find(order) == order.end())
+        << testing::PrintToString(order);
     EXPECT_EQ(logsContaining(QStringLiteral("Failed to open")), 0);
 }
 
@@ -561,7 +562,7 @@ TEST_F(LanSyncServiceTest, ASessionClosedWhileASealIsInFlightDropsItsResult) {
         ASSERT_TRUE(waitUntil([&] { return sender.sealedHandled() == 1 && receiver.sealedHandled() == 1; }));
         const size_t before = receiver.data.applied.size();
 
-        sender.data.snapshot = {{"pad", std::string(8 * 1024 * 1024, 'x')}};
+        sender.data.snapshot = {{"tags", Json::array({{{"id", "pad"}, {"name", std::string(8 * 1024 * 1024, 'x')}}})}};
         sender.service.onLocalChangeQueued();
         clock.advance(LanSyncService::kBroadcastDelay);
         ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the seal runs in a worker";

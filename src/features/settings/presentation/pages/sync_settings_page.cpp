@@ -588,8 +588,11 @@ QWidget *SyncSettingsPage::buildContent() {
         column->addWidget(row(kWifiIcon, m_lanRunning ? c.success : c.textTertiary, text->syncLanServer(),
                               m_lanRunning ? text->syncRunning() : text->syncWaiting(), nullptr, {},
                               "lanServerRow"));
-        if (const auto error = m_deps.lan.lastError(); error && !error->isEmpty()) {
-            auto *line = new SettingsText(*error, SettingsText::Role::small);
+        for (const LanSyncService::UnsentRow &unsent : m_deps.lan.unsentRows()) {
+            const QString title = unsent.label.isEmpty() ? text->untitled() : unsent.label;
+            auto *line = new SettingsText(unsent.kind == LanRowKind::knowledge ? text->syncPageTooLarge(title)
+                                                                               : text->syncActivityTooLarge(title),
+                                          SettingsText::Role::small);
             line->setObjectName(QStringLiteral("lanError"));
             line->setColor(theme().errorColor);
             line->setWrap(true);
