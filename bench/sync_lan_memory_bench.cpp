@@ -27,6 +27,8 @@
 #include "support/observed_lan_store.h"
 #include "support/picture_pages.h"
 
+#include <QRandomGenerator>
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -83,8 +85,13 @@ struct Device {
     ServerWriteRegistry registry{clock};
     ServerDataApplier applier{database, registry, clock};
     ServerWriteRegistry queueRegistry{clock};
-    SyncQueueManager queue{database.activitiesDao(), database.knowledgeDao(), database.syncQueueDao(),
-                           database.tagsDao(), database.writeNotifier(), queueRegistry, clock};
+    SyncQueueManager queue{database.activitiesDao(),
+                           database.knowledgeDao(),
+                           database.syncQueueDao(),
+                           database.tagsDao(),
+                           database.writeNotifier(),
+                           queueRegistry,
+                           clock};
     DatabaseLanSnapshot snapshot{database, applier};
     FakeSecureStore store;
     LanIdentityService identity{store};
@@ -112,7 +119,6 @@ QCoro::Task<qint64> storedWithPrefix(AppDatabase &database, QByteArray table, QS
     co_return rows ? *rows : -1;
 }
 
-
 QCoro::Task<> obey(Device &device, QByteArray line) {
     const QList<QByteArray> words = line.trimmed().split(' ');
     const QByteArray command = words.value(0);
@@ -123,26 +129,34 @@ QCoro::Task<> obey(Device &device, QByteArray line) {
         co_await filling;
         say("filled");
     } else if (command == "pictures") {
-        QList<KnowledgeItemModel> pages;
-        for (const auto &row : bench_support::pagesWithPictures()) {
+        // One page at a time, so that making them leaves the program's memory as it was.
+        QRandomGenerator random(7);
+        for (int i = 0; i < bench_support::kPicturePages; ++i) {
+            QByteArray picture(bench_support::kPictureBytes, Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32 *>(picture.data()), bench_support::kPictureBytes / 4);
             KnowledgeItemModel page;
-            page.id = device.id + QStringLiteral("-") + QString::fromStdString(row["id"].get<std::string>());
-            page.title = QString::fromStdString(row["title"].get<std::string>());
-            page.content = QString::fromStdString(row["content"].get<std::string>());
+            page.id = device.id + QStringLiteral("-page-%1").arg(i);
+            page.title = QStringLiteral("Page %1").arg(i);
+            page.content =
+                QStringLiteral(R"({"version":1,"blocks":[{"type":"image","id":"p%1","data":"%2"}]})")
+                    .arg(i)
+                    .arg(QString::fromLatin1(picture.toBase64()));
+            picture = QByteArray();
             page.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
             page.updatedAt = page.createdAt;
             page.version = 1;
-            pages.append(std::move(page));
+            auto filling = device.database.knowledgeDao().put(std::move(page));
+            co_await filling;
         }
-        auto filling = device.database.knowledgeDao().putAll(std::move(pages));
-        co_await filling;
         say("pictures");
     } else if (command == "start") {
         auto starting = device.service.start(device.id, device.id, SyncMode::lan);
         co_await starting;
         say("port " + QByteArray::number(*device.transport.port()));
     } else if (command == "see") {
-        MdnsService found{.name = arg(1), .type = "_tarnel._tcp", .port = quint16(arg(2).toUInt()),
+        MdnsService found{.name = arg(1),
+                          .type = "_tarnel._tcp",
+                          .port = quint16(arg(2).toUInt()),
                           .addresses = {"127.0.0.1"}};
         found.attributes.insert(QStringLiteral("did"), arg(1));
         device.mdns.play(MdnsFacility::EventKind::resolved, found);
@@ -214,7 +228,9 @@ int runDevice(const QString &id) {
         QByteArray line = pending.left(end);
         pending.remove(0, end + 1);
         busy = true;
-        auto later = [&next] { QMetaObject::invokeMethod(QCoreApplication::instance(), next, Qt::QueuedConnection); };
+        auto later = [&next] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), next, Qt::QueuedConnection);
+        };
         startDetached(obeyInTurn(device, std::move(line), busy, later), Logger(QStringLiteral("Device")));
     };
     QObject::connect(&input, &QSocketNotifier::activated, QCoreApplication::instance(), [&] {
@@ -270,8 +286,12 @@ public:
         const QList<QByteArray> words = ask("rss").split(' ');
         return {words.value(1).toDouble() / 1024.0, words.value(2).toDouble() / 1024.0};
     }
-    qint64 count(const QString &prefix) { return ask("count " + prefix.toUtf8()).split(' ').value(1).toLongLong(); }
-    qint64 pages(const QString &prefix) { return ask("pages " + prefix.toUtf8()).split(' ').value(1).toLongLong(); }
+    qint64 count(const QString &prefix) {
+        return ask("count " + prefix.toUtf8()).split(' ').value(1).toLongLong();
+    }
+    qint64 pages(const QString &prefix) {
+        return ask("pages " + prefix.toUtf8()).split(' ').value(1).toLongLong();
+    }
 
     QString id;
 
@@ -296,8 +316,7 @@ void pair(DeviceProcess &a, DeviceProcess &b) {
     QThread::msleep(2000);
     a.ask("see b " + portB);
     b.ask("see a " + portA);
-    if (b.ask("pair a") == "code none" || a.ask("pair b") == "code none")
-        qFatal("no pairing code");
+    if (b.ask("pair a") == "code none" || a.ask("pair b") == "code none") qFatal("no pairing code");
     a.send("confirm");
     b.send("confirm");
     const QByteArray onA = a.answer(), onB = b.answer();
@@ -323,11 +342,12 @@ void BM_PairAndEditMemory(benchmark::State &state) {
         QElapsedTimer pairing;
         pairing.start();
         pair(a, b);
-        if (!waitFor([&] {
-                return a.count("b-") == kActivities && b.count("a-") == kActivities &&
-                       (!pictures || b.pages("a-") == bench_support::kPicturePages);
-            },
-                     std::chrono::minutes(5)))
+        if (!waitFor(
+                [&] {
+                    return a.count("b-") == kActivities && b.count("a-") == kActivities &&
+                           (!pictures || b.pages("a-") == bench_support::kPicturePages);
+                },
+                std::chrono::minutes(5)))
             return state.SkipWithError("the stores never held every row");
         const double pairSeconds = double(pairing.elapsed()) / 1000.0;
         QThread::sleep(std::chrono::seconds(kSettle).count());
@@ -338,12 +358,15 @@ void BM_PairAndEditMemory(benchmark::State &state) {
         for (int i = 0; i < kEdits; ++i) {
             DeviceProcess &editor = i % 2 ? b : a;
             DeviceProcess &other = i % 2 ? a : b;
-            const QByteArray row = editor.id.toUtf8() + "-activity-" + QByteArray::number(100 + i).rightJustified(6, '0');
+            const QByteArray row =
+                editor.id.toUtf8() + "-activity-" + QByteArray::number(100 + i).rightJustified(6, '0');
             const QByteArray title = "Edited-" + QByteArray::number(i);
             QElapsedTimer crossing;
             crossing.start();
-            if (editor.ask("edit " + row + ' ' + title) != "edited") return state.SkipWithError("edit failed");
-            if (!waitFor([&] { return other.ask("title " + row) == "title " + title; }, std::chrono::minutes(2)))
+            if (editor.ask("edit " + row + ' ' + title) != "edited")
+                return state.SkipWithError("edit failed");
+            if (!waitFor([&] { return other.ask("title " + row) == "title " + title; },
+                         std::chrono::minutes(2)))
                 return state.SkipWithError("an edit never crossed");
             editMs.push_back(double(crossing.elapsed()));
             QThread::sleep(1);
@@ -372,7 +395,8 @@ BENCHMARK(BM_PairAndEditMemory)->ArgName("pictures")->Arg(0)->Arg(1)->Iterations
 
 int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);
-    if (argc == 3 && std::string_view(argv[1]) == "--lan-device") return runDevice(QString::fromUtf8(argv[2]));
+    if (argc == 3 && std::string_view(argv[1]) == "--lan-device")
+        return runDevice(QString::fromUtf8(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTime>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 // A planner's worth of activities whose ids say which device made them.
@@ -38,11 +40,38 @@ inline QList<ActivityModel> plannerActivitiesOf(const QString &device, int count
     return models;
 }
 
+// A reader of the store that counts itself busy while it reads.
+class ObservedLanReader final : public LanSnapshotReader {
+public:
+    ObservedLanReader(std::unique_ptr<LanSnapshotReader> reader, int &busy)
+        : m_reader(std::move(reader)), m_busy(busy) {}
+    QCoro::Task<Result<std::optional<LanRowBatch>>> next() override {
+        ++m_busy;
+        auto reading = m_reader->next();
+        auto batch = co_await reading;
+        --m_busy;
+        co_return batch;
+    }
+
+private:
+    std::unique_ptr<LanSnapshotReader> m_reader;
+    int &m_busy;
+};
+
 // A SQLite store as LAN sync sees it, noting which of the peer's activities were written and
 // whether a read or a write is still under way (the database must outlive those).
 class ObservedLanStore final : public LanSnapshotSource {
 public:
     explicit ObservedLanStore(DatabaseLanSnapshot &store) : m_store(store) {}
+    std::unique_ptr<LanSnapshotReader> readAll() override {
+        return std::make_unique<ObservedLanReader>(m_store.readAll(), busy);
+    }
+    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark) override {
+        auto reader = m_store.readChangedSince(mark);
+        return reader ? std::make_unique<ObservedLanReader>(std::move(reader), busy) : nullptr;
+    }
+    quint64 changeMark() const override { return m_store.changeMark(); }
+    void forgetChangesThrough(quint64 mark) override { m_store.forgetChangesThrough(mark); }
     QCoro::Task<nlohmann::ordered_json> collectAllLocalData() override {
         ++busy;
         auto collecting = m_store.collectAllLocalData();

@@ -41,8 +41,10 @@ std::optional<QString> textMember(const Json &payload, const char *name) {
 // character zero. Qt's decoder also takes a text without padding or with those bits set.
 std::optional<QByteArray> canonicalBase64(const std::string &text) {
     if (text.size() % 4 != 0) return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+    // Read in place: a snapshot's ciphertext is megabytes.
+    auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+                                       QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     // The last group of four characters spells the bytes that do not fill a group of three.
     const qsizetype tail = decoded.decoded.size() % 3;

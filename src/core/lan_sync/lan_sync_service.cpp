@@ -148,8 +148,7 @@ QCoro::Task<> LanSyncService::forgetIdentity() {
 
 void LanSyncService::onLocalChangeQueued() {
     if (!m_running || m_mode == SyncMode::cloud) return;
-    m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this,
-                                           [this] { broadcastLocalChanges(); });
+    m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this, [this] { broadcastLocalChanges(); });
 }
 
 void LanSyncService::onConnectivityChanged(bool online) {
@@ -601,8 +600,8 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         auto opened = LanSession::openDataUtf8(open, payload);
         if (!opened) return out;
         out.counter = opened->counter;
-        out.message = WireJsonCodec::decode(std::string_view(opened->plaintext.constData(),
-                                                             size_t(opened->plaintext.size())));
+        out.message = WireJsonCodec::decode(
+            std::string_view(opened->plaintext.constData(), size_t(opened->plaintext.size())));
         return out;
     });
     auto opened = co_await opening;
@@ -667,7 +666,8 @@ QCoro::Task<bool> LanSyncService::sendPlaintext(QString connectionId, QByteArray
     // The peer would drop a frame over its limit and close the connection.
     const bool fits = frame && frame->size() + 1 <= m_.transport.largeFrameLimit();
     if (frame && !fits)
-        lanLog().error(QStringLiteral("A sealed message of %1 bytes is too large to send").arg(frame->size()));
+        lanLog().error(
+            QStringLiteral("A sealed message of %1 bytes is too large to send").arg(frame->size()));
     auto due = session->sealed(counter, fits ? std::move(frame) : std::nullopt);
     bool sent = fits;
     for (auto &line : due)
@@ -675,7 +675,7 @@ QCoro::Task<bool> LanSyncService::sendPlaintext(QString connectionId, QByteArray
     if (!sent) co_return false;
     auto draining = m_.transport.drained(connectionId, kSendBacklog);
     const bool drained = co_await draining;
-    co_return self && drained;
+    co_return self &&drained;
 }
 
 qsizetype LanSyncService::largestPlaintext() const {
@@ -722,13 +722,16 @@ QCoro::Task<> LanSyncService::pumpSnapshots(QString connectionId, quint64 serial
             outbox->sentThrough.reset();
             outbox->readingFrom = mark;
         }
-        auto sending = sendRows(connectionId, full ? QStringLiteral("sync_full") : QStringLiteral("sync_update"),
-                                std::move(reader), everyRow);
+        auto sending =
+            sendRows(connectionId, full ? QStringLiteral("sync_full") : QStringLiteral("sync_update"),
+                     std::move(reader), everyRow);
         const bool sent = co_await sending;
         if (!self || !(outbox = outboxOf())) co_return;
         outbox->readingFrom.reset();
-        if (sent) outbox->sentThrough = std::max(mark, outbox->sentThrough.value_or(0));
-        else outbox->sentThrough.reset();
+        if (sent)
+            outbox->sentThrough = std::max(mark, outbox->sentThrough.value_or(0));
+        else
+            outbox->sentThrough.reset();
         forgetSentChanges();
         if (request) {
             auto requesting = sendEncrypted(connectionId, QStringLiteral("sync_request"), std::nullopt);
@@ -759,11 +762,10 @@ QCoro::Task<bool> LanSyncService::sendRows(QString connectionId, QString type,
         QHash<QString, QByteArray> &echoes = entry->second.echoes;
         for (LanRow &row : (*batch)->rows) {
             const QString key = QString::number(int(kind)) + u':' + row.id;
-            // The peer has this very write: it sent it.
-            if (auto echo = echoes.constFind(key); echo != echoes.cend()) {
-                const bool same = *echo == row.stamp;
+            // The peer has this very write: it sent it. A later write here goes as any other.
+            if (auto echo = echoes.find(key); echo != echoes.end()) {
+                if (*echo == row.stamp) continue;
                 echoes.erase(echo);
-                if (same) continue;
             }
             if (packer.soleRowSize(kind, row.json.size()) > largest) {
                 unsent.insert(key, UnsentRow{.kind = kind, .id = row.id, .label = row.label});
@@ -803,7 +805,8 @@ void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapsho
         for (const Json &row : *list) {
             auto id = row.is_object() ? row.find("id") : row.end();
             if (id == row.end() || !id->is_string()) continue;
-            entry->second.echoes.insert(QString::number(int(kind)) + u':' + QString::fromStdString(id->get<std::string>()),
+            entry->second.echoes.insert(QString::number(int(kind)) + u':' +
+                                            QString::fromStdString(id->get<std::string>()),
                                         lanRowStamp(row));
         }
     }

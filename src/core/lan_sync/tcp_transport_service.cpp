@@ -1,12 +1,12 @@
 #include "core/lan_sync/tcp_transport_service.h"
 
+#include "core/api/wire_json_codec.h"
 #include "core/async/detached.h"
 #include "core/async/worker.h"
 #include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
 
 namespace {
 const Logger &tcpLog() {
@@ -230,29 +230,58 @@ void TcpTransportService::handled(const QString &id, const std::shared_ptr<Conne
     if (m_connections.value(id) == connection) takeFrames(id);
 }
 
+namespace {
+
+// The text without white space at either end, as QString::trimmed() takes it off; `text` is valid
+// UTF-8, so it is never cut inside a character.
+QByteArrayView trimmedUtf8(QByteArrayView text) {
+    const auto isSpace = [](QByteArrayView character) {
+        char32_t point = static_cast<unsigned char>(character.front());
+        if (character.size() > 1) {
+            point &= 0xFFu >> (character.size() + 1);
+            for (char continuation : character.sliced(1))
+                point = (point << 6) | (static_cast<unsigned char>(continuation) & 0x3Fu);
+        }
+        return QChar::isSpace(point);
+    };
+    const auto length = [](char lead) {
+        const auto byte = static_cast<unsigned char>(lead);
+        return byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    };
+    while (!text.isEmpty()) {
+        const qsizetype size = std::min<qsizetype>(length(text.front()), text.size());
+        if (!isSpace(text.first(size))) break;
+        text = text.sliced(size);
+    }
+    while (!text.isEmpty()) {
+        qsizetype start = text.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        if (!isSpace(text.sliced(start))) break;
+        text = text.first(start);
+    }
+    return text;
+}
+
+} // namespace
+
 TcpTransportService::Decoded TcpTransportService::decode(const LineFramer::Line &line) {
-    // The slices go straight into one text: a large line is never joined as bytes first.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text(decoder.requiredSpace(line.size() + 1), Qt::Uninitialized);
-    QChar *end = text.data();
-    line.forEachPiece([&](QByteArrayView piece) { end = decoder.appendToBuffer(end, piece); });
-    // The line feed that ended the line goes in too: a sequence cut short by it is an error,
-    // and the trimming below takes it off again.
-    end = decoder.appendToBuffer(end, QByteArrayView("\n", 1));
+    // Read straight from the line's bytes: a snapshot's frame is never held as UTF-16 as well.
+    QByteArray bytes = line.joined();
     Decoded decoded;
-    if (decoder.hasError()) {
+    if (!bytes.isValidUtf8()) {
         decoded.utf8 = false;
         return decoded;
     }
-    text.truncate(end - text.constData());
-    text = std::move(text).trimmed();
+    const QByteArrayView text = trimmedUtf8(bytes);
     if (text.isEmpty()) {
         decoded.blank = true;
         return decoded;
     }
-    auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    decoded.message =
-        json.is_discarded() ? std::unexpected(QStringLiteral("not JSON")) : TcpMessage::fromJson(json);
+    auto json = WireJsonCodec::decode(std::string_view(text.data(), size_t(text.size())));
+    bytes = QByteArray();
+    decoded.message = json.is_discarded() ? std::unexpected(QStringLiteral("not JSON"))
+                                          : TcpMessage::fromJson(std::move(json));
     return decoded;
 }
 

@@ -80,6 +80,22 @@ TEST_F(TcpTransportTest, FramesArriveWholeAndInOrder) {
     EXPECT_TRUE(received[0].second.startsWith(QStringLiteral("127.0.0.2:")));
 }
 
+TEST_F(TcpTransportTest, WhiteSpaceOfAnyScriptAroundAFrameIsTrimmedWhateverItsSize) {
+    auto peer = connectFrom("127.0.0.2");
+    // No-break space, line separator and ideographic space around the frame; a large frame is
+    // decoded away from this thread, and trimmed the same way.
+    const QByteArray large =
+        "{\"type\":\"large\",\"payload\":{\"pad\":\"" + QByteArray(200 * 1024, 'x') + "\"}}";
+    peer->write("\xC2\xA0\t{\"type\":\"small\"}\xE2\x80\xA8\xE3\x80\x80\r\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    transport->admit(received[0].second);
+    peer->write("\xE3\x80\x80" + large + "\xC2\xA0\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[0].first.type, QStringLiteral("small"));
+    EXPECT_EQ(received[1].first.type, QStringLiteral("large"));
+    EXPECT_EQ(received[1].first.payload["pad"].get_ref<const std::string &>().size(), 200u * 1024);
+}
+
 TEST_F(TcpTransportTest, SkipsBadFramesButKeepsTheConnection) {
     auto peer = connectFrom("127.0.0.2");
     peer->write("not json\n{\"payload\":{}}\n{\"type\":1}\n{\"type\":\"x\",\"payload\":[]}\n\xff\xfe\n[1]\n");

@@ -76,8 +76,9 @@ void finish(QCoro::Task<> task) {
 
 class NoData final : public LanSnapshotSource {
 public:
-    QCoro::Task<Json> collectAllLocalData() override { co_return Json::object(); }
+    QCoro::Task<Json> collectAllLocalData() override { co_return snapshot; }
     QCoro::Task<Result<void>> applyPeerData(Json) override { co_return Result<void>(); }
+    Json snapshot = Json::object();
 };
 
 // A device on loopback: its own keychain, a discovery table the test fills, and the transport.
@@ -342,6 +343,35 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
     QTest::mouseClick(paired, Qt::LeftButton, {}, paired->actionRect(0).center().toPoint());
     ASSERT_TRUE(waitFor([&] { return page->trustedDevices().isEmpty(); }));
     EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
+}
+
+TEST_F(SyncSettingsPageTest, APageTooLargeForPairedDevicesIsNamedInEitherLanguage) {
+    // Over what one sealed message may carry, so it is left out and everything else goes.
+    self.data.snapshot = {{"knowledge", Json::array({{{"id", "album"},
+                                                      {"title", "Holiday album"},
+                                                      {"content", std::string(33 * 1024 * 1024, 'x')}}})}};
+    self.start();
+    other.start();
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    open();
+    self.sees(other);
+    other.sees(self);
+    const auto onOther = finish(other.service.startPairing(self.id));
+    const auto onSelf = finish(self.service.startPairing(other.id));
+    ASSERT_TRUE(onOther && onSelf);
+    EXPECT_TRUE(finish(self.service.confirmPairing(*onSelf)));
+    EXPECT_TRUE(finish(other.service.confirmPairing(*onOther)));
+    const auto lanError = [&] {
+        auto *line = page->findChild<SettingsText *>(QStringLiteral("lanError"));
+        return line ? line->text() : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return !lanError().isEmpty(); }));
+    EXPECT_EQ(lanError(), QStringLiteral("Page «Holiday album» is too large to send to paired devices"));
+    window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    ASSERT_TRUE(waitFor([&] { return lanError().startsWith(u"Страница"); }));
+    EXPECT_EQ(
+        lanError(),
+        QStringLiteral("Страница «Holiday album» слишком велика для отправки на сопряжённые устройства"));
 }
 
 TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItCleared) {
