@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <limits>
+
 #include <openssl/crypto.h>
 
 namespace {
@@ -204,7 +206,7 @@ LanSession::Step LanSession::onConfirm(const Json &payload) {
     auto opened = openPayload(receiveKey(), m_receiveMinimum, kConfirmType, payload);
     const QString &expected = m_role == LanRole::initiator ? kResponderConfirm : kInitiatorConfirm;
     if (!opened || opened->plaintext != expected) return reject(QStringLiteral("key confirmation failed"));
-    m_receiveMinimum = opened->counter + 1;
+    accept(opened->counter);
     m_state = State::established;
     Step step{.established = true};
     if (m_role == LanRole::responder) step.send.push_back(confirmFrame());
@@ -246,7 +248,7 @@ TcpMessage LanSession::confirmFrame() {
     const QString &text = m_role == LanRole::initiator ? kInitiatorConfirm : kResponderConfirm;
     Json payload = Json::object();
     payload["v"] = LanProtocol::kVersion;
-    if (auto sealed = sealPayload(sendKey(), m_sendCounter++, kConfirmType, text))
+    if (auto sealed = sealPayload(sendKey(), *takeSendCounter(), kConfirmType, text))
         for (auto &[name, value] : sealed->items())
             payload[name] = value;
     return TcpMessage{.type = QStringLiteral("hs_confirm"), .payload = std::move(payload)};
@@ -264,22 +266,45 @@ std::optional<QString> LanSession::sas() const {
     return m_keys->sas;
 }
 
+std::optional<std::uint64_t> LanSession::takeSendCounter() {
+    if (m_sendSpent) return std::nullopt;
+    const std::uint64_t counter = m_sendCounter;
+    // A nonce is never used twice: after the last counter this direction seals nothing more.
+    if (counter == std::numeric_limits<std::uint64_t>::max())
+        m_sendSpent = true;
+    else
+        ++m_sendCounter;
+    return counter;
+}
+
+void LanSession::accept(std::uint64_t counter) {
+    // Nothing rises above the last counter, and the minimum must not wrap round to take replays.
+    if (counter == std::numeric_limits<std::uint64_t>::max())
+        m_receiveSpent = true;
+    else
+        m_receiveMinimum = counter + 1;
+}
+
 std::optional<Json> LanSession::seal(const QString &plaintext) {
     if (m_state != State::established) return std::nullopt;
-    return sealPayload(sendKey(), m_sendCounter++, kEncryptedType, plaintext);
+    const auto counter = takeSendCounter();
+    if (!counter) return std::nullopt;
+    return sealPayload(sendKey(), *counter, kEncryptedType, plaintext);
 }
 
 std::optional<QString> LanSession::open(const Json &payload) {
-    if (m_state != State::established) return std::nullopt;
+    if (m_state != State::established || m_receiveSpent) return std::nullopt;
     auto opened = openPayload(receiveKey(), m_receiveMinimum, kEncryptedType, payload);
     if (!opened) return std::nullopt;
-    m_receiveMinimum = opened->counter + 1;
+    accept(opened->counter);
     return std::move(opened->plaintext);
 }
 
 std::optional<LanSession::SealJob> LanSession::sealJob() {
     if (m_state != State::established) return std::nullopt;
-    SealJob job{.key = detached(sendKey()), .counter = m_sendCounter++};
+    const auto counter = takeSendCounter();
+    if (!counter) return std::nullopt;
+    SealJob job{.key = detached(sendKey()), .counter = *counter};
     m_outbox.emplace(job.counter, std::nullopt);
     return job;
 }
@@ -297,13 +322,13 @@ std::vector<QByteArray> LanSession::sealed(std::uint64_t counter, std::optional<
 }
 
 std::optional<LanSession::OpenJob> LanSession::openJob() const {
-    if (m_state != State::established) return std::nullopt;
+    if (m_state != State::established || m_receiveSpent) return std::nullopt;
     return OpenJob{.key = detached(receiveKey()), .minimumCounter = m_receiveMinimum};
 }
 
 bool LanSession::opened(std::uint64_t counter) {
-    if (m_state != State::established || counter < m_receiveMinimum) return false;
-    m_receiveMinimum = counter + 1;
+    if (m_state != State::established || m_receiveSpent || counter < m_receiveMinimum) return false;
+    accept(counter);
     return true;
 }
 

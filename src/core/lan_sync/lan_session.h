@@ -106,6 +106,9 @@ public:
     std::optional<OpenJob> openJob() const;
     // False when the counter no longer rises, e.g. another frame was opened meanwhile.
     bool opened(std::uint64_t counter);
+    // A direction whose last counter (2^64 - 1) was used carries nothing more: the connection
+    // must be made again, with new keys.
+    bool isSpent() const { return m_sendSpent || m_receiveSpent; }
 
     const QString &connectionId() const { return m_connectionId; }
     bool isInitiator() const { return m_role == LanRole::initiator; }
@@ -148,7 +151,8 @@ public:
 
 private:
     static std::optional<OpenedUtf8> openUtf8(QByteArrayView key, std::uint64_t minimumCounter,
-                                              QByteArrayView frameType, const nlohmann::ordered_json &payload);
+                                              QByteArrayView frameType,
+                                              const nlohmann::ordered_json &payload);
     enum class State { fresh, awaitingHs2, awaitingHs3, awaitingConfirm, established, failed, deriving };
 
     Step onHs1(const nlohmann::ordered_json &payload);
@@ -161,6 +165,8 @@ private:
     std::function<std::optional<LanSessionKeys>()> derivation() const;
     void forgetEphemeral();
     TcpMessage confirmFrame();
+    std::optional<std::uint64_t> takeSendCounter();
+    void accept(std::uint64_t counter);
     const QByteArray &sendKey() const;
     const QByteArray &receiveKey() const;
 
@@ -178,6 +184,8 @@ private:
     std::optional<LanSessionKeys> m_keys;
     std::uint64_t m_sendCounter = 0;
     std::uint64_t m_receiveMinimum = 0;
+    bool m_sendSpent = false;
+    bool m_receiveSpent = false;
     // Sealed payloads by counter, waiting for every lower counter to be sealed; none for a failure.
     std::map<std::uint64_t, std::optional<std::optional<QByteArray>>> m_outbox;
     // What derived() goes on with: hs2 answers with hs3 and the confirmation, hs3 with nothing.

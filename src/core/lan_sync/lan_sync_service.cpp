@@ -590,7 +590,10 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
     // The transport hands over one frame of a connection at a time, so frames open in order.
     std::weak_ptr<LanSession> waiting = entry->second.session;
     auto job = session->openJob();
-    if (!job) co_return;
+    if (!job) {
+        if (session->isSpent()) rejectConnection(connectionId, QStringLiteral("message counter spent"));
+        co_return;
+    }
     struct Opening {
         std::optional<std::uint64_t> counter;
         Json message;
@@ -656,7 +659,11 @@ QCoro::Task<bool> LanSyncService::sendPlaintext(QString connectionId, QByteArray
     // frame with a lower counter, however the workers finish.
     std::weak_ptr<LanSession> waiting = entry->second.session;
     auto job = session->sealJob();
-    if (!job) co_return false;
+    if (!job) {
+        // A new connection brings new keys and counters.
+        if (session->isSpent()) rejectConnection(connectionId, QStringLiteral("message counter spent"));
+        co_return false;
+    }
     const std::uint64_t counter = job->counter;
     auto sealing = runLanWork(
         [seal = *job, plaintext = std::move(plaintext)] { return LanSession::sealFrame(seal, plaintext); });
