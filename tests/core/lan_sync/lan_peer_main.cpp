@@ -123,6 +123,13 @@ QCoro::Task<> command(Peer &peer, QString line) {
         auto revoking = peer.service.revokeDevice(words.value(1));
         co_await revoking;
         say(QStringLiteral("REVOKED"));
+    } else if (verb == u"trusted") {
+        auto listing = peer.service.trustedDevices();
+        const QList<TrustedDevice> devices = co_await listing;
+        QStringList ids;
+        for (const TrustedDevice &device : devices)
+            ids.append(device.deviceId);
+        say(QStringLiteral("TRUSTED [") + ids.join(u',') + u']');
     } else if (verb == u"wipe") {
         auto wiping =
             platformCall<void>([&](PlatformCallback<void> done) { peer.store.deleteAll(std::move(done)); });

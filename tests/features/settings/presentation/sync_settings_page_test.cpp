@@ -320,6 +320,16 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
                   QStringLiteral("Make sure device \"Desk\" shows the same code:"));
         ASSERT_EQ(dialog->buttons().size(), 2);
         dialog->buttons()[match ? 1 : 0]->click();
+        if (match) {
+            // Nothing is paired until the other device's user confirms too.
+            EXPECT_EQ(dialog->findChild<SettingsText *>(QStringLiteral("codePrompt"))->text(),
+                      QStringLiteral("Waiting for \"Desk\" to confirm the code…"));
+            ASSERT_EQ(dialog->buttons().size(), 1);
+            EXPECT_EQ(dialog->buttons().front()->text(), QStringLiteral("Cancel"));
+            EXPECT_FALSE(finished);
+            EXPECT_TRUE(rowTitles("pairedList").isEmpty());
+            EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
+        }
         ASSERT_TRUE(waitFor([&] { return finished; }));
         if (match) {
             EXPECT_TRUE(plates().contains(QStringLiteral("Device paired")));
