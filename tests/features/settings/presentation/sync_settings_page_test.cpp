@@ -354,6 +354,60 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
     EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
 }
 
+// The user who confirmed is told when the other device's user refuses, and sees nothing paired;
+// closing the code dialog here tells the other device, whose user confirmed first.
+TEST_F(SyncSettingsPageTest, ARefusalLeavesNeitherDevicePairedAndTellsTheOneWhoConfirmed) {
+    self.start();
+    other.start();
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    open();
+    self.sees(other);
+    other.sees(self);
+    ASSERT_TRUE(waitFor([&] { return rowTitles("foundList") == QStringList{"Desk"}; }));
+    const DiscoveredPeer peer{.name = QStringLiteral("Desk"), .deviceId = other.id};
+    const auto clearPlates = [&] {
+        for (OverlayEntry *entry : OverlayHost::of(holder)->entries())
+            OverlayHost::of(holder)->remove(entry);
+    };
+
+    // "Match" here, "Don't match" there.
+    bool finished = false;
+    auto pairing = test_support::awaitInto(page->pairWithPeer(peer), finished);
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    std::optional<LanPairing> there = finish(other.service.startPairing(self.id));
+    ASSERT_TRUE(there);
+    alert()->buttons()[1]->click();
+    finish(other.service.refusePairing(*there));
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_TRUE(plates().contains(QStringLiteral("Pairing was declined on \"Desk\"")))
+        << plates().join(u'|').toStdString();
+    EXPECT_FALSE(plates().contains(QStringLiteral("Device paired")));
+    EXPECT_TRUE(rowTitles("pairedList").isEmpty());
+    EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
+    EXPECT_TRUE(finish(self.service.trustedDevices()).isEmpty());
+    animations.advance(400ms);
+    EXPECT_TRUE(waitFor([&] { return alert() == nullptr; }, 2s)) << "the code dialog closed";
+
+    // "Match" there first, then the code dialog here closed with Escape.
+    clearPlates();
+    finished = false;
+    auto again = test_support::awaitInto(page->pairWithPeer(peer), finished);
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    there = finish(other.service.startPairing(self.id));
+    ASSERT_TRUE(there);
+    std::optional<PairingOutcome> thereEnded;
+    auto settling = test_support::awaitInto(other.service.pairingSettled(*there), thereEnded);
+    EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
+    QTest::keyClick(alert(), Qt::Key_Escape);
+    animations.advance(400ms);
+    ASSERT_TRUE(waitFor([&] { return finished && thereEnded.has_value(); }));
+    EXPECT_EQ(*thereEnded, PairingOutcome::refused);
+    EXPECT_TRUE(finish(other.service.trustedDevices()).isEmpty());
+    EXPECT_EQ(other.service.peerCount(), 0);
+    EXPECT_EQ(plates(), QStringList{"Connecting for pairing…"}) << "closing the dialog shows no plate here";
+    EXPECT_TRUE(rowTitles("pairedList").isEmpty());
+}
+
 TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItCleared) {
     node.store.entries.insert(QStringLiteral("access_token"), QStringLiteral("t"));
     finish(node.coordinator.setSyncMode(SyncMode::lan));

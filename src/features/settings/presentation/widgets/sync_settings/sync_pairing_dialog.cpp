@@ -38,14 +38,13 @@ QPointer<SyncPairingDialog> SyncPairingDialog::open(KitWidget *context, QString 
     auto *content = new SyncPairingDialog(std::move(deviceName), std::move(code));
     const auto text = context->l10n();
     const std::shared_ptr<Answers> answers = content->m_answers;
+    // Closing it in any way refuses; "Match" keeps it open for the wait.
     content->m_dialog = SettingsAlertDialog::show(
         context, text->syncVerifyCode(), content,
-        {{.label = text->syncNoMatch(), .run = [answers] { answers->give(Answer::refuse); }},
-         {.label = text->syncMatch(),
-          .run = [answers] { answers->give(Answer::match); },
-          .keepsOpen = true}});
+        {{.label = text->syncNoMatch(), .run = {}},
+         {.label = text->syncMatch(), .run = [answers] { answers->give(Answer::match); }, .keepsOpen = true}},
+        [answers] { answers->give(Answer::refuse); });
     content->m_alert = qobject_cast<SettingsAlertDialog *>(content->m_dialog->dialog());
-    QObject::connect(content->m_dialog, &QObject::destroyed, [answers] { answers->give(Answer::refuse); });
     // In its place now: the texts of the language shown there.
     content->retranslate();
     return content;
@@ -63,8 +62,7 @@ QCoro::Task<SyncPairingDialog::Answer> SyncPairingDialog::answer() {
 void SyncPairingDialog::showWaiting() {
     if (m_waiting || !m_alert) return;
     m_waiting = true;
-    const std::shared_ptr<Answers> answers = m_answers;
-    m_alert->setActions({{.label = l10n()->cancel(), .run = [answers] { answers->give(Answer::refuse); }}});
+    m_alert->setActions({{.label = l10n()->cancel(), .run = {}}});
     retranslate();
 }
 

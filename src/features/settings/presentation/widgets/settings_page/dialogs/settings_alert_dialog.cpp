@@ -84,9 +84,12 @@ void SettingsAlertDialog::styleButtons() {
 }
 
 FadeScaleDialog *SettingsAlertDialog::show(QWidget *context, const QString &title, QWidget *content,
-                                           QList<Action> actions) {
+                                           QList<Action> actions, std::function<void()> closed) {
     auto *alert = new SettingsAlertDialog(title, content, std::move(actions));
-    FadeScaleDialog *shown = NavigatorTransitions::showFadeScaleDialog(context, alert);
+    FadeScaleDialog *shown = NavigatorTransitions::showFadeScaleDialog(
+        context, alert, [closed = std::move(closed)](const std::optional<QVariant> &) {
+            if (closed) closed();
+        });
     connect(alert, &SettingsAlertDialog::closeRequested, alert, [shown = QPointer<FadeScaleDialog>(shown)] {
         if (shown) shown->close();
     });

@@ -25,8 +25,9 @@ public:
     SettingsAlertDialog(const QString &title, QWidget *content, QList<Action> actions,
                         QWidget *parent = nullptr);
 
+    // `closed` is told as soon as the alert starts to close, however it was closed.
     static FadeScaleDialog *show(QWidget *context, const QString &title, QWidget *content,
-                                 QList<Action> actions);
+                                 QList<Action> actions, std::function<void()> closed = {});
     static FadeScaleDialog *show(QWidget *context, const QString &title, const QString &text,
                                  QList<Action> actions);
 
