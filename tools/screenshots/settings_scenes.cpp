@@ -46,6 +46,7 @@
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/instant_pressed_feedback.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/snackbar_utils.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
@@ -361,7 +362,7 @@ Gallery::Scene signedInSyncScene(const char *name, QSize size) {
             }};
 }
 
-enum class CodeDialog { none, code, waiting };
+enum class CodeDialog { none, code, waiting, declined };
 
 Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode,
                          CodeDialog codeDialog = CodeDialog::none) {
@@ -377,7 +378,10 @@ Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode,
                 auto task = apply();
                 settle([&] { return applied; });
                 SyncSettingsPage *page = syncPage(scope, world);
-                if (codeDialog != CodeDialog::none) {
+                if (codeDialog == CodeDialog::declined) {
+                    // The other device's user refused the code this user confirmed.
+                    SnackbarUtils::showError(page, page->l10n()->syncPairingRefused(QStringLiteral("Phone")));
+                } else if (codeDialog != CodeDialog::none) {
                     // The dialog as pairing shows it once the code is agreed, and after "Match".
                     auto dialog =
                         SyncPairingDialog::open(page, QStringLiteral("Phone"), QStringLiteral("482915"));
@@ -416,6 +420,7 @@ const bool kSettingsScenesRegistered = Gallery::addScenes({
     syncScene("sync-lan", {520, 1100}, SyncMode::lan),
     syncScene("sync-code", {520, 900}, SyncMode::lan, CodeDialog::code),
     syncScene("sync-code-waiting", {520, 900}, SyncMode::lan, CodeDialog::waiting),
+    syncScene("sync-code-declined", {520, 900}, SyncMode::lan, CodeDialog::declined),
 });
 
 } // namespace

@@ -326,6 +326,16 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
                       QStringLiteral("Waiting for \"Desk\" to confirm the code…"));
             ASSERT_EQ(dialog->buttons().size(), 1);
             EXPECT_EQ(dialog->buttons().front()->text(), QStringLiteral("Cancel"));
+            // The dialog takes its new size: the whole of it, "Cancel" too, on its surface.
+            auto *surface = qobject_cast<FadeScaleDialog *>(dialog->parentWidget());
+            ASSERT_NE(surface, nullptr);
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    return dialog->geometry() == surface->dialogRect() &&
+                           dialog->rect().contains(dialog->buttons().front()->geometry());
+                },
+                2s))
+                << dialog->width() << " wide on a surface of " << surface->dialogRect().width();
             EXPECT_FALSE(finished);
             EXPECT_TRUE(rowTitles("pairedList").isEmpty());
             EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
