@@ -41,6 +41,9 @@ LanSyncService::~LanSyncService() {
         if (pending.complete) pending.complete(std::nullopt);
     for (auto &[connectionId, entry] : m_sessions)
         settleOnClose(entry);
+    for (auto &waiters : std::exchange(m_storing, {}))
+        for (auto &waiter : waiters)
+            m_settled.push_back([waiter = std::move(waiter)] { waiter(PairingOutcome::ended); });
     deliverSettled();
     m_.transport.onMessage = nullptr;
     m_.transport.onConnected = nullptr;

@@ -238,6 +238,8 @@ private:
     quint64 m_nextToken = 0;
     // Outcomes due to their waiters, delivered from the event loop.
     std::vector<std::function<void()>> m_settled;
+    // Waiters of pairings whose connection closed while the device was being stored, by serial.
+    QHash<quint64, std::vector<std::function<void(PairingOutcome)>>> m_storing;
     std::optional<QString> m_lastError;
     bool m_errorLogged = false;
     Lifetime m_lifetime;

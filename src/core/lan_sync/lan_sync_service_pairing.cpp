@@ -63,12 +63,16 @@ QCoro::Task<> LanSyncService::refusePairing(LanPairing pairing) {
         current->peerStaticPublicKey != pairing.peerStaticPublicKey)
         co_return;
     const Entry &entry = m_sessions[pairing.connectionId];
-    if (!entry.pairing.finishing && !entry.pairing.outcome)
+    // Trusted from the store, not by this pairing: the device is paired already.
+    const bool pairedBefore = entry.session->isTrusted() && !entry.pairing.confirmedHere;
+    if (!pairedBefore && !entry.pairing.finishing && !entry.pairing.outcome)
         co_return sayUnpairedAndClose(pairing.connectionId);
-    // The peer's confirmation came first: the device is being stored, so it is unpaired.
-    auto settling = settledOf(pairing.connectionId);
-    const PairingOutcome outcome = co_await settling;
-    if (!self || outcome != PairingOutcome::paired) co_return;
+    if (!pairedBefore) {
+        // The peer's confirmation came first and completes the pairing: it is undone.
+        auto settling = settledOf(pairing.connectionId);
+        const PairingOutcome outcome = co_await settling;
+        if (!self || outcome != PairingOutcome::paired) co_return;
+    }
     auto revoking = revokeDevice(pairing.deviceId);
     co_await revoking;
 }
@@ -97,6 +101,7 @@ QCoro::Task<bool> LanSyncService::finishPairing(QString connectionId) {
         co_return co_await settling == PairingOutcome::paired;
     }
     entry->second.pairing.finishing = true;
+    const quint64 serial = entry->second.serial;
     const LanSession &session = *entry->second.session;
     const QString deviceId = session.deviceId().value_or(QString());
     auto adding = m_.trusted.add(
@@ -106,9 +111,18 @@ QCoro::Task<bool> LanSyncService::finishPairing(QString connectionId) {
     auto added = co_await adding;
     if (!self) co_return false;
     entry = m_sessions.find(connectionId);
-    if (entry == m_sessions.end()) {
-        // Gone while it was stored: the peer confirmed, so the pairing stands; it is used again at
-        // the next connection.
+    if (entry == m_sessions.end() || entry->second.serial != serial) {
+        // Closed while it was stored: both had confirmed, so the pairing stands if it was stored,
+        // and is used at the next connection.
+        auto waiters = m_storing.take(serial);
+        for (auto &waiter : waiters)
+            m_settled.push_back([waiter = std::move(waiter), added = bool(added)] {
+                waiter(added ? PairingOutcome::paired : PairingOutcome::ended);
+            });
+        if (!waiters.empty())
+            QMetaObject::invokeMethod(
+                this, [this] { deliverSettled(); }, Qt::QueuedConnection);
+        if (added) notifyPeerCount();
         co_return bool(added);
     }
     if (!added) {
@@ -147,6 +161,11 @@ void LanSyncService::settlePairing(Entry &entry, PairingOutcome outcome) {
 }
 
 void LanSyncService::settleOnClose(Entry &entry) {
+    // The device is being stored: the store's answer decides (finishPairing).
+    if (entry.pairing.finishing && !entry.pairing.outcome) {
+        m_storing.insert(entry.serial, std::exchange(entry.pairing.waiters, {}));
+        return;
+    }
     settlePairing(entry, entry.pairing.refusedThere ? PairingOutcome::refused : PairingOutcome::ended);
 }
 

@@ -197,6 +197,29 @@ TEST_P(LanPairingOrderTest, BothSidesEndAlike) {
 INSTANTIATE_TEST_SUITE_P(Orders, LanPairingOrderTest, ::testing::ValuesIn(kOrders),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Both confirmed, and the connection closes while the device is being stored: the pairing stands,
+// and the user is told so rather than that it failed.
+TEST_F(LanPairingAgreementTest, APairingStoredAsItsConnectionClosesIsToldAsPaired) {
+    showCodes();
+    std::optional<PairingOutcome> settledOnA;
+    auto settling = test_support::awaitInto(a.service.pairingSettled(onA), settledOnA);
+    run(b.service.confirmPairing(onB));
+    ASSERT_TRUE(waitUntil([&] { return a.sealedHandled() >= 1; }));
+    a.store.holdingWrites = true;
+    std::optional<bool> confirmedOnA;
+    auto confirming = test_support::awaitInto(a.service.confirmPairing(onA), confirmedOnA);
+    ASSERT_TRUE(waitUntil([&] { return !a.store.held.isEmpty(); }));
+    run(b.service.stop());
+    ASSERT_TRUE(waitUntil([&] { return a.transport.connectionIds().isEmpty(); }));
+    EXPECT_FALSE(settledOnA);
+
+    a.store.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return settledOnA && confirmedOnA; }));
+    EXPECT_EQ(*settledOnA, PairingOutcome::paired);
+    EXPECT_TRUE(*confirmedOnA);
+    EXPECT_EQ(a.trustedIds(), QStringList{b.id});
+}
+
 // Unpairing on one device while both are online: the other is told at once.
 TEST_F(LanPairingAgreementTest, AnUnpairingOnEitherSideReachesTheOther) {
     for (const char unpairing : {'a', 'b'}) {

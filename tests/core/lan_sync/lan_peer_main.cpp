@@ -115,6 +115,16 @@ QCoro::Task<> command(Peer &peer, QString line) {
         auto confirming = peer.service.confirmPairing(*peer.pairing);
         const bool confirmed = co_await confirming;
         say(confirmed ? QStringLiteral("CONFIRMED true") : QStringLiteral("CONFIRMED false"));
+    } else if (verb == u"refuse" && peer.pairing) {
+        auto refusing = peer.service.refusePairing(*peer.pairing);
+        co_await refusing;
+        say(QStringLiteral("REFUSED"));
+    } else if (verb == u"settled" && peer.pairing) {
+        auto settling = peer.service.pairingSettled(*peer.pairing);
+        const PairingOutcome outcome = co_await settling;
+        say(QStringLiteral("SETTLED ") + (outcome == PairingOutcome::paired    ? QStringLiteral("paired")
+                                          : outcome == PairingOutcome::refused ? QStringLiteral("refused")
+                                                                               : QStringLiteral("ended")));
     } else if (verb == u"data") {
         peer.data.snapshot = Json::parse(line.mid(5).toStdString());
         peer.service.onLocalChangeQueued();
