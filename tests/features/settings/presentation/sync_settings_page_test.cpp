@@ -416,6 +416,21 @@ TEST_F(SyncSettingsPageTest, ARefusalLeavesNeitherDevicePairedAndTellsTheOneWhoC
     EXPECT_EQ(other.service.peerCount(), 0);
     EXPECT_EQ(plates(), QStringList{"Connecting for pairing…"}) << "closing the dialog shows no plate here";
     EXPECT_TRUE(rowTitles("pairedList").isEmpty());
+
+    // The page goes while its code dialog stays on the window: closing the dialog still refuses.
+    finished = false;
+    auto orphaned = test_support::awaitInto(page->pairWithPeer(peer), finished);
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    there = finish(other.service.startPairing(self.id));
+    ASSERT_TRUE(there);
+    thereEnded.reset();
+    auto settlingAgain = test_support::awaitInto(other.service.pairingSettled(*there), thereEnded);
+    EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
+    delete page;
+    QTest::keyClick(alert(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return thereEnded.has_value(); }));
+    EXPECT_EQ(*thereEnded, PairingOutcome::refused);
+    EXPECT_TRUE(finish(other.service.trustedDevices()).isEmpty());
 }
 
 TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItCleared) {

@@ -382,29 +382,30 @@ QCoro::Task<> SyncSettingsPage::pairWithPeer(DiscoveredPeer peer) {
         *outcome = settled;
         if (dialog) dialog->settle();
     });
+    // The dialog and the service outlive this page: an answer given after it closed still counts.
+    QPointer<LanSyncService> service(&lan);
     auto asking = dialog->answer();
     SyncPairingDialog::Answer answer = co_await std::move(asking);
-    if (!self) co_return;
-    if (answer == SyncPairingDialog::Answer::match) {
+    if (answer == SyncPairingDialog::Answer::match && service) {
         if (dialog) dialog->showWaiting();
         // Whether it took shows in how the pairing settles, which the dialog waits for.
         auto confirming = lan.confirmPairing(*pairing);
         co_await std::move(confirming);
-        if (!self) co_return;
         answer = SyncPairingDialog::Answer::refuse;
         if (dialog) {
             auto waiting = dialog->answer();
             answer = co_await std::move(waiting);
-            if (!self) co_return;
         }
     }
     if (answer == SyncPairingDialog::Answer::refuse) {
         // "Don't match", "Cancel", or the dialog closed: the other device is told; no plate.
+        if (!service) co_return;
         auto refusing = lan.refusePairing(*pairing);
         co_await std::move(refusing);
         co_return;
     }
     if (dialog) dialog->close();
+    if (!self) co_return;
     auto showing = showPairingOutcome(outcome->value_or(PairingOutcome::ended), pairing->deviceName);
     co_await std::move(showing);
 }
