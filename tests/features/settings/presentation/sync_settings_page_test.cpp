@@ -433,6 +433,30 @@ TEST_F(SyncSettingsPageTest, ARefusalLeavesNeitherDevicePairedAndTellsTheOneWhoC
     EXPECT_TRUE(finish(other.service.trustedDevices()).isEmpty());
 }
 
+// Unpaired on the other device: this page stops listing it as paired and online, and offers it
+// for pairing again.
+TEST_F(SyncSettingsPageTest, AnUnpairingOnTheOtherDeviceTakesItOffThePairedList) {
+    self.start();
+    other.start();
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    self.sees(other);
+    other.sees(self);
+    const std::optional<LanPairing> here = finish(self.service.startPairing(other.id));
+    const std::optional<LanPairing> there = finish(other.service.startPairing(self.id));
+    ASSERT_TRUE(here && there);
+    EXPECT_TRUE(finish(self.service.confirmPairing(*here)));
+    EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
+    open();
+    ASSERT_TRUE(waitFor([&] { return rowTitles("pairedList") == QStringList{"Desk"}; }));
+    ASSERT_TRUE(waitFor([&] { return self.service.peerCount() == 1; }));
+    EXPECT_TRUE(rowTitles("foundList").isEmpty());
+
+    finish(other.service.revokeDevice(self.id));
+    ASSERT_TRUE(waitFor([&] { return rowTitles("pairedList").isEmpty(); }));
+    EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
+    EXPECT_EQ(self.service.peerCount(), 0);
+}
+
 TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItCleared) {
     node.store.entries.insert(QStringLiteral("access_token"), QStringLiteral("t"));
     finish(node.coordinator.setSyncMode(SyncMode::lan));
