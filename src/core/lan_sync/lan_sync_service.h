@@ -199,7 +199,8 @@ private:
     void deliverSettled();
     // The peer refused this session's code or unpaired this device.
     QCoro::Task<> onUnpairNotice(QString connectionId);
-    // Tells the peer that this device does not pair with it, then closes once that has left.
+    // Tells the peer that this device does not pair with it and ends the session, leaving the
+    // connection for the peer to close once it has read that.
     void sayUnpairedAndClose(const QString &connectionId);
     // A device unpaired here while away is told as soon as a session with it is established.
     QCoro::Task<bool> tellIfUnpaired(QString connectionId, bool pairingPending);
