@@ -384,6 +384,12 @@ public:
     QString syncVerifyCodeText(const QString &deviceName) const override {
         return QStringLiteral("Make sure device \"") + deviceName + QStringLiteral("\" shows the same code:");
     }
+    QString syncWaitingForPeer(const QString &deviceName) const override {
+        return QStringLiteral("Waiting for \"") + deviceName + QStringLiteral("\" to confirm the code…");
+    }
+    QString syncPairingRefused(const QString &deviceName) const override {
+        return QStringLiteral("Pairing was declined on \"") + deviceName + QStringLiteral("\"");
+    }
     QString syncMinutesAgo(qint64 minutes) const override {
         return QString::number(minutes) + QStringLiteral(" min ago");
     }

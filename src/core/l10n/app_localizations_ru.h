@@ -427,6 +427,13 @@ public:
         return QStringLiteral("Убедитесь, что на устройстве «") + deviceName +
                QStringLiteral("» показан тот же код:");
     }
+    QString syncWaitingForPeer(const QString &deviceName) const override {
+        return QStringLiteral("Ожидание подтверждения кода на устройстве «") + deviceName +
+               QStringLiteral("»…");
+    }
+    QString syncPairingRefused(const QString &deviceName) const override {
+        return QStringLiteral("Сопряжение отклонено на устройстве «") + deviceName + QStringLiteral("»");
+    }
     QString syncMinutesAgo(qint64 minutes) const override {
         return QString::number(minutes) + QStringLiteral(" мин назад");
     }

@@ -27,6 +27,9 @@ namespace LanProtocol {
 inline constexpr int kVersion = 2;
 inline constexpr qsizetype kMaxDeviceIdLength = 128;
 inline constexpr qsizetype kMaxDeviceNameLength = 64;
+// The sealed notice that the sender does not pair with the receiver: a refused code or an
+// unpairing. Read even on a session the receiver does not trust.
+inline constexpr char kUnpairType[] = "unpair";
 } // namespace LanProtocol
 
 // What both sides feed into the key schedule, ordered by role, not by own and peer.

@@ -43,6 +43,12 @@ LanSyncService::~LanSyncService() {
     cancelDelays();
     for (auto &pending : std::exchange(m_pendingPairings, {}))
         if (pending.complete) pending.complete(std::nullopt);
+    for (auto &[connectionId, entry] : m_sessions)
+        settleOnClose(entry);
+    for (auto &waiters : std::exchange(m_storing, {}))
+        for (auto &waiter : waiters)
+            m_settled.push_back([waiter = std::move(waiter)] { waiter(PairingOutcome::ended); });
+    deliverSettled();
     m_.transport.onMessage = nullptr;
     m_.transport.onConnected = nullptr;
     m_.transport.onAccepted = nullptr;
@@ -119,6 +125,8 @@ QCoro::Task<> LanSyncService::stop() {
     m_connectivityTimer.cancel();
     m_startTimers.clear();
     cancelDelays();
+    for (auto &[connectionId, entry] : m_sessions)
+        settleOnClose(entry);
     m_sessions.clear();
     m_deviceConnections.clear();
     m_connectedPeers.clear();
@@ -229,7 +237,8 @@ void LanSyncService::armDeadline(const QString &connectionId, std::chrono::milli
         entry = m_sessions.emplace(connectionId, Entry{.serial = ++m_nextToken}).first;
     entry->second.deadline = m_.clock.singleShot(delay, this, [this, connectionId, reason] {
         LanSession *session = sessionAt(connectionId);
-        if (!session || !session->isTrusted()) rejectConnection(connectionId, reason);
+        if (!session || !session->isTrusted() || awaitsPeer(connectionId))
+            rejectConnection(connectionId, reason);
     });
 }
 
@@ -339,6 +348,9 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
                          QStringLiteral(" — rejecting"));
         co_return rejectConnection(connectionId, QStringLiteral("static key mismatch"));
     }
+    auto telling = tellIfUnpaired(connectionId, pairingPending);
+    const bool told = co_await telling;
+    if (!self || told || !m_running || !(session = sessionAt(connectionId))) co_return;
     // Untrusted, ready for pairing: it never takes the place of a trusted session of that id.
     LanSession *holder = sessionForDevice(deviceId);
     if (!holder || !holder->isTrusted()) m_deviceConnections.insert(deviceId, connectionId);
@@ -402,6 +414,7 @@ void LanSyncService::rejectConnection(const QString &connectionId, const QString
 }
 
 void LanSyncService::dropQuietly(const QString &connectionId) {
+    if (auto entry = m_sessions.find(connectionId); entry != m_sessions.end()) settleOnClose(entry->second);
     m_sessions.erase(connectionId);
     m_dialed.remove(connectionId);
     m_.transport.removePeer(connectionId);
@@ -413,6 +426,7 @@ void LanSyncService::onConnectionClosed(const QString &connectionId) {
     if (entry == m_sessions.end()) return;
     std::optional<QString> deviceId =
         entry->second.session ? entry->second.session->deviceId() : std::nullopt;
+    settleOnClose(entry->second);
     m_sessions.erase(entry);
     // Only entries that point to this connection go; another connection of the device stays.
     if (deviceId && m_deviceConnections.value(*deviceId) == connectionId) {
@@ -466,38 +480,6 @@ QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString devi
     co_return std::optional<LanPairing>(*answer);
 }
 
-QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
-    const auto self = m_lifetime.watch();
-    auto current = pairingOf(pairing.connectionId);
-    if (!current || current->deviceId != pairing.deviceId ||
-        current->peerStaticPublicKey != pairing.peerStaticPublicKey)
-        co_return false;
-    auto adding = m_.trusted.add(TrustedDevice{.deviceId = pairing.deviceId,
-                                               .name = current->deviceName,
-                                               .publicKey = base64(pairing.peerStaticPublicKey)});
-    auto added = co_await adding;
-    if (!self) co_return false;
-    if (!added) {
-        lanLog().error(u"Failed to store the paired device", added.error().message());
-        co_return false;
-    }
-    LanSession *session = sessionAt(pairing.connectionId);
-    if (!session || session->peerStaticPublicKey() != pairing.peerStaticPublicKey) co_return true;
-    trustSession(pairing.connectionId);
-    sendSnapshot(pairing.connectionId, Outgoing::fullThenRequest);
-    co_return true;
-}
-
-QCoro::Task<> LanSyncService::revokeDevice(QString deviceId) {
-    const auto self = m_lifetime.watch();
-    auto removing = m_.trusted.remove(deviceId);
-    auto removed = co_await removing;
-    if (!self) co_return;
-    if (!removed) lanLog().error(u"Failed to remove the trusted device", removed.error().message());
-    m_goodAddresses.remove(deviceId);
-    disconnectFromDevice(deviceId);
-}
-
 QCoro::Task<QList<TrustedDevice>> LanSyncService::trustedDevices() {
     return m_.trusted.all();
 }
@@ -528,8 +510,15 @@ QCoro::Task<> LanSyncService::connectIfTrusted(DiscoveredPeer peer) {
     if (!shouldInitiate(peer.deviceId) || m_deviceConnections.contains(peer.deviceId)) co_return;
     const auto self = m_lifetime.watch();
     auto knowing = m_.trusted.isKnownDevice(peer.deviceId);
-    const bool known = co_await knowing;
-    if (!self || !m_running || !known || m_deviceConnections.contains(peer.deviceId)) co_return;
+    bool known = co_await knowing;
+    if (!self) co_return;
+    // A device unpaired here while away is met again only to be told.
+    if (!known) {
+        auto reading = m_.trusted.unpaired(peer.deviceId);
+        known = (co_await reading).has_value();
+        if (!self) co_return;
+    }
+    if (!m_running || !known || m_deviceConnections.contains(peer.deviceId)) co_return;
     // An advertisement is only a hint: a recently good address of a trusted device wins over it.
     if (auto good = m_goodAddresses.find(peer.deviceId); good != m_goodAddresses.end()) {
         if (good->at.secsTo(m_.clock.now()) <= std::chrono::seconds(kGoodAddressMemory).count()) {
@@ -586,7 +575,9 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
     auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end() || !entry->second.session) co_return;
     LanSession *session = entry->second.session.get();
-    if (!session->isEstablished() || !session->isTrusted()) co_return;
+    // Opened even on a session this side does not trust, for what it tells about the pairing;
+    // its data is taken only once this side trusts it.
+    if (!session->isEstablished()) co_return;
     // The transport hands over one frame of a connection at a time, so frames open in order.
     std::weak_ptr<LanSession> waiting = entry->second.session;
     auto job = session->openJob();
@@ -613,6 +604,8 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         lanLog().warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
         co_return;
     }
+    // Only a peer that trusts this session seals for it: its user has confirmed the code.
+    m_sessions[connectionId].pairing.confirmedThere = true;
     Json message = std::move(opened.message);
     if (!message.is_object()) {
         lanLog().warning(u"Failed to decode decrypted frame: not a JSON object");
@@ -624,6 +617,17 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         co_return;
     }
     const std::string kind = type->get<std::string>();
+    if (kind == LanProtocol::kUnpairType) {
+        auto ending = onUnpairNotice(connectionId);
+        co_await ending;
+        co_return;
+    }
+    if (!session->isTrusted()) co_return;
+    if (awaitsPeer(connectionId)) {
+        auto finishing = finishPairing(connectionId);
+        const bool paired = co_await finishing;
+        if (!self || !paired || !current(waiting)) co_return;
+    }
     if (kind == "sync_full" || kind == "sync_update") {
         auto data = message.find("d");
         if (data == message.end() || !data->is_object()) {

@@ -42,6 +42,16 @@ struct LanPairing {
     bool operator==(const LanPairing &) const = default;
 };
 
+// How a pairing by code ended on this device.
+enum class PairingOutcome {
+    // Both users confirmed: the device is stored as trusted.
+    paired,
+    // The other device's user refused the code, or unpaired this device.
+    refused,
+    // The connection closed, LAN sync stopped, or the device could not be stored.
+    ended,
+};
+
 // Keeps paired devices on the local network in step: runs discovery and the transport, the
 // handshake on every connection, the trust decision, pairing by code, and the exchange of
 // sealed snapshots with trusted peers.
@@ -100,9 +110,16 @@ public:
     // The session to compare codes for, or none (not discovered, no session within the wait, or
     // LAN sync stopped).
     QCoro::Task<std::optional<LanPairing>> startPairing(QString deviceId);
-    // Trusts the key of exactly that session; false when the session is not the one established
-    // on that connection with that key.
+    // This user's "Match": the session's key is trusted from now on, and the pairing completes
+    // (the device stored and shown as paired) once the other device confirmed too. False when
+    // the session is not the one established on that connection with that key.
     QCoro::Task<bool> confirmPairing(LanPairing pairing);
+    // This user's "Don't match", or the code dialog closed: the other device is told, and the
+    // session ends. After a completed pairing it unpairs the device.
+    QCoro::Task<> refusePairing(LanPairing pairing);
+    // Completes when the pairing of that session ends; at once when it already has.
+    QCoro::Task<PairingOutcome> pairingSettled(LanPairing pairing);
+    // Forgets the device and tells it, now or when it is next met, so that it forgets this one.
     QCoro::Task<> revokeDevice(QString deviceId);
     void disconnectFromDevice(const QString &deviceId);
     // After logout or "delete all data": drops the cached identity and trusted devices and every
@@ -135,6 +152,17 @@ private:
         // The mark of a full snapshot under way: changes after it are still owed.
         std::optional<quint64> readingFrom;
     };
+    // Where the two users' answers to a session's code stand.
+    struct CodePairing {
+        bool confirmedHere = false;
+        // The peer sealed a frame for this session, so it trusts it: its user confirmed.
+        bool confirmedThere = false;
+        bool refusedThere = false;
+        // The device is being stored; the outcome follows.
+        bool finishing = false;
+        std::optional<PairingOutcome> outcome;
+        std::vector<std::function<void(PairingOutcome)>> waiters;
+    };
     struct Entry {
         // Shared only so that a coroutine waiting on a worker can tell whether its session
         // survived the wait; the session never leaves this thread.
@@ -146,6 +174,7 @@ private:
         // Rows this connection's peer sent ("kind:id" to lanRowStamp): once written here they
         // are not sent back unless written again.
         QHash<QString, QByteArray> echoes;
+        CodePairing pairing;
     };
     enum class Outgoing { update, full, fullThenRequest };
     struct PendingPairing {
@@ -201,6 +230,22 @@ private:
     void cancelDelays();
     void scheduleSweep();
     void completePairing(const QString &deviceId, const QString &connectionId);
+    // Trusted here and waiting for the peer's confirmation.
+    bool awaitsPeer(const QString &connectionId) const;
+    // Stores the device once both users confirmed; false when the pairing did not complete.
+    QCoro::Task<bool> finishPairing(QString connectionId);
+    QCoro::Task<PairingOutcome> settledOf(QString connectionId);
+    void settlePairing(Entry &entry, PairingOutcome outcome);
+    // A pairing whose session ends without an outcome ended, or was refused if the peer said so.
+    void settleOnClose(Entry &entry);
+    void deliverSettled();
+    // The peer refused this session's code or unpaired this device.
+    QCoro::Task<> onUnpairNotice(QString connectionId);
+    // Tells the peer that this device does not pair with it and ends the session, leaving the
+    // connection for the peer to close once it has read that.
+    void sayUnpairedAndClose(const QString &connectionId);
+    // A device unpaired here while away is told as soon as a session with it is established.
+    QCoro::Task<bool> tellIfUnpaired(QString connectionId, bool pairingPending);
     bool shouldInitiate(const QString &deviceId) const;
     LanSession *sessionAt(const QString &connectionId) const;
     // The session if it is still the one of its connection, else null.
@@ -235,5 +280,9 @@ private:
     quint64 m_nextToken = 0;
     // "kind:id" of the rows too large to send, as the last reads found them.
     QHash<QString, UnsentRow> m_unsent;
+    // Outcomes due to their waiters, delivered from the event loop.
+    std::vector<std::function<void()>> m_settled;
+    // Waiters of pairings whose connection closed while the device was being stored, by serial.
+    QHash<quint64, std::vector<std::function<void(PairingOutcome)>>> m_storing;
     Lifetime m_lifetime;
 };

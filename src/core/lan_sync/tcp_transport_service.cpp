@@ -7,6 +7,7 @@
 #include "shared/utils/logger.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 const Logger &tcpLog() {
@@ -385,6 +386,24 @@ void TcpTransportService::removePeer(const QString &connectionId) {
     if (!connection) return;
     m_order.removeOne(connectionId);
     dispose(connection);
+}
+
+void TcpTransportService::closeAfterLastWord(const QString &connectionId) {
+    auto connection = m_connections.take(connectionId);
+    if (!connection) return;
+    m_order.removeOne(connectionId);
+    QPointer<QTcpSocket> socket = connection->socket;
+    if (!socket) return;
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    if (socket->state() == QAbstractSocket::UnconnectedState) return socket->deleteLater();
+    // Read and dropped, so that the peer's close is seen however much it still sends.
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kLastWordWait, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    socket->readAll();
 }
 
 void TcpTransportService::onConnectionClosed(const QString &id) {

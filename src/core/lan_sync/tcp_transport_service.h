@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -63,6 +64,11 @@ public:
     QCoro::Task<bool> drained(QString connectionId, qint64 bytes);
     // Closes and forgets a connection without `onClosed`.
     void removePeer(const QString &connectionId);
+    // Forgets a connection without `onClosed`, for a last word to the peer: the socket stays until
+    // the peer, having read it, closes (what it sends meanwhile is dropped), or `kLastWordWait`
+    // passes. Closing at once could cut the word off before the peer has read it.
+    void closeAfterLastWord(const QString &connectionId);
+    static constexpr std::chrono::milliseconds kLastWordWait{10000};
     // Closes every connection and the server, without callbacks.
     void stop();
 

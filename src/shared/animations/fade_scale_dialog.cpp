@@ -37,7 +37,9 @@ FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, Options opt
 QRect FadeScaleDialog::dialogRect() const {
     if (!m_dialog) return {};
     if (m_options.panel) return rect();
-    const QSize hint = m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size();
+    // A hint below the content's minimum is never the size it takes.
+    const QSize hint = (m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size())
+                           .expandedTo(m_dialog->minimumSize());
     const int horizontal = ipx(m_options.edgeInset.value_or(kHorizontalInset));
     const int vertical = ipx(m_options.edgeInset.value_or(kVerticalInset));
     const QSize room(std::max(0, width() - 2 * horizontal), std::max(0, height() - 2 * vertical));
@@ -186,6 +188,15 @@ void FadeScaleDialog::settle() {
         if (wanted && hasFocus()) wanted->setFocus(Qt::OtherFocusReason);
     }
     update();
+}
+
+bool FadeScaleDialog::event(QEvent *event) {
+    // The shown content asks for another size (its text or its actions changed): placed again.
+    if (event->type() == QEvent::LayoutRequest && m_dialog && !m_dialog->isHidden()) {
+        m_dialog->setGeometry(dialogRect());
+        update();
+    }
+    return OverlayEntry::event(event);
 }
 
 void FadeScaleDialog::resizeEvent(QResizeEvent *) {

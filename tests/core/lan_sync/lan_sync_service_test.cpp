@@ -106,6 +106,15 @@ protected:
         if (!fromA || !fromB) return {};
         return {*fromA, *fromB};
     }
+    // Both users confirm, A first; the pairing completes on each side once the other's
+    // confirmation has arrived.
+    std::pair<LanPairing, LanPairing> pairBoth() {
+        auto [onA, onB] = pairUp();
+        EXPECT_TRUE(run(a.service.confirmPairing(onA)));
+        EXPECT_TRUE(run(b.service.confirmPairing(onB)));
+        EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+        return {onA, onB};
+    }
     int logsContaining(const QString &text) const {
         return int(std::ranges::count_if(logs, [&](const QString &line) { return line.contains(text); }));
     }
@@ -273,9 +282,7 @@ TEST_F(LanSyncServiceTest, AnUntrustedSessionWaitsForPairingThenCloses) {
 }
 
 TEST_F(LanSyncServiceTest, ANetworkChangeRestartsDiscoveryThenSweeps) {
-    auto [onA, onB] = pairUp();
-    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    pairBoth();
     a.service.onConnectivityChanged(false);
     clock.advance(LanSyncService::kConnectivitySettle);
     EXPECT_EQ(a.service.discoveredPeers().size(), 1) << "no network: nothing restarts";
@@ -298,9 +305,7 @@ TEST_F(LanSyncServiceTest, ANetworkChangeRestartsDiscoveryThenSweeps) {
 }
 
 TEST_F(LanSyncServiceTest, AnAdvertisementDoesNotMoveARecentlyGoodPeer) {
-    auto [onA, onB] = pairUp();
-    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    pairBoth();
     // A, whose id sorts first, dials B itself once, which makes B's address a good one.
     a.service.disconnectFromDevice(b.id);
     ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
@@ -454,9 +459,7 @@ TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
 }
 
 TEST_F(LanSyncServiceTest, AWipedIdentityIsNoticedByThePairedDevice) {
-    auto [onA, onB] = pairUp();
-    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    pairBoth();
     b.store.entries.clear();
     run(b.service.forgetIdentity());
     ASSERT_TRUE(b.service.isRunning());
