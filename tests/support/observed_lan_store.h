@@ -3,6 +3,7 @@
 #include "core/database/models/activity/activity_model.h"
 #include "core/lan_sync/database_lan_snapshot.h"
 #include "core/lan_sync/lan_snapshot_source.h"
+#include "core/platform/platform_call.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,7 +12,10 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A planner's worth of activities whose ids say which device made them.
 inline QList<ActivityModel> plannerActivitiesOf(const QString &device, int count) {
@@ -52,6 +56,12 @@ public:
     }
     QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json data) override {
         ++busy;
+        if (m_holding) {
+            auto holding = platformCall<void>([this](PlatformCallback<void> done) {
+                m_held.push_back([done = std::move(done)] { done({}); });
+            });
+            co_await holding;
+        }
         QSet<QString> ids;
         if (data.contains("activities"))
             for (const auto &row : data["activities"])
@@ -66,10 +76,21 @@ public:
         co_return applied;
     }
 
+    // Lets every apply that starts meanwhile wait, as a device busy with a long frame does.
+    void holdApplies() { m_holding = true; }
+    void releaseHeldApplies() {
+        m_holding = false;
+        for (auto &release : std::exchange(m_held, {}))
+            release();
+    }
+    int heldApplies() const { return int(m_held.size()); }
+
     QSet<QString> written;
     int applies = 0;
     int busy = 0;
 
 private:
     DatabaseLanSnapshot &m_store;
+    bool m_holding = false;
+    std::vector<std::function<void()>> m_held;
 };

@@ -27,6 +27,9 @@ namespace LanProtocol {
 inline constexpr int kVersion = 2;
 inline constexpr qsizetype kMaxDeviceIdLength = 128;
 inline constexpr qsizetype kMaxDeviceNameLength = 64;
+// The "t" of the sealed message that only shows the link is alive; a peer that does not know it
+// ignores it, as it does every unknown "t".
+inline constexpr char kKeepAliveType[] = "keep_alive";
 } // namespace LanProtocol
 
 // What both sides feed into the key schedule, ordered by role, not by own and peer.

@@ -82,7 +82,7 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
     };
     m_.transport.onConnected = [this](const QString &) { notifyPeerCount(); };
     m_.transport.onAccepted = [this](const QString &id) { onAccepted(id); };
-    m_.transport.onClosed = [this](const QString &id) { onConnectionClosed(id); };
+    m_.transport.onClosed = [this](const QString &id) { onConnectionLost(id); };
     m_.discovery.onPeerFound = [this](const DiscoveredPeer &peer) {
         startDetached(onPeerDiscovered(peer), lanLog());
     };
@@ -97,6 +97,7 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
         if (m_running) startDetached(syncWithTrustedPeers(), lanLog());
     }));
     scheduleSweep();
+    scheduleKeepAlive();
 }
 
 void LanSyncService::scheduleSweep() {
@@ -113,6 +114,10 @@ QCoro::Task<> LanSyncService::stop() {
     m_broadcastTimer.cancel();
     m_sweepTimer.cancel();
     m_connectivityTimer.cancel();
+    m_keepAliveTimer.cancel();
+    m_redialTimer.cancel();
+    m_lostDevices.clear();
+    m_links.clear();
     m_startTimers.clear();
     cancelDelays();
     m_sessions.clear();
@@ -343,6 +348,7 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
     // The peer's user may confirm first and send its snapshot at once: that frame is ignored here
     // anyway, and this side's confirmation asks for it again.
     m_.transport.skipOversizeLines(connectionId);
+    m_.transport.holdForPairing(connectionId);
     armDeadline(connectionId, kUntrustedLifetime, QStringLiteral("pairing window closed"));
     completePairing(deviceId, connectionId);
     limitUntrustedSessions();
@@ -622,6 +628,7 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         co_return;
     }
     const std::string kind = type->get<std::string>();
+    if (kind == LanProtocol::kKeepAliveType) co_return keepAliveFrom(connectionId);
     if (kind == "sync_full" || kind == "sync_update") {
         auto data = message.find("d");
         if (data == message.end() || !data->is_object()) {

@@ -4,6 +4,7 @@
 #include "core/async/subscription.h"
 #include "core/error/failure.h"
 #include "core/lan_sync/discovered_peer.h"
+#include "core/lan_sync/lan_link_watch.h"
 #include "core/lan_sync/lan_session.h"
 #include "core/lan_sync/sync_mode.h"
 #include "core/lan_sync/trusted_device.h"
@@ -70,6 +71,13 @@ public:
     static constexpr int kMaxUntrustedSessions = 2;
     // An address that carried a trusted session this recently is not replaced by an advertisement.
     static constexpr std::chrono::minutes kGoodAddressMemory{10};
+    // Each trusted session gets a sealed keep-alive this often, and its link is looked at as often
+    // (LanLinkWatch says when it is dead).
+    static constexpr std::chrono::milliseconds kKeepAliveInterval{5000};
+    // A trusted device whose link was lost is dialled again this often, for up to
+    // `kRedialWindow`, so that it is back soon after its link is; the sweep takes over then.
+    static constexpr std::chrono::milliseconds kRedialInterval{3000};
+    static constexpr std::chrono::minutes kRedialWindow{10};
 
     explicit LanSyncService(Collaborators collaborators);
     ~LanSyncService() override;
@@ -169,6 +177,15 @@ private:
     void removeConnectedPeer(const QString &deviceId);
     void notifyPeerCount();
     void reportError(const QString &message);
+    // Liveness: keep-alives out, dead links dropped, lost devices dialled again.
+    void scheduleKeepAlive();
+    void keepLinksAlive();
+    void keepAliveFrom(const QString &connectionId);
+    void onConnectionLost(const QString &connectionId);
+    void redialLater(const QString &deviceId);
+    void scheduleRedial();
+    void redialLostDevices();
+    bool isDialling(const DiscoveredPeer &peer) const;
 
     Collaborators m_;
     bool m_running = false;
@@ -192,6 +209,11 @@ private:
     std::map<quint64, PendingDelay> m_delays;
     quint64 m_nextDelay = 0;
     quint64 m_nextToken = 0;
+    LanLinkWatch m_links;
+    Subscription m_keepAliveTimer;
+    Subscription m_redialTimer;
+    // Device id → when its link was lost.
+    QHash<QString, QDateTime> m_lostDevices;
     std::optional<QString> m_lastError;
     bool m_errorLogged = false;
     Lifetime m_lifetime;

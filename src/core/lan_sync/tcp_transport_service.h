@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -32,6 +33,21 @@ struct TcpTransportLimits {
     // What a socket reads ahead while a frame of its connection is handled; the rest waits in the
     // kernel, held back by TCP's flow control.
     qsizetype readAheadBytes = 64 * 1024;
+    // A dial on the local network answers in milliseconds; one that gets no answer (a peer whose
+    // link is down) gives up after this, so that the next try can find the link back.
+    std::chrono::milliseconds connectTimeout{3000};
+};
+
+// What a connection shows of its peer, for telling a quiet link from a dead one.
+struct TcpLinkSigns {
+    // Every byte taken from the socket so far.
+    quint64 bytesReceived = 0;
+    // A frame of the connection is being handled: no byte is taken meanwhile, however alive the
+    // peer is.
+    bool handlingFrame = false;
+    // How long ago the peer's network stack last answered anything (an acknowledgement, a
+    // keep-alive probe's answer or data), as the kernel saw it; none where it cannot tell.
+    std::optional<std::chrono::milliseconds> sincePeerStackAnswered;
 };
 
 // Carries the LAN protocol: newline-delimited JSON frames over TCP, on the first free port of a
@@ -41,7 +57,8 @@ struct TcpTransportLimits {
 // while none of its frames is being handled, so a frame is measured against the limit that the
 // frames before it left. When every slot is taken, a new incoming connection closes the oldest
 // one that was never admitted (from the address holding the most slots) rather than being
-// refused, so strangers can never lock an admitted device out.
+// refused, so strangers can never lock an admitted device out. Every socket has the kernel probe
+// a quiet peer (after 10 s without traffic, every 5 s, 3 times), so an idle link that died closes.
 class TcpTransportService final : public QObject {
 public:
     using Limits = TcpTransportLimits;
@@ -67,6 +84,11 @@ public:
     // Until `admit`, a line over the limit is dropped up to its line feed instead of closing the
     // connection: for a session that waits for its user to pair, whose peer may already send data.
     void skipOversizeLines(const QString &connectionId);
+    // The session on this connection waits for its users to compare codes: until `admit` or its
+    // close, its slot is not given to a newcomer when every slot is taken.
+    void holdForPairing(const QString &connectionId);
+    // None when there is no such connection.
+    std::optional<TcpLinkSigns> linkSigns(const QString &connectionId) const;
     qsizetype largeFrameLimit() const { return m_limits.largeFrameLimit; }
     bool hasConnection(const QString &connectionId) const { return m_connections.contains(connectionId); }
     QStringList connectionIds() const { return m_order; }
@@ -89,6 +111,8 @@ private:
         bool outgoing = false;
         bool admitted = false;
         bool skipsOversizeLines = false;
+        bool heldForPairing = false;
+        quint64 bytesReceived = 0;
         // The bytes up to the next line feed belong to a line that was dropped.
         bool discarding = false;
         // A frame is with `onMessage`; no byte is taken meanwhile.
