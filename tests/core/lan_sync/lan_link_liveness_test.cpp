@@ -11,12 +11,17 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <iostream>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using lan_test::run;
@@ -307,6 +312,113 @@ TEST_F(LanLinkLivenessTest, ALinkThatIsQuietOrBusyWithALongFrameStaysConnected) 
     EXPECT_TRUE(waitUntil([&] { return b.holdsTitle(activityOf(a, 5), crawled); }));
     EXPECT_EQ(a.service.peerCount(), 1);
     EXPECT_EQ(b.service.peerCount(), 1);
+}
+
+// A peer of today that was paired before: it speaks the handshake and nothing else, never a
+// keep-alive, so only its network stack can tell whether the link to it lives.
+class QuietPeer {
+public:
+    QuietPeer(QString deviceId, X25519KeyPair key)
+        : m_identity{std::move(key), std::move(deviceId), QStringLiteral("Old desk")} {
+        QObject::connect(&listener, &QTcpServer::newConnection, &listener, [this] {
+            while (QTcpSocket *socket = listener.nextPendingConnection()) {
+                auto session = std::make_shared<LanSession>(QStringLiteral("quiet"), LanRole::responder,
+                                                            m_identity, *LanCrypto::generateKeyPair());
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, session, buffer] {
+                    *buffer += socket->readAll();
+                    for (qsizetype end; (end = buffer->indexOf('\n')) >= 0;) {
+                        auto json =
+                            nlohmann::ordered_json::parse(buffer->left(end).toStdString(), nullptr, false);
+                        buffer->remove(0, end + 1);
+                        auto frame = TcpMessage::fromJson(json);
+                        if (!frame) continue;
+                        for (const auto &reply : session->handle(*frame).send)
+                            socket->write(reply.encode() + '\n');
+                    }
+                });
+            }
+        });
+    }
+    QTcpServer listener;
+
+private:
+    LanIdentity m_identity;
+};
+
+// Runs only under tests/support/net/with_private_link.sh: the peer sits across a link that the
+// test takes down, so that packets are lost rather than held, as when a cable is pulled.
+TEST(RealNetLanLink, ADeadLinkToAPeerOfTodayIsFoundAndTheDeviceDialledAgainWhenItIsBack) {
+    const QByteArray farNamespace = qgetenv("TARNEL_FAR_NETNS");
+    if (farNamespace.isEmpty()) GTEST_SKIP() << "needs the private link wrapper";
+    const QString farAddress = qEnvironmentVariable("TARNEL_FAR_ADDRESS");
+    const QString link = qEnvironmentVariable("TARNEL_LINK");
+    QStringList logs;
+    const Logger::Sink previousSink = Logger::installSink([&](const QString &line) { logs.append(line); });
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    LinkedDevice a{QStringLiteral("a"), QStringLiteral("Laptop"), clock, dir};
+    const X25519KeyPair key = *LanCrypto::generateKeyPair();
+    QuietPeer today(QStringLiteral("today"), key);
+    // The peer's socket is made on the far side of the link: only this thread goes there, and back.
+    const int here = ::open("/proc/self/ns/net", O_RDONLY);
+    const int far = ::open(farNamespace.constData(), O_RDONLY);
+    ASSERT_TRUE(here >= 0 && far >= 0);
+    ASSERT_EQ(::setns(far, CLONE_NEWNET), 0);
+    const bool listening = today.listener.listen(QHostAddress(farAddress));
+    ASSERT_EQ(::setns(here, CLONE_NEWNET), 0);
+    ::close(far);
+    ::close(here);
+    ASSERT_TRUE(listening);
+
+    a.start();
+    ASSERT_TRUE(
+        run(a.trusted.add(TrustedDevice{.deviceId = QStringLiteral("today"),
+                                        .name = QStringLiteral("Old desk"),
+                                        .publicKey = QString::fromLatin1(key.publicKey.toBase64())})));
+    clock.advance(LanSyncService::kBrowseDelay);
+    MdnsService announced{.name = "Old desk",
+                          .type = "_tarnel._tcp",
+                          .port = today.listener.serverPort(),
+                          .addresses = {farAddress}};
+    announced.attributes.insert(QStringLiteral("did"), QStringLiteral("today"));
+    a.mdns.play(MdnsFacility::EventKind::resolved, announced);
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1; })) << logs.join(u'\n').toStdString();
+
+    // The clock keeps pace with real time here: the kernel's own times are real.
+    const auto second = [&] {
+        waitUntil([] { return false; }, 1s);
+        clock.advance(1s);
+    };
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), link,
+                                                       QStringLiteral("down")}),
+              0);
+    const QDateTime down = clock.now();
+    while (a.service.peerCount() == 1 && down.secsTo(clock.now()) < 60)
+        second();
+    const qint64 noticed = down.secsTo(clock.now());
+    EXPECT_EQ(a.service.peerCount(), 0) << "a dead link still shows as connected\n"
+                                        << logs.join(u'\n').toStdString();
+    EXPECT_LE(noticed, 30);
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ip"),
+                                {QStringLiteral("link"), QStringLiteral("set"), link, QStringLiteral("up")}),
+              0);
+    const QDateTime up = clock.now();
+    while (a.service.peerCount() == 0 && up.secsTo(clock.now()) < 30) {
+        clock.advance(1s);
+        waitUntil([&] { return a.service.peerCount() == 1; }, 1s);
+    }
+    const qint64 back = up.secsTo(clock.now());
+    EXPECT_EQ(a.service.peerCount(), 1) << logs.join(u'\n').toStdString();
+    EXPECT_LE(back, 10);
+    std::cout << "[ figures  ] link down: noticed after " << noticed << " s; link up: connected again after "
+              << back << " s\n";
+    run(a.service.stop());
+    QThreadPool::globalInstance()->waitForDone();
+    test_support::processPendingEvents();
+    Logger::installSink(previousSink);
 }
 
 } // namespace
