@@ -17,6 +17,11 @@
 #include <utility>
 #include <vector>
 
+// The id of the `index`th of plannerActivitiesOf(device, …).
+inline QString plannerActivityId(const QString &device, int index) {
+    return device + QStringLiteral("-activity-%1").arg(index, 6, 10, QChar(u'0'));
+}
+
 // A planner's worth of activities whose ids say which device made them.
 inline QList<ActivityModel> plannerActivitiesOf(const QString &device, int count) {
     QList<ActivityModel> models;
@@ -24,7 +29,7 @@ inline QList<ActivityModel> plannerActivitiesOf(const QString &device, int count
     const QDateTime base(QDate(2026, 3, 1), QTime(10, 0));
     for (int i = 0; i < count; ++i) {
         ActivityModel model;
-        model.id = device + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0'));
+        model.id = plannerActivityId(device, i);
         model.title = QStringLiteral("Activity number %1 from %2").arg(i).arg(device);
         model.description = QStringLiteral("Something to do, with a few words of description.");
         model.periodicity = i % 8;

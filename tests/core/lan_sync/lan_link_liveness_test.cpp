@@ -2,20 +2,15 @@
 // bytes without closing, as a network does when a cable or a switch goes: the link must be found
 // dead, the devices must find each other again when it is back, and a link that is merely quiet
 // or busy with a long frame must stay.
-#include "core/database/daos/activities_dao.h"
 #include "lan_test_support.h"
 #include "shared/utils/logger.h"
-#include "support/stored_lan_device.h"
+#include "support/linked_lan_device.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <iostream>
 
@@ -29,118 +24,23 @@ using lan_test::waitUntil;
 
 namespace {
 
-// A forwarding proxy on loopback standing for the network between two devices. Stalled, it passes
-// no byte either way and closes nothing; a dial across it fails at once, as one across a dead
-// link would. A side closed meanwhile is closed on the other side once the link is back. The
-// dialling side's bytes can also be metered out, for a link that crawls.
-class StallingLink {
-public:
-    explicit StallingLink(quint16 target) : m_target(target) {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *near = m_server.nextPendingConnection()) {
-                ++m_dials;
-                if (m_stalled) {
-                    near->abort();
-                    near->deleteLater();
-                    continue;
-                }
-                auto pair = std::make_shared<Pair>();
-                pair->near = near;
-                pair->far = new QTcpSocket(&m_server);
-                for (QTcpSocket *side : {pair->near.data(), pair->far.data()}) {
-                    QObject::connect(side, &QTcpSocket::readyRead, &m_server, [this, pair] { pump(*pair); });
-                    QObject::connect(side, &QTcpSocket::disconnected, &m_server, [this, pair, side] {
-                        (side == pair->near ? pair->nearClosed : pair->farClosed) = true;
-                        pump(*pair);
-                    });
-                }
-                pair->far->connectToHost(QHostAddress::LocalHost, m_target);
-                m_pairs.push_back(pair);
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    int dials() const { return m_dials; }
-    void stall() { m_stalled = true; }
-    void resume() {
-        m_stalled = false;
-        for (const auto &pair : m_pairs)
-            pump(*pair);
-    }
-    // From now on the dialling side's bytes pass only as `allow` lets them; none lifts the meter.
-    void meter(std::optional<qint64> allowance) {
-        m_allowance = allowance;
-        for (const auto &pair : m_pairs)
-            pump(*pair);
-    }
-    void allow(qint64 bytes) { meter(m_allowance.value_or(0) + bytes); }
+// The fixture's device: a LinkedLanDevice that answers in the test's own terms.
+struct LinkedDevice : LinkedLanDevice {
+    using LinkedLanDevice::LinkedLanDevice;
 
-private:
-    struct Pair {
-        QPointer<QTcpSocket> near;
-        QPointer<QTcpSocket> far;
-        bool nearClosed = false;
-        bool farClosed = false;
-    };
-    void pump(Pair &pair) {
-        if (m_stalled || !pair.near || !pair.far) return;
-        qint64 forward = pair.near->bytesAvailable();
-        if (m_allowance) forward = std::min(forward, *m_allowance);
-        if (forward > 0) {
-            pair.far->write(pair.near->read(forward));
-            if (m_allowance) *m_allowance -= forward;
-        }
-        if (pair.far->bytesAvailable() > 0) pair.near->write(pair.far->readAll());
-        if (pair.nearClosed && pair.near->bytesAvailable() == 0) pair.far->disconnectFromHost();
-        if (pair.farClosed) pair.near->disconnectFromHost();
-    }
-
-    quint16 m_target;
-    QTcpServer m_server;
-    std::vector<std::shared_ptr<Pair>> m_pairs;
-    bool m_stalled = false;
-    std::optional<qint64> m_allowance;
-    int m_dials = 0;
-};
-
-struct LinkedDevice : StoredLanDevice {
-    using StoredLanDevice::StoredLanDevice;
-
-    void start() {
-        run(service.start(id, name, SyncMode::lan));
-        ASSERT_TRUE(service.isRunning());
-        countSealedFrames();
-    }
-    QString publicKey() {
-        return run([](LanIdentityService &identity) -> QCoro::Task<QString> {
-            auto pair = co_await identity.keyPair();
-            co_return QString::fromLatin1(pair.value().publicKey.toBase64());
-        }(identity));
-    }
-    // Gives one of its activities a new title (and description), as its user would, and tells LAN
-    // sync of the change.
-    QString edit(const QString &activityId, const QString &title,
-                 std::optional<QString> description = std::nullopt) {
-        auto stored = run(database.activitiesDao().getActivity(activityId));
-        EXPECT_TRUE(stored && *stored);
-        if (!stored || !*stored) return {};
-        ActivityModel model = **stored;
-        model.title = title;
-        if (description) model.description = *description;
-        model.version = model.version.value_or(1) + 1;
-        model.updatedAt = clock.now();
-        EXPECT_TRUE(run(database.activitiesDao().putActivity(model)));
-        service.onLocalChangeQueued();
-        return title;
-    }
     // Looked up again only after a snapshot was applied: a wait asks this many times a second.
     bool holdsTitle(const QString &activityId, const QString &title) {
-        if (data.applies == m_appliesLooked) return m_heldTitle == title;
-        m_appliesLooked = data.applies;
-        auto stored = run(database.activitiesDao().getActivity(activityId));
-        m_heldTitle = stored && *stored ? (*stored)->title : QString();
+        if (data.applies != m_appliesLooked) {
+            m_appliesLooked = data.applies;
+            m_heldTitle = run(titleOf(activityId));
+        }
         return m_heldTitle == title;
+    }
+    // Edits as its user would; answers the new title.
+    QString edited(const QString &activityId, const QString &title,
+                   std::optional<QString> description = std::nullopt) {
+        EXPECT_TRUE(run(edit(activityId, title, std::move(description))));
+        return title;
     }
 
 private:
@@ -156,14 +56,13 @@ protected:
         previousSink = Logger::installSink([this](const QString &line) { logs.append(line); });
         ASSERT_TRUE(run(a.database.activitiesDao().putAllActivities(a.madeActivities(kActivities))));
         ASSERT_TRUE(run(b.database.activitiesDao().putAllActivities(b.madeActivities(kActivities))));
-        a.start();
-        b.start();
+        run(a.start());
+        run(b.start());
         // Paired before: each trusts the other's key.
-        ASSERT_TRUE(
-            run(a.trusted.add(TrustedDevice{.deviceId = b.id, .name = b.name, .publicKey = b.publicKey()})));
-        ASSERT_TRUE(
-            run(b.trusted.add(TrustedDevice{.deviceId = a.id, .name = a.name, .publicKey = a.publicKey()})));
+        ASSERT_TRUE(run(a.trusts(b)));
+        ASSERT_TRUE(run(b.trusts(a)));
         link = std::make_unique<StallingLink>(*b.transport.port());
+        ASSERT_NE(link->port(), 0);
         clock.advance(LanSyncService::kBrowseDelay);
         // A, whose id sorts first, dials B as soon as it sees it: across the link.
         a.sees(b, link->port());
@@ -186,28 +85,15 @@ protected:
 
     // One keep-alive interval on a link that passes everything: each side's keep-alive reaches the
     // other before the clock moves on.
-    void keepAliveRound() {
+    bool keepAliveRound() {
         const int onA = a.sealedHandled(), onB = b.sealedHandled();
         clock.advance(LanSyncService::kKeepAliveInterval);
-        ASSERT_TRUE(waitUntil([&] { return a.sealedHandled() > onA && b.sealedHandled() > onB; }))
-            << "no keep-alive crossed\n"
-            << logs.join(u'\n').toStdString();
-    }
-    // A second of the clock, with what its timers start let run: seals and opens in workers, and
-    // bytes over loopback. Nothing on the other side is waited for; a link is dead only after
-    // seconds without a sign, so a keep-alive still on its way then is no false alarm.
-    void quietSecond() {
-        clock.advance(1s);
-        for (int round = 0; round < 10; ++round) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            QThreadPool::globalInstance()->waitForDone();
-        }
+        const bool crossed = waitUntil([&] { return a.sealedHandled() > onA && b.sealedHandled() > onB; });
+        EXPECT_TRUE(crossed) << "no keep-alive crossed\n" << logs.join(u'\n').toStdString();
+        return crossed;
     }
     int logsContaining(const QString &text) const {
         return int(std::ranges::count_if(logs, [&](const QString &line) { return line.contains(text); }));
-    }
-    static QString activityOf(const LinkedDevice &device, int index) {
-        return device.id + QStringLiteral("-activity-%1").arg(index, 6, 10, QChar(u'0'));
     }
 
     QTemporaryDir dir;
@@ -221,16 +107,16 @@ protected:
 
 TEST_F(LanLinkLivenessTest, AStalledLinkIsFoundDeadAndTheDevicesFindEachOtherWhenItIsBack) {
     for (int round = 0; round < 2; ++round)
-        keepAliveRound();
+        ASSERT_TRUE(keepAliveRound());
 
     link->stall();
     const QDateTime stalled = clock.now();
     // An edit made as the link goes: it leaves A, but never reaches B on that connection.
     const QString onA =
-        a.edit(activityOf(a, 7), QStringLiteral("Edited on the laptop while the link was down"));
+        a.edited(a.activityId(7), QStringLiteral("Edited on the laptop while the link was down"));
     std::optional<qint64> aNoticed, bNoticed;
     while ((!aNoticed || !bNoticed) && stalled.secsTo(clock.now()) < 60) {
-        quietSecond();
+        passSecond(clock);
         if (!aNoticed && a.service.peerCount() == 0) aNoticed = stalled.secsTo(clock.now());
         if (!bNoticed && b.service.peerCount() == 0) bNoticed = stalled.secsTo(clock.now());
     }
@@ -241,11 +127,11 @@ TEST_F(LanLinkLivenessTest, AStalledLinkIsFoundDeadAndTheDevicesFindEachOtherWhe
     EXPECT_EQ(logsContaining(QStringLiteral("no sign of life")), 2);
     // An edit made once the link was found dead.
     const QString onB =
-        b.edit(activityOf(b, 11), QStringLiteral("Edited on the desk while the link was down"));
+        b.edited(b.activityId(11), QStringLiteral("Edited on the desk while the link was down"));
     // A minute without the link, as in the field; A keeps dialling and failing meanwhile.
     const int dialsBefore = link->dials();
     while (stalled.secsTo(clock.now()) < 60)
-        quietSecond();
+        passSecond(clock);
     EXPECT_GE(link->dials() - dialsBefore, 3) << "a lost device is dialled again sooner than the sweep";
     EXPECT_EQ(a.service.peerCount(), 0);
 
@@ -256,11 +142,11 @@ TEST_F(LanLinkLivenessTest, AStalledLinkIsFoundDeadAndTheDevicesFindEachOtherWhe
     bool crossed = false;
     while (!crossed && resumed.secsTo(clock.now()) < 30) {
         const int dials = link->dials();
-        quietSecond();
+        passSecond(clock);
         // A dial across the link that is back: the two exchange their snapshots on the new session.
         if (link->dials() > dials)
             crossed = waitUntil(
-                [&] { return a.holdsTitle(activityOf(b, 11), onB) && b.holdsTitle(activityOf(a, 7), onA); });
+                [&] { return a.holdsTitle(b.activityId(11), onB) && b.holdsTitle(a.activityId(7), onA); });
     }
     ASSERT_TRUE(crossed) << logs.join(u'\n').toStdString();
     const qint64 back = resumed.secsTo(clock.now());
@@ -275,41 +161,41 @@ TEST_F(LanLinkLivenessTest, AStalledLinkIsFoundDeadAndTheDevicesFindEachOtherWhe
 TEST_F(LanLinkLivenessTest, ALinkThatIsQuietOrBusyWithALongFrameStaysConnected) {
     // Quiet: two minutes without a change, only keep-alives.
     for (int round = 0; round < 24; ++round)
-        keepAliveRound();
+        ASSERT_TRUE(keepAliveRound());
     EXPECT_EQ(a.service.peerCount(), 1);
     EXPECT_EQ(b.service.peerCount(), 1);
 
     // Busy: B takes a minute over a frame of A's, reading nothing else from A meanwhile.
     b.data.holdApplies();
-    const QString edited = a.edit(activityOf(a, 3), QStringLiteral("Applied after a long wait"));
+    const QString edited = a.edited(a.activityId(3), QStringLiteral("Applied after a long wait"));
     clock.advance(LanSyncService::kBroadcastDelay);
     ASSERT_TRUE(waitUntil([&] { return b.data.heldApplies() == 1; }));
     for (int second = 0; second < 60; ++second)
-        quietSecond();
+        passSecond(clock);
     // A dropped link would be back by now, dialled again: what shows it is the log.
     EXPECT_EQ(logsContaining(QStringLiteral("no sign of life")), 0) << "a frame in hand is no silence";
     EXPECT_EQ(b.service.peerCount(), 1);
     b.data.releaseHeldApplies();
-    ASSERT_TRUE(waitUntil([&] { return b.holdsTitle(activityOf(a, 3), edited) && b.data.busy == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return b.holdsTitle(a.activityId(3), edited) && b.data.busy == 0; }));
 
     // Crawling: a long frame from A takes over a minute to cross, 8 KiB a second, and A's
     // keep-alives wait behind it.
     link->meter(0);
     const QString crawled =
-        a.edit(activityOf(a, 5), QStringLiteral("Crossed slowly"), QString(256 * 1024, u'x'));
+        a.edited(a.activityId(5), QStringLiteral("Crossed slowly"), QString(256 * 1024, u'x'));
     clock.advance(LanSyncService::kBroadcastDelay);
     const QString fromA = b.transport.connectionIds().value(0);
     int seconds = 0;
     // Until B starts to apply it: nothing else of A's reaches B meanwhile.
-    for (; seconds < 300 && b.data.busy == 0 && !b.holdsTitle(activityOf(a, 5), crawled); ++seconds) {
+    for (; seconds < 300 && b.data.busy == 0 && !b.holdsTitle(a.activityId(5), crawled); ++seconds) {
         link->allow(8 * 1024);
-        quietSecond();
+        passSecond(clock);
         ASSERT_EQ(logsContaining(QStringLiteral("no sign of life")), 0)
             << "bytes that arrive are a sign of life, a whole frame or not";
     }
     EXPECT_GT(seconds, 30) << "the frame crossed too fast to show anything";
     link->meter(std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return b.holdsTitle(activityOf(a, 5), crawled); }));
+    EXPECT_TRUE(waitUntil([&] { return b.holdsTitle(a.activityId(5), crawled); }));
     EXPECT_EQ(a.service.peerCount(), 1);
     EXPECT_EQ(b.service.peerCount(), 1);
 }
@@ -372,7 +258,7 @@ TEST(RealNetLanLink, ADeadLinkToAPeerOfTodayIsFoundAndTheDeviceDialledAgainWhenI
     ::close(here);
     ASSERT_TRUE(listening);
 
-    a.start();
+    run(a.start());
     ASSERT_TRUE(
         run(a.trusted.add(TrustedDevice{.deviceId = QStringLiteral("today"),
                                         .name = QStringLiteral("Old desk"),

@@ -302,13 +302,15 @@ TEST_F(LanSyncServiceTest, APairingWaitingForItsUsersKeepsItsSlot) {
     stranger("127.0.0.5");
     ASSERT_TRUE(
         waitUntil([&] { return logsContaining(QStringLiteral("Connection cap reached, closing")) == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return strangers.front()->state() == QAbstractSocket::UnconnectedState; }))
-        << "the oldest stranger gives way";
+    EXPECT_EQ(host.transport.connectionIds().value(0).section(u':', 0, 0), QStringLiteral("127.0.0.1"))
+        << "the pairing lost its slot";
 
     EXPECT_TRUE(run(host.service.confirmPairing(*onHost)));
     EXPECT_TRUE(run(guest.service.confirmPairing(*onGuest)));
     EXPECT_EQ(host.service.peerCount(), 1);
     EXPECT_TRUE(waitUntil([&] { return guest.service.peerCount() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return strangers.front()->state() == QAbstractSocket::UnconnectedState; }))
+        << "the oldest stranger gives way";
     run(host.service.stop());
     run(guest.service.stop());
 }
