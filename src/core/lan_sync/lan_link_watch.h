@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lan_sync/tcp_transport_service.h"
+#include "core/lan_sync/tcp_link_signs.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -2,6 +2,7 @@
 
 #include "core/async/lifetime.h"
 #include "core/lan_sync/line_framer.h"
+#include "core/lan_sync/tcp_link_signs.h"
 #include "core/lan_sync/tcp_message.h"
 
 #include <QHash>
@@ -38,27 +39,16 @@ struct TcpTransportLimits {
     std::chrono::milliseconds connectTimeout{3000};
 };
 
-// What a connection shows of its peer, for telling a quiet link from a dead one.
-struct TcpLinkSigns {
-    // Every byte taken from the socket so far.
-    quint64 bytesReceived = 0;
-    // A frame of the connection is being handled: no byte is taken meanwhile, however alive the
-    // peer is.
-    bool handlingFrame = false;
-    // How long ago the peer's network stack last answered anything (an acknowledgement, a
-    // keep-alive probe's answer or data), as the kernel saw it; none where it cannot tell.
-    std::optional<std::chrono::milliseconds> sincePeerStackAnswered;
-};
-
 // Carries the LAN protocol: newline-delimited JSON frames over TCP, on the first free port of a
 // fixed range. Knows nothing of keys or trust, but bounds what one peer can make it hold: the
 // number of connections (in all and per remote address) and the bytes of a frame, small until
 // the sync service admits the connection. A connection's bytes are taken from its socket only
 // while none of its frames is being handled, so a frame is measured against the limit that the
 // frames before it left. When every slot is taken, a new incoming connection closes the oldest
-// one that was never admitted (from the address holding the most slots) rather than being
-// refused, so strangers can never lock an admitted device out. Every socket has the kernel probe
-// a quiet peer (after 10 s without traffic, every 5 s, 3 times), so an idle link that died closes.
+// one still in its handshake (from the address holding the most slots) rather than being refused,
+// so strangers can never lock out an admitted device, or a pairing its users are confirming. Every socket has
+// the kernel probe a quiet peer (after 10 s without traffic, every 5 s, 3 times), so an idle link that died
+// closes.
 class TcpTransportService final : public QObject {
 public:
     using Limits = TcpTransportLimits;

@@ -124,6 +124,9 @@ TEST_F(LanLinkLivenessTest, AStalledLinkIsFoundDeadAndTheDevicesFindEachOtherWhe
                                       << logs.join(u'\n').toStdString();
     EXPECT_LE(*aNoticed, 30);
     EXPECT_LE(*bNoticed, 30);
+    // What the sync page lists as online.
+    EXPECT_TRUE(a.service.connectedPeerNames().isEmpty());
+    EXPECT_TRUE(b.service.connectedPeerNames().isEmpty());
     EXPECT_EQ(logsContaining(QStringLiteral("no sign of life")), 2);
     // An edit made once the link was found dead.
     const QString onB =
