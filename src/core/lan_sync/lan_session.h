@@ -30,6 +30,9 @@ inline constexpr qsizetype kMaxDeviceNameLength = 64;
 // The sealed notice that the sender does not pair with the receiver: a refused code or an
 // unpairing. Read even on a session the receiver does not trust.
 inline constexpr char kUnpairType[] = "unpair";
+// The "t" of the sealed message that only shows the link is alive; a peer that does not know it
+// ignores it, as it does every unknown "t".
+inline constexpr char kKeepAliveType[] = "keep_alive";
 } // namespace LanProtocol
 
 // What both sides feed into the key schedule, ordered by role, not by own and peer.

@@ -13,6 +13,7 @@
 #include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -92,7 +93,7 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
     };
     m_.transport.onConnected = [this](const QString &) { notifyPeerCount(); };
     m_.transport.onAccepted = [this](const QString &id) { onAccepted(id); };
-    m_.transport.onClosed = [this](const QString &id) { onConnectionClosed(id); };
+    m_.transport.onClosed = [this](const QString &id) { onConnectionLost(id); };
     m_.discovery.onPeerFound = [this](const DiscoveredPeer &peer) {
         startDetached(onPeerDiscovered(peer), lanLog());
     };
@@ -107,6 +108,7 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
         if (m_running) startDetached(syncWithTrustedPeers(), lanLog());
     }));
     scheduleSweep();
+    scheduleKeepAlive();
 }
 
 void LanSyncService::scheduleSweep() {
@@ -123,6 +125,10 @@ QCoro::Task<> LanSyncService::stop() {
     m_broadcastTimer.cancel();
     m_sweepTimer.cancel();
     m_connectivityTimer.cancel();
+    m_keepAliveTimer.cancel();
+    m_redialTimer.cancel();
+    m_lostDevices.clear();
+    m_links.clear();
     m_startTimers.clear();
     cancelDelays();
     for (auto &[connectionId, entry] : m_sessions)
@@ -357,6 +363,7 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
     // The peer's user may confirm first and send its snapshot at once: that frame is ignored here
     // anyway, and this side's confirmation asks for it again.
     m_.transport.skipOversizeLines(connectionId);
+    m_.transport.holdForPairing(connectionId);
     armDeadline(connectionId, kUntrustedLifetime, QStringLiteral("pairing window closed"));
     completePairing(deviceId, connectionId);
     limitUntrustedSessions();
@@ -628,6 +635,7 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         const bool paired = co_await finishing;
         if (!self || !paired || !current(waiting)) co_return;
     }
+    if (kind == LanProtocol::kKeepAliveType) co_return keepAliveFrom(connectionId);
     if (kind == "sync_full" || kind == "sync_update") {
         auto data = message.find("d");
         if (data == message.end() || !data->is_object()) {
@@ -719,6 +727,17 @@ QCoro::Task<> LanSyncService::pumpSnapshots(QString connectionId, quint64 serial
         if (!outbox->fullWanted && !outbox->updateWanted) {
             outbox->sending = false;
             co_return;
+        }
+        if (!outbox->fullWanted) {
+            // Writes are announced from the event loop: those made before now reach the journal
+            // before it is read.
+            auto turn = platformCall<void>([](PlatformCallback<void> done) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [done] { done({}); }, Qt::QueuedConnection);
+            });
+            co_await turn;
+            if (!self || !(outbox = outboxOf())) co_return;
+            if (!outbox->fullWanted && !outbox->updateWanted) continue;
         }
         const bool full = outbox->fullWanted;
         const bool request = full && std::exchange(outbox->requestAfterFull, false);

@@ -4,6 +4,7 @@
 #include "core/async/subscription.h"
 #include "core/error/failure.h"
 #include "core/lan_sync/discovered_peer.h"
+#include "core/lan_sync/lan_link_watch.h"
 #include "core/lan_sync/lan_session.h"
 #include "core/lan_sync/lan_snapshot_source.h"
 #include "core/lan_sync/sync_mode.h"
@@ -94,6 +95,13 @@ public:
 
         bool operator==(const UnsentRow &) const = default;
     };
+    // Each trusted session gets a sealed keep-alive this often, and its link is looked at as often
+    // (LanLinkWatch says when it is dead).
+    static constexpr std::chrono::milliseconds kKeepAliveInterval{5000};
+    // A trusted device whose link was lost is dialled again this often, for up to
+    // `kRedialWindow`, so that it is back soon after its link is; the sweep takes over then.
+    static constexpr std::chrono::milliseconds kRedialInterval{3000};
+    static constexpr std::chrono::minutes kRedialWindow{10};
 
     explicit LanSyncService(Collaborators collaborators);
     ~LanSyncService() override;
@@ -255,6 +263,15 @@ private:
     void setConnectedPeer(const QString &deviceId, const QString &name);
     void removeConnectedPeer(const QString &deviceId);
     void notifyPeerCount();
+    // Liveness: keep-alives out, dead links dropped, lost devices dialled again.
+    void scheduleKeepAlive();
+    void keepLinksAlive();
+    void keepAliveFrom(const QString &connectionId);
+    void onConnectionLost(const QString &connectionId);
+    void redialLater(const QString &deviceId);
+    void scheduleRedial();
+    void redialLostDevices();
+    bool isDialling(const DiscoveredPeer &peer) const;
 
     Collaborators m_;
     bool m_running = false;
@@ -284,5 +301,10 @@ private:
     std::vector<std::function<void()>> m_settled;
     // Waiters of pairings whose connection closed while the device was being stored, by serial.
     QHash<quint64, std::vector<std::function<void(PairingOutcome)>>> m_storing;
+    LanLinkWatch m_links;
+    Subscription m_keepAliveTimer;
+    Subscription m_redialTimer;
+    // Device id → when its link was lost.
+    QHash<QString, QDateTime> m_lostDevices;
     Lifetime m_lifetime;
 };

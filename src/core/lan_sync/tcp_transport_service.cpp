@@ -9,10 +9,36 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace {
 const Logger &tcpLog() {
     static const Logger instance(QStringLiteral("LanSync.Tcp"));
     return instance;
+}
+
+// A link that carries nothing is probed by the kernel: a dead one closes, and a live one keeps
+// answering, which linkSigns() reads.
+void probeWhenQuiet(QTcpSocket &socket) {
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor < 0) return;
+    constexpr int kIdleSeconds = 10, kIntervalSeconds = 5, kProbes = 3;
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPIDLE, &kIdleSeconds, sizeof kIdleSeconds);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPINTVL, &kIntervalSeconds, sizeof kIntervalSeconds);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPCNT, &kProbes, sizeof kProbes);
+}
+
+std::optional<std::chrono::milliseconds> sincePeerStackAnswered(const QTcpSocket &socket) {
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor < 0) return std::nullopt;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(int(descriptor), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return std::nullopt;
+    // Data from the peer carries no new acknowledgement when this side sent nothing, so both count.
+    return std::chrono::milliseconds(std::min(info.tcpi_last_ack_recv, info.tcpi_last_data_recv));
 }
 } // namespace
 
@@ -91,7 +117,8 @@ std::optional<QString> TcpTransportService::evictionCandidate() const {
     int most = 0;
     for (const QString &id : m_order) {
         const auto &connection = m_connections.value(id);
-        if (!connection || connection->outgoing || connection->admitted) continue;
+        if (!connection || connection->outgoing || connection->admitted || connection->heldForPairing)
+            continue;
         const int count = held.value(connection->address);
         if (count > most) {
             most = count;
@@ -104,11 +131,13 @@ std::optional<QString> TcpTransportService::evictionCandidate() const {
 QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString host, quint16 port) {
     const auto self = m_lifetime.watch();
     QPointer<QTcpSocket> socket = new QTcpSocket();
-    auto connecting = platformCall<void>([socket, host, port](PlatformCallback<void> done) {
+    const auto timeout = m_limits.connectTimeout;
+    auto connecting = platformCall<void>([socket, host, port, timeout](PlatformCallback<void> done) {
         QObject::connect(socket, &QTcpSocket::connected, socket, [done] { done({}); });
         QObject::connect(
             socket, &QTcpSocket::errorOccurred, socket,
             [done, socket](QAbstractSocket::SocketError) { done(std::unexpected(socket->errorString())); });
+        QTimer::singleShot(timeout, socket, [done] { done(std::unexpected(QStringLiteral("No answer"))); });
         socket->connectToHost(host, port);
     });
     auto connected = co_await connecting;
@@ -116,7 +145,10 @@ QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString h
         if (self)
             tcpLog().warning(QStringLiteral("Failed to connect to %1:%2").arg(host).arg(port),
                              connected ? QString() : connected.error());
-        if (socket) socket->deleteLater();
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
         co_return std::nullopt;
     }
     QObject::disconnect(socket, nullptr, socket, nullptr);
@@ -135,6 +167,7 @@ void TcpTransportService::registerConnection(const QString &id, QTcpSocket *sock
     connection->outgoing = outgoing;
     socket->setParent(this);
     socket->setReadBufferSize(m_limits.readAheadBytes);
+    probeWhenQuiet(*socket);
     m_connections.insert(id, connection);
     m_order.append(id);
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, id] { takeFrames(id); });
@@ -171,6 +204,19 @@ void TcpTransportService::skipOversizeLines(const QString &connectionId) {
         connection->skipsOversizeLines = true;
 }
 
+void TcpTransportService::holdForPairing(const QString &connectionId) {
+    if (auto connection = m_connections.value(connectionId); connection && !connection->admitted)
+        connection->heldForPairing = true;
+}
+
+std::optional<TcpLinkSigns> TcpTransportService::linkSigns(const QString &connectionId) const {
+    auto connection = m_connections.value(connectionId);
+    if (!connection || !connection->socket) return std::nullopt;
+    return TcpLinkSigns{.bytesReceived = connection->bytesReceived,
+                        .handlingFrame = connection->handling,
+                        .sincePeerStackAnswered = sincePeerStackAnswered(*connection->socket)};
+}
+
 QByteArray TcpTransportService::readUpToLineFeed(QTcpSocket &socket) {
     // Never past a line feed: the bytes after it are measured only once its frame was handled.
     constexpr qint64 kMostAtOnce = 64 * 1024;
@@ -191,6 +237,7 @@ void TcpTransportService::takeFrames(const QString &id) {
            m_connections.value(id) == connection) {
         const QByteArray bytes = readUpToLineFeed(*connection->socket);
         if (bytes.isEmpty()) break;
+        connection->bytesReceived += quint64(bytes.size());
         const bool ended = bytes.endsWith('\n');
         if (connection->discarding) {
             connection->discarding = !ended;

@@ -2,6 +2,7 @@
 
 #include "core/async/lifetime.h"
 #include "core/lan_sync/line_framer.h"
+#include "core/lan_sync/tcp_link_signs.h"
 #include "core/lan_sync/tcp_message.h"
 #include "core/platform/platform_result.h"
 
@@ -35,6 +36,9 @@ struct TcpTransportLimits {
     // What a socket reads ahead while a frame of its connection is handled; the rest waits in the
     // kernel, held back by TCP's flow control.
     qsizetype readAheadBytes = 64 * 1024;
+    // A dial on the local network answers in milliseconds; one that gets no answer (a peer whose
+    // link is down) gives up after this, so that the next try can find the link back.
+    std::chrono::milliseconds connectTimeout{3000};
 };
 
 // Carries the LAN protocol: newline-delimited JSON frames over TCP, on the first free port of a
@@ -43,8 +47,10 @@ struct TcpTransportLimits {
 // the sync service admits the connection. A connection's bytes are taken from its socket only
 // while none of its frames is being handled, so a frame is measured against the limit that the
 // frames before it left. When every slot is taken, a new incoming connection closes the oldest
-// one that was never admitted (from the address holding the most slots) rather than being
-// refused, so strangers can never lock an admitted device out.
+// one still in its handshake (from the address holding the most slots) rather than being refused,
+// so strangers can never lock out an admitted device, or a pairing its users are confirming. Every socket has
+// the kernel probe a quiet peer (after 10 s without traffic, every 5 s, 3 times), so an idle link that died
+// closes.
 class TcpTransportService final : public QObject {
 public:
     using Limits = TcpTransportLimits;
@@ -78,6 +84,11 @@ public:
     // Until `admit`, a line over the limit is dropped up to its line feed instead of closing the
     // connection: for a session that waits for its user to pair, whose peer may already send data.
     void skipOversizeLines(const QString &connectionId);
+    // The session on this connection waits for its users to compare codes: until `admit` or its
+    // close, its slot is not given to a newcomer when every slot is taken.
+    void holdForPairing(const QString &connectionId);
+    // None when there is no such connection.
+    std::optional<TcpLinkSigns> linkSigns(const QString &connectionId) const;
     qsizetype largeFrameLimit() const { return m_limits.largeFrameLimit; }
     bool hasConnection(const QString &connectionId) const { return m_connections.contains(connectionId); }
     QStringList connectionIds() const { return m_order; }
@@ -100,6 +111,8 @@ private:
         bool outgoing = false;
         bool admitted = false;
         bool skipsOversizeLines = false;
+        bool heldForPairing = false;
+        quint64 bytesReceived = 0;
         // The bytes up to the next line feed belong to a line that was dropped.
         bool discarding = false;
         // A frame is with `onMessage`; no byte is taken meanwhile.

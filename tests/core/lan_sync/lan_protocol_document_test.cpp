@@ -134,6 +134,14 @@ TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->plaintext, notice);
 
+    // The keep-alive every device sends on a trusted session, here the initiator's next frame.
+    const QString keepAlive = v["keep_alive.plaintext"];
+    EXPECT_EQ(keepAlive.toStdString(), nlohmann::ordered_json({{"t", LanProtocol::kKeepAliveType}}).dump());
+    auto beat = initiator.seal(keepAlive);
+    ASSERT_TRUE(beat);
+    EXPECT_EQ(encFrame(*beat), v["keep_alive.wire"]);
+    EXPECT_EQ(responder.open(payloadOf(v["keep_alive.wire"])), keepAlive);
+
     // The responder's first frames after its confirmation: what it sends when its user confirms.
     for (const QString &name : {QStringLiteral("responder.enc.1"), QStringLiteral("responder.enc.2")}) {
         SCOPED_TRACE(name.toStdString());
