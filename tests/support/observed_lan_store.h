@@ -3,6 +3,7 @@
 #include "core/database/models/activity/activity_model.h"
 #include "core/lan_sync/database_lan_snapshot.h"
 #include "core/lan_sync/lan_snapshot_source.h"
+#include "core/platform/platform_call.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,7 +12,17 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+// The id of the `index`th of plannerActivitiesOf(device, …).
+inline QString plannerActivityId(const QString &device, int index) {
+    return device + QStringLiteral("-activity-%1").arg(index, 6, 10, QChar(u'0'));
+}
 
 // A planner's worth of activities whose ids say which device made them.
 inline QList<ActivityModel> plannerActivitiesOf(const QString &device, int count) {
@@ -20,7 +31,7 @@ inline QList<ActivityModel> plannerActivitiesOf(const QString &device, int count
     const QDateTime base(QDate(2026, 3, 1), QTime(10, 0));
     for (int i = 0; i < count; ++i) {
         ActivityModel model;
-        model.id = device + QStringLiteral("-activity-%1").arg(i, 6, 10, QChar(u'0'));
+        model.id = plannerActivityId(device, i);
         model.title = QStringLiteral("Activity number %1 from %2").arg(i).arg(device);
         model.description = QStringLiteral("Something to do, with a few words of description.");
         model.periodicity = i % 8;
@@ -38,11 +49,38 @@ inline QList<ActivityModel> plannerActivitiesOf(const QString &device, int count
     return models;
 }
 
+// A reader of the store that counts itself busy while it reads.
+class ObservedLanReader final : public LanSnapshotReader {
+public:
+    ObservedLanReader(std::unique_ptr<LanSnapshotReader> reader, int &busy)
+        : m_reader(std::move(reader)), m_busy(busy) {}
+    QCoro::Task<Result<std::optional<LanRowBatch>>> next() override {
+        ++m_busy;
+        auto reading = m_reader->next();
+        auto batch = co_await reading;
+        --m_busy;
+        co_return batch;
+    }
+
+private:
+    std::unique_ptr<LanSnapshotReader> m_reader;
+    int &m_busy;
+};
+
 // A SQLite store as LAN sync sees it, noting which of the peer's activities were written and
 // whether a read or a write is still under way (the database must outlive those).
 class ObservedLanStore final : public LanSnapshotSource {
 public:
     explicit ObservedLanStore(DatabaseLanSnapshot &store) : m_store(store) {}
+    std::unique_ptr<LanSnapshotReader> readAll() override {
+        return std::make_unique<ObservedLanReader>(m_store.readAll(), busy);
+    }
+    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark) override {
+        auto reader = m_store.readChangedSince(mark);
+        return reader ? std::make_unique<ObservedLanReader>(std::move(reader), busy) : nullptr;
+    }
+    quint64 changeMark() const override { return m_store.changeMark(); }
+    void forgetChangesThrough(quint64 mark) override { m_store.forgetChangesThrough(mark); }
     QCoro::Task<nlohmann::ordered_json> collectAllLocalData() override {
         ++busy;
         auto collecting = m_store.collectAllLocalData();
@@ -52,6 +90,12 @@ public:
     }
     QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json data) override {
         ++busy;
+        if (m_holding) {
+            auto holding = platformCall<void>([this](PlatformCallback<void> done) {
+                m_held.push_back([done = std::move(done)] { done({}); });
+            });
+            co_await holding;
+        }
         QSet<QString> ids;
         if (data.contains("activities"))
             for (const auto &row : data["activities"])
@@ -66,10 +110,21 @@ public:
         co_return applied;
     }
 
+    // Lets every apply that starts meanwhile wait, as a device busy with a long frame does.
+    void holdApplies() { m_holding = true; }
+    void releaseHeldApplies() {
+        m_holding = false;
+        for (auto &release : std::exchange(m_held, {}))
+            release();
+    }
+    int heldApplies() const { return int(m_held.size()); }
+
     QSet<QString> written;
     int applies = 0;
     int busy = 0;
 
 private:
     DatabaseLanSnapshot &m_store;
+    bool m_holding = false;
+    std::vector<std::function<void()>> m_held;
 };

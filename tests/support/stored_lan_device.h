@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 // One device whose LAN sync runs over a SQLite file of its own, with its own secure store,
 // discovery table and loopback transport; `own` holds the ids of the activities it made.
@@ -39,11 +40,12 @@ struct StoredLanDevice {
     }
     void countSealedFrames() { m_sealedHandled = countHandledSealedFrames(transport); }
     int sealedHandled() const { return m_sealedHandled ? *m_sealedHandled : 0; }
-    // A fixed discovery table: the other device as the network would announce it.
-    void sees(const StoredLanDevice &other) {
+    // A fixed discovery table: the other device as the network would announce it, or at a port
+    // that stands in for it (a proxy in between).
+    void sees(const StoredLanDevice &other, std::optional<quint16> port = std::nullopt) {
         MdnsService found{.name = other.name,
                           .type = "_tarnel._tcp",
-                          .port = *other.transport.port(),
+                          .port = port ? *port : *other.transport.port(),
                           .addresses = {"127.0.0.1"}};
         found.attributes.insert(QStringLiteral("did"), other.id);
         mdns.play(MdnsFacility::EventKind::resolved, found);

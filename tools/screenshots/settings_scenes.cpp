@@ -41,10 +41,12 @@
 #include "features/settings/presentation/widgets/settings_page/overlay/settings_desktop_dialog.h"
 #include "features/settings/presentation/widgets/settings_page/sections/developer_settings_section.h"
 #include "features/settings/presentation/widgets/settings_page/shell/desktop_settings_shell.h"
+#include "features/settings/presentation/widgets/sync_settings/sync_pairing_dialog.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/instant_pressed_feedback.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/snackbar_utils.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
@@ -360,7 +362,10 @@ Gallery::Scene signedInSyncScene(const char *name, QSize size) {
             }};
 }
 
-Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode, bool codeDialog = false) {
+enum class CodeDialog { none, code, waiting, declined };
+
+Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode,
+                         CodeDialog codeDialog = CodeDialog::none) {
     return {QString::fromLatin1(name), size, [mode, codeDialog](UiScope &scope) {
                 SettingsWorld &world = SettingsWorld::instance();
                 if (mode != SyncMode::cloud) prepareLan(world);
@@ -373,12 +378,14 @@ Gallery::Scene syncScene(const char *name, QSize size, SyncMode mode, bool codeD
                 auto task = apply();
                 settle([&] { return applied; });
                 SyncSettingsPage *page = syncPage(scope, world);
-                if (codeDialog) {
-                    // The dialog as pairing shows it once the code is agreed.
-                    auto asking = page->askCodeMatches(LanPairing{.deviceId = QStringLiteral("phone-id"),
-                                                                  .deviceName = QStringLiteral("Phone"),
-                                                                  .sas = QStringLiteral("482915")});
-                    Q_UNUSED(asking);
+                if (codeDialog == CodeDialog::declined) {
+                    // The other device's user refused the code this user confirmed.
+                    SnackbarUtils::showError(page, page->l10n()->syncPairingRefused(QStringLiteral("Phone")));
+                } else if (codeDialog != CodeDialog::none) {
+                    // The dialog as pairing shows it once the code is agreed, and after "Match".
+                    auto dialog =
+                        SyncPairingDialog::open(page, QStringLiteral("Phone"), QStringLiteral("482915"));
+                    if (codeDialog == CodeDialog::waiting) dialog->showWaiting();
                 }
                 Gallery::advance(&scope, 500ms);
             }};
@@ -411,7 +418,9 @@ const bool kSettingsScenesRegistered = Gallery::addScenes({
     signedInSyncScene("sync-cloud-account", {520, 900}),
     signedInSyncScene("sync-cloud-account-wide", {1280, 820}),
     syncScene("sync-lan", {520, 1100}, SyncMode::lan),
-    syncScene("sync-code", {520, 900}, SyncMode::lan, true),
+    syncScene("sync-code", {520, 900}, SyncMode::lan, CodeDialog::code),
+    syncScene("sync-code-waiting", {520, 900}, SyncMode::lan, CodeDialog::waiting),
+    syncScene("sync-code-declined", {520, 900}, SyncMode::lan, CodeDialog::declined),
 });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -63,14 +64,19 @@ struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-// Takes the answer as it arrives into one buffer, sized from its announced length, so it is never
-// held twice; one over `limit` (announced or received) is aborted, marked and dropped.
+// Takes the answer as it arrives into one buffer, so it is never held twice; one over `limit`
+// (announced or received) is aborted, marked and dropped. The buffer grows with the bytes that
+// came, never ahead of them: an announced length is only a claim, and a server that announces
+// gigabytes and sends a few must not make this side set them aside.
 struct AnswerReader {
     // Qt stops reading from the socket while this much waits unread, so memory stays bounded
     // however fast the server sends.
     static constexpr qint64 kReadAhead = 4 * 1024 * 1024;
 
     QByteArray bytes;
+    // What the answer says it holds: the buffer's growth stops there, so a whole answer fits
+    // exactly; compressed answers announce less and grow past it.
+    std::optional<qsizetype> announced;
     bool refused = false;
 
     void refuse(QNetworkReply *reply) {
@@ -84,7 +90,13 @@ struct AnswerReader {
         if (available <= 0) return;
         if (bytes.size() + available > limit) return refuse(reply);
         const qsizetype at = bytes.size();
-        bytes.resize(at + qsizetype(available));
+        const qsizetype needed = at + qsizetype(available);
+        if (needed > bytes.capacity()) {
+            qsizetype grown = std::max(needed, 2 * bytes.capacity());
+            if (announced && needed <= *announced) grown = std::min(grown, *announced);
+            bytes.reserve(grown);
+        }
+        bytes.resize(needed);
         bytes.resize(at + qsizetype(std::max<qint64>(0, reply->read(bytes.data() + at, available))));
     }
 };
@@ -97,7 +109,7 @@ void readBounded(QNetworkReply *reply, qsizetype limit, std::shared_ptr<AnswerRe
         if (!announced.isValid()) return;
         // Compressed answers announce less than they hold; the buffer then grows as they arrive.
         if (announced.toLongLong() > limit) return reader->refuse(reply);
-        reader->bytes.reserve(qsizetype(announced.toLongLong()));
+        reader->announced = qsizetype(announced.toLongLong());
     });
     QObject::connect(reply, &QIODevice::readyRead, reply,
                      [reply, limit, reader] { reader->take(reply, limit); });

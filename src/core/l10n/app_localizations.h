@@ -279,6 +279,9 @@ public:
     virtual QString syncAvailable() const = 0;
     virtual QString syncTapToPair() const = 0;
     virtual QString syncNoNewDevices() const = 0;
+    // A row that alone passes what one message to a paired device may carry.
+    virtual QString syncPageTooLarge(const QString &title) const = 0;
+    virtual QString syncActivityTooLarge(const QString &title) const = 0;
     virtual QString syncLastSync() const = 0;
     virtual QString syncConnectionStatus() const = 0;
     virtual QString syncConnected() const = 0;
@@ -303,6 +306,10 @@ public:
     virtual QString syncJustNow() const = 0;
     // "Make sure device …" with the name quoted as the language quotes.
     virtual QString syncVerifyCodeText(const QString &deviceName) const = 0;
+    // This user confirmed the code; the other device's user has not yet.
+    virtual QString syncWaitingForPeer(const QString &deviceName) const = 0;
+    // The other device's user refused the code.
+    virtual QString syncPairingRefused(const QString &deviceName) const = 0;
     // Whole units, truncated: "5 min ago", "1h ago", "2d ago".
     virtual QString syncMinutesAgo(qint64 minutes) const = 0;
     virtual QString syncHoursAgo(qint64 hours) const = 0;

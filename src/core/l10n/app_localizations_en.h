@@ -341,6 +341,12 @@ public:
     QString syncAvailable() const override { return QStringLiteral("Available for pairing"); }
     QString syncTapToPair() const override { return QStringLiteral("Tap to pair"); }
     QString syncNoNewDevices() const override { return QStringLiteral("No new devices found"); }
+    QString syncPageTooLarge(const QString &title) const override {
+        return QStringLiteral("Page «%1» is too large to send to paired devices").arg(title);
+    }
+    QString syncActivityTooLarge(const QString &title) const override {
+        return QStringLiteral("Activity «%1» is too large to send to paired devices").arg(title);
+    }
     QString syncLastSync() const override { return QStringLiteral("Last sync"); }
     QString syncConnectionStatus() const override { return QStringLiteral("Connection status"); }
     QString syncConnected() const override { return QStringLiteral("Connected"); }
@@ -377,6 +383,12 @@ public:
     QString syncJustNow() const override { return QStringLiteral("Just now"); }
     QString syncVerifyCodeText(const QString &deviceName) const override {
         return QStringLiteral("Make sure device \"") + deviceName + QStringLiteral("\" shows the same code:");
+    }
+    QString syncWaitingForPeer(const QString &deviceName) const override {
+        return QStringLiteral("Waiting for \"") + deviceName + QStringLiteral("\" to confirm the code…");
+    }
+    QString syncPairingRefused(const QString &deviceName) const override {
+        return QStringLiteral("Pairing was declined on \"") + deviceName + QStringLiteral("\"");
     }
     QString syncMinutesAgo(qint64 minutes) const override {
         return QString::number(minutes) + QStringLiteral(" min ago");

@@ -375,6 +375,12 @@ public:
     QString syncAvailable() const override { return QStringLiteral("Доступны для сопряжения"); }
     QString syncTapToPair() const override { return QStringLiteral("Нажмите для сопряжения"); }
     QString syncNoNewDevices() const override { return QStringLiteral("Новых устройств не найдено"); }
+    QString syncPageTooLarge(const QString &title) const override {
+        return QStringLiteral("Страница «%1» слишком велика для отправки на сопряжённые устройства").arg(title);
+    }
+    QString syncActivityTooLarge(const QString &title) const override {
+        return QStringLiteral("Активность «%1» слишком велика для отправки на сопряжённые устройства").arg(title);
+    }
     QString syncLastSync() const override { return QStringLiteral("Последняя синхронизация"); }
     QString syncConnectionStatus() const override { return QStringLiteral("Статус подключения"); }
     QString syncConnected() const override { return QStringLiteral("Подключено"); }
@@ -420,6 +426,13 @@ public:
     QString syncVerifyCodeText(const QString &deviceName) const override {
         return QStringLiteral("Убедитесь, что на устройстве «") + deviceName +
                QStringLiteral("» показан тот же код:");
+    }
+    QString syncWaitingForPeer(const QString &deviceName) const override {
+        return QStringLiteral("Ожидание подтверждения кода на устройстве «") + deviceName +
+               QStringLiteral("»…");
+    }
+    QString syncPairingRefused(const QString &deviceName) const override {
+        return QStringLiteral("Сопряжение отклонено на устройстве «") + deviceName + QStringLiteral("»");
     }
     QString syncMinutesAgo(qint64 minutes) const override {
         return QString::number(minutes) + QStringLiteral(" мин назад");

@@ -1,7 +1,8 @@
 #include "core/lan_sync/lan_session.h"
 
-#include <QStringDecoder>
 #include <QtEndian>
+
+#include <limits>
 
 #include <openssl/crypto.h>
 
@@ -42,8 +43,10 @@ std::optional<QString> textMember(const Json &payload, const char *name) {
 // character zero. Qt's decoder also takes a text without padding or with those bits set.
 std::optional<QByteArray> canonicalBase64(const std::string &text) {
     if (text.size() % 4 != 0) return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+    // Read in place: a snapshot's ciphertext is megabytes.
+    auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+                                       QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     // The last group of four characters spells the bytes that do not fill a group of three.
     const qsizetype tail = decoded.decoded.size() % 3;
@@ -203,7 +206,7 @@ LanSession::Step LanSession::onConfirm(const Json &payload) {
     auto opened = openPayload(receiveKey(), m_receiveMinimum, kConfirmType, payload);
     const QString &expected = m_role == LanRole::initiator ? kResponderConfirm : kInitiatorConfirm;
     if (!opened || opened->plaintext != expected) return reject(QStringLiteral("key confirmation failed"));
-    m_receiveMinimum = opened->counter + 1;
+    accept(opened->counter);
     m_state = State::established;
     Step step{.established = true};
     if (m_role == LanRole::responder) step.send.push_back(confirmFrame());
@@ -245,7 +248,7 @@ TcpMessage LanSession::confirmFrame() {
     const QString &text = m_role == LanRole::initiator ? kInitiatorConfirm : kResponderConfirm;
     Json payload = Json::object();
     payload["v"] = LanProtocol::kVersion;
-    if (auto sealed = sealPayload(sendKey(), m_sendCounter++, kConfirmType, text))
+    if (auto sealed = sealPayload(sendKey(), *takeSendCounter(), kConfirmType, text))
         for (auto &[name, value] : sealed->items())
             payload[name] = value;
     return TcpMessage{.type = QStringLiteral("hs_confirm"), .payload = std::move(payload)};
@@ -263,22 +266,45 @@ std::optional<QString> LanSession::sas() const {
     return m_keys->sas;
 }
 
+std::optional<std::uint64_t> LanSession::takeSendCounter() {
+    if (m_sendSpent) return std::nullopt;
+    const std::uint64_t counter = m_sendCounter;
+    // A nonce is never used twice: after the last counter this direction seals nothing more.
+    if (counter == std::numeric_limits<std::uint64_t>::max())
+        m_sendSpent = true;
+    else
+        ++m_sendCounter;
+    return counter;
+}
+
+void LanSession::accept(std::uint64_t counter) {
+    // Nothing rises above the last counter, and the minimum must not wrap round to take replays.
+    if (counter == std::numeric_limits<std::uint64_t>::max())
+        m_receiveSpent = true;
+    else
+        m_receiveMinimum = counter + 1;
+}
+
 std::optional<Json> LanSession::seal(const QString &plaintext) {
     if (m_state != State::established) return std::nullopt;
-    return sealPayload(sendKey(), m_sendCounter++, kEncryptedType, plaintext);
+    const auto counter = takeSendCounter();
+    if (!counter) return std::nullopt;
+    return sealPayload(sendKey(), *counter, kEncryptedType, plaintext);
 }
 
 std::optional<QString> LanSession::open(const Json &payload) {
-    if (m_state != State::established) return std::nullopt;
+    if (m_state != State::established || m_receiveSpent) return std::nullopt;
     auto opened = openPayload(receiveKey(), m_receiveMinimum, kEncryptedType, payload);
     if (!opened) return std::nullopt;
-    m_receiveMinimum = opened->counter + 1;
+    accept(opened->counter);
     return std::move(opened->plaintext);
 }
 
 std::optional<LanSession::SealJob> LanSession::sealJob() {
     if (m_state != State::established) return std::nullopt;
-    SealJob job{.key = detached(sendKey()), .counter = m_sendCounter++};
+    const auto counter = takeSendCounter();
+    if (!counter) return std::nullopt;
+    SealJob job{.key = detached(sendKey()), .counter = *counter};
     m_outbox.emplace(job.counter, std::nullopt);
     return job;
 }
@@ -296,18 +322,37 @@ std::vector<QByteArray> LanSession::sealed(std::uint64_t counter, std::optional<
 }
 
 std::optional<LanSession::OpenJob> LanSession::openJob() const {
-    if (m_state != State::established) return std::nullopt;
+    if (m_state != State::established || m_receiveSpent) return std::nullopt;
     return OpenJob{.key = detached(receiveKey()), .minimumCounter = m_receiveMinimum};
 }
 
 bool LanSession::opened(std::uint64_t counter) {
-    if (m_state != State::established || counter < m_receiveMinimum) return false;
-    m_receiveMinimum = counter + 1;
+    if (m_state != State::established || m_receiveSpent || counter < m_receiveMinimum) return false;
+    accept(counter);
     return true;
 }
 
 std::optional<Json> LanSession::sealData(const SealJob &job, const QString &plaintext) {
     return sealPayload(job.key, job.counter, kEncryptedType, plaintext);
+}
+
+std::optional<QByteArray> LanSession::sealFrame(const SealJob &job, QByteArrayView plaintextUtf8) {
+    QByteArray nonce(LanCrypto::kNonceSize, '\0');
+    qToBigEndian(quint64(job.counter), nonce.data() + 4);
+    auto sealed = LanCrypto::seal(job.key, nonce, kEncryptedType, plaintextUtf8);
+    if (!sealed) return std::nullopt;
+    // Base64 needs no escaping in JSON, so the members go in as they are.
+    const QByteArray text = std::exchange(sealed->ciphertext, QByteArray()).toBase64();
+    QByteArray frame;
+    frame.reserve(text.size() + 96);
+    frame += R"({"type":"enc","payload":{"n":")";
+    frame += nonce.toBase64();
+    frame += R"(","ct":")";
+    frame += text;
+    frame += R"(","m":")";
+    frame += sealed->tag.toBase64();
+    frame += R"("}})";
+    return frame;
 }
 
 std::optional<LanSession::Opened> LanSession::openData(const OpenJob &job, const Json &payload) {
@@ -367,6 +412,17 @@ std::optional<Json> LanSession::sealPayload(QByteArrayView key, std::uint64_t co
 
 std::optional<LanSession::Opened> LanSession::openPayload(QByteArrayView key, std::uint64_t minimumCounter,
                                                           QByteArrayView frameType, const Json &payload) {
+    auto opened = openUtf8(key, minimumCounter, frameType, payload);
+    if (!opened) return std::nullopt;
+    return Opened{.plaintext = QString::fromUtf8(opened->plaintext), .counter = opened->counter};
+}
+
+std::optional<LanSession::OpenedUtf8> LanSession::openDataUtf8(const OpenJob &job, const Json &payload) {
+    return openUtf8(job.key, job.minimumCounter, kEncryptedType, payload);
+}
+
+std::optional<LanSession::OpenedUtf8> LanSession::openUtf8(QByteArrayView key, std::uint64_t minimumCounter,
+                                                           QByteArrayView frameType, const Json &payload) {
     if (!payload.is_object()) return std::nullopt;
     auto nonce = bytesMember(payload, "n", LanCrypto::kNonceSize);
     auto ciphertext = bytesMember(payload, "ct", -1);
@@ -376,9 +432,6 @@ std::optional<LanSession::Opened> LanSession::openPayload(QByteArrayView key, st
     std::uint64_t counter = qFromBigEndian<quint64>(nonce->constData() + 4);
     if (counter < minimumCounter) return std::nullopt;
     auto plaintext = LanCrypto::open(key, *nonce, frameType, *ciphertext, *tag);
-    if (!plaintext) return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(*plaintext);
-    if (decoder.hasError()) return std::nullopt;
-    return Opened{.plaintext = std::move(text), .counter = counter};
+    if (!plaintext || !plaintext->isValidUtf8()) return std::nullopt;
+    return OpenedUtf8{.plaintext = std::move(*plaintext), .counter = counter};
 }

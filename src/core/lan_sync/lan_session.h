@@ -27,6 +27,12 @@ namespace LanProtocol {
 inline constexpr int kVersion = 2;
 inline constexpr qsizetype kMaxDeviceIdLength = 128;
 inline constexpr qsizetype kMaxDeviceNameLength = 64;
+// The sealed notice that the sender does not pair with the receiver: a refused code or an
+// unpairing. Read even on a session the receiver does not trust.
+inline constexpr char kUnpairType[] = "unpair";
+// The "t" of the sealed message that only shows the link is alive; a peer that does not know it
+// ignores it, as it does every unknown "t".
+inline constexpr char kKeepAliveType[] = "keep_alive";
 } // namespace LanProtocol
 
 // What both sides feed into the key schedule, ordered by role, not by own and peer.
@@ -106,6 +112,9 @@ public:
     std::optional<OpenJob> openJob() const;
     // False when the counter no longer rises, e.g. another frame was opened meanwhile.
     bool opened(std::uint64_t counter);
+    // A direction whose last counter (2^64 - 1) was used carries nothing more: the connection
+    // must be made again, with new keys.
+    bool isSpent() const { return m_sendSpent || m_receiveSpent; }
 
     const QString &connectionId() const { return m_connectionId; }
     bool isInitiator() const { return m_role == LanRole::initiator; }
@@ -136,8 +145,20 @@ public:
     // An "enc" frame's payload for a job; pure, so safe on any thread.
     static std::optional<nlohmann::ordered_json> sealData(const SealJob &job, const QString &plaintext);
     static std::optional<Opened> openData(const OpenJob &job, const nlohmann::ordered_json &payload);
+    // As openData(), the plaintext kept as its (valid) UTF-8 bytes.
+    struct OpenedUtf8 {
+        QByteArray plaintext;
+        std::uint64_t counter = 0;
+    };
+    static std::optional<OpenedUtf8> openDataUtf8(const OpenJob &job, const nlohmann::ordered_json &payload);
+    // The whole "enc" frame of UTF-8 plaintext, written as TcpMessage::encode() writes it, without
+    // building its JSON: a snapshot's text is copied as few times as the sealing needs.
+    static std::optional<QByteArray> sealFrame(const SealJob &job, QByteArrayView plaintextUtf8);
 
 private:
+    static std::optional<OpenedUtf8> openUtf8(QByteArrayView key, std::uint64_t minimumCounter,
+                                              QByteArrayView frameType,
+                                              const nlohmann::ordered_json &payload);
     enum class State { fresh, awaitingHs2, awaitingHs3, awaitingConfirm, established, failed, deriving };
 
     Step onHs1(const nlohmann::ordered_json &payload);
@@ -150,6 +171,8 @@ private:
     std::function<std::optional<LanSessionKeys>()> derivation() const;
     void forgetEphemeral();
     TcpMessage confirmFrame();
+    std::optional<std::uint64_t> takeSendCounter();
+    void accept(std::uint64_t counter);
     const QByteArray &sendKey() const;
     const QByteArray &receiveKey() const;
 
@@ -167,6 +190,8 @@ private:
     std::optional<LanSessionKeys> m_keys;
     std::uint64_t m_sendCounter = 0;
     std::uint64_t m_receiveMinimum = 0;
+    bool m_sendSpent = false;
+    bool m_receiveSpent = false;
     // Sealed payloads by counter, waiting for every lower counter to be sealed; none for a failure.
     std::map<std::uint64_t, std::optional<std::optional<QByteArray>>> m_outbox;
     // What derived() goes on with: hs2 answers with hs3 and the confirmation, hs3 with nothing.

@@ -5,15 +5,65 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
-// What LAN sync exchanges with the local store: the whole local data set as a snapshot of sync
-// entity JSON ("tags", "activities", "knowledge", "activity_exceptions", each only when not
-// empty, soft-deleted rows included), and the writing of a peer's snapshot under the conflict
-// rules of the LAN applier.
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The four lists of a snapshot, in the order a receiver applies them.
+enum class LanRowKind { tag, activity, knowledge, exception };
+
+// One row of a snapshot in its wire form (compact JSON), with what a user calls it, so that a
+// row too large to send can be named.
+struct LanRow {
+    QByteArray json;
+    QString id;
+    QString label;
+    // Which write of the row this is (lanRowStamp), so that a row is not sent back to the peer
+    // it came from.
+    QByteArray stamp;
+};
+
+// What tells one write of a row from another: its update time, version and deletion as written.
+QByteArray lanRowStamp(const nlohmann::ordered_json &row);
+
+// Rows of one kind, in snapshot order.
+struct LanRowBatch {
+    LanRowKind kind = LanRowKind::tag;
+    std::vector<LanRow> rows;
+};
+
+// Gives a snapshot's rows a part at a time, so that neither the store nor its wire text is ever
+// held whole. UI thread.
+class LanSnapshotReader {
+public:
+    virtual ~LanSnapshotReader() = default;
+    // The next rows, kinds in snapshot order; none once every row was given. A failure ends the
+    // read: rows given before it stand, as a receiver merges what it gets.
+    virtual QCoro::Task<Result<std::optional<LanRowBatch>>> next() = 0;
+};
+
+// What LAN sync exchanges with the local store: the local rows in the sync entity JSON of the
+// wire ("tags", "activities", "knowledge", "activity_exceptions", soft-deleted rows included),
+// all of them or those changed since a mark, and the writing of a peer's snapshot under the
+// conflict rules of the LAN applier.
 class LanSnapshotSource {
 public:
     virtual ~LanSnapshotSource() = default;
 
-    // An empty object when there is nothing to send.
+    // The whole local data set as one object; an empty object when there is nothing to send.
     virtual QCoro::Task<nlohmann::ordered_json> collectAllLocalData() = 0;
     virtual QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json snapshot) = 0;
+
+    // Every row, a part at a time. By default the parts of collectAllLocalData().
+    virtual std::unique_ptr<LanSnapshotReader> readAll();
+    // The rows written after `mark` (a value of changeMark()), deletions included; null when the
+    // source cannot tell, and the caller then sends every row.
+    virtual std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark);
+    // Rises with every row written; a read started now holds every change up to it.
+    virtual quint64 changeMark() const { return 0; }
+    // No reader will ask for changes at or before `mark` any more.
+    virtual void forgetChangesThrough(quint64 mark) { Q_UNUSED(mark); }
 };

@@ -1,8 +1,10 @@
 #include "core/lan_sync/lan_sync_service.h"
 
+#include "core/api/wire_json_codec.h"
 #include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_snapshot_packer.h"
 #include "core/lan_sync/lan_snapshot_source.h"
 #include "core/lan_sync/lan_worker.h"
 #include "core/lan_sync/peer_discovery_service.h"
@@ -10,6 +12,9 @@
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
+
+#include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 
@@ -39,6 +44,12 @@ LanSyncService::~LanSyncService() {
     cancelDelays();
     for (auto &pending : std::exchange(m_pendingPairings, {}))
         if (pending.complete) pending.complete(std::nullopt);
+    for (auto &[connectionId, entry] : m_sessions)
+        settleOnClose(entry);
+    for (auto &waiters : std::exchange(m_storing, {}))
+        for (auto &waiter : waiters)
+            m_settled.push_back([waiter = std::move(waiter)] { waiter(PairingOutcome::ended); });
+    deliverSettled();
     m_.transport.onMessage = nullptr;
     m_.transport.onConnected = nullptr;
     m_.transport.onAccepted = nullptr;
@@ -82,7 +93,7 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
     };
     m_.transport.onConnected = [this](const QString &) { notifyPeerCount(); };
     m_.transport.onAccepted = [this](const QString &id) { onAccepted(id); };
-    m_.transport.onClosed = [this](const QString &id) { onConnectionClosed(id); };
+    m_.transport.onClosed = [this](const QString &id) { onConnectionLost(id); };
     m_.discovery.onPeerFound = [this](const DiscoveredPeer &peer) {
         startDetached(onPeerDiscovered(peer), lanLog());
     };
@@ -97,6 +108,7 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
         if (m_running) startDetached(syncWithTrustedPeers(), lanLog());
     }));
     scheduleSweep();
+    scheduleKeepAlive();
 }
 
 void LanSyncService::scheduleSweep() {
@@ -113,8 +125,14 @@ QCoro::Task<> LanSyncService::stop() {
     m_broadcastTimer.cancel();
     m_sweepTimer.cancel();
     m_connectivityTimer.cancel();
+    m_keepAliveTimer.cancel();
+    m_redialTimer.cancel();
+    m_lostDevices.clear();
+    m_links.clear();
     m_startTimers.clear();
     cancelDelays();
+    for (auto &[connectionId, entry] : m_sessions)
+        settleOnClose(entry);
     m_sessions.clear();
     m_deviceConnections.clear();
     m_connectedPeers.clear();
@@ -144,8 +162,7 @@ QCoro::Task<> LanSyncService::forgetIdentity() {
 
 void LanSyncService::onLocalChangeQueued() {
     if (!m_running || m_mode == SyncMode::cloud) return;
-    m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this,
-                                           [this] { startDetached(broadcastLocalChanges(), lanLog()); });
+    m_broadcastTimer = m_.clock.singleShot(kBroadcastDelay, this, [this] { broadcastLocalChanges(); });
 }
 
 void LanSyncService::onConnectivityChanged(bool online) {
@@ -226,7 +243,8 @@ void LanSyncService::armDeadline(const QString &connectionId, std::chrono::milli
         entry = m_sessions.emplace(connectionId, Entry{.serial = ++m_nextToken}).first;
     entry->second.deadline = m_.clock.singleShot(delay, this, [this, connectionId, reason] {
         LanSession *session = sessionAt(connectionId);
-        if (!session || !session->isTrusted()) rejectConnection(connectionId, reason);
+        if (!session || !session->isTrusted() || awaitsPeer(connectionId))
+            rejectConnection(connectionId, reason);
     });
 }
 
@@ -328,8 +346,7 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
     if (trusted) {
         trustSession(connectionId);
         completePairing(deviceId, connectionId);
-        auto sending = sendFullSync(connectionId);
-        co_await sending;
+        sendSnapshot(connectionId, Outgoing::full);
         co_return;
     }
     if (known && !pairingPending) {
@@ -337,12 +354,16 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
                          QStringLiteral(" — rejecting"));
         co_return rejectConnection(connectionId, QStringLiteral("static key mismatch"));
     }
+    auto telling = tellIfUnpaired(connectionId, pairingPending);
+    const bool told = co_await telling;
+    if (!self || told || !m_running || !(session = sessionAt(connectionId))) co_return;
     // Untrusted, ready for pairing: it never takes the place of a trusted session of that id.
     LanSession *holder = sessionForDevice(deviceId);
     if (!holder || !holder->isTrusted()) m_deviceConnections.insert(deviceId, connectionId);
     // The peer's user may confirm first and send its snapshot at once: that frame is ignored here
     // anyway, and this side's confirmation asks for it again.
     m_.transport.skipOversizeLines(connectionId);
+    m_.transport.holdForPairing(connectionId);
     armDeadline(connectionId, kUntrustedLifetime, QStringLiteral("pairing window closed"));
     completePairing(deviceId, connectionId);
     limitUntrustedSessions();
@@ -400,6 +421,7 @@ void LanSyncService::rejectConnection(const QString &connectionId, const QString
 }
 
 void LanSyncService::dropQuietly(const QString &connectionId) {
+    if (auto entry = m_sessions.find(connectionId); entry != m_sessions.end()) settleOnClose(entry->second);
     m_sessions.erase(connectionId);
     m_dialed.remove(connectionId);
     m_.transport.removePeer(connectionId);
@@ -411,6 +433,7 @@ void LanSyncService::onConnectionClosed(const QString &connectionId) {
     if (entry == m_sessions.end()) return;
     std::optional<QString> deviceId =
         entry->second.session ? entry->second.session->deviceId() : std::nullopt;
+    settleOnClose(entry->second);
     m_sessions.erase(entry);
     // Only entries that point to this connection go; another connection of the device stays.
     if (deviceId && m_deviceConnections.value(*deviceId) == connectionId) {
@@ -464,42 +487,6 @@ QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString devi
     co_return std::optional<LanPairing>(*answer);
 }
 
-QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
-    const auto self = m_lifetime.watch();
-    auto current = pairingOf(pairing.connectionId);
-    if (!current || current->deviceId != pairing.deviceId ||
-        current->peerStaticPublicKey != pairing.peerStaticPublicKey)
-        co_return false;
-    auto adding = m_.trusted.add(TrustedDevice{.deviceId = pairing.deviceId,
-                                               .name = current->deviceName,
-                                               .publicKey = base64(pairing.peerStaticPublicKey)});
-    auto added = co_await adding;
-    if (!self) co_return false;
-    if (!added) {
-        lanLog().error(u"Failed to store the paired device", added.error().message());
-        co_return false;
-    }
-    LanSession *session = sessionAt(pairing.connectionId);
-    if (!session || session->peerStaticPublicKey() != pairing.peerStaticPublicKey) co_return true;
-    trustSession(pairing.connectionId);
-    auto sending = sendFullSync(pairing.connectionId);
-    co_await sending;
-    if (!self) co_return true;
-    auto requesting = sendEncrypted(pairing.connectionId, QStringLiteral("sync_request"), std::nullopt);
-    co_await requesting;
-    co_return true;
-}
-
-QCoro::Task<> LanSyncService::revokeDevice(QString deviceId) {
-    const auto self = m_lifetime.watch();
-    auto removing = m_.trusted.remove(deviceId);
-    auto removed = co_await removing;
-    if (!self) co_return;
-    if (!removed) lanLog().error(u"Failed to remove the trusted device", removed.error().message());
-    m_goodAddresses.remove(deviceId);
-    disconnectFromDevice(deviceId);
-}
-
 QCoro::Task<QList<TrustedDevice>> LanSyncService::trustedDevices() {
     return m_.trusted.all();
 }
@@ -530,8 +517,15 @@ QCoro::Task<> LanSyncService::connectIfTrusted(DiscoveredPeer peer) {
     if (!shouldInitiate(peer.deviceId) || m_deviceConnections.contains(peer.deviceId)) co_return;
     const auto self = m_lifetime.watch();
     auto knowing = m_.trusted.isKnownDevice(peer.deviceId);
-    const bool known = co_await knowing;
-    if (!self || !m_running || !known || m_deviceConnections.contains(peer.deviceId)) co_return;
+    bool known = co_await knowing;
+    if (!self) co_return;
+    // A device unpaired here while away is met again only to be told.
+    if (!known) {
+        auto reading = m_.trusted.unpaired(peer.deviceId);
+        known = (co_await reading).has_value();
+        if (!self) co_return;
+    }
+    if (!m_running || !known || m_deviceConnections.contains(peer.deviceId)) co_return;
     // An advertisement is only a hint: a recently good address of a trusted device wins over it.
     if (auto good = m_goodAddresses.find(peer.deviceId); good != m_goodAddresses.end()) {
         if (good->at.secsTo(m_.clock.now()) <= std::chrono::seconds(kGoodAddressMemory).count()) {
@@ -588,21 +582,27 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
     auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end() || !entry->second.session) co_return;
     LanSession *session = entry->second.session.get();
-    if (!session->isEstablished() || !session->isTrusted()) co_return;
+    // Opened even on a session this side does not trust, for what it tells about the pairing;
+    // its data is taken only once this side trusts it.
+    if (!session->isEstablished()) co_return;
     // The transport hands over one frame of a connection at a time, so frames open in order.
     std::weak_ptr<LanSession> waiting = entry->second.session;
     auto job = session->openJob();
-    if (!job) co_return;
+    if (!job) {
+        if (session->isSpent()) rejectConnection(connectionId, QStringLiteral("message counter spent"));
+        co_return;
+    }
     struct Opening {
         std::optional<std::uint64_t> counter;
         Json message;
     };
     auto opening = runLanWork([open = *job, payload = std::move(payload)] {
         Opening out;
-        auto opened = LanSession::openData(open, payload);
+        auto opened = LanSession::openDataUtf8(open, payload);
         if (!opened) return out;
         out.counter = opened->counter;
-        out.message = Json::parse(opened->plaintext.toStdString(), nullptr, false);
+        out.message = WireJsonCodec::decode(
+            std::string_view(opened->plaintext.constData(), size_t(opened->plaintext.size())));
         return out;
     });
     auto opened = co_await opening;
@@ -611,6 +611,8 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         lanLog().warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
         co_return;
     }
+    // Only a peer that trusts this session seals for it: its user has confirmed the code.
+    m_sessions[connectionId].pairing.confirmedThere = true;
     Json message = std::move(opened.message);
     if (!message.is_object()) {
         lanLog().warning(u"Failed to decode decrypted frame: not a JSON object");
@@ -622,6 +624,18 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         co_return;
     }
     const std::string kind = type->get<std::string>();
+    if (kind == LanProtocol::kUnpairType) {
+        auto ending = onUnpairNotice(connectionId);
+        co_await ending;
+        co_return;
+    }
+    if (!session->isTrusted()) co_return;
+    if (awaitsPeer(connectionId)) {
+        auto finishing = finishPairing(connectionId);
+        const bool paired = co_await finishing;
+        if (!self || !paired || !current(waiting)) co_return;
+    }
+    if (kind == LanProtocol::kKeepAliveType) co_return keepAliveFrom(connectionId);
     if (kind == "sync_full" || kind == "sync_update") {
         auto data = message.find("d");
         if (data == message.end() || !data->is_object()) {
@@ -629,79 +643,231 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
             co_return;
         }
         if (data->empty()) co_return;
+        noteEchoes(connectionId, *data);
         auto applying = m_.data.applyPeerData(*data);
         auto applied = co_await applying;
         if (!applied) lanLog().error(u"Failed to apply peer data", applied.error().message());
     } else if (kind == "sync_request") {
-        auto sending = sendFullSync(connectionId);
-        co_await sending;
+        sendSnapshot(connectionId, Outgoing::full);
     }
 }
 
 QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString type,
                                                 std::optional<Json> data) {
+    Json message = Json::object();
+    message["t"] = type.toStdString();
+    if (data) message["d"] = std::move(*data);
+    auto sending = sendPlaintext(connectionId, QByteArray::fromStdString(message.dump()));
+    co_return co_await sending;
+}
+
+QCoro::Task<bool> LanSyncService::sendPlaintext(QString connectionId, QByteArray plaintext) {
     const auto self = m_lifetime.watch();
     auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end() || !entry->second.session) co_return false;
     LanSession *session = entry->second.session.get();
     if (!session->isEstablished() || !session->isTrusted()) co_return false;
-    Json message = Json::object();
-    message["t"] = type.toStdString();
-    if (data) message["d"] = std::move(*data);
     // The counter is taken here, in call order; the session lets the frame out only after every
     // frame with a lower counter, however the workers finish.
     std::weak_ptr<LanSession> waiting = entry->second.session;
     auto job = session->sealJob();
-    if (!job) co_return false;
+    if (!job) {
+        // A new connection brings new keys and counters.
+        if (session->isSpent()) rejectConnection(connectionId, QStringLiteral("message counter spent"));
+        co_return false;
+    }
     const std::uint64_t counter = job->counter;
-    auto sealing = runLanWork([seal = *job, message = std::move(message)] {
-        auto payload = LanSession::sealData(seal, QString::fromStdString(message.dump()));
-        if (!payload) return std::optional<QByteArray>();
-        return std::optional<QByteArray>(
-            TcpMessage{.type = QStringLiteral("enc"), .payload = std::move(*payload)}.encode());
-    });
+    auto sealing = runLanWork(
+        [seal = *job, plaintext = std::move(plaintext)] { return LanSession::sealFrame(seal, plaintext); });
     auto frame = co_await sealing;
     // A session closed meanwhile takes its queue with it; the result is dropped.
     if (!self || !(session = current(waiting))) co_return false;
-    // The peer drops a frame over the limit, and would be sent it again at every connection.
+    // The peer would drop a frame over its limit and close the connection.
     const bool fits = frame && frame->size() + 1 <= m_.transport.largeFrameLimit();
-    if (frame && !fits) reportError(QStringLiteral("The local data is too large to send to paired devices"));
+    if (frame && !fits)
+        lanLog().error(
+            QStringLiteral("A sealed message of %1 bytes is too large to send").arg(frame->size()));
     auto due = session->sealed(counter, fits ? std::move(frame) : std::nullopt);
     bool sent = fits;
     for (auto &line : due)
         sent = m_.transport.sendEncoded(connectionId, std::move(line)) && sent;
-    co_return sent;
+    if (!sent) co_return false;
+    auto draining = m_.transport.drained(connectionId, kSendBacklog);
+    const bool drained = co_await draining;
+    co_return self &&drained;
 }
 
-void LanSyncService::reportError(const QString &message) {
-    m_lastError = message;
-    if (std::exchange(m_errorLogged, true)) return;
-    lanLog().error(message);
+qsizetype LanSyncService::largestPlaintext() const {
+    // {"type":"enc","payload":{"n":"<16>","ct":"<Base64>","m":"<24>"}} and the line feed.
+    constexpr qsizetype kFrameAround = 48 + 16 + 24 + 1;
+    return (m_.transport.largeFrameLimit() - kFrameAround) / 4 * 3;
 }
 
-QCoro::Task<> LanSyncService::sendFullSync(QString connectionId) {
+void LanSyncService::sendSnapshot(const QString &connectionId, Outgoing what) {
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end()) return;
+    Outbox &outbox = entry->second.outbox;
+    if (what == Outgoing::update) {
+        outbox.updateWanted = true;
+    } else {
+        outbox.fullWanted = true;
+        outbox.requestAfterFull = outbox.requestAfterFull || what == Outgoing::fullThenRequest;
+    }
+    if (std::exchange(outbox.sending, true)) return;
+    startDetached(pumpSnapshots(connectionId, entry->second.serial), lanLog());
+}
+
+QCoro::Task<> LanSyncService::pumpSnapshots(QString connectionId, quint64 serial) {
     const auto self = m_lifetime.watch();
-    auto snapshot = co_await m_.data.collectAllLocalData();
-    if (!self || snapshot.empty()) co_return;
-    auto sending = sendEncrypted(connectionId, QStringLiteral("sync_full"), std::move(snapshot));
-    const bool sent = co_await sending;
-    if (self && sent) {
-        m_errorLogged = false;
-        m_lastError.reset();
+    const auto outboxOf = [this, connectionId, serial]() -> Outbox * {
+        auto entry = m_sessions.find(connectionId);
+        return entry != m_sessions.end() && entry->second.serial == serial ? &entry->second.outbox : nullptr;
+    };
+    for (Outbox *outbox = outboxOf(); outbox; outbox = self ? outboxOf() : nullptr) {
+        if (!outbox->fullWanted && !outbox->updateWanted) {
+            outbox->sending = false;
+            co_return;
+        }
+        if (!outbox->fullWanted) {
+            // Writes are announced from the event loop: those made before now reach the journal
+            // before it is read.
+            auto turn = platformCall<void>([](PlatformCallback<void> done) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [done] { done({}); }, Qt::QueuedConnection);
+            });
+            co_await turn;
+            if (!self || !(outbox = outboxOf())) co_return;
+            if (!outbox->fullWanted && !outbox->updateWanted) continue;
+        }
+        const bool full = outbox->fullWanted;
+        const bool request = full && std::exchange(outbox->requestAfterFull, false);
+        outbox->fullWanted = outbox->updateWanted = false;
+        const quint64 mark = m_.data.changeMark();
+        // A peer that may have missed something gets every row, as after a full request.
+        std::unique_ptr<LanSnapshotReader> reader =
+            !full && outbox->sentThrough ? m_.data.readChangedSince(*outbox->sentThrough) : nullptr;
+        const bool everyRow = !reader;
+        if (everyRow) {
+            reader = m_.data.readAll();
+            outbox->sentThrough.reset();
+            outbox->readingFrom = mark;
+        }
+        auto sending =
+            sendRows(connectionId, full ? QStringLiteral("sync_full") : QStringLiteral("sync_update"),
+                     std::move(reader), everyRow);
+        const bool sent = co_await sending;
+        if (!self || !(outbox = outboxOf())) co_return;
+        outbox->readingFrom.reset();
+        if (sent)
+            outbox->sentThrough = std::max(mark, outbox->sentThrough.value_or(0));
+        else
+            outbox->sentThrough.reset();
+        forgetSentChanges();
+        if (request) {
+            auto requesting = sendEncrypted(connectionId, QStringLiteral("sync_request"), std::nullopt);
+            co_await requesting;
+        }
     }
 }
 
-QCoro::Task<> LanSyncService::broadcastLocalChanges() {
-    if (m_connectedPeers.isEmpty()) co_return;
+QCoro::Task<bool> LanSyncService::sendRows(QString connectionId, QString type,
+                                           std::unique_ptr<LanSnapshotReader> reader, bool everyRow) {
     const auto self = m_lifetime.watch();
-    auto snapshot = co_await m_.data.collectAllLocalData();
-    if (!self || snapshot.empty()) co_return;
-    const auto connections = m_deviceConnections.values();
-    for (const QString &connectionId : connections) {
-        auto sending = sendEncrypted(connectionId, QStringLiteral("sync_update"), snapshot);
-        co_await sending;
-        if (!self) co_return;
+    const qsizetype largest = largestPlaintext();
+    LanSnapshotPacker packer(type.toStdString(), kSnapshotMessageBytes);
+    QHash<QString, UnsentRow> unsent;
+    QSet<QString> packed;
+    for (;;) {
+        auto reading = reader->next();
+        auto batch = co_await reading;
+        if (!self) co_return false;
+        if (!batch) {
+            lanLog().error(u"Failed to read the local data for a paired device", batch.error().message());
+            co_return false;
+        }
+        if (!*batch) break;
+        const LanRowKind kind = (*batch)->kind;
+        auto entry = m_sessions.find(connectionId);
+        if (entry == m_sessions.end()) co_return false;
+        QHash<QString, QByteArray> &echoes = entry->second.echoes;
+        for (LanRow &row : (*batch)->rows) {
+            const QString key = QString::number(int(kind)) + u':' + row.id;
+            // The peer has this very write: it sent it. A later write here goes as any other.
+            if (auto echo = echoes.find(key); echo != echoes.end()) {
+                if (*echo == row.stamp) continue;
+                echoes.erase(echo);
+            }
+            if (packer.soleRowSize(kind, row.json.size()) > largest) {
+                unsent.insert(key, UnsentRow{.kind = kind, .id = row.id, .label = row.label});
+                continue;
+            }
+            if (m_unsent.contains(key)) packed.insert(key);
+            auto message = packer.add(kind, std::exchange(row.json, QByteArray()));
+            if (!message) continue;
+            auto sending = sendPlaintext(connectionId, std::move(*message));
+            if (!co_await sending) co_return false;
+        }
     }
+    if (auto message = packer.finish()) {
+        auto sending = sendPlaintext(connectionId, std::move(*message));
+        if (!co_await sending) co_return false;
+    }
+    if (!self) co_return false;
+    // A full read finds every row too large; a read of changes only those it passed.
+    const QHash<QString, UnsentRow> before = m_unsent;
+    if (everyRow) m_unsent.clear();
+    for (const QString &key : packed)
+        m_unsent.remove(key);
+    m_unsent.insert(unsent);
+    for (auto row = unsent.cbegin(); row != unsent.cend(); ++row)
+        if (!before.contains(row.key()))
+            lanLog().error(QStringLiteral("A row is too large to send to paired devices: ") + row->id);
+    if (m_unsent != before && onPeersChanged) onPeersChanged();
+    co_return true;
+}
+
+void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapshot) {
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end()) return;
+    for (LanRowKind kind : LanSnapshotPacker::kKinds) {
+        auto list = snapshot.find(LanSnapshotPacker::listName(kind));
+        if (list == snapshot.end() || !list->is_array()) continue;
+        for (const Json &row : *list) {
+            auto id = row.is_object() ? row.find("id") : row.end();
+            if (id == row.end() || !id->is_string()) continue;
+            entry->second.echoes.insert(QString::number(int(kind)) + u':' +
+                                            QString::fromStdString(id->get<std::string>()),
+                                        lanRowStamp(row));
+        }
+    }
+}
+
+void LanSyncService::forgetSentChanges() {
+    // The journal keeps only what some connection is still owed.
+    quint64 owed = m_.data.changeMark();
+    for (const auto &[connectionId, entry] : m_sessions) {
+        const Outbox &outbox = entry.outbox;
+        if (outbox.sentThrough) owed = std::min(owed, *outbox.sentThrough);
+        if (outbox.readingFrom) owed = std::min(owed, *outbox.readingFrom);
+    }
+    m_.data.forgetChangesThrough(owed);
+}
+
+void LanSyncService::broadcastLocalChanges() {
+    if (m_connectedPeers.isEmpty()) return;
+    for (const QString &connectionId : m_deviceConnections.values()) {
+        LanSession *session = sessionAt(connectionId);
+        if (session && session->isEstablished() && session->isTrusted())
+            sendSnapshot(connectionId, Outgoing::update);
+    }
+}
+
+QList<LanSyncService::UnsentRow> LanSyncService::unsentRows() const {
+    QList<UnsentRow> rows = m_unsent.values();
+    std::ranges::sort(rows, [](const UnsentRow &a, const UnsentRow &b) {
+        return std::pair(int(a.kind), a.label) < std::pair(int(b.kind), b.label);
+    });
+    return rows;
 }
 
 // --- Peers shown to the user ------------------------------------------------------------------

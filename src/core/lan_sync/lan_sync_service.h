@@ -4,7 +4,9 @@
 #include "core/async/subscription.h"
 #include "core/error/failure.h"
 #include "core/lan_sync/discovered_peer.h"
+#include "core/lan_sync/lan_link_watch.h"
 #include "core/lan_sync/lan_session.h"
+#include "core/lan_sync/lan_snapshot_source.h"
 #include "core/lan_sync/sync_mode.h"
 #include "core/lan_sync/trusted_device.h"
 #include "core/platform/platform_result.h"
@@ -25,7 +27,6 @@
 
 class Clock;
 class LanIdentityService;
-class LanSnapshotSource;
 class PeerDiscoveryService;
 class TcpTransportService;
 class TrustedDevicesStore;
@@ -40,6 +41,16 @@ struct LanPairing {
     QString sas;
 
     bool operator==(const LanPairing &) const = default;
+};
+
+// How a pairing by code ended on this device.
+enum class PairingOutcome {
+    // Both users confirmed: the device is stored as trusted.
+    paired,
+    // The other device's user refused the code, or unpaired this device.
+    refused,
+    // The connection closed, LAN sync stopped, or the device could not be stored.
+    ended,
 };
 
 // Keeps paired devices on the local network in step: runs discovery and the transport, the
@@ -70,6 +81,27 @@ public:
     static constexpr int kMaxUntrustedSessions = 2;
     // An address that carried a trusted session this recently is not replaced by an advertisement.
     static constexpr std::chrono::minutes kGoodAddressMemory{10};
+    // A snapshot goes as sealed messages of about this size, so that each costs both sides a
+    // bounded amount however large the store; a row larger than this goes alone.
+    static constexpr qsizetype kSnapshotMessageBytes = 1024 * 1024;
+    // The next message of a snapshot is sealed only once the socket holds less than this.
+    static constexpr qint64 kSendBacklog = 1024 * 1024;
+
+    // A row that cannot go to paired devices: alone it passes what one message may carry.
+    struct UnsentRow {
+        LanRowKind kind = LanRowKind::knowledge;
+        QString id;
+        QString label;
+
+        bool operator==(const UnsentRow &) const = default;
+    };
+    // Each trusted session gets a sealed keep-alive this often, and its link is looked at as often
+    // (LanLinkWatch says when it is dead).
+    static constexpr std::chrono::milliseconds kKeepAliveInterval{5000};
+    // A trusted device whose link was lost is dialled again this often, for up to
+    // `kRedialWindow`, so that it is back soon after its link is; the sweep takes over then.
+    static constexpr std::chrono::milliseconds kRedialInterval{3000};
+    static constexpr std::chrono::minutes kRedialWindow{10};
 
     explicit LanSyncService(Collaborators collaborators);
     ~LanSyncService() override;
@@ -86,9 +118,16 @@ public:
     // The session to compare codes for, or none (not discovered, no session within the wait, or
     // LAN sync stopped).
     QCoro::Task<std::optional<LanPairing>> startPairing(QString deviceId);
-    // Trusts the key of exactly that session; false when the session is not the one established
-    // on that connection with that key.
+    // This user's "Match": the session's key is trusted from now on, and the pairing completes
+    // (the device stored and shown as paired) once the other device confirmed too. False when
+    // the session is not the one established on that connection with that key.
     QCoro::Task<bool> confirmPairing(LanPairing pairing);
+    // This user's "Don't match", or the code dialog closed: the other device is told, and the
+    // session ends. After a completed pairing it unpairs the device.
+    QCoro::Task<> refusePairing(LanPairing pairing);
+    // Completes when the pairing of that session ends; at once when it already has.
+    QCoro::Task<PairingOutcome> pairingSettled(LanPairing pairing);
+    // Forgets the device and tells it, now or when it is next met, so that it forgets this one.
     QCoro::Task<> revokeDevice(QString deviceId);
     void disconnectFromDevice(const QString &deviceId);
     // After logout or "delete all data": drops the cached identity and trusted devices and every
@@ -101,13 +140,37 @@ public:
     QList<std::pair<QString, QString>> connectedPeerNames() const { return m_connectedPeers; }
     int peerCount() const { return int(m_connectedPeers.size()); }
     bool isRunning() const { return m_running; }
-    // The last failure worth showing on the sync settings page, e.g. a snapshot too large to send.
-    std::optional<QString> lastError() const { return m_lastError; }
+    // Rows left out of what is sent to paired devices, in snapshot order; shown on the sync page.
+    QList<UnsentRow> unsentRows() const;
 
     std::function<void(int)> onPeerCountChanged;
     std::function<void()> onPeersChanged;
 
 private:
+    // What a trusted connection still has to be sent, and what its peer has had.
+    struct Outbox {
+        bool sending = false;
+        bool fullWanted = false;
+        bool updateWanted = false;
+        // A "sync_request" follows the next full snapshot.
+        bool requestAfterFull = false;
+        // The peer has had every row written up to this change mark; none when it may have
+        // missed something and is sent every row next.
+        std::optional<quint64> sentThrough;
+        // The mark of a full snapshot under way: changes after it are still owed.
+        std::optional<quint64> readingFrom;
+    };
+    // Where the two users' answers to a session's code stand.
+    struct CodePairing {
+        bool confirmedHere = false;
+        // The peer sealed a frame for this session, so it trusts it: its user confirmed.
+        bool confirmedThere = false;
+        bool refusedThere = false;
+        // The device is being stored; the outcome follows.
+        bool finishing = false;
+        std::optional<PairingOutcome> outcome;
+        std::vector<std::function<void(PairingOutcome)>> waiters;
+    };
     struct Entry {
         // Shared only so that a coroutine waiting on a worker can tell whether its session
         // survived the wait; the session never leaves this thread.
@@ -115,7 +178,13 @@ private:
         Subscription deadline;
         // Tells a connection from a later one that reuses its id.
         quint64 serial = 0;
+        Outbox outbox;
+        // Rows this connection's peer sent ("kind:id" to lanRowStamp): once written here they
+        // are not sent back unless written again.
+        QHash<QString, QByteArray> echoes;
+        CodePairing pairing;
     };
+    enum class Outgoing { update, full, fullThenRequest };
     struct PendingPairing {
         quint64 token = 0;
         std::optional<QString> connectionId;
@@ -146,8 +215,18 @@ private:
     QCoro::Task<> onEncrypted(nlohmann::ordered_json payload, QString connectionId);
     QCoro::Task<bool> sendEncrypted(QString connectionId, QString type,
                                     std::optional<nlohmann::ordered_json> data);
-    QCoro::Task<> sendFullSync(QString connectionId);
-    QCoro::Task<> broadcastLocalChanges();
+    // Sealed and written in call order; false when the session is gone or the send failed.
+    QCoro::Task<bool> sendPlaintext(QString connectionId, QByteArray plaintext);
+    // Queues a snapshot for the connection; one connection's snapshots go one after another.
+    void sendSnapshot(const QString &connectionId, Outgoing what);
+    QCoro::Task<> pumpSnapshots(QString connectionId, quint64 serial);
+    QCoro::Task<bool> sendRows(QString connectionId, QString type, std::unique_ptr<LanSnapshotReader> reader,
+                               bool everyRow);
+    // The largest plaintext whose sealed frame a peer takes.
+    qsizetype largestPlaintext() const;
+    void forgetSentChanges();
+    void noteEchoes(const QString &connectionId, const nlohmann::ordered_json &snapshot);
+    void broadcastLocalChanges();
     QCoro::Task<> syncWithTrustedPeers();
     QCoro::Task<> onPeerDiscovered(DiscoveredPeer peer);
     QCoro::Task<> connectIfTrusted(DiscoveredPeer peer);
@@ -159,6 +238,22 @@ private:
     void cancelDelays();
     void scheduleSweep();
     void completePairing(const QString &deviceId, const QString &connectionId);
+    // Trusted here and waiting for the peer's confirmation.
+    bool awaitsPeer(const QString &connectionId) const;
+    // Stores the device once both users confirmed; false when the pairing did not complete.
+    QCoro::Task<bool> finishPairing(QString connectionId);
+    QCoro::Task<PairingOutcome> settledOf(QString connectionId);
+    void settlePairing(Entry &entry, PairingOutcome outcome);
+    // A pairing whose session ends without an outcome ended, or was refused if the peer said so.
+    void settleOnClose(Entry &entry);
+    void deliverSettled();
+    // The peer refused this session's code or unpaired this device.
+    QCoro::Task<> onUnpairNotice(QString connectionId);
+    // Tells the peer that this device does not pair with it and ends the session, leaving the
+    // connection for the peer to close once it has read that.
+    void sayUnpairedAndClose(const QString &connectionId);
+    // A device unpaired here while away is told as soon as a session with it is established.
+    QCoro::Task<bool> tellIfUnpaired(QString connectionId, bool pairingPending);
     bool shouldInitiate(const QString &deviceId) const;
     LanSession *sessionAt(const QString &connectionId) const;
     // The session if it is still the one of its connection, else null.
@@ -168,7 +263,15 @@ private:
     void setConnectedPeer(const QString &deviceId, const QString &name);
     void removeConnectedPeer(const QString &deviceId);
     void notifyPeerCount();
-    void reportError(const QString &message);
+    // Liveness: keep-alives out, dead links dropped, lost devices dialled again.
+    void scheduleKeepAlive();
+    void keepLinksAlive();
+    void keepAliveFrom(const QString &connectionId);
+    void onConnectionLost(const QString &connectionId);
+    void redialLater(const QString &deviceId);
+    void scheduleRedial();
+    void redialLostDevices();
+    bool isDialling(const DiscoveredPeer &peer) const;
 
     Collaborators m_;
     bool m_running = false;
@@ -192,7 +295,16 @@ private:
     std::map<quint64, PendingDelay> m_delays;
     quint64 m_nextDelay = 0;
     quint64 m_nextToken = 0;
-    std::optional<QString> m_lastError;
-    bool m_errorLogged = false;
+    // "kind:id" of the rows too large to send, as the last reads found them.
+    QHash<QString, UnsentRow> m_unsent;
+    // Outcomes due to their waiters, delivered from the event loop.
+    std::vector<std::function<void()>> m_settled;
+    // Waiters of pairings whose connection closed while the device was being stored, by serial.
+    QHash<quint64, std::vector<std::function<void(PairingOutcome)>>> m_storing;
+    LanLinkWatch m_links;
+    Subscription m_keepAliveTimer;
+    Subscription m_redialTimer;
+    // Device id → when its link was lost.
+    QHash<QString, QDateTime> m_lostDevices;
     Lifetime m_lifetime;
 };

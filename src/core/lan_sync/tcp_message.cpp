@@ -12,6 +12,10 @@ QByteArray TcpMessage::encode() const {
 }
 
 std::expected<TcpMessage, QString> TcpMessage::fromJson(const nlohmann::ordered_json &json) {
+    return fromJson(nlohmann::ordered_json(json));
+}
+
+std::expected<TcpMessage, QString> TcpMessage::fromJson(nlohmann::ordered_json &&json) {
     if (!json.is_object()) return std::unexpected(QStringLiteral("frame is not an object"));
     auto type = json.find("type");
     if (type == json.end() || !type->is_string()) return std::unexpected(QStringLiteral("frame has no type"));
@@ -19,7 +23,7 @@ std::expected<TcpMessage, QString> TcpMessage::fromJson(const nlohmann::ordered_
     auto payload = json.find("payload");
     if (payload != json.end() && !payload->is_null()) {
         if (!payload->is_object()) return std::unexpected(QStringLiteral("payload is not an object"));
-        message.payload = *payload;
+        message.payload = std::move(*payload);
     }
     return message;
 }

@@ -16,6 +16,8 @@ struct TcpMessage {
     QByteArray encode() const;
     // "type" must be a text; an absent or null "payload" gives an empty object.
     static std::expected<TcpMessage, QString> fromJson(const nlohmann::ordered_json &json);
+    // The same, taking the payload over rather than copying it (a snapshot's may be megabytes).
+    static std::expected<TcpMessage, QString> fromJson(nlohmann::ordered_json &&json);
 
     bool operator==(const TcpMessage &) const = default;
 };

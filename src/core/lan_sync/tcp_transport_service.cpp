@@ -1,16 +1,44 @@
 #include "core/lan_sync/tcp_transport_service.h"
 
+#include "core/api/wire_json_codec.h"
 #include "core/async/detached.h"
 #include "core/async/worker.h"
 #include "core/platform/platform_call.h"
 #include "shared/utils/logger.h"
 
-#include <QStringDecoder>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 const Logger &tcpLog() {
     static const Logger instance(QStringLiteral("LanSync.Tcp"));
     return instance;
+}
+
+// A link that carries nothing is probed by the kernel: a dead one closes, and a live one keeps
+// answering, which linkSigns() reads.
+void probeWhenQuiet(QTcpSocket &socket) {
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor < 0) return;
+    constexpr int kIdleSeconds = 10, kIntervalSeconds = 5, kProbes = 3;
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPIDLE, &kIdleSeconds, sizeof kIdleSeconds);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPINTVL, &kIntervalSeconds, sizeof kIntervalSeconds);
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_KEEPCNT, &kProbes, sizeof kProbes);
+}
+
+std::optional<std::chrono::milliseconds> sincePeerStackAnswered(const QTcpSocket &socket) {
+    const qintptr descriptor = socket.socketDescriptor();
+    if (descriptor < 0) return std::nullopt;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(int(descriptor), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return std::nullopt;
+    // Data from the peer carries no new acknowledgement when this side sent nothing, so both count.
+    return std::chrono::milliseconds(std::min(info.tcpi_last_ack_recv, info.tcpi_last_data_recv));
 }
 } // namespace
 
@@ -89,7 +117,8 @@ std::optional<QString> TcpTransportService::evictionCandidate() const {
     int most = 0;
     for (const QString &id : m_order) {
         const auto &connection = m_connections.value(id);
-        if (!connection || connection->outgoing || connection->admitted) continue;
+        if (!connection || connection->outgoing || connection->admitted || connection->heldForPairing)
+            continue;
         const int count = held.value(connection->address);
         if (count > most) {
             most = count;
@@ -102,11 +131,13 @@ std::optional<QString> TcpTransportService::evictionCandidate() const {
 QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString host, quint16 port) {
     const auto self = m_lifetime.watch();
     QPointer<QTcpSocket> socket = new QTcpSocket();
-    auto connecting = platformCall<void>([socket, host, port](PlatformCallback<void> done) {
+    const auto timeout = m_limits.connectTimeout;
+    auto connecting = platformCall<void>([socket, host, port, timeout](PlatformCallback<void> done) {
         QObject::connect(socket, &QTcpSocket::connected, socket, [done] { done({}); });
         QObject::connect(
             socket, &QTcpSocket::errorOccurred, socket,
             [done, socket](QAbstractSocket::SocketError) { done(std::unexpected(socket->errorString())); });
+        QTimer::singleShot(timeout, socket, [done] { done(std::unexpected(QStringLiteral("No answer"))); });
         socket->connectToHost(host, port);
     });
     auto connected = co_await connecting;
@@ -114,7 +145,10 @@ QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString h
         if (self)
             tcpLog().warning(QStringLiteral("Failed to connect to %1:%2").arg(host).arg(port),
                              connected ? QString() : connected.error());
-        if (socket) socket->deleteLater();
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
         co_return std::nullopt;
     }
     QObject::disconnect(socket, nullptr, socket, nullptr);
@@ -133,9 +167,13 @@ void TcpTransportService::registerConnection(const QString &id, QTcpSocket *sock
     connection->outgoing = outgoing;
     socket->setParent(this);
     socket->setReadBufferSize(m_limits.readAheadBytes);
+    probeWhenQuiet(*socket);
     m_connections.insert(id, connection);
     m_order.append(id);
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, id] { takeFrames(id); });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, this, [connection = std::weak_ptr(connection)] {
+        if (auto alive = connection.lock()) wakeDrainWaiters(*alive);
+    });
     QObject::connect(socket, &QTcpSocket::disconnected, this, [this, id] { onConnectionClosed(id); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, this,
                      [this, id, socket](QAbstractSocket::SocketError error) {
@@ -166,6 +204,19 @@ void TcpTransportService::skipOversizeLines(const QString &connectionId) {
         connection->skipsOversizeLines = true;
 }
 
+void TcpTransportService::holdForPairing(const QString &connectionId) {
+    if (auto connection = m_connections.value(connectionId); connection && !connection->admitted)
+        connection->heldForPairing = true;
+}
+
+std::optional<TcpLinkSigns> TcpTransportService::linkSigns(const QString &connectionId) const {
+    auto connection = m_connections.value(connectionId);
+    if (!connection || !connection->socket) return std::nullopt;
+    return TcpLinkSigns{.bytesReceived = connection->bytesReceived,
+                        .handlingFrame = connection->handling,
+                        .sincePeerStackAnswered = sincePeerStackAnswered(*connection->socket)};
+}
+
 QByteArray TcpTransportService::readUpToLineFeed(QTcpSocket &socket) {
     // Never past a line feed: the bytes after it are measured only once its frame was handled.
     constexpr qint64 kMostAtOnce = 64 * 1024;
@@ -186,6 +237,7 @@ void TcpTransportService::takeFrames(const QString &id) {
            m_connections.value(id) == connection) {
         const QByteArray bytes = readUpToLineFeed(*connection->socket);
         if (bytes.isEmpty()) break;
+        connection->bytesReceived += quint64(bytes.size());
         const bool ended = bytes.endsWith('\n');
         if (connection->discarding) {
             connection->discarding = !ended;
@@ -226,29 +278,58 @@ void TcpTransportService::handled(const QString &id, const std::shared_ptr<Conne
     if (m_connections.value(id) == connection) takeFrames(id);
 }
 
+namespace {
+
+// The text without white space at either end, as QString::trimmed() takes it off; `text` is valid
+// UTF-8, so it is never cut inside a character.
+QByteArrayView trimmedUtf8(QByteArrayView text) {
+    const auto isSpace = [](QByteArrayView character) {
+        char32_t point = static_cast<unsigned char>(character.front());
+        if (character.size() > 1) {
+            point &= 0xFFu >> (character.size() + 1);
+            for (char continuation : character.sliced(1))
+                point = (point << 6) | (static_cast<unsigned char>(continuation) & 0x3Fu);
+        }
+        return QChar::isSpace(point);
+    };
+    const auto length = [](char lead) {
+        const auto byte = static_cast<unsigned char>(lead);
+        return byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    };
+    while (!text.isEmpty()) {
+        const qsizetype size = std::min<qsizetype>(length(text.front()), text.size());
+        if (!isSpace(text.first(size))) break;
+        text = text.sliced(size);
+    }
+    while (!text.isEmpty()) {
+        qsizetype start = text.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        if (!isSpace(text.sliced(start))) break;
+        text = text.first(start);
+    }
+    return text;
+}
+
+} // namespace
+
 TcpTransportService::Decoded TcpTransportService::decode(const LineFramer::Line &line) {
-    // The slices go straight into one text: a large line is never joined as bytes first.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text(decoder.requiredSpace(line.size() + 1), Qt::Uninitialized);
-    QChar *end = text.data();
-    line.forEachPiece([&](QByteArrayView piece) { end = decoder.appendToBuffer(end, piece); });
-    // The line feed that ended the line goes in too: a sequence cut short by it is an error,
-    // and the trimming below takes it off again.
-    end = decoder.appendToBuffer(end, QByteArrayView("\n", 1));
+    // Read straight from the line's bytes: a snapshot's frame is never held as UTF-16 as well.
+    QByteArray bytes = line.joined();
     Decoded decoded;
-    if (decoder.hasError()) {
+    if (!bytes.isValidUtf8()) {
         decoded.utf8 = false;
         return decoded;
     }
-    text.truncate(end - text.constData());
-    text = std::move(text).trimmed();
+    const QByteArrayView text = trimmedUtf8(bytes);
     if (text.isEmpty()) {
         decoded.blank = true;
         return decoded;
     }
-    auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    decoded.message =
-        json.is_discarded() ? std::unexpected(QStringLiteral("not JSON")) : TcpMessage::fromJson(json);
+    auto json = WireJsonCodec::decode(std::string_view(text.data(), size_t(text.size())));
+    bytes = QByteArray();
+    decoded.message = json.is_discarded() ? std::unexpected(QStringLiteral("not JSON"))
+                                          : TcpMessage::fromJson(std::move(json));
     return decoded;
 }
 
@@ -313,7 +394,33 @@ bool TcpTransportService::sendEncoded(const QString &connectionId, QByteArray fr
     return true;
 }
 
+QCoro::Task<bool> TcpTransportService::drained(QString connectionId, qint64 bytes) {
+    const auto self = m_lifetime.watch();
+    for (;;) {
+        auto connection = m_connections.value(connectionId);
+        if (!self || !connection || !connection->socket) co_return false;
+        if (connection->socket->bytesToWrite() < bytes) co_return true;
+        auto waiting = platformCall<void>(
+            [&](PlatformCallback<void> done) { connection->drainWaiters.push_back(std::move(done)); });
+        co_await waiting;
+    }
+}
+
+void TcpTransportService::wakeDrainWaiters(Connection &connection) {
+    for (auto &wake : std::exchange(connection.drainWaiters, {}))
+        wake({});
+}
+
 void TcpTransportService::dispose(std::shared_ptr<Connection> connection) {
+    // Waiters learn from the event loop, not from within whatever closed the connection.
+    if (!connection->drainWaiters.empty())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [waiters = std::exchange(connection->drainWaiters, {})]() mutable {
+                for (auto &wake : waiters)
+                    wake({});
+            },
+            Qt::QueuedConnection);
     if (!connection->socket) return;
     QTcpSocket *socket = connection->socket;
     QObject::disconnect(socket, nullptr, this, nullptr);
@@ -326,6 +433,24 @@ void TcpTransportService::removePeer(const QString &connectionId) {
     if (!connection) return;
     m_order.removeOne(connectionId);
     dispose(connection);
+}
+
+void TcpTransportService::closeAfterLastWord(const QString &connectionId) {
+    auto connection = m_connections.take(connectionId);
+    if (!connection) return;
+    m_order.removeOne(connectionId);
+    QPointer<QTcpSocket> socket = connection->socket;
+    if (!socket) return;
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    if (socket->state() == QAbstractSocket::UnconnectedState) return socket->deleteLater();
+    // Read and dropped, so that the peer's close is seen however much it still sends.
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kLastWordWait, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    socket->readAll();
 }
 
 void TcpTransportService::onConnectionClosed(const QString &id) {

@@ -2,7 +2,9 @@
 
 #include "core/async/lifetime.h"
 #include "core/lan_sync/line_framer.h"
+#include "core/lan_sync/tcp_link_signs.h"
 #include "core/lan_sync/tcp_message.h"
+#include "core/platform/platform_result.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -13,10 +15,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // What one transport accepts; tests narrow the ports and address.
 struct TcpTransportLimits {
@@ -32,6 +36,9 @@ struct TcpTransportLimits {
     // What a socket reads ahead while a frame of its connection is handled; the rest waits in the
     // kernel, held back by TCP's flow control.
     qsizetype readAheadBytes = 64 * 1024;
+    // A dial on the local network answers in milliseconds; one that gets no answer (a peer whose
+    // link is down) gives up after this, so that the next try can find the link back.
+    std::chrono::milliseconds connectTimeout{3000};
 };
 
 // Carries the LAN protocol: newline-delimited JSON frames over TCP, on the first free port of a
@@ -40,8 +47,10 @@ struct TcpTransportLimits {
 // the sync service admits the connection. A connection's bytes are taken from its socket only
 // while none of its frames is being handled, so a frame is measured against the limit that the
 // frames before it left. When every slot is taken, a new incoming connection closes the oldest
-// one that was never admitted (from the address holding the most slots) rather than being
-// refused, so strangers can never lock an admitted device out.
+// one still in its handshake (from the address holding the most slots) rather than being refused,
+// so strangers can never lock out an admitted device, or a pairing its users are confirming. Every socket has
+// the kernel probe a quiet peer (after 10 s without traffic, every 5 s, 3 times), so an idle link that died
+// closes.
 class TcpTransportService final : public QObject {
 public:
     using Limits = TcpTransportLimits;
@@ -56,8 +65,16 @@ public:
     bool sendMessage(const QString &connectionId, const TcpMessage &message);
     // A frame already encoded (TcpMessage::encode), e.g. by a worker; the line feed is added here.
     bool sendEncoded(const QString &connectionId, QByteArray frame);
+    // True once fewer than `bytes` of the connection's frames wait to be written, so that a sender
+    // makes its next frame only as the network takes the last; false when the connection is gone.
+    QCoro::Task<bool> drained(QString connectionId, qint64 bytes);
     // Closes and forgets a connection without `onClosed`.
     void removePeer(const QString &connectionId);
+    // Forgets a connection without `onClosed`, for a last word to the peer: the socket stays until
+    // the peer, having read it, closes (what it sends meanwhile is dropped), or `kLastWordWait`
+    // passes. Closing at once could cut the word off before the peer has read it.
+    void closeAfterLastWord(const QString &connectionId);
+    static constexpr std::chrono::milliseconds kLastWordWait{10000};
     // Closes every connection and the server, without callbacks.
     void stop();
 
@@ -67,6 +84,11 @@ public:
     // Until `admit`, a line over the limit is dropped up to its line feed instead of closing the
     // connection: for a session that waits for its user to pair, whose peer may already send data.
     void skipOversizeLines(const QString &connectionId);
+    // The session on this connection waits for its users to compare codes: until `admit` or its
+    // close, its slot is not given to a newcomer when every slot is taken.
+    void holdForPairing(const QString &connectionId);
+    // None when there is no such connection.
+    std::optional<TcpLinkSigns> linkSigns(const QString &connectionId) const;
     qsizetype largeFrameLimit() const { return m_limits.largeFrameLimit; }
     bool hasConnection(const QString &connectionId) const { return m_connections.contains(connectionId); }
     QStringList connectionIds() const { return m_order; }
@@ -89,11 +111,15 @@ private:
         bool outgoing = false;
         bool admitted = false;
         bool skipsOversizeLines = false;
+        bool heldForPairing = false;
+        quint64 bytesReceived = 0;
         // The bytes up to the next line feed belong to a line that was dropped.
         bool discarding = false;
         // A frame is with `onMessage`; no byte is taken meanwhile.
         bool handling = false;
         bool taking = false;
+        // Senders waiting for the socket to take their bytes.
+        std::vector<PlatformCallback<void>> drainWaiters;
     };
 
     void handleIncomingConnection(QTcpSocket *socket);
@@ -117,6 +143,7 @@ private:
     static Decoded decode(const LineFramer::Line &line);
     std::optional<TcpMessage> parse(Decoded decoded, const QString &id) const;
     void dispose(std::shared_ptr<Connection> connection);
+    static void wakeDrainWaiters(Connection &connection);
     static QString connId(const QTcpSocket &socket);
 
     Limits m_limits;

@@ -40,7 +40,9 @@ FadeScaleDialog::FadeScaleDialog(QWidget *dialog, DoneCallback done, Options opt
 QRect FadeScaleDialog::dialogRect() const {
     if (!m_dialog) return {};
     if (m_options.panel) return rect();
-    const QSize hint = m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size();
+    // A hint below the content's minimum is never the size it takes.
+    const QSize hint = (m_dialog->sizeHint().isValid() ? m_dialog->sizeHint() : m_dialog->size())
+                           .expandedTo(m_dialog->minimumSize());
     const int horizontal = ipx(m_options.edgeInset.value_or(kHorizontalInset));
     const int vertical = ipx(m_options.edgeInset.value_or(kVerticalInset));
     const QSize room(std::max(0, width() - 2 * horizontal), std::max(0, height() - 2 * vertical));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -157,6 +159,63 @@ TEST(ApiHttpClientTest, AnAnswerCutShortIsAFailure) {
             << result->error().message.toStdString();
         EXPECT_FALSE(result->error().status.has_value());
     }
+}
+
+// The address space this process has set aside, in bytes: what a reservation takes at once,
+// before a byte of it is written.
+qint64 reservedBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').front().toLongLong() * 1024;
+    return -1;
+}
+
+// A server may announce far more than it sends, by fault or on purpose: the client takes room
+// for what arrives, not for what was announced.
+TEST(ApiHttpClientTest, AnAnnouncedLengthIsNotSetAsideBeforeTheBytesArrive) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QPointer<QTcpSocket> answering;
+    constexpr qint64 kAnnounced = qint64(1536) * 1024 * 1024;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        answering = server.nextPendingConnection();
+        QObject::connect(answering, &QTcpSocket::readyRead, answering, [&] {
+            if (!answering->readAll().contains("\r\n\r\n")) return;
+            answering->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                             QByteArray::number(kAnnounced) + "\r\n\r\n");
+        });
+    });
+    FakeSecureStore store;
+    AuthService auth{store};
+    ApiHttpClient client(auth, QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(server.serverPort())));
+    const qint64 before = reservedBytes();
+    ASSERT_GT(before, 0);
+
+    std::optional<HttpResult> result;
+    auto waiter = test_support::awaitInto(
+        client.post(QStringLiteral("/sync/all"), WireJson::object(), ApiHttpClient::Retry::never), result);
+    QNetworkReply *reply = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            reply = client.network().findChild<QNetworkReply *>();
+            return reply && reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+        },
+        60'000));
+    // Then the first bytes come, and are taken.
+    bool arrived = false;
+    QObject::connect(reply, &QIODevice::readyRead, reply, [&] { arrived = true; });
+    answering->write("{\"p\":\"" + QByteArray(100'000, 'x'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived && reply->bytesAvailable() == 0; }, 60'000));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_LT(reservedBytes() - before, qint64(256) * 1024 * 1024)
+        << "room was set aside for the " << kAnnounced << " bytes announced";
+
+    answering->disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 60'000));
+    ASSERT_FALSE(*result);
+    EXPECT_TRUE(result->error().message.startsWith(u"Connection error"))
+        << result->error().message.toStdString();
 }
 
 } // namespace

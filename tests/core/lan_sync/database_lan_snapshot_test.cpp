@@ -2,6 +2,7 @@
 
 #include "core/api/data_transformer.h"
 #include "core/api/sync_store_fixture.h"
+#include "core/lan_sync/lan_snapshot_packer.h"
 
 namespace {
 
@@ -71,6 +72,133 @@ TEST_F(DatabaseLanSnapshotTest, LocalTimesThatAClockChangeSkipsAreTakenMovedPast
         await(peerDatabase.activitiesDao().getException(QStringLiteral("x"))).value();
     ASSERT_TRUE(storedException);
     EXPECT_EQ(storedException->originalDate, QDateTime(day, QTime(3, 0)));
+}
+
+// Every row the reader gives, as "kind id" and in the order given.
+QStringList readAllRows(LanSnapshotReader &reader, int *batches = nullptr) {
+    QStringList rows;
+    for (;;) {
+        auto batch = await(reader.next());
+        EXPECT_TRUE(batch);
+        if (!batch || !*batch) return rows;
+        if (batches) ++*batches;
+        for (const LanRow &row : (*batch)->rows) {
+            rows << QString::fromLatin1(LanSnapshotPacker::listName((*batch)->kind)) + u' ' + row.id;
+            EXPECT_EQ(nlohmann::ordered_json::parse(row.json.toStdString())["id"], row.id.toStdString());
+        }
+    }
+}
+
+TEST_F(DatabaseLanSnapshotTest, EveryRowIsReadAPageAtATimeInSnapshotOrder) {
+    QList<ActivityModel> activities;
+    for (int i = 0; i < DatabaseLanSnapshot::kPageRows + 5; ++i)
+        activities.append(activity(QStringLiteral("a%1").arg(i, 5, 10, QChar(u'0')), 1, kT1));
+    ASSERT_TRUE(await(database.activitiesDao().putAllActivities(activities)));
+    TagModel tag;
+    tag.id = QStringLiteral("t");
+    tag.name = QStringLiteral("Home");
+    tag.createdAt = kT1;
+    ASSERT_TRUE(await(database.tagsDao().put(tag)));
+    KnowledgeItemModel page;
+    page.id = QStringLiteral("p");
+    page.title = QStringLiteral("Plans");
+    page.createdAt = kT1;
+    ASSERT_TRUE(await(database.knowledgeDao().put(page)));
+
+    DatabaseLanSnapshot snapshot(database, applier);
+    int batches = 0;
+    const QStringList rows = readAllRows(*snapshot.readAll(), &batches);
+    QStringList expected{QStringLiteral("tags t")};
+    for (const ActivityModel &model : activities)
+        expected << QStringLiteral("activities ") + model.id;
+    expected << QStringLiteral("knowledge p");
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(batches, 4) << "one page of tags, two of activities, one of pages";
+}
+
+TEST_F(DatabaseLanSnapshotTest, OnlyRowsWrittenAfterAMarkAreReadAsChanges) {
+    ASSERT_TRUE(await(database.activitiesDao().putAllActivities(
+        {activity(QStringLiteral("old"), 1, kT1), activity(QStringLiteral("edited"), 1, kT1)})));
+    DatabaseLanSnapshot snapshot(database, applier);
+    database_test::settle(database);
+    const quint64 before = snapshot.changeMark();
+
+    ActivityModel edited = activity(QStringLiteral("edited"), 2, kT1.addSecs(60));
+    ASSERT_TRUE(await(database.activitiesDao().putActivity(edited)));
+    ActivityModel deleted = activity(QStringLiteral("old"), 2, kT1.addSecs(60));
+    deleted.isDeleted = true;
+    ASSERT_TRUE(await(database.activitiesDao().putActivity(deleted)));
+    TagModel tag;
+    tag.id = QStringLiteral("new tag");
+    tag.createdAt = kT1;
+    ASSERT_TRUE(await(database.tagsDao().put(tag)));
+    ActivityModel twice = activity(QStringLiteral("edited"), 3, kT1.addSecs(120));
+    ASSERT_TRUE(await(database.activitiesDao().putActivity(twice)));
+    // Writes are announced from the event loop.
+    database_test::settle(database);
+    const quint64 after = snapshot.changeMark();
+
+    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(before)),
+              (QStringList{"tags new tag", "activities edited", "activities old"}))
+        << "one entry a row, kinds in snapshot order, deletions included";
+    EXPECT_TRUE(readAllRows(*snapshot.readChangedSince(after)).isEmpty());
+
+    // What no reader asks for any more is let go.
+    snapshot.forgetChangesThrough(after - 1);
+    EXPECT_EQ(snapshot.journalSize(), 1);
+    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(after - 1)), QStringList{"activities edited"});
+}
+
+struct PackerCase {
+    const char *name;
+    qsizetype target;
+    std::vector<std::pair<LanRowKind, std::string>> rows;
+    // The rows each message holds, by their index in `rows`.
+    std::vector<std::vector<int>> messages;
+};
+
+TEST(LanSnapshotPackerTest, MessagesHoldRowsInOrderUnderTheTargetAndAsTheLibraryWritesThem) {
+    const std::string small(40, 's'), large(400, 'l');
+    const PackerCase kCases[] = {
+        {"all kinds in one",
+         4096,
+         {{LanRowKind::tag, small},
+          {LanRowKind::activity, small},
+          {LanRowKind::activity, small},
+          {LanRowKind::knowledge, small},
+          {LanRowKind::exception, small}},
+         {{0, 1, 2, 3, 4}}},
+        {"split within a kind",
+         150,
+         {{LanRowKind::activity, small}, {LanRowKind::activity, small}, {LanRowKind::activity, small}},
+         {{0, 1}, {2}}},
+        {"split between kinds", 130, {{LanRowKind::tag, small}, {LanRowKind::knowledge, small}}, {{0}, {1}}},
+        {"a row over the target goes alone",
+         150,
+         {{LanRowKind::activity, small}, {LanRowKind::knowledge, large}, {LanRowKind::knowledge, small}},
+         {{0}, {1}, {2}}},
+    };
+    for (const PackerCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        LanSnapshotPacker packer("sync_full", c.target);
+        std::vector<QByteArray> messages;
+        for (const auto &[kind, text] : c.rows) {
+            const QByteArray row = QByteArray::fromStdString(nlohmann::ordered_json{{"id", text}}.dump());
+            if (auto message = packer.add(kind, row)) messages.push_back(*message);
+        }
+        if (auto message = packer.finish()) messages.push_back(*message);
+        EXPECT_FALSE(packer.finish());
+        ASSERT_EQ(messages.size(), c.messages.size());
+        for (size_t m = 0; m < messages.size(); ++m) {
+            nlohmann::ordered_json expected = {{"t", "sync_full"}, {"d", nlohmann::ordered_json::object()}};
+            for (int index : c.messages[m]) {
+                const auto &[kind, text] = c.rows[size_t(index)];
+                expected["d"][LanSnapshotPacker::listName(kind)].push_back({{"id", text}});
+            }
+            EXPECT_EQ(messages[m].toStdString(), expected.dump());
+            if (c.messages[m].size() > 1) EXPECT_LE(messages[m].size(), c.target);
+        }
+    }
 }
 
 TEST_F(DatabaseLanSnapshotTest, AMalformedSnapshotIsAFailure) {

@@ -115,6 +115,16 @@ QCoro::Task<> command(Peer &peer, QString line) {
         auto confirming = peer.service.confirmPairing(*peer.pairing);
         const bool confirmed = co_await confirming;
         say(confirmed ? QStringLiteral("CONFIRMED true") : QStringLiteral("CONFIRMED false"));
+    } else if (verb == u"refuse" && peer.pairing) {
+        auto refusing = peer.service.refusePairing(*peer.pairing);
+        co_await refusing;
+        say(QStringLiteral("REFUSED"));
+    } else if (verb == u"settled" && peer.pairing) {
+        auto settling = peer.service.pairingSettled(*peer.pairing);
+        const PairingOutcome outcome = co_await settling;
+        say(QStringLiteral("SETTLED ") + (outcome == PairingOutcome::paired    ? QStringLiteral("paired")
+                                          : outcome == PairingOutcome::refused ? QStringLiteral("refused")
+                                                                               : QStringLiteral("ended")));
     } else if (verb == u"data") {
         peer.data.snapshot = Json::parse(line.mid(5).toStdString());
         peer.service.onLocalChangeQueued();
@@ -123,6 +133,13 @@ QCoro::Task<> command(Peer &peer, QString line) {
         auto revoking = peer.service.revokeDevice(words.value(1));
         co_await revoking;
         say(QStringLiteral("REVOKED"));
+    } else if (verb == u"trusted") {
+        auto listing = peer.service.trustedDevices();
+        const QList<TrustedDevice> devices = co_await listing;
+        QStringList ids;
+        for (const TrustedDevice &device : devices)
+            ids.append(device.deviceId);
+        say(QStringLiteral("TRUSTED [") + ids.join(u',') + u']');
     } else if (verb == u"wipe") {
         auto wiping =
             platformCall<void>([&](PlatformCallback<void> done) { peer.store.deleteAll(std::move(done)); });

@@ -92,10 +92,23 @@ TEST(RealBusLanPeers, PairSyncUnpairAndNoticeAWipedIdentity) {
     a.send(QStringLiteral("data {\"tags\":[{\"id\":\"changed on a\"}]}"));
     EXPECT_FALSE(b.next(QStringLiteral("^APPLIED .*changed on a")).isEmpty()) << b.log().toStdString();
 
-    // Unpairing closes the session on both sides.
+    // Unpairing on one side: the other is told, closes its session and forgets this one too.
     b.send(QStringLiteral("revoke a"));
     EXPECT_FALSE(b.next(QStringLiteral("^REVOKED")).isEmpty());
     EXPECT_FALSE(a.next(QStringLiteral("^PEERS 0")).isEmpty()) << a.log().toStdString();
+    a.send(QStringLiteral("trusted"));
+    EXPECT_EQ(a.next(QStringLiteral("^TRUSTED")), QStringLiteral("TRUSTED []")) << a.log().toStdString();
+
+    // Paired again, as from the start.
+    b.send(QStringLiteral("pair a"));
+    const QString againOnB = lastWord(b.next(QStringLiteral("^CODE ")));
+    a.send(QStringLiteral("pair b"));
+    EXPECT_EQ(lastWord(a.next(QStringLiteral("^CODE "))), againOnB);
+    a.send(QStringLiteral("confirm"));
+    EXPECT_EQ(a.next(QStringLiteral("^CONFIRMED")), QStringLiteral("CONFIRMED true"));
+    b.send(QStringLiteral("confirm"));
+    EXPECT_EQ(b.next(QStringLiteral("^CONFIRMED")), QStringLiteral("CONFIRMED true"));
+    EXPECT_FALSE(a.next(QStringLiteral("^PEERS 1")).isEmpty()) << a.log().toStdString();
 
     // B gets a new identity; A, which still trusts B's old key, notices at its next sweep.
     b.send(QStringLiteral("wipe"));

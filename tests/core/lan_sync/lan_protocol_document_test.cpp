@@ -122,6 +122,26 @@ TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
     EXPECT_EQ(encFrame(*sealed), v["enc.wire"]);
     EXPECT_EQ(responder.open(payloadOf(v["enc.wire"])), plaintext);
 
+    // What the responder sends instead when its user refuses the code: the notice the service
+    // seals, as its first frame. The initiator opens it whether it trusts the session or not.
+    const QString notice = v["unpair.plaintext"];
+    EXPECT_EQ(notice.toStdString(), nlohmann::ordered_json({{"t", LanProtocol::kUnpairType}}).dump());
+    auto refusal = LanSession::sealPayload(keys->responderToInitiator, 1, "enc", notice);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(encFrame(*refusal), v["unpair.wire"]);
+    const auto refused =
+        LanSession::openPayload(keys->responderToInitiator, 1, "enc", payloadOf(v["unpair.wire"]));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->plaintext, notice);
+
+    // The keep-alive every device sends on a trusted session, here the initiator's next frame.
+    const QString keepAlive = v["keep_alive.plaintext"];
+    EXPECT_EQ(keepAlive.toStdString(), nlohmann::ordered_json({{"t", LanProtocol::kKeepAliveType}}).dump());
+    auto beat = initiator.seal(keepAlive);
+    ASSERT_TRUE(beat);
+    EXPECT_EQ(encFrame(*beat), v["keep_alive.wire"]);
+    EXPECT_EQ(responder.open(payloadOf(v["keep_alive.wire"])), keepAlive);
+
     // The responder's first frames after its confirmation: what it sends when its user confirms.
     for (const QString &name : {QStringLiteral("responder.enc.1"), QStringLiteral("responder.enc.2")}) {
         SCOPED_TRACE(name.toStdString());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -421,6 +422,39 @@ TEST(LanSessionTest, AConfirmationMayCarryAnyCounterAndDataMustRiseAboveIt) {
     EXPECT_FALSE(pair.responder.open(at(1)));
     EXPECT_FALSE(pair.responder.open(at(5)));
     EXPECT_EQ(pair.responder.open(at(6)), QStringLiteral("at 6"));
+}
+
+// 2^64 - 1 is the last counter of a direction: taking it must not wrap the minimum round to zero,
+// which would open every earlier frame again.
+TEST(LanSessionTest, TheLastCounterOpensAndNothingAfterIt) {
+    const LanTranscript transcript{.initiatorStatic = keyFrom("static a").publicKey,
+                                   .initiatorEphemeral = keyFrom("ephemeral a").publicKey,
+                                   .responderStatic = keyFrom("static b").publicKey,
+                                   .responderEphemeral = keyFrom("ephemeral b").publicKey,
+                                   .initiatorDeviceId = "device-a",
+                                   .initiatorDeviceName = "Laptop",
+                                   .responderDeviceId = "device-b",
+                                   .responderDeviceName = "Desk"};
+    const auto keys =
+        LanSession::deriveKeys(LanRole::initiator, keyFrom("static a"), keyFrom("ephemeral a"), transcript);
+    ASSERT_TRUE(keys);
+    constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+    const auto at = [&](std::uint64_t counter) {
+        return *LanSession::sealPayload(keys->initiatorToResponder, counter, "enc",
+                                        QStringLiteral("at %1").arg(counter));
+    };
+    Pair pair;
+    pair.run();
+    EXPECT_EQ(pair.responder.open(at(7)), QStringLiteral("at 7"));
+    EXPECT_FALSE(pair.responder.isSpent());
+    EXPECT_EQ(pair.responder.open(at(kLast)), QStringLiteral("at %1").arg(kLast));
+    EXPECT_TRUE(pair.responder.isSpent());
+    for (std::uint64_t counter : {std::uint64_t(0), std::uint64_t(8), kLast}) {
+        SCOPED_TRACE(counter);
+        EXPECT_FALSE(pair.responder.open(at(counter))) << "nothing opens after the last counter";
+    }
+    EXPECT_FALSE(pair.responder.openJob());
+    EXPECT_FALSE(pair.responder.opened(kLast));
 }
 
 TEST(LanSessionTest, SealsNothingBeforeEstablishment) {

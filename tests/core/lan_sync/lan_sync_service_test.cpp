@@ -106,6 +106,15 @@ protected:
         if (!fromA || !fromB) return {};
         return {*fromA, *fromB};
     }
+    // Both users confirm, A first; the pairing completes on each side once the other's
+    // confirmation has arrived.
+    std::pair<LanPairing, LanPairing> pairBoth() {
+        auto [onA, onB] = pairUp();
+        EXPECT_TRUE(run(a.service.confirmPairing(onA)));
+        EXPECT_TRUE(run(b.service.confirmPairing(onB)));
+        EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+        return {onA, onB};
+    }
     int logsContaining(const QString &text) const {
         return int(std::ranges::count_if(logs, [&](const QString &line) { return line.contains(text); }));
     }
@@ -188,7 +197,9 @@ TEST_F(LanSyncServiceTest, PairingTimesOutWhenNoSessionComes) {
     EXPECT_EQ(logsContaining(QStringLiteral("Pairing handshake with ghost timed out")), 1);
 }
 
-// A third process that claims B's id with its own key, bound to its own address.
+// A third process that claims B's id with its own key, bound to its own address. It speaks only
+// the handshake, as a peer of today that sends nothing else would; it keeps the text of every
+// sealed frame that it can open.
 class HostilePeer {
 public:
     HostilePeer(const char *address, QString deviceId, quint16 port,
@@ -202,9 +213,14 @@ public:
             for (qsizetype end; (end = m_buffer.indexOf('\n')) >= 0;) {
                 auto json = Json::parse(m_buffer.left(end).toStdString());
                 m_buffer.remove(0, end + 1);
-                auto step = m_session.handle(*TcpMessage::fromJson(json));
-                for (const auto &frame : step.send)
-                    send(frame);
+                auto frame = *TcpMessage::fromJson(json);
+                if (frame.type == u"enc") {
+                    if (auto text = m_session.open(frame.payload)) opened.append(*text);
+                    continue;
+                }
+                auto step = m_session.handle(frame);
+                for (const auto &reply : step.send)
+                    send(reply);
             }
         });
         socket.connectToHost(QHostAddress::LocalHost, port);
@@ -216,6 +232,7 @@ public:
     bool closed() { return socket.state() == QAbstractSocket::UnconnectedState; }
 
     QTcpSocket socket;
+    QStringList opened;
 
 private:
     LanSession m_session;
@@ -241,6 +258,70 @@ TEST_F(LanSyncServiceTest, AnImpostorOfATrustedDeviceNeitherGetsTrustNorDisplace
     a.service.onLocalChangeQueued();
     clock.advance(LanSyncService::kBroadcastDelay);
     EXPECT_TRUE(waitUntil([&] { return b.data.applied.size() > before; }));
+}
+
+// A peer of today sends no keep-alives and never looks at one: it may be quiet for as long as it
+// likes, and what it is sent meanwhile it can ignore as an unknown sealed message.
+TEST_F(LanSyncServiceTest, AQuietPeerOfTodayStaysConnectedAndIsSentKeepAlivesItMayIgnore) {
+    const X25519KeyPair key = *LanCrypto::generateKeyPair();
+    ASSERT_TRUE(
+        run(a.trusted.add(TrustedDevice{.deviceId = QStringLiteral("today"),
+                                        .name = QStringLiteral("Old laptop"),
+                                        .publicKey = QString::fromLatin1(key.publicKey.toBase64())})));
+    HostilePeer today("127.0.0.5", QStringLiteral("today"), a.port(), key);
+    today.handshake();
+    ASSERT_TRUE(waitUntil([&] { return today.established() && a.service.peerCount() == 1; }));
+    // Two minutes without a word from it.
+    for (int round = 0; round < 24; ++round) {
+        const qsizetype before = today.opened.size();
+        clock.advance(LanSyncService::kKeepAliveInterval);
+        ASSERT_TRUE(waitUntil([&] { return today.opened.size() > before || today.closed(); }));
+    }
+    EXPECT_FALSE(today.closed());
+    EXPECT_EQ(a.service.peerCount(), 1);
+    EXPECT_EQ(today.opened, QStringList(24, QStringLiteral(R"({"t":"keep_alive"})")));
+    EXPECT_EQ(logsContaining(QStringLiteral("Dropping connection")), 0);
+}
+
+// While the two users compare codes, strangers fill every other slot of the device that was
+// dialled: the pairing keeps its connection, and a newcomer takes a stranger's.
+TEST_F(LanSyncServiceTest, APairingWaitingForItsUsersKeepsItsSlot) {
+    TcpTransportLimits few = loopbackLimits();
+    few.maxConnections = 4;
+    Device host{QStringLiteral("c"), QStringLiteral("Tablet"), clock, few};
+    Device guest{QStringLiteral("d"), QStringLiteral("Phone"), clock};
+    host.start();
+    guest.start();
+    host.sees(guest);
+    guest.sees(host);
+    auto onGuest = run(guest.service.startPairing(host.id));
+    auto onHost = run(host.service.startPairing(guest.id));
+    ASSERT_TRUE(onGuest && onHost);
+
+    // Three strangers take the other slots, each from an address of its own, then a fourth comes.
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    const auto stranger = [&](const char *address) {
+        strangers.push_back(std::make_unique<QTcpSocket>());
+        strangers.back()->bind(QHostAddress(QString::fromLatin1(address)));
+        strangers.back()->connectToHost(QHostAddress::LocalHost, host.port());
+    };
+    for (const char *address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+        stranger(address);
+    ASSERT_TRUE(waitUntil([&] { return host.transport.connectionIds().size() == 4; }));
+    stranger("127.0.0.5");
+    ASSERT_TRUE(
+        waitUntil([&] { return logsContaining(QStringLiteral("Connection cap reached, closing")) == 1; }));
+    EXPECT_EQ(host.transport.connectionIds().value(0).section(u':', 0, 0), QStringLiteral("127.0.0.1"))
+        << "the pairing lost its slot";
+
+    EXPECT_TRUE(run(host.service.confirmPairing(*onHost)));
+    EXPECT_TRUE(run(guest.service.confirmPairing(*onGuest)));
+    EXPECT_TRUE(waitUntil([&] { return host.service.peerCount() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return guest.service.peerCount() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return strangers.front()->state() == QAbstractSocket::UnconnectedState; }))
+        << "the oldest stranger gives way";
+    run(host.service.stop());
+    run(guest.service.stop());
 }
 
 TEST_F(LanSyncServiceTest, ANewerConnectionReplacesTheOlderOnlyOnceItProvedTheKey) {
@@ -273,9 +354,7 @@ TEST_F(LanSyncServiceTest, AnUntrustedSessionWaitsForPairingThenCloses) {
 }
 
 TEST_F(LanSyncServiceTest, ANetworkChangeRestartsDiscoveryThenSweeps) {
-    auto [onA, onB] = pairUp();
-    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    pairBoth();
     a.service.onConnectivityChanged(false);
     clock.advance(LanSyncService::kConnectivitySettle);
     EXPECT_EQ(a.service.discoveredPeers().size(), 1) << "no network: nothing restarts";
@@ -298,9 +377,7 @@ TEST_F(LanSyncServiceTest, ANetworkChangeRestartsDiscoveryThenSweeps) {
 }
 
 TEST_F(LanSyncServiceTest, AnAdvertisementDoesNotMoveARecentlyGoodPeer) {
-    auto [onA, onB] = pairUp();
-    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    pairBoth();
     // A, whose id sorts first, dials B itself once, which makes B's address a good one.
     a.service.disconnectFromDevice(b.id);
     ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
@@ -436,7 +513,8 @@ TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
     for (int sweep = 0; sweep < 3; ++sweep)
         clock.advance(LanSyncService::kSweepInterval);
     EXPECT_EQ(logsContaining(QStringLiteral("too large to send")), 1);
-    EXPECT_TRUE(sender.service.lastError());
+    ASSERT_EQ(sender.service.unsentRows().size(), 1);
+    EXPECT_EQ(sender.service.unsentRows().front().kind, LanRowKind::tag);
 
     // A change that fits goes out on the same connection, after anything sent before it.
     sender.data.snapshot = {{"tags", Json::array({{{"id", "small"}}})}};
@@ -453,9 +531,7 @@ TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
 }
 
 TEST_F(LanSyncServiceTest, AWipedIdentityIsNoticedByThePairedDevice) {
-    auto [onA, onB] = pairUp();
-    ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    ASSERT_TRUE(run(b.service.confirmPairing(onB)));
+    pairBoth();
     b.store.entries.clear();
     run(b.service.forgetIdentity());
     ASSERT_TRUE(b.service.isRunning());
@@ -514,30 +590,33 @@ TEST_F(LanSyncServiceTest, APairingStillWaitingEndsWhenItsServiceIsDestroyed) {
 
 } // namespace
 
-TEST_F(LanSyncServiceTest, ManyFramesSealedAtOnceArriveInTheOrderTheyWereSent) {
-    a.data.snapshot = {{"n", -1}};
+TEST_F(LanSyncServiceTest, ChangesMadeWhileOneIsSentArriveInOrderAndTheLastWins) {
+    a.data.snapshot = {{"tags", Json::array({{{"id", "n"}, {"n", -1}}})}};
     auto [onA, onB] = pairUp();
     ASSERT_TRUE(run(a.service.confirmPairing(onA)));
     ASSERT_TRUE(run(b.service.confirmPairing(onB)));
     // A's snapshot and request after its confirmation, and its answer to B's request.
     ASSERT_TRUE(waitUntil([&] { return b.sealedHandled() == 3; }));
     const size_t before = b.data.applied.size();
-    // All broadcasts are handed to workers before any finishes; the earliest are the largest, so
-    // their seals tend to finish last.
-    constexpr int kFrames = 24;
-    for (int i = 0; i < kFrames; ++i) {
-        a.data.snapshot = {{"n", i}, {"pad", std::string(size_t(kFrames - i) * 40000, 'x')}};
+    // Every change is made while earlier ones are still being sealed; the earliest are the
+    // largest, so their seals would finish last.
+    constexpr int kChanges = 24;
+    const auto nOf = [](const Json &snapshot) { return snapshot["tags"][0].value("n", -1); };
+    for (int i = 0; i < kChanges; ++i) {
+        a.data.snapshot = {
+            {"tags",
+             Json::array(
+                 {{{"id", "n"}, {"n", i}, {"pad", std::string(size_t(kChanges - i) * 40000, 'x')}}})}};
         a.service.onLocalChangeQueued();
         clock.advance(LanSyncService::kBroadcastDelay);
     }
-    ASSERT_TRUE(waitUntil([&] { return b.data.applied.size() >= before + kFrames; }))
-        << b.data.applied.size() - before << " of " << kFrames << " arrived";
+    ASSERT_TRUE(waitUntil(
+        [&] { return b.data.applied.size() > before && nOf(b.data.applied.back()) == kChanges - 1; }));
     std::vector<int> order;
     for (size_t i = before; i < b.data.applied.size(); ++i)
-        order.push_back(b.data.applied[i].value("n", -1));
-    std::vector<int> expected(kFrames);
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(order, expected);
+        order.push_back(nOf(b.data.applied[i]));
+    EXPECT_TRUE(std::ranges::is_sorted(order) && std::ranges::adjacent_find(order) == order.end())
+        << testing::PrintToString(order);
     EXPECT_EQ(logsContaining(QStringLiteral("Failed to open")), 0);
 }
 
@@ -561,10 +640,12 @@ TEST_F(LanSyncServiceTest, ASessionClosedWhileASealIsInFlightDropsItsResult) {
         ASSERT_TRUE(waitUntil([&] { return sender.sealedHandled() == 1 && receiver.sealedHandled() == 1; }));
         const size_t before = receiver.data.applied.size();
 
-        sender.data.snapshot = {{"pad", std::string(8 * 1024 * 1024, 'x')}};
+        sender.data.snapshot = {
+            {"tags", Json::array({{{"id", "pad"}, {"name", std::string(8 * 1024 * 1024, 'x')}}})}};
         sender.service.onLocalChangeQueued();
         clock.advance(LanSyncService::kBroadcastDelay);
-        ASSERT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the seal runs in a worker";
+        ASSERT_TRUE(waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() > 0; }))
+            << "the seal runs in a worker";
         if (closing == Closing::disconnect)
             sender.service.disconnectFromDevice(receiver.id);
         else

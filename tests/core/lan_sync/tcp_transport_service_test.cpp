@@ -11,6 +11,11 @@
 
 #include <stdexcept>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using lan_test::waitUntil;
 
 namespace {
@@ -78,6 +83,22 @@ TEST_F(TcpTransportTest, FramesArriveWholeAndInOrder) {
     EXPECT_EQ(received[1].first.type, QStringLiteral("b"));
     EXPECT_TRUE(received[2].first.payload.empty() && received[2].first.payload.is_object());
     EXPECT_TRUE(received[0].second.startsWith(QStringLiteral("127.0.0.2:")));
+}
+
+TEST_F(TcpTransportTest, WhiteSpaceOfAnyScriptAroundAFrameIsTrimmedWhateverItsSize) {
+    auto peer = connectFrom("127.0.0.2");
+    // No-break space, line separator and ideographic space around the frame; a large frame is
+    // decoded away from this thread, and trimmed the same way.
+    const QByteArray large =
+        "{\"type\":\"large\",\"payload\":{\"pad\":\"" + QByteArray(200 * 1024, 'x') + "\"}}";
+    peer->write("\xC2\xA0\t{\"type\":\"small\"}\xE2\x80\xA8\xE3\x80\x80\r\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    transport->admit(received[0].second);
+    peer->write("\xE3\x80\x80" + large + "\xC2\xA0\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[0].first.type, QStringLiteral("small"));
+    EXPECT_EQ(received[1].first.type, QStringLiteral("large"));
+    EXPECT_EQ(received[1].first.payload["pad"].get_ref<const std::string &>().size(), 200u * 1024);
 }
 
 TEST_F(TcpTransportTest, SkipsBadFramesButKeepsTheConnection) {
@@ -342,6 +363,73 @@ TEST_F(TcpTransportTest, ConnectsSendsAndFailsCleanly) {
     auto failing = task(client, port, id);
     ASSERT_TRUE(waitUntil([&] { return id.has_value(); }));
     EXPECT_FALSE(id->has_value());
+}
+
+// A link that dies while it carries nothing closes by itself: the kernel probes every connection,
+// dialled or accepted, once it has been quiet for a while.
+TEST_F(TcpTransportTest, EveryConnectionIsProbedOnceItIsQuiet) {
+    TcpTransportService client(limits());
+    std::optional<std::optional<QString>> dialled;
+    auto dialling = [](TcpTransportService &c, quint16 p,
+                       std::optional<std::optional<QString>> &out) -> QCoro::Task<> {
+        auto connecting = c.connectToPeer(QStringLiteral("127.0.0.1"), p);
+        out = co_await connecting;
+    }(client, port, dialled);
+    ASSERT_TRUE(waitUntil([&] { return dialled && transport->connectionIds().size() == 1; }));
+    ASSERT_TRUE(dialled->has_value());
+    const auto sockets = client.findChildren<QTcpSocket *>() + transport->findChildren<QTcpSocket *>();
+    ASSERT_EQ(sockets.size(), 2);
+    for (QTcpSocket *socket : sockets) {
+        SCOPED_TRACE(socket == sockets.front() ? "dialled" : "accepted");
+        const auto option = [&](int level, int name) {
+            int value = -1;
+            socklen_t size = sizeof value;
+            EXPECT_EQ(::getsockopt(int(socket->socketDescriptor()), level, name, &value, &size), 0);
+            return value;
+        };
+        EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), 10) << "seconds quiet before the first probe";
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), 5) << "seconds between probes";
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 3) << "probes unanswered before it closes";
+    }
+    // A live peer's stack has answered lately; the transport reads that for the sync service.
+    const auto signs = client.linkSigns(**dialled);
+    ASSERT_TRUE(signs && signs->sincePeerStackAnswered);
+    EXPECT_LT(*signs->sincePeerStackAnswered, std::chrono::seconds(10));
+}
+
+// A dial that nobody answers, as across a link that is down, gives up after the connect timeout
+// rather than the minutes the kernel would keep trying, so that the next try can find the link back.
+TEST_F(TcpTransportTest, ADialNobodyAnswersGivesUpAfterTheConnectTimeout) {
+    // A listener whose queue is full lets further dials go unanswered.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    const quint16 silentPort = ntohs(address.sin_port);
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, silentPort);
+    ASSERT_TRUE(waitUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }));
+
+    TcpTransportLimits quick = limits();
+    quick.connectTimeout = std::chrono::milliseconds(300);
+    TcpTransportService client(quick);
+    std::optional<std::optional<QString>> dialled;
+    auto dialling = [](TcpTransportService &c, quint16 p,
+                       std::optional<std::optional<QString>> &out) -> QCoro::Task<> {
+        auto connecting = c.connectToPeer(QStringLiteral("127.0.0.1"), p);
+        out = co_await connecting;
+    }(client, silentPort, dialled);
+    // The kernel alone would try for two minutes; this waits a fraction of that, as a hang guard.
+    EXPECT_TRUE(waitUntil([&] { return dialled.has_value(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(dialled && !dialled->has_value());
+    EXPECT_TRUE(client.findChildren<QTcpSocket *>().isEmpty());
+    ::close(listener);
 }
 
 TEST_F(TcpTransportTest, FailsWhenNoPortOfTheRangeIsFree) {

@@ -10,6 +10,7 @@ using test_support::runTask;
 namespace {
 
 const QString kKey = QStringLiteral("lan_trusted_devices");
+const QString kUnpairedKey = QStringLiteral("lan_unpaired_devices");
 
 TrustedDevice device(const char *id, const char *key = "key") {
     return TrustedDevice{.deviceId = QString::fromLatin1(id),
@@ -34,6 +35,36 @@ TEST(TrustedDevicesStoreTest, AddsReplacesInPlaceRemovesAndPersists) {
     EXPECT_EQ(runTask(reopened.all()), (QList<TrustedDevice>{device("b", "new key"), device("a")}));
     ASSERT_TRUE(runTask(reopened.remove(QStringLiteral("b"))));
     EXPECT_EQ(runTask(TrustedDevicesStore(store).all()), QList<TrustedDevice>{device("a")});
+}
+
+// Devices unpaired while away are kept, in the store, until they are told or paired again; only
+// the newest few are.
+TEST(TrustedDevicesStoreTest, KeepsUnpairedDevicesUntilToldOrPairedAgain) {
+    FakeSecureStore store;
+    TrustedDevicesStore trusted(store);
+    ASSERT_TRUE(runTask(trusted.add(device("a"))));
+    ASSERT_TRUE(runTask(trusted.remove(QStringLiteral("a"))));
+    ASSERT_TRUE(runTask(trusted.rememberUnpaired(device("a"))));
+    ASSERT_TRUE(runTask(trusted.rememberUnpaired(device("b"))));
+    EXPECT_EQ(store.entries.value(kUnpairedKey),
+              QStringLiteral(R"({"a":{"device_id":"a","name":"Name","public_key":"key"},)"
+                             R"("b":{"device_id":"b","name":"Name","public_key":"key"}})"));
+    EXPECT_FALSE(runTask(trusted.isKnownDevice(QStringLiteral("a")))) << "unpaired is not trusted";
+
+    TrustedDevicesStore reopened(store);
+    EXPECT_EQ(runTask(reopened.unpaired(QStringLiteral("a"))), device("a"));
+    ASSERT_TRUE(runTask(reopened.forgetUnpaired(QStringLiteral("a"))));
+    EXPECT_FALSE(runTask(reopened.unpaired(QStringLiteral("a"))));
+    // Paired again: nothing left to tell.
+    ASSERT_TRUE(runTask(reopened.add(device("b", "new key"))));
+    EXPECT_FALSE(runTask(TrustedDevicesStore(store).unpaired(QStringLiteral("b"))));
+
+    for (int i = 0; i <= TrustedDevicesStore::kUnpairedKept; ++i)
+        ASSERT_TRUE(runTask(reopened.rememberUnpaired(device(QByteArray::number(i).constData()))));
+    TrustedDevicesStore counted(store);
+    EXPECT_FALSE(runTask(counted.unpaired(QStringLiteral("0")))) << "the oldest gave way";
+    EXPECT_TRUE(runTask(counted.unpaired(QString::number(TrustedDevicesStore::kUnpairedKept))));
+    EXPECT_TRUE(runTask(counted.unpaired(QStringLiteral("1"))));
 }
 
 TEST(TrustedDevicesStoreTest, KeepsEntriesBeforeABrokenOne) {
@@ -84,15 +115,21 @@ TEST(TrustedDevicesStoreTest, AChangeThatStraddlesAWipeWritesNothing) {
     struct Case {
         const char *name;
         std::function<QCoro::Task<Result<void>>(TrustedDevicesStore &)> change;
+        QString key = kKey;
     };
     const QList<Case> cases{
         {"add", [](TrustedDevicesStore &trusted) { return trusted.add(device("new")); }},
         {"remove", [](TrustedDevicesStore &trusted) { return trusted.remove(QStringLiteral("new")); }},
+        {"remember unpaired",
+         [](TrustedDevicesStore &trusted) { return trusted.rememberUnpaired(device("new")); }, kUnpairedKey},
+        {"forget unpaired",
+         [](TrustedDevicesStore &trusted) { return trusted.forgetUnpaired(QStringLiteral("old")); },
+         kUnpairedKey},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakeSecureStore store;
-        store.entries.insert(kKey, QStringLiteral(R"({"old":{"device_id":"old","public_key":"k"}})"));
+        store.entries.insert(c.key, QStringLiteral(R"({"old":{"device_id":"old","public_key":"k"}})"));
         TrustedDevicesStore trusted(store);
         store.holdingReads = true;
         std::optional<Result<void>> result;
@@ -104,8 +141,9 @@ TEST(TrustedDevicesStoreTest, AChangeThatStraddlesAWipeWritesNothing) {
         store.releaseHeld();
         ASSERT_TRUE(result.has_value());
         EXPECT_FALSE(*result);
-        EXPECT_FALSE(store.entries.contains(kKey));
+        EXPECT_FALSE(store.entries.contains(c.key));
         EXPECT_TRUE(runTask(trusted.all()).isEmpty());
+        EXPECT_FALSE(runTask(trusted.unpaired(QStringLiteral("old"))));
     }
 }
 

@@ -41,6 +41,8 @@ public:
                    key + ") DO " + (updates.isEmpty() ? QByteArray("NOTHING") : "UPDATE SET " + updates);
         m_selectAll = "SELECT " + names + " FROM " + table;
         m_selectByKey = m_selectAll + " WHERE " + key + " = ?";
+        m_selectInKeyOrder = m_selectAll + " ORDER BY " + key;
+        m_selectAfterKey = m_selectAll + " WHERE " + key + " > ? ORDER BY " + key;
         m_deleteByKey = "DELETE FROM " + table + " WHERE " + key + " = ?";
         m_deleteAll = "DELETE FROM " + table;
         m_count = "SELECT COUNT(*) FROM " + table;
@@ -110,6 +112,14 @@ public:
         }
         if (statement->hasError()) return std::unexpected(statement->error());
         return found;
+    }
+
+    // Every row in key order, from just after `afterKey` (from the first when none), stepped by the
+    // caller with readRow(): a table can be read a page at a time without holding it whole.
+    DbResult<SqlStatement> selectInKeyOrder(SqlConnection &sql, const std::optional<Key> &afterKey) const {
+        auto statement = sql.prepare(afterKey ? m_selectAfterKey : m_selectInKeyOrder);
+        if (statement && afterKey) statement->bindText(1, *afterKey);
+        return statement;
     }
 
     // Inserts the whole row, or overwrites every column of the row with the same key.
@@ -189,6 +199,8 @@ private:
     QByteArray m_upsert;
     QByteArray m_selectAll;
     QByteArray m_selectByKey;
+    QByteArray m_selectInKeyOrder;
+    QByteArray m_selectAfterKey;
     QByteArray m_deleteByKey;
     QByteArray m_deleteAll;
     QByteArray m_count;

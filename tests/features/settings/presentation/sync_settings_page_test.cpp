@@ -76,8 +76,9 @@ void finish(QCoro::Task<> task) {
 
 class NoData final : public LanSnapshotSource {
 public:
-    QCoro::Task<Json> collectAllLocalData() override { co_return Json::object(); }
+    QCoro::Task<Json> collectAllLocalData() override { co_return snapshot; }
     QCoro::Task<Result<void>> applyPeerData(Json) override { co_return Result<void>(); }
+    Json snapshot = Json::object();
 };
 
 // A device on loopback: its own keychain, a discovery table the test fills, and the transport.
@@ -320,6 +321,26 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
                   QStringLiteral("Make sure device \"Desk\" shows the same code:"));
         ASSERT_EQ(dialog->buttons().size(), 2);
         dialog->buttons()[match ? 1 : 0]->click();
+        if (match) {
+            // Nothing is paired until the other device's user confirms too.
+            EXPECT_EQ(dialog->findChild<SettingsText *>(QStringLiteral("codePrompt"))->text(),
+                      QStringLiteral("Waiting for \"Desk\" to confirm the code…"));
+            ASSERT_EQ(dialog->buttons().size(), 1);
+            EXPECT_EQ(dialog->buttons().front()->text(), QStringLiteral("Cancel"));
+            // The dialog takes its new size: the whole of it, "Cancel" too, on its surface.
+            auto *surface = qobject_cast<FadeScaleDialog *>(dialog->parentWidget());
+            ASSERT_NE(surface, nullptr);
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    return dialog->geometry() == surface->dialogRect() &&
+                           dialog->rect().contains(dialog->buttons().front()->geometry());
+                },
+                2s))
+                << dialog->width() << " wide on a surface of " << surface->dialogRect().width();
+            EXPECT_FALSE(finished);
+            EXPECT_TRUE(rowTitles("pairedList").isEmpty());
+            EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
+        }
         ASSERT_TRUE(waitFor([&] { return finished; }));
         if (match) {
             EXPECT_TRUE(plates().contains(QStringLiteral("Device paired")));
@@ -342,6 +363,128 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
     QTest::mouseClick(paired, Qt::LeftButton, {}, paired->actionRect(0).center().toPoint());
     ASSERT_TRUE(waitFor([&] { return page->trustedDevices().isEmpty(); }));
     EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
+}
+
+// The user who confirmed is told when the other device's user refuses, and sees nothing paired;
+// closing the code dialog here tells the other device, whose user confirmed first.
+TEST_F(SyncSettingsPageTest, ARefusalLeavesNeitherDevicePairedAndTellsTheOneWhoConfirmed) {
+    self.start();
+    other.start();
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    open();
+    self.sees(other);
+    other.sees(self);
+    ASSERT_TRUE(waitFor([&] { return rowTitles("foundList") == QStringList{"Desk"}; }));
+    const DiscoveredPeer peer{.name = QStringLiteral("Desk"), .deviceId = other.id};
+    const auto clearPlates = [&] {
+        for (OverlayEntry *entry : OverlayHost::of(holder)->entries())
+            OverlayHost::of(holder)->remove(entry);
+    };
+
+    // "Match" here, "Don't match" there.
+    bool finished = false;
+    auto pairing = test_support::awaitInto(page->pairWithPeer(peer), finished);
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    std::optional<LanPairing> there = finish(other.service.startPairing(self.id));
+    ASSERT_TRUE(there);
+    alert()->buttons()[1]->click();
+    finish(other.service.refusePairing(*there));
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_TRUE(plates().contains(QStringLiteral("Pairing was declined on \"Desk\"")))
+        << plates().join(u'|').toStdString();
+    EXPECT_FALSE(plates().contains(QStringLiteral("Device paired")));
+    EXPECT_TRUE(rowTitles("pairedList").isEmpty());
+    EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
+    EXPECT_TRUE(finish(self.service.trustedDevices()).isEmpty());
+    animations.advance(400ms);
+    EXPECT_TRUE(waitFor([&] { return alert() == nullptr; }, 2s)) << "the code dialog closed";
+
+    // "Match" there first, then the code dialog here closed with Escape.
+    clearPlates();
+    finished = false;
+    auto again = test_support::awaitInto(page->pairWithPeer(peer), finished);
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    there = finish(other.service.startPairing(self.id));
+    ASSERT_TRUE(there);
+    std::optional<PairingOutcome> thereEnded;
+    auto settling = test_support::awaitInto(other.service.pairingSettled(*there), thereEnded);
+    EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
+    QTest::keyClick(alert(), Qt::Key_Escape);
+    animations.advance(400ms);
+    ASSERT_TRUE(waitFor([&] { return finished && thereEnded.has_value(); }));
+    EXPECT_EQ(*thereEnded, PairingOutcome::refused);
+    EXPECT_TRUE(finish(other.service.trustedDevices()).isEmpty());
+    EXPECT_EQ(other.service.peerCount(), 0);
+    EXPECT_EQ(plates(), QStringList{"Connecting for pairing…"}) << "closing the dialog shows no plate here";
+    EXPECT_TRUE(rowTitles("pairedList").isEmpty());
+
+    // The page goes while its code dialog stays on the window: closing the dialog still refuses.
+    finished = false;
+    auto orphaned = test_support::awaitInto(page->pairWithPeer(peer), finished);
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    there = finish(other.service.startPairing(self.id));
+    ASSERT_TRUE(there);
+    thereEnded.reset();
+    auto settlingAgain = test_support::awaitInto(other.service.pairingSettled(*there), thereEnded);
+    EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
+    delete page;
+    QTest::keyClick(alert(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return thereEnded.has_value(); }));
+    EXPECT_EQ(*thereEnded, PairingOutcome::refused);
+    EXPECT_TRUE(finish(other.service.trustedDevices()).isEmpty());
+}
+
+// Unpaired on the other device: this page stops listing it as paired and online, and offers it
+// for pairing again.
+TEST_F(SyncSettingsPageTest, AnUnpairingOnTheOtherDeviceTakesItOffThePairedList) {
+    self.start();
+    other.start();
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    self.sees(other);
+    other.sees(self);
+    const std::optional<LanPairing> here = finish(self.service.startPairing(other.id));
+    const std::optional<LanPairing> there = finish(other.service.startPairing(self.id));
+    ASSERT_TRUE(here && there);
+    EXPECT_TRUE(finish(self.service.confirmPairing(*here)));
+    EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
+    open();
+    ASSERT_TRUE(waitFor([&] { return rowTitles("pairedList") == QStringList{"Desk"}; }));
+    ASSERT_TRUE(waitFor([&] { return self.service.peerCount() == 1; }));
+    EXPECT_TRUE(rowTitles("foundList").isEmpty());
+
+    finish(other.service.revokeDevice(self.id));
+    ASSERT_TRUE(waitFor([&] { return rowTitles("pairedList").isEmpty(); }));
+    EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
+    EXPECT_EQ(self.service.peerCount(), 0);
+}
+
+TEST_F(SyncSettingsPageTest, APageTooLargeForPairedDevicesIsNamedInEitherLanguage) {
+    // Over what one sealed message may carry, so it is left out and everything else goes.
+    self.data.snapshot = {{"knowledge", Json::array({{{"id", "album"},
+                                                      {"title", "Holiday album"},
+                                                      {"content", std::string(33 * 1024 * 1024, 'x')}}})}};
+    self.start();
+    other.start();
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    open();
+    self.sees(other);
+    other.sees(self);
+    const auto onOther = finish(other.service.startPairing(self.id));
+    const auto onSelf = finish(self.service.startPairing(other.id));
+    ASSERT_TRUE(onOther && onSelf);
+    EXPECT_TRUE(finish(self.service.confirmPairing(*onSelf)));
+    EXPECT_TRUE(finish(other.service.confirmPairing(*onOther)));
+    const auto lanError = [&] {
+        auto *line = page->findChild<SettingsText *>(QStringLiteral("lanError"));
+        return line ? line->text() : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return !lanError().isEmpty(); }));
+    EXPECT_EQ(lanError(), QStringLiteral("Page «Holiday album» is too large to send to paired devices"));
+    window.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    ASSERT_TRUE(waitFor([&] { return lanError().startsWith(u"Страница"); }));
+    EXPECT_EQ(
+        lanError(),
+        QStringLiteral("Страница «Holiday album» слишком велика для отправки на сопряжённые устройства"));
 }
 
 TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItCleared) {

@@ -16,6 +16,7 @@
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
 #include "features/settings/presentation/widgets/sync_settings/sync_device_list.h"
+#include "features/settings/presentation/widgets/sync_settings/sync_pairing_dialog.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/app_switch.h"
@@ -227,6 +228,8 @@ void SyncSettingsPage::setupSyncCallbacks() {
         self->m_lanRunning = self->m_deps.lan.isRunning();
         self->m_connectedNames = self->m_deps.lan.connectedPeerNames();
         self->rebuild();
+        // A pairing completed, or the other device unpaired this one.
+        self->refreshTrusted();
     };
     m_deps.lan.onPeersChanged = [self] {
         if (!self) return;
@@ -360,37 +363,6 @@ QCoro::Task<> SyncSettingsPage::saveDeviceName() {
     rebuild();
 }
 
-QCoro::Task<std::optional<bool>> SyncSettingsPage::askCodeMatches(const LanPairing &pairing) {
-    const auto text = l10n();
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    // The name the handshake bound, not the one the peer advertised.
-    auto *prompt = new SettingsText(text->syncVerifyCodeText(pairing.deviceName), SettingsText::Role::muted);
-    prompt->setWrap(true);
-    prompt->setObjectName(QStringLiteral("codePrompt"));
-    column->addWidget(prompt);
-    auto *code = new QLabel(pairing.sas);
-    code->setObjectName(QStringLiteral("pairingCode"));
-    code->setTextFormat(Qt::PlainText);
-    code->setAlignment(Qt::AlignCenter);
-    code->setFont(fontFor(theme().text.displayLarge.withLetterSpacing(8)));
-    QPalette look = code->palette();
-    look.setColor(QPalette::WindowText, colors().textPrimary);
-    code->setPalette(look);
-    column->addWidget(code);
-    auto asking = platformCall<std::optional<bool>>([&](PlatformCallback<std::optional<bool>> done) {
-        auto finish = std::make_shared<PlatformCallback<std::optional<bool>>>(std::move(done));
-        FadeScaleDialog *dialog = SettingsAlertDialog::show(
-            this, text->syncVerifyCode(), content,
-            {{.label = text->syncNoMatch(), .run = [finish] { (*finish)(std::optional<bool>(false)); }},
-             {.label = text->syncMatch(), .run = [finish] { (*finish)(std::optional<bool>(true)); }}});
-        QObject::connect(dialog, &QObject::destroyed, [finish] { (*finish)(std::optional<bool>()); });
-    });
-    auto answer = co_await asking;
-    co_return answer ? *answer : std::nullopt;
-}
-
 QCoro::Task<> SyncSettingsPage::pairWithPeer(DiscoveredPeer peer) {
     QPointer self(this);
     SnackbarUtils::showInfo(this, l10n()->syncConnectingForPairing());
@@ -402,20 +374,57 @@ QCoro::Task<> SyncSettingsPage::pairWithPeer(DiscoveredPeer peer) {
         SnackbarUtils::showError(this, l10n()->syncPairingConnectFailed());
         co_return;
     }
-    auto asking = askCodeMatches(*pairing);
-    const std::optional<bool> matches = co_await std::move(asking);
-    // Anything but a match sends nothing; the pending pairing runs out on its own.
-    if (!self || matches != true) co_return;
-    auto confirming = lan.confirmPairing(*pairing);
-    const bool paired = co_await std::move(confirming);
-    if (!self) co_return;
-    if (!paired) {
-        SnackbarUtils::showError(this, l10n()->syncPairingFailed());
+    // The name the handshake bound, not the one the peer advertised.
+    QPointer<SyncPairingDialog> dialog = SyncPairingDialog::open(this, pairing->deviceName, pairing->sas);
+    // The other device may refuse, or the connection end, whatever this dialog shows meanwhile.
+    auto outcome = std::make_shared<std::optional<PairingOutcome>>();
+    QCoro::connect(lan.pairingSettled(*pairing), dialog.data(), [dialog, outcome](PairingOutcome settled) {
+        *outcome = settled;
+        if (dialog) dialog->settle();
+    });
+    // The dialog and the service outlive this page: an answer given after it closed still counts.
+    QPointer<LanSyncService> service(&lan);
+    auto asking = dialog->answer();
+    SyncPairingDialog::Answer answer = co_await std::move(asking);
+    if (answer == SyncPairingDialog::Answer::match && service) {
+        if (dialog) dialog->showWaiting();
+        // Whether it took shows in how the pairing settles, which the dialog waits for.
+        auto confirming = lan.confirmPairing(*pairing);
+        co_await std::move(confirming);
+        answer = SyncPairingDialog::Answer::refuse;
+        if (dialog) {
+            auto waiting = dialog->answer();
+            answer = co_await std::move(waiting);
+        }
+    }
+    if (answer == SyncPairingDialog::Answer::refuse) {
+        // "Don't match", "Cancel", or the dialog closed: the other device is told; no plate.
+        if (!service) co_return;
+        auto refusing = lan.refusePairing(*pairing);
+        co_await std::move(refusing);
         co_return;
     }
-    SnackbarUtils::showSuccess(this, l10n()->syncDevicePaired());
-    auto refreshing = refreshTrusted();
-    co_await std::move(refreshing);
+    if (dialog) dialog->close();
+    if (!self) co_return;
+    auto showing = showPairingOutcome(outcome->value_or(PairingOutcome::ended), pairing->deviceName);
+    co_await std::move(showing);
+}
+
+QCoro::Task<> SyncSettingsPage::showPairingOutcome(PairingOutcome outcome, QString deviceName) {
+    switch (outcome) {
+    case PairingOutcome::paired: {
+        SnackbarUtils::showSuccess(this, l10n()->syncDevicePaired());
+        auto refreshing = refreshTrusted();
+        co_await std::move(refreshing);
+        co_return;
+    }
+    case PairingOutcome::refused:
+        SnackbarUtils::showError(this, l10n()->syncPairingRefused(deviceName));
+        break;
+    case PairingOutcome::ended:
+        SnackbarUtils::showError(this, l10n()->syncPairingFailed());
+        break;
+    }
 }
 
 QCoro::Task<> SyncSettingsPage::refreshTrusted() {
@@ -588,8 +597,11 @@ QWidget *SyncSettingsPage::buildContent() {
         column->addWidget(row(kWifiIcon, m_lanRunning ? c.success : c.textTertiary, text->syncLanServer(),
                               m_lanRunning ? text->syncRunning() : text->syncWaiting(), nullptr, {},
                               "lanServerRow"));
-        if (const auto error = m_deps.lan.lastError(); error && !error->isEmpty()) {
-            auto *line = new SettingsText(*error, SettingsText::Role::small);
+        for (const LanSyncService::UnsentRow &unsent : m_deps.lan.unsentRows()) {
+            const QString title = unsent.label.isEmpty() ? text->untitled() : unsent.label;
+            auto *line = new SettingsText(unsent.kind == LanRowKind::knowledge ? text->syncPageTooLarge(title)
+                                                                               : text->syncActivityTooLarge(title),
+                                          SettingsText::Role::small);
             line->setObjectName(QStringLiteral("lanError"));
             line->setColor(theme().errorColor);
             line->setWrap(true);

@@ -24,6 +24,7 @@ class SecureStore;
 class SyncCoordinator;
 class WebSocketService;
 struct LanPairing;
+enum class PairingOutcome;
 
 // The one screen that steers sync: the account, the switch, cloud, LAN or hybrid, this device's
 // name, pairing by comparing a six-digit code, and unpairing. While it is open it is the only
@@ -64,8 +65,6 @@ public:
     QCoro::Task<> logout();
     // Takes the LAN service's values and rebuilds only when one of the four changed.
     void pollLanStatus();
-    // The code dialog: true for "Match", false for "Don't match", none when closed otherwise.
-    QCoro::Task<std::optional<bool>> askCodeMatches(const LanPairing &pairing);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,6 +82,8 @@ private:
     QWidget *buildContent();
     // The device-name dialog's answer: none when cancelled; trimmed and capped otherwise.
     QCoro::Task<std::optional<QString>> askDeviceName();
+    // How a pairing this user answered ended: a plate, and the paired list when it completed.
+    QCoro::Task<> showPairingOutcome(PairingOutcome outcome, QString deviceName);
 
     Dependencies m_deps;
     QScrollArea *m_scroll;

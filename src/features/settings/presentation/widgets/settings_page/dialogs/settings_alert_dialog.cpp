@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 SettingsAlertDialog::SettingsAlertDialog(const QString &title, QWidget *content, QList<Action> actions,
                                          QWidget *parent)
     : KitWidget(parent) {
@@ -22,8 +25,24 @@ SettingsAlertDialog::SettingsAlertDialog(const QString &title, QWidget *content,
     heading->setWrap(true);
     column->addWidget(heading);
     column->addWidget(content);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
+    m_actionRow = new QHBoxLayout;
+    m_actionRow->addStretch(1);
+    column->addLayout(m_actionRow);
+    setMinimumWidth(ipx(360));
+    setMaximumWidth(ipx(640));
+    setActions(std::move(actions));
+}
+
+void SettingsAlertDialog::setActions(QList<Action> actions) {
+    const bool hadFocus =
+        std::ranges::any_of(m_buttons, [](QPushButton *button) { return button->hasFocus(); });
+    // A button may be the one whose click asked for this: it goes once that click is handled.
+    for (QPushButton *button : std::exchange(m_buttons, {})) {
+        button->hide();
+        m_actionRow->removeWidget(button);
+        button->deleteLater();
+    }
+    m_destructive.clear();
     for (const Action &action : actions) {
         auto *button = new QPushButton(action.label);
         button->setCursor(Qt::PointingHandCursor);
@@ -35,12 +54,10 @@ SettingsAlertDialog::SettingsAlertDialog(const QString &title, QWidget *content,
         // Labels are never cut; the alert grows to hold them.
         button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_buttons.append(button);
-        row->addWidget(button);
+        m_actionRow->addWidget(button);
     }
-    column->addLayout(row);
-    setMinimumWidth(ipx(360));
-    setMaximumWidth(ipx(640));
     styleButtons();
+    if (hadFocus && !m_buttons.isEmpty()) m_buttons.last()->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsAlertDialog::environmentChanged() {
@@ -67,9 +84,12 @@ void SettingsAlertDialog::styleButtons() {
 }
 
 FadeScaleDialog *SettingsAlertDialog::show(QWidget *context, const QString &title, QWidget *content,
-                                           QList<Action> actions) {
+                                           QList<Action> actions, std::function<void()> closed) {
     auto *alert = new SettingsAlertDialog(title, content, std::move(actions));
-    FadeScaleDialog *shown = NavigatorTransitions::showFadeScaleDialog(context, alert);
+    FadeScaleDialog *shown = NavigatorTransitions::showFadeScaleDialog(
+        context, alert, [closed = std::move(closed)](const std::optional<QVariant> &) {
+            if (closed) closed();
+        });
     connect(alert, &SettingsAlertDialog::closeRequested, alert, [shown = QPointer<FadeScaleDialog>(shown)] {
         if (shown) shown->close();
     });

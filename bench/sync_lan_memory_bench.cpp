@@ -1,0 +1,404 @@
+// What LAN sync costs each program in memory and time, measured as a user meets it: two programs
+// (this binary started twice as devices), each with its own SQLite store of 10,000 activities,
+// pair over loopback, then keep in step through twenty edits. Reported per program: resident
+// memory before pairing, at the peak of the exchange, 30 s after it, and after the edits.
+//
+// The parent only orchestrates; each device is a child process driven by one command a line on
+// stdin and answering one line on stdout, so that each program's figures are its own.
+#include "core/api/server_data_applier.h"
+#include "core/api/server_write_registry.h"
+#include "core/api/sync_queue_manager.h"
+#include "core/async/detached.h"
+#include "core/clock/system_clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/activities_dao.h"
+#include "core/database/daos/knowledge_dao.h"
+#include "core/database/daos/sync_queue_dao.h"
+#include "core/database/daos/tags_dao.h"
+#include "core/lan_sync/database_lan_snapshot.h"
+#include "core/lan_sync/lan_identity_service.h"
+#include "core/lan_sync/lan_sync_service.h"
+#include "core/lan_sync/peer_discovery_service.h"
+#include "core/lan_sync/tcp_transport_service.h"
+#include "core/lan_sync/trusted_devices_store.h"
+#include "support/await_task.h"
+#include "support/fake_mdns_facility.h"
+#include "support/fake_secure_store.h"
+#include "support/observed_lan_store.h"
+#include "support/picture_pages.h"
+
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+using bench_support::pumpUntil;
+
+constexpr int kActivities = 10'000;
+constexpr int kEdits = 20;
+constexpr auto kSettle = std::chrono::seconds(30);
+
+// Kilobytes of resident memory now and at the peak since the last reset, from the kernel.
+std::pair<qint64, qint64> residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 now = 0, peak = 0;
+    if (!status.open(QIODevice::ReadOnly)) return {0, 0};
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) now = line.mid(6).trimmed().split(' ').front().toLongLong();
+        if (line.startsWith("VmHWM:")) peak = line.mid(6).trimmed().split(' ').front().toLongLong();
+    }
+    return {now, peak};
+}
+
+// --- One device, in its own process -----------------------------------------------------------
+
+// Answers are marked, as a profiler running the device may print on the same channel.
+void say(const QByteArray &line) {
+    std::fputs(("> " + line + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+struct Device {
+    Device(QString id, const QTemporaryDir &dir)
+        : id(std::move(id)), database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {
+        // Local writes reach LAN sync as in the program: through the sync queue's batches.
+        queue.onQueueItemAdded = [this] { service.onLocalChangeQueued(); };
+    }
+
+    QString id;
+    SystemClock clock;
+    AppDatabase database;
+    ServerWriteRegistry registry{clock};
+    ServerDataApplier applier{database, registry, clock};
+    ServerWriteRegistry queueRegistry{clock};
+    SyncQueueManager queue{database.activitiesDao(),
+                           database.knowledgeDao(),
+                           database.syncQueueDao(),
+                           database.tagsDao(),
+                           database.writeNotifier(),
+                           queueRegistry,
+                           clock};
+    DatabaseLanSnapshot snapshot{database, applier};
+    FakeSecureStore store;
+    LanIdentityService identity{store};
+    TrustedDevicesStore trusted{store};
+    FakeMdnsFacility mdns;
+    PeerDiscoveryService discovery{mdns};
+    TcpTransportService transport{TcpTransportLimits{
+        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
+    LanSyncService service{{discovery, transport, identity, trusted, snapshot, clock}};
+    std::optional<LanPairing> pairing;
+};
+
+// Activities whose id starts with `prefix`, counted in SQLite.
+QCoro::Task<qint64> storedWithPrefix(AppDatabase &database, QByteArray table, QString prefix) {
+    auto job = [table, prefix](DbSession &session) -> DbResult<qint64> {
+        auto statement = session.sql().prepare("SELECT COUNT(*) FROM " + table + " WHERE id >= ? AND id < ?");
+        if (!statement) return std::unexpected(statement.error());
+        statement->bindText(1, prefix);
+        statement->bindText(2, prefix + QChar(0xFFFF));
+        qint64 rows = statement->next() ? statement->intAt(0) : 0;
+        return rows;
+    };
+    auto counting = database.run(std::move(job));
+    auto rows = co_await counting;
+    co_return rows ? *rows : -1;
+}
+
+QCoro::Task<> obey(Device &device, QByteArray line) {
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    const QByteArray command = words.value(0);
+    const auto arg = [&](int i) { return QString::fromUtf8(words.value(i)); };
+    if (command == "fill") {
+        QList<ActivityModel> models = plannerActivitiesOf(device.id, arg(1).toInt());
+        auto filling = device.database.activitiesDao().putAllActivities(std::move(models));
+        co_await filling;
+        say("filled");
+    } else if (command == "pictures") {
+        // One page at a time, so that making them leaves the program's memory as it was.
+        QRandomGenerator random(7);
+        for (int i = 0; i < bench_support::kPicturePages; ++i) {
+            QByteArray picture(bench_support::kPictureBytes, Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32 *>(picture.data()), bench_support::kPictureBytes / 4);
+            KnowledgeItemModel page;
+            page.id = device.id + QStringLiteral("-page-%1").arg(i);
+            page.title = QStringLiteral("Page %1").arg(i);
+            page.content =
+                QStringLiteral(R"({"version":1,"blocks":[{"type":"image","id":"p%1","data":"%2"}]})")
+                    .arg(i)
+                    .arg(QString::fromLatin1(picture.toBase64()));
+            picture = QByteArray();
+            page.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+            page.updatedAt = page.createdAt;
+            page.version = 1;
+            auto filling = device.database.knowledgeDao().put(std::move(page));
+            co_await filling;
+        }
+        say("pictures");
+    } else if (command == "start") {
+        auto starting = device.service.start(device.id, device.id, SyncMode::lan);
+        co_await starting;
+        say("port " + QByteArray::number(*device.transport.port()));
+    } else if (command == "see") {
+        MdnsService found{.name = arg(1),
+                          .type = "_tarnel._tcp",
+                          .port = quint16(arg(2).toUInt()),
+                          .addresses = {"127.0.0.1"}};
+        found.attributes.insert(QStringLiteral("did"), arg(1));
+        device.mdns.play(MdnsFacility::EventKind::resolved, found);
+        say("seen");
+    } else if (command == "pair") {
+        auto pairing = device.service.startPairing(arg(1));
+        device.pairing = co_await pairing;
+        say(device.pairing ? "code " + device.pairing->sas.toUtf8() : QByteArray("code none"));
+    } else if (command == "confirm") {
+        auto confirming = device.service.confirmPairing(*device.pairing);
+        const bool confirmed = co_await confirming;
+        say(confirmed ? "confirmed" : "refused");
+    } else if (command == "count") {
+        auto counting = storedWithPrefix(device.database, "activities", arg(1));
+        const qint64 rows = co_await counting;
+        say("count " + QByteArray::number(rows));
+    } else if (command == "pages") {
+        auto counting = storedWithPrefix(device.database, "knowledge_items", arg(1));
+        const qint64 rows = co_await counting;
+        say("pages " + QByteArray::number(rows));
+    } else if (command == "edit") {
+        auto reading = device.database.activitiesDao().getActivity(arg(1));
+        auto row = co_await reading;
+        if (!row || !*row) co_return say("edit failed");
+        ActivityModel model = **row;
+        model.title = arg(2);
+        model.updatedAt = device.clock.now();
+        model.version = model.version.value_or(1) + 1;
+        auto writing = device.database.activitiesDao().putActivity(std::move(model));
+        auto written = co_await writing;
+        say(written ? "edited" : "edit failed");
+    } else if (command == "title") {
+        auto reading = device.database.activitiesDao().getActivity(arg(1));
+        auto row = co_await reading;
+        say("title " + (row && *row ? (*row)->title.toUtf8() : QByteArray()));
+    } else if (command == "peers") {
+        say("peers " + QByteArray::number(device.service.peerCount()));
+    } else if (command == "rss") {
+        const auto [now, peak] = residentKb();
+        say("rss " + QByteArray::number(now) + ' ' + QByteArray::number(peak));
+    } else if (command == "reset-peak") {
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        const bool reset = refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+        say(reset ? "reset" : "reset failed");
+    } else if (command == "quit") {
+        auto stopping = device.service.stop();
+        co_await stopping;
+        QCoreApplication::quit();
+    }
+}
+
+QCoro::Task<> obeyInTurn(Device &device, QByteArray line, bool &busy, std::function<void()> next) {
+    auto obeying = obey(device, std::move(line));
+    co_await obeying;
+    busy = false;
+    next();
+}
+
+int runDevice(const QString &id) {
+    QTemporaryDir dir;
+    Device device(id, dir);
+    // Commands arrive one a line; each is obeyed to its end before the next is read.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    bool busy = false;
+    std::function<void()> next = [&] {
+        const qsizetype end = pending.indexOf('\n');
+        if (busy || end < 0) return;
+        QByteArray line = pending.left(end);
+        pending.remove(0, end + 1);
+        busy = true;
+        auto later = [&next] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), next, Qt::QueuedConnection);
+        };
+        startDetached(obeyInTurn(device, std::move(line), busy, later), Logger(QStringLiteral("Device")));
+    };
+    QObject::connect(&input, &QSocketNotifier::activated, QCoreApplication::instance(), [&] {
+        char buffer[4096];
+        const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (read <= 0) return QCoreApplication::quit();
+        pending.append(buffer, read);
+        next();
+    });
+    return QCoreApplication::exec();
+}
+
+// --- The parent: two programs and what they say ----------------------------------------------
+
+class DeviceProcess {
+public:
+    explicit DeviceProcess(const QString &id) : id(id) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A heap profiler may run the devices, e.g. TARNEL_BENCH_DEVICE_PREFIX="heaptrack -o /tmp/lan".
+        QStringList command = QProcessEnvironment::systemEnvironment()
+                                  .value(QStringLiteral("TARNEL_BENCH_DEVICE_PREFIX"))
+                                  .split(u' ', Qt::SkipEmptyParts);
+        if (!command.isEmpty()) command.last() += u'-' + id;
+        command << QCoreApplication::applicationFilePath() << QStringLiteral("--lan-device") << id;
+        m_process.start(command.takeFirst(), command);
+        if (!m_process.waitForStarted()) qFatal("device did not start");
+    }
+    ~DeviceProcess() {
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(20'000)) m_process.kill();
+    }
+    // Sends a command and waits for its answer line.
+    QByteArray ask(const QByteArray &command, int milliseconds = 600'000) {
+        m_process.write(command + '\n');
+        return answer(milliseconds);
+    }
+    void send(const QByteArray &command) { m_process.write(command + '\n'); }
+    QByteArray answer(int milliseconds = 600'000) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            while (!m_process.canReadLine()) {
+                if (waited.elapsed() > milliseconds || m_process.state() == QProcess::NotRunning)
+                    qFatal("device %s did not answer", qPrintable(id));
+                m_process.waitForReadyRead(100);
+            }
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith("> ")) return line.mid(2);
+        }
+    }
+    // Megabytes resident now and at the peak since the last reset.
+    std::pair<double, double> resident() {
+        const QList<QByteArray> words = ask("rss").split(' ');
+        return {words.value(1).toDouble() / 1024.0, words.value(2).toDouble() / 1024.0};
+    }
+    qint64 count(const QString &prefix) {
+        return ask("count " + prefix.toUtf8()).split(' ').value(1).toLongLong();
+    }
+    qint64 pages(const QString &prefix) {
+        return ask("pages " + prefix.toUtf8()).split(' ').value(1).toLongLong();
+    }
+
+    QString id;
+
+private:
+    QProcess m_process;
+};
+
+bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (std::chrono::milliseconds(waited.elapsed()) > timeout) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void pair(DeviceProcess &a, DeviceProcess &b) {
+    const QByteArray portA = a.ask("start").split(' ').value(1);
+    const QByteArray portB = b.ask("start").split(' ').value(1);
+    // Discovery browses once its delay after the start has passed.
+    QThread::msleep(2000);
+    a.ask("see b " + portB);
+    b.ask("see a " + portA);
+    if (b.ask("pair a") == "code none" || a.ask("pair b") == "code none") qFatal("no pairing code");
+    a.send("confirm");
+    b.send("confirm");
+    const QByteArray onA = a.answer(), onB = b.answer();
+    if (onA != "confirmed" || onB != "confirmed")
+        qFatal("pairing not confirmed: %s / %s", onA.constData(), onB.constData());
+}
+
+// Pairing two programs with 10,000 activities each, then twenty edits while paired (ten made on
+// each side, each waited for on the other). Figures in MB per program and seconds.
+void BM_PairAndEditMemory(benchmark::State &state) {
+    const bool pictures = state.range(0) == 1;
+    for (auto _ : state) {
+        DeviceProcess a(QStringLiteral("a")), b(QStringLiteral("b"));
+        a.ask("fill " + QByteArray::number(kActivities));
+        b.ask("fill " + QByteArray::number(kActivities));
+        if (pictures) a.ask("pictures");
+        QThread::sleep(2);
+        const auto [beforeA, unusedA] = a.resident();
+        const auto [beforeB, unusedB] = b.resident();
+        a.ask("reset-peak");
+        b.ask("reset-peak");
+
+        QElapsedTimer pairing;
+        pairing.start();
+        pair(a, b);
+        if (!waitFor(
+                [&] {
+                    return a.count("b-") == kActivities && b.count("a-") == kActivities &&
+                           (!pictures || b.pages("a-") == bench_support::kPicturePages);
+                },
+                std::chrono::minutes(5)))
+            return state.SkipWithError("the stores never held every row");
+        const double pairSeconds = double(pairing.elapsed()) / 1000.0;
+        QThread::sleep(std::chrono::seconds(kSettle).count());
+        const auto [afterA, peakA] = a.resident();
+        const auto [afterB, peakB] = b.resident();
+
+        std::vector<double> editMs;
+        for (int i = 0; i < kEdits; ++i) {
+            DeviceProcess &editor = i % 2 ? b : a;
+            DeviceProcess &other = i % 2 ? a : b;
+            const QByteArray row =
+                editor.id.toUtf8() + "-activity-" + QByteArray::number(100 + i).rightJustified(6, '0');
+            const QByteArray title = "Edited-" + QByteArray::number(i);
+            QElapsedTimer crossing;
+            crossing.start();
+            if (editor.ask("edit " + row + ' ' + title) != "edited")
+                return state.SkipWithError("edit failed");
+            if (!waitFor([&] { return other.ask("title " + row) == "title " + title; },
+                         std::chrono::minutes(2)))
+                return state.SkipWithError("an edit never crossed");
+            editMs.push_back(double(crossing.elapsed()));
+            QThread::sleep(1);
+        }
+        QThread::sleep(5);
+        const auto [editedA, unusedPeakA] = a.resident();
+        const auto [editedB, unusedPeakB] = b.resident();
+        std::ranges::sort(editMs);
+
+        state.counters["a_before_MB"] = beforeA;
+        state.counters["a_peak_MB"] = peakA;
+        state.counters["a_after30s_MB"] = afterA;
+        state.counters["a_after_edits_MB"] = editedA;
+        state.counters["b_before_MB"] = beforeB;
+        state.counters["b_peak_MB"] = peakB;
+        state.counters["b_after30s_MB"] = afterB;
+        state.counters["b_after_edits_MB"] = editedB;
+        state.counters["pair_s"] = pairSeconds;
+        state.counters["edit_median_ms"] = editMs[editMs.size() / 2];
+        state.counters["edit_max_ms"] = editMs.back();
+    }
+}
+BENCHMARK(BM_PairAndEditMemory)->ArgName("pictures")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "--lan-device")
+        return runDevice(QString::fromUtf8(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
