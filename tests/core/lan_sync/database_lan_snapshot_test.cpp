@@ -196,7 +196,9 @@ TEST(LanSnapshotPackerTest, MessagesHoldRowsInOrderUnderTheTargetAndAsTheLibrary
                 expected["d"][LanSnapshotPacker::listName(kind)].push_back({{"id", text}});
             }
             EXPECT_EQ(messages[m].toStdString(), expected.dump());
-            if (c.messages[m].size() > 1) EXPECT_LE(messages[m].size(), c.target);
+            if (c.messages[m].size() > 1) {
+                EXPECT_LE(messages[m].size(), c.target);
+            }
         }
     }
 }

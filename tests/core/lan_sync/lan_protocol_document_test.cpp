@@ -1,6 +1,7 @@
 // The protocol document is what another implementation is written from, so its test vectors are
 // read from it here and checked against this one: the document cannot drift from the code.
 #include "core/api/data_transformer.h"
+#include "core/api/wire_json_codec.h"
 #include "core/lan_sync/lan_session.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QFile>
 
 #include <deque>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,6 +144,20 @@ TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
     EXPECT_EQ(encFrame(*beat), v["keep_alive.wire"]);
     EXPECT_EQ(responder.open(payloadOf(v["keep_alive.wire"])), keepAlive);
 
+    // The last counter of the initiator's direction: it opens, and nothing after it does.
+    const QString last = v["last.plaintext"];
+    ASSERT_FALSE(last.isEmpty());
+    constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+    auto lastSealed = LanSession::sealPayload(keys->initiatorToResponder, kLast, "enc", last);
+    ASSERT_TRUE(lastSealed);
+    EXPECT_EQ(encFrame(*lastSealed), v["last.wire"]);
+    EXPECT_FALSE(responder.isSpent());
+    EXPECT_EQ(responder.open(payloadOf(v["last.wire"])), last);
+    EXPECT_TRUE(responder.isSpent());
+    EXPECT_FALSE(responder.open(payloadOf(v["last.wire"])));
+    EXPECT_FALSE(responder.open(*LanSession::sealPayload(keys->initiatorToResponder, 3, "enc", last)))
+        << "the counter did not wrap round";
+
     // The responder's first frames after its confirmation: what it sends when its user confirms.
     for (const QString &name : {QStringLiteral("responder.enc.1"), QStringLiteral("responder.enc.2")}) {
         SCOPED_TRACE(name.toStdString());
@@ -152,6 +168,43 @@ TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
         EXPECT_EQ(encFrame(*reply), v[name + QStringLiteral(".wire")]);
         EXPECT_EQ(initiator.open(payloadOf(v[name + QStringLiteral(".wire")])), text);
     }
+}
+
+// What the document says of JSON on the wire: escapes bind as the characters they stand for, the
+// last of two members wins, and a lone surrogate is not JSON.
+TEST(LanProtocolDocumentTest, TheDocumentedJsonReadingsHold) {
+    Vectors v = vectorsFromDocument();
+    const auto frameOf = [](const QString &line) {
+        return TcpMessage::fromJson(WireJsonCodec::decode(line.toStdString()));
+    };
+    const auto key = [&](const QString &name) {
+        return *LanCrypto::keyPairFromPrivateKey(hex(v[name + QStringLiteral("_private")]));
+    };
+    LanSession responder(
+        QStringLiteral("r"), LanRole::responder,
+        {key(QStringLiteral("responder.static")), v["responder.device_id"], v["responder.device_name"]},
+        key(QStringLiteral("responder.ephemeral")));
+    QStringList answers;
+    for (const QString &name :
+         {QStringLiteral("escaped.wire.1"), QStringLiteral("wire.3"), QStringLiteral("wire.4")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto frame = frameOf(v[name]);
+        ASSERT_TRUE(frame);
+        for (const TcpMessage &reply : responder.handle(*frame).send)
+            answers.append(QString::fromUtf8(reply.encode()));
+    }
+    EXPECT_EQ(answers, (QStringList{v["wire.2"], v["wire.5"]}));
+    EXPECT_TRUE(responder.isEstablished());
+    EXPECT_EQ(responder.sas(), v["code"]);
+    EXPECT_EQ(responder.deviceName(), QStringLiteral("Laptop"));
+
+    const auto duplicate = frameOf(v["duplicate.line"]);
+    ASSERT_TRUE(duplicate);
+    EXPECT_EQ(duplicate->type, QStringLiteral("enc"));
+    EXPECT_EQ(duplicate->payload, nlohmann::ordered_json::object());
+
+    ASSERT_FALSE(v["lone_surrogate.line"].isEmpty());
+    EXPECT_TRUE(WireJsonCodec::decode(v["lone_surrogate.line"].toStdString()).is_discarded());
 }
 
 // The documented rows are byte for byte what this implementation writes for them, and read back
