@@ -376,10 +376,12 @@ public:
     QString syncTapToPair() const override { return QStringLiteral("Нажмите для сопряжения"); }
     QString syncNoNewDevices() const override { return QStringLiteral("Новых устройств не найдено"); }
     QString syncPageTooLarge(const QString &title) const override {
-        return QStringLiteral("Страница «%1» слишком велика для отправки на сопряжённые устройства").arg(title);
+        return QStringLiteral("Страница «%1» слишком велика для отправки на сопряжённые устройства")
+            .arg(title);
     }
     QString syncActivityTooLarge(const QString &title) const override {
-        return QStringLiteral("Активность «%1» слишком велика для отправки на сопряжённые устройства").arg(title);
+        return QStringLiteral("Активность «%1» слишком велика для отправки на сопряжённые устройства")
+            .arg(title);
     }
     QString syncLastSync() const override { return QStringLiteral("Последняя синхронизация"); }
     QString syncConnectionStatus() const override { return QStringLiteral("Статус подключения"); }

@@ -78,7 +78,8 @@ struct Page {
             rows.push_back(std::move(row));
             return {};
         } catch (const std::exception &error) {
-            return dbFail(QStringLiteral("Cannot write a row for LAN sync: ") + QString::fromUtf8(error.what()));
+            return dbFail(QStringLiteral("Cannot write a row for LAN sync: ") +
+                          QString::fromUtf8(error.what()));
         }
     }
 };
@@ -101,7 +102,8 @@ auto withTable(const AppDatabase &database, LanRowKind kind, Read &&read) {
 
 // The rows of one table after a key, in key order, a page's worth. Database thread.
 template <typename Record>
-DbResult<Page> pageAfter(SqlConnection &sql, const SqlTable<Record> &table, const std::optional<QString> &after) {
+DbResult<Page> pageAfter(SqlConnection &sql, const SqlTable<Record> &table,
+                         const std::optional<QString> &after) {
     auto statement = table.selectInKeyOrder(sql, after);
     if (!statement) return std::unexpected(statement.error());
     Page page;
@@ -117,7 +119,7 @@ DbResult<Page> pageAfter(SqlConnection &sql, const SqlTable<Record> &table, cons
 // The rows of the given ids from `first` on, a page's worth; ids no longer stored are passed over.
 template <typename Record>
 DbResult<std::pair<Page, qsizetype>> pageOfIds(SqlConnection &sql, const SqlTable<Record> &table,
-                                              const QStringList &ids, qsizetype first) {
+                                               const QStringList &ids, qsizetype first) {
     Page page;
     qsizetype at = first;
     for (; at < ids.size() && !page.isFull(); ++at) {
@@ -142,7 +144,8 @@ public:
         for (; m_kind < LanSnapshotPacker::kKinds.size(); ++m_kind, m_after.reset()) {
             const LanRowKind kind = LanSnapshotPacker::kKinds[m_kind];
             auto job = [&database = m_database, kind, after = m_after](DbSession &session) {
-                return withTable(database, kind, [&](const auto &table) { return pageAfter(session.sql(), table, after); });
+                return withTable(database, kind,
+                                 [&](const auto &table) { return pageAfter(session.sql(), table, after); });
             };
             auto reading = m_database.run(std::move(job));
             auto page = co_await reading;
@@ -179,7 +182,8 @@ public:
             if (!page) co_return std::unexpected(readFailure(page.error()));
             m_at = page->second;
             if (page->first.rows.empty()) continue;
-            co_return std::optional<LanRowBatch>(LanRowBatch{.kind = kind, .rows = std::move(page->first.rows)});
+            co_return std::optional<LanRowBatch>(
+                LanRowBatch{.kind = kind, .rows = std::move(page->first.rows)});
         }
         co_return std::optional<LanRowBatch>();
     }

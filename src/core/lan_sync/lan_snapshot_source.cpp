@@ -28,10 +28,11 @@ public:
             if (list == m_snapshot->end() || !list->is_array() || list->empty()) continue;
             LanRowBatch batch{.kind = kind, .rows = {}};
             for (const Json &row : *list)
-                batch.rows.push_back(LanRow{.json = QByteArray::fromStdString(row.dump()),
-                                            .id = textMember(row, "id"),
-                                            .label = textMember(row, kind == LanRowKind::tag ? "name" : "title"),
-                                            .stamp = lanRowStamp(row)});
+                batch.rows.push_back(
+                    LanRow{.json = QByteArray::fromStdString(row.dump()),
+                           .id = textMember(row, "id"),
+                           .label = textMember(row, kind == LanRowKind::tag ? "name" : "title"),
+                           .stamp = lanRowStamp(row)});
             ++m_kind;
             co_return std::optional<LanRowBatch>(std::move(batch));
         }

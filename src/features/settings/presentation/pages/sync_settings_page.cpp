@@ -599,9 +599,10 @@ QWidget *SyncSettingsPage::buildContent() {
                               "lanServerRow"));
         for (const LanSyncService::UnsentRow &unsent : m_deps.lan.unsentRows()) {
             const QString title = unsent.label.isEmpty() ? text->untitled() : unsent.label;
-            auto *line = new SettingsText(unsent.kind == LanRowKind::knowledge ? text->syncPageTooLarge(title)
-                                                                               : text->syncActivityTooLarge(title),
-                                          SettingsText::Role::small);
+            auto *line =
+                new SettingsText(unsent.kind == LanRowKind::knowledge ? text->syncPageTooLarge(title)
+                                                                      : text->syncActivityTooLarge(title),
+                                 SettingsText::Role::small);
             line->setObjectName(QStringLiteral("lanError"));
             line->setColor(theme().errorColor);
             line->setWrap(true);
