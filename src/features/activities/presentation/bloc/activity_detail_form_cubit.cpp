@@ -269,9 +269,12 @@ ActivityEdit ActivityDetailFormCubit::seriesEdit(const Activity &stored, const A
 
 ActivityExceptionEdit ActivityDetailFormCubit::occurrenceEdit(ActivityException made, QDate day) const {
     ActivityException::Fields fields = made.fields();
-    if (const ActivityException *current =
-            ActivityExceptionList::findForActivity(loadedExceptions(m_bloc.state()), *m_activity, day))
-        fields.id = current->id();
+    const QList<ActivityException> &exceptions = loadedExceptions(m_bloc.state());
+    // A day hidden meanwhile stays hidden: the change goes onto its mark rather than beside it.
+    const ActivityException *current = ActivityExceptionList::findForActivity(exceptions, *m_activity, day);
+    if (!current)
+        current = ActivityExceptionList::findForActivityIncludingDeleted(exceptions, *m_activity, day);
+    if (current) fields.id = current->id();
     return {.before = m_opened.exception, .after = ActivityException(std::move(fields))};
 }
 

@@ -112,7 +112,7 @@ private:
                             const QString &title, const QString &description, const ResolvedTimes &times,
                             const QDateTime &now) const;
     // The edit from the exception the form opened with to `made`, aimed at the day's exception as
-    // stored now: the one the form opened with, or one made for the day meanwhile.
+    // stored now: the one the form opened with, or one made or hidden for the day meanwhile.
     ActivityExceptionEdit occurrenceEdit(ActivityException made, QDate day) const;
     // Writes the edit and links back.
     void sendUpdateWithLinks(ActivityEdit edit);

@@ -646,3 +646,20 @@ TEST_F(DetailFormTest, AnOccurrenceSaveKeepsWhatChangedElsewhereInItsException) 
         EXPECT_EQ(series, dailyRun()) << "the series is not written";
     }
 }
+
+// A day hidden elsewhere while its form was open stays hidden when the form saves a change of
+// that day alone: the change is kept on the day's mark, not on a second exception that shows it.
+TEST_F(DetailFormTest, AnOccurrenceHiddenWhileItsFormWasOpenStaysHidden) {
+    load({dailyRun()});
+    auto cubit = form(dailyRun(), kToday.startOfDay());
+    const ActivityException hidden = anException().id("gone").forSeries("run").on(kToday).deleted();
+    ASSERT_TRUE(runTask(rig->repository.changeException({.before = std::nullopt, .after = hidden})));
+    rig->settle();
+
+    series.answer = Choice::thisOnly;
+    ASSERT_EQ(save(*cubit, "Late run"), ActivityDetailSaveResult(SaveSucceeded{}));
+    ASSERT_EQ(storedExceptions().size(), 1);
+    EXPECT_EQ(storedExceptions()[0].id(), "gone");
+    EXPECT_TRUE(storedExceptions()[0].isDeleted());
+    EXPECT_EQ(storedExceptions()[0].overrideTitle(), "Late run");
+}
