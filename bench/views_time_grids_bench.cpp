@@ -70,7 +70,7 @@ public:
     ResultTask<void> reorderActivities(QList<Activity>) override { co_return {}; }
     ResultTask<QList<ActivityException>> getExceptions() override { co_return QList<ActivityException>{}; }
     Stream<QList<ActivityException>> watchExceptions() override { return {}; }
-    ResultTask<void> saveException(ActivityException) override { co_return {}; }
+    ResultTask<void> changeException(ActivityExceptionEdit) override { co_return {}; }
     ResultTask<void> deleteException(QString) override { co_return {}; }
 };
 

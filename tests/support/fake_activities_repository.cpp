@@ -121,14 +121,18 @@ Stream<QList<ActivityException>> FakeActivitiesRepository::watchExceptions() {
     return m_exceptionsWatch.stream();
 }
 
-ResultTask<void> FakeActivitiesRepository::saveException(ActivityException exception) {
-    auto failure = beginCall("saveException");
-    co_await waitIfHeld("saveException");
+ResultTask<void> FakeActivitiesRepository::changeException(ActivityExceptionEdit edit) {
+    auto failure = beginCall("changeException");
+    co_await waitIfHeld("changeException");
     if (failure) co_return fail(*failure);
-    const ActivityException saved = exception.copyWith(
-        {.updatedAt = exception.updatedAt(), .version = exception.version().value_or(0) + 1});
     auto it = std::find_if(m_exceptions.begin(), m_exceptions.end(),
-                           [&](const ActivityException &e) { return e.id() == saved.id(); });
+                           [&](const ActivityException &e) { return e.id() == edit.id(); });
+    const std::optional<ActivityException> stored =
+        it == m_exceptions.end() ? std::nullopt : std::optional(*it);
+    if (!edit.changes(stored)) co_return {};
+    const qint64 version = stored ? stored->version().value_or(0) + 1 : 1;
+    const ActivityException saved =
+        edit.appliedTo(stored).copyWith({.updatedAt = edit.after.updatedAt(), .version = version});
     if (it == m_exceptions.end()) {
         m_exceptions.append(saved);
     } else {

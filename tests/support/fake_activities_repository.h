@@ -22,7 +22,9 @@ public:
     ResultTask<void> reorderActivities(QList<Activity> activities) override;
     ResultTask<QList<ActivityException>> getExceptions() override;
     Stream<QList<ActivityException>> watchExceptions() override;
-    ResultTask<void> saveException(ActivityException exception) override;
+    // Applies the edit to the stored exception, or makes it; the copy written takes the edit's
+    // `updatedAt` and the stored version raised by one.
+    ResultTask<void> changeException(ActivityExceptionEdit edit) override;
     ResultTask<void> deleteException(QString id) override;
 
     // Every stored activity, soft-deleted ones included.

@@ -193,6 +193,26 @@ public:
         };
         co_return co_await run(std::move(job));
     }
+    // Reads the row of `key`, none when it is not stored, and writes what `change` makes of it in
+    // the same job, so that no other write comes between. `change` runs on the database thread,
+    // may hold only values, and answers none to write nothing. Answers the row written.
+    template <typename Record>
+    QCoro::Task<DbResult<std::optional<Record>>>
+    changeOrAddByKey(const SqlTable<Record> &table, QString key,
+                     std::function<DbResult<std::optional<Record>>(const std::optional<Record> &)> change) {
+        auto job = [&table, key, change](DbSession &session) -> DbResult<std::optional<Record>> {
+            auto stored = table.selectByKey(session.sql(), key);
+            if (!stored) return std::unexpected(stored.error());
+            auto next = change(*stored);
+            if (!next || !*next) return next;
+            Q_ASSERT(table.keyOf(**next) == key);
+            if (auto written = table.upsert(session.sql(), **next); !written)
+                return std::unexpected(written.error());
+            session.changed(table.name(), {key});
+            return next;
+        };
+        co_return co_await run(std::move(job));
+    }
     // Reads every row of `table` and writes the rows `change` answers, in one job and one
     // transaction; `change` runs on the database thread and may hold only values.
     template <typename Record>

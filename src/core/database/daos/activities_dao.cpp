@@ -70,6 +70,18 @@ QCoro::Task<DbResult<void>> ActivitiesDao::putException(ActivityExceptionModel m
     co_return written;
 }
 
+QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>>
+ActivitiesDao::changeException(QString id, std::function<DbResult<std::optional<ActivityExceptionModel>>(
+                                               const std::optional<ActivityExceptionModel> &)>
+                                               change) {
+    auto changing =
+        m_database.changeOrAddByKey(m_database.activityExceptions(), std::move(id), std::move(change));
+    auto changed = co_await changing;
+    if (changed && *changed)
+        m_database.writeNotifier().notify(kActivityException, (*changed)->id, (*changed)->updatedAt);
+    co_return changed;
+}
+
 QCoro::Task<DbResult<void>> ActivitiesDao::putAllExceptions(QList<ActivityExceptionModel> models) {
     auto written = co_await m_database.upsertAll(m_database.activityExceptions(), models);
     if (written) {

@@ -40,6 +40,12 @@ public:
     QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> getException(QString id);
     QCoro::Task<DbResult<QList<ActivityExceptionModel>>> getAllExceptions();
     QCoro::Task<DbResult<void>> putException(ActivityExceptionModel model);
+    // Reads the row of `id` (none when it is not stored) and writes what `change` makes of it in
+    // one job (`AppDatabase::changeOrAddByKey`); announced once written. Answers the row written.
+    QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>>
+    changeException(QString id, std::function<DbResult<std::optional<ActivityExceptionModel>>(
+                                    const std::optional<ActivityExceptionModel> &)>
+                                    change);
     QCoro::Task<DbResult<void>> putAllExceptions(QList<ActivityExceptionModel> models);
     Stream<QList<ActivityExceptionModel>> watchAllExceptions();
     QCoro::Task<DbResult<void>> deleteException(QString id);

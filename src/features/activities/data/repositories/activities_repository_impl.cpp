@@ -164,20 +164,31 @@ Stream<QList<ActivityException>> ActivitiesRepositoryImpl::watchExceptions() {
                      });
 }
 
-ResultTask<void> ActivitiesRepositoryImpl::saveException(ActivityException exception) {
-    const Failure failed = DatabaseFailure(QStringLiteral("Failed to save exception"));
-    auto stored = co_await m_dao.getException(exception.id());
-    if (!stored) co_return fail(failed);
-    const std::optional<qint64> stored64 = *stored ? (*stored)->version : std::nullopt;
-    // The highest version stays the highest rather than wrapping round.
-    const qint64 version = !stored64                                         ? 1
-                           : *stored64 == std::numeric_limits<qint64>::max() ? *stored64
-                                                                             : *stored64 + 1;
-    ActivityExceptionModel record = ActivityExceptionModel::fromEntity(exception);
-    record.updatedAt = m_clock.now();
-    record.version = version;
-    auto written = co_await m_dao.putException(std::move(record));
-    if (!written) co_return fail(storeFailure(failed.message(), written.error()));
+ResultTask<void> ActivitiesRepositoryImpl::changeException(ActivityExceptionEdit edit) {
+    const QString id = edit.id();
+    auto change = [edit = std::move(edit),
+                   now = m_clock.now()](const std::optional<ActivityExceptionModel> &current)
+        -> DbResult<std::optional<ActivityExceptionModel>> {
+        std::optional<ActivityException> stored;
+        if (current) {
+            auto read = current->toEntity();
+            if (!read) return std::unexpected(read.error());
+            stored = std::move(*read);
+        }
+        // Nothing to stamp or to send to the other devices.
+        if (!edit.changes(stored)) return std::nullopt;
+        ActivityExceptionModel record = ActivityExceptionModel::fromEntity(edit.appliedTo(stored));
+        const std::optional<qint64> version = current ? current->version : std::nullopt;
+        // The highest version stays the highest rather than wrapping round.
+        record.version = !version                                         ? 1
+                         : *version == std::numeric_limits<qint64>::max() ? *version
+                                                                          : *version + 1;
+        record.updatedAt = now;
+        return record;
+    };
+    auto changing = m_dao.changeException(id, std::move(change));
+    auto changed = co_await changing;
+    if (!changed) co_return fail(storeFailure(QStringLiteral("Failed to save exception"), changed.error()));
     co_return Result<void>();
 }
 

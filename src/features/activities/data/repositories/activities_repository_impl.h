@@ -26,7 +26,7 @@ public:
 
     ResultTask<QList<ActivityException>> getExceptions() override;
     Stream<QList<ActivityException>> watchExceptions() override;
-    ResultTask<void> saveException(ActivityException exception) override;
+    ResultTask<void> changeException(ActivityExceptionEdit edit) override;
     ResultTask<void> deleteException(QString id) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_edit.h"
 #include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/domain/entities/activity_exception_edit.h"
 
 #include <QList>
 #include <QString>
@@ -36,7 +37,9 @@ public:
 
     virtual ResultTask<QList<ActivityException>> getExceptions() = 0;
     virtual Stream<QList<ActivityException>> watchExceptions() = 0;
-    // Stores the exception with its `version` raised by one.
-    virtual ResultTask<void> saveException(ActivityException exception) = 0;
+    // Writes what the edit changed onto the exception stored under its id when the write runs, no
+    // other write coming between, or makes it when none is stored; stamps `updatedAt` and raises
+    // the stored `version` by one. An edit that changes nothing writes nothing.
+    virtual ResultTask<void> changeException(ActivityExceptionEdit edit) = 0;
     virtual ResultTask<void> deleteException(QString id) = 0;
 };

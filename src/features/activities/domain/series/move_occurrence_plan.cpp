@@ -8,21 +8,23 @@ namespace {
 
 // Appends what hides the series' own occurrence on `day`: nothing when it is already hidden, the
 // day's change turned into a marker (its overrides stay stored), or a new marker.
-void hideOccurrence(QList<ActivityException> &toSave, const Activity &activity,
+void hideOccurrence(QList<ActivityExceptionEdit> &toSave, const Activity &activity,
                     const QList<ActivityException> &exceptions, QDate day,
                     const std::function<QString()> &newId, const QDateTime &now) {
     const ActivityException *existing =
         ActivityExceptionList::findForActivityIncludingDeleted(exceptions, activity, day);
     if (existing) {
-        if (!existing->isDeleted()) toSave.append(existing->copyWith({.updatedAt = now, .isDeleted = true}));
+        if (!existing->isDeleted())
+            toSave.append(ActivityExceptionEdit::of(
+                existing, existing->copyWith({.updatedAt = now, .isDeleted = true})));
         return;
     }
-    toSave.append(ActivityException({.id = newId(),
-                                     .seriesId = activity.seriesId(),
-                                     .originalDate = startOfDay(day),
-                                     .isDeleted = true,
-                                     .createdAt = now,
-                                     .updatedAt = now}));
+    toSave.append(ActivityExceptionEdit::of(nullptr, ActivityException({.id = newId(),
+                                                                        .seriesId = activity.seriesId(),
+                                                                        .originalDate = startOfDay(day),
+                                                                        .isDeleted = true,
+                                                                        .createdAt = now,
+                                                                        .updatedAt = now})));
 }
 
 } // namespace
@@ -33,7 +35,7 @@ MoveOccurrencePlan planMoveThisRecurringOccurrence(const Activity &activity,
                                                    const std::optional<QDateTime> &endTime,
                                                    const std::function<QString()> &newId,
                                                    const QDateTime &now, QDate sourceDay) {
-    QList<ActivityException> toSave;
+    QList<ActivityExceptionEdit> toSave;
     hideOccurrence(toSave, activity, exceptions, sourceDay, newId, now);
     // On the source day itself the marker just planned already hides it; a second would be a duplicate.
     if (targetDay != sourceDay && ActivityRecurrence::occursOnDay(activity, targetDay))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/activities/domain/entities/activity.h"
-#include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/domain/entities/activity_exception_edit.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,7 +15,7 @@
 // then add the moved activity.
 struct MoveOccurrencePlan {
     // Deleted-occurrence markers hiding the source day and, where the series occurs there, the target day.
-    QList<ActivityException> exceptionsToSave;
+    QList<ActivityExceptionEdit> exceptionsToSave;
     // A one-off copy of the series on the target day, with its own id and no series link.
     Activity movedActivity;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/activities/domain/entities/activity.h"
-#include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/domain/entities/activity_exception_edit.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,9 +11,9 @@
 #include <functional>
 #include <optional>
 
-// The one exception to save so that only the occurrence on `day` takes the new times: the day's
-// existing change updated, or a new one with an id from `newId`. An absent `endTime` keeps an
-// existing end-time override. `now` stamps the exception.
-ActivityException planUpdateRecurringOccurrenceTime(
+// The one exception edit to save so that only the occurrence on `day` takes the new times: the
+// day's existing change updated, or a new one with an id from `newId`. An absent `endTime` keeps
+// an existing end-time override. `now` stamps the exception.
+ActivityExceptionEdit planUpdateRecurringOccurrenceTime(
     const Activity &activity, const QList<ActivityException> &exceptions, QDate day, const QDateTime &dueTime,
     const std::optional<QDateTime> &endTime, const std::function<QString()> &newId, const QDateTime &now);

@@ -4,16 +4,19 @@
 
 #include <utility>
 
+// What one action changed of an occurrence's exception: the exception it acted on and the one it
+// made.
 struct SaveActivityExceptionParams {
-    ActivityException exception;
+    ActivityExceptionEdit edit;
 };
 
+// Writes what an action changed onto the occurrence's exception as stored, making it when none is.
 class SaveActivityException {
 public:
     explicit SaveActivityException(ActivitiesRepository &repository) : m_repository(repository) {}
 
     ResultTask<void> call(SaveActivityExceptionParams params) {
-        return m_repository.saveException(std::move(params.exception));
+        return m_repository.changeException(std::move(params.edit));
     }
 
 private:

@@ -138,7 +138,7 @@ QCoro::Task<> ActivitiesBloc::on(DeleteActivityEvent event) {
 QCoro::Task<> ActivitiesBloc::on(SaveActivityExceptionEvent event) {
     const auto ticket = m_writes.begin();
     const auto self = m_lifetime.watch();
-    auto writing = m_useCases.saveException.call(SaveActivityExceptionParams{std::move(event.exception)});
+    auto writing = m_useCases.saveException.call(SaveActivityExceptionParams{std::move(event.edit)});
     auto done = co_await std::move(writing);
     if (!self) co_return;
     // A sender that takes the failure shows it where the user is; otherwise the views do.

@@ -4,6 +4,7 @@
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/domain/entities/activity_edit.h"
 #include "features/activities/domain/entities/activity_exception.h"
+#include "features/activities/domain/entities/activity_exception_edit.h"
 
 #include <QList>
 #include <QString>
@@ -64,8 +65,10 @@ struct SyncBidirectionalLinksEvent {
 struct WatchActivityExceptionsEvent {
     bool operator==(const WatchActivityExceptionsEvent &) const = default;
 };
+// Writes what an action changed onto the occurrence's exception as stored, never the copy it
+// acted on.
 struct SaveActivityExceptionEvent {
-    ActivityException exception;
+    ActivityExceptionEdit edit;
     WriteReply reply;
     bool operator==(const SaveActivityExceptionEvent &) const = default;
 };

@@ -25,7 +25,22 @@ ActivityDetailFormCubit::ActivityDetailFormCubit(ActivitiesBloc &activitiesBloc,
                                                   seed),
             parent),
       m_bloc(activitiesBloc), m_clock(clock), m_initialDueDate(std::move(initialDueDate)),
-      m_activity(std::move(activity)), m_newId(std::move(newId)) {}
+      m_activity(std::move(activity)), m_newId(std::move(newId)) {
+    m_opened.state = state();
+    if (!m_activity) return;
+    const QDate day = getOccurrenceDate().date();
+    if (const ActivityException *exception =
+            ActivityExceptionList::findForActivity(loadedExceptions(m_bloc.state()), *m_activity, day))
+        m_opened.exception = *exception;
+    const auto &e = m_opened.exception;
+    m_opened.title = e && e->overrideTitle() ? *e->overrideTitle() : m_activity->title();
+    m_opened.description =
+        e && e->overrideDescription() ? *e->overrideDescription() : m_activity->description();
+    // The opener may hand over the occurrence as shown, with its exception's values.
+    m_opened.series = loadedCopy(*m_activity);
+    m_opened.seriesState = ActivityDetailFormInitialState::build({}, clock.now().date(), m_initialDueDate,
+                                                                 std::nullopt, m_opened.series, std::nullopt);
+}
 
 QDateTime ActivityDetailFormCubit::getOccurrenceDate() {
     if (!m_occurrenceDate) {
@@ -234,18 +249,39 @@ Activity ActivityDetailFormCubit::buildCurrentActivity(const QString &title,
                                                 m_activity ? m_activity->id() : QString(), title, now);
 }
 
-Activity ActivityDetailFormCubit::seriesFieldsUpdate(const Activity &base, const QString &title,
-                                                     const QString &description, const ResolvedTimes &times,
-                                                     const QDateTime &now) const {
-    const Activity built =
-        ActivityFormMapper::buildUpdatedActivity(state(), base, description, times, true, title, now);
-    if (!built.isRecurring()) return built;
-    return built.copyWith({.status = ActivityStatus::notStarted});
+ActivityEdit ActivityDetailFormCubit::seriesEdit(const Activity &stored, const Activity &completed,
+                                                 bool seriesFieldsOnly, const QString &title,
+                                                 const QString &description, const ResolvedTimes &times,
+                                                 const QDateTime &now) const {
+    const auto build = [&](const ActivityDetailFormState &form, const Activity &onto,
+                           const QString &formTitle, const QString &formDescription,
+                           const ResolvedTimes &formTimes) {
+        const Activity built = ActivityFormMapper::buildUpdatedActivity(
+            form, onto, formDescription, formTimes, seriesFieldsOnly, formTitle, now);
+        // A series' own status is never one day's.
+        return built.isRecurring() ? built.copyWith({.status = ActivityStatus::notStarted}) : built;
+    };
+    const Activity &series = *m_opened.series;
+    const ResolvedTimes openedTimes = ActivityFormMapper::resolveTimes(m_opened.seriesState, now);
+    return {.before = build(m_opened.seriesState, stored, series.title(), series.description(), openedTimes),
+            .after = build(state(), completed, title, description, times)};
 }
 
-void ActivityDetailFormCubit::sendUpdateWithLinks(const Activity &before, const Activity &after) {
-    send(UpdateActivityEvent{{.before = before, .after = after}});
-    send(SyncBidirectionalLinksEvent{after.id(), state().relatedActivityIds});
+ActivityExceptionEdit ActivityDetailFormCubit::occurrenceEdit(ActivityException made, QDate day) const {
+    ActivityException::Fields fields = made.fields();
+    const QList<ActivityException> &exceptions = loadedExceptions(m_bloc.state());
+    // A day hidden meanwhile stays hidden: the change goes onto its mark rather than beside it.
+    const ActivityException *current = ActivityExceptionList::findForActivity(exceptions, *m_activity, day);
+    if (!current)
+        current = ActivityExceptionList::findForActivityIncludingDeleted(exceptions, *m_activity, day);
+    if (current) fields.id = current->id();
+    return {.before = m_opened.exception, .after = ActivityException(std::move(fields))};
+}
+
+void ActivityDetailFormCubit::sendUpdateWithLinks(ActivityEdit edit) {
+    const QString id = edit.id();
+    send(UpdateActivityEvent{std::move(edit)});
+    send(SyncBidirectionalLinksEvent{id, state().relatedActivityIds});
 }
 
 void ActivityDetailFormCubit::applyToSeries(const Activity &loadedBase, const Activity &completedBase,
@@ -256,25 +292,19 @@ void ActivityDetailFormCubit::applyToSeries(const Activity &loadedBase, const Ac
     const QString seriesId = completedBase.seriesId();
     const auto rootIt = std::find_if(activities.begin(), activities.end(),
                                      [&](const Activity &a) { return a.id() == seriesId; });
-    Activity root = rootIt != activities.end() ? *rootIt : completedBase;
-    // What the root's update is built on is what it changes.
-    Activity rootBefore = root;
-    if (root.id() == completedBase.id()) {
-        root = completedBase;
-        rootBefore = loadedBase;
-    } else if (completionPending) {
+    const bool rootIsThis = rootIt == activities.end() || rootIt->id() == completedBase.id();
+    if (!rootIsThis && completionPending)
         send(UpdateActivityEvent{{.before = loadedBase, .after = completedBase}});
-    }
-    Activity updated =
-        ActivityFormMapper::buildUpdatedActivity(state(), root, description, times, false, title, now);
-    if (updated.isRecurring()) updated = updated.copyWith({.status = ActivityStatus::notStarted});
+    ActivityEdit rootEdit = rootIsThis
+                                ? seriesEdit(loadedBase, completedBase, false, title, description, times, now)
+                                : seriesEdit(*rootIt, *rootIt, false, title, description, times, now);
 
     // Hidden occurrences stay hidden: only the changes of single occurrences give way.
     for (const ActivityException &exception : loadedExceptions(m_bloc.state())) {
         if (exception.seriesId() == seriesId && !exception.isDeleted())
             send(DeleteActivityExceptionEvent{exception.id()});
     }
-    sendUpdateWithLinks(rootBefore, updated);
+    sendUpdateWithLinks(std::move(rootEdit));
 }
 
 QCoro::Task<ActivityDetailSaveResult>
@@ -312,8 +342,9 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
     const Activity activity = *m_activity;
     if (!activity.rootSeriesId() && !activity.isRecurring()) {
         // Built on the copy the form opened with: a field the user left keeps what is stored now.
-        sendUpdateWithLinks(activity, ActivityFormMapper::buildUpdatedActivity(state(), activity, description,
-                                                                               times, false, title, now));
+        sendUpdateWithLinks({.before = activity,
+                             .after = ActivityFormMapper::buildUpdatedActivity(state(), activity, description,
+                                                                               times, false, title, now)});
         co_return SaveSucceeded{};
     }
 
@@ -321,22 +352,24 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
     const Activity loaded = loadedCopy(activity);
     Activity base = loaded;
     // A completion is one more change, never the only one written: it is applied to the base
-    // that the other changes are built on, and only when it changes the day.
+    // that the other changes are built on, and only when the user changed it here and it changes
+    // the day as stored (a completion made elsewhere meanwhile stays).
     bool completionPending = false;
     if (activity.isRecurring()) {
         const bool wantsCompleted = state().selectedStatus == ActivityStatus::completed;
-        if (wantsCompleted != ActivityCompletion::isCompletedOnDay(base, day)) {
+        const bool showedCompleted = m_opened.state.selectedStatus == ActivityStatus::completed;
+        if (wantsCompleted != showedCompleted &&
+            wantsCompleted != ActivityCompletion::isCompletedOnDay(base, day)) {
             base = wantsCompleted ? ActivityCompletion::markCompletedOnDay(base, day, now)
                                   : ActivityCompletion::unmarkCompletedOnDay(base, day, now);
             completionPending = true;
         }
     }
 
-    QList<ActivityException> exceptions = loadedExceptions(m_bloc.state());
-    const ActivityException *found = ActivityExceptionList::findForActivity(exceptions, activity, day);
-    std::optional<ActivityException> existing = found ? std::optional(*found) : std::nullopt;
-    const SeriesChanges changes = ActivityFormMapper::detectSeriesChanges(
-        state(), activity, description, times, existing ? &*existing : nullptr, title);
+    // Compared with what the occurrence showed when the form opened, not with what it shows now.
+    const ActivityException *existing = m_opened.exception ? &*m_opened.exception : nullptr;
+    const SeriesChanges changes =
+        ActivityFormMapper::detectSeriesChanges(state(), activity, description, times, existing, title);
 
     if (changes.anyFieldChanged) {
         const auto self = m_lifetime.watch();
@@ -345,34 +378,36 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
         // The form may have changed while the prompt was open.
         now = m_clock.now();
         times = ActivityFormMapper::resolveTimes(state(), now);
-        const SeriesChanges chosen = ActivityFormMapper::detectSeriesChanges(
-            state(), activity, description, times, existing ? &*existing : nullptr, title);
+        const SeriesChanges chosen =
+            ActivityFormMapper::detectSeriesChanges(state(), activity, description, times, existing, title);
         if (*choice == ActivitySeriesEditChoice::thisOnly) {
             if (completionPending) send(UpdateActivityEvent{{.before = loaded, .after = base}});
-            send(SaveActivityExceptionEvent{ActivityFormMapper::buildSeriesException(
-                state(), chosen, day, description, times, existing ? &*existing : nullptr,
-                activity.seriesId(), title, now, m_newId())});
+            send(SaveActivityExceptionEvent{occurrenceEdit(
+                ActivityFormMapper::buildSeriesException(state(), chosen, day, description, times, existing,
+                                                         activity.seriesId(), title, now, m_newId()),
+                day)});
             co_return SaveSucceeded{};
         }
         applyToSeries(loaded, base, completionPending, title, description, times, now);
         if (chosen.statusChanged) {
             // The occurrence's old exception is being deleted, so the status goes on a new one.
-            send(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
-                activity, day, nullptr, state().selectedStatus, now, m_newId)});
+            send(SaveActivityExceptionEvent{ActivityExceptionEdit::of(
+                nullptr, ActivityMutations::occurrenceStatusException(
+                             activity, day, nullptr, state().selectedStatus, now, m_newId))});
         }
         co_return SaveSucceeded{};
     }
 
-    const Activity seriesUpdate = seriesFieldsUpdate(base, title, description, times, now);
+    ActivityEdit seriesUpdate = seriesEdit(loaded, base, true, title, description, times, now);
     if (changes.statusChanged) {
-        send(SaveActivityExceptionEvent{ActivityMutations::occurrenceStatusException(
-            activity, day, existing ? &*existing : nullptr, state().selectedStatus, now, m_newId)});
-        const bool seriesChanged = seriesUpdate.copyWith({.updatedAt = base.updatedAt().value_or(now)}) !=
-                                   base.copyWith({.updatedAt = base.updatedAt().value_or(now)});
-        if (completionPending || seriesChanged) sendUpdateWithLinks(loaded, seriesUpdate);
+        send(SaveActivityExceptionEvent{
+            occurrenceEdit(ActivityMutations::occurrenceStatusException(activity, day, existing,
+                                                                        state().selectedStatus, now, m_newId),
+                           day)});
+        if (seriesUpdate.appliedTo(loaded) != loaded) sendUpdateWithLinks(std::move(seriesUpdate));
         co_return SaveSucceeded{};
     }
-    sendUpdateWithLinks(loaded, seriesUpdate);
+    sendUpdateWithLinks(std::move(seriesUpdate));
     co_return SaveSucceeded{};
 }
 
@@ -428,14 +463,17 @@ QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeleteProm
     const ActivityException *existing = ActivityExceptionList::findForActivityIncludingDeleted(
         loadedExceptions(m_bloc.state()), activity, day);
     if (!existing) {
-        send(SaveActivityExceptionEvent{ActivityException({.id = m_newId(),
-                                                           .seriesId = activity.seriesId(),
-                                                           .originalDate = day.startOfDay(),
-                                                           .isDeleted = true,
-                                                           .createdAt = now,
-                                                           .updatedAt = now})});
+        send(SaveActivityExceptionEvent{
+            ActivityExceptionEdit::of(nullptr, ActivityException({.id = m_newId(),
+                                                                  .seriesId = activity.seriesId(),
+                                                                  .originalDate = day.startOfDay(),
+                                                                  .isDeleted = true,
+                                                                  .createdAt = now,
+                                                                  .updatedAt = now}))});
     } else if (!existing->isDeleted()) {
-        send(SaveActivityExceptionEvent{existing->copyWith({.updatedAt = now, .isDeleted = true})});
+        // Only the mark: what the day's change holds stays stored with it.
+        send(SaveActivityExceptionEvent{
+            ActivityExceptionEdit::of(existing, existing->copyWith({.updatedAt = now, .isDeleted = true}))});
     }
     co_return true;
 }

@@ -4,6 +4,8 @@
 
 #include "core/bloc/cubit.h"
 #include "features/activities/domain/entities/activity.h"
+#include "features/activities/domain/entities/activity_edit.h"
+#include "features/activities/domain/entities/activity_exception_edit.h"
 #include "features/activities/presentation/bloc/activity_detail_form_state.h"
 #include "features/activities/presentation/bloc/activity_detail_save_result.h"
 #include "features/activities/presentation/utils/id_generator.h"
@@ -83,6 +85,10 @@ public:
                                                                   QString description);
     // The activity the form describes now, with the edited activity's id (empty for a new one).
     Activity buildCurrentActivity(const QString &title, const QString &description) const;
+    // The title and description the edited occurrence showed when the form opened, its
+    // exception's where it has them; empty for a new activity.
+    const QString &openedTitle() const { return m_opened.title; }
+    const QString &openedDescription() const { return m_opened.description; }
     // True when something was sent and the form closes.
     QCoro::Task<bool> tryDeleteActivity(RecurringDeletePrompt askRecurring, SimpleDeletePrompt askSimple);
 
@@ -97,15 +103,35 @@ private:
     // Nothing when the texts and the rule pass; otherwise the first refusal.
     std::optional<QString> validate(const QString &title, const QString &description) const;
     Activity loadedCopy(const Activity &activity) const;
-    Activity seriesFieldsUpdate(const Activity &base, const QString &title, const QString &description,
-                                const ResolvedTimes &times, const QDateTime &now) const;
-    // Writes what `after` changed of `before`, the copy it was built on, and links back.
-    void sendUpdateWithLinks(const Activity &before, const Activity &after);
+    // What the form changes of a series row: the row as the series showed it when the form opened
+    // and as the form shows it now, both laid over `stored` (`completed`: `stored` with the day's
+    // completion changed), so that only what the user changed, and what the occurrence showed
+    // differently from its series, is written onto the row as stored when the write runs.
+    // `seriesFieldsOnly` as in `ActivityFormMapper::buildUpdatedActivity`.
+    ActivityEdit seriesEdit(const Activity &stored, const Activity &completed, bool seriesFieldsOnly,
+                            const QString &title, const QString &description, const ResolvedTimes &times,
+                            const QDateTime &now) const;
+    // The edit from the exception the form opened with to `made`, aimed at the day's exception as
+    // stored now: the one the form opened with, or one made or hidden for the day meanwhile.
+    ActivityExceptionEdit occurrenceEdit(ActivityException made, QDate day) const;
+    // Writes the edit and links back.
+    void sendUpdateWithLinks(ActivityEdit edit);
     // `loadedBase` is the stored copy `completedBase` was made of.
     void applyToSeries(const Activity &loadedBase, const Activity &completedBase, bool completionPending,
                        const QString &title, const QString &description, const ResolvedTimes &times,
                        const QDateTime &now);
     void endSeriesBefore(const Activity &activity, QDate day);
+
+    // What the edited occurrence and its series showed when the form opened.
+    struct Opened {
+        ActivityDetailFormState state;
+        QString title;
+        QString description;
+        std::optional<ActivityException> exception;
+        // The series row as stored then, and the form it alone would have filled.
+        std::optional<Activity> series;
+        ActivityDetailFormState seriesState;
+    };
 
     ActivitiesBloc &m_bloc;
     const Clock &m_clock;
@@ -113,6 +139,7 @@ private:
     std::optional<Activity> m_activity;
     IdGenerator m_newId;
     std::optional<QDateTime> m_occurrenceDate;
+    Opened m_opened;
     // The writes of the save being sent, if one is.
     std::shared_ptr<SaveWrites> m_saveWrites;
     Lifetime m_lifetime;

@@ -169,9 +169,9 @@ void TimelineMutationController::applyTimeChangesToSeries(const Activity &activi
 void TimelineMutationController::updateRecurringOccurrenceTime(const Activity &activity, QDate day,
                                                                const QDateTime &newDue,
                                                                const std::optional<QDateTime> &newEnd) {
-    ActivityException exception = planUpdateRecurringOccurrenceTime(
+    ActivityExceptionEdit edit = planUpdateRecurringOccurrenceTime(
         activity, loadedExceptions(m_bloc.state()), day, newDue, newEnd, m_newId, m_clock.now());
-    if (isShown()) m_bloc.add(SaveActivityExceptionEvent{std::move(exception)});
+    if (isShown()) m_bloc.add(SaveActivityExceptionEvent{std::move(edit)});
 }
 
 void TimelineMutationController::moveThisRecurringOccurrence(const Activity &activity, QDate fromDay,
@@ -180,8 +180,8 @@ void TimelineMutationController::moveThisRecurringOccurrence(const Activity &act
                                                              QDate newDay) {
     const MoveOccurrencePlan plan = planMoveThisRecurringOccurrence(
         activity, loadedExceptions(m_bloc.state()), newDay, newDue, newEnd, m_newId, m_clock.now(), fromDay);
-    for (const ActivityException &exception : plan.exceptionsToSave)
-        m_bloc.add(SaveActivityExceptionEvent{exception});
+    for (const ActivityExceptionEdit &edit : plan.exceptionsToSave)
+        m_bloc.add(SaveActivityExceptionEvent{edit});
     if (!isShown()) return;
     m_bloc.add(AddActivityEvent{plan.movedActivity});
     m_host.onTimelineRefresh();

@@ -282,11 +282,16 @@ TEST_F(ActivitiesRepositoryImplTest, ReorderingNumbersOnlyUndatedActivitiesInOne
 }
 
 TEST_F(ActivitiesRepositoryImplTest, SavingAnExceptionCountsItsVersionWhateverTheCallerGave) {
-    ASSERT_TRUE(await(repository().saveException(anException("e1", 7))));
+    ASSERT_TRUE(await(repository().changeException({.after = anException("e1", 7)})));
     auto row = await(dao().getException(QStringLiteral("e1")));
     EXPECT_EQ((*row)->version, 1);
     EXPECT_EQ((*row)->updatedAt, kActivitiesNow);
-    ASSERT_TRUE(await(repository().saveException(anException("e1", 1))));
+    const ActivityException retitled([] {
+        ActivityException::Fields fields = anException("e1", 1).fields();
+        fields.overrideTitle = QStringLiteral("Late");
+        return fields;
+    }());
+    ASSERT_TRUE(await(repository().changeException({.before = anException("e1"), .after = retitled})));
     row = await(dao().getException(QStringLiteral("e1")));
     EXPECT_EQ((*row)->version, 2);
 
@@ -296,8 +301,79 @@ TEST_F(ActivitiesRepositoryImplTest, SavingAnExceptionCountsItsVersionWhateverTh
     EXPECT_EQ(exceptions->at(0).overrideStatus(), ActivityStatus::completed);
 }
 
+// A view or form holds an occurrence's exception as it was when it drew or opened; its action
+// writes only what it changed, onto the exception as stored when the write runs, announced for
+// the other devices.
+TEST_F(ActivitiesRepositoryImplTest, AnExceptionEditWritesWhatItChangedOntoTheExceptionAsStoredNow) {
+    const auto with = [](const ActivityException &exception, auto change) {
+        ActivityException::Fields fields = exception.fields();
+        change(fields);
+        return ActivityException(std::move(fields));
+    };
+    const ActivityException held = with(anException("e1"), [](auto &f) {
+        f.overrideTitle = QStringLiteral("Run");
+        f.overrideTagIds = QStringList{"t1"};
+    });
+    ASSERT_TRUE(await(repository().changeException({.after = held})));
+    // Moved on the timeline elsewhere after the form opened.
+    const ActivityException moved = with(held, [](auto &f) {
+        f.overrideDueTime = QDateTime(QDate(2026, 3, 5), QTime(18, 0));
+        f.overrideTagIds = QStringList{"t1", "t2"};
+    });
+    ASSERT_TRUE(await(repository().changeException({.before = held, .after = moved})));
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+
+    m_clock.advance(std::chrono::minutes(1));
+    const ActivityException edited = with(held, [](auto &f) {
+        f.overrideTitle = QStringLiteral("Late run");
+        f.overrideTagIds = QStringList{"t1", "t3"};
+        f.overrideStatus = std::nullopt;
+    });
+    ASSERT_TRUE(await(repository().changeException({.before = held, .after = edited})));
+    auto row = await(dao().getException(QStringLiteral("e1")));
+    ASSERT_TRUE(row && *row);
+    EXPECT_EQ((*row)->overrideTitle, "Late run");
+    EXPECT_EQ((*row)->overrideDueTime, QDateTime(QDate(2026, 3, 5), QTime(18, 0)))
+        << "what the action left keeps what was stored meanwhile";
+    EXPECT_FALSE((*row)->overrideStatus) << "an override the action cleared is cleared";
+    EXPECT_EQ((*row)->overrideTagIds, (QStringList{"t1", "t2", "t3"})) << "only the entry the action added";
+    EXPECT_EQ((*row)->createdAt, held.createdAt());
+    EXPECT_EQ((*row)->updatedAt, m_clock.now());
+    EXPECT_EQ((*row)->version, 3);
+    ASSERT_TRUE(announced.waitForValues(1)) << "the row reaches the sync queue";
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity_exception", "e1", m_clock.now()}));
+
+    // What the row holds already writes nothing: no newer stamp, no version, nothing sent again.
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().changeException({.before = held, .after = edited})));
+    settle(database());
+    row = await(dao().getException(QStringLiteral("e1")));
+    EXPECT_EQ((*row)->updatedAt, kActivitiesNow.addSecs(60));
+    EXPECT_EQ((*row)->version, 3);
+    EXPECT_EQ(announced.values.size(), 1u);
+
+    // Removed meanwhile (the whole series changed): made again with only what the action changed.
+    ASSERT_TRUE(await(repository().deleteException(QStringLiteral("e1"))));
+    ASSERT_TRUE(await(repository().changeException(
+        {.before = held, .after = with(held, [](auto &f) { f.isDeleted = true; })})));
+    row = await(dao().getException(QStringLiteral("e1")));
+    ASSERT_TRUE(row && *row);
+    EXPECT_TRUE((*row)->isDeleted);
+    EXPECT_FALSE((*row)->overrideTitle || (*row)->overrideStatus || (*row)->overrideTagIds);
+    EXPECT_EQ((*row)->version, 1);
+
+    // A row this version cannot read is refused, not overwritten.
+    RawFile(filePath()).execute("UPDATE activity_exceptions SET override_type = 3");
+    const auto refused = await(repository().changeException({.before = held, .after = edited}));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), DatabaseFailure("Failed to save exception"));
+    EXPECT_EQ(RawFile(filePath()).column("SELECT override_title IS NULL FROM activity_exceptions"),
+              QStringList({"1"}));
+}
+
 TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionIsQuietAndUnknownIdsSucceed) {
-    ASSERT_TRUE(await(repository().saveException(anException("e1"))));
+    ASSERT_TRUE(await(repository().changeException({.after = anException("e1")})));
     settle(database());
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
     Recorder<QList<ActivityException>> watched(repository().watchExceptions());
@@ -313,7 +389,7 @@ TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionIsQuietAndUnknownIdsSucc
 }
 
 TEST_F(ActivitiesRepositoryImplTest, ABadExceptionRowIsAnErrorOnTheStreamAndLaterListsStillCome) {
-    ASSERT_TRUE(await(repository().saveException(anException("e1"))));
+    ASSERT_TRUE(await(repository().changeException({.after = anException("e1")})));
     RawFile(filePath()).execute("UPDATE activity_exceptions SET override_type = 3");
     Recorder<QList<ActivityException>> watched(repository().watchExceptions());
     ASSERT_TRUE(watched.waitForErrors(1));
@@ -346,7 +422,7 @@ TEST_F(ActivitiesRepositoryImplTest, DatabaseErrorsBecomeFixedMessagesWithoutThe
         {"Failed to delete activity", await(repository().deleteActivity(QStringLiteral("a1")))},
         {"Failed to reorder activities",
          await(repository().reorderActivities({anActivity().id("a1").build()}))},
-        {"Failed to save exception", await(repository().saveException(anException("e1")))},
+        {"Failed to save exception", await(repository().changeException({.after = anException("e1")}))},
         {"Failed to delete exception", await(repository().deleteException(QStringLiteral("e1")))},
     };
     for (const auto &c : cases) {

@@ -96,7 +96,8 @@ TEST(MoveOccurrencePlanTest, HidesSourceAndTargetOccurrencesOnce) {
             c.source);
 
         QList<Marker> markers;
-        for (const ActivityException &e : plan.exceptionsToSave) {
+        for (const ActivityExceptionEdit &edit : plan.exceptionsToSave) {
+            const ActivityException &e = edit.after;
             EXPECT_TRUE(e.isDeleted());
             EXPECT_EQ(e.seriesId(), "root");
             EXPECT_EQ(e.updatedAt(), kMoveNow);
@@ -118,13 +119,15 @@ TEST(MoveOccurrencePlanTest, NewMarkerAndTurnedChangeKeepWhatTheyHad) {
         [&] { return QString("n%1").arg(++calls); }, kMoveNow, kMonday);
 
     ASSERT_EQ(plan.exceptionsToSave.size(), 2);
-    EXPECT_EQ(plan.exceptionsToSave[0], change.copyWith({.updatedAt = kMoveNow, .isDeleted = true}));
-    EXPECT_EQ(plan.exceptionsToSave[1], ActivityException({.id = "n1",
-                                                           .seriesId = "root",
-                                                           .originalDate = kWednesday.startOfDay(),
-                                                           .isDeleted = true,
-                                                           .createdAt = kMoveNow,
-                                                           .updatedAt = kMoveNow}));
+    EXPECT_EQ(plan.exceptionsToSave[0].before, change);
+    EXPECT_EQ(plan.exceptionsToSave[0].after, change.copyWith({.updatedAt = kMoveNow, .isDeleted = true}));
+    EXPECT_FALSE(plan.exceptionsToSave[1].before);
+    EXPECT_EQ(plan.exceptionsToSave[1].after, ActivityException({.id = "n1",
+                                                                 .seriesId = "root",
+                                                                 .originalDate = kWednesday.startOfDay(),
+                                                                 .isDeleted = true,
+                                                                 .createdAt = kMoveNow,
+                                                                 .updatedAt = kMoveNow}));
 }
 
 TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {

@@ -33,8 +33,10 @@ TEST_F(OccurrenceTimePlanTest, FirstChangeOfADayMakesANewException) {
                                                                                     // change to reuse
         anException().id("otherDay").forSeries("root").on(kClockChangeDay.addDays(1)).at(QTime(6, 0)),
     };
-    const auto saved = planUpdateRecurringOccurrenceTime(
-        m_member, exceptions, kClockChangeDay, onDay(QTime(9, 0)), onDay(QTime(10, 0)), ids(), kPlanNow);
+    const auto saved =
+        planUpdateRecurringOccurrenceTime(m_member, exceptions, kClockChangeDay, onDay(QTime(9, 0)),
+                                          onDay(QTime(10, 0)), ids(), kPlanNow)
+            .after;
 
     EXPECT_EQ(m_calls, 1);
     EXPECT_EQ(saved, ActivityException({.id = "new1",
@@ -49,11 +51,15 @@ TEST_F(OccurrenceTimePlanTest, FirstChangeOfADayMakesANewException) {
 
 TEST_F(OccurrenceTimePlanTest, ChangingTheSameDayAgainUpdatesItsException) {
     QList<ActivityException> exceptions;
-    exceptions.append(planUpdateRecurringOccurrenceTime(
-        m_member, exceptions, kClockChangeDay, onDay(QTime(9, 0)), onDay(QTime(10, 0)), ids(), kPlanNow));
+    exceptions.append(planUpdateRecurringOccurrenceTime(m_member, exceptions, kClockChangeDay,
+                                                        onDay(QTime(9, 0)), onDay(QTime(10, 0)), ids(),
+                                                        kPlanNow)
+                          .after);
     const QDateTime later = kPlanNow.addSecs(60);
-    const auto again = planUpdateRecurringOccurrenceTime(m_member, exceptions, kClockChangeDay,
-                                                         onDay(QTime(11, 0)), std::nullopt, ids(), later);
+    const ActivityExceptionEdit edit = planUpdateRecurringOccurrenceTime(
+        m_member, exceptions, kClockChangeDay, onDay(QTime(11, 0)), std::nullopt, ids(), later);
+    EXPECT_EQ(edit.before, exceptions[0]) << "the change it was made of";
+    const ActivityException &again = edit.after;
 
     EXPECT_EQ(m_calls, 1);
     EXPECT_EQ(again.id(), "new1");
@@ -66,8 +72,10 @@ TEST_F(OccurrenceTimePlanTest, ChangingTheSameDayAgainUpdatesItsException) {
 TEST_F(OccurrenceTimePlanTest, KeepsTheOtherOverridesOfTheDay) {
     const ActivityException renamed =
         anException().id("x").forSeries("root").on(kClockChangeDay).title("Late run");
-    const auto saved = planUpdateRecurringOccurrenceTime(
-        m_member, {renamed}, kClockChangeDay, onDay(QTime(21, 0)), onDay(QTime(22, 0)), ids(), kPlanNow);
+    const auto saved =
+        planUpdateRecurringOccurrenceTime(m_member, {renamed}, kClockChangeDay, onDay(QTime(21, 0)),
+                                          onDay(QTime(22, 0)), ids(), kPlanNow)
+            .after;
     EXPECT_EQ(saved.id(), "x");
     EXPECT_EQ(saved.overrideTitle(), "Late run");
     EXPECT_EQ(saved.overrideEndTime(), onDay(QTime(22, 0)));

@@ -74,7 +74,7 @@ TEST(ActivitiesBlocTest, FailedWritesWhileLoadedKeepTheListsAndCountEachFailure)
         {"add", AddActivityEvent{titled("b")}, "addActivity"},
         {"update", UpdateActivityEvent{retitled("a", "Run")}, "changeActivity"},
         {"delete", DeleteActivityEvent{"a"}, "deleteActivity"},
-        {"save exception", SaveActivityExceptionEvent{anException().id("y")}, "saveException"},
+        {"save exception", SaveActivityExceptionEvent{{.after = anException().id("y")}}, "changeException"},
         {"delete exception", DeleteActivityExceptionEvent{"x"}, "deleteException"},
         {"reorder", ReorderActivitiesEvent{{titled("a")}}, "reorderActivities"},
         {"batch", BatchUpdateActivitiesEvent{{retitled("a", "Run")}}, "changeActivity"},

@@ -399,7 +399,7 @@ TEST_F(DetailFormTest, DeletingOnlyThisOccurrenceHidesThatDayAlone) {
     EXPECT_TRUE(storedExceptions()[0].isDeleted());
     EXPECT_EQ(storedExceptions()[0].originalDate().date(), QDate(2026, 3, 3));
     EXPECT_TRUE(remove(*form(dailyRun(), QDate(2026, 3, 3).startOfDay())));
-    EXPECT_EQ(rig->repository.callCount("saveException"), 1);
+    EXPECT_EQ(rig->repository.callCount("changeException"), 1);
 }
 
 // Ending the series keeps its past; only a series with nothing before the day is removed.
@@ -465,4 +465,201 @@ TEST_F(DetailFormTest, ASaveKeepsWhatChangedElsewhereWhileTheFormWasOpen) {
     EXPECT_EQ(stored.title(), "Report, revised");
     EXPECT_EQ(stored.status(), ActivityStatus::inProgress);
     EXPECT_EQ(stored.tagIds(), (QStringList{"t1", "t2"}));
+}
+
+namespace {
+
+Activity runWith(const std::function<void(Activity::Fields &)> &change) {
+    Activity::Fields fields = dailyRun().fields();
+    change(fields);
+    return Activity(std::move(fields));
+}
+
+} // namespace
+
+// A series' form writes what the user changed in it, on the series as stored when it saves,
+// whichever way the save goes: an end, a link, a colour or a day's completion stored elsewhere
+// (the list, another tab, a sync) while the form was open stays.
+TEST_F(DetailFormTest, ASeriesSaveKeepsWhatChangedElsewhereWhileTheFormWasOpen) {
+    struct Case {
+        const char *name;
+        std::function<void(ActivityDetailFormCubit &)> edit;
+        QString title;
+        std::optional<Choice> answer;
+        std::function<void(const Activity &)> done;
+    };
+    const Case cases[] = {
+        {"a series setting, no prompt", [](ActivityDetailFormCubit &cubit) { cubit.setShowInList(false); },
+         "Run", std::nullopt,
+         [](const Activity &series) {
+             EXPECT_FALSE(series.showInList());
+             EXPECT_EQ(series.title(), "Run");
+         }},
+        {"only this occurrence", [](ActivityDetailFormCubit &) {}, "Late run", Choice::thisOnly,
+         [this](const Activity &series) {
+             EXPECT_EQ(series.title(), "Run");
+             ASSERT_EQ(storedExceptions().size(), 1);
+             EXPECT_EQ(storedExceptions()[0].overrideTitle(), "Late run");
+         }},
+        {"this and following", [](ActivityDetailFormCubit &) {}, "Long run", Choice::thisAndFuture,
+         [](const Activity &series) { EXPECT_EQ(series.title(), "Long run"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load({dailyRun()});
+        auto cubit = form(dailyRun(), kToday.startOfDay());
+        // Ended, linked, recoloured and the day ticked off elsewhere.
+        const Activity elsewhere = runWith([](auto &f) {
+            f.repeatEndDate = QDate(2026, 3, 31).startOfDay();
+            f.relatedActivityIds = {"stretch"};
+            f.colorValue = 0xFF00AA00;
+            f.completedDates = {kToday.startOfDay()};
+        });
+        ASSERT_TRUE(runTask(rig->repository.changeActivity({.before = dailyRun(), .after = elsewhere})));
+        rig->settle();
+
+        c.edit(*cubit);
+        series.answer = c.answer;
+        ASSERT_EQ(save(*cubit, c.title), ActivityDetailSaveResult(SaveSucceeded{}));
+        EXPECT_EQ(series.asked > 0, c.answer.has_value());
+        const Activity stored = *rig->stored("run");
+        c.done(stored);
+        EXPECT_EQ(stored.repeatEndDate(), QDate(2026, 3, 31).startOfDay());
+        EXPECT_EQ(stored.relatedActivityIds(), QStringList{"stretch"});
+        EXPECT_EQ(stored.colorValue(), 0xFF00AA00);
+        EXPECT_EQ(stored.completedDates(), QList<QDateTime>{kToday.startOfDay()});
+        series.asked = 0;
+    }
+}
+
+// "This and following" still makes what the occurrence showed the series' own, its exception's
+// values too, and the day's own changes give way; only fields neither the user nor the occurrence
+// changed keep what was stored meanwhile.
+TEST_F(DetailFormTest, ThisAndFollowingCarriesTheOccurrencesOwnValuesOntoTheSeries) {
+    const ActivityException late = anException()
+                                       .id("x")
+                                       .forSeries("run")
+                                       .on(kToday)
+                                       .at(QTime(18, 0))
+                                       .until(QTime(18, 30))
+                                       .with([](auto &f) { f.overrideIconName = "fitness_center"; });
+    load({dailyRun()}, {late});
+    auto cubit = form(dailyRun(), kToday.startOfDay());
+    ASSERT_TRUE(runTask(rig->repository.changeActivity(
+        {.before = dailyRun(), .after = runWith([](auto &f) { f.notificationMinutesBefore = 10; })})));
+    rig->settle();
+
+    series.answer = Choice::thisAndFuture;
+    ASSERT_EQ(save(*cubit, "Evening run"), ActivityDetailSaveResult(SaveSucceeded{}));
+    const Activity stored = *rig->stored("run");
+    EXPECT_EQ(stored.title(), "Evening run");
+    EXPECT_EQ(stored.dueTime()->time(), QTime(18, 0));
+    EXPECT_EQ(stored.endTime()->time(), QTime(18, 30));
+    EXPECT_EQ(stored.iconName(), "fitness_center");
+    EXPECT_EQ(stored.notificationMinutesBefore(), 10);
+    EXPECT_TRUE(storedExceptions().isEmpty());
+}
+
+// A save of one occurrence writes what the user changed in the form onto the day's exception as
+// stored when it saves: a move on the timeline or a status set in the list meanwhile stays, and an
+// exception made for the day meanwhile takes the change rather than gaining a twin.
+TEST_F(DetailFormTest, AnOccurrenceSaveKeepsWhatChangedElsewhereInItsException) {
+    const ActivityException renamed = anException().id("x").forSeries("run").on(kToday).title("Late run");
+    struct Case {
+        const char *name;
+        QList<ActivityException> opened;
+        ActivityExceptionEdit elsewhere;
+        std::function<void(ActivityDetailFormCubit &)> edit;
+        QString title;
+        std::optional<Choice> answer;
+        QString expectedId;
+        QString expectedTitle;
+        std::optional<ActivityPriority> expectedPriority;
+        std::optional<ActivityStatus> expectedStatus;
+    };
+    const ActivityException movedRenamed =
+        ActivityException(renamed).copyWith({.updatedAt = renamed.updatedAt(),
+                                             .overrideDueTime = QDateTime(kToday, QTime(18, 0)),
+                                             .overrideEndTime = QDateTime(kToday, QTime(18, 30)),
+                                             .overrideStatus = ActivityStatus::inProgress});
+    const ActivityException movedOnly =
+        anException()
+            .id("moved")
+            .forSeries("run")
+            .on(kToday)
+            .at(QTime(18, 0))
+            .until(QTime(18, 30))
+            .with([](auto &f) { f.overrideStatus = ActivityStatus::inProgress; });
+    const Case cases[] = {
+        {"its priority, only this",
+         {renamed},
+         {.before = renamed, .after = movedRenamed},
+         [](ActivityDetailFormCubit &cubit) { cubit.selectPriority(ActivityPriority::high); },
+         "Late run",
+         Choice::thisOnly,
+         "x",
+         "Late run",
+         ActivityPriority::high,
+         ActivityStatus::inProgress},
+        {"its title, the exception made meanwhile",
+         {},
+         {.before = std::nullopt, .after = movedOnly},
+         [](ActivityDetailFormCubit &) {},
+         "Run later",
+         Choice::thisOnly,
+         "moved",
+         "Run later",
+         std::nullopt,
+         ActivityStatus::inProgress},
+        {"its status alone",
+         {renamed},
+         {.before = renamed, .after = movedRenamed},
+         [](ActivityDetailFormCubit &cubit) { cubit.selectStatus(ActivityStatus::cancelled); },
+         "Late run",
+         std::nullopt,
+         "x",
+         "Late run",
+         std::nullopt,
+         ActivityStatus::cancelled},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load({dailyRun()}, c.opened);
+        auto cubit = form(dailyRun(), kToday.startOfDay());
+        ASSERT_TRUE(runTask(rig->repository.changeException(c.elsewhere)));
+        rig->settle();
+
+        c.edit(*cubit);
+        series.answer = c.answer;
+        series.asked = 0;
+        ASSERT_EQ(save(*cubit, c.title), ActivityDetailSaveResult(SaveSucceeded{}));
+        EXPECT_EQ(series.asked > 0, c.answer.has_value());
+        ASSERT_EQ(storedExceptions().size(), 1);
+        const ActivityException stored = storedExceptions()[0];
+        EXPECT_EQ(stored.id(), c.expectedId);
+        EXPECT_EQ(stored.overrideTitle(), c.expectedTitle);
+        EXPECT_EQ(stored.overrideDueTime(), QDateTime(kToday, QTime(18, 0)));
+        EXPECT_EQ(stored.overrideEndTime(), QDateTime(kToday, QTime(18, 30)));
+        EXPECT_EQ(stored.overridePriority(), c.expectedPriority);
+        EXPECT_EQ(stored.overrideStatus(), c.expectedStatus);
+        const Activity series = *rig->stored("run");
+        EXPECT_EQ(series, dailyRun()) << "the series is not written";
+    }
+}
+
+// A day hidden elsewhere while its form was open stays hidden when the form saves a change of
+// that day alone: the change is kept on the day's mark, not on a second exception that shows it.
+TEST_F(DetailFormTest, AnOccurrenceHiddenWhileItsFormWasOpenStaysHidden) {
+    load({dailyRun()});
+    auto cubit = form(dailyRun(), kToday.startOfDay());
+    const ActivityException hidden = anException().id("gone").forSeries("run").on(kToday).deleted();
+    ASSERT_TRUE(runTask(rig->repository.changeException({.before = std::nullopt, .after = hidden})));
+    rig->settle();
+
+    series.answer = Choice::thisOnly;
+    ASSERT_EQ(save(*cubit, "Late run"), ActivityDetailSaveResult(SaveSucceeded{}));
+    ASSERT_EQ(storedExceptions().size(), 1);
+    EXPECT_EQ(storedExceptions()[0].id(), "gone");
+    EXPECT_TRUE(storedExceptions()[0].isDeleted());
+    EXPECT_EQ(storedExceptions()[0].overrideTitle(), "Late run");
 }

@@ -195,7 +195,7 @@ TEST_F(TimelineDragTest, ABlockLetGoWhereItWasPickedUpChangesNothing) {
         }
         EXPECT_EQ(asked, 0);
         EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
-        EXPECT_EQ(rig->repository.callCount("saveException"), 0);
+        EXPECT_EQ(rig->repository.callCount("changeException"), 0);
         EXPECT_EQ(rig->stored("a")->dueTime(), oneOff.dueTime());
     }
 }

@@ -267,7 +267,7 @@ TEST_F(TimelineMutationTest, TimesThatDoNotChangeNeitherAskNorWrite) {
         change(c.activity, c.due, c.end, c.day);
         EXPECT_EQ(asked, 0);
         EXPECT_EQ(rig->repository.callCount("changeActivity"), 0);
-        EXPECT_EQ(rig->repository.callCount("saveException"), 0);
+        EXPECT_EQ(rig->repository.callCount("changeException"), 0);
         EXPECT_EQ(host.refreshes, 0);
     }
 
@@ -276,4 +276,28 @@ TEST_F(TimelineMutationTest, TimesThatDoNotChangeNeitherAskNorWrite) {
     EXPECT_EQ(rig->repository.callCount("changeActivity"), 1);
     change(daily(), QDateTime(kDay, QTime(8, 0)), QDateTime(kDay, QTime(8, 45)), kDay);
     EXPECT_EQ(asked, 1);
+}
+
+// A block is moved as it was drawn, with the day's exception the state holder had then; the new
+// times go onto the exception as stored when the write runs, so what a sync stored in it just
+// before (not yet drawn) stays.
+TEST_F(TimelineMutationTest, AnOccurrencesMoveKeepsWhatItsExceptionGainedSinceItWasDrawn) {
+    const ActivityException drawn = anException().id("x").forSeries("s").on(kDay).title("Stretch longer");
+    load({daily()}, {drawn});
+    ActivityException::Fields synced = drawn.fields();
+    synced.overrideStatus = ActivityStatus::inProgress;
+    synced.overrideNotificationMinutesBefore = 5;
+    ASSERT_TRUE(test_support::runTask(
+        rig->repository.changeException({.before = drawn, .after = ActivityException(synced)})));
+    ASSERT_EQ(loadedExceptions(rig->bloc.state()), QList<ActivityException>{drawn}) << "not drawn yet";
+
+    answer = ActivitySeriesEditChoice::thisOnly;
+    change(daily(), QDateTime(kDay, QTime(18, 0)), QDateTime(kDay, QTime(18, 30)), kDay);
+    ASSERT_EQ(rig->repository.storedExceptions().size(), 1);
+    const ActivityException stored = rig->repository.storedExceptions()[0];
+    EXPECT_EQ(stored.overrideDueTime(), QDateTime(kDay, QTime(18, 0)));
+    EXPECT_EQ(stored.overrideEndTime(), QDateTime(kDay, QTime(18, 30)));
+    EXPECT_EQ(stored.overrideTitle(), "Stretch longer");
+    EXPECT_EQ(stored.overrideStatus(), ActivityStatus::inProgress);
+    EXPECT_EQ(stored.overrideNotificationMinutesBefore(), 5);
 }

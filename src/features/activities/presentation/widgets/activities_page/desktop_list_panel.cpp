@@ -810,8 +810,9 @@ void DesktopListPanel::toggleInProgress(const Activity &shown) {
     }
     const ActivityException *existing =
         ActivityExceptionList::findForActivity(m_params.exceptions, shown, m_day);
-    m_bloc->add(SaveActivityExceptionEvent{
-        ActivityMutations::occurrenceStatusException(shown, m_day, existing, next, now(), randomUuid)});
+    m_bloc->add(SaveActivityExceptionEvent{ActivityExceptionEdit::of(
+        existing,
+        ActivityMutations::occurrenceStatusException(shown, m_day, existing, next, now(), randomUuid))});
 }
 
 void DesktopListPanel::toggleComplete(const Activity &shown) {

@@ -152,8 +152,9 @@ QCoro::Task<> DesktopListPanel::changeOccurrenceLinks(Activity shown, QDate day,
     const QList<ActivityException> exceptions = loadedExceptions(m_bloc->state());
     if (*choice == ActivitySeriesEditChoice::thisOnly) {
         const ActivityException *existing = ActivityExceptionList::findForActivity(exceptions, shown, day);
-        m_bloc->add(SaveActivityExceptionEvent{
-            ActivityMutations::occurrenceLinksException(shown, day, existing, items, ids, at, randomUuid)});
+        m_bloc->add(SaveActivityExceptionEvent{ActivityExceptionEdit::of(
+            existing,
+            ActivityMutations::occurrenceLinksException(shown, day, existing, items, ids, at, randomUuid))});
         co_return;
     }
     // The whole series takes the list and, as after any change to it, the single occurrences' own

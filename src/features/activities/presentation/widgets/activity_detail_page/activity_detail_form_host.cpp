@@ -4,7 +4,6 @@
 #include "core/async/detached.h"
 #include "core/clock/clock.h"
 #include "core/tags/bloc/tags_bloc.h"
-#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/entities/activity_template.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
@@ -244,18 +243,8 @@ ActivityDetailFormHost::~ActivityDetailFormHost() {
 void ActivityDetailFormHost::initializeTexts() {
     const ActivityDetailFormState &state = m_cubit->state();
     if (m_inputs.activity) {
-        QString title = m_inputs.activity->title();
-        QString description = m_inputs.activity->description();
-        if (const auto *loaded = std::get_if<ActivitiesLoaded>(&m_deps.activities.state())) {
-            const QDate day = m_cubit->getOccurrenceDate().date();
-            if (const ActivityException *exception =
-                    ActivityExceptionList::findForActivity(loaded->exceptions, *m_inputs.activity, day)) {
-                if (exception->overrideTitle()) title = *exception->overrideTitle();
-                if (exception->overrideDescription()) description = *exception->overrideDescription();
-            }
-        }
-        m_title->setText(title);
-        m_description->setText(description);
+        m_title->setText(m_cubit->openedTitle());
+        m_description->setText(m_cubit->openedDescription());
     } else if (m_inputs.seed) {
         m_title->setText(m_inputs.seed->title());
         m_description->setText(m_inputs.seed->description());

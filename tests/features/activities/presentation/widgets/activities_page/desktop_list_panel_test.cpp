@@ -313,8 +313,9 @@ TEST_F(DesktopListPanelTest, TheCheckBoxTurnsOver160Ms) {
     const int row = rowOf("s");
     ASSERT_EQ(row, 0);
     EXPECT_EQ(panel->checkLook(row), 0);
-    rig->bloc.add(SaveActivityExceptionEvent{anException().id("x").forSeries("s").on(kDay).with(
-        [](auto &f) { f.overrideStatus = ActivityStatus::completed; })});
+    rig->bloc.add(
+        SaveActivityExceptionEvent{{.after = anException().id("x").forSeries("s").on(kDay).with(
+                                        [](auto &f) { f.overrideStatus = ActivityStatus::completed; })}});
     settle();
     ASSERT_TRUE(panel->row(rowOf("s")).isCompleted);
     EXPECT_EQ(panel->checkLook(rowOf("s")), 0);
@@ -842,4 +843,29 @@ TEST_F(DesktopListPanelTest, ARowsActionsKeepWhatWasStoredSinceTheRowWasDrawn) {
         EXPECT_EQ(stored.title(), "Report, revised");
         EXPECT_EQ(stored.description(), "Notes");
     }
+}
+
+// An occurrence's row acts on the day's exception as it was when the row was drawn; its status
+// goes onto the exception as stored when the write runs, so a move or a reminder stored since
+// (the timeline, a sync) stays.
+TEST_F(DesktopListPanelTest, AnOccurrencesStatusKeepsWhatItsExceptionGainedSinceTheRowWasDrawn) {
+    const ActivityException drawn = anException().id("x").forSeries("s").on(kDay).title("Stretch longer");
+    start({anActivity().id("s").title("Stretch").daily().startingOn({2026, 3, 1})}, {drawn});
+    ActivityException::Fields moved = drawn.fields();
+    moved.overrideDueTime = QDateTime(kDay, QTime(18, 0));
+    moved.overrideNotificationMinutesBefore = 5;
+    ASSERT_TRUE(test_support::runTask(
+        rig->repository.changeException({.before = drawn, .after = ActivityException(moved)})));
+    rig->settle();
+    ASSERT_FALSE(panel->row(rowOf("s")).activity.dueTime()) << "the row still shows what it drew";
+
+    QTest::mouseClick(panel, Qt::LeftButton, {},
+                      centreOf(panel->cellRect(rowOf("s"), DesktopListRow::Cell::status)));
+    settle();
+    ASSERT_EQ(rig->repository.storedExceptions().size(), 1);
+    const ActivityException stored = rig->repository.storedExceptions()[0];
+    EXPECT_EQ(stored.overrideStatus(), ActivityStatus::inProgress);
+    EXPECT_EQ(stored.overrideTitle(), "Stretch longer");
+    EXPECT_EQ(stored.overrideDueTime(), QDateTime(kDay, QTime(18, 0)));
+    EXPECT_EQ(stored.overrideNotificationMinutesBefore(), 5);
 }

@@ -1,0 +1,67 @@
+#include "features/activities/domain/entities/activity_exception_edit.h"
+
+namespace {
+
+template <typename Value>
+void takeChange(Value &stored, const Value &before, const Value &after) {
+    if (after != before) stored = after;
+}
+
+// The action's list when nothing else changed it; else the stored list without what the action
+// took out, then what it put in, in its order. A list set or cleared whole is taken whole.
+void takeEntries(std::optional<QStringList> &stored, const std::optional<QStringList> &before,
+                 const std::optional<QStringList> &after) {
+    if (after == before) return;
+    if (!stored || !before || !after || *stored == *before) {
+        stored = after;
+        return;
+    }
+    QStringList merged;
+    for (const QString &entry : *stored)
+        if (after->contains(entry) || !before->contains(entry)) merged.append(entry);
+    for (const QString &entry : *after)
+        if (!before->contains(entry) && !merged.contains(entry)) merged.append(entry);
+    stored = std::move(merged);
+}
+
+} // namespace
+
+ActivityException::Fields
+ActivityExceptionEdit::startingPoint(const std::optional<ActivityException> &stored) const {
+    if (stored) return stored->fields();
+    const ActivityException::Fields &a = after.fields();
+    return {.id = a.id,
+            .seriesId = a.seriesId,
+            .originalDate = a.originalDate,
+            .createdAt = a.createdAt,
+            .updatedAt = a.updatedAt};
+}
+
+bool ActivityExceptionEdit::changes(const std::optional<ActivityException> &stored) const {
+    ActivityException::Fields start = startingPoint(stored);
+    ActivityException::Fields changed = appliedTo(stored).fields();
+    changed.updatedAt = start.updatedAt;
+    return changed != start;
+}
+
+ActivityException ActivityExceptionEdit::appliedTo(const std::optional<ActivityException> &stored) const {
+    const ActivityException::Fields &a = after.fields();
+    ActivityException::Fields f = startingPoint(stored);
+    const ActivityException::Fields none{};
+    const ActivityException::Fields &b = before ? before->fields() : none;
+    takeChange(f.overrideDueTime, b.overrideDueTime, a.overrideDueTime);
+    takeChange(f.overrideEndTime, b.overrideEndTime, a.overrideEndTime);
+    takeChange(f.overrideNotificationMinutesBefore, b.overrideNotificationMinutesBefore,
+               a.overrideNotificationMinutesBefore);
+    takeChange(f.overrideTitle, b.overrideTitle, a.overrideTitle);
+    takeChange(f.overrideIconName, b.overrideIconName, a.overrideIconName);
+    takeChange(f.overrideDescription, b.overrideDescription, a.overrideDescription);
+    takeChange(f.overrideType, b.overrideType, a.overrideType);
+    takeChange(f.overridePriority, b.overridePriority, a.overridePriority);
+    takeChange(f.overrideStatus, b.overrideStatus, a.overrideStatus);
+    takeChange(f.overrideColorValue, b.overrideColorValue, a.overrideColorValue);
+    takeEntries(f.overrideTagIds, b.overrideTagIds, a.overrideTagIds);
+    takeEntries(f.overrideKnowledgeItemIds, b.overrideKnowledgeItemIds, a.overrideKnowledgeItemIds);
+    takeChange(f.isDeleted, b.isDeleted, a.isDeleted);
+    return ActivityException(std::move(f));
+}
