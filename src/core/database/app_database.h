@@ -135,11 +135,20 @@ public:
         auto job = [&table, key](DbSession &session) { return table.selectByKey(session.sql(), key); };
         co_return co_await run(std::move(job));
     }
+    // `skipped` is a column name constant of the table, never outside text.
+    template <typename Record>
+    QCoro::Task<DbResult<std::optional<Record>>> selectByKeyWithout(const SqlTable<Record> &table,
+                                                                    QString key, const char *skipped) {
+        auto job = [&table, key, skipped](DbSession &session) {
+            return table.selectByKeyWithout(session.sql(), key, skipped);
+        };
+        co_return co_await run(std::move(job));
+    }
     template <typename Record>
     QCoro::Task<DbResult<void>> upsert(const SqlTable<Record> &table, Record record) {
         auto job = [&table, record](DbSession &session) -> DbResult<void> {
             auto written = table.upsert(session.sql(), record);
-            if (written) session.changed(table.name(), {table.keyOf(record)});
+            if (written) session.changed(table.name(), {table.keyOf(record)}, QList<Record>{record});
             return written;
         };
         co_return co_await run(std::move(job));
@@ -153,7 +162,7 @@ public:
                 keys.reserve(records.size());
                 for (const Record &record : records)
                     keys.append(table.keyOf(record));
-                session.changed(table.name(), std::move(keys));
+                session.changed(table.name(), std::move(keys), records);
             }
             return written;
         };

@@ -14,6 +14,10 @@ QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> KnowledgeDao::getById(Q
     co_return co_await m_database.selectByKey(m_database.knowledgeItems(), std::move(id));
 }
 
+QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> KnowledgeDao::getByIdWithoutContent(QString id) {
+    co_return co_await m_database.selectByKeyWithout(m_database.knowledgeItems(), std::move(id), "content");
+}
+
 QCoro::Task<DbResult<void>> KnowledgeDao::put(KnowledgeItemModel model) {
     auto written = co_await m_database.upsert(m_database.knowledgeItems(), model);
     if (written) m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);

@@ -21,6 +21,8 @@ public:
     // Soft-deleted rows are included.
     QCoro::Task<DbResult<QList<KnowledgeItemModel>>> getAll();
     QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> getById(QString id);
+    // The row with an empty content, for a write that brings its own.
+    QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> getByIdWithoutContent(QString id);
     QCoro::Task<DbResult<void>> put(KnowledgeItemModel model);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAll(QList<KnowledgeItemModel> models);

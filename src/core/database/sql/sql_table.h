@@ -66,8 +66,16 @@ public:
     }
 
     DbResult<Record> readRow(const SqlStatement &statement) const {
+        return readRow(statement, [](const Record &) -> const Record * { return nullptr; });
+    }
+
+    // `previousOf` gives, from the row's key (read first), the row this one replaces, if any:
+    // fields the row still holds unchanged are taken from it instead of being read again.
+    template <typename PreviousOf>
+    DbResult<Record> readRow(const SqlStatement &statement, const PreviousOf &previousOf) const {
         Record record{};
         QString error;
+        const Record *previous = nullptr;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const auto &column = m_columns[i];
             const int index = static_cast<int>(i);
@@ -75,6 +83,10 @@ public:
                 return dbFail(QStringLiteral("Null value in non-null column %1.%2")
                                   .arg(QLatin1StringView(m_name), QLatin1StringView(column.name)));
             }
+            if (i == 1) previous = previousOf(record);
+            if (previous && !statement.isNull(index) &&
+                column.keepPrevious(statement, index, record, *previous))
+                continue;
             if (!column.read(statement, index, record, error)) {
                 return dbFail(QStringLiteral("Cannot read %1.%2: %3")
                                   .arg(QLatin1StringView(m_name), QLatin1StringView(column.name), error));
@@ -84,6 +96,11 @@ public:
     }
 
     DbResult<QList<Record>> selectAll(SqlConnection &sql) const { return selectRows(sql, m_selectAll); }
+    // All rows, sharing unchanged fields with the rows they replace (see `readRow`).
+    template <typename PreviousOf>
+    DbResult<QList<Record>> selectAll(SqlConnection &sql, const PreviousOf &previousOf) const {
+        return selectRows(sql, m_selectAll, previousOf);
+    }
 
     // The rows in which every one of `columns` holds a value; the names must be this table's.
     DbResult<QList<Record>> selectWherePresent(SqlConnection &sql,
@@ -98,8 +115,35 @@ public:
         return selectRows(sql, text);
     }
 
-    DbResult<std::optional<Record>> selectByKey(SqlConnection &sql, const Key &key) const {
+    // With `previous`, the row shares the fields it still holds unchanged with that one.
+    DbResult<std::optional<Record>> selectByKey(SqlConnection &sql, const Key &key,
+                                                const Record *previous = nullptr) const {
         auto statement = sql.prepare(m_selectByKey);
+        if (!statement) return std::unexpected(statement.error());
+        statement->bindText(1, key);
+        std::optional<Record> found;
+        if (statement->next()) {
+            auto record = readRow(*statement, [previous](const Record &) { return previous; });
+            if (!record) return std::unexpected(record.error());
+            found = std::move(*record);
+        }
+        if (statement->hasError()) return std::unexpected(statement->error());
+        return found;
+    }
+
+    // The row with the text column `skipped` read as empty, for a write that replaces it anyway:
+    // a page's megabytes are not read only to be overwritten. The name must be this table's.
+    DbResult<std::optional<Record>> selectByKeyWithout(SqlConnection &sql, const Key &key,
+                                                       const char *skipped) const {
+        Q_ASSERT(column(skipped) && column(skipped)->type == SqlType::text && !column(skipped)->nullable);
+        QByteArray text = "SELECT ";
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (i > 0) text += ", ";
+            const QByteArray name = quoted(m_columns[i].name);
+            text += qstrcmp(m_columns[i].name, skipped) == 0 ? "'' AS " + name : name;
+        }
+        text += " FROM " + quoted(m_name) + " WHERE " + quoted(m_columns.front().name) + " = ?";
+        auto statement = sql.prepare(text);
         if (!statement) return std::unexpected(statement.error());
         statement->bindText(1, key);
         std::optional<Record> found;
@@ -164,11 +208,17 @@ public:
 
 private:
     DbResult<QList<Record>> selectRows(SqlConnection &sql, const QByteArray &text) const {
+        return selectRows(sql, text, [](const Record &) -> const Record * { return nullptr; });
+    }
+
+    template <typename PreviousOf>
+    DbResult<QList<Record>> selectRows(SqlConnection &sql, const QByteArray &text,
+                                       const PreviousOf &previousOf) const {
         auto statement = sql.prepare(text);
         if (!statement) return std::unexpected(statement.error());
         QList<Record> records;
         while (statement->next()) {
-            auto record = readRow(*statement);
+            auto record = readRow(*statement, previousOf);
             if (!record) return std::unexpected(record.error());
             records.append(std::move(*record));
         }

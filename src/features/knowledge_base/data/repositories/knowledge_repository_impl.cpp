@@ -67,7 +67,8 @@ ResultTask<void> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
-    auto stored = co_await m_dao.getById(item.id());
+    // The stored content is replaced: only the rest of the row is read.
+    auto stored = co_await m_dao.getByIdWithoutContent(item.id());
     if (!stored)
         co_return fail(
             failed("Error updating knowledge item: ", stored.error(), "knowledge.db.updateFailed"));
@@ -152,7 +153,8 @@ ResultTask<void> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> item
 ResultTask<QHash<QString, PageStoreState>> KnowledgeRepositoryImpl::getPageStoreStates(QStringList ids) {
     QHash<QString, PageStoreState> states;
     for (const auto &id : ids) {
-        auto stored = co_await m_dao.getById(id);
+        // Whether a page is stored says nothing of its content, which may be megabytes.
+        auto stored = co_await m_dao.getByIdWithoutContent(id);
         if (!stored) {
             co_return fail(
                 failed("Error getting knowledge item by id: ", stored.error(), "knowledge.db.loadFailed"));
