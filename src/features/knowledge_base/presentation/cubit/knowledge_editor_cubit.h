@@ -54,6 +54,14 @@ public:
     void startSave();
     void tryDelete();
 
+    // Where a document already read from a content is found (the open editor's): a save names
+    // the page from it instead of reading the content again on this thread. Answers null when it
+    // has none for that text.
+    using ReadDocument = std::function<DocumentPtr(const QString &content)>;
+    void setReadDocument(ReadDocument readDocument) { m_readDocument = std::move(readDocument); }
+    // How many times this holder read its content into a document itself.
+    int contentReads() const { return m_contentReads; }
+
     bool hasPendingAutoSave() const { return m_autoSave.isActive(); }
     // Something typed here is not stored yet: a change waits for its save, a save has not been
     // answered, or the store refused the last one.
@@ -102,7 +110,12 @@ private:
               std::function<QString()> writeOutName, std::optional<QString> unchangedContent);
     bool takeAnswer(quint64 sequence, const StoredCopy &sent, const KnowledgeSaveOutcome &outcome);
     std::optional<qint64> currentSortOrder() const;
+    // The held document, or the one read from the held content.
+    std::expected<DocumentPtr, QString> documentOf(const KnowledgeEditorState &state);
     void reconcileIncoming(const KnowledgeLoaded &loaded);
+    // The stored copies take the list's text where it is the same, so that the text written out
+    // for a save is not kept beside the one the list read back.
+    void shareStoredText(const KnowledgeLoaded &loaded);
 
     KnowledgeBloc &m_knowledgeBloc;
     Clock &m_clock;
@@ -117,5 +130,7 @@ private:
     std::optional<StoredCopy> m_expected;
     quint64 m_sentSequence = 0;
     QMetaObject::Connection m_itemsConnection;
+    ReadDocument m_readDocument;
+    int m_contentReads = 0;
     Lifetime m_lifetime;
 };
