@@ -41,7 +41,7 @@ KnowledgeBlockEditorState::KnowledgeBlockEditorState(Clock &clock, OpenUrl openU
         });
     m_history = std::make_unique<EditorUndoHistory>(m_clock, [this] { return m_document; });
     connect(this, &KnowledgeBlockEditorState::documentChanged, this, [this] {
-        m_lastIncomingContent.clear();
+        m_lastIncomingContent.reset();
         m_readDocument.reset();
     });
 }
@@ -138,7 +138,7 @@ void KnowledgeBlockEditorState::setIncomingDocument(const DocumentPtr &document)
 }
 
 void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
-    if (content == m_lastIncomingContent) {
+    if (m_lastIncomingContent && content == *m_lastIncomingContent) {
         // The same text from a newer list: held in its stead, so the older copy can go.
         m_lastIncomingContent = content;
         return;
@@ -164,9 +164,10 @@ void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
 
 DocumentPtr KnowledgeBlockEditorState::documentReadFrom(const QString &content) const {
     if (m_loading || isUnreadable() || !m_readDocument || m_document != m_readDocument) return nullptr;
-    const bool shared = content.constData() == m_lastIncomingContent.constData() &&
-                        content.size() == m_lastIncomingContent.size();
-    return shared || content == m_lastIncomingContent ? m_readDocument : nullptr;
+    if (!m_lastIncomingContent) return nullptr;
+    const QString &read = *m_lastIncomingContent;
+    const bool shared = content.constData() == read.constData() && content.size() == read.size();
+    return shared || content == read ? m_readDocument : nullptr;
 }
 
 void KnowledgeBlockEditorState::setIncomingTitle(const QString &title, bool titleHasFocus) {

@@ -210,8 +210,9 @@ private:
     std::optional<QString> m_unreadable;
     QString m_unreadableText;
     // The text last handed over and the document read from it, kept until the document is edited:
-    // then the text (a page of pictures, maybe) is not held here any longer.
-    QString m_lastIncomingContent;
+    // then the text (a page of pictures, maybe) is not held here any longer, and any text handed
+    // over is read.
+    std::optional<QString> m_lastIncomingContent;
     DocumentPtr m_readDocument;
     std::any m_prepared;
     std::unique_ptr<BlockTextEditingController> m_title;

@@ -79,7 +79,7 @@ bool isRussian(const KitWidget &widget) {
 // held the text has gone too, after the event in which the view went.
 void dropUnusedPicturesSoon() {
     static bool pending = false;
-    if (pending) return;
+    if (pending || !qApp) return;
     pending = true;
     QMetaObject::invokeMethod(
         qApp,
