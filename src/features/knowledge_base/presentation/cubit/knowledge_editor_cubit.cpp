@@ -107,7 +107,7 @@ void KnowledgeEditorCubit::setHideFromGraph(bool hide) {
 }
 
 void KnowledgeEditorCubit::toggleEditorMode() {
-    const auto document = state().readDocument();
+    const auto document = documentOf(state());
     if (!document) return;
     setDocument((*document)->mode() == EditorMode::canvas ? exitCanvas(*document) : enterCanvas(*document));
 }
@@ -171,6 +171,16 @@ QString KnowledgeEditorCubit::resolveName(const KnowledgeEditorState &state,
     // The store refuses a blank title, which would leave the page unsaved while it looks saved.
     if (state.title.trimmed().isEmpty()) return storedName.trimmed().isEmpty() ? kUntitled : storedName;
     return cutName(state.title);
+}
+
+std::expected<DocumentPtr, QString> KnowledgeEditorCubit::documentOf(const KnowledgeEditorState &s) {
+    if (s.document) return s.document;
+    // A page of pictures read again here would hold the window for as long as the reading takes.
+    if (m_readDocument) {
+        if (DocumentPtr read = m_readDocument(s.content)) return read;
+    }
+    ++m_contentReads;
+    return s.readDocument();
 }
 
 std::optional<qint64> KnowledgeEditorCubit::currentSortOrder() const {
@@ -238,7 +248,7 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::performSave() {
         return unchangedPage(std::move(content));
     }
     const QDateTime now = m_clock.now();
-    KnowledgeItem page = buildItem(s, *content, resolveName(s, s.readDocument(), m_storedName), now);
+    KnowledgeItem page = buildItem(s, *content, resolveName(s, documentOf(s), m_storedName), now);
     send(page, s, now, {}, std::nullopt);
     return page;
 }
@@ -331,13 +341,33 @@ bool KnowledgeEditorCubit::takeAnswer(quint64 sequence, const StoredCopy &sent,
         m_expected = m_stored;
         next.isSaving = false;
     }
+    // The list may have read the page back before this answer came.
+    if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledgeBloc.state())) shareStoredText(*loaded);
     next.saveFailure.reset();
     emitState(std::move(next));
     return true;
 }
 
+void KnowledgeEditorCubit::shareStoredText(const KnowledgeLoaded &loaded) {
+    const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
+                                    [&](const KnowledgeItem &page) { return page.id() == state().id; });
+    if (found == loaded.items.cend()) return;
+    const QString &listed = found->content();
+    // The text last found equal, so that a second copy of it is not compared again.
+    const QChar *equal = nullptr;
+    for (std::optional<StoredCopy> *copy : {&m_stored, &m_expected}) {
+        if (!*copy || !(*copy)->content) continue;
+        QString &held = *(*copy)->content;
+        if (held.constData() == listed.constData() || held.size() != listed.size()) continue;
+        if (held.constData() != equal && held != listed) continue;
+        equal = held.constData();
+        held = listed;
+    }
+}
+
 void KnowledgeEditorCubit::reconcileIncoming(const KnowledgeLoaded &loaded) {
     if (isClosed() || state().isDeleted) return;
+    shareStoredText(loaded);
     const QString id = state().id;
     const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
                                     [&](const KnowledgeItem &page) { return page.id() == id; });

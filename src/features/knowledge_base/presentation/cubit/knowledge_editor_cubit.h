@@ -57,6 +57,14 @@ public:
     void startSave();
     void tryDelete();
 
+    // Where a document already read from a content is found (the open editor's): a save names
+    // the page from it instead of reading the content again on this thread. Answers null when it
+    // has none for that text.
+    using ReadDocument = std::function<DocumentPtr(const QString &content)>;
+    void setReadDocument(ReadDocument readDocument) { m_readDocument = std::move(readDocument); }
+    // How many times this holder read its content into a document itself.
+    int contentReads() const { return m_contentReads; }
+
     bool hasPendingAutoSave() const { return m_autoSave.isActive(); }
     // Something typed here is not stored yet: a change waits for its save, a save has not been
     // answered, or the store refused the last one.
@@ -107,10 +115,15 @@ private:
     std::optional<qint64> currentSortOrder() const;
     // The fields besides the name and the content that a save of `state` must write.
     KnowledgeItemPatch changedSettings(const KnowledgeEditorState &state) const;
+    // The held document, or the one read from the held content.
+    std::expected<DocumentPtr, QString> documentOf(const KnowledgeEditorState &state);
     void reconcileIncoming(const KnowledgeLoaded &loaded);
     // Takes what the store holds of the fields this editor has not changed, whatever it is busy
     // with: a favourite taken out in a panel shows here at once.
     void followStoredSettings(const KnowledgeItem &stored);
+    // The stored copies take the list's text where it is the same, so that the text written out
+    // for a save is not kept beside the one the list read back.
+    void shareStoredText(const KnowledgeLoaded &loaded);
 
     KnowledgeBloc &m_knowledgeBloc;
     Clock &m_clock;
@@ -125,5 +138,7 @@ private:
     std::optional<StoredCopy> m_expected;
     quint64 m_sentSequence = 0;
     QMetaObject::Connection m_itemsConnection;
+    ReadDocument m_readDocument;
+    int m_contentReads = 0;
     Lifetime m_lifetime;
 };

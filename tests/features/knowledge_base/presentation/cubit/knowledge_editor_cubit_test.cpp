@@ -517,4 +517,52 @@ TEST_F(KnowledgeEditorCubitTest, ARefusedSaveKeepsItsTextSaysWhyAndIsTriedAgain)
     EXPECT_FALSE(cubit->hasUnsavedWork());
 }
 
+// Naming a page whose title is hidden takes its first line. The open editor has read the page
+// already; the holder takes that document instead of reading a page of pictures again.
+TEST_F(KnowledgeEditorCubitTest, ARenameNamesThePageFromTheDocumentTheEditorReadAndReadsNothingItself) {
+    const QString content = BlockSerializer::serialize(*documentOf(u"First line"_qs, false));
+    const DocumentPtr read = *BlockSerializer::deserialize(content);
+    auto fields = storedPage().fields();
+    fields.content = content;
+    for (const bool editorRead : {true, false}) {
+        SCOPED_TRACE(editorRead ? "the editor read it" : "nothing read it");
+        auto cubit = open(KnowledgeItem(fields));
+        if (editorRead) {
+            cubit->setReadDocument([&](const QString &asked) { return asked == content ? read : nullptr; });
+        }
+        cubit->setTitle(u"Ignored while the title is hidden"_qs);
+        clock.advance(1500ms);
+        processPendingEvents();
+        EXPECT_EQ(stored("p")->title(), u"First line"_qs);
+        EXPECT_EQ(stored("p")->content(), content);
+        EXPECT_EQ(cubit->contentReads(), editorRead ? 0 : 1);
+        EXPECT_FALSE(cubit->trySave()->content().isEmpty());
+        cubit->close();
+        repository.replaceAll({storedPage(), storedPage("other", "Other", 0)});
+        processPendingEvents();
+    }
+}
+
+// After a save is stored the list reads the page back: the holder keeps that copy of the text and
+// lets go of the one it wrote out, so an open page of pictures is not held twice.
+TEST_F(KnowledgeEditorCubitTest, AStoredSaveKeepsTheListsCopyOfTheTextNotItsOwn) {
+    auto cubit = open(storedPage());
+    cubit->setDocument(documentOf(u"Typed"_qs));
+    clock.advance(1500ms);
+    ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+    QString written = stored("p")->content();
+    ASSERT_FALSE(written.isEmpty());
+    // The store read back: the same text in a copy of its own, stamped by the store.
+    auto fields = stored("p")->fields();
+    fields.content = QString(written.constData(), written.size());
+    fields.updatedAt = clock.now().addMSecs(1);
+    repository.replaceAll({KnowledgeItem(fields), storedPage("other", "Other", 0)});
+    processPendingEvents();
+    EXPECT_TRUE(written.isDetached()) << "the holder kept the text it wrote out";
+    // What it compares with is still that text: looking again writes nothing.
+    const int before = writes();
+    cubit->trySave();
+    EXPECT_EQ(writes(), before);
+}
+
 } // namespace
