@@ -222,6 +222,21 @@ bool KnowledgeEditorCubit::contentKnownToMatch(const KnowledgeEditorState &s) co
     return !s.document && m_expected->content && s.content == *m_expected->content;
 }
 
+bool KnowledgeEditorCubit::textKnownStored(const KnowledgeEditorState &s) const {
+    // A save on its way may carry a text the store does not hold yet.
+    if (!s.item || s.isSaving || !m_stored || !m_stored->content || s.title != m_stored->title) return false;
+    if (s.document) return s.document == m_stored->document;
+    const QString &stored = *m_stored->content;
+    return s.content.constData() == stored.constData() && s.content.size() == stored.size();
+}
+
+KnowledgeItem KnowledgeEditorCubit::sendSettings(const KnowledgeEditorState &s) {
+    const QDateTime now = m_clock.now();
+    KnowledgeItem page = buildItem(s, *m_stored->content, m_storedName, now);
+    send(page, s, now, {}, std::nullopt, false);
+    return page;
+}
+
 KnowledgeItem KnowledgeEditorCubit::unchangedPage(std::optional<QString> content) const {
     const auto &s = state();
     if (!content) content = m_expected && m_expected->content ? *m_expected->content : s.contentText();
@@ -234,6 +249,8 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::performSave() {
     bool unchanged = settingsMatch(s) && contentKnownToMatch(s);
     std::optional<QString> content;
     if (!unchanged) {
+        // Only a setting changed: the page's text is neither written out nor compared.
+        if (textKnownStored(s)) return sendSettings(s);
         content = s.contentText();
         unchanged = settingsMatch(s) && m_expected->content && *content == *m_expected->content;
     }
@@ -267,6 +284,10 @@ void KnowledgeEditorCubit::performSaveInBackground() {
         emitState(std::move(next));
         return;
     }
+    if (textKnownStored(s)) {
+        sendSettings(s);
+        return;
+    }
     // Compared with the store's copy only while no other save is on its way.
     std::optional<QString> unchangedContent;
     if (settingsMatch(s) && !s.isSaving && m_stored) unchangedContent = m_stored->content;
@@ -284,7 +305,7 @@ void KnowledgeEditorCubit::performSaveInBackground() {
 
 void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &s, const QDateTime &now,
                                 std::function<QString()> writeOutName,
-                                std::optional<QString> unchangedContent) {
+                                std::optional<QString> unchangedContent, bool withText) {
     const quint64 sequence = ++m_sentSequence;
     KnowledgeItemPatch settings = changedSettings(s);
     const StoredCopy sent{.title = s.title,
@@ -298,7 +319,8 @@ void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &
     m_expected = sent;
     m_lastOwnSaveAt = now;
 
-    SaveKnowledgePageEvent event{.page = std::move(page), .isNew = !s.item, .settings = std::move(settings)};
+    SaveKnowledgePageEvent event{
+        .page = std::move(page), .isNew = !s.item, .settings = std::move(settings), .withText = withText};
     if (writeOutName) {
         event.writeOut = [document = s.document, name = std::move(writeOutName)] {
             return SaveKnowledgePageEvent::Text{BlockSerializer::serialize(*document), name()};

@@ -24,8 +24,9 @@ struct KnowledgeSaveOutcome;
 // `saveFailure` and is tried again at the next change or on leaving. A copy of the page stored
 // elsewhere (a sync, another window) is taken over unless an edit is unsaved or this holder saved
 // within the last 2 s; a setting this holder has not changed (the star, icon, tags, width, graph)
-// follows the store at once, and its saves write only the settings it changed. The bloc and the
-// clock must outlive the cubit. Lives on the UI thread.
+// follows the store at once, and its saves write only the settings it changed. A save of settings
+// alone, over a name and text the store is known to hold, writes neither of them. The bloc and
+// the clock must outlive the cubit. Lives on the UI thread.
 class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 public:
     static constexpr std::chrono::milliseconds kAutoSaveDelay{1500};
@@ -101,6 +102,12 @@ private:
     void cancelTimers();
     bool settingsMatch(const KnowledgeEditorState &state) const;
     bool contentKnownToMatch(const KnowledgeEditorState &state) const;
+    // Whether the store holds this name and content, told without writing the document out or
+    // comparing texts (a page of pictures is megabytes): nothing is on its way, the title is the
+    // stored one and the document or text is the very one stored.
+    bool textKnownStored(const KnowledgeEditorState &state) const;
+    // Sends the changed settings alone; the name and the content stay as stored.
+    KnowledgeItem sendSettings(const KnowledgeEditorState &state);
     // Sends at once, writing the content out on this thread.
     std::optional<KnowledgeItem> performSave();
     // Writes a held document out on a worker, through the bloc.
@@ -109,8 +116,10 @@ private:
     KnowledgeItem unchangedPage(std::optional<QString> content) const;
     KnowledgeItem buildItem(const KnowledgeEditorState &state, const QString &content, const QString &name,
                             const QDateTime &now) const;
+    // `withText` false writes the changed settings alone (`sendSettings`).
     void send(KnowledgeItem page, const KnowledgeEditorState &sent, const QDateTime &now,
-              std::function<QString()> writeOutName, std::optional<QString> unchangedContent);
+              std::function<QString()> writeOutName, std::optional<QString> unchangedContent,
+              bool withText = true);
     bool takeAnswer(quint64 sequence, const StoredCopy &sent, const KnowledgeSaveOutcome &outcome);
     std::optional<qint64> currentSortOrder() const;
     // The fields besides the name and the content that a save of `state` must write.

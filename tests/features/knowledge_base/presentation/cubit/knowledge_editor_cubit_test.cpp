@@ -350,6 +350,67 @@ TEST_F(KnowledgeEditorCubitTest, TheStarFollowsTheStoredFlagAndItsSavesLeaveItAl
     EXPECT_TRUE(cubit->state().isFavorite);
 }
 
+// A setting changed on a page whose name and text the store holds as they are (the star, an icon,
+// tags, the width, the graph) writes that setting alone: the text, maybe megabytes of pictures, is
+// neither written out nor written again. A text changed as well goes with it.
+TEST_F(KnowledgeEditorCubitTest, ASettingChangedOverAStoredTextWritesTheSettingAlone) {
+    struct Case {
+        const char *name;
+        std::function<void(KnowledgeEditorCubit &)> change;
+        KnowledgeItemPatch written;
+    };
+    const Case cases[] = {
+        {"star", [](KnowledgeEditorCubit &cubit) { cubit.toggleFavorite(); }, {.isFavorite = true}},
+        {"icon",
+         [](KnowledgeEditorCubit &cubit) { cubit.setIcon(u"camera"_qs); },
+         {.iconName = u"camera"_qs}},
+        {"tags",
+         [](KnowledgeEditorCubit &cubit) { cubit.setTags({u"trip"_qs}); },
+         {.tagIds = QStringList{"trip"}}},
+        {"width", [](KnowledgeEditorCubit &cubit) { cubit.setFullWidth(true); }, {.isFullWidth = true}},
+        {"graph", [](KnowledgeEditorCubit &cubit) { cubit.setHideFromGraph(true); }, {.hideFromGraph = true}},
+    };
+    const QString pictures = BlockSerializer::serialize(*documentOf(u"Photos"_qs));
+    for (const bool typed : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (typed ? " after typing was stored" : " as opened"));
+            auto fields = storedPage().fields();
+            fields.content = pictures;
+            const KnowledgeItem album(fields);
+            repository.replaceAll({album, storedPage("other", "Other", 0)});
+            processPendingEvents();
+            auto cubit = open(album);
+            if (typed) {
+                cubit->setDocument(documentOf(u"Photos from the trip"_qs));
+                clock.advance(1500ms);
+                ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+            }
+            const QString text = stored("p")->content();
+            c.change(*cubit);
+            clock.advance(1500ms);
+            ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+            EXPECT_EQ(repository.lastPatch(), c.written);
+            EXPECT_EQ(stored("p")->content(), text);
+            EXPECT_FALSE(cubit->hasUnsavedWork());
+            // Looking again writes nothing more.
+            const int before = writes();
+            cubit->trySave();
+            EXPECT_EQ(writes(), before);
+            cubit->close();
+        }
+    }
+
+    auto cubit = open(storedPage());
+    cubit->setDocument(documentOf(u"Typed"_qs));
+    cubit->toggleFavorite();
+    clock.advance(1500ms);
+    ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+    ASSERT_TRUE(repository.lastPatch());
+    EXPECT_TRUE(repository.lastPatch()->content && repository.lastPatch()->content->contains(u"Typed"_qs));
+    EXPECT_EQ(repository.lastPatch()->isFavorite, true);
+    EXPECT_TRUE(stored("p")->isFavorite());
+}
+
 // Typing without a pause never lets the debounce fire; what is typed is stored all the same,
 // at the latest five seconds after the first change that was not.
 TEST_F(KnowledgeEditorCubitTest, TypingWithoutAPauseIsStoredAtLeastEveryFiveSeconds) {
