@@ -8,6 +8,7 @@
 #include "core/clock/system_clock.h"
 #include "core/database/app_database.h"
 #include "core/services/backup/backup_service.h"
+#include "platform/large_blocks_returned.h"
 #include "platform/local_time_zone.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
@@ -165,6 +166,7 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does at its start.
     readLocalTimeZoneOnce();
+    returnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

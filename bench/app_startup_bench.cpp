@@ -8,6 +8,7 @@
 #include "core/clock/system_clock.h"
 #include "core/database/app_database.h"
 #include "core/services/backup/backup_service.h"
+#include "platform/large_blocks_returned.h"
 #include "platform/local_time_zone.h"
 #include "support/await_task.h"
 #include "support/fake_platform.h"
@@ -74,6 +75,7 @@ QCoro::Task<> start(ServiceLocator &locator, FakePlatform &platform, SystemClock
 int runApp(int argc, char **argv, const QString &databasePath) {
     // As the program does at its start.
     readLocalTimeZoneOnce();
+    returnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     MainPagePaintProbe probe;
     app.installEventFilter(&probe);

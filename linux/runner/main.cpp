@@ -1,4 +1,5 @@
 #include "core/platform/app_entry_point.h"
+#include "platform/large_blocks_returned.h"
 #include "platform/linux_platform.h"
 #include "platform/local_time_zone.h"
 #include "platform/quit_on_signals.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[]) {
     readLocalTimeZoneOnce();
+    returnLargeBlocksToTheSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnel"));

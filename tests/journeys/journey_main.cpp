@@ -2,6 +2,7 @@
 // (`Journeys.*`) makes a home and starts the program in it once or more, each start a process of
 // this program running one `JourneyScene.*`; it runs under the wrappers that give it a real X
 // server with a window manager and a private session bus with an unlocked keyring.
+#include "platform/large_blocks_returned.h"
 #include "platform/local_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ int main(int argc, char **argv) {
     // The runner's own set-up (linux/runner/main.cpp), with the machine's languages left out so
     // that a journey sees the same screens on every machine: a fresh install's own, Russian.
     readLocalTimeZoneOnce();
+    returnLargeBlocksToTheSystem();
     qunsetenv("LANGUAGE");
     qputenv("LC_ALL", "C.UTF-8");
     const QByteArray platform = qgetenv("TARNEL_TEST_QPA");

@@ -55,6 +55,9 @@ ResultTask<void> FakeKnowledgeRepository::updateItem(KnowledgeItem item) {
 
 ResultTask<void> FakeKnowledgeRepository::changeItem(QString id, KnowledgeItemPatch patch) {
     auto failure = beginCall("changeItem");
+    m_lastPatch = patch;
+    // A copy of its own: the store keeps no share of a text the caller may want to see go.
+    if (patch.content) m_lastPatch->content = QString(patch.content->constData(), patch.content->size());
     co_await waitIfHeld("changeItem");
     if (failure) co_return fail(*failure);
     auto it = std::find_if(m_items.begin(), m_items.end(),

@@ -24,6 +24,8 @@ public:
     ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) override;
 
     const QList<KnowledgeItem> &items() const { return m_items; }
+    // The patch `changeItem` was last handed, whether it wrote or not.
+    const std::optional<KnowledgeItemPatch> &lastPatch() const { return m_lastPatch; }
     // `changeItem` stamps what it writes with the clock's time, as the store does.
     void stampChangesWith(const Clock *clock) { m_stamp = clock; }
     // Another writer's change: the watch delivers it like any other.
@@ -41,5 +43,6 @@ private:
     QList<KnowledgeItem> m_items;
     QSet<QString> m_deletedIds;
     const Clock *m_stamp = nullptr;
+    std::optional<KnowledgeItemPatch> m_lastPatch;
     StreamController<QList<KnowledgeItem>> m_watch{StreamController<QList<KnowledgeItem>>::Replay::latest};
 };

@@ -136,11 +136,20 @@ public:
         auto job = [&table, key](DbSession &session) { return table.selectByKey(session.sql(), key); };
         co_return co_await run(std::move(job));
     }
+    // `skipped` is a column name constant of the table, never outside text.
+    template <typename Record>
+    QCoro::Task<DbResult<std::optional<Record>>> selectByKeyWithout(const SqlTable<Record> &table,
+                                                                    QString key, const char *skipped) {
+        auto job = [&table, key, skipped](DbSession &session) {
+            return table.selectByKeyWithout(session.sql(), key, skipped);
+        };
+        co_return co_await run(std::move(job));
+    }
     template <typename Record>
     QCoro::Task<DbResult<void>> upsert(const SqlTable<Record> &table, Record record) {
         auto job = [&table, record](DbSession &session) -> DbResult<void> {
             auto written = table.upsert(session.sql(), record);
-            if (written) session.changed(table.name(), {table.keyOf(record)});
+            if (written) session.changed(table.name(), {table.keyOf(record)}, QList<Record>{record});
             return written;
         };
         co_return co_await run(std::move(job));
@@ -154,7 +163,7 @@ public:
                 keys.reserve(records.size());
                 for (const Record &record : records)
                     keys.append(table.keyOf(record));
-                session.changed(table.name(), std::move(keys));
+                session.changed(table.name(), std::move(keys), records);
             }
             return written;
         };
@@ -163,32 +172,31 @@ public:
     // Reads the stored rows of `keys` and writes what `change` makes of each, in one job and one
     // transaction, so that no other write comes between the read and the write. `change` runs on
     // the database thread and may hold only values; it answers none to leave a row as it is.
+    // `unread` is a column name constant of the table, never outside text.
     template <typename Record>
     QCoro::Task<DbResult<ChangedRows<Record>>>
     changeByKeys(const SqlTable<Record> &table, QStringList keys,
-                 std::function<std::optional<Record>(const Record &)> change) {
-        auto job = [&table, keys, change](DbSession &session) -> DbResult<ChangedRows<Record>> {
+                 std::function<std::optional<Record>(const Record &)> change,
+                 std::optional<UnreadColumn> unread = std::nullopt) {
+        auto job = [&table, keys, change, unread](DbSession &session) -> DbResult<ChangedRows<Record>> {
+            SqlConnection &sql = session.sql();
             ChangedRows<Record> changed;
-            auto done = session.sql().transaction([&]() -> DbResult<void> {
+            auto done = sql.transaction([&]() -> DbResult<void> {
                 for (const QString &key : keys) {
-                    auto stored = table.selectByKey(session.sql(), key);
+                    auto stored = unread ? table.selectByKeyWithout(sql, key, unread->name)
+                                         : table.selectByKey(sql, key);
                     if (!stored) return std::unexpected(stored.error());
                     if (!*stored) continue;
                     ++changed.found;
                     std::optional<Record> next = change(**stored);
                     if (!next) continue;
-                    if (auto written = table.upsert(session.sql(), *next); !written) return written;
+                    if (auto written = writeRow(sql, table, *next, unread); !written) return written;
                     changed.written.append(std::move(*next));
                 }
                 return {};
             });
             if (!done) return std::unexpected(done.error());
-            if (!changed.written.isEmpty()) {
-                QStringList touched;
-                for (const Record &record : changed.written)
-                    touched.append(table.keyOf(record));
-                session.changed(table.name(), std::move(touched));
-            }
+            announceWritten(session, table, changed.written, unread);
             return changed;
         };
         co_return co_await run(std::move(job));
@@ -214,22 +222,25 @@ public:
         co_return co_await run(std::move(job));
     }
     // Reads every row of `table` and writes the rows `change` answers, in one job and one
-    // transaction; `change` runs on the database thread and may hold only values.
+    // transaction; `change` runs on the database thread and may hold only values. `unread` as
+    // with `changeByKeys`.
     template <typename Record>
-    QCoro::Task<DbResult<QList<Record>>>
-    changeAll(const SqlTable<Record> &table, std::function<QList<Record>(const QList<Record> &)> change) {
-        auto job = [&table, change](DbSession &session) -> DbResult<QList<Record>> {
-            auto rows = table.selectAll(session.sql());
+    QCoro::Task<DbResult<QList<Record>>> changeAll(const SqlTable<Record> &table,
+                                                   std::function<QList<Record>(const QList<Record> &)> change,
+                                                   std::optional<UnreadColumn> unread = std::nullopt) {
+        auto job = [&table, change, unread](DbSession &session) -> DbResult<QList<Record>> {
+            SqlConnection &sql = session.sql();
+            auto rows = unread ? table.selectAllWithout(sql, unread->name) : table.selectAll(sql);
             if (!rows) return std::unexpected(rows.error());
             QList<Record> next = change(*rows);
-            if (auto written = table.upsertAll(session.sql(), next); !written)
-                return std::unexpected(written.error());
-            if (!next.isEmpty()) {
-                QStringList touched;
-                for (const Record &record : next)
-                    touched.append(table.keyOf(record));
-                session.changed(table.name(), std::move(touched));
-            }
+            auto written = next.isEmpty() ? DbResult<void>() : sql.transaction([&]() -> DbResult<void> {
+                for (const Record &record : next) {
+                    if (auto row = writeRow(sql, table, record, unread); !row) return row;
+                }
+                return {};
+            });
+            if (!written) return std::unexpected(written.error());
+            announceWritten(session, table, next, unread);
             return next;
         };
         co_return co_await run(std::move(job));
@@ -256,6 +267,26 @@ public:
     }
 
 private:
+    template <typename Record>
+    static DbResult<void> writeRow(SqlConnection &sql, const SqlTable<Record> &table, const Record &record,
+                                   const std::optional<UnreadColumn> &unread) {
+        if (unread && !unread->replaced) return table.updateWithout(sql, record, unread->name);
+        return table.upsert(sql, record);
+    }
+    // The written rows go to the watches too, to share their texts, unless they lack a column.
+    template <typename Record>
+    static void announceWritten(DbSession &session, const SqlTable<Record> &table,
+                                const QList<Record> &written, const std::optional<UnreadColumn> &unread) {
+        if (written.isEmpty()) return;
+        QStringList touched;
+        touched.reserve(written.size());
+        for (const Record &record : written)
+            touched.append(table.keyOf(record));
+        if (unread && !unread->replaced)
+            session.changed(table.name(), std::move(touched));
+        else
+            session.changed(table.name(), std::move(touched), written);
+    }
     struct Link {
         DatabaseWorker *worker;
     };

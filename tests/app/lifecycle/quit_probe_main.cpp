@@ -13,6 +13,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_route.h"
+#include "platform/large_blocks_returned.h"
 #include "platform/linux_platform.h"
 #include "platform/local_time_zone.h"
 #include "platform/quit_on_signals.h"
@@ -123,6 +124,7 @@ int main(int argc, char *argv[]) {
     // The test's folder, so that it finds the database this start writes.
     qputenv("XDG_DATA_HOME", QByteArray(argv[3]));
     readLocalTimeZoneOnce();
+    returnLargeBlocksToTheSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnel"));
     QMainWindow window;

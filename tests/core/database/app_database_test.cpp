@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
 #include <numeric>
 
 using namespace database_test;
@@ -16,6 +18,25 @@ KnowledgeItemModel page(const QString &id, const QString &title = QStringLiteral
                               .content = QStringLiteral("{}"),
                               .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
                               .updatedAt = QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+}
+
+// A write that names the row it changed but has no row in hand, as a raw statement.
+QCoro::Task<DbResult<void>> renameElsewhere(AppDatabase &database) {
+    auto job = [](DbSession &session) -> DbResult<void> {
+        auto done =
+            session.sql().execute("UPDATE knowledge_items SET title = 'Elsewhere' WHERE id = 'album'");
+        if (done) session.changed("knowledge_items", {QStringLiteral("album")});
+        return done;
+    };
+    auto call = database.run(std::move(job));
+    co_return co_await call;
+}
+
+// A read-and-write job of the page's store, its rows left out.
+QCoro::Task<DbResult<void>> changed(QCoro::Task<DbResult<ChangedRows<KnowledgeItemModel>>> change) {
+    auto done = co_await change;
+    if (!done) co_return std::unexpected(done.error());
+    co_return DbResult<void>();
 }
 
 } // namespace
@@ -162,6 +183,89 @@ TEST_F(AppDatabaseTest, AWatchMatchesAFreshSelectAfterMixedWrites) {
     for (qsizetype i = 0; i < last.size(); ++i) {
         EXPECT_EQ(last[i].id, fresh->at(i).id);
         EXPECT_EQ(last[i].title, fresh->at(i).title);
+    }
+}
+
+// A page of pictures read back after a write is held once: a text the write left as it was stays
+// shared with the list delivered before, and a text it changed is shared with the row the write
+// had in hand, whether the watch reads the written rows again or the whole table.
+TEST_F(AppDatabaseTest, AWatchSharesTheTextsItReadsBackWithTheRowsItHadOrWasGiven) {
+    KnowledgeDao &dao = database().knowledgeDao();
+    KnowledgeItemModel album = page("album");
+    album.content = QStringLiteral(R"({"blocks":[{"type":"image","data":"%1"}],"t":"é – ✓"})")
+                        .arg(QString(1 << 20, u'A'));
+    ASSERT_TRUE(await(dao.put(album)));
+    Recorder<QList<KnowledgeItemModel>> watched(dao.watchAll());
+    ASSERT_TRUE(watched.waitForValues(1));
+    const auto listedAlbum = [&] {
+        const auto &rows = watched.values.back();
+        return *std::find_if(rows.cbegin(), rows.cend(), [](const auto &row) { return row.id == "album"; });
+    };
+    const auto renamed = [&](const QString &title) {
+        KnowledgeItemModel row = listedAlbum();
+        row.title = title;
+        return row;
+    };
+    QList<KnowledgeItemModel> many;
+    for (int i = 0; i < 70; ++i)
+        many.append(page(QStringLiteral("page-%1").arg(i)));
+    QString oneLetterChanged = album.content;
+    oneLetterChanged[20] = u'B';
+    QString twoLettersChanged = oneLetterChanged;
+    twoLettersChanged[21] = u'C';
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<DbResult<void>>()> write;
+        // The text the list should then share: the one it had, or the one written.
+        std::function<QString()> sharedWith;
+    };
+    QString before;
+    const Case cases[] = {
+        {"renamed", [&] { return dao.put(renamed("Renamed")); }, [&] { return before; }},
+        // More rows than a watch reads one by one: the table is read again whole.
+        {"renamed_among_many", [&] { return dao.putAll(many + QList{renamed("Renamed among many")}); },
+         [&] { return before; }},
+        {"renamed_by_a_job_with_no_rows", [&] { return renameElsewhere(database()); },
+         [&] { return before; }},
+        {"one_letter_changed",
+         [&] {
+             KnowledgeItemModel changed = listedAlbum();
+             changed.content = oneLetterChanged;
+             return dao.put(changed);
+         },
+         [&] { return oneLetterChanged; }},
+        // A change that leaves the text does not read it: the list keeps its own.
+        {"renamed_by_a_change_that_keeps_the_text",
+         [&] {
+             return changed(dao.change({QStringLiteral("album")}, KnowledgeDao::Content::kept,
+                                       [](const KnowledgeItemModel &row) {
+                                           KnowledgeItemModel next = row;
+                                           next.title = QStringLiteral("Changed");
+                                           return std::optional(next);
+                                       }));
+         },
+         [&] { return before; }},
+        {"one_letter_changed_by_a_change",
+         [&] {
+             return changed(dao.change({QStringLiteral("album")}, KnowledgeDao::Content::replaced,
+                                       [text = twoLettersChanged](const KnowledgeItemModel &row) {
+                                           KnowledgeItemModel next = row;
+                                           next.content = text;
+                                           return std::optional(next);
+                                       }));
+         },
+         [&] { return twoLettersChanged; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype seen = qsizetype(watched.values.size());
+        before = listedAlbum().content;
+        ASSERT_TRUE(await(c.write()));
+        ASSERT_TRUE(watched.waitForValues(seen + 1));
+        const QString after = listedAlbum().content;
+        const QString expected = c.sharedWith();
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(after.constData(), expected.constData()) << "read back as a copy of its own";
     }
 }
 

@@ -4,6 +4,8 @@
 
 namespace {
 const QString kKnowledgeEntityType = QStringLiteral("knowledge");
+// The column of a page's text, which may hold its pictures.
+constexpr const char *kContent = "content";
 } // namespace
 
 QCoro::Task<DbResult<QList<KnowledgeItemModel>>> KnowledgeDao::getAll() {
@@ -12,6 +14,10 @@ QCoro::Task<DbResult<QList<KnowledgeItemModel>>> KnowledgeDao::getAll() {
 
 QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> KnowledgeDao::getById(QString id) {
     co_return co_await m_database.selectByKey(m_database.knowledgeItems(), std::move(id));
+}
+
+QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> KnowledgeDao::getByIdWithoutContent(QString id) {
+    co_return co_await m_database.selectByKeyWithout(m_database.knowledgeItems(), std::move(id), kContent);
 }
 
 QCoro::Task<DbResult<void>> KnowledgeDao::put(KnowledgeItemModel model) {
@@ -30,9 +36,11 @@ QCoro::Task<DbResult<void>> KnowledgeDao::putAll(QList<KnowledgeItemModel> model
 }
 
 QCoro::Task<DbResult<ChangedRows<KnowledgeItemModel>>>
-KnowledgeDao::change(QStringList ids,
+KnowledgeDao::change(QStringList ids, Content content,
                      std::function<std::optional<KnowledgeItemModel>(const KnowledgeItemModel &)> change) {
-    auto changing = m_database.changeByKeys(m_database.knowledgeItems(), std::move(ids), std::move(change));
+    const UnreadColumn unread{.name = kContent, .replaced = content == Content::replaced};
+    auto changing =
+        m_database.changeByKeys(m_database.knowledgeItems(), std::move(ids), std::move(change), unread);
     auto changed = co_await changing;
     if (changed) {
         for (const KnowledgeItemModel &model : changed->written)
@@ -43,7 +51,8 @@ KnowledgeDao::change(QStringList ids,
 
 QCoro::Task<DbResult<QList<KnowledgeItemModel>>>
 KnowledgeDao::changeAll(std::function<QList<KnowledgeItemModel>(const QList<KnowledgeItemModel> &)> change) {
-    auto changing = m_database.changeAll(m_database.knowledgeItems(), std::move(change));
+    auto changing = m_database.changeAll(m_database.knowledgeItems(), std::move(change),
+                                         UnreadColumn{.name = kContent, .replaced = false});
     auto written = co_await changing;
     if (written) {
         for (const KnowledgeItemModel &model : *written)

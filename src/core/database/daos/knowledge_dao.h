@@ -23,15 +23,22 @@ public:
     // Soft-deleted rows are included.
     QCoro::Task<DbResult<QList<KnowledgeItemModel>>> getAll();
     QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> getById(QString id);
+    // The row with an empty content, for a write that brings its own.
+    QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> getByIdWithoutContent(QString id);
     QCoro::Task<DbResult<void>> put(KnowledgeItemModel model);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAll(QList<KnowledgeItemModel> models);
+    // What a change does with a page's content, which may be megabytes: it is never read, so the
+    // rows `change` is given hold none. A `replaced` content is written as `change` sets it; a
+    // `kept` one is not written and stays as stored.
+    enum class Content { replaced, kept };
     // Reads the rows of `ids` and writes what `change` makes of each in one job, so that no other
     // write comes between (`AppDatabase::changeByKeys`); announced like `putAll`.
     QCoro::Task<DbResult<ChangedRows<KnowledgeItemModel>>>
-    change(QStringList ids,
+    change(QStringList ids, Content content,
            std::function<std::optional<KnowledgeItemModel>(const KnowledgeItemModel &)> change);
-    // Reads every row and writes the rows `change` answers in one job; announced like `putAll`.
+    // Reads every row and writes the rows `change` answers in one job, their content kept as
+    // stored; announced like `putAll`.
     QCoro::Task<DbResult<QList<KnowledgeItemModel>>>
     changeAll(std::function<QList<KnowledgeItemModel>(const QList<KnowledgeItemModel> &)> change);
     Stream<QList<KnowledgeItemModel>> watchAll();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <concepts>
 #include <optional>
 #include <type_traits>
 
@@ -21,6 +22,9 @@ struct SqlColumn {
     bool boolean;
     void (*bind)(SqlStatement &, int index, const Record &);
     bool (*read)(const SqlStatement &, int column, Record &, QString &error);
+    // Takes the field from `previous` when the column still holds that value, so a row read again
+    // shares its unchanged texts with the row it replaces; false when it does not (or cannot tell).
+    bool (*keepPrevious)(const SqlStatement &, int column, Record &, const Record &previous);
 
     // Such as "show_tags_button" INTEGER NOT NULL DEFAULT 1 CHECK ("show_tags_button" IN (0, 1)).
     QByteArray definition() const {
@@ -52,6 +56,11 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 template <typename T>
 constexpr bool isBool = std::is_same_v<T, bool> || std::is_same_v<T, std::optional<bool>>;
 
+template <typename Converter, typename Value>
+concept ComparesInPlace = requires(const SqlStatement &statement, const Value &value) {
+    { Converter::holds(statement, 0, value) } -> std::same_as<bool>;
+};
+
 } // namespace sql_column_detail
 
 // The column of `Member`, with the field type's default converter (or `Field`). A field held in
@@ -73,6 +82,15 @@ auto sqlColumn(const char *name, const char *defaultLiteral = nullptr) {
         },
         [](const SqlStatement &statement, int column, Record &record, QString &error) {
             return Converter::read(statement, column, record.*Member, error);
+        },
+        [](const SqlStatement &statement, int column, Record &record, const Record &previous) {
+            if constexpr (sql_column_detail::ComparesInPlace<Converter, Value>) {
+                if (!Converter::holds(statement, column, previous.*Member)) return false;
+                record.*Member = previous.*Member;
+                return true;
+            } else {
+                return false;
+            }
         },
     };
 }

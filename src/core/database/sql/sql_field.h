@@ -6,6 +6,7 @@
 #include "core/database/converters/string_list_converter.h"
 #include "core/database/sql/sql_statement.h"
 
+#include <QAnyStringView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -28,6 +29,15 @@ struct SqlField<QString> {
     static bool read(const SqlStatement &s, int c, QString &v, QString &) {
         v = s.textAt(c);
         return true;
+    }
+    // Whether the column holds `v`, compared where it lies: no copy of a page's text is made to
+    // find that it did not change.
+    static bool holds(const SqlStatement &s, int c, const QString &v) {
+        const std::string_view utf8 = s.utf8At(c);
+        // Every character takes one to three bytes.
+        const auto bytes = qsizetype(utf8.size());
+        if (bytes < v.size() || bytes > 3 * v.size()) return false;
+        return QAnyStringView::equal(QUtf8StringView(utf8.data(), bytes), v);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QStringEncoder>
+
 #include <utility>
 
 SqlStatement::SqlStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement) {
@@ -14,7 +16,11 @@ SqlStatement::SqlStatement(SqlStatement &&other) noexcept
       m_error(std::move(other.m_error)), m_code(other.m_code) {}
 
 SqlStatement::~SqlStatement() {
-    if (m_statement) sqlite3_reset(m_statement);
+    if (!m_statement) return;
+    sqlite3_reset(m_statement);
+    // A cached statement would otherwise keep its last values, a page's megabytes among them,
+    // until its next run.
+    sqlite3_clear_bindings(m_statement);
 }
 
 void SqlStatement::bindNull(int index) {
@@ -30,7 +36,18 @@ void SqlStatement::bindReal(int index, double value) {
 }
 
 void SqlStatement::bindText(int index, const QString &text) {
-    bindUtf8(index, text.toUtf8());
+    // Encoded straight into a block SQLite takes over, so a page's text is not copied once more.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    auto *utf8 =
+        static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(encoder.requiredSpace(text.size())) + 1));
+    if (!utf8) {
+        bindUtf8(index, text.toUtf8());
+        return;
+    }
+    const auto length = sqlite3_uint64(encoder.appendToBuffer(utf8, text) - utf8);
+    // The block was sized for the worst case, three bytes a character; the rest goes back.
+    if (auto *fitted = static_cast<char *>(sqlite3_realloc64(utf8, length + 1))) utf8 = fitted;
+    sqlite3_bind_text64(m_statement, index, utf8, length, sqlite3_free, SQLITE_UTF8);
 }
 
 void SqlStatement::bindUtf8(int index, const QByteArray &utf8) {

@@ -11,8 +11,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// One prepared statement, borrowed from the connection's cache for one run: the constructor
-// resets it and clears its bindings, so nothing of an earlier run leaks into this one.
+// One prepared statement, borrowed from the connection's cache for one run: it is reset and its
+// bindings cleared when borrowed and again when given back, so nothing of one run leaks into the
+// next and no bound value outlives its run.
 // Values are only ever bound, never spliced into the SQL text.
 class SqlStatement {
 public:

@@ -68,8 +68,16 @@ public:
     }
 
     DbResult<Record> readRow(const SqlStatement &statement) const {
+        return readRow(statement, [](const Record &) -> const Record * { return nullptr; });
+    }
+
+    // `previousOf` gives, from the row's key (read first), the row this one replaces, if any:
+    // fields the row still holds unchanged are taken from it instead of being read again.
+    template <typename PreviousOf>
+    DbResult<Record> readRow(const SqlStatement &statement, const PreviousOf &previousOf) const {
         Record record{};
         QString error;
+        const Record *previous = nullptr;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const auto &column = m_columns[i];
             const int index = static_cast<int>(i);
@@ -77,6 +85,10 @@ public:
                 return dbFail(QStringLiteral("Null value in non-null column %1.%2")
                                   .arg(QLatin1StringView(m_name), QLatin1StringView(column.name)));
             }
+            if (i == 1) previous = previousOf(record);
+            if (previous && !statement.isNull(index) &&
+                column.keepPrevious(statement, index, record, *previous))
+                continue;
             if (!column.read(statement, index, record, error)) {
                 return dbFail(QStringLiteral("Cannot read %1.%2: %3")
                                   .arg(QLatin1StringView(m_name), QLatin1StringView(column.name), error));
@@ -86,6 +98,11 @@ public:
     }
 
     DbResult<QList<Record>> selectAll(SqlConnection &sql) const { return selectRows(sql, m_selectAll); }
+    // All rows, sharing unchanged fields with the rows they replace (see `readRow`).
+    template <typename PreviousOf>
+    DbResult<QList<Record>> selectAll(SqlConnection &sql, const PreviousOf &previousOf) const {
+        return selectRows(sql, m_selectAll, previousOf);
+    }
 
     // The rows in which every one of `columns` holds a value; the names must be this table's.
     DbResult<QList<Record>> selectWherePresent(SqlConnection &sql,
@@ -100,8 +117,29 @@ public:
         return selectRows(sql, text);
     }
 
-    DbResult<std::optional<Record>> selectByKey(SqlConnection &sql, const Key &key) const {
+    // With `previous`, the row shares the fields it still holds unchanged with that one.
+    DbResult<std::optional<Record>> selectByKey(SqlConnection &sql, const Key &key,
+                                                const Record *previous = nullptr) const {
         auto statement = sql.prepare(m_selectByKey);
+        if (!statement) return std::unexpected(statement.error());
+        statement->bindText(1, key);
+        std::optional<Record> found;
+        if (statement->next()) {
+            auto record = readRow(*statement, [previous](const Record &) { return previous; });
+            if (!record) return std::unexpected(record.error());
+            found = std::move(*record);
+        }
+        if (statement->hasError()) return std::unexpected(statement->error());
+        return found;
+    }
+
+    // The row with the text column `skipped` read as empty, for a write that replaces it or leaves
+    // it as stored: a page's megabytes are not read only to be overwritten or kept. The name must
+    // be this table's.
+    DbResult<std::optional<Record>> selectByKeyWithout(SqlConnection &sql, const Key &key,
+                                                       const char *skipped) const {
+        auto statement =
+            sql.prepare(selectWithout(skipped) + " WHERE " + quoted(m_columns.front().name) + " = ?");
         if (!statement) return std::unexpected(statement.error());
         statement->bindText(1, key);
         std::optional<Record> found;
@@ -112,6 +150,11 @@ public:
         }
         if (statement->hasError()) return std::unexpected(statement->error());
         return found;
+    }
+
+    // Every row with the text column `skipped` read as empty (see `selectByKeyWithout`).
+    DbResult<QList<Record>> selectAllWithout(SqlConnection &sql, const char *skipped) const {
+        return selectRows(sql, selectWithout(skipped));
     }
 
     // Every row in key order, from just after `afterKey` (from the first when none), stepped by the
@@ -128,6 +171,28 @@ public:
         if (!statement) return std::unexpected(statement.error());
         for (size_t i = 0; i < m_columns.size(); ++i)
             m_columns[i].bind(*statement, static_cast<int>(i) + 1, record);
+        return statement->run();
+    }
+
+    // Overwrites every column of the stored row with the same key but `skipped`, which keeps what
+    // is stored: a row read without that column is written back without it. The name must be this
+    // table's.
+    DbResult<void> updateWithout(SqlConnection &sql, const Record &record, const char *skipped) const {
+        Q_ASSERT(column(skipped) && column(skipped) != &m_columns.front());
+        QByteArray text = "UPDATE " + quoted(m_name) + " SET ";
+        std::vector<size_t> bound;
+        for (size_t i = 1; i < m_columns.size(); ++i) {
+            if (qstrcmp(m_columns[i].name, skipped) == 0) continue;
+            if (!bound.empty()) text += ", ";
+            text += quoted(m_columns[i].name) + " = ?";
+            bound.push_back(i);
+        }
+        text += " WHERE " + quoted(m_columns.front().name) + " = ?";
+        bound.push_back(0);
+        auto statement = sql.prepare(text);
+        if (!statement) return std::unexpected(statement.error());
+        for (size_t at = 0; at < bound.size(); ++at)
+            m_columns[bound[at]].bind(*statement, static_cast<int>(at) + 1, record);
         return statement->run();
     }
 
@@ -174,11 +239,29 @@ public:
 
 private:
     DbResult<QList<Record>> selectRows(SqlConnection &sql, const QByteArray &text) const {
+        return selectRows(sql, text, [](const Record &) -> const Record * { return nullptr; });
+    }
+
+    // SELECT of every column with `skipped`, a non-null text column, given as empty.
+    QByteArray selectWithout(const char *skipped) const {
+        Q_ASSERT(column(skipped) && column(skipped)->type == SqlType::text && !column(skipped)->nullable);
+        QByteArray text = "SELECT ";
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (i > 0) text += ", ";
+            const QByteArray name = quoted(m_columns[i].name);
+            text += qstrcmp(m_columns[i].name, skipped) == 0 ? "'' AS " + name : name;
+        }
+        return text + " FROM " + quoted(m_name);
+    }
+
+    template <typename PreviousOf>
+    DbResult<QList<Record>> selectRows(SqlConnection &sql, const QByteArray &text,
+                                       const PreviousOf &previousOf) const {
         auto statement = sql.prepare(text);
         if (!statement) return std::unexpected(statement.error());
         QList<Record> records;
         while (statement->next()) {
-            auto record = readRow(*statement);
+            auto record = readRow(*statement, previousOf);
             if (!record) return std::unexpected(record.error());
             records.append(std::move(*record));
         }

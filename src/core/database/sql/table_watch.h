@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <any>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -40,7 +41,8 @@ struct WatchDelivery : std::enable_shared_from_this<WatchDelivery<T>> {
 
 // A watched select of a whole table, kept on the database thread. After a write it reads again
 // only the rows whose keys the write names, and patches its copy: the same list a fresh select
-// gives, without decoding every row again. Writes that name no keys reload the table.
+// gives, without decoding every row again. Writes that name no keys reload the table. A row read
+// again takes its unchanged texts from the row the write had in hand, or the row it replaces.
 class TableWatch {
 public:
     virtual ~TableWatch() = default;
@@ -60,8 +62,23 @@ public:
     bool isActive() const override { return m_delivery->active; }
     bool watches(const char *table) const override { return std::strcmp(table, m_table.name()) == 0; }
 
-    void load(SqlConnection &sql) override {
-        auto rows = m_table.selectAll(sql);
+    void load(SqlConnection &sql) override { load(sql, nullptr); }
+
+    // Texts read again that did not change are shared with the rows the write had in hand, or else
+    // with the list delivered before: a subscriber holds one copy of a page of pictures, not two.
+    void load(SqlConnection &sql, const QList<Record> *written) {
+        QHash<QString, const Record *> writtenByKey;
+        if (written) {
+            for (const Record &row : *written)
+                writtenByKey.insert(m_table.keyOf(row), &row);
+        }
+        auto rows = m_table.selectAll(sql, [&](const Record &fresh) -> const Record * {
+            const QString key = m_table.keyOf(fresh);
+            if (const Record *row = writtenByKey.value(key)) return row;
+            if (!m_loaded) return nullptr;
+            const auto at = m_index.constFind(key);
+            return at == m_index.cend() ? nullptr : &m_rows.at(*at);
+        });
         if (!rows) {
             m_loaded = false;
             m_delivery->fail(rows.error());
@@ -82,20 +99,27 @@ public:
     }
 
     void refresh(SqlConnection &sql, const TableChange &change) override {
+        const auto *written = std::any_cast<QList<Record>>(&change.written);
         // A write of a large part of the table is read faster as a whole.
         if (!m_loaded || !change.keys || change.keys->size() > std::max<qsizetype>(64, m_rows.size() / 4)) {
-            load(sql);
+            load(sql, written);
             return;
         }
         bool removed = false;
         for (const QString &key : *change.keys) {
-            auto row = m_table.selectByKey(sql, key);
+            const auto at = m_index.constFind(key);
+            const Record *previous = at != m_index.cend() ? &m_rows.at(*at) : nullptr;
+            if (written) {
+                const auto row = std::find_if(written->cbegin(), written->cend(),
+                                              [&](const Record &r) { return m_table.keyOf(r) == key; });
+                if (row != written->cend()) previous = &*row;
+            }
+            auto row = m_table.selectByKey(sql, key, previous);
             if (!row) {
                 m_loaded = false;
                 m_delivery->fail(row.error());
                 return;
             }
-            const auto at = m_index.constFind(key);
             if (*row) {
                 if (at != m_index.cend()) {
                     m_rows[*at] = std::move(**row);

@@ -1,6 +1,8 @@
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/database_test_support.h"
 
+#include <sqlite3.h>
+
 using namespace database_test;
 
 namespace {
@@ -67,4 +69,29 @@ TEST_F(KnowledgeDaoTest, APutReplacesEveryColumnAndKeepsTheContentByteForByte) {
     ASSERT_TRUE(await(dao().putAll({})));
     settle(database());
     EXPECT_EQ(announced.values.size(), 1u);
+}
+
+// A write hands a page's text to SQLite without leaving a copy behind: the statement, kept for the
+// next write, holds none of the megabytes it bound.
+TEST_F(KnowledgeDaoTest, AWrittenPageLeavesNoCopyOfItsTextWithTheStore) {
+    ASSERT_TRUE(await(dao().put(fullPage())));
+    settle(database());
+    const sqlite3_int64 before = sqlite3_memory_used();
+    KnowledgeItemModel album = fullPage();
+    album.content = QString(8 << 20, u'A');
+    ASSERT_TRUE(await(dao().put(album)));
+    settle(database());
+    // SQLite's own page cache takes at most 2 MiB of what passed through it.
+    EXPECT_LT(sqlite3_memory_used() - before, 4 << 20);
+}
+
+// A row read for a write that brings its own content leaves the stored content unread.
+TEST_F(KnowledgeDaoTest, ARowCanBeReadWithoutItsContent) {
+    ASSERT_TRUE(await(dao().put(fullPage())));
+    const auto row = await(dao().getByIdWithoutContent(QStringLiteral("p")));
+    ASSERT_TRUE(row && *row);
+    KnowledgeItemModel expected = fullPage();
+    expected.content.clear();
+    EXPECT_EQ((*row)->toEntity(), expected.toEntity());
+    EXPECT_FALSE(*await(dao().getByIdWithoutContent(QStringLiteral("missing"))));
 }

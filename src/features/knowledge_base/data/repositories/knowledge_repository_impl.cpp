@@ -68,7 +68,8 @@ ResultTask<void> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
 
 ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
     const QString id = item.id();
-    // Read and written in one job: a write queued meanwhile cannot land between the two.
+    // Read and written in one job: a write queued meanwhile cannot land between the two. The
+    // stored content is replaced, so it is not read.
     auto change = [item = std::move(item), now = m_clock.now()](const KnowledgeItemModel &stored) {
         KnowledgeItemModel record = stored;
         record.title = item.title();
@@ -82,7 +83,7 @@ ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
         record.updatedAt = now;
         return std::optional(std::move(record));
     };
-    auto changing = m_dao.change({id}, std::move(change));
+    auto changing = m_dao.change({id}, KnowledgeDao::Content::replaced, std::move(change));
     auto changed = co_await changing;
     if (!changed)
         co_return fail(
@@ -92,6 +93,9 @@ ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::changeItem(QString id, KnowledgeItemPatch patch) {
+    // The stored content is never read: a patch that sets it replaces it, any other leaves it
+    // unwritten. A star on a page of pictures costs no more than on an empty one.
+    const auto content = patch.content ? KnowledgeDao::Content::replaced : KnowledgeDao::Content::kept;
     auto change = [patch = std::move(patch), now = m_clock.now()](
                       const KnowledgeItemModel &stored) -> std::optional<KnowledgeItemModel> {
         KnowledgeItemModel record = stored;
@@ -102,12 +106,13 @@ ResultTask<void> KnowledgeRepositoryImpl::changeItem(QString id, KnowledgeItemPa
         if (patch.isFavorite) record.isFavorite = *patch.isFavorite;
         if (patch.isFullWidth) record.isFullWidth = *patch.isFullWidth;
         if (patch.hideFromGraph) record.hideFromGraph = *patch.hideFromGraph;
-        // Nothing to stamp or to send to the other devices.
-        if (record == stored) return std::nullopt;
+        // Nothing to stamp or to send to the other devices. A patch's content counts as a change:
+        // the stored one is not read to compare.
+        if (!patch.content && record == stored) return std::nullopt;
         record.updatedAt = now;
         return record;
     };
-    auto changing = m_dao.change({std::move(id)}, std::move(change));
+    auto changing = m_dao.change({std::move(id)}, content, std::move(change));
     auto changed = co_await changing;
     if (!changed)
         co_return fail(
@@ -145,6 +150,7 @@ ResultTask<void> KnowledgeRepositoryImpl::deleteItem(QString id) {
         }
         return deleted;
     };
+    // Only the tree and the flags are looked at; no page's content is read.
     auto deleting = m_dao.changeAll(std::move(change));
     auto written = co_await deleting;
     if (!written)
@@ -164,7 +170,7 @@ ResultTask<void> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> item
     auto change = [positions = std::move(positions), now = m_clock.now()](const KnowledgeItemModel &stored) {
         return std::optional(stored.copyWith({.sortOrder = positions.value(stored.id), .updatedAt = now}));
     };
-    auto reordering = m_dao.change(std::move(ids), std::move(change));
+    auto reordering = m_dao.change(std::move(ids), KnowledgeDao::Content::kept, std::move(change));
     auto reordered = co_await reordering;
     if (!reordered) {
         co_return fail(
@@ -176,7 +182,8 @@ ResultTask<void> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> item
 ResultTask<QHash<QString, PageStoreState>> KnowledgeRepositoryImpl::getPageStoreStates(QStringList ids) {
     QHash<QString, PageStoreState> states;
     for (const auto &id : ids) {
-        auto stored = co_await m_dao.getById(id);
+        // Whether a page is stored says nothing of its content, which may be megabytes.
+        auto stored = co_await m_dao.getByIdWithoutContent(id);
         if (!stored) {
             co_return fail(
                 failed("Error getting knowledge item by id: ", stored.error(), "knowledge.db.loadFailed"));

@@ -118,8 +118,10 @@ QCoro::Task<> KnowledgeBloc::storePage(SaveKnowledgePageEvent event) {
             stored = co_await adding;
         } else {
             KnowledgeItemPatch patch = std::move(event.settings);
-            patch.title = page.title();
-            patch.content = page.content();
+            if (event.withText) {
+                patch.title = page.title();
+                patch.content = page.content();
+            }
             auto updating = m_useCases.update.call(UpdateKnowledgeItemParams{page.id(), std::move(patch)});
             stored = co_await updating;
         }

@@ -55,6 +55,9 @@ struct SaveKnowledgePageEvent {
     // Only these, the name and the content are written, onto the page as stored now, so that a
     // field changed elsewhere meanwhile (a favourite taken out in a panel, a sync) stays.
     KnowledgeItemPatch settings;
+    // False when the editor knows the store holds the page's name and content: only `settings` is
+    // written, and a page of pictures is not written again for its star.
+    bool withText = true;
     // Writes the held document out on a worker, giving the page its content and name; it may
     // own only what no other thread changes.
     std::function<Text()> writeOut;
@@ -67,7 +70,7 @@ struct SaveKnowledgePageEvent {
 
     bool operator==(const SaveKnowledgePageEvent &other) const {
         return page == other.page && isNew == other.isNew && settings == other.settings &&
-               unchangedContent == other.unchangedContent;
+               withText == other.withText && unchangedContent == other.unchangedContent;
     }
 };
 

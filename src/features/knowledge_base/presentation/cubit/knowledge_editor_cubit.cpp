@@ -107,7 +107,7 @@ void KnowledgeEditorCubit::setHideFromGraph(bool hide) {
 }
 
 void KnowledgeEditorCubit::toggleEditorMode() {
-    const auto document = state().readDocument();
+    const auto document = documentOf(state());
     if (!document) return;
     setDocument((*document)->mode() == EditorMode::canvas ? exitCanvas(*document) : enterCanvas(*document));
 }
@@ -173,6 +173,16 @@ QString KnowledgeEditorCubit::resolveName(const KnowledgeEditorState &state,
     return cutName(state.title);
 }
 
+std::expected<DocumentPtr, QString> KnowledgeEditorCubit::documentOf(const KnowledgeEditorState &s) {
+    if (s.document) return s.document;
+    // A page of pictures read again here would hold the window for as long as the reading takes.
+    if (m_readDocument) {
+        if (DocumentPtr read = m_readDocument(s.content)) return read;
+    }
+    ++m_contentReads;
+    return s.readDocument();
+}
+
 std::optional<qint64> KnowledgeEditorCubit::currentSortOrder() const {
     if (!state().item) return std::nullopt;
     // The order as loaded now: a reorder made while the page was open must not be undone.
@@ -212,6 +222,21 @@ bool KnowledgeEditorCubit::contentKnownToMatch(const KnowledgeEditorState &s) co
     return !s.document && m_expected->content && s.content == *m_expected->content;
 }
 
+bool KnowledgeEditorCubit::textKnownStored(const KnowledgeEditorState &s) const {
+    // A save on its way may carry a text the store does not hold yet.
+    if (!s.item || s.isSaving || !m_stored || !m_stored->content || s.title != m_stored->title) return false;
+    if (s.document) return s.document == m_stored->document;
+    const QString &stored = *m_stored->content;
+    return s.content.constData() == stored.constData() && s.content.size() == stored.size();
+}
+
+KnowledgeItem KnowledgeEditorCubit::sendSettings(const KnowledgeEditorState &s) {
+    const QDateTime now = m_clock.now();
+    KnowledgeItem page = buildItem(s, *m_stored->content, m_storedName, now);
+    send(page, s, now, {}, std::nullopt, false);
+    return page;
+}
+
 KnowledgeItem KnowledgeEditorCubit::unchangedPage(std::optional<QString> content) const {
     const auto &s = state();
     if (!content) content = m_expected && m_expected->content ? *m_expected->content : s.contentText();
@@ -224,6 +249,8 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::performSave() {
     bool unchanged = settingsMatch(s) && contentKnownToMatch(s);
     std::optional<QString> content;
     if (!unchanged) {
+        // Only a setting changed: the page's text is neither written out nor compared.
+        if (textKnownStored(s)) return sendSettings(s);
         content = s.contentText();
         unchanged = settingsMatch(s) && m_expected->content && *content == *m_expected->content;
     }
@@ -238,7 +265,7 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::performSave() {
         return unchangedPage(std::move(content));
     }
     const QDateTime now = m_clock.now();
-    KnowledgeItem page = buildItem(s, *content, resolveName(s, s.readDocument(), m_storedName), now);
+    KnowledgeItem page = buildItem(s, *content, resolveName(s, documentOf(s), m_storedName), now);
     send(page, s, now, {}, std::nullopt);
     return page;
 }
@@ -255,6 +282,10 @@ void KnowledgeEditorCubit::performSaveInBackground() {
         next.isDirty = false;
         next.saveFailure.reset();
         emitState(std::move(next));
+        return;
+    }
+    if (textKnownStored(s)) {
+        sendSettings(s);
         return;
     }
     // Compared with the store's copy only while no other save is on its way.
@@ -274,7 +305,7 @@ void KnowledgeEditorCubit::performSaveInBackground() {
 
 void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &s, const QDateTime &now,
                                 std::function<QString()> writeOutName,
-                                std::optional<QString> unchangedContent) {
+                                std::optional<QString> unchangedContent, bool withText) {
     const quint64 sequence = ++m_sentSequence;
     KnowledgeItemPatch settings = changedSettings(s);
     const StoredCopy sent{.title = s.title,
@@ -288,7 +319,8 @@ void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &
     m_expected = sent;
     m_lastOwnSaveAt = now;
 
-    SaveKnowledgePageEvent event{.page = std::move(page), .isNew = !s.item, .settings = std::move(settings)};
+    SaveKnowledgePageEvent event{
+        .page = std::move(page), .isNew = !s.item, .settings = std::move(settings), .withText = withText};
     if (writeOutName) {
         event.writeOut = [document = s.document, name = std::move(writeOutName)] {
             return SaveKnowledgePageEvent::Text{BlockSerializer::serialize(*document), name()};
@@ -331,13 +363,33 @@ bool KnowledgeEditorCubit::takeAnswer(quint64 sequence, const StoredCopy &sent,
         m_expected = m_stored;
         next.isSaving = false;
     }
+    // The list may have read the page back before this answer came.
+    if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledgeBloc.state())) shareStoredText(*loaded);
     next.saveFailure.reset();
     emitState(std::move(next));
     return true;
 }
 
+void KnowledgeEditorCubit::shareStoredText(const KnowledgeLoaded &loaded) {
+    const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
+                                    [&](const KnowledgeItem &page) { return page.id() == state().id; });
+    if (found == loaded.items.cend()) return;
+    const QString &listed = found->content();
+    // The text last found equal, so that a second copy of it is not compared again.
+    const QChar *equal = nullptr;
+    for (std::optional<StoredCopy> *copy : {&m_stored, &m_expected}) {
+        if (!*copy || !(*copy)->content) continue;
+        QString &held = *(*copy)->content;
+        if (held.constData() == listed.constData() || held.size() != listed.size()) continue;
+        if (held.constData() != equal && held != listed) continue;
+        equal = held.constData();
+        held = listed;
+    }
+}
+
 void KnowledgeEditorCubit::reconcileIncoming(const KnowledgeLoaded &loaded) {
     if (isClosed() || state().isDeleted) return;
+    shareStoredText(loaded);
     const QString id = state().id;
     const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
                                     [&](const KnowledgeItem &page) { return page.id() == id; });

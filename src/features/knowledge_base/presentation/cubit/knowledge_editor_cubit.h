@@ -24,8 +24,9 @@ struct KnowledgeSaveOutcome;
 // `saveFailure` and is tried again at the next change or on leaving. A copy of the page stored
 // elsewhere (a sync, another window) is taken over unless an edit is unsaved or this holder saved
 // within the last 2 s; a setting this holder has not changed (the star, icon, tags, width, graph)
-// follows the store at once, and its saves write only the settings it changed. The bloc and the
-// clock must outlive the cubit. Lives on the UI thread.
+// follows the store at once, and its saves write only the settings it changed. A save of settings
+// alone, over a name and text the store is known to hold, writes neither of them. The bloc and
+// the clock must outlive the cubit. Lives on the UI thread.
 class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 public:
     static constexpr std::chrono::milliseconds kAutoSaveDelay{1500};
@@ -56,6 +57,14 @@ public:
     // out on a worker. `isSaving` tells when the store has answered.
     void startSave();
     void tryDelete();
+
+    // Where a document already read from a content is found (the open editor's): a save names
+    // the page from it instead of reading the content again on this thread. Answers null when it
+    // has none for that text.
+    using ReadDocument = std::function<DocumentPtr(const QString &content)>;
+    void setReadDocument(ReadDocument readDocument) { m_readDocument = std::move(readDocument); }
+    // How many times this holder read its content into a document itself.
+    int contentReads() const { return m_contentReads; }
 
     bool hasPendingAutoSave() const { return m_autoSave.isActive(); }
     // Something typed here is not stored yet: a change waits for its save, a save has not been
@@ -93,6 +102,12 @@ private:
     void cancelTimers();
     bool settingsMatch(const KnowledgeEditorState &state) const;
     bool contentKnownToMatch(const KnowledgeEditorState &state) const;
+    // Whether the store holds this name and content, told without writing the document out or
+    // comparing texts (a page of pictures is megabytes): nothing is on its way, the title is the
+    // stored one and the document or text is the very one stored.
+    bool textKnownStored(const KnowledgeEditorState &state) const;
+    // Sends the changed settings alone; the name and the content stay as stored.
+    KnowledgeItem sendSettings(const KnowledgeEditorState &state);
     // Sends at once, writing the content out on this thread.
     std::optional<KnowledgeItem> performSave();
     // Writes a held document out on a worker, through the bloc.
@@ -101,16 +116,23 @@ private:
     KnowledgeItem unchangedPage(std::optional<QString> content) const;
     KnowledgeItem buildItem(const KnowledgeEditorState &state, const QString &content, const QString &name,
                             const QDateTime &now) const;
+    // `withText` false writes the changed settings alone (`sendSettings`).
     void send(KnowledgeItem page, const KnowledgeEditorState &sent, const QDateTime &now,
-              std::function<QString()> writeOutName, std::optional<QString> unchangedContent);
+              std::function<QString()> writeOutName, std::optional<QString> unchangedContent,
+              bool withText = true);
     bool takeAnswer(quint64 sequence, const StoredCopy &sent, const KnowledgeSaveOutcome &outcome);
     std::optional<qint64> currentSortOrder() const;
     // The fields besides the name and the content that a save of `state` must write.
     KnowledgeItemPatch changedSettings(const KnowledgeEditorState &state) const;
+    // The held document, or the one read from the held content.
+    std::expected<DocumentPtr, QString> documentOf(const KnowledgeEditorState &state);
     void reconcileIncoming(const KnowledgeLoaded &loaded);
     // Takes what the store holds of the fields this editor has not changed, whatever it is busy
     // with: a favourite taken out in a panel shows here at once.
     void followStoredSettings(const KnowledgeItem &stored);
+    // The stored copies take the list's text where it is the same, so that the text written out
+    // for a save is not kept beside the one the list read back.
+    void shareStoredText(const KnowledgeLoaded &loaded);
 
     KnowledgeBloc &m_knowledgeBloc;
     Clock &m_clock;
@@ -125,5 +147,7 @@ private:
     std::optional<StoredCopy> m_expected;
     quint64 m_sentSequence = 0;
     QMetaObject::Connection m_itemsConnection;
+    ReadDocument m_readDocument;
+    int m_contentReads = 0;
     Lifetime m_lifetime;
 };

@@ -16,6 +16,17 @@ QString newKnowledgePageId(const QDateTime &now) {
     return QString::number(next);
 }
 
+namespace {
+
+// The content is held once, in `content`; a page of pictures is not kept twice.
+KnowledgeItem withoutContent(const KnowledgeItem &item) {
+    auto fields = item.fields();
+    fields.content.clear();
+    return KnowledgeItem(std::move(fields));
+}
+
+} // namespace
+
 KnowledgeEditorState KnowledgeEditorState::initial(const QStringList &initialTagIds,
                                                    const std::optional<KnowledgeItem> &item,
                                                    const Clock &clock) {
@@ -33,7 +44,7 @@ KnowledgeEditorState KnowledgeEditorState::initial(const QStringList &initialTag
             .hideFromGraph = item->hideFromGraph(),
             .createdAt = item->createdAt(),
             .lastSavedAt = item->updatedAt(),
-            .item = item,
+            .item = withoutContent(*item),
             .parentId = item->parentId()};
 }
 

@@ -33,7 +33,8 @@ struct KnowledgeEditorState {
     // Informational: nothing reads it to decide.
     bool isDirty = false;
     bool isDeleted = false;
-    // The stored page the editor was opened with; never changes afterwards.
+    // The stored page the editor was opened with, without its content (that is `content`); never
+    // changes afterwards.
     std::optional<KnowledgeItem> item;
     std::optional<QString> parentId;
     // A save has been handed on and the store has not answered it yet.

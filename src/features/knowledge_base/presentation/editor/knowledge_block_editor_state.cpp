@@ -40,6 +40,10 @@ KnowledgeBlockEditorState::KnowledgeBlockEditorState(Clock &clock, OpenUrl openU
             if (openUrl && !openUrl(url)) emit notice(EditorNotice::linkCannotOpen);
         });
     m_history = std::make_unique<EditorUndoHistory>(m_clock, [this] { return m_document; });
+    connect(this, &KnowledgeBlockEditorState::documentChanged, this, [this] {
+        m_lastIncomingContent.reset();
+        m_readDocument.reset();
+    });
 }
 
 KnowledgeBlockEditorState::~KnowledgeBlockEditorState() {
@@ -56,6 +60,7 @@ void KnowledgeBlockEditorState::open(const QString &content, const QString &titl
         return;
     }
     start(*read, title);
+    m_readDocument = m_document;
 }
 
 void KnowledgeBlockEditorState::open(DocumentPtr document, const QString &title) {
@@ -71,6 +76,7 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
     }
     // Until the worker answers the page shows its title over no blocks and takes no edit.
     m_lastIncomingContent = content;
+    m_readDocument.reset();
     m_loading = true;
     m_document = EditorDocument::create({});
     m_title = std::make_unique<BlockTextEditingController>(title);
@@ -95,6 +101,7 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
             self->m_loading = false;
             if (read.document) {
                 self->m_document = read.document;
+                self->m_readDocument = read.document;
                 self->m_prepared = std::move(read.prepared);
                 self->m_blocks->reconcile(self->m_document->blocks());
             } else {
@@ -108,6 +115,7 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
 }
 
 void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title) {
+    m_readDocument.reset();
     m_focusedIndex = 0;
     m_liveBlockId.reset();
     m_liveIsToggleTitle = false;
@@ -130,8 +138,13 @@ void KnowledgeBlockEditorState::setIncomingDocument(const DocumentPtr &document)
 }
 
 void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
-    if (content == m_lastIncomingContent) return;
+    if (m_lastIncomingContent && content == *m_lastIncomingContent) {
+        // The same text from a newer list: held in its stead, so the older copy can go.
+        m_lastIncomingContent = content;
+        return;
+    }
     m_lastIncomingContent = content;
+    m_readDocument.reset();
     if (m_loading) {
         m_loading = false;
         m_history->seed();
@@ -145,7 +158,16 @@ void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
     m_unreadable.reset();
     m_unreadableText.clear();
     m_document = BlockMutations::ensureTrailingTextBlock(*read);
+    m_readDocument = m_document;
     reconcileControllers();
+}
+
+DocumentPtr KnowledgeBlockEditorState::documentReadFrom(const QString &content) const {
+    if (m_loading || isUnreadable() || !m_readDocument || m_document != m_readDocument) return nullptr;
+    if (!m_lastIncomingContent) return nullptr;
+    const QString &read = *m_lastIncomingContent;
+    const bool shared = content.constData() == read.constData() && content.size() == read.size();
+    return shared || content == read ? m_readDocument : nullptr;
 }
 
 void KnowledgeBlockEditorState::setIncomingTitle(const QString &title, bool titleHasFocus) {

@@ -54,6 +54,9 @@ public:
     // read again; anything else replaces the working document, leaving the history as it is.
     void setIncomingDocument(const DocumentPtr &document);
     void setIncomingContent(const QString &content);
+    // The document this editor read from `content` and holds unchanged; null once it was edited,
+    // while it reads, or when it read other text. Lets a save name the page without reading again.
+    DocumentPtr documentReadFrom(const QString &content) const;
     // A title from elsewhere never overwrites the title being typed.
     void setIncomingTitle(const QString &title, bool titleHasFocus);
 
@@ -206,7 +209,11 @@ private:
     DocumentPtr m_document;
     std::optional<QString> m_unreadable;
     QString m_unreadableText;
-    QString m_lastIncomingContent;
+    // The text last handed over and the document read from it, kept until the document is edited:
+    // then the text (a page of pictures, maybe) is not held here any longer, and any text handed
+    // over is read.
+    std::optional<QString> m_lastIncomingContent;
+    DocumentPtr m_readDocument;
     std::any m_prepared;
     std::unique_ptr<BlockTextEditingController> m_title;
     std::unique_ptr<EditorBlockControllers> m_blocks;

@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -68,6 +69,10 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
             [this](const QString &message) { SnackbarUtils::showError(this, message); });
     m_editor->open(m_cubit->state().content, m_cubit->state().title);
+    // The editor has read the page already; a rename does not read it again.
+    m_cubit->setReadDocument([editor = QPointer(m_editor)](const QString &content) {
+        return editor ? editor->state().documentReadFrom(content) : DocumentPtr();
+    });
     connect(m_editor, &KnowledgeBlockEditorView::documentChanged, this,
             [this](const DocumentPtr &document) { m_cubit->setDocument(document); });
     connect(m_editor, &KnowledgeBlockEditorView::titleChanged, this,

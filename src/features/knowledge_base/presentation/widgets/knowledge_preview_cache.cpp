@@ -37,14 +37,18 @@ bool KnowledgePreviewCache::isReady(const KnowledgeItem &item) const {
 std::optional<QString> KnowledgePreviewCache::preview(const KnowledgeItem &item) {
     Entry &entry = m_entries[item.id()];
     const bool known = entry.preview || entry.working;
-    if (known && entry.content.constData() != item.content().constData() && entry.content != item.content()) {
+    const bool changed =
+        known && entry.content.constData() != item.content().constData() && entry.content != item.content();
+    // An equal text of a newer list takes the place of the one kept, which can then go: a page
+    // of pictures is not held twice for its preview.
+    entry.content = item.content();
+    if (changed) {
         if (entry.preview) entry.stalePreview = entry.preview;
         entry.preview.reset();
         entry.working = false;
     } else if (entry.preview) {
         return entry.preview;
     }
-    entry.content = item.content();
     if (item.content().isEmpty()) {
         entry.preview = QString();
         entry.stalePreview.reset();

@@ -4,6 +4,10 @@
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/database_test_support.h"
 
+#include <sqlite3.h>
+
+#include <atomic>
+
 using namespace database_test;
 
 namespace {
@@ -19,6 +23,31 @@ KnowledgeItem aPage(const QString &id, std::optional<int> sortOrder = std::nullo
                           .parentId = parentId,
                           .createdAt = createdAt,
                           .sortOrder = sortOrder});
+}
+
+// A page's text as a page of twelve photos holds it: tens of kilobytes of picture data each.
+QString twelvePictures() {
+    QString blocks;
+    for (int i = 0; i < 12; ++i)
+        blocks += QStringLiteral(R"(%1{"type":"image","data":"%2"})")
+                      .arg(i ? "," : "", QString(64 * 1024, QChar(u'A' + i)));
+    return QStringLiteral(R"({"blocks":[%1]})").arg(blocks);
+}
+
+// What the statements the connection prepares do with the pages' text, as SQLite's authorizer
+// tells it when each is prepared.
+struct ContentUse {
+    std::atomic<bool> read = false;
+    std::atomic<bool> written = false;
+};
+
+int noteContentUse(void *use, int action, const char *table, const char *column, const char *, const char *) {
+    auto &seen = *static_cast<ContentUse *>(use);
+    const bool pages = table && qstrcmp(table, "knowledge_items") == 0;
+    const bool content = pages && column && qstrcmp(column, "content") == 0;
+    if (action == SQLITE_READ && content) seen.read = true;
+    if ((action == SQLITE_UPDATE && content) || (action == SQLITE_INSERT && pages)) seen.written = true;
+    return SQLITE_OK;
 }
 
 QStringList idsOf(const QList<KnowledgeItem> &items) {
@@ -44,7 +73,28 @@ protected:
         return row && *row ? **row : KnowledgeItemModel{};
     }
 
+    // From now on, every statement the connection prepares tells `m_contentUse` what it does
+    // with the pages' text. Statements prepared before are not seen: open the file anew first.
+    void watchContentUse() {
+        auto install = [](AppDatabase &db, ContentUse &use) -> QCoro::Task<DbResult<void>> {
+            auto job = [&use](DbSession &session) {
+                sqlite3_set_authorizer(session.sql().handle(), noteContentUse, &use);
+                return DbResult<void>();
+            };
+            auto call = db.run(std::move(job));
+            co_return co_await call;
+        };
+        m_contentUse.read = false;
+        m_contentUse.written = false;
+        ASSERT_TRUE(await(install(database(), m_contentUse)));
+    }
+    void reopenStore() {
+        m_repository.reset();
+        reopen();
+    }
+
     ManualClock m_clock{kKnowledgeNow};
+    ContentUse m_contentUse;
     std::unique_ptr<KnowledgeRepositoryImpl> m_repository;
 };
 
@@ -348,5 +398,82 @@ TEST_F(KnowledgeRepositoryImplTest, AWriteTheDiskCannotHoldIsRefusedAsAFullDisk)
         EXPECT_EQ(written.error().storeReason(), Failure::StoreReason::diskFull);
         EXPECT_FALSE(written.error().storeDetail().isEmpty());
         EXPECT_EQ(stored("p").content, "{}");
+    }
+}
+
+// A page of pictures is megabytes of text. An action that leaves the text as it is (the star, an
+// icon, tags, a rename in a panel, the order, a delete) neither reads nor writes it; the text stays
+// as stored, also when a save of typed text was handed to the store just before or after it.
+TEST_F(KnowledgeRepositoryImplTest, AnActionThatLeavesAPageOfPicturesNeitherReadsNorWritesItsText) {
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<Result<void>>(KnowledgeRepositoryImpl &)> act;
+        std::function<void(const KnowledgeItemModel &)> did;
+    };
+    const Case cases[] = {
+        {"starred",
+         [](KnowledgeRepositoryImpl &r) {
+             return r.changeItem(QStringLiteral("album"), {.isFavorite = true});
+         },
+         [](const KnowledgeItemModel &row) { EXPECT_TRUE(row.isFavorite); }},
+        {"given an icon, tags and the full width",
+         [](KnowledgeRepositoryImpl &r) {
+             return r.changeItem(
+                 QStringLiteral("album"),
+                 {.iconName = QStringLiteral("camera"), .tagIds = QStringList{"trip"}, .isFullWidth = true});
+         },
+         [](const KnowledgeItemModel &row) {
+             EXPECT_EQ(row.iconName, "camera");
+             EXPECT_EQ(row.tagIds, QStringList{"trip"});
+             EXPECT_TRUE(row.isFullWidth);
+         }},
+        {"renamed in a panel",
+         [](KnowledgeRepositoryImpl &r) {
+             return r.changeItem(QStringLiteral("album"), {.title = QStringLiteral("Holiday")});
+         },
+         [](const KnowledgeItemModel &row) { EXPECT_EQ(row.title, "Holiday"); }},
+        {"reordered",
+         [](KnowledgeRepositoryImpl &r) {
+             return r.reorderItems({aPage("other"), aPage("album")});
+         },
+         [](const KnowledgeItemModel &row) { EXPECT_EQ(row.sortOrder, 1); }},
+        {"deleted", [](KnowledgeRepositoryImpl &r) { return r.deleteItem(QStringLiteral("album")); },
+         [](const KnowledgeItemModel &row) { EXPECT_TRUE(row.isDeleted); }},
+    };
+    const QString pictures = twelvePictures();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reopenStore();
+        add(KnowledgeItem([&] {
+            auto fields = aPage("album", 0).fields();
+            fields.content = pictures;
+            return fields;
+        }()));
+        add(aPage("other", 0));
+        watchContentUse();
+        m_clock.advance(std::chrono::minutes(1));
+        ASSERT_TRUE(await(c.act(repository())));
+        EXPECT_FALSE(m_contentUse.read) << "the page's text was read";
+        EXPECT_FALSE(m_contentUse.written) << "the page's text was written";
+        KnowledgeItemModel row = stored("album");
+        EXPECT_TRUE(row.content == pictures) << "the page's text changed";
+        EXPECT_EQ(row.updatedAt, m_clock.now());
+        c.did(row);
+
+        for (const bool saveFirst : {true, false}) {
+            SCOPED_TRACE(saveFirst ? "a save queued before" : "a save queued after");
+            const QString typed =
+                pictures + (saveFirst ? QStringLiteral("typed before") : QStringLiteral("typed after"));
+            const auto save = [&] {
+                return repository().changeItem(QStringLiteral("album"), {.content = typed});
+            };
+            auto first = saveFirst ? save() : c.act(repository());
+            auto second = saveFirst ? c.act(repository()) : save();
+            ASSERT_TRUE(await(std::move(first)));
+            ASSERT_TRUE(await(std::move(second)));
+            row = stored("album");
+            EXPECT_TRUE(row.content == typed) << "the typed text was lost";
+            c.did(row);
+        }
     }
 }

@@ -350,6 +350,67 @@ TEST_F(KnowledgeEditorCubitTest, TheStarFollowsTheStoredFlagAndItsSavesLeaveItAl
     EXPECT_TRUE(cubit->state().isFavorite);
 }
 
+// A setting changed on a page whose name and text the store holds as they are (the star, an icon,
+// tags, the width, the graph) writes that setting alone: the text, maybe megabytes of pictures, is
+// neither written out nor written again. A text changed as well goes with it.
+TEST_F(KnowledgeEditorCubitTest, ASettingChangedOverAStoredTextWritesTheSettingAlone) {
+    struct Case {
+        const char *name;
+        std::function<void(KnowledgeEditorCubit &)> change;
+        KnowledgeItemPatch written;
+    };
+    const Case cases[] = {
+        {"star", [](KnowledgeEditorCubit &cubit) { cubit.toggleFavorite(); }, {.isFavorite = true}},
+        {"icon",
+         [](KnowledgeEditorCubit &cubit) { cubit.setIcon(u"camera"_qs); },
+         {.iconName = u"camera"_qs}},
+        {"tags",
+         [](KnowledgeEditorCubit &cubit) { cubit.setTags({u"trip"_qs}); },
+         {.tagIds = QStringList{"trip"}}},
+        {"width", [](KnowledgeEditorCubit &cubit) { cubit.setFullWidth(true); }, {.isFullWidth = true}},
+        {"graph", [](KnowledgeEditorCubit &cubit) { cubit.setHideFromGraph(true); }, {.hideFromGraph = true}},
+    };
+    const QString pictures = BlockSerializer::serialize(*documentOf(u"Photos"_qs));
+    for (const bool typed : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (typed ? " after typing was stored" : " as opened"));
+            auto fields = storedPage().fields();
+            fields.content = pictures;
+            const KnowledgeItem album(fields);
+            repository.replaceAll({album, storedPage("other", "Other", 0)});
+            processPendingEvents();
+            auto cubit = open(album);
+            if (typed) {
+                cubit->setDocument(documentOf(u"Photos from the trip"_qs));
+                clock.advance(1500ms);
+                ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+            }
+            const QString text = stored("p")->content();
+            c.change(*cubit);
+            clock.advance(1500ms);
+            ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+            EXPECT_EQ(repository.lastPatch(), c.written);
+            EXPECT_EQ(stored("p")->content(), text);
+            EXPECT_FALSE(cubit->hasUnsavedWork());
+            // Looking again writes nothing more.
+            const int before = writes();
+            cubit->trySave();
+            EXPECT_EQ(writes(), before);
+            cubit->close();
+        }
+    }
+
+    auto cubit = open(storedPage());
+    cubit->setDocument(documentOf(u"Typed"_qs));
+    cubit->toggleFavorite();
+    clock.advance(1500ms);
+    ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+    ASSERT_TRUE(repository.lastPatch());
+    EXPECT_TRUE(repository.lastPatch()->content && repository.lastPatch()->content->contains(u"Typed"_qs));
+    EXPECT_EQ(repository.lastPatch()->isFavorite, true);
+    EXPECT_TRUE(stored("p")->isFavorite());
+}
+
 // Typing without a pause never lets the debounce fire; what is typed is stored all the same,
 // at the latest five seconds after the first change that was not.
 TEST_F(KnowledgeEditorCubitTest, TypingWithoutAPauseIsStoredAtLeastEveryFiveSeconds) {
@@ -515,6 +576,54 @@ TEST_F(KnowledgeEditorCubitTest, ARefusedSaveKeepsItsTextSaysWhyAndIsTriedAgain)
     EXPECT_EQ(stored("p")->title(), u"Typed while the disk was full"_qs);
     EXPECT_FALSE(cubit->state().saveFailure);
     EXPECT_FALSE(cubit->hasUnsavedWork());
+}
+
+// Naming a page whose title is hidden takes its first line. The open editor has read the page
+// already; the holder takes that document instead of reading a page of pictures again.
+TEST_F(KnowledgeEditorCubitTest, ARenameNamesThePageFromTheDocumentTheEditorReadAndReadsNothingItself) {
+    const QString content = BlockSerializer::serialize(*documentOf(u"First line"_qs, false));
+    const DocumentPtr read = *BlockSerializer::deserialize(content);
+    auto fields = storedPage().fields();
+    fields.content = content;
+    for (const bool editorRead : {true, false}) {
+        SCOPED_TRACE(editorRead ? "the editor read it" : "nothing read it");
+        auto cubit = open(KnowledgeItem(fields));
+        if (editorRead) {
+            cubit->setReadDocument([&](const QString &asked) { return asked == content ? read : nullptr; });
+        }
+        cubit->setTitle(u"Ignored while the title is hidden"_qs);
+        clock.advance(1500ms);
+        processPendingEvents();
+        EXPECT_EQ(stored("p")->title(), u"First line"_qs);
+        EXPECT_EQ(stored("p")->content(), content);
+        EXPECT_EQ(cubit->contentReads(), editorRead ? 0 : 1);
+        EXPECT_FALSE(cubit->trySave()->content().isEmpty());
+        cubit->close();
+        repository.replaceAll({storedPage(), storedPage("other", "Other", 0)});
+        processPendingEvents();
+    }
+}
+
+// After a save is stored the list reads the page back: the holder keeps that copy of the text and
+// lets go of the one it wrote out, so an open page of pictures is not held twice.
+TEST_F(KnowledgeEditorCubitTest, AStoredSaveKeepsTheListsCopyOfTheTextNotItsOwn) {
+    auto cubit = open(storedPage());
+    cubit->setDocument(documentOf(u"Typed"_qs));
+    clock.advance(1500ms);
+    ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+    QString written = stored("p")->content();
+    ASSERT_FALSE(written.isEmpty());
+    // The store read back: the same text in a copy of its own, stamped by the store.
+    auto fields = stored("p")->fields();
+    fields.content = QString(written.constData(), written.size());
+    fields.updatedAt = clock.now().addMSecs(1);
+    repository.replaceAll({KnowledgeItem(fields), storedPage("other", "Other", 0)});
+    processPendingEvents();
+    EXPECT_TRUE(written.isDetached()) << "the holder kept the text it wrote out";
+    // What it compares with is still that text: looking again writes nothing.
+    const int before = writes();
+    cubit->trySave();
+    EXPECT_EQ(writes(), before);
 }
 
 } // namespace

@@ -209,6 +209,22 @@ TEST_F(KnowledgeBlockEditorStateTest, OwnOutputIsNotReadAgainButOtherContentIs) 
     EXPECT_EQ(live("a").logicalText(), u"from elsewhere"_qs);
 }
 
+// The text the page was opened with, handed over again after an edit (a stored copy set back to it
+// elsewhere), replaces the edited document; until an edit the editor names it by what it read.
+TEST_F(KnowledgeBlockEditorStateTest, TheOpenedTextHandedOverAgainAfterAnEditIsRead) {
+    const QString opened = BlockSerializer::serialize(*EditorDocument::create({text("a", "as opened")}));
+    editor.setIncomingContent(opened);
+    const DocumentPtr read = editor.document();
+    EXPECT_EQ(editor.documentReadFrom(opened), read);
+    EXPECT_EQ(editor.documentReadFrom(QString(opened.constData(), opened.size())), read);
+    EXPECT_EQ(editor.documentReadFrom(opened + u' '), nullptr);
+
+    live("a").replace(0, 2, u"now"_qs);
+    EXPECT_EQ(editor.documentReadFrom(opened), nullptr);
+    editor.setIncomingContent(opened);
+    EXPECT_EQ(outline(editor.document()), QStringList{"paragraph:as opened"});
+}
+
 TEST_F(KnowledgeBlockEditorStateTest, TheTitle) {
     open({DividerBlock::create(), text("a", "first")});
     auto *title = editor.titleController();

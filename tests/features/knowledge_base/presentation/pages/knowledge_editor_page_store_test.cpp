@@ -7,6 +7,7 @@
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/daos/sync_queue_dao.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/image_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -278,3 +281,40 @@ TEST_F(KnowledgeEditorPageStoreTest, APlateClearedWhileThePageIsOutOfSightStaysG
 }
 
 } // namespace
+
+// A page of pictures is held once while it is open and edited: a rename names it from what the
+// editor read and the list read back keeps the very text it had; once typing is stored, the text
+// the page was opened with is held nowhere.
+TEST_F(KnowledgeEditorPageStoreTest, APageOfPicturesIsHeldOnceWhileItIsRenamedAndTypedIn) {
+    {
+        KnowledgeItemModel album = storedRow();
+        album.content = BlockSerializer::serialize(
+            *EditorDocument::create({TextBlock::create(u"Photos"_qs, {.id = u"line"_qs}),
+                                     ImageBlock::create(u"img"_qs, QString(1 << 20, u'A'))}));
+        ASSERT_TRUE(AppFixture::run(database().knowledgeDao().put(album)));
+    }
+    const auto listed = [&] {
+        const auto &items = std::get<KnowledgeLoaded>(bloc().state()).items;
+        return *std::find_if(items.cbegin(), items.cend(),
+                             [](const KnowledgeItem &item) { return item.id() == "p"; });
+    };
+    ASSERT_TRUE(database_test::pumpUntil([&] { return listed().content().contains(u"AAAA"_qs); }));
+    QString opened = listed().content();
+    auto *page = new KnowledgeEditorPage({bloc(), app.clock}, listed());
+    navigator.push(page, {}, RouteTransition::none);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return !page->editor()->state().isLoading(); }));
+
+    page->cubit().setTitle(u"Holiday"_qs);
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(database_test::pumpUntil([&] { return listed().title() == u"Holiday"_qs; }));
+    EXPECT_EQ(page->cubit().contentReads(), 0) << "the rename read the page again";
+    EXPECT_EQ(listed().content().constData(), opened.constData()) << "the list holds a second copy";
+
+    page->editor()->state().activateBlock(u"line"_qs, 6);
+    QTest::keyClicks(page->editor(), u" from the trip"_qs);
+    app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(
+        database_test::pumpUntil([&] { return listed().content().contains(u"Photos from the trip"_qs); }));
+    settle();
+    EXPECT_TRUE(opened.isDetached()) << "the text the page was opened with is still held";
+}

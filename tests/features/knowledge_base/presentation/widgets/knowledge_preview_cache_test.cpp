@@ -55,3 +55,17 @@ TEST(KnowledgePreviewCacheTest, EmptyContentNeedsNoWorkerAndUnreadableContentPre
     finishWork();
     EXPECT_EQ(cache.preview(withContent(R"({"blocks": 5})")), QString());
 }
+
+// The list read again brings an equal copy of a page's text; the cache keeps that one and lets the
+// copy it had go, so a page of pictures is not held twice for its card.
+TEST(KnowledgePreviewCacheTest, AnEqualTextOfANewerListTakesThePlaceOfTheOneKept) {
+    KnowledgePreviewCache cache;
+    const QString page = uR"({"blocks":[{"type":"text","text":"Photos from the trip"}]})"_qs;
+    QString listed(page.constData(), page.size());
+    cache.preview(withContent(listed));
+    finishWork();
+    QString readAgain(page.constData(), page.size());
+    EXPECT_EQ(cache.preview(withContent(readAgain)), u"Photos from the trip"_qs);
+    EXPECT_TRUE(listed.isDetached()) << "the cache still holds the older copy";
+    EXPECT_EQ(cache.computedCount(), 1);
+}

@@ -75,6 +75,21 @@ bool isRussian(const KitWidget &widget) {
     return widget.l10n()->localeName() == QLatin1String("ru");
 }
 
+// A view that let a text go may have been the last to show it; its pictures go once the page that
+// held the text has gone too, after the event in which the view went.
+void dropUnusedPicturesSoon() {
+    static bool pending = false;
+    if (pending || !qApp) return;
+    pending = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            pending = false;
+            ImagePictureCache::shared().dropUnused();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 // What a worker hands back: the picture ready to copy, or why there is none.
@@ -106,6 +121,7 @@ QThreadPool &ImageBlockView::pictureWorkers() {
 
 ImageBlockView::~ImageBlockView() {
     m_wanted->store(0);
+    dropUnusedPicturesSoon();
 }
 
 void ImageBlockView::setBlock(std::shared_ptr<const ImageBlock> block) {
@@ -113,6 +129,7 @@ void ImageBlockView::setBlock(std::shared_ptr<const ImageBlock> block) {
     m_block = std::move(block);
     if (newData) {
         startDecode();
+        dropUnusedPicturesSoon();
     }
 }
 
@@ -129,7 +146,7 @@ void ImageBlockView::startDecode() {
     } else if (!m_data.isEmpty()) {
         // A picture made before (this view scrolled out and back in) shows at once, at whatever
         // size it was made, and gives the size without reading the header again.
-        if (const auto made = ImagePictureCache::shared().largest(m_data)) {
+        if (const auto made = ImagePictureCache::shared().largest(m_block)) {
             m_status = ImageData::Decoded::Status::ok;
             m_natural = made->natural;
             m_picture = made->image;
@@ -174,7 +191,7 @@ void ImageBlockView::fitPicture(bool guessWidth) {
     const double radius = deviceRadius();
     if (!m_picture.isNull() && m_picture.size() == target) return;
     if (target.isValid()) {
-        if (const auto made = ImagePictureCache::shared().find(m_data, target, radius)) {
+        if (const auto made = ImagePictureCache::shared().find(m_block, target, radius)) {
             m_picture = made->image;
             m_picture.setDevicePixelRatio(where.devicePixelRatio);
             update();
@@ -184,7 +201,7 @@ void ImageBlockView::fitPicture(bool guessWidth) {
     // A smaller size is scaled from a picture already made; a larger one is decoded again, so
     // widening the window never shows a blurred picture for good.
     QImage source;
-    if (const auto made = ImagePictureCache::shared().largest(m_data);
+    if (const auto made = ImagePictureCache::shared().largest(m_block);
         made && target.isValid() && made->image.width() >= target.width() &&
         made->image.height() >= target.height()) {
         source = made->image;
@@ -194,8 +211,10 @@ void ImageBlockView::fitPicture(bool guessWidth) {
     const quint64 ticket = m_ticket;
     std::shared_ptr<std::atomic<quint64>> wanted = m_wanted;
     const QString data = m_data;
+    // Weakly: the picture is kept for the block while it lives, never the block for the picture.
+    const std::weak_ptr<const ImageBlock> block = m_block;
     const QSize natural = m_natural;
-    pictureWorkers().start([self, ticket, wanted, data, natural, source, where, radius] {
+    pictureWorkers().start([self, ticket, wanted, data, block, natural, source, where, radius] {
         // Work queued for a view that has gone or moved on to other data is not done.
         if (wanted->load() != ticket) return;
         lowerThisThreadsPriority();
@@ -219,11 +238,12 @@ void ImageBlockView::fitPicture(bool guessWidth) {
         }
         QMetaObject::invokeMethod(
             qApp,
-            [self, ticket, data, prepared = std::move(prepared)]() mutable {
+            [self, ticket, block, prepared = std::move(prepared)]() mutable {
                 // Kept even when the view has gone: scrolled back in, it shows at once.
-                if (prepared.status == ImageData::Decoded::Status::ok) {
+                const auto madeFor = block.lock();
+                if (madeFor && prepared.status == ImageData::Decoded::Status::ok) {
                     ImagePictureCache::shared().insert(
-                        data,
+                        madeFor,
                         {.image = prepared.picture, .natural = prepared.natural, .radius = prepared.radius});
                 }
                 if (!self || ticket != self->m_ticket) return;

@@ -16,15 +16,29 @@ ImagePictureCache &ImagePictureCache::shared() {
     return cache;
 }
 
-bool ImagePictureCache::sameText(const QString &a, const QString &b) {
-    return a.size() == b.size() && a.constData() == b.constData();
+bool ImagePictureCache::isAlive(const Entry &entry) {
+    return std::any_of(entry.blocks.cbegin(), entry.blocks.cend(),
+                       [](const std::weak_ptr<const ImageBlock> &block) { return !block.expired(); });
 }
 
-std::optional<ImagePictureCache::Picture> ImagePictureCache::find(const QString &data, QSize deviceSize,
+bool ImagePictureCache::isOf(Entry &entry, const Block &block) {
+    if (!block || block->data().constData() != entry.text || block->data().size() != entry.length)
+        return false;
+    // With every block of the entry gone its text may be freed and the address taken by another.
+    if (!isAlive(entry)) return false;
+    const bool known = std::any_of(entry.blocks.cbegin(), entry.blocks.cend(),
+                                   [&](const std::weak_ptr<const ImageBlock> &held) {
+                                       return !held.owner_before(block) && !block.owner_before(held);
+                                   });
+    if (!known) entry.blocks.append(block);
+    return true;
+}
+
+std::optional<ImagePictureCache::Picture> ImagePictureCache::find(const Block &block, QSize deviceSize,
                                                                   double radius) const {
     for (Entry &entry : m_entries) {
-        if (sameText(entry.data, data) && entry.picture.image.size() == deviceSize &&
-            qFuzzyCompare(entry.picture.radius + 1, radius + 1)) {
+        if (entry.picture.image.size() == deviceSize && qFuzzyCompare(entry.picture.radius + 1, radius + 1) &&
+            isOf(entry, block)) {
             entry.lastUse = ++m_uses;
             return entry.picture;
         }
@@ -32,10 +46,10 @@ std::optional<ImagePictureCache::Picture> ImagePictureCache::find(const QString 
     return std::nullopt;
 }
 
-std::optional<ImagePictureCache::Picture> ImagePictureCache::largest(const QString &data) const {
+std::optional<ImagePictureCache::Picture> ImagePictureCache::largest(const Block &block) const {
     Entry *best = nullptr;
     for (Entry &entry : m_entries) {
-        if (!sameText(entry.data, data)) continue;
+        if (!isOf(entry, block)) continue;
         if (!best || entry.picture.image.width() > best->picture.image.width()) best = &entry;
     }
     if (!best) return std::nullopt;
@@ -43,13 +57,24 @@ std::optional<ImagePictureCache::Picture> ImagePictureCache::largest(const QStri
     return best->picture;
 }
 
-void ImagePictureCache::insert(const QString &data, Picture picture) {
-    if (picture.image.isNull() || data.isEmpty()) return;
-    m_entries.removeIf([&](const Entry &entry) {
-        return sameText(entry.data, data) && entry.picture.image.size() == picture.image.size();
-    });
-    m_entries.append({data, std::move(picture), ++m_uses});
+void ImagePictureCache::insert(const Block &block, Picture picture) {
+    if (picture.image.isNull() || !block || block->data().isEmpty()) return;
+    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        if (entry->picture.image.size() == picture.image.size() && isOf(*entry, block))
+            entry = m_entries.erase(entry);
+        else
+            ++entry;
+    }
+    m_entries.append({.blocks = {block},
+                      .text = block->data().constData(),
+                      .length = block->data().size(),
+                      .picture = std::move(picture),
+                      .lastUse = ++m_uses});
     prune();
+}
+
+void ImagePictureCache::dropUnused() {
+    m_entries.removeIf([](const Entry &entry) { return !isAlive(entry); });
 }
 
 void ImagePictureCache::clear() {
@@ -64,16 +89,16 @@ qint64 ImagePictureCache::bytes() const {
 }
 
 void ImagePictureCache::prune() {
-    // A text only the cache still holds can never be asked for again.
-    m_entries.removeIf([](const Entry &entry) { return entry.data.isDetached(); });
+    dropUnused();
     // The oldest sizes of one picture go first, then the least recently used pictures.
     std::sort(m_entries.begin(), m_entries.end(),
               [](const Entry &a, const Entry &b) { return a.lastUse > b.lastUse; });
     QList<Entry> kept;
     qint64 total = 0;
     for (Entry &entry : m_entries) {
-        const int sizes = int(std::count_if(kept.cbegin(), kept.cend(),
-                                            [&](const Entry &k) { return sameText(k.data, entry.data); }));
+        const int sizes = int(std::count_if(kept.cbegin(), kept.cend(), [&](const Entry &k) {
+            return k.text == entry.text && k.length == entry.length;
+        }));
         if (sizes >= kSizesPerPicture) continue;
         // The newest picture is always kept, however large.
         if (!kept.isEmpty() && total + entry.picture.image.sizeInBytes() > m_budget) continue;

@@ -203,6 +203,25 @@ TEST_F(ImageBlockViewTest,
     QCoreApplication::processEvents();
 }
 
+// A picture is held once, at its box's size, and no longer than its page: once the view and the
+// block have gone, neither the page's text nor a picture of it is left.
+TEST_F(ImageBlockViewTest, APictureIsHeldAtItsBoxSizeAndGoesWithItsPage) {
+    auto block = ImageBlock::create(u"img"_qs, QString::fromLatin1(pictureBytes({4000, 3000}).toBase64()));
+    const QString text = block->data();
+    view->setBlock(block);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }));
+    const QSize box = view->boxDeviceSize();
+    EXPECT_EQ(view->shownPictureSize(), box);
+    EXPECT_EQ(ImagePictureCache::shared().count(), 1);
+    EXPECT_EQ(ImagePictureCache::shared().bytes(), qint64(box.width()) * box.height() * 4);
+
+    delete view;
+    block.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text.isDetached()) << "the page's text outlived it";
+    EXPECT_EQ(ImagePictureCache::shared().count(), 0);
+}
+
 TEST_F(ImageBlockViewTest, BadDataShowsThePlaceholderAndIsNeverRewritten) {
     for (const QString &data : {u"not*base64"_qs, QString::fromLatin1(QByteArray("words").toBase64())}) {
         view->setBlock(ImageBlock::create(u"img"_qs, data));

@@ -10,24 +10,25 @@ ImagePictureCache::Picture picture(int width) {
     return {.image = image, .natural = QSize(4000, 2000), .radius = 8};
 }
 
-// Texts of one size, each in its own buffer.
-QString text(QChar fill) {
-    return QString(4096, fill);
+// Blocks of texts of one size, each text in its own buffer.
+ImagePictureCache::Block block(QChar fill) {
+    return ImageBlock::create(std::nullopt, QString(4096, fill));
 }
 
 TEST(ImagePictureCacheTest, APictureBelongsToItsVeryTextAndSizeAndRadius) {
     ImagePictureCache cache;
-    const QString data = text(u'a');
+    const auto data = block(u'a');
     cache.insert(data, picture(100));
-    const QString shared = data;
-    EXPECT_TRUE(cache.find(shared, QSize(100, 50), 8));
+    // Another block of the same text, as a document read again keeps it, finds it.
+    const auto sharing = ImageBlock::create(std::nullopt, data->data());
+    EXPECT_TRUE(cache.find(sharing, QSize(100, 50), 8));
     EXPECT_FALSE(cache.find(data, QSize(100, 50), 10));
     EXPECT_FALSE(cache.find(data, QSize(120, 60), 8));
     // A block whose picture changed has a new text of the same length: never the old picture.
-    QString changed = data;
+    QString changed = data->data();
     changed[10] = u'b';
-    EXPECT_FALSE(cache.find(changed, QSize(100, 50), 8));
-    EXPECT_FALSE(cache.largest(changed));
+    EXPECT_FALSE(cache.find(data->copyWith(changed), QSize(100, 50), 8));
+    EXPECT_FALSE(cache.largest(data->copyWith(changed)));
 
     // Two sizes of a picture are kept, the newest; the largest is the one to scale from.
     cache.insert(data, picture(300));
@@ -40,11 +41,8 @@ TEST(ImagePictureCacheTest, APictureBelongsToItsVeryTextAndSizeAndRadius) {
 TEST(ImagePictureCacheTest, PicturesNoPageHoldsGoFirstThenTheLeastRecentlyUsedOverTheBudget) {
     const qint64 one = picture(100).image.sizeInBytes();
     ImagePictureCache cache(3 * one);
-    {
-        const QString closedPage = text(u'c');
-        cache.insert(closedPage, picture(100));
-    }
-    const QString a = text(u'a'), b = text(u'b'), d = text(u'd'), e = text(u'e');
+    cache.insert(block(u'c'), picture(100));
+    const auto a = block(u'a'), b = block(u'b'), d = block(u'd'), e = block(u'e');
     cache.insert(a, picture(100));
     EXPECT_EQ(cache.count(), 1);
     cache.insert(b, picture(100));
@@ -58,6 +56,26 @@ TEST(ImagePictureCacheTest, PicturesNoPageHoldsGoFirstThenTheLeastRecentlyUsedOv
     EXPECT_FALSE(cache.largest(b));
     EXPECT_TRUE(cache.largest(d));
     EXPECT_TRUE(cache.largest(e));
+}
+
+// The cache never keeps a page's text alive: when the last block of a text goes, the text is
+// freed at once and its pictures go at the next drop.
+TEST(ImagePictureCacheTest, ATextGoesWithItsLastBlockAndItsPicturesAtTheNextDrop) {
+    ImagePictureCache cache;
+    auto shown = block(u'a');
+    auto undoStep = ImageBlock::create(std::nullopt, shown->data());
+    const QString text = shown->data();
+    cache.insert(shown, picture(100));
+    ASSERT_TRUE(cache.find(undoStep, QSize(100, 50), 8));
+
+    shown.reset();
+    cache.dropUnused();
+    EXPECT_EQ(cache.count(), 1) << "a block still holds the text";
+    undoStep.reset();
+    EXPECT_TRUE(text.isDetached()) << "the cache holds the text";
+    cache.dropUnused();
+    EXPECT_EQ(cache.count(), 0);
+    EXPECT_EQ(cache.bytes(), 0);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "shared/widgets/timeline/timeline_metrics.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -608,6 +609,10 @@ bool DesktopTimelineMode::mouseMove(QMouseEvent *event) {
         m_drag->onMarqueeUpdate(content - QPointF(0, TimelineLayout::kLaneTop));
         return true;
     }
+    // Travel past the drag distance makes the press a pan, even one too upright to move the block:
+    // its release opens nothing.
+    if ((event->globalPosition() - press.startGlobal).manhattanLength() >= QApplication::startDragDistance())
+        press.moved = true;
     if (press.kind != Press::Kind::block) return true;
     const TimelineBlockLayout *pressed = m_layout.block(press.key);
     if (!pressed) return true;
@@ -648,14 +653,14 @@ bool DesktopTimelineMode::mouseRelease(QMouseEvent *event) {
         const TimelineBlockLayout &b = *pressed;
         if (press.dragStarted) {
             m_drag->onBlockDragEnd(b.activity, b.dayOffset);
-        } else {
+        } else if (!press.moved) {
             openDetail(b.activity, b.day);
         }
         break;
     }
     case Press::Kind::titleZone: {
         const TimelineBlockLayout &b = *pressed;
-        openDetail(b.activity, b.day);
+        if (!press.moved) openDetail(b.activity, b.day);
         break;
     }
     case Press::Kind::completionZone: {

@@ -157,6 +157,46 @@ TEST_F(DesktopTimelineModeTest, ADragStartsOnlyMostlySidewaysWithThePrimaryButto
     EXPECT_EQ(opened[0], std::pair(QStringLiteral("b"), kBase.startOfDay()));
 }
 
+TEST_F(DesktopTimelineModeTest, APressThatTravelledIsAPanAndOpensNothing) {
+    // An hour is 50 px: the title runs past the block.
+    make({anActivity()
+              .id("hour")
+              .title("Weekly planning review")
+              .on(kBase)
+              .at(QTime(9, 0))
+              .until(QTime(10, 0))});
+    const TimelineBlockLayout &hour = *mode->timelineLayout().block("hour_0");
+    const QPointF title(hour.titleZone.center());
+    ASSERT_EQ(mode->timelineLayout().hitAt(title)->part, TimelineHitPart::titleZone);
+    const double far = QApplication::startDragDistance() + 20;
+    struct Case {
+        const char *name;
+        QPointF start;
+        // The pointer's path before the release; none is a plain click.
+        QList<QPointF> path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"click", hour.block.center(), {}, true},
+        {"jitter_below_the_drag_distance", hour.block.center(), {{1, 1}}, true},
+        // Too upright to move the block, yet a pan.
+        {"down_past_the_drag_distance", hour.block.center(), {{0, far}}, false},
+        {"out_and_back_to_the_start", hour.block.center(), {{3, far}, {0, 0}}, false},
+        {"title_click", title, {}, true},
+        {"title_pan", title, {{0, far}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        press(c.start);
+        for (const QPointF &step : c.path)
+            moveTo(c.start + step);
+        release();
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
+        EXPECT_EQ(rig->stored("hour")->dueTime(), QDateTime(kBase, QTime(9, 0)));
+    }
+}
+
 TEST_F(DesktopTimelineModeTest, AMarqueeSelectsWhatItOverlapsAndAClickOnEmptyLanesClearsIt) {
     make({timed("a", QTime(9, 0), QTime(10, 0)), timed("b", QTime(12, 0), QTime(13, 0))});
     const QRectF a = mode->timelineLayout().block("a_0")->block;
