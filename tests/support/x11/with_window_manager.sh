@@ -35,6 +35,11 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   tries=$((tries + 1))
   # Up to a minute: on a machine busy with a parallel test run openbox can take a while.
   if [ $tries -gt 1200 ]; then echo "with_window_manager: openbox did not start" >&2; exit 1; fi
+  # A manager that quit before taking the screen is started again rather than waited for.
+  if ! kill -0 "$manager" 2>/dev/null; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    manager=$!
+  fi
   sleep 0.05
 done
 status=0
