@@ -73,7 +73,8 @@ QSize DesktopKnowledgeHeader::sizeHint() const {
 }
 
 QRectF DesktopKnowledgeHeader::titleRect() const {
-    const Arrangement arrangement = arrangementFor(width());
+    // The arrangement the pills were placed in: a paint measures no texts but the title it elides.
+    const Arrangement &arrangement = m_arrangement;
     const double right = arrangement.stacked ? width() - arrangement.inset : m_favorites->x() - px(kTitleGap);
     return QRectF(arrangement.inset, px(m_options.topPadding), std::max(0.0, right - arrangement.inset),
                   px(kRowHeight));
@@ -108,7 +109,8 @@ void DesktopKnowledgeHeader::resizeEvent(QResizeEvent *event) {
 void DesktopKnowledgeHeader::place() {
     const QSize view = m_view->sizeHint();
     const QSize favorites = m_favorites->sizeHint();
-    const Arrangement arrangement = arrangementFor(width());
+    m_arrangement = arrangementFor(width());
+    const Arrangement &arrangement = m_arrangement;
     const double right = width() - arrangement.inset;
     const double titleRow = px(m_options.topPadding);
     const double middle = arrangement.stacked ? titleRow + px(kRowHeight + kRowGap) +

@@ -49,4 +49,6 @@ private:
     Options m_options;
     HeaderPillButton *m_favorites;
     HeaderPillButton *m_view;
+    // As `place` last found it.
+    Arrangement m_arrangement;
 };
