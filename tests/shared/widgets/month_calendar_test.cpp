@@ -3,6 +3,7 @@
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/strongest_ink.h"
 
 #include <gtest/gtest.h>
 
@@ -74,29 +75,10 @@ protected:
     UiScope scope;
 };
 
-// The colour of the pixel in `rect` that lies farthest from `background`: the strongest ink.
-QColor strongestInk(const QImage &image, QRectF rect, QColor background) {
-    QColor best = background;
-    int bestDistance = -1;
-    const QRect area = rect.toAlignedRect().intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - background.red()) +
-                                 std::abs(pixel.green() - background.green()) +
-                                 std::abs(pixel.blue() - background.blue());
-            if (distance > bestDistance) {
-                bestDistance = distance;
-                best = pixel;
-            }
-        }
-    }
-    return best;
-}
+using test_support::strongestInk;
 
 bool roughlyEqual(QColor a, QColor b, int tolerance = 40) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <=
-           tolerance;
+    return test_support::colorDistance(a, b) <= tolerance;
 }
 
 TEST_F(MonthCalendarTest, DayNumbersFollowDisabledSelectedTodayWeekendPrecedence) {

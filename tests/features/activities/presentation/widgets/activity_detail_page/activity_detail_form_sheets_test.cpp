@@ -9,6 +9,7 @@
 #include "shared/widgets/pickers/link_picker_search_field.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/strongest_ink.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,34 +19,9 @@
 #include <gtest/gtest.h>
 
 using test_support::ActivityDetailRig;
+using test_support::colorDistance;
 using test_support::processEventsUntil;
-
-namespace {
-
-// The colour of the pixel in `rect` of `image` that lies farthest from `background`.
-QColor strongestInkIn(const QImage &image, QRect rect, QColor background) {
-    QColor best = background;
-    int bestDistance = -1;
-    const QRect area = rect.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - background.red()) +
-                                 std::abs(pixel.green() - background.green()) +
-                                 std::abs(pixel.blue() - background.blue());
-            if (distance > bestDistance) {
-                bestDistance = distance;
-                best = pixel;
-            }
-        }
-    return best;
-}
-
-int distance(QColor a, QColor b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
-} // namespace
+using test_support::strongestInk;
 
 // The end of a series can be set up to 1 January 2100: the days after it are drawn as days that
 // cannot be picked, and neither a click nor the keys pick them.
@@ -73,12 +49,10 @@ TEST(ActivityDetailFormSheetsTest, TheRepeatEndCalendarShowsDaysAfterItsLastAsNo
     const QImage image = calendar->grab().toImage();
     const AppColors &colors = UiScope::themeFor(calendar).colors;
     const QColor background = image.pixelColor(1, 1);
-    const auto inkOf = [&](QDate day) {
-        return strongestInkIn(image, calendar->dayRect(day).toAlignedRect(), background);
-    };
-    EXPECT_LT(distance(inkOf({2100, 1, 2}), colors.textTertiary), 40) << "2 January 2100 is muted";
-    EXPECT_LT(distance(inkOf({2100, 1, 4}), colors.textTertiary), 40);
-    EXPECT_GT(distance(inkOf({2100, 1, 1}), colors.textTertiary), 60) << "1 January 2100 can be picked";
+    const auto inkOf = [&](QDate day) { return strongestInk(image, calendar->dayRect(day), background); };
+    EXPECT_LT(colorDistance(inkOf({2100, 1, 2}), colors.textTertiary), 40) << "2 January 2100 is muted";
+    EXPECT_LT(colorDistance(inkOf({2100, 1, 4}), colors.textTertiary), 40);
+    EXPECT_GT(colorDistance(inkOf({2100, 1, 1}), colors.textTertiary), 60) << "1 January 2100 can be picked";
 
     QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->dayRect({2100, 1, 5}).center().toPoint());
     rig.settle();
