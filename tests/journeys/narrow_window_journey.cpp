@@ -108,7 +108,9 @@ protected:
         FadeScaleDialog *prompt = nullptr;
         EXPECT_TRUE(eventually([&] { return (prompt = findVisible<FadeScaleDialog>(&window())) != nullptr; }))
             << "the last row's click asked nothing";
-        idle(std::chrono::milliseconds(400));
+        // Its buttons take a click once it stands; while it opens, a picture of it shows.
+        EXPECT_TRUE(prompt && eventually([&] { return prompt->dialog() && prompt->dialog()->isVisible(); }))
+            << "the prompt did not finish opening";
         return prompt;
     }
 
