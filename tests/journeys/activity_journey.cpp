@@ -83,6 +83,25 @@ protected:
         click(list, list->cellRect(*row, DesktopListRow::Cell::mark).center());
     }
 
+    // Opens a new activity's form with the add button and types `title` into its title field.
+    ActivityDetailFormHost *newFormTitled(MainPage *page, const QString &title) {
+        auto *pill = findVisible<ActionsPill>(page);
+        EXPECT_TRUE(pill);
+        if (!pill) return nullptr;
+        click(pill->addButton());
+        ActivityDetailFormHost *form = nullptr;
+        EXPECT_TRUE(eventually([&] {
+            return (form = findVisible<ActivityDetailFormHost>(&window())) != nullptr;
+        })) << "the add button opened no form";
+        if (!form) return nullptr;
+        QLineEdit *field = form->titleField()->editor();
+        click(field);
+        EXPECT_TRUE(eventually([&] { return field->hasFocus(); }));
+        if (!field->hasFocus()) return nullptr;
+        type(title);
+        return form;
+    }
+
     void undoFromThePlate() {
         UndoContent *undo = nullptr;
         ASSERT_TRUE(eventually([&] { return (undo = findVisible<UndoContent>(&window())) != nullptr; }))
@@ -127,19 +146,9 @@ TEST_F(ActivityScene, CompleteAHabitAndUndo) {
 TEST_F(ActivityScene, CreateATaskCompleteItAndUndo) {
     MainPage *page = mainPage();
     ASSERT_TRUE(page);
-    auto *pill = findVisible<ActionsPill>(page);
-    ASSERT_TRUE(pill);
-    click(pill->addButton());
-
-    ActivityDetailFormHost *form = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        return (form = findVisible<ActivityDetailFormHost>(&window())) != nullptr;
-    })) << "the add button opened no form";
-    QLineEdit *title = form->titleField()->editor();
-    click(title);
-    ASSERT_TRUE(eventually([&] { return title->hasFocus(); }));
-    type(QStringLiteral("Buy paint"));
-    EXPECT_EQ(title->text(), QStringLiteral("Buy paint"));
+    ActivityDetailFormHost *form = newFormTitled(page, QStringLiteral("Buy paint"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->titleField()->editor()->text(), QStringLiteral("Buy paint"));
     click(form->doneButton());
 
     QVariantMap created;
@@ -241,17 +250,8 @@ TEST(Journeys, PickADayThenDoneInTheDateSheet) {
 TEST_F(ActivityScene, PickADayThenDone) {
     MainPage *page = continueAsGuest();
     ASSERT_TRUE(page);
-    auto *pill = findVisible<ActionsPill>(page);
-    ASSERT_TRUE(pill);
-    click(pill->addButton());
-    ActivityDetailFormHost *form = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        return (form = findVisible<ActivityDetailFormHost>(&window())) != nullptr;
-    })) << "the add button opened no form";
-    QLineEdit *title = form->titleField()->editor();
-    click(title);
-    ASSERT_TRUE(eventually([&] { return title->hasFocus(); }));
-    type(QStringLiteral("Dentist"));
+    ActivityDetailFormHost *form = newFormTitled(page, QStringLiteral("Dentist"));
+    ASSERT_TRUE(form);
 
     // Nothing but the form and, while it is open, the sheet: no picker, no other dialog.
     const auto onlyTheForm = [&] {

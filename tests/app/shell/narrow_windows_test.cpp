@@ -191,6 +191,16 @@ protected:
         return nullptr;
     }
 
+    // The page of the first tag, opened from the tags' tab.
+    void openTheFirstTag(MainPage *page) {
+        page->navigateToDesktop(2);
+        settle();
+        auto *tags = visible<TagsPage>();
+        ASSERT_TRUE(tags && !tags->grid()->tags().isEmpty());
+        tags->openTag(tags->grid()->tags().first());
+        settle();
+    }
+
     // Where the floating bar lies in the window; empty beside the side panel.
     QRectF floatingBar() const {
         auto *row = m_root->findChild<QWidget *>(QStringLiteral("bottomRow"));
@@ -255,12 +265,7 @@ TEST_F(NarrowWindowsTest, TheListShowsTheColumnsInViewWhole) {
             expectTheListWhole(shell->listPanel(), m_root.get());
             if (HasFailure()) return;
         }
-        page->navigateToDesktop(2);
-        settle();
-        auto *tags = visible<TagsPage>();
-        ASSERT_TRUE(tags && !tags->grid()->tags().isEmpty());
-        tags->openTag(tags->grid()->tags().first());
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTheFirstTag(page));
         for (const int width : kWidths) {
             SCOPED_TRACE(nameOf(look, width) + " on the tag's page");
             resizeTo(width);
@@ -371,12 +376,7 @@ TEST_F(NarrowWindowsTest, TheTagsPageLinesUpItsSectionsFollowsTheModeOrderAndEnd
         Settings::Changes changes;
         changes.activityModeOrder = order;
         MainPage *page = start(look, changes);
-        page->navigateToDesktop(2);
-        settle();
-        auto *tags = visible<TagsPage>();
-        ASSERT_TRUE(tags && !tags->grid()->tags().isEmpty());
-        tags->openTag(tags->grid()->tags().first());
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTheFirstTag(page));
         for (const int width : kWidths) {
             SCOPED_TRACE(nameOf(look, width));
             resizeTo(width);
