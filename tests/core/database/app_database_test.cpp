@@ -186,6 +186,32 @@ TEST_F(AppDatabaseTest, AWatchMatchesAFreshSelectAfterMixedWrites) {
     }
 }
 
+// One write may remove some rows and change others: each row the watch reads again lands in its
+// own place, not in the place of a row removed before it in the same write.
+TEST_F(AppDatabaseTest, AWatchMatchesAFreshSelectAfterOneWriteRemovedRowsAndChangedOthers) {
+    KnowledgeDao &dao = database().knowledgeDao();
+    ASSERT_TRUE(await(dao.putAll({page("a"), page("b"), page("c"), page("d")})));
+    Recorder<QList<KnowledgeItemModel>> watched(dao.watchAll());
+    ASSERT_TRUE(watched.waitForValues(1));
+    auto removeAndRename = [](AppDatabase &db) -> QCoro::Task<DbResult<void>> {
+        auto job = [](DbSession &session) -> DbResult<void> {
+            auto done = session.sql().execute("DELETE FROM knowledge_items WHERE id IN ('a', 'b')");
+            if (done)
+                done = session.sql().execute("UPDATE knowledge_items SET title = 'Changed' WHERE id = 'c'");
+            if (done) session.changed("knowledge_items", {"a", "b", "c"});
+            return done;
+        };
+        auto call = db.run(std::move(job));
+        co_return co_await call;
+    };
+    ASSERT_TRUE(await(removeAndRename(database())));
+    ASSERT_TRUE(watched.waitForValues(2));
+    QStringList rows;
+    for (const KnowledgeItemModel &row : watched.values.back())
+        rows.append(row.id + ":" + row.title);
+    EXPECT_EQ(rows, QStringList({"c:Changed", "d:Page"}));
+}
+
 // A page of pictures read back after a write is held once: a text the write left as it was stays
 // shared with the list delivered before, and a text it changed is shared with the row the write
 // had in hand, whether the watch reads the written rows again or the whole table.

@@ -67,11 +67,7 @@ public:
     // Texts read again that did not change are shared with the rows the write had in hand, or else
     // with the list delivered before: a subscriber holds one copy of a page of pictures, not two.
     void load(SqlConnection &sql, const QList<Record> *written) {
-        QHash<QString, const Record *> writtenByKey;
-        if (written) {
-            for (const Record &row : *written)
-                writtenByKey.insert(m_table.keyOf(row), &row);
-        }
+        const QHash<QString, const Record *> writtenByKey = byKey(written);
         auto rows = m_table.selectAll(sql, [&](const Record &fresh) -> const Record * {
             const QString key = m_table.keyOf(fresh);
             if (const Record *row = writtenByKey.value(key)) return row;
@@ -105,15 +101,13 @@ public:
             load(sql, written);
             return;
         }
-        bool removed = false;
+        const QHash<QString, const Record *> writtenByKey = byKey(written);
+        // Taken out only after the loop: the index holds the places of the rows as they were.
+        QList<qsizetype> removed;
         for (const QString &key : *change.keys) {
             const auto at = m_index.constFind(key);
-            const Record *previous = at != m_index.cend() ? &m_rows.at(*at) : nullptr;
-            if (written) {
-                const auto row = std::find_if(written->cbegin(), written->cend(),
-                                              [&](const Record &r) { return m_table.keyOf(r) == key; });
-                if (row != written->cend()) previous = &*row;
-            }
+            const Record *previous = writtenByKey.value(key);
+            if (!previous && at != m_index.cend()) previous = &m_rows.at(*at);
             auto row = m_table.selectByKey(sql, key, previous);
             if (!row) {
                 m_loaded = false;
@@ -128,12 +122,14 @@ public:
                     m_rows.append(std::move(**row));
                 }
             } else if (at != m_index.cend()) {
-                m_rows.remove(*at);
+                removed.append(*at);
                 m_index.erase(at);
-                removed = true;
             }
         }
-        if (removed) {
+        if (!removed.isEmpty()) {
+            std::sort(removed.begin(), removed.end(), std::greater<>());
+            for (const qsizetype place : std::as_const(removed))
+                m_rows.remove(place);
             m_index.clear();
             for (qsizetype i = 0; i < m_rows.size(); ++i)
                 m_index.insert(m_table.keyOf(m_rows[i]), i);
@@ -142,6 +138,15 @@ public:
     }
 
 private:
+    QHash<QString, const Record *> byKey(const QList<Record> *rows) const {
+        QHash<QString, const Record *> found;
+        if (!rows) return found;
+        found.reserve(rows->size());
+        for (const Record &row : *rows)
+            found.insert(m_table.keyOf(row), &row);
+        return found;
+    }
+
     const SqlTable<Record> &m_table;
     std::shared_ptr<WatchDelivery<QList<Record>>> m_delivery;
     QList<Record> m_rows;

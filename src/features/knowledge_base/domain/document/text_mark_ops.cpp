@@ -157,16 +157,7 @@ TextMarks remapReported(const QString &oldText, const QString &newText, const Te
 
 TextMarks removeRange(const TextMarks &marks, int from, int to) {
     if (from >= to) return marks;
-    const int length = to - from;
-    const auto map = [&](int x) { return x <= from ? x : (x < to ? from : x - length); };
-    TextMarks result;
-    result.reserve(marks.size());
-    for (const auto &mark : marks) {
-        const int start = map(mark.start);
-        const int end = map(mark.end);
-        if (start < end) result.append({start, end, mark.type, mark.href});
-    }
-    return result;
+    return replaceRange(marks, from, to, 0);
 }
 
 TextMarks insertRange(const TextMarks &marks, int at, int length, const TextMarks &inserted) {
