@@ -6,12 +6,12 @@
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_snapshot_packer.h"
 #include "core/lan_sync/lan_snapshot_source.h"
+#include "core/lan_sync/lan_sync_service_internal.h"
 #include "core/lan_sync/lan_worker.h"
 #include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/platform_call.h"
-#include "shared/utils/logger.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -25,16 +25,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const Logger &lanLog() {
-    static const Logger instance(QStringLiteral("LanSync"));
-    return instance;
-}
-
-QString base64(const QByteArray &bytes) {
-    return QString::fromLatin1(bytes.toBase64());
+// "kind:id": what names a row among the echoes and the rows left unsent.
+QString rowKey(LanRowKind kind, const QString &id) {
+    return QString::number(int(kind)) + u':' + id;
 }
 
 } // namespace
+
+using lan_sync_service_internal::base64;
+using lan_sync_service_internal::lanLog;
 
 LanSyncService::LanSyncService(Collaborators collaborators) : m_(collaborators) {}
 
@@ -791,7 +790,7 @@ QCoro::Task<bool> LanSyncService::sendRows(QString connectionId, QString type,
         if (entry == m_sessions.end()) co_return false;
         QHash<QString, QByteArray> &echoes = entry->second.echoes;
         for (LanRow &row : (*batch)->rows) {
-            const QString key = QString::number(int(kind)) + u':' + row.id;
+            const QString key = rowKey(kind, row.id);
             // The peer has this very write: it sent it. A later write here goes as any other.
             if (auto echo = echoes.find(key); echo != echoes.end()) {
                 if (*echo == row.stamp) continue;
@@ -835,8 +834,7 @@ void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapsho
         for (const Json &row : *list) {
             auto id = row.is_object() ? row.find("id") : row.end();
             if (id == row.end() || !id->is_string()) continue;
-            entry->second.echoes.insert(QString::number(int(kind)) + u':' +
-                                            QString::fromStdString(id->get<std::string>()),
+            entry->second.echoes.insert(rowKey(kind, QString::fromStdString(id->get<std::string>())),
                                         lanRowStamp(row));
         }
     }
