@@ -238,6 +238,9 @@ private:
     void cancelDelays();
     void scheduleSweep();
     void completePairing(const QString &deviceId, const QString &connectionId);
+    // The session a user answers for is still the one established on its connection, with that
+    // device and key.
+    bool holdsPairing(const LanPairing &pairing) const;
     // Trusted here and waiting for the peer's confirmation.
     bool awaitsPeer(const QString &connectionId) const;
     // Stores the device once both users confirmed; false when the pairing did not complete.

@@ -4,20 +4,13 @@
 
 #include "core/async/detached.h"
 #include "core/clock/clock.h"
+#include "core/lan_sync/lan_sync_service_internal.h"
 #include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
-#include "shared/utils/logger.h"
 
 #include <algorithm>
 
-namespace {
-
-const Logger &livenessLog() {
-    static const Logger instance(QStringLiteral("LanSync"));
-    return instance;
-}
-
-} // namespace
+using lan_sync_service_internal::lanLog;
 
 void LanSyncService::scheduleKeepAlive() {
     m_keepAliveTimer = m_.clock.singleShot(kKeepAliveInterval, this, [this] {
@@ -43,7 +36,7 @@ void LanSyncService::keepLinksAlive() {
     for (const QString &connectionId : alive)
         startDetached(
             sendEncrypted(connectionId, QString::fromLatin1(LanProtocol::kKeepAliveType), std::nullopt),
-            livenessLog());
+            lanLog());
     for (const QString &connectionId : dead) {
         const std::optional<QString> deviceId = sessionAt(connectionId)->deviceId();
         rejectConnection(
@@ -97,7 +90,7 @@ void LanSyncService::redialLostDevices() {
         }
         // Only a device still announced is dialled, at the address the sweep would take.
         auto peer = std::ranges::find(peers, lost.key(), &DiscoveredPeer::deviceId);
-        if (peer != peers.end() && !isDialling(*peer)) startDetached(connectIfTrusted(*peer), livenessLog());
+        if (peer != peers.end() && !isDialling(*peer)) startDetached(connectIfTrusted(*peer), lanLog());
         ++lost;
     }
 }

@@ -2,10 +2,10 @@
 // confirmed; a refusal or an unpairing is told to the other device, now or when it is next met.
 #include "core/lan_sync/lan_sync_service.h"
 
+#include "core/lan_sync/lan_sync_service_internal.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/platform_call.h"
-#include "shared/utils/logger.h"
 
 #include <algorithm>
 
@@ -16,23 +16,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const Logger &lanLog() {
-    static const Logger instance(QStringLiteral("LanSync"));
-    return instance;
-}
-
-QString base64(const QByteArray &bytes) {
-    return QString::fromLatin1(bytes.toBase64());
-}
-
 } // namespace
+
+using lan_sync_service_internal::base64;
+using lan_sync_service_internal::lanLog;
 
 QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
     const auto self = m_lifetime.watch();
-    auto current = pairingOf(pairing.connectionId);
-    if (!current || current->deviceId != pairing.deviceId ||
-        current->peerStaticPublicKey != pairing.peerStaticPublicKey)
-        co_return false;
+    if (!holdsPairing(pairing)) co_return false;
     const QString connectionId = pairing.connectionId;
     // Trusted here at once, so that the peer's frames are read and its snapshot fits; stored and
     // shown as paired only once the peer has confirmed too.
@@ -54,10 +45,7 @@ QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
 
 QCoro::Task<> LanSyncService::refusePairing(LanPairing pairing) {
     const auto self = m_lifetime.watch();
-    auto current = pairingOf(pairing.connectionId);
-    if (!current || current->deviceId != pairing.deviceId ||
-        current->peerStaticPublicKey != pairing.peerStaticPublicKey)
-        co_return;
+    if (!holdsPairing(pairing)) co_return;
     const Entry &entry = m_sessions[pairing.connectionId];
     // Trusted from the store, not by this pairing: the device is paired already.
     const bool pairedBefore = entry.session->isTrusted() && !entry.pairing.confirmedHere;
@@ -74,12 +62,15 @@ QCoro::Task<> LanSyncService::refusePairing(LanPairing pairing) {
 }
 
 QCoro::Task<PairingOutcome> LanSyncService::pairingSettled(LanPairing pairing) {
-    auto current = pairingOf(pairing.connectionId);
-    if (!current || current->deviceId != pairing.deviceId ||
-        current->peerStaticPublicKey != pairing.peerStaticPublicKey)
-        co_return PairingOutcome::ended;
+    if (!holdsPairing(pairing)) co_return PairingOutcome::ended;
     auto settling = settledOf(pairing.connectionId);
     co_return co_await settling;
+}
+
+bool LanSyncService::holdsPairing(const LanPairing &pairing) const {
+    auto current = pairingOf(pairing.connectionId);
+    return current && current->deviceId == pairing.deviceId &&
+           current->peerStaticPublicKey == pairing.peerStaticPublicKey;
 }
 
 bool LanSyncService::awaitsPeer(const QString &connectionId) const {

@@ -73,13 +73,7 @@ protected:
     void TearDown() override {
         a.data.releaseHeldApplies();
         b.data.releaseHeldApplies();
-        run(a.service.stop());
-        run(b.service.stop());
-        EXPECT_TRUE(waitUntil([&] {
-            return a.data.busy == 0 && b.data.busy == 0 &&
-                   QThreadPool::globalInstance()->activeThreadCount() == 0;
-        }));
-        test_support::processPendingEvents();
+        lan_test::stopAndSettle(60s, a, b);
         Logger::installSink(previousSink);
     }
 

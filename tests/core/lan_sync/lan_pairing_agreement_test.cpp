@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 using namespace std::chrono_literals;
 using lan_test::run;
@@ -81,13 +80,7 @@ protected:
         b.sees(a);
     }
     void TearDown() override {
-        run(a.service.stop());
-        run(b.service.stop());
-        EXPECT_TRUE(waitUntil([&] {
-            return a.data.busy == 0 && b.data.busy == 0 &&
-                   QThreadPool::globalInstance()->activeThreadCount() == 0;
-        }));
-        test_support::processPendingEvents();
+        lan_test::stopAndSettle(60s, a, b);
         Logger::installSink(previousSink);
     }
 
@@ -101,6 +94,13 @@ protected:
         ASSERT_EQ(fromA->sas, fromB->sas);
         onA = *fromA;
         onB = *fromB;
+    }
+    // Both users match the code, A's first.
+    void pairByCode() {
+        showCodes();
+        run(a.service.confirmPairing(onA));
+        run(b.service.confirmPairing(onB));
+        expectPaired();
     }
     QCoro::Task<> answer(Answer given) {
         Device &on = device(given.device);
@@ -224,10 +224,7 @@ TEST_F(LanPairingAgreementTest, APairingStoredAsItsConnectionClosesIsToldAsPaire
 TEST_F(LanPairingAgreementTest, AnUnpairingOnEitherSideReachesTheOther) {
     for (const char unpairing : {'a', 'b'}) {
         SCOPED_TRACE(unpairing);
-        showCodes();
-        run(a.service.confirmPairing(onA));
-        run(b.service.confirmPairing(onB));
-        expectPaired();
+        pairByCode();
 
         Device &here = device(unpairing);
         Device &there = device(unpairing == 'a' ? 'b' : 'a');
@@ -253,10 +250,7 @@ TEST_F(LanPairingAgreementTest, AnUnpairingOnEitherSideReachesTheOther) {
 TEST_F(LanPairingAgreementTest, ADeviceUnpairedWhileAwayIsToldWhenItComesBack) {
     for (const char unpairing : {'a', 'b'}) {
         SCOPED_TRACE(unpairing);
-        showCodes();
-        run(a.service.confirmPairing(onA));
-        run(b.service.confirmPairing(onB));
-        expectPaired();
+        pairByCode();
 
         Device &here = device(unpairing);
         Device &away = device(unpairing == 'a' ? 'b' : 'a');

@@ -52,6 +52,20 @@ struct Pair {
     }
 };
 
+// The keys a default Pair's sessions agree on, for frames sealed as either side would seal them.
+std::optional<LanSessionKeys> keysOfPair() {
+    const LanTranscript transcript{.initiatorStatic = keyFrom("static a").publicKey,
+                                   .initiatorEphemeral = keyFrom("ephemeral a").publicKey,
+                                   .responderStatic = keyFrom("static b").publicKey,
+                                   .responderEphemeral = keyFrom("ephemeral b").publicKey,
+                                   .initiatorDeviceId = "device-a",
+                                   .initiatorDeviceName = "Laptop",
+                                   .responderDeviceId = "device-b",
+                                   .responderDeviceName = "Desk"};
+    return LanSession::deriveKeys(LanRole::initiator, keyFrom("static a"), keyFrom("ephemeral a"),
+                                  transcript);
+}
+
 TEST(LanSessionTest, BothRolesReachTheSameCodeAndLearnEachOther) {
     Pair pair;
     pair.run();
@@ -392,16 +406,7 @@ TEST(LanSessionTest, SealedFramesRefuseReplayReflectionAndReordering) {
 // The confirmation's counter is not fixed: whatever it carries, the sealed data of that direction
 // must then rise above it.
 TEST(LanSessionTest, AConfirmationMayCarryAnyCounterAndDataMustRiseAboveIt) {
-    const LanTranscript transcript{.initiatorStatic = keyFrom("static a").publicKey,
-                                   .initiatorEphemeral = keyFrom("ephemeral a").publicKey,
-                                   .responderStatic = keyFrom("static b").publicKey,
-                                   .responderEphemeral = keyFrom("ephemeral b").publicKey,
-                                   .initiatorDeviceId = "device-a",
-                                   .initiatorDeviceName = "Laptop",
-                                   .responderDeviceId = "device-b",
-                                   .responderDeviceName = "Desk"};
-    const auto keys =
-        LanSession::deriveKeys(LanRole::initiator, keyFrom("static a"), keyFrom("ephemeral a"), transcript);
+    const auto keys = keysOfPair();
     ASSERT_TRUE(keys);
     const QByteArray &toResponder = keys->initiatorToResponder;
     Pair pair;
@@ -427,16 +432,7 @@ TEST(LanSessionTest, AConfirmationMayCarryAnyCounterAndDataMustRiseAboveIt) {
 // 2^64 - 1 is the last counter of a direction: taking it must not wrap the minimum round to zero,
 // which would open every earlier frame again.
 TEST(LanSessionTest, TheLastCounterOpensAndNothingAfterIt) {
-    const LanTranscript transcript{.initiatorStatic = keyFrom("static a").publicKey,
-                                   .initiatorEphemeral = keyFrom("ephemeral a").publicKey,
-                                   .responderStatic = keyFrom("static b").publicKey,
-                                   .responderEphemeral = keyFrom("ephemeral b").publicKey,
-                                   .initiatorDeviceId = "device-a",
-                                   .initiatorDeviceName = "Laptop",
-                                   .responderDeviceId = "device-b",
-                                   .responderDeviceName = "Desk"};
-    const auto keys =
-        LanSession::deriveKeys(LanRole::initiator, keyFrom("static a"), keyFrom("ephemeral a"), transcript);
+    const auto keys = keysOfPair();
     ASSERT_TRUE(keys);
     constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
     const auto at = [&](std::uint64_t counter) {

@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 using namespace std::chrono_literals;
 using lan_test::run;
@@ -60,16 +59,7 @@ protected:
         b.start();
     }
     void TearDown() override {
-        // Answers still under way read and write the stores: they end before the stores do.
-        run(a.service.stop());
-        run(b.service.stop());
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                return a.data.busy == 0 && b.data.busy == 0 &&
-                       QThreadPool::globalInstance()->activeThreadCount() == 0;
-            },
-            kDataTimeout));
-        test_support::processPendingEvents();
+        lan_test::stopAndSettle(kDataTimeout, a, b);
         Logger::installSink(previousSink);
     }
 

@@ -15,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <map>
 
@@ -126,16 +125,7 @@ protected:
         previousSink = Logger::installSink([this](const QString &line) { logs.append(line); });
     }
     void TearDown() override {
-        // Answers still under way read and write the stores: they end before the stores do.
-        run(a.service.stop());
-        run(b.service.stop());
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                return a.data.busy == 0 && b.data.busy == 0 &&
-                       QThreadPool::globalInstance()->activeThreadCount() == 0;
-            },
-            kDataTimeout));
-        test_support::processPendingEvents();
+        lan_test::stopAndSettle(kDataTimeout, a, b);
         Logger::installSink(previousSink);
     }
     void start() {

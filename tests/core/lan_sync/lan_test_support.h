@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 
 #include <chrono>
 #include <functional>
@@ -42,6 +43,21 @@ inline void run(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chr
     bool finished = false;
     auto waiter = test_support::awaitInto(std::move(task), finished);
     if (!waitUntil([&] { return finished; }, timeout)) ADD_FAILURE() << "task did not finish";
+}
+
+// Stops the devices' LAN sync and waits until no answer under way still reads or writes their
+// stores, so that the stores may go.
+template <typename... Devices>
+void stopAndSettle(std::chrono::milliseconds timeout, Devices &...devices) {
+    (run(devices.service.stop()), ...);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return ((devices.data.busy == 0) && ...) &&
+                   QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        timeout))
+        << "an answer still reads or writes a store";
+    test_support::processPendingEvents();
 }
 
 } // namespace lan_test

@@ -20,6 +20,13 @@ using lan_test::waitUntil;
 
 namespace {
 
+// Dials the loopback port through `transport`; `out` gets the connection's id, or none.
+QCoro::Task<> dialInto(TcpTransportService &transport, quint16 port,
+                       std::optional<std::optional<QString>> &out) {
+    auto connecting = transport.connectToPeer(QStringLiteral("127.0.0.1"), port);
+    out = co_await connecting;
+}
+
 class TcpTransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -345,12 +352,7 @@ TEST_F(TcpTransportTest, ReportsAClosedConnectionOnceAndRemovalNever) {
 TEST_F(TcpTransportTest, ConnectsSendsAndFailsCleanly) {
     TcpTransportService client(limits());
     std::optional<std::optional<QString>> id;
-    auto task = [](TcpTransportService &c, quint16 p,
-                   std::optional<std::optional<QString>> &out) -> QCoro::Task<> {
-        auto connecting = c.connectToPeer(QStringLiteral("127.0.0.1"), p);
-        out = co_await connecting;
-    };
-    auto running = task(client, port, id);
+    auto running = dialInto(client, port, id);
     ASSERT_TRUE(waitUntil([&] { return id.has_value(); }));
     ASSERT_TRUE(id->has_value());
     EXPECT_EQ(**id, QStringLiteral("127.0.0.1:%1").arg(port));
@@ -360,7 +362,7 @@ TEST_F(TcpTransportTest, ConnectsSendsAndFailsCleanly) {
 
     transport->stop();
     id.reset();
-    auto failing = task(client, port, id);
+    auto failing = dialInto(client, port, id);
     ASSERT_TRUE(waitUntil([&] { return id.has_value(); }));
     EXPECT_FALSE(id->has_value());
 }
@@ -370,11 +372,7 @@ TEST_F(TcpTransportTest, ConnectsSendsAndFailsCleanly) {
 TEST_F(TcpTransportTest, EveryConnectionIsProbedOnceItIsQuiet) {
     TcpTransportService client(limits());
     std::optional<std::optional<QString>> dialled;
-    auto dialling = [](TcpTransportService &c, quint16 p,
-                       std::optional<std::optional<QString>> &out) -> QCoro::Task<> {
-        auto connecting = c.connectToPeer(QStringLiteral("127.0.0.1"), p);
-        out = co_await connecting;
-    }(client, port, dialled);
+    auto dialling = dialInto(client, port, dialled);
     ASSERT_TRUE(waitUntil([&] { return dialled && transport->connectionIds().size() == 1; }));
     ASSERT_TRUE(dialled->has_value());
     const auto sockets = client.findChildren<QTcpSocket *>() + transport->findChildren<QTcpSocket *>();
@@ -420,11 +418,7 @@ TEST_F(TcpTransportTest, ADialNobodyAnswersGivesUpAfterTheConnectTimeout) {
     quick.connectTimeout = std::chrono::milliseconds(300);
     TcpTransportService client(quick);
     std::optional<std::optional<QString>> dialled;
-    auto dialling = [](TcpTransportService &c, quint16 p,
-                       std::optional<std::optional<QString>> &out) -> QCoro::Task<> {
-        auto connecting = c.connectToPeer(QStringLiteral("127.0.0.1"), p);
-        out = co_await connecting;
-    }(client, silentPort, dialled);
+    auto dialling = dialInto(client, silentPort, dialled);
     // The kernel alone would try for two minutes; this waits a fraction of that, as a hang guard.
     EXPECT_TRUE(waitUntil([&] { return dialled.has_value(); }, std::chrono::seconds(30)));
     EXPECT_TRUE(dialled && !dialled->has_value());

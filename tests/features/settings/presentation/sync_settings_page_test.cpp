@@ -330,13 +330,11 @@ TEST_F(SyncSettingsPageTest, PairingByTheCodeTrustsOnlyOnAMatch) {
             // The dialog takes its new size: the whole of it, "Cancel" too, on its surface.
             auto *surface = qobject_cast<FadeScaleDialog *>(dialog->parentWidget());
             ASSERT_NE(surface, nullptr);
-            EXPECT_TRUE(waitFor(
-                [&] {
-                    return dialog->geometry() == surface->dialogRect() &&
-                           dialog->rect().contains(dialog->buttons().front()->geometry());
-                },
-                2s))
-                << dialog->width() << " wide on a surface of " << surface->dialogRect().width();
+            EXPECT_TRUE(waitFor([&] {
+                return dialog->geometry() == surface->dialogRect() &&
+                       dialog->rect().contains(dialog->buttons().front()->geometry());
+            })) << dialog->width()
+                << " wide on a surface of " << surface->dialogRect().width();
             EXPECT_FALSE(finished);
             EXPECT_TRUE(rowTitles("pairedList").isEmpty());
             EXPECT_TRUE(finish(other.service.confirmPairing(*there)));
@@ -397,7 +395,7 @@ TEST_F(SyncSettingsPageTest, ARefusalLeavesNeitherDevicePairedAndTellsTheOneWhoC
     EXPECT_EQ(rowTitles("foundList"), QStringList{"Desk"});
     EXPECT_TRUE(finish(self.service.trustedDevices()).isEmpty());
     animations.advance(400ms);
-    EXPECT_TRUE(waitFor([&] { return alert() == nullptr; }, 2s)) << "the code dialog closed";
+    EXPECT_TRUE(waitFor([&] { return alert() == nullptr; })) << "the code dialog closed";
 
     // "Match" there first, then the code dialog here closed with Escape.
     clearPlates();

@@ -16,8 +16,7 @@ void SyncPairingDialog::Answers::give(Answer answer) {
     if (!given) given = answer;
 }
 
-SyncPairingDialog::SyncPairingDialog(QString deviceName, QString code)
-    : m_deviceName(std::move(deviceName)), m_code(std::move(code)) {
+SyncPairingDialog::SyncPairingDialog(QString deviceName, QString code) : m_deviceName(std::move(deviceName)) {
     setObjectName(QStringLiteral("pairingDialog"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -25,7 +24,7 @@ SyncPairingDialog::SyncPairingDialog(QString deviceName, QString code)
     m_prompt->setWrap(true);
     m_prompt->setObjectName(QStringLiteral("codePrompt"));
     column->addWidget(m_prompt);
-    m_codeLabel = new QLabel(m_code);
+    m_codeLabel = new QLabel(code);
     m_codeLabel->setObjectName(QStringLiteral("pairingCode"));
     m_codeLabel->setTextFormat(Qt::PlainText);
     m_codeLabel->setAlignment(Qt::AlignCenter);

@@ -31,7 +31,6 @@ public:
     QCoro::Task<Answer> answer();
     // After "Match": the wait for the other device.
     void showWaiting();
-    bool isWaiting() const { return m_waiting; }
     // The pairing ended: the step's answer is `settled`, and the dialog closes.
     void settle();
     void close();
@@ -52,7 +51,6 @@ private:
     QString promptText() const;
 
     QString m_deviceName;
-    QString m_code;
     bool m_waiting = false;
     SettingsText *m_prompt;
     QLabel *m_codeLabel;
