@@ -19,7 +19,7 @@ int floorDiv(int a, int b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
 
-// The copy of `changed` in the list a plan was worked out from, else `fallback`.
+// The copy of `id` in the list a plan was worked out from, else `fallback`.
 const Activity &copyIn(const QList<Activity> &list, const QString &id, const Activity &fallback) {
     const auto found =
         std::find_if(list.begin(), list.end(), [&](const Activity &a) { return a.id() == id; });
