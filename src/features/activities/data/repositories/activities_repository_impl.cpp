@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -41,6 +42,17 @@ DbResult<QList<ActivityException>> exceptionsOf(const QList<ActivityExceptionMod
     return exceptions;
 }
 
+// Read and written in one job: a write queued meanwhile cannot land between the two.
+ResultTask<void> changeOne(ActivitiesDao &dao, QString id,
+                           std::function<std::optional<ActivityModel>(const ActivityModel &)> change,
+                           QString failed) {
+    auto changing = dao.changeActivities({std::move(id)}, std::move(change));
+    auto changed = co_await changing;
+    if (!changed) co_return fail(storeFailure(failed, changed.error()));
+    if (changed->found == 0) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
+    co_return Result<void>();
+}
+
 } // namespace
 
 ResultTask<QList<Activity>> ActivitiesRepositoryImpl::getActivities() {
@@ -71,9 +83,7 @@ ResultTask<void> ActivitiesRepositoryImpl::addActivity(Activity activity) {
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::updateActivity(Activity activity) {
-    const Failure failed = DatabaseFailure(QStringLiteral("Failed to update activity"));
     const QString id = activity.id();
-    // Read and written in one job: a write queued meanwhile cannot land between the two.
     auto change = [activity = std::move(activity),
                    now = m_clock.now()](const ActivityModel &current) -> std::optional<ActivityModel> {
         if (activity.updatedAt() && current.updatedAt && *activity.updatedAt() < *current.updatedAt)
@@ -86,15 +96,10 @@ ResultTask<void> ActivitiesRepositoryImpl::updateActivity(Activity activity) {
         record.updatedAt = now;
         return record;
     };
-    auto changing = m_dao.changeActivities({id}, std::move(change));
-    auto changed = co_await changing;
-    if (!changed) co_return fail(storeFailure(failed.message(), changed.error()));
-    if (changed->found == 0) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
-    co_return Result<void>();
+    return changeOne(m_dao, id, std::move(change), QStringLiteral("Failed to update activity"));
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::changeActivity(ActivityEdit edit) {
-    const Failure failed = DatabaseFailure(QStringLiteral("Failed to update activity"));
     const QString id = edit.id();
     auto change = [edit = std::move(edit),
                    now = m_clock.now()](const ActivityModel &current) -> std::optional<ActivityModel> {
@@ -107,23 +112,14 @@ ResultTask<void> ActivitiesRepositoryImpl::changeActivity(ActivityEdit edit) {
         record.updatedAt = now;
         return record;
     };
-    auto changing = m_dao.changeActivities({id}, std::move(change));
-    auto changed = co_await changing;
-    if (!changed) co_return fail(storeFailure(failed.message(), changed.error()));
-    if (changed->found == 0) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
-    co_return Result<void>();
+    return changeOne(m_dao, id, std::move(change), QStringLiteral("Failed to update activity"));
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::deleteActivity(QString id) {
-    const Failure failed = DatabaseFailure(QStringLiteral("Failed to delete activity"));
     auto change = [now = m_clock.now()](const ActivityModel &current) {
         return std::optional(current.copyWith({.updatedAt = now, .isDeleted = true}));
     };
-    auto deleting = m_dao.changeActivities({std::move(id)}, std::move(change));
-    auto deleted = co_await deleting;
-    if (!deleted) co_return fail(storeFailure(failed.message(), deleted.error()));
-    if (deleted->found == 0) co_return fail(DatabaseFailure(QStringLiteral("Activity not found")));
-    co_return Result<void>();
+    return changeOne(m_dao, std::move(id), std::move(change), QStringLiteral("Failed to delete activity"));
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::reorderActivities(QList<Activity> activities) {

@@ -1,32 +1,10 @@
 #include "features/activities/domain/entities/activity_edit.h"
 
-namespace {
-
-template <typename Value>
-void takeChange(Value &stored, const Value &before, const Value &after) {
-    if (after != before) stored = after;
-}
-
-// The action's list when nothing else changed it; else the stored list without what the action
-// took out, then what it put in, in its order.
-template <typename List>
-void takeEntries(List &stored, const List &before, const List &after) {
-    if (after == before) return;
-    if (stored == before) {
-        stored = after;
-        return;
-    }
-    List merged;
-    for (const auto &entry : stored)
-        if (after.contains(entry) || !before.contains(entry)) merged.append(entry);
-    for (const auto &entry : after)
-        if (!before.contains(entry) && !merged.contains(entry)) merged.append(entry);
-    stored = std::move(merged);
-}
-
-} // namespace
+#include "features/activities/domain/entities/edit_merge.h"
 
 Activity ActivityEdit::appliedTo(const Activity &stored) const {
+    using EditMerge::takeChange;
+    using EditMerge::takeEntries;
     Activity::Fields f = stored.fields();
     const Activity::Fields &b = before.fields();
     const Activity::Fields &a = after.fields();

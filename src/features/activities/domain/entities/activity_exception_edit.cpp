@@ -1,27 +1,20 @@
 #include "features/activities/domain/entities/activity_exception_edit.h"
 
+#include "features/activities/domain/entities/edit_merge.h"
+
 namespace {
 
-template <typename Value>
-void takeChange(Value &stored, const Value &before, const Value &after) {
-    if (after != before) stored = after;
-}
+using EditMerge::takeChange;
 
-// The action's list when nothing else changed it; else the stored list without what the action
-// took out, then what it put in, in its order. A list set or cleared whole is taken whole.
+// A list set or cleared whole is taken whole; else as for an activity's lists.
 void takeEntries(std::optional<QStringList> &stored, const std::optional<QStringList> &before,
                  const std::optional<QStringList> &after) {
     if (after == before) return;
-    if (!stored || !before || !after || *stored == *before) {
+    if (!stored || !before || !after) {
         stored = after;
         return;
     }
-    QStringList merged;
-    for (const QString &entry : *stored)
-        if (after->contains(entry) || !before->contains(entry)) merged.append(entry);
-    for (const QString &entry : *after)
-        if (!before->contains(entry) && !merged.contains(entry)) merged.append(entry);
-    stored = std::move(merged);
+    EditMerge::takeEntries(*stored, *before, *after);
 }
 
 } // namespace

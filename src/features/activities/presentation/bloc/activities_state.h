@@ -49,3 +49,5 @@ using ActivitiesState = std::variant<ActivitiesInitial, ActivitiesLoading, Activ
 // The lists of a loaded state; empty lists in any other.
 const QList<Activity> &loadedActivities(const ActivitiesState &state);
 const QList<ActivityException> &loadedExceptions(const ActivitiesState &state);
+// The copy in `activities` with `id`, else `fallback` (the copy a view or an action holds).
+const Activity &loadedCopyOf(const QList<Activity> &activities, const QString &id, const Activity &fallback);

@@ -235,10 +235,7 @@ std::optional<QString> ActivityDetailFormCubit::validate(const QString &title,
 }
 
 Activity ActivityDetailFormCubit::loadedCopy(const Activity &activity) const {
-    const QList<Activity> &loaded = loadedActivities(m_bloc.state());
-    const auto found = std::find_if(loaded.begin(), loaded.end(),
-                                    [&](const Activity &a) { return a.id() == activity.id(); });
-    return found != loaded.end() ? *found : activity;
+    return loadedCopyOf(loadedActivities(m_bloc.state()), activity.id(), activity);
 }
 
 Activity ActivityDetailFormCubit::buildCurrentActivity(const QString &title,

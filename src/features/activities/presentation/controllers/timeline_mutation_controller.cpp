@@ -7,8 +7,6 @@
 #include "features/activities/domain/series/time_anchor.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 
-#include <algorithm>
-
 namespace {
 
 int minuteOfDay(const QDateTime &moment) {
@@ -17,13 +15,6 @@ int minuteOfDay(const QDateTime &moment) {
 
 int floorDiv(int a, int b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
-}
-
-// The copy of `changed` in the list a plan was worked out from, else `fallback`.
-const Activity &copyIn(const QList<Activity> &list, const QString &id, const Activity &fallback) {
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const Activity &a) { return a.id() == id; });
-    return found != list.end() ? *found : fallback;
 }
 
 QDate startDayOf(const Activity &activity) {
@@ -159,10 +150,10 @@ void TimelineMutationController::applyTimeChangesToSeries(const Activity &activi
     for (const QString &id : plan.exceptionIdsToDelete)
         m_bloc.add(DeleteActivityExceptionEvent{id});
     m_bloc.add(UpdateActivityEvent{
-        {.before = copyIn(loaded, plan.updatedRoot.id(), activity), .after = plan.updatedRoot}});
+        {.before = loadedCopyOf(loaded, plan.updatedRoot.id(), activity), .after = plan.updatedRoot}});
     QList<ActivityEdit> members;
     for (const Activity &member : plan.updatedMembers)
-        members.append({.before = copyIn(loaded, member.id(), member), .after = member});
+        members.append({.before = loadedCopyOf(loaded, member.id(), member), .after = member});
     if (!members.isEmpty()) m_bloc.add(BatchUpdateActivitiesEvent{std::move(members)});
 }
 

@@ -3,14 +3,13 @@
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/statistics/activity_stats_index.h"
 #include "features/activities/domain/statistics/range_stats_index.h"
+#include "features/activities/presentation/bloc/activities_state.h"
 
 namespace ActivityMutations {
 
 Activity toggleActivityCompletion(const QList<Activity> &activities, bool completed, QDate day,
                                   const Activity &activity, const QDateTime &now) {
-    const auto loaded = std::find_if(activities.begin(), activities.end(),
-                                     [&](const Activity &a) { return a.id() == activity.id(); });
-    const Activity &base = loaded != activities.end() ? *loaded : activity;
+    const Activity &base = loadedCopyOf(activities, activity.id(), activity);
     if (base.isRecurring()) {
         return completed ? ActivityCompletion::markCompletedOnDay(base, day, now)
                          : ActivityCompletion::unmarkCompletedOnDay(base, day, now);

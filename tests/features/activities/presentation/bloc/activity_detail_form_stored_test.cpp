@@ -3,21 +3,11 @@
 #include "core/database/daos/activities_dao.h"
 #include "core/database/database_test_support.h"
 #include "features/activities/data/repositories/activities_repository_impl.h"
-#include "features/activities/domain/usecases/add_activity.h"
-#include "features/activities/domain/usecases/delete_activity.h"
-#include "features/activities/domain/usecases/delete_activity_exception.h"
-#include "features/activities/domain/usecases/get_activities.h"
-#include "features/activities/domain/usecases/get_activity_exceptions.h"
-#include "features/activities/domain/usecases/reorder_activities.h"
-#include "features/activities/domain/usecases/save_activity_exception.h"
-#include "features/activities/domain/usecases/update_activity.h"
-#include "features/activities/domain/usecases/watch_activities.h"
-#include "features/activities/domain/usecases/watch_activity_exceptions.h"
-#include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
 #include "support/task_runner.h"
+#include "support/wired_activities_bloc.h"
 
 #include <gtest/gtest.h>
 
@@ -72,20 +62,8 @@ struct StoredActivities {
     ManualClock clock{QDateTime(kToday, QTime(9, 0))};
     AppDatabase database{folder.filePath(QStringLiteral("tarnel.sqlite"))};
     ActivitiesRepositoryImpl repository{database.activitiesDao(), clock};
-    AddActivity add{repository};
-    DeleteActivity remove{repository};
-    DeleteActivityException deleteException{repository};
-    GetActivities get{repository};
-    GetActivityExceptions getExceptions{repository};
-    ReorderActivities reorder{repository};
-    SaveActivityException saveException{repository};
-    UpdateActivity update{repository, clock};
-    WatchActivities watch{repository};
-    WatchActivityExceptions watchExceptions{repository};
-    ActivitiesBloc bloc{
-        {add, remove, deleteException, get, reorder, saveException, update, watch, watchExceptions},
-        getExceptions,
-        clock};
+    test_support::WiredActivitiesBloc wired{repository, clock};
+    ActivitiesBloc &bloc = wired.bloc;
 };
 
 QCoro::Task<std::optional<ActivitySeriesEditChoice>> answer(ActivitySeriesEditChoice choice) {

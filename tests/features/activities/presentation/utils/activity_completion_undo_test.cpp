@@ -4,23 +4,13 @@
 #include "core/database/app_database.h"
 #include "core/database/database_test_support.h"
 #include "features/activities/data/repositories/activities_repository_impl.h"
-#include "features/activities/domain/usecases/add_activity.h"
-#include "features/activities/domain/usecases/delete_activity.h"
-#include "features/activities/domain/usecases/delete_activity_exception.h"
-#include "features/activities/domain/usecases/get_activities.h"
-#include "features/activities/domain/usecases/get_activity_exceptions.h"
-#include "features/activities/domain/usecases/reorder_activities.h"
-#include "features/activities/domain/usecases/save_activity_exception.h"
-#include "features/activities/domain/usecases/update_activity.h"
-#include "features/activities/domain/usecases/watch_activities.h"
-#include "features/activities/domain/usecases/watch_activity_exceptions.h"
-#include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/shared/activity_completion_feedback.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/overlays/undo_overlay.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/wired_activities_bloc.h"
 
 #include <QTest>
 
@@ -84,20 +74,8 @@ struct StoredActivities {
     ManualClock clock{QDateTime(kDay, QTime(9, 0))};
     AppDatabase database{path};
     ActivitiesRepositoryImpl repository{database.activitiesDao(), clock};
-    AddActivity add{repository};
-    DeleteActivity remove{repository};
-    DeleteActivityException deleteException{repository};
-    GetActivities get{repository};
-    GetActivityExceptions getExceptions{repository};
-    ReorderActivities reorder{repository};
-    SaveActivityException saveException{repository};
-    UpdateActivity update{repository, clock};
-    WatchActivities watch{repository};
-    WatchActivityExceptions watchExceptions{repository};
-    ActivitiesBloc bloc{
-        {add, remove, deleteException, get, reorder, saveException, update, watch, watchExceptions},
-        getExceptions,
-        clock};
+    test_support::WiredActivitiesBloc wired{repository, clock};
+    ActivitiesBloc &bloc = wired.bloc;
 };
 
 // Animations, plates and the desktop list read "now" from the store's clock while it lives.

@@ -829,9 +829,8 @@ void DesktopListPanel::toggleComplete(const Activity &shown) {
     SnackbarUtils::showUndoSnackbar(
         this, shown.title(),
         [bloc, change = ActivityCompletionUndo::Change{before, std::move(written), m_day}] {
-            Activity current = change.before;
-            for (const Activity &a : loadedActivities(bloc->state()))
-                if (a.id() == change.before.id()) current = a;
+            const Activity current =
+                loadedCopyOf(loadedActivities(bloc->state()), change.before.id(), change.before);
             bloc->add(UpdateActivityEvent{
                 {.before = current, .after = ActivityCompletionUndo::revert(current, change, now())}});
         },

@@ -11,34 +11,21 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <algorithm>
-
 using namespace std::chrono_literals;
-
-namespace {
-
-const Activity &currentVersion(const QList<Activity> &list, const QString &id, const Activity &fallback) {
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const Activity &a) { return a.id() == id; });
-    return found == list.end() ? fallback : *found;
-}
-
-} // namespace
 
 std::pair<Activity, ActivityCompletionFeedback::Record>
 ActivityCompletionFeedback::completed(const QList<Activity> &activities, const Activity &activity, QDate day,
                                       const QDateTime &now) {
     Activity done = ActivityMutations::toggleActivityCompletion(activities, true, day, activity, now);
-    Record record{.given = activity,
-                  .change = {.before = currentVersion(activities, activity.id(), activity),
-                             .written = done,
-                             .day = day}};
+    Record record{
+        .given = activity,
+        .change = {.before = loadedCopyOf(activities, activity.id(), activity), .written = done, .day = day}};
     return {std::move(done), std::move(record)};
 }
 
 Activity ActivityCompletionFeedback::reverted(const Record &record, const QList<Activity> &current,
                                               const QDateTime &now) {
-    return ActivityCompletionUndo::revert(currentVersion(current, record.given.id(), record.given),
+    return ActivityCompletionUndo::revert(loadedCopyOf(current, record.given.id(), record.given),
                                           record.change, now);
 }
 
@@ -71,7 +58,7 @@ void ActivityCompletionFeedback::complete(const Activity &activity, const QList<
         [&bloc, &clock, record = std::move(record)] {
             const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
             const QList<Activity> current = loaded ? loaded->activities : QList<Activity>{};
-            const Activity before = currentVersion(current, record.given.id(), record.given);
+            const Activity before = loadedCopyOf(current, record.given.id(), record.given);
             bloc.add(
                 UpdateActivityEvent{{.before = before, .after = reverted(record, current, clock.now())}});
         },

@@ -21,6 +21,32 @@ namespace {
 const QDate kDay(2026, 3, 4);
 const QDateTime kNow(kDay, QTime(14, 30));
 
+// A view in a shown window over the started rig; animations and plates read the rig's clock
+// while it lives.
+struct ShownView {
+    explicit ShownView(ActivitiesBlocRig &rig) {
+        AnimationClock::set(&rig.clock);
+        rig.start();
+        window.resize(800, 600);
+        window.setContent(view);
+        window.show();
+    }
+    ~ShownView() { AnimationClock::set(nullptr); }
+
+    // Presses Undo on the one plate the window shows.
+    void pressUndo() {
+        const auto plates = window.findChildren<NotificationPlate *>();
+        ASSERT_EQ(plates.size(), 1);
+        auto *content = qobject_cast<UndoContent *>(plates[0]->content());
+        ASSERT_TRUE(content);
+        QTest::mouseClick(content, Qt::LeftButton, {}, content->undoButtonRect().center().toPoint());
+        processPendingEvents();
+    }
+
+    UiScope window;
+    QWidget *view = new QWidget;
+};
+
 } // namespace
 
 TEST(ActivityCompletionFeedbackTest, UndoRestoresWhatWasThereBefore) {
@@ -81,28 +107,16 @@ TEST(ActivityCompletionFeedbackTest, UndoOfAStoredOneOffLeavesNoCompletedDayBehi
 TEST(ActivityCompletionFeedbackTest, TheUndoPlateStillWorksAfterTheViewHasGone) {
     const Activity activity = anActivity().id("a").title("Walk").on(kDay).status(ActivityStatus::inProgress);
     ActivitiesBlocRig rig({activity});
-    AnimationClock::set(&rig.clock);
-    rig.start();
-    UiScope window;
-    window.resize(800, 600);
-    auto *view = new QWidget;
-    window.setContent(view);
-    window.show();
-    ActivityCompletionFeedback(rig.bloc, rig.clock).toggleCompletion(activity, view, kDay);
+    ShownView shown(rig);
+    ActivityCompletionFeedback(rig.bloc, rig.clock).toggleCompletion(activity, shown.view, kDay);
     rig.settle();
     EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::completed);
     EXPECT_EQ(rig.stored("a")->lastCompletedOn(), kDay.startOfDay());
 
-    delete view;
-    const auto plates = window.findChildren<NotificationPlate *>();
-    ASSERT_EQ(plates.size(), 1);
-    auto *content = qobject_cast<UndoContent *>(plates[0]->content());
-    ASSERT_TRUE(content);
-    QTest::mouseClick(content, Qt::LeftButton, {}, content->undoButtonRect().center().toPoint());
-    processPendingEvents();
+    delete shown.view;
+    shown.pressUndo();
     rig.settle();
     EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::inProgress);
-    AnimationClock::set(nullptr);
 }
 
 // A block completed as it was drawn, and its undo, write only the completion, on the activity as
@@ -110,29 +124,17 @@ TEST(ActivityCompletionFeedbackTest, TheUndoPlateStillWorksAfterTheViewHasGone) 
 TEST(ActivityCompletionFeedbackTest, CompletionAndUndoKeepWhatWasStoredSinceTheBlockWasDrawn) {
     const Activity drawn = anActivity().id("a").title("Walk").on(kDay);
     ActivitiesBlocRig rig({drawn});
-    AnimationClock::set(&rig.clock);
-    rig.start();
-    UiScope window;
-    window.resize(800, 600);
-    auto *view = new QWidget;
-    window.setContent(view);
-    window.show();
+    ShownView shown(rig);
     ASSERT_TRUE(test_support::runTask(
         rig.repository.updateActivity(drawn.copyWith({.title = QStringLiteral("Walk the dog")}))));
 
-    ActivityCompletionFeedback(rig.bloc, rig.clock).toggleCompletion(drawn, view, kDay);
+    ActivityCompletionFeedback(rig.bloc, rig.clock).toggleCompletion(drawn, shown.view, kDay);
     rig.settle();
     EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::completed);
     EXPECT_EQ(rig.stored("a")->title(), "Walk the dog");
 
-    const auto plates = window.findChildren<NotificationPlate *>();
-    ASSERT_EQ(plates.size(), 1);
-    auto *content = qobject_cast<UndoContent *>(plates[0]->content());
-    ASSERT_TRUE(content);
-    QTest::mouseClick(content, Qt::LeftButton, {}, content->undoButtonRect().center().toPoint());
-    processPendingEvents();
+    shown.pressUndo();
     rig.settle();
     EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::notStarted);
     EXPECT_EQ(rig.stored("a")->title(), "Walk the dog");
-    AnimationClock::set(nullptr);
 }
