@@ -1,6 +1,8 @@
 #include "features/activities/presentation/utils/activity_completion_undo.h"
 
 #include "core/utils/calendar_day.h"
+#include "features/activities/domain/entities/activity_completion.h"
+#include "features/activities/presentation/bloc/activities_bloc.h"
 
 namespace ActivityCompletionUndo {
 
@@ -18,6 +20,16 @@ QList<QDateTime> restoredDates(const Activity &current, const Change &change) {
     return dates;
 }
 
+bool toggleLoaded(const ActivitiesBloc &bloc, const Change &change) {
+    const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
+    if (!loaded) return true;
+    const auto shown = std::ranges::find(loaded->activities, change.before.id(), &Activity::id);
+    // Gone from the list: nothing to wait for, the undo finds no row to change.
+    if (shown == loaded->activities.cend()) return true;
+    return ActivityCompletion::isActivityCompleted(*shown, change.day) ==
+           ActivityCompletion::isActivityCompleted(change.written, change.day);
+}
+
 } // namespace
 
 Activity revert(const Activity &current, const Change &change, const QDateTime &now) {
@@ -28,6 +40,22 @@ Activity revert(const Activity &current, const Change &change, const QDateTime &
         changes.resetLastCompletedOn = !change.before.lastCompletedOn();
     }
     return current.copyWith(changes);
+}
+
+void whenToggleLoaded(ActivitiesBloc &bloc, const Change &change, std::function<void()> undo) {
+    if (toggleLoaded(bloc, change)) {
+        undo();
+        return;
+    }
+    auto *waiting = new QObject(&bloc);
+    QObject::connect(&bloc, &StateHolder::stateChanged, waiting,
+                     [&bloc, change, undo = std::move(undo), waiting] {
+                         if (!toggleLoaded(bloc, change)) return;
+                         const std::function<void()> run = undo;
+                         QObject::disconnect(&bloc, nullptr, waiting, nullptr);
+                         waiting->deleteLater();
+                         run();
+                     });
 }
 
 } // namespace ActivityCompletionUndo

@@ -5,6 +5,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <functional>
+
+class ActivitiesBloc;
+
 // Taking back a completion toggle puts back the activity as it was stored before it (its status,
 // its last completion and its completed days, in their order), not a fixed "not started": an
 // activity in progress or cancelled, or a day that was already done, stays so.
@@ -21,5 +25,10 @@ struct Change {
 // Starts from the version current when undo is pressed: a field that another edit changed again
 // meanwhile (the title, another day's completion) keeps that edit.
 Activity revert(const Activity &current, const Change &change, const QDateTime &now);
+
+// Runs `undo` once the loaded list shows the toggle: at once when it does, else with the first
+// state that does. An undo worked out from a copy older than the toggle's own write would change
+// nothing, and the toggle would stand. A toggle never stored is never undone.
+void whenToggleLoaded(ActivitiesBloc &bloc, const Change &change, std::function<void()> undo);
 
 } // namespace ActivityCompletionUndo

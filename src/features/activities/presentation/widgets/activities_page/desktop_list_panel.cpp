@@ -829,10 +829,12 @@ void DesktopListPanel::toggleComplete(const Activity &shown) {
     SnackbarUtils::showUndoSnackbar(
         this, shown.title(),
         [bloc, change = ActivityCompletionUndo::Change{before, std::move(written), m_day}] {
-            const Activity current =
-                loadedCopyOf(loadedActivities(bloc->state()), change.before.id(), change.before);
-            bloc->add(UpdateActivityEvent{
-                {.before = current, .after = ActivityCompletionUndo::revert(current, change, now())}});
+            ActivityCompletionUndo::whenToggleLoaded(*bloc, change, [bloc, change] {
+                const Activity current =
+                    loadedCopyOf(loadedActivities(bloc->state()), change.before.id(), change.before);
+                bloc->add(UpdateActivityEvent{
+                    {.before = current, .after = ActivityCompletionUndo::revert(current, change, now())}});
+            });
         },
         colors().accentOrange, {});
 }

@@ -362,6 +362,31 @@ TEST_F(DesktopListPanelTest, UndoRestoresWhatTheToggleReplaced) {
     EXPECT_EQ(restored.title(), "Report v2");
 }
 
+// Undo pressed while the toggle is still being written takes back the toggle once it is stored.
+TEST_F(DesktopListPanelTest, UndoPressedBeforeTheToggleIsLoadedStillTakesItBack) {
+    const Activity activity =
+        anActivity().id("a").title("Report").on(kDay).status(ActivityStatus::inProgress);
+    start({activity});
+    rig->repository.hold(QStringLiteral("changeActivity"));
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Down);
+    QTest::keyClick(panel, Qt::Key_Space);
+    test_support::processPendingEvents();
+    const auto contents = scope.window()->findChildren<UndoContent *>();
+    ASSERT_FALSE(contents.isEmpty());
+    QTest::mouseClick(contents.last(), Qt::LeftButton, {},
+                      contents.last()->undoButtonRect().center().toPoint());
+
+    rig->repository.release(QStringLiteral("changeActivity"));
+    EXPECT_TRUE(test_support::processEventsUntil([&] {
+        const auto stored = rig->stored("a");
+        return stored->updatedAt() != activity.updatedAt() && stored->status() == ActivityStatus::inProgress;
+    })) << "status "
+        << int(rig->stored("a")->status());
+    settle();
+    EXPECT_FALSE(rig->stored("a")->lastCompletedOn());
+}
+
 TEST_F(DesktopListPanelTest, ASeriesDayCompletesAndUndoReopensOnlyThatDay) {
     const QDate done(2026, 3, 2);
     start({anActivity().id("s").title("Stretch").daily().startingOn({2026, 3, 1}).completedOn({done})});

@@ -56,11 +56,13 @@ void ActivityCompletionFeedback::complete(const Activity &activity, const QList<
     SnackbarUtils::showUndoSnackbar(
         context, activity.title(),
         [&bloc, &clock, record = std::move(record)] {
-            const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
-            const QList<Activity> current = loaded ? loaded->activities : QList<Activity>{};
-            const Activity before = loadedCopyOf(current, record.given.id(), record.given);
-            bloc.add(
-                UpdateActivityEvent{{.before = before, .after = reverted(record, current, clock.now())}});
+            ActivityCompletionUndo::whenToggleLoaded(bloc, record.change, [&bloc, &clock, record] {
+                const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
+                const QList<Activity> current = loaded ? loaded->activities : QList<Activity>{};
+                const Activity before = loadedCopyOf(current, record.given.id(), record.given);
+                bloc.add(
+                    UpdateActivityEvent{{.before = before, .after = reverted(record, current, clock.now())}});
+            });
         },
         color, {});
 }

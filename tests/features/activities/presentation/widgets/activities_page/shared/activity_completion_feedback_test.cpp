@@ -138,3 +138,25 @@ TEST(ActivityCompletionFeedbackTest, CompletionAndUndoKeepWhatWasStoredSinceTheB
     EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::notStarted);
     EXPECT_EQ(rig.stored("a")->title(), "Walk the dog");
 }
+
+// Undo pressed while the completion is still being written: worked out from the list as loaded
+// then, it would change nothing and the completion would stand.
+TEST(ActivityCompletionFeedbackTest, UndoPressedBeforeTheCompletionIsLoadedStillTakesItBack) {
+    const Activity activity = anActivity().id("a").title("Walk").on(kDay).status(ActivityStatus::inProgress);
+    ActivitiesBlocRig rig({activity});
+    ShownView shown(rig);
+    rig.repository.hold(QStringLiteral("changeActivity"));
+    ActivityCompletionFeedback(rig.bloc, rig.clock).toggleCompletion(activity, shown.view, kDay);
+    processPendingEvents();
+    shown.pressUndo();
+
+    rig.repository.release(QStringLiteral("changeActivity"));
+    // Written, then taken back: the row is stamped anew and in progress again.
+    EXPECT_TRUE(test_support::processEventsUntil([&] {
+        const auto stored = rig.stored("a");
+        return stored->updatedAt() != activity.updatedAt() && stored->status() == ActivityStatus::inProgress;
+    })) << "status "
+        << int(rig.stored("a")->status());
+    rig.settle();
+    EXPECT_FALSE(rig.stored("a")->lastCompletedOn());
+}
