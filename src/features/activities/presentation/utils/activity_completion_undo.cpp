@@ -20,6 +20,10 @@ QList<QDateTime> restoredDates(const Activity &current, const Change &change) {
     return dates;
 }
 
+bool refused(const Change &change) {
+    return change.stored->has_value() && !**change.stored;
+}
+
 bool toggleLoaded(const ActivitiesBloc &bloc, const Change &change) {
     const auto *loaded = std::get_if<ActivitiesLoaded>(&bloc.state());
     if (!loaded) return true;
@@ -42,7 +46,16 @@ Activity revert(const Activity &current, const Change &change, const QDateTime &
     return current.copyWith(changes);
 }
 
+WriteReply notingStored(const Change &change) {
+    return {[stored = change.stored](const std::optional<Failure> &failure) {
+        *stored = !failure;
+        // Only noted: the state holder still tells the failure.
+        return false;
+    }};
+}
+
 void whenToggleLoaded(ActivitiesBloc &bloc, const Change &change, std::function<void()> undo) {
+    if (refused(change)) return;
     if (toggleLoaded(bloc, change)) {
         undo();
         return;
@@ -50,11 +63,12 @@ void whenToggleLoaded(ActivitiesBloc &bloc, const Change &change, std::function<
     auto *waiting = new QObject(&bloc);
     QObject::connect(&bloc, &StateHolder::stateChanged, waiting,
                      [&bloc, change, undo = std::move(undo), waiting] {
-                         if (!toggleLoaded(bloc, change)) return;
+                         const bool givenUp = refused(change);
+                         if (!givenUp && !toggleLoaded(bloc, change)) return;
                          const std::function<void()> run = undo;
                          QObject::disconnect(&bloc, nullptr, waiting, nullptr);
                          waiting->deleteLater();
-                         run();
+                         if (!givenUp) run();
                      });
 }
 

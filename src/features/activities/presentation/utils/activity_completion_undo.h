@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/bloc/write_reply.h"
 #include "features/activities/domain/entities/activity.h"
 
 #include <QDate>
 #include <QDateTime>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class ActivitiesBloc;
 
@@ -20,7 +23,12 @@ struct Change {
     // What the toggle sent.
     Activity written;
     QDate day;
+    // Whether the toggle's write was stored, once it has ended; shared by the change's copies.
+    std::shared_ptr<std::optional<bool>> stored = std::make_shared<std::optional<bool>>();
 };
+
+// The reply to send the toggle's write with, so that its undo learns how it ended.
+WriteReply notingStored(const Change &change);
 
 // Starts from the version current when undo is pressed: a field that another edit changed again
 // meanwhile (the title, another day's completion) keeps that edit.
@@ -28,7 +36,7 @@ Activity revert(const Activity &current, const Change &change, const QDateTime &
 
 // Runs `undo` once the loaded list shows the toggle: at once when it does, else with the first
 // state that does. An undo worked out from a copy older than the toggle's own write would change
-// nothing, and the toggle would stand. A toggle never stored is never undone.
+// nothing, and the toggle would stand. A toggle whose write failed is never undone, then or later.
 void whenToggleLoaded(ActivitiesBloc &bloc, const Change &change, std::function<void()> undo);
 
 } // namespace ActivityCompletionUndo

@@ -822,13 +822,15 @@ void DesktopListPanel::toggleComplete(const Activity &shown) {
     if (!wasCompleted) ConfettiAnimation::play(window());
     Activity written =
         ActivityMutations::toggleActivityCompletion(m_params.activities, !wasCompleted, m_day, shown, now());
-    m_bloc->add(UpdateActivityEvent{{.before = before, .after = written}});
+    ActivityCompletionUndo::Change change{before, written, m_day};
+    m_bloc->add(UpdateActivityEvent{{.before = before, .after = std::move(written)},
+                                    ActivityCompletionUndo::notingStored(change)});
     ActivitiesBloc *bloc = m_bloc;
     // Undo puts back what was there, whatever the toggle wrote, on the current version so later
     // edits stay.
     SnackbarUtils::showUndoSnackbar(
         this, shown.title(),
-        [bloc, change = ActivityCompletionUndo::Change{before, std::move(written), m_day}] {
+        [bloc, change = std::move(change)] {
             ActivityCompletionUndo::whenToggleLoaded(*bloc, change, [bloc, change] {
                 const Activity current =
                     loadedCopyOf(loadedActivities(bloc->state()), change.before.id(), change.before);

@@ -47,7 +47,8 @@ void ActivityCompletionFeedback::complete(const Activity &activity, const QList<
     }
     auto [done, record] = completed(activities, activity, day, m_clock.now());
     if (!context || !context->isVisible()) return;
-    m_bloc.add(UpdateActivityEvent{{.before = record.change.before, .after = std::move(done)}});
+    m_bloc.add(UpdateActivityEvent{{.before = record.change.before, .after = std::move(done)},
+                                   ActivityCompletionUndo::notingStored(record.change)});
 
     ActivitiesBloc &bloc = m_bloc;
     Clock &clock = m_clock;

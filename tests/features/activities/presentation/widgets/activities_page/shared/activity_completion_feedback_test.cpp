@@ -160,3 +160,28 @@ TEST(ActivityCompletionFeedbackTest, UndoPressedBeforeTheCompletionIsLoadedStill
     rig.settle();
     EXPECT_FALSE(rig.stored("a")->lastCompletedOn());
 }
+
+// A completion whose write failed has nothing to take back: an Undo pressed before the failure
+// came does not wait on, to take back a completion the user makes by hand later.
+TEST(ActivityCompletionFeedbackTest, UndoOfACompletionThatWasNeverStoredLeavesALaterOneAlone) {
+    const Activity activity = anActivity().id("a").title("Walk").on(kDay).status(ActivityStatus::inProgress);
+    ActivitiesBlocRig rig({activity});
+    ShownView shown(rig);
+    rig.repository.hold(QStringLiteral("changeActivity"));
+    rig.repository.failNext(DatabaseFailure("disk full"), QStringLiteral("changeActivity"));
+    ActivityCompletionFeedback feedback(rig.bloc, rig.clock);
+    feedback.toggleCompletion(activity, shown.view, kDay);
+    processPendingEvents();
+    shown.pressUndo();
+    rig.repository.release(QStringLiteral("changeActivity"));
+    rig.settle();
+    ASSERT_EQ(rig.stored("a")->status(), ActivityStatus::inProgress);
+
+    rig.clock.advance(std::chrono::minutes(1));
+    const Activity stored = *rig.stored("a");
+    rig.bloc.add(UpdateActivityEvent{
+        {.before = stored, .after = stored.copyWith({.status = ActivityStatus::completed})}});
+    processPendingEvents();
+    rig.settle();
+    EXPECT_EQ(rig.stored("a")->status(), ActivityStatus::completed);
+}
