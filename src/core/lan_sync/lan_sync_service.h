@@ -147,8 +147,8 @@ public:
     std::function<void(int)> onPeerCountChanged;
     std::function<void()> onPeersChanged;
 
-    // Tests set this to stand in for a device of the previous release, which sends its store and
-    // a request as its user confirms a pairing, whether or not the other user has.
+    // Tests and benchmarks set this to stand in for a device of the previous release, which sends
+    // its store and a request as its user confirms a pairing, whether or not the other user has.
     void pairAsPreviousReleaseForTests() { m_previousReleasePairing = true; }
 
 private:
