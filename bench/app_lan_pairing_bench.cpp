@@ -10,6 +10,7 @@
 // stdin and answering one line on stdout, so that each program's figures are its own.
 #include "app/bootstrap/app_bootstrap.h"
 #include "app/di/service_locator.h"
+#include "app/shell/main_page.h"
 #include "app/tarnel_app.h"
 #include "core/api/auth_service.h"
 #include "core/async/detached.h"
@@ -151,13 +152,18 @@ QCoro::Task<> obey(Program &program, QByteArray line) {
     const auto arg = [&](int i) { return QString::fromUtf8(words.value(i)); };
     ServiceLocator &l = program.locator;
     if (command == "ready") {
-        // At rest: the window shown, LAN sync listening, and a few quiet seconds.
-        while (!program.started || !l.get<LanSyncService>().isRunning() ||
+        // At rest: the main page shown (which watches the activities and the pages), LAN sync
+        // listening, and some quiet seconds for the watches to load.
+        const auto mainShown = [&] {
+            const auto pages = program.window.findChildren<MainPage *>();
+            return std::ranges::any_of(pages, [](const MainPage *page) { return page->isVisible(); });
+        };
+        while (!program.started || !mainShown() || !l.get<LanSyncService>().isRunning() ||
                !l.get<TcpTransportService>().port()) {
             auto waiting = pause(100);
             co_await waiting;
         }
-        auto settling = pause(3000);
+        auto settling = pause(10000);
         co_await settling;
         auto identifying = l.get<AuthService>().getDeviceId();
         const QString id = co_await identifying;
