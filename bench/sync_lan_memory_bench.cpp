@@ -2,6 +2,9 @@
 // (this binary started twice as devices), each with its own SQLite store of 10,000 activities,
 // pair over loopback, then keep in step through twenty edits. Reported per program: resident
 // memory before pairing, at the peak of the exchange, 30 s after it, and after the edits.
+// A second benchmark pairs two stores that both hold pictures, the users confirming some seconds
+// apart, and sets what each program holds then and minutes later beside a fresh program started
+// on a copy of the same merged store.
 //
 // The parent only orchestrates; each device is a child process driven by one command a line on
 // stdin and answering one line on stdout, so that each program's figures are its own.
@@ -21,6 +24,7 @@
 #include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
+#include "platform/large_blocks_returned.h"
 #include "support/await_task.h"
 #include "support/fake_mdns_facility.h"
 #include "support/fake_secure_store.h"
@@ -41,7 +45,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -73,8 +80,7 @@ void say(const QByteArray &line) {
 }
 
 struct Device {
-    Device(QString id, const QTemporaryDir &dir)
-        : id(std::move(id)), database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {
+    Device(QString id, const QString &path) : id(std::move(id)), database(path) {
         // Local writes reach LAN sync as in the program: through the sync queue's batches.
         queue.onQueueItemAdded = [this] { service.onLocalChangeQueued(); };
     }
@@ -149,6 +155,9 @@ QCoro::Task<> obey(Device &device, QByteArray line) {
             co_await filling;
         }
         say("pictures");
+    } else if (command == "previous-release") {
+        device.service.pairAsPreviousReleaseForTests();
+        say("previous-release");
     } else if (command == "start") {
         auto starting = device.service.start(device.id, device.id, SyncMode::lan);
         co_await starting;
@@ -192,11 +201,53 @@ QCoro::Task<> obey(Device &device, QByteArray line) {
         auto reading = device.database.activitiesDao().getActivity(arg(1));
         auto row = co_await reading;
         say("title " + (row && *row ? (*row)->title.toUtf8() : QByteArray()));
+    } else if (command == "received") {
+        // Every byte taken from the sockets of its connections.
+        quint64 bytes = 0;
+        for (const QString &connection : device.transport.connectionIds())
+            if (auto signs = device.transport.linkSigns(connection)) bytes += signs->bytesReceived;
+        say("received " + QByteArray::number(bytes));
+    } else if (command == "save") {
+        // A copy of the store as it is now, for a fresh program to start on.
+        auto saving = device.database.run([path = arg(1)](DbSession &session) -> DbResult<bool> {
+            auto statement = session.sql().prepare("VACUUM INTO ?");
+            if (!statement) return std::unexpected(statement.error());
+            statement->bindText(1, path);
+            if (auto ran = statement->run(); !ran) return std::unexpected(ran.error());
+            return true;
+        });
+        auto saved = co_await saving;
+        say(saved ? "saved" : "save failed");
+    } else if (command == "load") {
+        // Every row read once, as a program does that has sent its whole store to a peer.
+        std::unique_ptr<LanSnapshotReader> reader = device.snapshot.readAll();
+        qint64 rows = 0;
+        for (;;) {
+            auto reading = reader->next();
+            auto batch = co_await reading;
+            if (!batch || !*batch) break;
+            rows += qint64((*batch)->rows.size());
+        }
+        say("loaded " + QByteArray::number(rows));
+    } else if (command == "heap") {
+        // What the allocator holds: in use, free in its heaps, and mapped on its own (MB).
+        const struct mallinfo2 info = mallinfo2();
+        const auto mb = [](size_t bytes) { return QByteArray::number(double(bytes) / 1048576.0, 'f', 1); };
+        say("heap " + mb(info.uordblks + info.hblkhd) + ' ' + mb(info.fordblks) + ' ' + mb(info.hblkhd));
+    } else if (command == "exit-now") {
+        // Ends here, holding everything it holds: a heap profiler reports that as not freed.
+        std::fflush(stdout);
+        std::exit(0);
     } else if (command == "peers") {
         say("peers " + QByteArray::number(device.service.peerCount()));
     } else if (command == "rss") {
         const auto [now, peak] = residentKb();
         say("rss " + QByteArray::number(now) + ' ' + QByteArray::number(peak));
+    } else if (command == "cpu") {
+        // Seconds of processor time the program has used, on all its threads.
+        timespec used{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        say("cpu " + QByteArray::number(double(used.tv_sec) + double(used.tv_nsec) / 1e9, 'f', 2));
     } else if (command == "reset-peak") {
         QFile refs(QStringLiteral("/proc/self/clear_refs"));
         const bool reset = refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
@@ -215,9 +266,9 @@ QCoro::Task<> obeyInTurn(Device &device, QByteArray line, bool &busy, std::funct
     next();
 }
 
-int runDevice(const QString &id) {
+int runDevice(const QString &id, const QString &store) {
     QTemporaryDir dir;
-    Device device(id, dir);
+    Device device(id, store.isEmpty() ? dir.filePath(id + QStringLiteral(".sqlite")) : store);
     // Commands arrive one a line; each is obeyed to its end before the next is read.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
@@ -247,7 +298,8 @@ int runDevice(const QString &id) {
 
 class DeviceProcess {
 public:
-    explicit DeviceProcess(const QString &id) : id(id) {
+    // A device with a store of its own, new, or the given one.
+    explicit DeviceProcess(const QString &id, const QString &store = QString()) : id(id) {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // A heap profiler may run the devices, e.g. TARNEL_BENCH_DEVICE_PREFIX="heaptrack -o /tmp/lan".
         QStringList command = QProcessEnvironment::systemEnvironment()
@@ -255,6 +307,7 @@ public:
                                   .split(u' ', Qt::SkipEmptyParts);
         if (!command.isEmpty()) command.last() += u'-' + id;
         command << QCoreApplication::applicationFilePath() << QStringLiteral("--lan-device") << id;
+        if (!store.isEmpty()) command << store;
         m_process.start(command.takeFirst(), command);
         if (!m_process.waitForStarted()) qFatal("device did not start");
     }
@@ -264,17 +317,20 @@ public:
     }
     // Sends a command and waits for its answer line.
     QByteArray ask(const QByteArray &command, int milliseconds = 600'000) {
-        m_process.write(command + '\n');
+        send(command);
         return answer(milliseconds);
     }
-    void send(const QByteArray &command) { m_process.write(command + '\n'); }
+    void send(const QByteArray &command) {
+        m_last = command;
+        m_process.write(command + '\n');
+    }
     QByteArray answer(int milliseconds = 600'000) {
         QElapsedTimer waited;
         waited.start();
         for (;;) {
             while (!m_process.canReadLine()) {
                 if (waited.elapsed() > milliseconds || m_process.state() == QProcess::NotRunning)
-                    qFatal("device %s did not answer", qPrintable(id));
+                    qFatal("device %s did not answer %s", qPrintable(id), m_last.constData());
                 m_process.waitForReadyRead(100);
             }
             const QByteArray line = m_process.readLine().trimmed();
@@ -297,6 +353,7 @@ public:
 
 private:
     QProcess m_process;
+    QByteArray m_last;
 };
 
 bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
@@ -309,7 +366,8 @@ bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeou
     return true;
 }
 
-void pair(DeviceProcess &a, DeviceProcess &b) {
+// Both started and each showing the other's code.
+void showCodes(DeviceProcess &a, DeviceProcess &b) {
     const QByteArray portA = a.ask("start").split(' ').value(1);
     const QByteArray portB = b.ask("start").split(' ').value(1);
     // Discovery browses once its delay after the start has passed.
@@ -317,6 +375,10 @@ void pair(DeviceProcess &a, DeviceProcess &b) {
     a.ask("see b " + portB);
     b.ask("see a " + portA);
     if (b.ask("pair a") == "code none" || a.ask("pair b") == "code none") qFatal("no pairing code");
+}
+
+void pair(DeviceProcess &a, DeviceProcess &b) {
+    showCodes(a, b);
     a.send("confirm");
     b.send("confirm");
     const QByteArray onA = a.answer(), onB = b.answer();
@@ -391,12 +453,104 @@ void BM_PairAndEditMemory(benchmark::State &state) {
 }
 BENCHMARK(BM_PairAndEditMemory)->ArgName("pictures")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
+constexpr auto kBetweenConfirmations = std::chrono::seconds(5);
+constexpr auto kLongRest = std::chrono::minutes(5);
+
+// Two stores of 10,000 activities and 12 pages of a 5 MiB picture each, paired as users do: A's
+// user confirms, B's some seconds later. `pair_s` runs from B's confirmation until both stores
+// hold every row and page of the other, and `a_cpu_s`, `b_cpu_s` are the processor time each
+// used in that span, which a loaded machine changes far less than `pair_s`; `b_received_before_MB`
+// is what reached B between the two confirmations. With `release:0` both programs pair as the
+// previous release did (its store sent at the first confirmation), for comparison; `release:1`
+// also follows memory for five minutes and then starts a fresh program on a copy of each merged
+// store, which reads it once as a program does that sent it whole, for what that store costs at
+// rest (MB).
+void BM_PairPictureStores(benchmark::State &state) {
+    const bool current = state.range(0) == 1;
+    for (auto _ : state) {
+        QTemporaryDir copies;
+        const QString copyA = copies.filePath(QStringLiteral("a.sqlite"));
+        const QString copyB = copies.filePath(QStringLiteral("b.sqlite"));
+        {
+            DeviceProcess a(QStringLiteral("a")), b(QStringLiteral("b"));
+            for (DeviceProcess *device : {&a, &b}) {
+                device->ask("fill " + QByteArray::number(kActivities));
+                device->ask("pictures");
+                if (!current) device->ask("previous-release");
+            }
+            QThread::sleep(2);
+            const auto [beforeA, unusedA] = a.resident();
+            const auto [beforeB, unusedB] = b.resident();
+            a.ask("reset-peak");
+            b.ask("reset-peak");
+
+            showCodes(a, b);
+            if (a.ask("confirm") != "confirmed") return state.SkipWithError("A's confirmation failed");
+            QThread::sleep(std::chrono::seconds(kBetweenConfirmations).count());
+            const double receivedBefore = b.ask("received").split(' ').value(1).toDouble() / 1048576.0;
+            const auto cpuOf = [](DeviceProcess &device) {
+                return device.ask("cpu").split(' ').value(1).toDouble();
+            };
+            const double cpuBeforeA = cpuOf(a), cpuBeforeB = cpuOf(b);
+            QElapsedTimer pairing;
+            pairing.start();
+            if (b.ask("confirm") != "confirmed") return state.SkipWithError("B's confirmation failed");
+            if (!waitFor(
+                    [&] {
+                        return a.count("b-") == kActivities && b.count("a-") == kActivities &&
+                               a.pages("b-") == bench_support::kPicturePages &&
+                               b.pages("a-") == bench_support::kPicturePages;
+                    },
+                    std::chrono::minutes(5)))
+                return state.SkipWithError("the stores never held every row");
+            const double pairSeconds = double(pairing.elapsed()) / 1000.0;
+            state.counters["a_cpu_s"] = cpuOf(a) - cpuBeforeA;
+            state.counters["b_cpu_s"] = cpuOf(b) - cpuBeforeB;
+            const auto [pairedA, peakA] = a.resident();
+            const auto [pairedB, peakB] = b.resident();
+            state.counters["a_before_MB"] = beforeA;
+            state.counters["b_before_MB"] = beforeB;
+            state.counters["a_peak_MB"] = peakA;
+            state.counters["b_peak_MB"] = peakB;
+            state.counters["a_paired_MB"] = pairedA;
+            state.counters["b_paired_MB"] = pairedB;
+            state.counters["pair_s"] = pairSeconds;
+            state.counters["b_received_before_MB"] = receivedBefore;
+            if (!current) continue;
+
+            QThread::sleep(std::chrono::seconds(kSettle).count());
+            state.counters["a_after30s_MB"] = a.resident().first;
+            state.counters["b_after30s_MB"] = b.resident().first;
+            QThread::sleep(std::chrono::seconds(kLongRest - kSettle).count());
+            state.counters["a_after5min_MB"] = a.resident().first;
+            state.counters["b_after5min_MB"] = b.resident().first;
+            std::fprintf(stderr, "heap (in use, free in heaps, mapped; MB): a %s, b %s\n",
+                         a.ask("heap").constData(), b.ask("heap").constData());
+            if (a.ask("save " + copyA.toUtf8()) != "saved" || b.ask("save " + copyB.toUtf8()) != "saved")
+                return state.SkipWithError("the stores could not be copied");
+        }
+        if (!current) continue;
+        // Each merged store in a program of its own, started anew, as the program at rest after
+        // a pairing: LAN sync running, every row read once.
+        for (const auto &[name, copy] : {std::pair("a", copyA), std::pair("b", copyB)}) {
+            DeviceProcess fresh(QString::fromLatin1(name), copy);
+            fresh.ask("start");
+            if (!fresh.ask("load").startsWith("loaded ")) return state.SkipWithError("the copy did not load");
+            QThread::sleep(2);
+            state.counters[std::string(name) + "_fresh_MB"] = fresh.resident().first;
+        }
+    }
+}
+BENCHMARK(BM_PairPictureStores)->ArgName("release")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char **argv) {
+    // As the program does, before any thread starts.
+    returnLargeBlocksToTheSystem();
     QCoreApplication application(argc, argv);
-    if (argc == 3 && std::string_view(argv[1]) == "--lan-device")
-        return runDevice(QString::fromUtf8(argv[2]));
+    if (argc >= 3 && std::string_view(argv[1]) == "--lan-device")
+        return runDevice(QString::fromUtf8(argv[2]), argc >= 4 ? QString::fromUtf8(argv[3]) : QString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

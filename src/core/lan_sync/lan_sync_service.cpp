@@ -602,7 +602,8 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         co_return;
     }
     // Only a peer that trusts this session seals for it: its user has confirmed the code.
-    m_sessions[connectionId].pairing.confirmedThere = true;
+    CodePairing &pairing = m_sessions[connectionId].pairing;
+    pairing.confirmedThere = true;
     Json message = std::move(opened.message);
     if (!message.is_object()) {
         lanLog().warning(u"Failed to decode decrypted frame: not a JSON object");
@@ -614,6 +615,12 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         co_return;
     }
     const std::string kind = type->get<std::string>();
+    // On a session paired by code, the peer's first request is part of its confirmation, read
+    // or dropped here before or after this user's; the store sent as the pairing completes
+    // answers it, so it does not cross twice.
+    const bool byCode = pairing.confirmedHere || !session->isTrusted();
+    const bool answeredByPairing = kind == "sync_request" && byCode && !m_previousReleasePairing &&
+                                   !std::exchange(pairing.peerAsked, true);
     if (kind == LanProtocol::kUnpairType) {
         auto ending = onUnpairNotice(connectionId);
         co_await ending;
@@ -637,7 +644,7 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         auto applying = m_.data.applyPeerData(*data);
         auto applied = co_await applying;
         if (!applied) lanLog().error(u"Failed to apply peer data", applied.error().message());
-    } else if (kind == "sync_request") {
+    } else if (kind == "sync_request" && !answeredByPairing) {
         sendSnapshot(connectionId, Outgoing::full);
     }
 }

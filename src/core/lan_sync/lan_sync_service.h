@@ -119,8 +119,9 @@ public:
     // LAN sync stopped).
     QCoro::Task<std::optional<LanPairing>> startPairing(QString deviceId);
     // This user's "Match": the session's key is trusted from now on, and the pairing completes
-    // (the device stored and shown as paired) once the other device confirmed too. False when
-    // the session is not the one established on that connection with that key.
+    // (the device stored and shown as paired, and this store sent) once the other device
+    // confirmed too. False when the session is not the one established on that connection with
+    // that key.
     QCoro::Task<bool> confirmPairing(LanPairing pairing);
     // This user's "Don't match", or the code dialog closed: the other device is told, and the
     // session ends. After a completed pairing it unpairs the device.
@@ -146,6 +147,10 @@ public:
     std::function<void(int)> onPeerCountChanged;
     std::function<void()> onPeersChanged;
 
+    // Tests and benchmarks set this to stand in for a device of the previous release, which sends
+    // its store and a request as its user confirms a pairing, whether or not the other user has.
+    void pairAsPreviousReleaseForTests() { m_previousReleasePairing = true; }
+
 private:
     // What a trusted connection still has to be sent, and what its peer has had.
     struct Outbox {
@@ -165,6 +170,9 @@ private:
         bool confirmedHere = false;
         // The peer sealed a frame for this session, so it trusts it: its user confirmed.
         bool confirmedThere = false;
+        // The peer's first request on this session came with its confirmation; the store sent
+        // as the pairing completes answers it.
+        bool peerAsked = false;
         bool refusedThere = false;
         // The device is being stored; the outcome follows.
         bool finishing = false;
@@ -243,7 +251,8 @@ private:
     bool holdsPairing(const LanPairing &pairing) const;
     // Trusted here and waiting for the peer's confirmation.
     bool awaitsPeer(const QString &connectionId) const;
-    // Stores the device once both users confirmed; false when the pairing did not complete.
+    // Stores the device once both users confirmed and sends it this store; false when the
+    // pairing did not complete.
     QCoro::Task<bool> finishPairing(QString connectionId);
     QCoro::Task<PairingOutcome> settledOf(QString connectionId);
     void settlePairing(Entry &entry, PairingOutcome outcome);
@@ -304,6 +313,7 @@ private:
     std::vector<std::function<void()>> m_settled;
     // Waiters of pairings whose connection closed while the device was being stored, by serial.
     QHash<quint64, std::vector<std::function<void(PairingOutcome)>>> m_storing;
+    bool m_previousReleasePairing = false;
     LanLinkWatch m_links;
     Subscription m_keepAliveTimer;
     Subscription m_redialTimer;

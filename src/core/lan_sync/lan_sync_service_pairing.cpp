@@ -2,6 +2,7 @@
 // confirmed; a refusal or an unpairing is told to the other device, now or when it is next met.
 #include "core/lan_sync/lan_sync_service.h"
 
+#include "core/async/detached.h"
 #include "core/lan_sync/lan_sync_service_internal.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
@@ -28,18 +29,22 @@ QCoro::Task<bool> LanSyncService::confirmPairing(LanPairing pairing) {
     // Trusted here at once, so that the peer's frames are read and its snapshot fits; stored and
     // shown as paired only once the peer has confirmed too.
     Entry &entry = m_sessions[connectionId];
-    entry.pairing.confirmedHere = true;
+    const bool confirmedBefore = std::exchange(entry.pairing.confirmedHere, true);
     if (!entry.session->isTrusted()) {
         entry.session->setTrusted(true);
         m_.transport.admit(connectionId);
     }
+    // Whatever this side seals tells the peer that its user confirmed. The request goes first
+    // and alone: the store would be dropped by a peer whose user has not confirmed yet, so it
+    // goes as the pairing completes, and a peer that has confirmed answers with its own at once.
+    if (!confirmedBefore && !m_previousReleasePairing)
+        startDetached(sendEncrypted(connectionId, QStringLiteral("sync_request"), std::nullopt), lanLog());
     if (entry.pairing.confirmedThere || entry.pairing.finishing) {
         auto finishing = finishPairing(connectionId);
         const bool paired = co_await finishing;
         if (!self || !paired) co_return false;
     }
-    // Whatever this side seals tells the peer that its user confirmed.
-    sendSnapshot(connectionId, Outgoing::fullThenRequest);
+    if (m_previousReleasePairing) sendSnapshot(connectionId, Outgoing::fullThenRequest);
     co_return true;
 }
 
@@ -120,6 +125,8 @@ QCoro::Task<bool> LanSyncService::finishPairing(QString connectionId) {
     }
     trustSession(connectionId);
     settlePairing(m_sessions[connectionId], PairingOutcome::paired);
+    // Both users confirmed: the peer takes this store now, while its own comes the other way.
+    if (!m_previousReleasePairing) sendSnapshot(connectionId, Outgoing::full);
     co_return true;
 }
 

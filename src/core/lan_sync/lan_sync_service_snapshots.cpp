@@ -39,6 +39,9 @@ qsizetype LanSyncService::largestPlaintext() const {
 void LanSyncService::sendSnapshot(const QString &connectionId, Outgoing what) {
     auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end()) return;
+    // A peer whose user has not confirmed drops what it is sent; it gets the whole store as the
+    // pairing completes.
+    if (awaitsPeer(connectionId) && !m_previousReleasePairing) return;
     Outbox &outbox = entry->second.outbox;
     if (what == Outgoing::update) {
         outbox.updateWanted = true;

@@ -197,6 +197,68 @@ TEST_P(LanPairingOrderTest, BothSidesEndAlike) {
 INSTANTIATE_TEST_SUITE_P(Orders, LanPairingOrderTest, ::testing::ValuesIn(kOrders),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Which user confirms first, and which device, if any, pairs as the previous release did: it sends
+// its store and a request as its user confirms, and answers a request only once it trusts the
+// session.
+struct StoreCase {
+    const char *name;
+    char first;
+    char previous = 0;
+};
+
+void PrintTo(const StoreCase &given, std::ostream *out) {
+    *out << given.name;
+}
+
+const StoreCase kStoreCases[] = {
+    {"AFirst", 'a'},
+    {"BFirst", 'b'},
+    {"AFirstThenBOfThePreviousRelease", 'a', 'b'},
+    {"BFirstThenAOfThePreviousRelease", 'b', 'a'},
+    {"AOfThePreviousReleaseFirst", 'a', 'a'},
+    {"BOfThePreviousReleaseFirst", 'b', 'b'},
+};
+
+class LanPairingStoreTest : public LanPairingAgreementTest, public ::testing::WithParamInterface<StoreCase> {
+protected:
+    quint64 receivedOn(char name) {
+        auto signs = device(name).transport.linkSigns(pairing(name).connectionId);
+        return signs ? signs->bytesReceived : 0;
+    }
+};
+
+// A store goes only to a device whose user has confirmed; once both have, both go at once, each
+// while the other is still being taken in.
+TEST_P(LanPairingStoreTest, EachStoreCrossesOnceBothUsersConfirmedAndBothAtOnce) {
+    const StoreCase &given = GetParam();
+    if (given.previous) device(given.previous).service.pairAsPreviousReleaseForTests();
+    showCodes();
+    const char second = given.first == 'a' ? 'b' : 'a';
+    Device &first = device(given.first), &other = device(second);
+
+    const quint64 before = receivedOn(second);
+    ASSERT_TRUE(run(first.service.confirmPairing(pairing(given.first))));
+    ASSERT_TRUE(waitUntil([&] { return other.sealedHandled() >= 1; })) << logs.join(u'\n').toStdString();
+    if (given.previous != given.first) {
+        EXPECT_LT(receivedOn(second) - before, 1024u)
+            << "only the confirmation reaches a device whose user has not confirmed";
+    }
+    EXPECT_TRUE(other.data.written.isEmpty());
+    EXPECT_EQ(first.service.peerCount(), 0);
+
+    // The first device takes in nothing of the other's store until the test lets it: its own
+    // goes all the same.
+    first.data.holdApplies();
+    ASSERT_TRUE(run(other.service.confirmPairing(pairing(second))));
+    ASSERT_TRUE(waitUntil([&] { return other.holdsAllOf(first); })) << logs.join(u'\n').toStdString();
+    EXPECT_TRUE(first.data.written.isEmpty());
+    first.data.releaseHeldApplies();
+    expectPaired();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LanPairingStoreTest, ::testing::ValuesIn(kStoreCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Both confirmed, and the connection closes while the device is being stored: the pairing stands,
 // and the user is told so rather than that it failed.
 TEST_F(LanPairingAgreementTest, APairingStoredAsItsConnectionClosesIsToldAsPaired) {

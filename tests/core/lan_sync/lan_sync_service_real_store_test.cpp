@@ -107,7 +107,7 @@ class LanPairingRealStoreTest : public LanSyncRealStoreTest,
                                 public ::testing::WithParamInterface<Confirming> {};
 
 // Each side's snapshot is several megabytes, far over what a session that is not yet trusted
-// takes; whoever confirms first sends it at once.
+// takes; each goes once both users confirmed, whoever confirms first.
 TEST_P(LanPairingRealStoreTest, BothStoresCrossWhoeverConfirmsFirst) {
     a.sees(b);
     b.sees(a);
@@ -129,8 +129,8 @@ TEST_P(LanPairingRealStoreTest, BothStoresCrossWhoeverConfirmsFirst) {
         const LanPairing &onFirst = GetParam() == Confirming::aFirst ? *onA : *onB;
         const LanPairing &onSecond = GetParam() == Confirming::aFirst ? *onB : *onA;
         ASSERT_TRUE(run(first.service.confirmPairing(onFirst), kDataTimeout));
-        // The second side has not confirmed: it lets the snapshot pass unread and ignores the
-        // request after it, but keeps the session for its own user's confirmation.
+        // The second side has not confirmed: it ignores the first side's request, but keeps the
+        // session for its own user's confirmation.
         ASSERT_TRUE(waitUntil(
             [&] { return second.sealedHandled() == 1 || second.transport.connectionIds().isEmpty(); },
             kDataTimeout));

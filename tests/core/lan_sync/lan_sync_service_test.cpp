@@ -136,9 +136,9 @@ TEST_F(LanSyncServiceTest, PairsByCodeOnBothSidesThenKeepsInStep) {
     EXPECT_EQ(a.service.peerCount(), 0) << "nothing is trusted before the users confirm";
 
     ASSERT_TRUE(run(a.service.confirmPairing(onA)));
-    // A's snapshot and request, both handled by B before B's user confirms.
-    ASSERT_TRUE(waitUntil([&] { return b.sealedHandled() == 2; }));
-    EXPECT_TRUE(b.data.applied.empty()) << "B has not confirmed: it ignores A's data";
+    // A's request, handled by B before B's user confirms; A's snapshot waits for B's user.
+    ASSERT_TRUE(waitUntil([&] { return b.sealedHandled() == 1; }));
+    EXPECT_TRUE(b.data.applied.empty()) << "B has not confirmed: it ignores A's request";
     EXPECT_TRUE(a.data.applied.empty()) << "A gets nothing from an untrusted session";
 
     ASSERT_TRUE(run(b.service.confirmPairing(onB)));
@@ -507,9 +507,9 @@ TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
     ASSERT_TRUE(fromReceiver && fromSender);
     ASSERT_TRUE(run(sender.service.confirmPairing(*fromSender)));
     ASSERT_TRUE(run(receiver.service.confirmPairing(*fromReceiver)));
-    // The snapshot was built after the sender's confirmation and again for the receiver's request.
+    // The snapshot was built once, as the pairing completed on the receiver's request.
     ASSERT_TRUE(waitUntil([&] { return sender.sealedHandled() == 1; }));
-    EXPECT_EQ(sender.data.collected, 2);
+    EXPECT_EQ(sender.data.collected, 1);
     for (int sweep = 0; sweep < 3; ++sweep)
         clock.advance(LanSyncService::kSweepInterval);
     EXPECT_EQ(logsContaining(QStringLiteral("too large to send")), 1);
@@ -595,8 +595,8 @@ TEST_F(LanSyncServiceTest, ChangesMadeWhileOneIsSentArriveInOrderAndTheLastWins)
     auto [onA, onB] = pairUp();
     ASSERT_TRUE(run(a.service.confirmPairing(onA)));
     ASSERT_TRUE(run(b.service.confirmPairing(onB)));
-    // A's snapshot and request after its confirmation, and its answer to B's request.
-    ASSERT_TRUE(waitUntil([&] { return b.sealedHandled() == 3; }));
+    // A's request at its confirmation, and its snapshot once B's user confirmed too.
+    ASSERT_TRUE(waitUntil([&] { return b.sealedHandled() == 2; }));
     const size_t before = b.data.applied.size();
     // Every change is made while earlier ones are still being sealed; the earliest are the
     // largest, so their seals would finish last.
