@@ -73,6 +73,7 @@ class ObservedLanStore final : public LanSnapshotSource {
 public:
     explicit ObservedLanStore(DatabaseLanSnapshot &store) : m_store(store) {}
     std::unique_ptr<LanSnapshotReader> readAll() override {
+        ++fullReads;
         return std::make_unique<ObservedLanReader>(m_store.readAll(), busy);
     }
     std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark) override {
@@ -122,6 +123,8 @@ public:
     QSet<QString> written;
     int applies = 0;
     int busy = 0;
+    // Reads of every row: a whole snapshot for a new connection or in answer to a request.
+    int fullReads = 0;
 
 private:
     DatabaseLanSnapshot &m_store;

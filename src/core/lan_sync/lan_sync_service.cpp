@@ -643,7 +643,10 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         noteEchoes(connectionId, *data);
         auto applying = m_.data.applyPeerData(*data);
         auto applied = co_await applying;
-        if (!applied) lanLog().error(u"Failed to apply peer data", applied.error().message());
+        if (!applied) {
+            lanLog().error(u"Failed to apply peer data", applied.error().message());
+            if (self) askAgainLater(connectionId);
+        }
     } else if (kind == "sync_request" && !answeredByPairing) {
         sendSnapshot(connectionId, Outgoing::full);
     }

@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -102,6 +103,13 @@ public:
     // `kRedialWindow`, so that it is back soon after its link is; the sweep takes over then.
     static constexpr std::chrono::milliseconds kRedialInterval{3000};
     static constexpr std::chrono::minutes kRedialWindow{10};
+    // A peer's message that fails to apply here is asked for again: a "sync_request" (answered
+    // with every row) this long after the failure, the pause growing with each request on that
+    // connection, and no more requests than pauses, so a row that never applies is not asked for
+    // without end. A failure this long after the connection's previous one counts anew.
+    static constexpr std::array<std::chrono::milliseconds, 3> kApplyRetryPauses{
+        std::chrono::seconds(5), std::chrono::seconds(30), std::chrono::minutes(3)};
+    static constexpr std::chrono::minutes kApplyFailureMemory{10};
 
     explicit LanSyncService(Collaborators collaborators);
     ~LanSyncService() override;
@@ -179,6 +187,15 @@ private:
         std::optional<PairingOutcome> outcome;
         std::vector<std::function<void(PairingOutcome)>> waiters;
     };
+    // Requests for what a peer sent and this side failed to apply.
+    struct ApplyRepair {
+        // At most one request waits; it answers every failure until it goes.
+        Subscription request;
+        bool requestDue = false;
+        // Requests made for the failures since the connection's last quiet spell.
+        int requests = 0;
+        QDateTime lastFailure;
+    };
     struct Entry {
         // Shared only so that a coroutine waiting on a worker can tell whether its session
         // survived the wait; the session never leaves this thread.
@@ -191,6 +208,7 @@ private:
         // are not sent back unless written again.
         QHash<QString, QByteArray> echoes;
         CodePairing pairing;
+        ApplyRepair repair;
     };
     enum class Outgoing { update, full, fullThenRequest };
     struct PendingPairing {
@@ -234,6 +252,8 @@ private:
     qsizetype largestPlaintext() const;
     void forgetSentChanges();
     void noteEchoes(const QString &connectionId, const nlohmann::ordered_json &snapshot);
+    // A message of this connection's peer failed to apply: its rows are asked for again later.
+    void askAgainLater(const QString &connectionId);
     void broadcastLocalChanges();
     QCoro::Task<> syncWithTrustedPeers();
     QCoro::Task<> onPeerDiscovered(DiscoveredPeer peer);

@@ -1,12 +1,20 @@
 // The protocol document is what another implementation is written from, so its test vectors are
 // read from it here and checked against this one: the document cannot drift from the code.
 #include "core/api/data_transformer.h"
+#include "core/api/server_data_applier.h"
+#include "core/api/server_write_registry.h"
 #include "core/api/wire_json_codec.h"
+#include "core/clock/manual_clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/knowledge_dao.h"
 #include "core/lan_sync/lan_session.h"
+#include "core/utils/calendar_day.h"
+#include "lan_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <limits>
@@ -44,6 +52,18 @@ QByteArray hex(const QString &text) {
 }
 QString hexOf(const QByteArray &bytes) {
     return QString::fromLatin1(bytes.toHex());
+}
+WireJson jsonOf(const QString &text) {
+    return WireJson::parse(text.toStdString(), nullptr, false);
+}
+// The payload of a documented frame.
+nlohmann::ordered_json payloadOf(const QString &wire) {
+    auto frame = nlohmann::ordered_json::parse(wire.toStdString(), nullptr, false);
+    return frame.is_object() ? frame["payload"] : nlohmann::ordered_json();
+}
+X25519KeyPair keyOf(Vectors &v, const QString &name) {
+    return LanCrypto::keyPairFromPrivateKey(hex(v[name + QStringLiteral("_private")]))
+        .value_or(X25519KeyPair());
 }
 
 TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
@@ -99,10 +119,6 @@ TEST(LanProtocolDocumentTest, TheDocumentedVectorsHold) {
     const auto encFrame = [](nlohmann::ordered_json payload) {
         return QString::fromUtf8(
             TcpMessage{.type = QStringLiteral("enc"), .payload = std::move(payload)}.encode());
-    };
-    const auto payloadOf = [](const QString &wire) {
-        auto frame = nlohmann::ordered_json::parse(wire.toStdString(), nullptr, false);
-        return frame.is_object() ? frame["payload"] : nlohmann::ordered_json();
     };
 
     // A refusal: the initiator's data sealed with its confirmation's counter. The tag verifies, yet
@@ -233,6 +249,91 @@ TEST(LanProtocolDocumentTest, TheDocumentedSnapshotRowsReadAndWriteBackUnchanged
     roundTrip("knowledge", &DataTransformer::knowledgeFromJson, &DataTransformer::knowledgeToJson);
     roundTrip("activity_exceptions", &DataTransformer::activityExceptionFromJson,
               &DataTransformer::activityExceptionToJson);
+}
+
+// Before a side has verified its peer's confirmation it opens no sealed frame, and takes no counter
+// for one: the same frame opens once the session is established.
+TEST(LanProtocolDocumentTest, AnEncBeforeTheSessionIsEstablishedIsDroppedUnread) {
+    Vectors v = vectorsFromDocument();
+    const auto frameOf = [&](const QString &name) {
+        return TcpMessage::fromJson(WireJsonCodec::decode(v[name].toStdString())).value_or(TcpMessage());
+    };
+    LanSession initiator(
+        QStringLiteral("i"), LanRole::initiator,
+        {keyOf(v, QStringLiteral("initiator.static")), v["initiator.device_id"], v["initiator.device_name"]},
+        keyOf(v, QStringLiteral("initiator.ephemeral")));
+    LanSession responder(
+        QStringLiteral("r"), LanRole::responder,
+        {keyOf(v, QStringLiteral("responder.static")), v["responder.device_id"], v["responder.device_name"]},
+        keyOf(v, QStringLiteral("responder.ephemeral")));
+    responder.handle(frameOf(QStringLiteral("wire.1")));
+    initiator.handle(frameOf(QStringLiteral("wire.2")));
+    responder.handle(frameOf(QStringLiteral("wire.3")));
+    ASSERT_TRUE(responder.isKeyed() && initiator.isKeyed());
+    ASSERT_FALSE(responder.isEstablished() || initiator.isEstablished());
+
+    EXPECT_FALSE(responder.open(payloadOf(v["enc.wire"])));
+    EXPECT_FALSE(initiator.open(payloadOf(v["responder.enc.1.wire"])));
+    EXPECT_TRUE(responder.handle(frameOf(QStringLiteral("wire.4"))).established);
+    EXPECT_TRUE(initiator.handle(frameOf(QStringLiteral("wire.5"))).established);
+    EXPECT_EQ(responder.open(payloadOf(v["enc.wire"])), v["enc.plaintext"]);
+    EXPECT_EQ(initiator.open(payloadOf(v["responder.enc.1.wire"])), v["responder.enc.1.plaintext"]);
+}
+
+// A page member left out keeps the receiver's value; the same member written null does not.
+TEST(LanProtocolDocumentTest, AnAbsentPageMemberKeepsTheReceiversValueAndANullOneDoesNot) {
+    Vectors v = vectorsFromDocument();
+    const WireJson local = jsonOf(v["page.local"]);
+    ASSERT_TRUE(local.is_object());
+    const QDateTime now(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    QTemporaryDir dir;
+    ManualClock clock;
+    for (const QString &name : {QStringLiteral("page.absent"), QStringLiteral("page.null")}) {
+        SCOPED_TRACE(name.toStdString());
+        AppDatabase database(dir.filePath(name + QStringLiteral(".sqlite")));
+        ServerWriteRegistry registry(clock);
+        ServerDataApplier applier(database, registry, clock);
+        auto held = DataTransformer::knowledgeFromJson(local, now);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(DataTransformer::knowledgeToJson(*held).dump(), local.dump())
+            << "written as a writer would";
+        ASSERT_TRUE(lan_test::run(database.knowledgeDao().put(*held)));
+
+        const WireJson incoming = jsonOf(v[name]);
+        ASSERT_TRUE(incoming.is_object());
+        ASSERT_TRUE(
+            lan_test::run(applier.applyServerData(WireJson{{"knowledge", WireJson::array({incoming})}})));
+        auto stored = lan_test::run(database.knowledgeDao().getById(held->id));
+        ASSERT_TRUE(stored && *stored);
+        EXPECT_EQ(DataTransformer::knowledgeToJson(**stored).dump(),
+                  v[name + QStringLiteral(".stored")].toStdString());
+    }
+}
+
+// What this program writes for an occurrence's day, and the values that name that day whatever the
+// reader's zone.
+TEST(LanProtocolDocumentTest, OriginalDateNamesTheOccurrencesDay) {
+    Vectors v = vectorsFromDocument();
+    const QDate day = QDate::fromString(v["occurrence.day"], Qt::ISODate);
+    ASSERT_TRUE(day.isValid());
+    ActivityExceptionModel exception{
+        .id = QStringLiteral("exc-2"), .seriesId = QStringLiteral("act-1"), .originalDate = startOfDay(day)};
+    exception.createdAt = exception.updatedAt = QDateTime(day, QTime(9, 0));
+    EXPECT_EQ(DataTransformer::activityExceptionToJson(exception)["original_date"],
+              v["occurrence.original_date"].toStdString());
+
+    const WireJson row = jsonOf(v["snapshot"])["activity_exceptions"][0];
+    const WireJson sameDay = jsonOf(v["occurrence.same_day"]);
+    ASSERT_TRUE(sameDay.is_array() && !sameDay.empty());
+    const QDateTime now(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    for (const WireJson &value : sameDay) {
+        SCOPED_TRACE(value.dump());
+        WireJson naming = row;
+        naming["original_date"] = value;
+        auto read = DataTransformer::activityExceptionFromJson(naming, now);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_EQ(calendarDay(read->originalDate), day);
+    }
 }
 
 } // namespace
