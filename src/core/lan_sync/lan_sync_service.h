@@ -159,6 +159,8 @@ private:
         std::optional<quint64> sentThrough;
         // The mark of a full snapshot under way: changes after it are still owed.
         std::optional<quint64> readingFrom;
+        // Rows kept here against older copies the peer sent: it lacks them, whatever the marks say.
+        LanRowIds keptHere;
     };
     // Where the two users' answers to a session's code stand.
     struct CodePairing {
@@ -226,6 +228,9 @@ private:
     qsizetype largestPlaintext() const;
     void forgetSentChanges();
     void noteEchoes(const QString &connectionId, const nlohmann::ordered_json &snapshot);
+    // Rows whose copy here won against the one the connection's peer sent go to that peer alone,
+    // in its next update.
+    void sendBack(const QString &connectionId, const LanRowIds &keptHere);
     void broadcastLocalChanges();
     QCoro::Task<> syncWithTrustedPeers();
     QCoro::Task<> onPeerDiscovered(DiscoveredPeer peer);

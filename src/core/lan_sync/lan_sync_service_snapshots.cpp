@@ -76,9 +76,11 @@ QCoro::Task<> LanSyncService::pumpSnapshots(QString connectionId, quint64 serial
         const bool request = full && std::exchange(outbox->requestAfterFull, false);
         outbox->fullWanted = outbox->updateWanted = false;
         const quint64 mark = m_.data.changeMark();
-        // A peer that may have missed something gets every row, as after a full request.
+        // A peer that may have missed something gets every row, as after a full request; every
+        // row holds the rows kept here too.
+        const LanRowIds keptHere = std::exchange(outbox->keptHere, {});
         std::unique_ptr<LanSnapshotReader> reader =
-            !full && outbox->sentThrough ? m_.data.readChangedSince(*outbox->sentThrough) : nullptr;
+            !full && outbox->sentThrough ? m_.data.readChangedSince(*outbox->sentThrough, keptHere) : nullptr;
         const bool everyRow = !reader;
         if (everyRow) {
             reader = m_.data.readAll();
@@ -172,6 +174,15 @@ void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapsho
                                         lanRowStamp(row));
         }
     }
+}
+
+void LanSyncService::sendBack(const QString &connectionId, const LanRowIds &keptHere) {
+    auto entry = m_sessions.find(connectionId);
+    const auto none = [](const QStringList &ids) { return ids.isEmpty(); };
+    if (entry == m_sessions.end() || std::ranges::all_of(keptHere, none)) return;
+    for (size_t kind = 0; kind < keptHere.size(); ++kind)
+        entry->second.outbox.keptHere[kind].append(keptHere[kind]);
+    sendSnapshot(connectionId, Outgoing::update);
 }
 
 void LanSyncService::forgetSentChanges() {

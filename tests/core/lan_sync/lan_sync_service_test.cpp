@@ -35,9 +35,9 @@ public:
         ++collected;
         co_return Json(snapshot);
     }
-    QCoro::Task<Result<void>> applyPeerData(Json data) override {
+    QCoro::Task<Result<LanApplied>> applyPeerData(Json data) override {
         applied.push_back(std::move(data));
-        co_return Result<void>();
+        co_return LanApplied();
     }
     Json snapshot = Json::object();
     std::vector<Json> applied;
