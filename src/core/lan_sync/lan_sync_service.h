@@ -184,6 +184,9 @@ private:
         // Rows this connection's peer sent ("kind:id" to lanRowStamp): once written here they
         // are not sent back unless written again.
         QHash<QString, QByteArray> echoes;
+        // Rows sent back to the peer ("kind:id" to the stamp of the copy of its they answered): a
+        // peer that sends that copy again keeps it by its own reckoning, and is not answered twice.
+        QHash<QString, QByteArray> answered;
         CodePairing pairing;
     };
     enum class Outgoing { update, full, fullThenRequest };

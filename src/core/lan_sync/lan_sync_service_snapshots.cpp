@@ -178,11 +178,24 @@ void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapsho
 
 void LanSyncService::sendBack(const QString &connectionId, const LanRowIds &keptHere) {
     auto entry = m_sessions.find(connectionId);
-    const auto none = [](const QStringList &ids) { return ids.isEmpty(); };
-    if (entry == m_sessions.end() || std::ranges::all_of(keptHere, none)) return;
-    for (size_t kind = 0; kind < keptHere.size(); ++kind)
-        entry->second.outbox.keptHere[kind].append(keptHere[kind]);
-    sendSnapshot(connectionId, Outgoing::update);
+    if (entry == m_sessions.end()) return;
+    Entry &session = entry->second;
+    bool owed = false;
+    for (size_t kind = 0; kind < keptHere.size(); ++kind) {
+        for (const QString &id : keptHere[kind]) {
+            // Two devices that disagree on which copy is newer (their clocks read in different
+            // zones) would otherwise answer each other for ever.
+            const QString key = rowKey(LanSnapshotPacker::kKinds[kind], id);
+            const QByteArray theirs = session.echoes.value(key);
+            if (auto answered = session.answered.find(key);
+                answered != session.answered.end() && *answered == theirs)
+                continue;
+            session.answered.insert(key, theirs);
+            session.outbox.keptHere[kind].append(id);
+            owed = true;
+        }
+    }
+    if (owed) sendSnapshot(connectionId, Outgoing::update);
 }
 
 void LanSyncService::forgetSentChanges() {
