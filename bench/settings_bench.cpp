@@ -70,7 +70,7 @@ public:
     QCoro::Task<nlohmann::ordered_json> collectAllLocalData() override {
         co_return nlohmann::ordered_json::object();
     }
-    QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json) override { co_return Result<void>(); }
+    QCoro::Task<Result<LanApplied>> applyPeerData(nlohmann::ordered_json) override { co_return LanApplied(); }
 };
 
 class FixedDialogs final : public FileDialogs {

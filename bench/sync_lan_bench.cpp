@@ -69,9 +69,9 @@ private:
 class Snapshot final : public LanSnapshotSource {
 public:
     QCoro::Task<Json> collectAllLocalData() override { co_return Json(data); }
-    QCoro::Task<Result<void>> applyPeerData(Json) override {
+    QCoro::Task<Result<LanApplied>> applyPeerData(Json) override {
         ++applied;
-        co_return Result<void>();
+        co_return LanApplied();
     }
     Json data = Json::object();
     int applied = 0;

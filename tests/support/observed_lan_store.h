@@ -76,8 +76,8 @@ public:
         ++fullReads;
         return std::make_unique<ObservedLanReader>(m_store.readAll(), busy);
     }
-    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark) override {
-        auto reader = m_store.readChangedSince(mark);
+    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also) override {
+        auto reader = m_store.readChangedSince(mark, also);
         return reader ? std::make_unique<ObservedLanReader>(std::move(reader), busy) : nullptr;
     }
     quint64 changeMark() const override { return m_store.changeMark(); }
@@ -89,7 +89,7 @@ public:
         --busy;
         co_return snapshot;
     }
-    QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json data) override {
+    QCoro::Task<Result<LanApplied>> applyPeerData(nlohmann::ordered_json data) override {
         ++busy;
         if (m_holding) {
             auto holding = platformCall<void>([this](PlatformCallback<void> done) {

@@ -132,7 +132,7 @@ public:
     QCoro::Task<nlohmann::ordered_json> collectAllLocalData() override {
         co_return nlohmann::ordered_json::object();
     }
-    QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json) override { co_return Result<void>(); }
+    QCoro::Task<Result<LanApplied>> applyPeerData(nlohmann::ordered_json) override { co_return LanApplied(); }
 };
 
 // A made-up profile picture: a soft gradient with a light disc, as a PNG.

@@ -18,33 +18,54 @@ WireResult<SyncConflict> SyncConflict::fromJson(const WireJson &object) {
     return SyncConflict{*type, *id, *local, *server, *reason};
 }
 
-WireResult<bool> ConflictResolver::shouldSkipServerData(std::optional<qint64> localVersion,
-                                                        const WireJson &incoming, bool localDeleted,
-                                                        const std::optional<QDateTime> &localUpdatedAt) {
+WireResult<RowResolution> ConflictResolver::resolve(std::optional<qint64> localVersion,
+                                                    const WireJson &incoming, bool localDeleted,
+                                                    const std::optional<QDateTime> &localUpdatedAt) {
     const auto valueOf = [&](const char *key) -> const WireJson * {
         const auto found = incoming.find(key);
         return found == incoming.end() || found->is_null() ? nullptr : &*found;
     };
-    if (const WireJson *deleted = valueOf("is_deleted");
-        deleted && deleted->is_boolean() && deleted->get<bool>())
-        return false;
-    if (localDeleted) return true;
-    if (!localVersion || *localVersion == 0) return false;
+    const WireJson *deleted = valueOf("is_deleted");
+    const bool incomingDeleted = deleted && deleted->is_boolean() && deleted->get<bool>();
+    // A deletion is never undone, and wins over a live row whatever their stamps.
+    if (localDeleted) return incomingDeleted ? RowResolution::keepLocal : RowResolution::keepNewerLocal;
+    if (incomingDeleted) return RowResolution::takeIncoming;
+
+    // Rows made without a server account have no version: both sides count that as 0, so that
+    // the time decides between two such rows on either device alike.
+    const qint64 local = localVersion.value_or(0);
+    qint64 remote = 0;
     if (const WireJson *version = valueOf("version")) {
         if (!version->is_number()) return std::unexpected(QStringLiteral("\"version\" must be a number"));
         // Compared as whole numbers, exactly; one beyond 64 bits lies beyond every local version.
-        const auto remote = json_field::toInteger<qint64>(*version, json_field::Numbers::truncated,
-                                                          json_field::Beyond::refused);
-        if (!remote) return version->get<double>() < 0;
-        if (*remote > *localVersion) return false;
-        if (*remote < *localVersion) return true;
+        const auto whole = json_field::toInteger<qint64>(*version, json_field::Numbers::truncated,
+                                                         json_field::Beyond::refused);
+        if (!whole)
+            return version->get<double>() < 0 ? RowResolution::keepNewerLocal : RowResolution::takeIncoming;
+        remote = *whole;
     }
-    const WireJson *updated = valueOf("updated_at");
-    if (!updated || !localUpdatedAt) return false;
-    if (!updated->is_string()) return std::unexpected(QStringLiteral("\"updated_at\" must be text"));
-    const auto remoteTime = DataTransformer::parseDate(updated);
-    if (!remoteTime) return false;
-    return *localUpdatedAt > *remoteTime;
+    if (remote > local) return RowResolution::takeIncoming;
+    if (remote < local) return RowResolution::keepNewerLocal;
+
+    std::optional<QDateTime> remoteTime;
+    if (const WireJson *updated = valueOf("updated_at")) {
+        if (!updated->is_string()) return std::unexpected(QStringLiteral("\"updated_at\" must be text"));
+        remoteTime = DataTransformer::parseDate(updated);
+        // Text that is no time makes the row unreadable: taking it fails the change set.
+        if (!remoteTime) return RowResolution::takeIncoming;
+    }
+    // A row without a time counts as older than any row with one.
+    if (!remoteTime) return localUpdatedAt ? RowResolution::keepNewerLocal : RowResolution::keepLocal;
+    if (!localUpdatedAt || *localUpdatedAt < *remoteTime) return RowResolution::takeIncoming;
+    return *localUpdatedAt > *remoteTime ? RowResolution::keepNewerLocal : RowResolution::keepLocal;
+}
+
+WireResult<bool> ConflictResolver::shouldSkipServerData(std::optional<qint64> localVersion,
+                                                        const WireJson &incoming, bool localDeleted,
+                                                        const std::optional<QDateTime> &localUpdatedAt) {
+    auto resolved = resolve(localVersion, incoming, localDeleted, localUpdatedAt);
+    if (!resolved) return std::unexpected(resolved.error());
+    return *resolved != RowResolution::takeIncoming;
 }
 
 WireResult<QList<SyncConflict>> ConflictResolver::detectConflicts(const WireJson &response) {

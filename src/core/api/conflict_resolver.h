@@ -19,11 +19,29 @@ struct SyncConflict {
     static WireResult<SyncConflict> fromJson(const WireJson &object);
 };
 
-// Decides whether a remote row replaces the local one: a remote deletion always wins, a local
-// deletion is never undone, then the higher version, then the later update time.
+// What becomes of a row that arrives for one held here.
+enum class RowResolution {
+    // The incoming row replaces the local one.
+    takeIncoming,
+    // Neither is newer (same version and update time, or both deleted): the local row stays.
+    keepLocal,
+    // The local row is newer, or deleted while the incoming one is live: it stays, and the sender
+    // lacks it.
+    keepNewerLocal,
+};
+
+// Decides whether a remote row replaces the local one. A deletion wins over a live row; of two
+// live rows the higher version wins, a missing version counting as 0, then the later update time,
+// a missing time counting as earlier than any. The rule gives both devices of a pair the same
+// answer, so two devices holding each other's rows never swap them.
 class ConflictResolver {
 public:
-    // Fails when the incoming "version" is not a number or its "updated_at" is not text.
+    // `localVersion` is the local row's version as the wire carries it. Fails when the incoming
+    // "version" is not a number or its "updated_at" is not text.
+    static WireResult<RowResolution> resolve(std::optional<qint64> localVersion, const WireJson &incoming,
+                                             bool localDeleted,
+                                             const std::optional<QDateTime> &localUpdatedAt);
+    // True when the incoming row must not replace the local one.
     static WireResult<bool> shouldSkipServerData(std::optional<qint64> localVersion, const WireJson &incoming,
                                                  bool localDeleted,
                                                  const std::optional<QDateTime> &localUpdatedAt);

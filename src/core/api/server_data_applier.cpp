@@ -94,8 +94,9 @@ struct Kind<ActivityExceptionModel> {
     static WireResult<ActivityExceptionModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::activityExceptionFromJson(json, now);
     }
+    // Written as 1 when it has none, so compared as the other device reads it.
     static std::optional<qint64> checkedVersion(const ActivityExceptionModel &m) {
-        return m.version.value_or(0);
+        return m.version.value_or(1);
     }
     static std::optional<QDateTime> updatedAt(const ActivityExceptionModel &m) { return m.updatedAt; }
     static void carryOver(const ActivityExceptionModel &, ActivityExceptionModel &, const WireJson &) {}
@@ -125,6 +126,8 @@ template <typename Record>
 struct KindOutcome {
     QList<Record> written;
     QList<qsizetype> skipped;
+    // Of the skipped, those whose local row won.
+    QList<qsizetype> keptHere;
 };
 
 template <typename Record>
@@ -138,16 +141,12 @@ DbResult<KindOutcome<Record>> checkAndWrite(SqlConnection &sql, const SqlTable<R
             if (!local) return std::unexpected(local.error());
             if (*local) {
                 const Record &row = **local;
-                if (row.isDeleted) {
+                auto resolved = ConflictResolver::resolve(Kind<Record>::checkedVersion(row), item.element,
+                                                          row.isDeleted, Kind<Record>::updatedAt(row));
+                if (!resolved) return dbFail(resolved.error());
+                if (*resolved != RowResolution::takeIncoming) {
                     outcome.skipped.append(i);
-                    continue;
-                }
-                auto skip =
-                    ConflictResolver::shouldSkipServerData(Kind<Record>::checkedVersion(row), item.element,
-                                                           row.isDeleted, Kind<Record>::updatedAt(row));
-                if (!skip) return dbFail(skip.error());
-                if (*skip) {
-                    outcome.skipped.append(i);
+                    if (*resolved == RowResolution::keepNewerLocal) outcome.keptHere.append(i);
                     continue;
                 }
             }
@@ -173,31 +172,35 @@ DbResult<KindOutcome<Record>> checkAndWrite(SqlConnection &sql, const SqlTable<R
 
 } // namespace
 
-QCoro::Task<WireResult<void>> ServerDataApplier::applyServerData(WireJson data) {
-    if (data.is_null()) co_return {};
+QCoro::Task<WireResult<AppliedChanges>> ServerDataApplier::applyServerData(WireJson data) {
+    AppliedChanges applied;
+    if (data.is_null()) co_return applied;
     if (!data.is_object()) co_return std::unexpected(QStringLiteral("change set must be an object"));
     const auto listOf = [&](const char *key) -> WireJson * {
         const auto found = data.find(key);
         return found == data.end() || found->is_null() ? nullptr : &*found;
     };
     if (WireJson *tags = listOf(Kind<TagModel>::key)) {
-        if (auto applied = co_await applyKind<TagModel>(*tags); !applied) co_return applied;
+        auto applying = applyKind<TagModel>(*tags, applied);
+        if (auto done = co_await applying; !done) co_return std::unexpected(done.error());
     }
     if (WireJson *activities = listOf(Kind<ActivityModel>::key)) {
-        if (auto applied = co_await applyKind<ActivityModel>(*activities); !applied) co_return applied;
+        auto applying = applyKind<ActivityModel>(*activities, applied);
+        if (auto done = co_await applying; !done) co_return std::unexpected(done.error());
     }
     if (WireJson *knowledge = listOf(Kind<KnowledgeItemModel>::key)) {
-        if (auto applied = co_await applyKind<KnowledgeItemModel>(*knowledge); !applied) co_return applied;
+        auto applying = applyKind<KnowledgeItemModel>(*knowledge, applied);
+        if (auto done = co_await applying; !done) co_return std::unexpected(done.error());
     }
     if (WireJson *exceptions = listOf(Kind<ActivityExceptionModel>::key)) {
-        if (auto applied = co_await applyKind<ActivityExceptionModel>(*exceptions); !applied)
-            co_return applied;
+        auto applying = applyKind<ActivityExceptionModel>(*exceptions, applied);
+        if (auto done = co_await applying; !done) co_return std::unexpected(done.error());
     }
-    co_return {};
+    co_return applied;
 }
 
 template <typename Record>
-QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(WireJson &list) {
+QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(WireJson &list, AppliedChanges &applied) {
     using K = Kind<Record>;
     if (!list.is_array())
         co_return std::unexpected(QStringLiteral("\"%1\" must be a list").arg(QLatin1StringView(K::key)));
@@ -249,6 +252,8 @@ QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(WireJson &list) {
     }
     for (qsizetype skipped : std::as_const(outcome->skipped))
         if (!signatures[skipped].isEmpty()) m_registry.forget(signatures[skipped]);
+    for (qsizetype kept : std::as_const(outcome->keptHere))
+        applied.keptHere.append({type, (*shared)[kept].id});
     for (const Record &record : std::as_const(outcome->written))
         m_database.writeNotifier().notify(type, record.id, K::updatedAt(record));
     co_return {};

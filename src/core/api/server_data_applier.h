@@ -5,11 +5,22 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QList>
+#include <QString>
+
 #include <memory>
+#include <utility>
 
 class AppDatabase;
 class Clock;
 class ServerWriteRegistry;
+
+// What an applied change set left standing here against it.
+struct AppliedChanges {
+    // Incoming rows that lost to the local row, as "entity type word" and id: the local row was
+    // newer, or deleted while the incoming one was live. Rows found alike are not among them.
+    QList<std::pair<QString, QString>> keptHere;
+};
 
 // Writes a change set that came from the server or a paired device into the local tables under
 // the conflict rules. For each kind the lookups, the rules and the write run in one transaction
@@ -24,11 +35,11 @@ public:
     // Kinds in the order tags, activities, knowledge, exceptions; stops at the first error,
     // keeping the kinds already written and writing nothing of the failed one. Each element of
     // `data` is let go once read, so a large change set is not held twice.
-    QCoro::Task<WireResult<void>> applyServerData(WireJson data);
+    QCoro::Task<WireResult<AppliedChanges>> applyServerData(WireJson data);
 
 private:
     template <typename Record>
-    QCoro::Task<WireResult<void>> applyKind(WireJson &list);
+    QCoro::Task<WireResult<void>> applyKind(WireJson &list, AppliedChanges &applied);
 
     AppDatabase &m_database;
     ServerWriteRegistry &m_registry;

@@ -166,8 +166,7 @@ private:
 // The rows of given ids, kinds in snapshot order, a page at a time.
 class ChangedRowsReader final : public LanSnapshotReader {
 public:
-    ChangedRowsReader(AppDatabase &database, std::array<QStringList, 4> ids)
-        : m_database(database), m_ids(std::move(ids)) {}
+    ChangedRowsReader(AppDatabase &database, LanRowIds ids) : m_database(database), m_ids(std::move(ids)) {}
 
     QCoro::Task<Result<std::optional<LanRowBatch>>> next() override {
         for (; m_kind < LanSnapshotPacker::kKinds.size(); ++m_kind, m_at = 0) {
@@ -190,7 +189,7 @@ public:
 
 private:
     AppDatabase &m_database;
-    std::array<QStringList, 4> m_ids;
+    LanRowIds m_ids;
     size_t m_kind = 0;
     qsizetype m_at = 0;
 };
@@ -226,24 +225,30 @@ QCoro::Task<nlohmann::ordered_json> DatabaseLanSnapshot::collectAllLocalData() {
     co_return snapshot;
 }
 
-QCoro::Task<Result<void>> DatabaseLanSnapshot::applyPeerData(nlohmann::ordered_json snapshot) {
+QCoro::Task<Result<LanApplied>> DatabaseLanSnapshot::applyPeerData(nlohmann::ordered_json snapshot) {
     auto applying = m_applier.applyServerData(std::move(snapshot));
-    const WireResult<void> applied = co_await applying;
+    const WireResult<AppliedChanges> applied = co_await applying;
     if (!applied) co_return std::unexpected(Failure(DatabaseFailure(applied.error())));
-    co_return Result<void>();
+    LanApplied outcome;
+    for (const auto &[entityType, id] : applied->keptHere)
+        if (const auto kind = kindOfEntity(entityType)) outcome.keptHere[size_t(*kind)].append(id);
+    co_return outcome;
 }
 
 std::unique_ptr<LanSnapshotReader> DatabaseLanSnapshot::readAll() {
     return std::make_unique<TablePagesReader>(m_database);
 }
 
-std::unique_ptr<LanSnapshotReader> DatabaseLanSnapshot::readChangedSince(quint64 mark) {
-    std::array<QStringList, 4> ids;
+std::unique_ptr<LanSnapshotReader> DatabaseLanSnapshot::readChangedSince(quint64 mark,
+                                                                         const LanRowIds &also) {
+    LanRowIds ids;
     for (size_t kind = 0; kind < m_changed.size(); ++kind) {
         for (auto entry = m_changed[kind].cbegin(); entry != m_changed[kind].cend(); ++entry)
             if (entry.value() > mark) ids[kind].append(entry.key());
-        // Key order, as a full read gives them.
+        ids[kind].append(also[kind]);
+        // Key order, as a full read gives them; each row once.
         std::ranges::sort(ids[kind]);
+        ids[kind].erase(std::unique(ids[kind].begin(), ids[kind].end()), ids[kind].end());
     }
     return std::make_unique<ChangedRowsReader>(m_database, std::move(ids));
 }

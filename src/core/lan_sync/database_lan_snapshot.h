@@ -26,10 +26,10 @@ public:
     ~DatabaseLanSnapshot() override;
 
     QCoro::Task<nlohmann::ordered_json> collectAllLocalData() override;
-    QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json snapshot) override;
+    QCoro::Task<Result<LanApplied>> applyPeerData(nlohmann::ordered_json snapshot) override;
 
     std::unique_ptr<LanSnapshotReader> readAll() override;
-    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark) override;
+    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also) override;
     quint64 changeMark() const override { return m_mark; }
     void forgetChangesThrough(quint64 mark) override;
 

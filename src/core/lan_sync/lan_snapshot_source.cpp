@@ -61,6 +61,6 @@ std::unique_ptr<LanSnapshotReader> LanSnapshotSource::readAll() {
     return std::make_unique<WholeSnapshotReader>(*this);
 }
 
-std::unique_ptr<LanSnapshotReader> LanSnapshotSource::readChangedSince(quint64) {
+std::unique_ptr<LanSnapshotReader> LanSnapshotSource::readChangedSince(quint64, const LanRowIds &) {
     return nullptr;
 }

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +30,15 @@ struct LanRow {
 
 // What tells one write of a row from another: its update time, version and deletion as written.
 QByteArray lanRowStamp(const nlohmann::ordered_json &row);
+
+// Row ids per kind, in snapshot order (indexed by LanRowKind).
+using LanRowIds = std::array<QStringList, 4>;
+
+// What writing a peer's rows left this device owing that peer: the rows whose copy here won
+// against the one it sent (newer here, or deleted here while the peer's was live).
+struct LanApplied {
+    LanRowIds keptHere;
+};
 
 // Rows of one kind, in snapshot order.
 struct LanRowBatch {
@@ -55,13 +66,15 @@ public:
 
     // The whole local data set as one object; an empty object when there is nothing to send.
     virtual QCoro::Task<nlohmann::ordered_json> collectAllLocalData() = 0;
-    virtual QCoro::Task<Result<void>> applyPeerData(nlohmann::ordered_json snapshot) = 0;
+    // Writes a peer's rows under the conflict rules; says which rows the peer lacks since.
+    virtual QCoro::Task<Result<LanApplied>> applyPeerData(nlohmann::ordered_json snapshot) = 0;
 
     // Every row, a part at a time. By default the parts of collectAllLocalData().
     virtual std::unique_ptr<LanSnapshotReader> readAll();
-    // The rows written after `mark` (a value of changeMark()), deletions included; null when the
-    // source cannot tell, and the caller then sends every row.
-    virtual std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark);
+    // The rows written after `mark` (a value of changeMark()), deletions included, and the rows
+    // of `also` as stored now; null when the source cannot tell, and the caller then sends every
+    // row.
+    virtual std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also);
     // Rises with every row written; a read started now holds every change up to it.
     virtual quint64 changeMark() const { return 0; }
     // No reader will ask for changes at or before `mark` any more.

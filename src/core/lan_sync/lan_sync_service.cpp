@@ -643,6 +643,7 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         noteEchoes(connectionId, *data);
         auto applying = m_.data.applyPeerData(*data);
         auto applied = co_await applying;
+        if (applied && self && current(waiting)) sendBack(connectionId, applied->keptHere);
         if (!applied) {
             lanLog().error(u"Failed to apply peer data", applied.error().message());
             if (self) askAgainLater(connectionId);

@@ -172,6 +172,8 @@ private:
         std::optional<quint64> sentThrough;
         // The mark of a full snapshot under way: changes after it are still owed.
         std::optional<quint64> readingFrom;
+        // Rows kept here against older copies the peer sent: it lacks them, whatever the marks say.
+        LanRowIds keptHere;
     };
     // Where the two users' answers to a session's code stand.
     struct CodePairing {
@@ -207,6 +209,9 @@ private:
         // Rows this connection's peer sent ("kind:id" to lanRowStamp): once written here they
         // are not sent back unless written again.
         QHash<QString, QByteArray> echoes;
+        // Rows sent back to the peer ("kind:id" to the stamp of the copy of its they answered): a
+        // peer that sends that copy again keeps it by its own reckoning, and is not answered twice.
+        QHash<QString, QByteArray> answered;
         CodePairing pairing;
         ApplyRepair repair;
     };
@@ -254,6 +259,9 @@ private:
     void noteEchoes(const QString &connectionId, const nlohmann::ordered_json &snapshot);
     // A message of this connection's peer failed to apply: its rows are asked for again later.
     void askAgainLater(const QString &connectionId);
+    // Rows whose copy here won against the one the connection's peer sent go to that peer alone,
+    // in its next update.
+    void sendBack(const QString &connectionId, const LanRowIds &keptHere);
     void broadcastLocalChanges();
     QCoro::Task<> syncWithTrustedPeers();
     QCoro::Task<> onPeerDiscovered(DiscoveredPeer peer);

@@ -79,9 +79,11 @@ QCoro::Task<> LanSyncService::pumpSnapshots(QString connectionId, quint64 serial
         const bool request = full && std::exchange(outbox->requestAfterFull, false);
         outbox->fullWanted = outbox->updateWanted = false;
         const quint64 mark = m_.data.changeMark();
-        // A peer that may have missed something gets every row, as after a full request.
+        // A peer that may have missed something gets every row, as after a full request; every
+        // row holds the rows kept here too.
+        const LanRowIds keptHere = std::exchange(outbox->keptHere, {});
         std::unique_ptr<LanSnapshotReader> reader =
-            !full && outbox->sentThrough ? m_.data.readChangedSince(*outbox->sentThrough) : nullptr;
+            !full && outbox->sentThrough ? m_.data.readChangedSince(*outbox->sentThrough, keptHere) : nullptr;
         const bool everyRow = !reader;
         if (everyRow) {
             reader = m_.data.readAll();
@@ -175,6 +177,28 @@ void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapsho
                                         lanRowStamp(row));
         }
     }
+}
+
+void LanSyncService::sendBack(const QString &connectionId, const LanRowIds &keptHere) {
+    auto entry = m_sessions.find(connectionId);
+    if (entry == m_sessions.end()) return;
+    Entry &session = entry->second;
+    bool owed = false;
+    for (size_t kind = 0; kind < keptHere.size(); ++kind) {
+        for (const QString &id : keptHere[kind]) {
+            // Two devices that disagree on which copy is newer (their clocks read in different
+            // zones) would otherwise answer each other for ever.
+            const QString key = rowKey(LanSnapshotPacker::kKinds[kind], id);
+            const QByteArray theirs = session.echoes.value(key);
+            if (auto answered = session.answered.find(key);
+                answered != session.answered.end() && *answered == theirs)
+                continue;
+            session.answered.insert(key, theirs);
+            session.outbox.keptHere[kind].append(id);
+            owed = true;
+        }
+    }
+    if (owed) sendSnapshot(connectionId, Outgoing::update);
 }
 
 void LanSyncService::forgetSentChanges() {

@@ -7,54 +7,99 @@ using database_test::await;
 using database_test::settle;
 
 TEST(ConflictResolverTest, Rules) {
+    using enum RowResolution;
     struct Case {
         const char *name;
         std::optional<qint64> localVersion;
         WireJson incoming;
         bool localDeleted;
         std::optional<QDateTime> localUpdated;
-        bool skip;
+        RowResolution resolution;
     };
     const WireJson earlier = "2026-03-01T09:00:00.000";
     const WireJson same = "2026-03-01T10:00:00.000";
+    const WireJson later = "2026-03-01T10:00:00.001";
     const Case cases[] = {
-        {"lower_version", 5, {{"version", 3}, {"updated_at", "2030-01-01T00:00:00Z"}}, false, kT1, true},
-        {"higher_version_older_time", 5, {{"version", 6}, {"updated_at", earlier}}, false, kT1, false},
-        {"equal_version_later_local", 2, {{"version", 2}, {"updated_at", earlier}}, false, kT1, true},
-        {"equal_version_equal_time", 2, {{"version", 2}, {"updated_at", same}}, false, kT1, false},
-        {"local_version_zero", 0, {{"version", 1}, {"updated_at", earlier}}, false, kT1, false},
-        {"local_version_none", std::nullopt, {{"updated_at", earlier}}, false, kT1, false},
-        {"remote_deletion_wins", 9, {{"version", 1}, {"is_deleted", true}}, false, kT1, false},
-        {"local_deletion_stays", 1, {{"version", 5}}, true, kT1, true},
-        {"unreadable_time_applies", 2, {{"version", 2}, {"updated_at", "soon"}}, false, kT1, false},
+        {"lower_version",
+         5,
+         {{"version", 3}, {"updated_at", "2030-01-01T00:00:00Z"}},
+         false,
+         kT1,
+         keepNewerLocal},
+        {"higher_version_older_time", 5, {{"version", 6}, {"updated_at", earlier}}, false, kT1, takeIncoming},
+        {"equal_version_later_local",
+         2,
+         {{"version", 2}, {"updated_at", earlier}},
+         false,
+         kT1,
+         keepNewerLocal},
+        {"equal_version_later_incoming",
+         2,
+         {{"version", 2}, {"updated_at", later}},
+         false,
+         kT1,
+         takeIncoming},
+        {"equal_version_equal_time", 2, {{"version", 2}, {"updated_at", same}}, false, kT1, keepLocal},
+        {"local_version_zero", 0, {{"version", 1}, {"updated_at", earlier}}, false, kT1, takeIncoming},
+        // Rows made without a server account: the time decides, on either side alike.
+        {"no_versions_later_local", std::nullopt, {{"updated_at", earlier}}, false, kT1, keepNewerLocal},
+        {"no_versions_later_incoming",
+         std::nullopt,
+         {{"version", nullptr}, {"updated_at", later}},
+         false,
+         kT1,
+         takeIncoming},
+        {"no_versions_equal_time", std::nullopt, {{"updated_at", same}}, false, kT1, keepLocal},
+        {"local_version_against_none", 1, {{"updated_at", later}}, false, kT1, keepNewerLocal},
+        {"no_local_version_against_one",
+         std::nullopt,
+         {{"version", 1}, {"updated_at", earlier}},
+         false,
+         kT1,
+         takeIncoming},
+        {"incoming_without_time", 2, {{"version", 2}}, false, kT1, keepNewerLocal},
+        {"local_without_time",
+         2,
+         {{"version", 2}, {"updated_at", earlier}},
+         false,
+         std::nullopt,
+         takeIncoming},
+        {"neither_with_time", 2, {{"version", 2}}, false, std::nullopt, keepLocal},
+        {"remote_deletion_wins", 9, {{"version", 1}, {"is_deleted", true}}, false, kT1, takeIncoming},
+        {"local_deletion_stays", 1, {{"version", 5}}, true, kT1, keepNewerLocal},
+        {"both_deleted", 1, {{"version", 5}, {"is_deleted", true}}, true, kT1, keepLocal},
+        {"unreadable_time_applies", 2, {{"version", 2}, {"updated_at", "soon"}}, false, kT1, takeIncoming},
         // Versions past 2^53 are told apart exactly, as no double can.
         {"lower_version_past_53_bits",
          (qint64(1) << 53) + 1,
          {{"version", qint64(1) << 53}},
          false,
          std::nullopt,
-         true},
+         keepNewerLocal},
         {"version_beyond_64_bits_is_newer",
          std::numeric_limits<qint64>::max(),
          {{"version", WireJson::parse("1e30")}, {"updated_at", earlier}},
          false,
          kT1,
-         false},
+         takeIncoming},
         {"utc_instant_compared",
          2,
          {{"version", 2}, {"updated_at", "2026-03-01T09:30:00Z"}},
          false,
          kT1,
-         false},
+         takeIncoming},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto skip = ConflictResolver::shouldSkipServerData(c.localVersion, c.incoming, c.localDeleted,
-                                                           c.localUpdated);
-        ASSERT_TRUE(skip.has_value());
-        EXPECT_EQ(*skip, c.skip);
+        auto resolved = ConflictResolver::resolve(c.localVersion, c.incoming, c.localDeleted, c.localUpdated);
+        ASSERT_TRUE(resolved.has_value());
+        EXPECT_EQ(*resolved, c.resolution);
+        EXPECT_EQ(ConflictResolver::shouldSkipServerData(c.localVersion, c.incoming, c.localDeleted,
+                                                         c.localUpdated),
+                  c.resolution != takeIncoming);
     }
-    EXPECT_FALSE(ConflictResolver::shouldSkipServerData(2, {{"version", "2"}}, false, kT1).has_value());
+    EXPECT_FALSE(ConflictResolver::resolve(2, {{"version", "2"}}, false, kT1).has_value());
+    EXPECT_FALSE(ConflictResolver::resolve(2, {{"version", 2}, {"updated_at", 5}}, false, kT1).has_value());
 }
 
 TEST(ConflictResolverTest, ReadsConflictRecords) {
@@ -199,6 +244,191 @@ TEST_F(ServerDataApplierTest, OutOfRangeEnumIndexesAreStoredAsDefaults) {
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->overrideStatus, 0);
     EXPECT_TRUE(stored->toEntity().has_value());
+}
+
+TEST_F(ServerDataApplierTest, SaysWhichIncomingRowsLostToTheLocalRow) {
+    const auto put = [&](const QString &id, std::optional<int> version, const QDateTime &at, bool deleted) {
+        ActivityModel row = activity(id, version, at);
+        row.isDeleted = deleted;
+        ASSERT_TRUE(await(database.activitiesDao().putActivity(row)));
+    };
+    put("newer", std::nullopt, kT1.addSecs(60), false);
+    put("alike", std::nullopt, kT1, false);
+    put("older", std::nullopt, kT1.addSecs(-60), false);
+    put("deleted", std::nullopt, kT1.addSecs(-60), true);
+    put("both-deleted", std::nullopt, kT1.addSecs(-60), true);
+    TagModel tag{.id = "tag", .name = "Home", .createdAt = kT1, .updatedAt = kT1.addSecs(60)};
+    ASSERT_TRUE(await(database.tagsDao().put(tag)));
+    WireJson activities = WireJson::array();
+    for (const char *id : {"newer", "alike", "older", "deleted", "both-deleted"})
+        activities.push_back(DataTransformer::activityToJson(activity(id, std::nullopt, kT1)));
+    activities.back()["is_deleted"] = true;
+    tag.updatedAt = kT1;
+    const auto applied = await(applier.applyServerData(
+        {{"tags", WireJson::array({DataTransformer::tagToJson(tag)})}, {"activities", activities}}));
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->keptHere, (QList<std::pair<QString, QString>>{
+                                     {"tag", "tag"}, {"activity", "newer"}, {"activity", "deleted"}}));
+    EXPECT_EQ(storedActivity("older")->updatedAt, kT1);
+}
+
+// Two devices' stores, each holding its own copy of a row, take each other's copy at once (as
+// when both full snapshots cross on a reconnection): both must end with the same row.
+class ConflictRuleBothWaysTest : public ::testing::Test {
+protected:
+    enum class Kind { tag, activity, page, exception };
+    struct Stamp {
+        std::optional<qint64> version;
+        std::optional<QDateTime> updatedAt = kT1;
+        bool deleted = false;
+    };
+    struct Device {
+        QTemporaryDir dir;
+        ManualClock clock;
+        AppDatabase database{dir.filePath(QStringLiteral("tarnel.sqlite"))};
+        ServerWriteRegistry registry{clock};
+        ServerDataApplier applier{database, registry, clock};
+    };
+
+    // Stored as the data-access layer stores a row the program made, `text` telling whose it is.
+    static void store(Device &device, Kind kind, const QString &text, const Stamp &stamp) {
+        const QDateTime created(QDate(2026, 1, 1), QTime(8, 0));
+        switch (kind) {
+        case Kind::tag:
+            ASSERT_TRUE(await(device.database.tagsDao().put({.id = "row",
+                                                             .name = text,
+                                                             .createdAt = created,
+                                                             .updatedAt = stamp.updatedAt,
+                                                             .isDeleted = stamp.deleted,
+                                                             .version = stamp.version})));
+            return;
+        case Kind::activity: {
+            ActivityModel row;
+            row.id = "row";
+            row.title = text;
+            row.createdAt = created;
+            row.updatedAt = stamp.updatedAt;
+            row.version = stamp.version;
+            row.isDeleted = stamp.deleted;
+            ASSERT_TRUE(await(device.database.activitiesDao().putActivity(row)));
+            return;
+        }
+        case Kind::page:
+            ASSERT_TRUE(await(device.database.knowledgeDao().put({.id = "row",
+                                                                  .title = text,
+                                                                  .content = "[]",
+                                                                  .createdAt = created,
+                                                                  .updatedAt = stamp.updatedAt,
+                                                                  .isDeleted = stamp.deleted,
+                                                                  .version = stamp.version})));
+            return;
+        case Kind::exception:
+            ASSERT_TRUE(await(device.database.activitiesDao().putException({.id = "row",
+                                                                            .seriesId = "series",
+                                                                            .originalDate = created,
+                                                                            .overrideTitle = text,
+                                                                            .isDeleted = stamp.deleted,
+                                                                            .createdAt = created,
+                                                                            .updatedAt = *stamp.updatedAt,
+                                                                            .version = stamp.version})));
+            return;
+        }
+    }
+    // The row as the device would send it.
+    static WireJson sent(Device &device, Kind kind) {
+        switch (kind) {
+        case Kind::tag:
+            return DataTransformer::tagToJson(*await(device.database.tagsDao().getById("row")).value());
+        case Kind::activity:
+            return DataTransformer::activityToJson(
+                *await(device.database.activitiesDao().getActivity("row")).value());
+        case Kind::page:
+            return DataTransformer::knowledgeToJson(
+                *await(device.database.knowledgeDao().getById("row")).value());
+        case Kind::exception:
+            break;
+        }
+        return DataTransformer::activityExceptionToJson(
+            *await(device.database.activitiesDao().getException("row")).value());
+    }
+    static const char *listOf(Kind kind) {
+        switch (kind) {
+        case Kind::tag:
+            return "tags";
+        case Kind::activity:
+            return "activities";
+        case Kind::page:
+            return "knowledge";
+        case Kind::exception:
+            break;
+        }
+        return "activity_exceptions";
+    }
+};
+
+TEST_F(ConflictRuleBothWaysTest, BothDevicesEndWithTheSameRow) {
+    const QDateTime earlier = kT1, later = kT1.addMSecs(1);
+    struct Case {
+        const char *name;
+        Kind kind;
+        Stamp a;
+        Stamp b;
+        char winner;
+    };
+    const Case cases[] = {
+        {"tags_without_versions", Kind::tag, {.updatedAt = later}, {.updatedAt = earlier}, 'a'},
+        {"tag_without_time", Kind::tag, {.updatedAt = std::nullopt}, {.updatedAt = earlier}, 'b'},
+        {"activities_without_versions", Kind::activity, {.updatedAt = earlier}, {.updatedAt = later}, 'b'},
+        {"activity_version_over_time",
+         Kind::activity,
+         {.version = 2, .updatedAt = earlier},
+         {.updatedAt = later},
+         'a'},
+        {"activities_of_one_version",
+         Kind::activity,
+         {.version = 3, .updatedAt = later},
+         {.version = 3, .updatedAt = earlier},
+         'a'},
+        {"activity_deleted_earlier",
+         Kind::activity,
+         {.updatedAt = earlier, .deleted = true},
+         {.updatedAt = later},
+         'a'},
+        {"activity_deleted_at_a_lower_version",
+         Kind::activity,
+         {.version = 5, .updatedAt = later},
+         {.version = 1, .updatedAt = earlier, .deleted = true},
+         'b'},
+        {"pages_without_versions", Kind::page, {.updatedAt = later}, {.updatedAt = earlier}, 'a'},
+        {"page_version_over_time",
+         Kind::page,
+         {.version = 1, .updatedAt = later},
+         {.version = 2, .updatedAt = earlier},
+         'b'},
+        // An exception without a version travels as version 1.
+        {"exceptions_without_versions", Kind::exception, {.updatedAt = later}, {.updatedAt = earlier}, 'a'},
+        {"exception_without_version_against_one",
+         Kind::exception,
+         {.updatedAt = later},
+         {.version = 1, .updatedAt = earlier},
+         'a'},
+        {"exception_version_over_time",
+         Kind::exception,
+         {.version = 2, .updatedAt = earlier},
+         {.updatedAt = later},
+         'a'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Device a, b;
+        store(a, c.kind, QStringLiteral("A's"), c.a);
+        store(b, c.kind, QStringLiteral("B's"), c.b);
+        const WireJson fromA = sent(a, c.kind), fromB = sent(b, c.kind);
+        ASSERT_TRUE(await(a.applier.applyServerData({{listOf(c.kind), WireJson::array({fromB})}})));
+        ASSERT_TRUE(await(b.applier.applyServerData({{listOf(c.kind), WireJson::array({fromA})}})));
+        EXPECT_EQ(sent(a, c.kind).dump(), sent(b, c.kind).dump());
+        EXPECT_EQ(sent(a, c.kind).dump(), (c.winner == 'a' ? fromA : fromB).dump());
+    }
 }
 
 } // namespace

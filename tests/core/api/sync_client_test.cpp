@@ -324,6 +324,29 @@ TEST_F(SyncClientTest, EveryPushThatArrivesDuringARunIsAppliedAfterIt) {
     EXPECT_TRUE(pumpUntil([&] { return applied == 3; }));
 }
 
+// Rows made without a server account carry no version: a row pushed for one that was changed here
+// since, and not sent yet, is older and leaves the change in place, to go with the next run.
+TEST_F(SyncClientTest, AnOlderRowPushedByTheServerLeavesANewerEditNotYetSent) {
+    signInBoth();
+    int applied = 0;
+    QObject context;
+    auto subscription =
+        a->coordinator.dataApplied().listen(&context, [&](const SyncDataApplied &) { ++applied; });
+    ActivityModel mine = activity("x", 1, kClientTime.addSecs(60), "Mine");
+    mine.version = std::nullopt;
+    ASSERT_TRUE(run(a->database.activitiesDao().putActivity(mine)));
+    ActivityModel older = activity("x", 1, kClientTime, "Older");
+    older.version = std::nullopt;
+    a->coordinator.handleIncomingWsData(
+        {{"activities", WireJson::array({DataTransformer::activityToJson(older)})}});
+    ASSERT_TRUE(pumpUntil([&] { return applied == 1; }));
+    EXPECT_EQ(stored(*a, "x")->title, QStringLiteral("Mine"));
+
+    syncAfterEdit(*a);
+    syncNow(*b, true);
+    EXPECT_EQ(stored(*b, "x")->title, QStringLiteral("Mine"));
+}
+
 TEST_F(SyncClientTest, ConflictingChangeStaysQueuedWithoutStartingFollowUpRuns) {
     signInBoth();
     ASSERT_TRUE(run(b->database.activitiesDao().putActivity(activity("c", 5, kClientTime, "Server's"))));

@@ -138,15 +138,15 @@ TEST_F(DatabaseLanSnapshotTest, OnlyRowsWrittenAfterAMarkAreReadAsChanges) {
     database_test::settle(database);
     const quint64 after = snapshot.changeMark();
 
-    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(before)),
+    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(before, {})),
               (QStringList{"tags new tag", "activities edited", "activities old"}))
         << "one entry a row, kinds in snapshot order, deletions included";
-    EXPECT_TRUE(readAllRows(*snapshot.readChangedSince(after)).isEmpty());
+    EXPECT_TRUE(readAllRows(*snapshot.readChangedSince(after, {})).isEmpty());
 
     // What no reader asks for any more is let go.
     snapshot.forgetChangesThrough(after - 1);
     EXPECT_EQ(snapshot.journalSize(), 1);
-    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(after - 1)), QStringList{"activities edited"});
+    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(after - 1, {})), QStringList{"activities edited"});
 }
 
 struct PackerCase {

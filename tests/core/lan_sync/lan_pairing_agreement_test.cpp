@@ -2,6 +2,7 @@
 // other or neither does, the one who confirmed learns of a refusal, and an unpairing on either
 // side, at once or when the other comes back, reaches the other. Two services over real SQLite
 // stores and loopback sockets, each side's snapshot larger than a session not yet trusted takes.
+#include "core/database/daos/activities_dao.h"
 #include "lan_test_support.h"
 #include "shared/utils/logger.h"
 #include "support/stored_lan_device.h"

@@ -55,9 +55,9 @@ private:
 class MemorySnapshot final : public LanSnapshotSource {
 public:
     QCoro::Task<Json> collectAllLocalData() override { co_return Json(snapshot); }
-    QCoro::Task<Result<void>> applyPeerData(Json data) override {
+    QCoro::Task<Result<LanApplied>> applyPeerData(Json data) override {
         say(QStringLiteral("APPLIED ") + QString::fromStdString(data.dump()));
-        co_return Result<void>();
+        co_return LanApplied();
     }
     Json snapshot = Json::object();
 };

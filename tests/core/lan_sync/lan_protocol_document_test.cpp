@@ -6,9 +6,14 @@
 #include "core/api/wire_json_codec.h"
 #include "core/clock/manual_clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/activities_dao.h"
 #include "core/database/daos/knowledge_dao.h"
+#include "core/database/daos/tags_dao.h"
+#include "core/database/database_test_support.h"
 #include "core/lan_sync/lan_session.h"
+#include "core/lan_sync/lan_snapshot_source.h"
 #include "core/utils/calendar_day.h"
+#include "features/activities/data/repositories/activities_repository_impl.h"
 #include "lan_test_support.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +339,93 @@ TEST(LanProtocolDocumentTest, OriginalDateNamesTheOccurrencesDay) {
         ASSERT_TRUE(read) << read.error().toStdString();
         EXPECT_EQ(calendarDay(read->originalDate), day);
     }
+}
+
+// A store as a receiver holds it, with the applier that writes what arrives.
+struct ReceivingStore {
+    QTemporaryDir dir;
+    ManualClock clock;
+    AppDatabase database{dir.filePath(QStringLiteral("tarnel.sqlite"))};
+    ServerWriteRegistry registry{clock};
+    ServerDataApplier applier{database, registry, clock};
+
+    // The one row of `list` as this store would send it.
+    std::string sent(const std::string &list, const QString &id) {
+        using database_test::await;
+        if (list == "tags")
+            return DataTransformer::tagToJson(*await(database.tagsDao().getById(id)).value()).dump();
+        return DataTransformer::activityExceptionToJson(
+                   *await(database.activitiesDao().getException(id)).value())
+            .dump();
+    }
+};
+
+// Two copies of a row meet, on the device holding either: the document says which one stays, and
+// the device holding the other ends with the same row (unless the two are alike by the rule).
+TEST(LanProtocolDocumentTest, TheDocumentedConflictVectorsHoldOnBothDevices) {
+    using database_test::await;
+    Vectors v = vectorsFromDocument();
+    int cases = 0;
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("newest.%1.").arg(n);
+        if (!v.contains(name + QStringLiteral("local"))) break;
+        SCOPED_TRACE(name.toStdString());
+        ++cases;
+        const std::string list = v[name + QStringLiteral("list")].toStdString();
+        const WireJson local =
+            WireJson::parse(v[name + QStringLiteral("local")].toStdString(), nullptr, false);
+        const WireJson incoming =
+            WireJson::parse(v[name + QStringLiteral("incoming")].toStdString(), nullptr, false);
+        ASSERT_TRUE(local.is_object() && incoming.is_object());
+        const QString id = QString::fromStdString(local.value("id", std::string()));
+        // Each side holds its own copy and takes the other's.
+        const auto kept = [&](const WireJson &held, const WireJson &arriving) {
+            ReceivingStore store;
+            EXPECT_TRUE(await(store.applier.applyServerData({{list, WireJson::array({held})}})));
+            const auto applied = await(store.applier.applyServerData({{list, WireJson::array({arriving})}}));
+            EXPECT_TRUE(applied);
+            return std::pair(store.sent(list, id), applied ? applied->keptHere.size() : -1);
+        };
+        const auto [onLocal, sentBack] = kept(local, incoming);
+        const QString keeps = v[name + QStringLiteral("keeps")];
+        EXPECT_EQ(onLocal, (keeps == u"local" ? local : incoming).dump()) << "the documented row is kept";
+        EXPECT_EQ(sentBack, v[name + QStringLiteral("sent_back")] == u"yes" ? 1 : 0);
+        const auto [onIncoming, sentBackThere] = kept(incoming, local);
+        const bool alike = lanRowStamp(local) == lanRowStamp(incoming);
+        EXPECT_EQ(onIncoming, alike ? incoming.dump() : onLocal) << "the other device ends alike";
+    }
+    EXPECT_GE(cases, 5);
+}
+
+// Taking an occurrence's own changes away writes its exception as the document shows it, which a
+// reader takes as no exception.
+TEST(LanProtocolDocumentTest, TheDocumentedRemovedExceptionIsWhatTheProgramWrites) {
+    using database_test::await;
+    Vectors v = vectorsFromDocument();
+    const WireJson snapshot = WireJson::parse(v["snapshot"].toStdString(), nullptr, false);
+    ASSERT_TRUE(snapshot.is_object());
+    const WireJson &exception = snapshot["activity_exceptions"][0];
+    const WireJson removed = WireJson::parse(v["removed_exception"].toStdString(), nullptr, false);
+    ASSERT_TRUE(removed.is_object());
+
+    ReceivingStore store;
+    ASSERT_TRUE(
+        await(store.applier.applyServerData({{"activity_exceptions", WireJson::array({exception})}})));
+    auto removedAt = DataTransformer::parseStrictDate(&removed["updated_at"]);
+    ASSERT_TRUE(removedAt);
+    ManualClock clock(*removedAt);
+    ActivitiesRepositoryImpl repository(store.database.activitiesDao(), clock);
+    ASSERT_EQ(await(repository.getExceptions())->size(), 1);
+    ASSERT_TRUE(
+        await(repository.deleteException(QString::fromStdString(exception["id"].get<std::string>()))));
+    EXPECT_EQ(store.sent("activity_exceptions", QString::fromStdString(exception["id"].get<std::string>())),
+              removed.dump());
+    EXPECT_TRUE(await(repository.getExceptions())->isEmpty());
+
+    const auto read = DataTransformer::activityExceptionFromJson(removed, clock.now());
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->toEntity());
+    EXPECT_TRUE(read->toEntity()->changesNothing());
 }
 
 } // namespace

@@ -35,13 +35,19 @@ public:
         ++collected;
         co_return Json(snapshot);
     }
-    QCoro::Task<Result<void>> applyPeerData(Json data) override {
+    QCoro::Task<Result<LanApplied>> applyPeerData(Json data) override {
+        LanApplied outcome;
+        if (keepsOwnTags && data.contains("tags"))
+            for (const Json &row : data["tags"])
+                outcome.keptHere[size_t(LanRowKind::tag)].append(QString::fromStdString(row.value("id", "")));
         applied.push_back(std::move(data));
-        co_return Result<void>();
+        co_return outcome;
     }
     Json snapshot = Json::object();
     std::vector<Json> applied;
     int collected = 0;
+    // Every tag that arrives loses to the one held here, as with a peer whose rule disagrees.
+    bool keepsOwnTags = false;
 };
 
 TcpTransportLimits loopbackLimits() {
@@ -161,6 +167,29 @@ TEST_F(LanSyncServiceTest, PairsByCodeOnBothSidesThenKeepsInStep) {
     EXPECT_EQ(a.service.peerCount(), 0);
     ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
     EXPECT_TRUE(run(a.service.trustedDevices()).isEmpty());
+}
+
+// A row kept here goes back to the peer whose copy lost. Two devices that each keep their own
+// copy by their reckoning answer each other once, not for ever.
+TEST_F(LanSyncServiceTest, DevicesThatEachKeepTheirOwnCopyAnswerOnceAndStop) {
+    a.data.snapshot = {
+        {"tags", Json::array({{{"id", "shared"}, {"updated_at", "2026-03-01T10:00:00.000Z"}}})}};
+    b.data.snapshot = {
+        {"tags", Json::array({{{"id", "shared"}, {"updated_at", "2026-03-01T10:30:00.000"}}})}};
+    a.data.keepsOwnTags = b.data.keepsOwnTags = true;
+    pairBoth();
+    // Each side's snapshot, its answer to the other's request, and one answer to each kept row.
+    ASSERT_TRUE(waitUntil([&] { return a.data.applied.size() >= 2 && b.data.applied.size() >= 2; }));
+    size_t seen = 0;
+    for (int quiet = 0; quiet < 50; ++quiet) {
+        waitUntil([] { return false; }, 5ms);
+        const size_t now = a.data.applied.size() + b.data.applied.size();
+        if (now != seen) quiet = 0;
+        seen = now;
+        ASSERT_LE(seen, 8u) << "the two devices keep answering each other";
+    }
+    EXPECT_EQ(a.data.applied.back(), b.data.snapshot);
+    EXPECT_EQ(b.data.applied.back(), a.data.snapshot);
 }
 
 TEST_F(LanSyncServiceTest, ConfirmTrustsOnlyTheSessionTheUserSaw) {

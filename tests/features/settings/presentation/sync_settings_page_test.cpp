@@ -77,7 +77,7 @@ void finish(QCoro::Task<> task) {
 class NoData final : public LanSnapshotSource {
 public:
     QCoro::Task<Json> collectAllLocalData() override { co_return snapshot; }
-    QCoro::Task<Result<void>> applyPeerData(Json) override { co_return Result<void>(); }
+    QCoro::Task<Result<LanApplied>> applyPeerData(Json) override { co_return LanApplied(); }
     Json snapshot = Json::object();
 };
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 
 namespace {
 
@@ -37,7 +36,7 @@ DbResult<QList<ActivityException>> exceptionsOf(const QList<ActivityExceptionMod
     for (const ActivityExceptionModel &record : records) {
         auto exception = record.toEntity();
         if (!exception) return std::unexpected(exception.error());
-        exceptions.append(std::move(*exception));
+        if (!exception->changesNothing()) exceptions.append(std::move(*exception));
     }
     return exceptions;
 }
@@ -174,11 +173,9 @@ ResultTask<void> ActivitiesRepositoryImpl::changeException(ActivityExceptionEdit
         // Nothing to stamp or to send to the other devices.
         if (!edit.changes(stored)) return std::nullopt;
         ActivityExceptionModel record = ActivityExceptionModel::fromEntity(edit.appliedTo(stored));
-        const std::optional<qint64> version = current ? current->version : std::nullopt;
-        // The highest version stays the highest rather than wrapping round.
-        record.version = !version                                         ? 1
-                         : *version == std::numeric_limits<qint64>::max() ? *version
-                                                                          : *version + 1;
+        // Stamped like any other edit: a raised version would let an older edit made twice on
+        // one device beat a newer one made once on another.
+        record.version = current ? current->version : 1;
         record.updatedAt = now;
         return record;
     };
@@ -189,7 +186,21 @@ ResultTask<void> ActivitiesRepositoryImpl::changeException(ActivityExceptionEdit
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::deleteException(QString id) {
-    auto removed = co_await m_dao.deleteException(std::move(id));
+    // Deleting the row would tell no other device, and a peer's or the server's copy would bring
+    // it back; a row that changes nothing, newer than theirs, replaces it everywhere.
+    auto change = [now = m_clock.now()](const std::optional<ActivityExceptionModel> &current)
+        -> DbResult<std::optional<ActivityExceptionModel>> {
+        if (!current) return std::nullopt;
+        if (auto stored = current->toEntity(); stored && stored->changesNothing()) return std::nullopt;
+        return std::optional(ActivityExceptionModel{.id = current->id,
+                                                    .seriesId = current->seriesId,
+                                                    .originalDate = current->originalDate,
+                                                    .createdAt = current->createdAt,
+                                                    .updatedAt = now,
+                                                    .version = current->version});
+    };
+    auto removing = m_dao.changeException(std::move(id), std::move(change));
+    auto removed = co_await removing;
     if (!removed) co_return fail(storeFailure(QStringLiteral("Failed to delete exception"), removed.error()));
     co_return Result<void>();
 }

@@ -15,6 +15,13 @@ ActivityException ActivityException::copyWith(const Changes &c) const {
     return ActivityException(std::move(f));
 }
 
+bool ActivityException::changesNothing() const {
+    return !m.isDeleted && !m.overrideDueTime && !m.overrideEndTime && !m.overrideNotificationMinutesBefore &&
+           !m.overrideTitle && !m.overrideIconName && !m.overrideDescription && !m.overrideType &&
+           !m.overridePriority && !m.overrideStatus && !m.overrideColorValue && !m.overrideTagIds &&
+           !m.overrideKnowledgeItemIds;
+}
+
 size_t qHash(const ActivityException &exception, size_t seed) {
     const auto &f = exception.fields();
     seed = value_hash::fields(seed, f.id, f.seriesId, f.originalDate, f.overrideDueTime, f.overrideEndTime,

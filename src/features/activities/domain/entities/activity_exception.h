@@ -52,6 +52,9 @@ public:
 
     ActivityException copyWith(const Changes &changes) const;
     const Fields &fields() const { return m; }
+    // Neither removes its occurrence nor overrides anything: it stands for no exception. A removed
+    // exception is stored so, so that its removal travels to other devices like any change.
+    bool changesNothing() const;
 
     const QString &id() const { return m.id; }
     const QString &seriesId() const { return m.seriesId; }

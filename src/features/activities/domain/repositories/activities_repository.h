@@ -35,11 +35,14 @@ public:
     // Undated activities take their `sortOrder` from their position in `activities`.
     virtual ResultTask<void> reorderActivities(QList<Activity> activities) = 0;
 
+    // Exceptions that change nothing (`changesNothing`) are left out: they stand for none.
     virtual ResultTask<QList<ActivityException>> getExceptions() = 0;
     virtual Stream<QList<ActivityException>> watchExceptions() = 0;
     // Writes what the edit changed onto the exception stored under its id when the write runs, no
-    // other write coming between, or makes it when none is stored; stamps `updatedAt` and raises
-    // the stored `version` by one. An edit that changes nothing writes nothing.
+    // other write coming between, or makes it when none is stored; stamps `updatedAt` and keeps
+    // the stored `version`. An edit that changes nothing writes nothing.
     virtual ResultTask<void> changeException(ActivityExceptionEdit edit) = 0;
+    // Takes every change of the occurrence away, so that it shows as its series makes it, on
+    // every device: the row stays, changing nothing, stamped like an edit.
     virtual ResultTask<void> deleteException(QString id) = 0;
 };

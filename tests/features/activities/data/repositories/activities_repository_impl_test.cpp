@@ -281,7 +281,9 @@ TEST_F(ActivitiesRepositoryImplTest, ReorderingNumbersOnlyUndatedActivitiesInOne
     EXPECT_EQ(announced.values.size(), before);
 }
 
-TEST_F(ActivitiesRepositoryImplTest, SavingAnExceptionCountsItsVersionWhateverTheCallerGave) {
+// An exception is stamped as activities are: its time is the edit's, its version stays. A raised
+// version would let an older edit made twice on one device win over a newer one made elsewhere.
+TEST_F(ActivitiesRepositoryImplTest, SavingAnExceptionStampsItsTimeAndKeepsTheStoredVersion) {
     ASSERT_TRUE(await(repository().changeException({.after = anException("e1", 7)})));
     auto row = await(dao().getException(QStringLiteral("e1")));
     EXPECT_EQ((*row)->version, 1);
@@ -291,9 +293,19 @@ TEST_F(ActivitiesRepositoryImplTest, SavingAnExceptionCountsItsVersionWhateverTh
         fields.overrideTitle = QStringLiteral("Late");
         return fields;
     }());
+    m_clock.advance(std::chrono::minutes(1));
     ASSERT_TRUE(await(repository().changeException({.before = anException("e1"), .after = retitled})));
     row = await(dao().getException(QStringLiteral("e1")));
-    EXPECT_EQ((*row)->version, 2);
+    EXPECT_EQ((*row)->version, 1);
+    EXPECT_EQ((*row)->updatedAt, kActivitiesNow.addSecs(60));
+    // A version that came from elsewhere stays as it came.
+    ASSERT_TRUE(await(dao().putException([&] {
+        ActivityExceptionModel stored = **row;
+        stored.version = 4;
+        return stored;
+    }())));
+    ASSERT_TRUE(await(repository().changeException({.before = retitled, .after = anException("e1")})));
+    EXPECT_EQ((*await(dao().getException(QStringLiteral("e1"))))->version, 4);
 
     const auto exceptions = await(repository().getExceptions());
     ASSERT_TRUE(exceptions);
@@ -340,7 +352,7 @@ TEST_F(ActivitiesRepositoryImplTest, AnExceptionEditWritesWhatItChangedOntoTheEx
     EXPECT_EQ((*row)->overrideTagIds, (QStringList{"t1", "t2", "t3"})) << "only the entry the action added";
     EXPECT_EQ((*row)->createdAt, held.createdAt());
     EXPECT_EQ((*row)->updatedAt, m_clock.now());
-    EXPECT_EQ((*row)->version, 3);
+    EXPECT_EQ((*row)->version, 1);
     ASSERT_TRUE(announced.waitForValues(1)) << "the row reaches the sync queue";
     EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity_exception", "e1", m_clock.now()}));
 
@@ -350,7 +362,7 @@ TEST_F(ActivitiesRepositoryImplTest, AnExceptionEditWritesWhatItChangedOntoTheEx
     settle(database());
     row = await(dao().getException(QStringLiteral("e1")));
     EXPECT_EQ((*row)->updatedAt, kActivitiesNow.addSecs(60));
-    EXPECT_EQ((*row)->version, 3);
+    EXPECT_EQ((*row)->version, 1);
     EXPECT_EQ(announced.values.size(), 1u);
 
     // Removed meanwhile (the whole series changed): made again with only what the action changed.
@@ -372,20 +384,52 @@ TEST_F(ActivitiesRepositoryImplTest, AnExceptionEditWritesWhatItChangedOntoTheEx
               QStringList({"1"}));
 }
 
-TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionIsQuietAndUnknownIdsSucceed) {
+// A removal must reach the other devices and the server and outlast their copies, so the row
+// stays, changing nothing, stamped and announced like an edit; nothing that reads exceptions sees it.
+TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionLeavesARowThatChangesNothingAndTellsTheOtherDevices) {
+    const ActivityException hidden = ActivityException([] {
+        ActivityException::Fields fields = anException("e2").fields();
+        fields.isDeleted = true;
+        fields.overrideTagIds = QStringList{};
+        return fields;
+    }());
     ASSERT_TRUE(await(repository().changeException({.after = anException("e1")})));
+    ASSERT_TRUE(await(repository().changeException({.after = hidden})));
     settle(database());
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
     Recorder<QList<ActivityException>> watched(repository().watchExceptions());
     ASSERT_TRUE(watched.waitForValues(1));
-    EXPECT_EQ(watched.values[0].size(), 1);
+    EXPECT_EQ(watched.values[0].size(), 2);
 
+    m_clock.advance(std::chrono::minutes(1));
     EXPECT_TRUE(await(repository().deleteException(QStringLiteral("unknown"))));
     EXPECT_TRUE(await(repository().deleteException(QStringLiteral("e1"))));
-    ASSERT_TRUE(watched.waitForValues(2));
-    EXPECT_TRUE(watched.values[1].isEmpty());
+    EXPECT_TRUE(await(repository().deleteException(QStringLiteral("e2"))));
+    ASSERT_TRUE(watched.waitForValues(3));
+    EXPECT_TRUE(watched.values.back().isEmpty());
+    EXPECT_TRUE(await(repository().getExceptions())->isEmpty());
+    for (const char *id : {"e1", "e2"}) {
+        SCOPED_TRACE(id);
+        const auto row = await(dao().getException(QString::fromLatin1(id)));
+        ASSERT_TRUE(row && *row);
+        EXPECT_FALSE((*row)->isDeleted);
+        EXPECT_FALSE((*row)->overrideStatus || (*row)->overrideTagIds || (*row)->overrideTitle);
+        EXPECT_EQ((*row)->seriesId, anException("e1").seriesId());
+        EXPECT_EQ((*row)->originalDate, anException("e1").originalDate());
+        EXPECT_EQ((*row)->createdAt, anException("e1").createdAt());
+        EXPECT_EQ((*row)->updatedAt, m_clock.now());
+        EXPECT_EQ((*row)->version, 1);
+    }
+    ASSERT_TRUE(announced.waitForValues(2)) << "the removals reach the sync queue";
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity_exception", "e1", m_clock.now()}));
+    EXPECT_EQ(announced.values[1], (DbWriteEvent{"activity_exception", "e2", m_clock.now()}));
+
+    // Removed once, it is not stamped again.
+    m_clock.advance(std::chrono::minutes(1));
+    EXPECT_TRUE(await(repository().deleteException(QStringLiteral("e1"))));
     settle(database());
-    EXPECT_TRUE(announced.values.empty());
+    EXPECT_EQ(announced.values.size(), 2u);
+    EXPECT_EQ((*await(dao().getException(QStringLiteral("e1"))))->updatedAt, kActivitiesNow.addSecs(60));
 }
 
 TEST_F(ActivitiesRepositoryImplTest, ABadExceptionRowIsAnErrorOnTheStreamAndLaterListsStillCome) {

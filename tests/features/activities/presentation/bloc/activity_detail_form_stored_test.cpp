@@ -119,11 +119,15 @@ TEST(ActivityDetailFormStoredTest, ASaveKeepsWhatASyncStoredInTheSeriesAndTheDay
             EXPECT_EQ(days[0].overrideDueTime, QDateTime(kToday, QTime(18, 0)));
             EXPECT_EQ(days[0].overridePriority, int(ActivityPriority::high));
         } else {
-            // The occurrence as the form showed it becomes the series'; the day's change gives way.
+            // The occurrence as the form showed it becomes the series'; the day's change gives way,
+            // its row kept so that the other devices learn of it, changing nothing.
             EXPECT_EQ(run.title, "Late run");
             EXPECT_EQ(run.priority, int(ActivityPriority::high));
             EXPECT_EQ(run.dueTime->time(), QTime(7, 0));
-            EXPECT_TRUE(days.isEmpty());
+            ASSERT_EQ(days.size(), 1);
+            ASSERT_TRUE(days[0].toEntity());
+            EXPECT_TRUE(days[0].toEntity()->changesNothing());
+            EXPECT_TRUE(await(store.repository.getExceptions())->isEmpty());
         }
     }
 }
