@@ -32,7 +32,7 @@ set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATa
     DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews CanvasWithAConnection
     SwipeAFavouriteOutWhileItsPageIsTypedIn ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales
-    SettingsOnADarkDesktop TheFormsEndAtNarrowWidths
+    SettingsOnADarkDesktop TheFormsEndAtNarrowWidths AnOpenFormTakesTheNewLanguage
     ASecondStartBringsTheFirstWindowToTheFrontAndEnds TwoStartsAtOnceLeaveOneWindow)
 # Journeys that still show a fault of the program as it ships: listed by ctest as disabled, so
 # that they are seen, until the fault is mended. Run one by hand with `ctest -R <name>` after

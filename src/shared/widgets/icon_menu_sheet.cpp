@@ -264,7 +264,7 @@ namespace IconPicker {
 void showIconMenuSheet(QWidget *context, std::optional<AppIcon> current,
                        std::function<void(std::optional<AppIcon>)> done) {
     auto *sheet = new IconMenuSheet(current);
-    sheet->setLocale(context->locale());
+    KitWidget::startInLocale(sheet, context->locale());
     auto picked = std::make_shared<std::optional<AppIcon>>();
     auto finish = [picked, done = std::move(done)](std::optional<QVariant>) {
         if (done) done(*picked);

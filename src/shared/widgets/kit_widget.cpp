@@ -32,6 +32,12 @@ std::unique_ptr<AppLocalizations> KitWidget::l10n() const {
     return catalogue ? std::move(catalogue) : lookupAppLocalizations(u"en");
 }
 
+void KitWidget::startInLocale(QWidget *widget, const QLocale &locale) {
+    widget->setLocale(locale);
+    // Set by `setLocale`, it stops every language change above from reaching the widget.
+    widget->setAttribute(Qt::WA_SetLocale, false);
+}
+
 bool KitWidget::event(QEvent *event) {
     const QEvent::Type type = event->type();
     if (type == UiScope::environmentChangeEvent() || type == QEvent::ParentChange) {

@@ -25,6 +25,11 @@ public:
     WindowSizeClass sizeClass() const;
     std::unique_ptr<AppLocalizations> l10n() const;
 
+    // Gives a view built apart from the window the language it will be shown in, and lets it
+    // follow the language of wherever it is placed from then on; a plain `setLocale` would hold
+    // it to this one for good.
+    static void startInLocale(QWidget *widget, const QLocale &locale);
+
 protected:
     bool event(QEvent *event) override;
     // The look, the scale or the place in the tree changed: re-measure and repaint.

@@ -12,7 +12,7 @@ ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependenc
                                                          QWidget *parent)
     : KitWidget(parent) {
     setObjectName(QStringLiteral("ActivityDetailDesktopDialog"));
-    if (caller) setLocale(caller->locale());
+    if (caller) startInLocale(this, caller->locale());
     // The panel keeps its own size; inside, the form is set a little smaller and denser.
     auto *scope = new UiScope(this);
     scope->setScale(0.94);

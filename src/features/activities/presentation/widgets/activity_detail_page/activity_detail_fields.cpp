@@ -146,6 +146,10 @@ std::optional<QString> ActivityTitleField::error() const {
     return m_error->text();
 }
 
+void ActivityTitleField::retranslate() {
+    m_field->setHintText(ActivityDetailTexts::forLocale(locale().name()).enterTitle);
+}
+
 ActivityDescriptionField::ActivityDescriptionField(bool desktop, QWidget *parent)
     : KitWidget(parent), m_desktop(desktop) {
     setObjectName(QStringLiteral("descriptionField"));
@@ -208,6 +212,10 @@ void ActivityDescriptionField::setError(std::optional<QString> message) {
 std::optional<QString> ActivityDescriptionField::error() const {
     if (m_error->isHidden()) return std::nullopt;
     return m_error->text();
+}
+
+void ActivityDescriptionField::retranslate() {
+    m_field->setHintText(ActivityDetailTexts::forLocale(locale().name()).enterDescription);
 }
 
 namespace {

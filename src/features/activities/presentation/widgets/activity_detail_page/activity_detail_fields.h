@@ -53,6 +53,9 @@ public:
     void setError(std::optional<QString> message);
     std::optional<QString> error() const;
 
+protected:
+    void retranslate() override;
+
 private:
     QLineEdit *m_line;
     SqueezeCaretField *m_field;
@@ -69,6 +72,9 @@ public:
     void setText(const QString &text);
     void setError(std::optional<QString> message);
     std::optional<QString> error() const;
+
+protected:
+    void retranslate() override;
 
 private:
     void fitHeight();

@@ -80,8 +80,19 @@ ActivityDetailFormContent::ActivityDetailFormContent(ActivityDetailFormActions &
 }
 
 void ActivityDetailFormContent::setValues(Values values) {
+    present(std::move(values), !m_built);
+}
+
+void ActivityDetailFormContent::retranslate() {
+    if (!m_built) return;
+    if (auto *primary = qobject_cast<ActivityDetailFormGroup *>(m_sections.value(int(S::primary)));
+        primary && primary->label())
+        primary->label()->setText(ActivityDetailTexts::forLocale(locale().name()).sectionMain);
+    present(m_values, true);
+}
+
+void ActivityDetailFormContent::present(Values values, bool everything) {
     const Values before = m_values;
-    const bool first = !m_built;
     m_built = true;
     m_values = std::move(values);
     const QList<S> order = ActivityDetailSections::visible(m_values.state, m_values.editing);
@@ -98,7 +109,8 @@ void ActivityDetailFormContent::setValues(Values values) {
     for (int i = 0; i < order.size(); ++i) {
         const S section = order[i];
         QWidget *current = m_sections.value(int(section));
-        const bool inPlace = current && !first &&
+        // The title and description live on in their section, which is never built twice.
+        const bool inPlace = current && (section == S::primary || !everything) &&
                              (!changed(section, before, m_values) ||
                               (section == S::recurrence && m_recurrenceEditor &&
                                before.state.selectedPeriodicity == m_values.state.selectedPeriodicity));

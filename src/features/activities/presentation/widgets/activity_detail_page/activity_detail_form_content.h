@@ -52,7 +52,14 @@ public:
     QStringList focusPath() const;
     void restoreFocus(const QStringList &path);
 
+protected:
+    // Every section is built again in the new language, except the title and description, which
+    // keep their text, caret and selection where they are.
+    void retranslate() override;
+
 private:
+    // Builds the sections `values` shows: those whose values changed, or all with `everything`.
+    void present(Values values, bool everything);
     QWidget *build(ActivityDetailSection section, const Values &values,
                    const ActivityDetailFormState &previous);
     bool changed(ActivityDetailSection section, const Values &before, const Values &after) const;

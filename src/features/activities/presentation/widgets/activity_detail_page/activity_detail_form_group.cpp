@@ -55,6 +55,12 @@ QString ActivityDetailSectionLabel::shownText() const {
     return m_desktop ? m_text : m_text.toUpper();
 }
 
+void ActivityDetailSectionLabel::setText(const QString &text) {
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
 QSize ActivityDetailSectionLabel::sizeHint() const {
     const double trailing = m_trailing ? m_trailing->sizeHint().height() : 0;
     return QSize(ipx(200), int(std::max(px(22), trailing)));

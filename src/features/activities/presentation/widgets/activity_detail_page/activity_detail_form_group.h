@@ -14,6 +14,7 @@ public:
     ActivityDetailSectionLabel(QString text, bool desktop, QWidget *trailing = nullptr,
                                QWidget *parent = nullptr);
     QString shownText() const;
+    void setText(const QString &text);
     QSize sizeHint() const override;
 
 protected:

@@ -169,7 +169,7 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     : KitWidget(parent), m_deps(std::move(dependencies)), m_inputs(std::move(inputs)),
       m_frame(std::move(frame)) {
     setObjectName(QStringLiteral("ActivityDetailFormHost"));
-    if (m_frame.locale) setLocale(*m_frame.locale);
+    if (m_frame.locale) startInLocale(this, *m_frame.locale);
     m_cubit =
         std::make_shared<ActivityDetailFormCubit>(m_deps.activities, m_deps.clock, m_inputs.initialDueDate,
                                                   m_inputs.initialType, m_inputs.activity, m_inputs.seed);
@@ -323,6 +323,16 @@ bool ActivityDetailFormHost::focusNextPrevChild(bool next) {
     return KitWidget::focusNextPrevChild(next);
 }
 
+void ActivityDetailFormHost::retranslate() {
+    m_doneButton->setText(ActivityDetailTexts::forLocale(locale().name()).done);
+    // Only the messages on show are said again; an edit since has taken them away.
+    if (m_title->error()) m_title->setError(titleProblem());
+    if (m_description->error()) m_description->setError(descriptionProblem());
+    if (m_saveFailure && m_failurePlate && !m_failurePlate->isHidden()) showSaveFailure(*m_saveFailure);
+    updateTabTitle();
+    placeButtons();
+}
+
 void ActivityDetailFormHost::paintEvent(QPaintEvent *) {
     if (m_frame.desktop) return;
     QPainter painter(this);
@@ -342,22 +352,25 @@ void ActivityDetailFormHost::pop() {
     }
 }
 
-bool ActivityDetailFormHost::validateTexts() {
+std::optional<QString> ActivityDetailFormHost::titleProblem() const {
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
     const QString title = m_title->text().trimmed();
-    bool valid = true;
-    if (title.isEmpty()) {
-        m_title->setError(texts.enterTitle);
-        valid = false;
-    } else if (Validators::validateTitle(title)) {
-        m_title->setError(texts.titleTooLong);
-        valid = false;
-    }
-    if (Validators::validateDescription(m_description->text().trimmed())) {
-        m_description->setError(texts.descriptionTooLong);
-        valid = false;
-    }
-    return valid;
+    if (title.isEmpty()) return texts.enterTitle;
+    if (Validators::validateTitle(title)) return texts.titleTooLong;
+    return std::nullopt;
+}
+
+std::optional<QString> ActivityDetailFormHost::descriptionProblem() const {
+    if (!Validators::validateDescription(m_description->text().trimmed())) return std::nullopt;
+    return ActivityDetailTexts::forLocale(locale().name()).descriptionTooLong;
+}
+
+bool ActivityDetailFormHost::validateTexts() {
+    const std::optional<QString> title = titleProblem();
+    const std::optional<QString> description = descriptionProblem();
+    if (title) m_title->setError(title);
+    if (description) m_description->setError(description);
+    return !title && !description;
 }
 
 void ActivityDetailFormHost::done() {
@@ -417,6 +430,7 @@ bool ActivityDetailFormHost::mayCloseWindow() {
 
 void ActivityDetailFormHost::showSaveFailure(const Failure &failure) {
     if (!m_failurePlate) m_failurePlate = new SaveFailurePlate(this);
+    m_saveFailure = failure;
     const auto texts = l10n();
     m_failurePlate->setMessage(
         texts->activitySaveFailed(SaveFailurePlate::reasonOf(failure, *texts, failure.message())));

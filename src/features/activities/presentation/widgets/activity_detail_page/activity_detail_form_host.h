@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/lifetime.h"
+#include "core/error/failure.h"
 #include "features/activities/domain/entities/activity.h"
 #include "features/activities/presentation/bloc/activity_detail_save_result.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_actions.h"
@@ -103,6 +104,9 @@ protected:
     // The buttons first, then the form as it reads: its sections are rebuilt as it changes, so the
     // order they were made in says nothing about where they are.
     bool focusNextPrevChild(bool next) override;
+    // Everything is said again in the new language: what the user typed, the caret and where the
+    // form is scrolled to stay as they were.
+    void retranslate() override;
 
 private:
     ActivityDetailFormCubit &cubit() override { return *m_cubit; }
@@ -142,6 +146,9 @@ private:
     void clearTabTitle();
     // Shows the checks' messages under the fields; true when both pass.
     bool validateTexts();
+    // What the checks say of the typed title and description; none when it passes.
+    std::optional<QString> titleProblem() const;
+    std::optional<QString> descriptionProblem() const;
     std::optional<QPointF> takePress();
     // A picker or sheet opens from the control with the keyboard and gives it back there when it
     // closes, to the control that took its place when the choice rebuilt its section.
@@ -194,5 +201,7 @@ private:
     QWidget *m_closeButton;
     QWidget *m_band = nullptr;
     SaveFailurePlate *m_failurePlate = nullptr;
+    // Why the store refused the last save, while its plate shows.
+    std::optional<Failure> m_saveFailure;
     Lifetime m_lifetime;
 };

@@ -20,6 +20,12 @@ EditorBlockRibbon::EditorBlockRibbon(KnowledgeBlockEditorView &view,
     connect(&state, &KnowledgeBlockEditorState::documentChanged, this, &EditorBlockRibbon::sync);
     // The window's width decides, and the strip keeps to its bottom edge.
     connect(new WindowGeometryWatch(m_view), &WindowGeometryWatch::changed, this, &EditorBlockRibbon::sync);
+    m_view.installEventFilter(this);
+}
+
+bool EditorBlockRibbon::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::LocaleChange && watched == &m_view) sync();
+    return false;
 }
 
 EditorBlockRibbon::~EditorBlockRibbon() {

@@ -28,6 +28,10 @@ public:
     bool isKeyboardClosing() const { return m_closing; }
     void sync();
 
+protected:
+    // The view's language changed: a shown strip names its commands in the new one.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void insetChanged();
     bool focusInBlocks() const;

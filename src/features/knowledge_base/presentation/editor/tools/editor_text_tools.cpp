@@ -9,10 +9,13 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 EditorTextTools::EditorTextTools(KnowledgeBlockEditorView &view) : QObject(&view), m_view(view) {
     m_view.setLiveTextKeyHook(
         [this](QKeyEvent *event, const LiveTextInfo &live) { return key(event, live); });
     m_view.setLiveTextChangeHook([this](const std::optional<LiveTextInfo> &live) { changed(live); });
+    m_view.installEventFilter(this);
 }
 
 EditorTextTools::~EditorTextTools() {
@@ -22,6 +25,23 @@ EditorTextTools::~EditorTextTools() {
 
 bool EditorTextTools::russian() const {
     return m_view.l10n()->localeName() == QLatin1String("ru");
+}
+
+bool EditorTextTools::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::LocaleChange && watched == &m_view) retranslate();
+    return false;
+}
+
+void EditorTextTools::retranslate() {
+    m_slash.setRussian(russian());
+    if (!m_menu || !m_slash.isOpen()) return;
+    // The query may match other commands in the new language; the highlight stays where it was
+    // as far as the list still reaches.
+    const QList<SlashCommand> commands = m_slash.commands();
+    const int index = std::clamp(m_slash.index(), 0, std::max(0, int(commands.size()) - 1));
+    m_slash.setIndex(index);
+    m_menu->setCommands(commands, m_slash.hasQuery(), russian());
+    m_menu->setSelectedIndex(index);
 }
 
 QPointF EditorTextTools::anchorOf(const LiveTextInfo &live) const {

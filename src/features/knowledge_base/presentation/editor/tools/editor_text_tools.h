@@ -30,7 +30,12 @@ public:
     // Toggles a mark over the live selection, as the toolbar's buttons do.
     void toggleMark(TextMarkType type);
 
+protected:
+    // The view's language changed: an open menu lists its commands in the new one.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void retranslate();
     bool key(QKeyEvent *event, const LiveTextInfo &live);
     void changed(const std::optional<LiveTextInfo> &live);
     void syncMenu(const LiveTextInfo &live, bool rebuild);
