@@ -1,5 +1,6 @@
 // A narrow window under the floating bar: the activity form opened as a page scrolls its last row
-// clear of the bar, where a click reaches it; the list and the knowledge header read whole.
+// clear of the bar, where a click reaches it, and its prompt writes in the app's type at the
+// interface scale; the list and the knowledge header read whole.
 #include "journey_app.h"
 #include "journey_backup.h"
 #include "journey_home.h"
@@ -8,6 +9,7 @@
 #include "app/bloc_providers.h"
 #include "app/shell/main_page.h"
 #include "app/tarnel_app.h"
+#include "app/theme/app_theme.h"
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
@@ -17,6 +19,8 @@
 #include "shared/animations/fade_scale_dialog.h"
 
 #include <QDate>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -114,6 +118,23 @@ protected:
         return prompt;
     }
 
+    // The prompt writes as the window does: every text in the app's type, its line at the body
+    // size of the interface scale.
+    void expectInTheAppsType(FadeScaleDialog *prompt, double scale) {
+        const auto texts = TextRecorder::record(&window(), prompt);
+        EXPECT_FALSE(texts.isEmpty());
+        const QLabel *line = prompt->findChild<QLabel *>(QStringLiteral("prompt"));
+        EXPECT_TRUE(line) << "the prompt has no line";
+        const double body = AppThemeBuilder::lightTheme().text.bodyMedium.size;
+        for (const TextRecorder::Text &text : texts) {
+            const QFontInfo font(text.font);
+            EXPECT_EQ(font.family(), AppTypography::kTextFamily) << text.text.toStdString();
+            if (line && text.widget == line) {
+                EXPECT_EQ(font.pixelSize(), qRound(body * scale)) << text.text.toStdString();
+            }
+        }
+    }
+
     // No text of the subtree runs past its box or its widget, and none is shortened.
     void expectWhole(QWidget *subtree, bool shortenedAllowed) {
         const auto texts = TextRecorder::record(&window(), subtree);
@@ -145,6 +166,7 @@ TEST_F(NarrowWindowScene, DeleteFromTheFormsEndUnderTheBar) {
         expectWhole(list(page), true);
         FadeScaleDialog *prompt = deleteFromTheFormsEnd(page, title);
         ASSERT_TRUE(prompt);
+        expectInTheAppsType(prompt, 1.2);
         key(Qt::Key_Escape);
         EXPECT_TRUE(eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; }));
         auto *form = findVisible<ActivityDetailFormHost>(&window());
@@ -172,6 +194,7 @@ TEST_F(NarrowWindowScene, DeleteFromTheFormsEndUnderTheBar) {
         expectWhole(list(page), true);
         FadeScaleDialog *prompt = deleteFromTheFormsEnd(page, title);
         ASSERT_TRUE(prompt);
+        expectInTheAppsType(prompt, 1.0);
         const auto buttons = prompt->findChildren<QPushButton *>();
         ASSERT_FALSE(buttons.isEmpty());
         click(buttons.last());

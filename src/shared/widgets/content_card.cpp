@@ -1,6 +1,7 @@
 #include "shared/widgets/content_card.h"
 
 #include "shared/widgets/instant_pressed_feedback.h"
+#include "shared/widgets/responsive_context.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -25,6 +26,12 @@ double ContentCard::radiusFor(WindowSizeClass sizeClass) {
     return sizeClass == WindowSizeClass::compact ? 20 : 16;
 }
 
+QColor ContentCard::pressHighlightFor(const QWidget *context) {
+    QColor highlight = InstantPressedFeedback::defaultHighlightColor(context);
+    highlight.setAlphaF(ResponsiveContext::sizeClass(context) == WindowSizeClass::compact ? 0.08f : 0.06f);
+    return highlight;
+}
+
 void ContentCard::applyMetrics() {
     const bool compact = sizeClass() == WindowSizeClass::compact;
     const QMarginsF padding =
@@ -35,9 +42,7 @@ void ContentCard::applyMetrics() {
                                  ipx(padding.right() + border), ipx(padding.bottom() + border));
     if (m_feedback) {
         m_feedback->setBorderRadius(radius());
-        QColor highlight = InstantPressedFeedback::defaultHighlightColor(this);
-        highlight.setAlphaF(compact ? 0.08f : 0.06f);
-        m_feedback->setHighlightColor(highlight);
+        m_feedback->setHighlightColor(pressHighlightFor(this));
     }
 }
 

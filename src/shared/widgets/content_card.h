@@ -28,6 +28,9 @@ public:
     ContentCard(QWidget *child, Options options, QWidget *parent = nullptr);
 
     static double radiusFor(WindowSizeClass sizeClass);
+    // The press highlight of a tappable card in `context`'s look and width class; a surface that
+    // takes the presses for a card drawn inside it reacts with the same.
+    static QColor pressHighlightFor(const QWidget *context);
     double radius() const { return radiusFor(sizeClass()); }
     QWidget *child() const { return m_child; }
     InstantPressedFeedback *feedback() const { return m_feedback; }

@@ -24,4 +24,14 @@ public:
     // Closes it as its owner would without a value (dialogs and sheets answer their caller).
     virtual void dismiss();
     void place();
+
+protected:
+    // The look's style sheet keeps the scope's font and palette from reaching the widgets below,
+    // so a label that chose no font of its own would show in the system's font, unscaled and in
+    // the system's ink. The entry lends such labels the scope's text as it joins the host and
+    // whenever the look or the scale changes; a label that chose its own font keeps it.
+    void environmentChanged() override;
+
+private:
+    void lendScopeText();
 };

@@ -4,11 +4,36 @@
 #include "shared/widgets/overlays/overlay_entry.h"
 
 #include <QEvent>
+#include <QLabel>
 
 #include <algorithm>
 
 void OverlayEntry::place() {
     if (parentWidget()) setGeometry(placement(parentWidget()->size()));
+}
+
+void OverlayEntry::environmentChanged() {
+    lendScopeText();
+    KitWidget::environmentChanged();
+}
+
+void OverlayEntry::lendScopeText() {
+    static constexpr char kLentFont[] = "lentScopeFont";
+    static constexpr char kLentInk[] = "lentScopeInk";
+    const QFont text = fontFor(theme().text.bodyMedium);
+    for (QLabel *label : findChildren<QLabel *>()) {
+        // A font or ink the label's owner set, before or since, is the owner's.
+        if (label->testAttribute(Qt::WA_SetFont) &&
+            label->property(kLentFont).value<QFont>() != label->font())
+            continue;
+        label->setFont(text);
+        label->setProperty(kLentFont, label->font());
+        if (label->testAttribute(Qt::WA_SetPalette) && !label->property(kLentInk).toBool()) continue;
+        QPalette ink = label->palette();
+        ink.setColor(QPalette::WindowText, colors().textPrimary);
+        label->setPalette(ink);
+        label->setProperty(kLentInk, true);
+    }
 }
 
 void OverlayEntry::dismiss() {

@@ -129,6 +129,45 @@ TEST(TagsPageTest, TheGridStartsWithTheAddCardAndPreviewsWhatCarriesEachTag) {
     EXPECT_EQ(rig.navigator->routes().last(), (RouteSettings{"tagDetail", QStringLiteral("B")}));
 }
 
+// A tag card reacts as every card does: the highlight the moment the button goes down, kept at
+// least 110 ms, and the tag's page 40 ms after the release; Enter on the focused card is the same
+// tap.
+TEST(TagsPageTest, ATagCardLightsUpAtThePressAndOpensFortyMillisecondsAfterTheTap) {
+    enum class Way { click, enter };
+    for (const Way way : {Way::click, Way::enter}) {
+        SCOPED_TRACE(way == Way::click ? "a 20 ms click" : "Enter");
+        TagsRig rig(abcd());
+        PageHarness harness(rig, 900);
+        TagCardGrid *grid = harness.page->grid();
+        ASSERT_NE(grid, nullptr);
+        ReorderableGridCard *card = grid->cardFor("B");
+        QWidget *inner = card->child();
+        const QPoint centre = inner->rect().center();
+        const auto shade = [&] { return card->grab().toImage().pixelColor(inner->mapTo(card, centre)); };
+        const QColor resting = shade();
+        ManualClock &clock = rig.knowledge.clock;
+        if (way == Way::click) {
+            QTest::mousePress(inner, Qt::LeftButton, {}, centre);
+            EXPECT_LT(shade().lightness(), resting.lightness()) << "no highlight at the press";
+            clock.advance(20ms);
+            QTest::mouseRelease(inner, Qt::LeftButton, {}, centre);
+        } else {
+            inner->setFocus();
+            QTest::keyClick(inner, Qt::Key_Return);
+        }
+        EXPECT_LT(shade().lightness(), resting.lightness()) << "the highlight went with the release";
+        clock.advance(39ms);
+        EXPECT_TRUE(harness.opened.isEmpty()) << "opened before the highlight was seen";
+        clock.advance(1ms);
+        EXPECT_EQ(harness.opened, QStringList{"B"});
+        const auto pressedFor = way == Way::click ? 60ms : 40ms;
+        clock.advance(110ms - pressedFor - 1ms);
+        EXPECT_LT(shade().lightness(), resting.lightness()) << "the highlight ended before 110 ms";
+        clock.advance(1ms);
+        EXPECT_EQ(shade(), resting) << "the highlight outlived 110 ms";
+    }
+}
+
 TEST(TagsPageTest, AWheelOverATagCardScrollsTheGrid) {
     QList<Tag> tags;
     for (int i = 0; i < 120; ++i)

@@ -112,6 +112,8 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
             &KnowledgeBlockEditorView::scrollToInserted);
     connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this,
             &KnowledgeBlockEditorView::onSelectionChanged);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *focused) { keepOneSelection(focused); });
     connect(m_state.get(), &KnowledgeBlockEditorState::loaded, this, [this] {
         std::any prepared = m_state->takePrepared();
         auto *table = std::any_cast<BlockDocumentLayout::Table>(&prepared);
@@ -155,6 +157,8 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
 }
 
 KnowledgeBlockEditorView::~KnowledgeBlockEditorView() {
+    // The blocks' widgets going move the keyboard; the watch must not see a view half destroyed.
+    disconnect(m_focusWatch);
     // The tools listening to the live text are children and go after this body: a focus change
     // while the blocks' widgets go must not reach them through a view half destroyed.
     m_liveChangeHook = {};

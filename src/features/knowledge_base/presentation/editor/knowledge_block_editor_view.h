@@ -185,6 +185,10 @@ private:
     bool updateScrollBar();
     void onDocumentChanged(const DocumentPtr &document);
     void onSelectionChanged();
+    // One selection in the page: a text that takes the keyboard keeps its own, and every other
+    // text of the page (the live line or title, the block selection, the blocks' own fields)
+    // lets go of its. A keyboard that leaves the page (a dialog, another window) changes nothing.
+    void keepOneSelection(QWidget *focused);
     static bool hasSelectionStrip(const BlockPtr &block);
     // Glides a new top-level block to a fifth of the way down the view.
     void scrollToInserted(const QString &blockId);
@@ -306,6 +310,7 @@ private:
     LiveKeyHook m_liveKeyHook;
     LiveChangeHook m_liveChangeHook;
     QMetaObject::Connection m_liveConnection;
+    QMetaObject::Connection m_focusWatch;
     QRegion m_dirty;
     SteppedPulse *m_caretBlink = nullptr;
     Subscription m_caretRestart;

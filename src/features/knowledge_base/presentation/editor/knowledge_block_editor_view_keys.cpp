@@ -11,7 +11,10 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextLine>
 
 namespace {
@@ -352,4 +355,27 @@ QVariant KnowledgeBlockEditorView::inputMethodQuery(Qt::InputMethodQuery query) 
     default:
         return KitWidget::inputMethodQuery(query);
     }
+}
+
+void KnowledgeBlockEditorView::keepOneSelection(QWidget *focused) {
+    if (!focused || (focused != this && !isAncestorOf(focused))) return;
+    const auto letGo = [focused](auto *field) {
+        if (field == focused || !field->textCursor().hasSelection()) return;
+        QTextCursor cursor = field->textCursor();
+        cursor.clearSelection();
+        field->setTextCursor(cursor);
+    };
+    for (auto *field : findChildren<QPlainTextEdit *>())
+        letGo(field);
+    for (auto *field : findChildren<QTextEdit *>())
+        letGo(field);
+    for (auto *line : findChildren<QLineEdit *>())
+        if (line != focused && line->hasSelectedText()) line->deselect();
+    if (focused == this) return;
+    if (auto *controller = liveController(); controller && !controller->selection().isCollapsed()) {
+        const int caret = controller->selection().extent;
+        controller->setSelection(caret, caret);
+        markAllDirty();
+    }
+    if (!m_state->selectedIndices().empty()) m_state->clearSelection();
 }

@@ -3,9 +3,8 @@
 #include "shared/utils/app_icon.h"
 #include "shared/widgets/content_card.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/instant_pressed_feedback.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -152,12 +151,13 @@ private:
 TagGridCard::TagGridCard(Tag tag, std::optional<TagLinkSummary> summary, std::function<void()> onTap,
                          QWidget *parent)
     : KitWidget(parent), m_tag(std::move(tag)), m_summary(std::move(summary)), m_onTap(std::move(onTap)),
-      m_card(nullptr) {
+      m_card(nullptr), m_feedback(nullptr) {
     setObjectName(QStringLiteral("TagGridCard"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto *face = new TagCardFace(*this, nullptr);
-    // The card only draws: presses reach this widget, where the reorder hold watches them.
+    // The card only draws: presses reach this widget, where the reorder hold watches them and the
+    // press feedback of a tappable card answers them.
     m_card = new ContentCard(face,
                              ContentCard::Options{.padding = QMarginsF(),
                                                   .color = std::nullopt,
@@ -166,26 +166,13 @@ TagGridCard::TagGridCard(Tag tag, std::optional<TagLinkSummary> summary, std::fu
                                                   .onTap = {}},
                              this);
     m_card->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_feedback = new InstantPressedFeedback(this, {.onTap = m_onTap});
+    applyFeedbackLook();
 }
 
-void TagGridCard::mousePressEvent(QMouseEvent *event) {
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-void TagGridCard::mouseReleaseEvent(QMouseEvent *event) {
-    const bool tap =
-        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (tap && m_onTap) m_onTap();
-}
-
-void TagGridCard::keyPressEvent(QKeyEvent *event) {
-    if (m_onTap &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        m_onTap();
-        return;
-    }
-    KitWidget::keyPressEvent(event);
+void TagGridCard::applyFeedbackLook() {
+    m_feedback->setBorderRadius(ContentCard::radiusFor(sizeClass()));
+    m_feedback->setHighlightColor(ContentCard::pressHighlightFor(this));
 }
 
 void TagGridCard::focusInEvent(QFocusEvent *event) {
@@ -204,6 +191,7 @@ void TagGridCard::resizeEvent(QResizeEvent *event) {
 }
 
 void TagGridCard::environmentChanged() {
+    applyFeedbackLook();
     KitWidget::environmentChanged();
     update();
 }

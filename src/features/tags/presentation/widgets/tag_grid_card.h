@@ -8,10 +8,12 @@
 #include <optional>
 
 class ContentCard;
+class InstantPressedFeedback;
 
 // One tag of the tags page: up to three of the records carrying it above, and a band below with
 // the tag symbol, the name and how many activities and pages carry it. The tag's own icon and
-// colour are not shown. Enter and Space open it like a click.
+// colour are not shown. It answers a press as every tappable card does: the highlight at once, the
+// tag's page 40 ms after the release; Enter and Space are the same tap.
 class TagGridCard final : public KitWidget {
     Q_OBJECT
 public:
@@ -26,16 +28,15 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void environmentChanged() override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void applyFeedbackLook();
+
     Tag m_tag;
     std::optional<TagLinkSummary> m_summary;
     std::function<void()> m_onTap;
     ContentCard *m_card;
-    bool m_pressed = false;
+    InstantPressedFeedback *m_feedback;
 };

@@ -5,18 +5,14 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
-#include "shared/animations/fade_scale_dialog.h"
+#include "features/activities/presentation/widgets/activity_prompt.h"
 #include "shared/utils/app_localizations_x.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 #include "shared/widgets/pickers/link_picker.h"
 #include "shared/widgets/pickers/link_picker_scaffold.h"
 #include "shared/widgets/ui_scope.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -43,52 +39,24 @@ AppIcon linkTypeIcon(ActivityType type) {
 void chooseOnDesktop(QWidget *context, const Activity &activity, bool allowParent, bool allowRelated,
                      std::function<void(std::optional<ActivityLinkChoice>)> done) {
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(context->locale().name());
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("LinkTypeDialog"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(8);
-    auto *heading = new QLabel(texts.linkType);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    heading->setFont(bold);
-    auto *body = new QLabel(texts.linkTypePrompt(activity.title()));
-    body->setObjectName(QStringLiteral("prompt"));
-    body->setWordWrap(true);
-    body->setMinimumWidth(320);
-    column->addWidget(heading);
-    column->addWidget(body);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    column->addSpacing(8);
-    column->addLayout(buttons);
+    const auto choice = [](ActivityLinkChoice kind) { return std::optional(QVariant(int(kind))); };
+    QList<ActivityPrompt::Action> actions{{texts.cancel, std::nullopt, false, QStringLiteral("cancel")}};
+    if (allowRelated)
+        actions.append(
+            {texts.simpleAction, choice(ActivityLinkChoice::related), false, QStringLiteral("related")});
+    actions.append({texts.childAction, choice(ActivityLinkChoice::child), false, QStringLiteral("child")});
+    if (allowParent)
+        actions.append(
+            {texts.parentAction, choice(ActivityLinkChoice::parent), false, QStringLiteral("parent")});
     QPointer<QWidget> guard(context);
-    FadeScaleDialog *dialog = NavigatorTransitions::showFadeScaleDialog(
-        context, content, [guard, done](std::optional<QVariant> value) {
-            if (!guard || !done) return;
-            if (!value) return done(std::nullopt);
-            done(static_cast<ActivityLinkChoice>(value->toInt()));
-        });
-    if (!dialog) {
-        // Nowhere to show it: answered as dismissed.
-        delete content;
-        if (done) done(std::nullopt);
-        return;
-    }
-    const auto add = [&](const QString &text, std::optional<ActivityLinkChoice> choice, const char *name) {
-        auto *button = new QPushButton(text, content);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setFlat(true);
-        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, choice] {
-            dialog->close(choice ? std::optional(QVariant(int(*choice))) : std::nullopt);
-        });
-        buttons->addWidget(button);
+    auto answer = [guard, done](std::optional<QVariant> value) {
+        if (!guard || !done) return;
+        done(value ? std::optional(static_cast<ActivityLinkChoice>(value->toInt())) : std::nullopt);
     };
-    add(texts.cancel, std::nullopt, "cancel");
-    if (allowRelated) add(texts.simpleAction, ActivityLinkChoice::related, "related");
-    add(texts.childAction, ActivityLinkChoice::child, "child");
-    if (allowParent) add(texts.parentAction, ActivityLinkChoice::parent, "parent");
+    // Nowhere to show it: answered as dismissed.
+    if (!ActivityPrompt::show(context, texts.linkType, texts.linkTypePrompt(activity.title()),
+                              std::move(actions), QStringLiteral("LinkTypeDialog"), answer))
+        answer(std::nullopt);
 }
 
 void chooseOnCompact(QWidget *context, const Activity &activity, bool allowParent, bool allowRelated,

@@ -188,6 +188,14 @@ TEST_F(EditorTextToolsTest, WhatFloatsOverTheTextGoesWithTheKeyboardAndNeverCome
     ASSERT_GT(toolbarPixelsIn(scope, barArea), 100) << "the bar is painted over the line above";
     ASSERT_GT(toolbarPixelsIn(scope, codeArea), 0) << "the line above is the code";
 
+    // The keyboard gone from the page and back, the selection still there: the bar goes and comes
+    // back with it.
+    view->clearFocus();
+    EXPECT_EQ(tools->toolbar(), nullptr);
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(view->state().liveController()->selection().isCollapsed());
+    ASSERT_NE(tools->toolbar(), nullptr);
+
     QTest::mouseClick(codeField->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     ASSERT_TRUE(codeField->hasFocus());
     EXPECT_EQ(tools->toolbar(), nullptr);
@@ -201,10 +209,13 @@ TEST_F(EditorTextToolsTest, WhatFloatsOverTheTextGoesWithTheKeyboardAndNeverCome
     EXPECT_EQ(tools->toolbar(), nullptr);
     EXPECT_EQ(toolbarPixelsIn(scope, codeArea), 0);
 
-    // The keyboard back in the text, its selection still there: the bar is back over it.
+    // The keyboard back in the text: the code's selection went with the keyboard, as the text's
+    // did when the code took it, so nothing floats until words are selected again.
     view->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(view->hasFocus());
-    ASSERT_FALSE(view->state().liveController()->selection().isCollapsed());
+    EXPECT_FALSE(codeField->textCursor().hasSelection());
+    EXPECT_EQ(tools->toolbar(), nullptr);
+    view->state().liveController()->setSelection(0, 5);
     ASSERT_NE(tools->toolbar(), nullptr);
     EXPECT_GT(toolbarPixelsIn(scope, barArea), 100);
 
