@@ -10,6 +10,7 @@
 #include "features/knowledge_base/domain/document/divider_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "shared/utils/easing.h"
 
 #include <QApplication>
