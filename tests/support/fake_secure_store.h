@@ -9,8 +9,8 @@
 #include <utility>
 
 // Secure store in memory that answers at once; `failing` makes every operation fail with
-// `failureText`, and `holdingReads` and `holdingWrites` keep those waiting (as on a keyring
-// unlock prompt) until `releaseHeld()`.
+// `failureText` (`refusingWrites` only the writes, which keep what is stored), and `holdingReads`
+// and `holdingWrites` keep those waiting (as on a keyring unlock prompt) until `releaseHeld()`.
 class FakeSecureStore final : public SecureStore {
 public:
     void read(const QString &key, PlatformCallback<std::optional<QString>> done) override {
@@ -27,7 +27,7 @@ public:
                 [this, key, value, done = std::move(done)]() mutable { write(key, value, std::move(done)); });
             return;
         }
-        if (failing) return done(std::unexpected(failureText));
+        if (failing || refusingWrites) return done(std::unexpected(failureText));
         entries.insert(key, value);
         done({});
     }
@@ -48,6 +48,7 @@ public:
 
     QMap<QString, QString> entries;
     bool failing = false;
+    bool refusingWrites = false;
     QString failureText = QStringLiteral("store unavailable");
     bool holdingReads = false;
     bool holdingWrites = false;

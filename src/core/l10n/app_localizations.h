@@ -295,6 +295,7 @@ public:
     virtual QString syncLogInToEnable() const = 0;
     virtual QString syncDeviceNameHint() const = 0;
     virtual QString syncSave() const = 0;
+    virtual QString syncDeviceNameSaveFailed() const = 0;
     virtual QString syncConnectingForPairing() const = 0;
     virtual QString syncPairingConnectFailed() const = 0;
     virtual QString syncVerifyCode() const = 0;

@@ -370,6 +370,9 @@ public:
     QString syncLogInToEnable() const override { return QStringLiteral("Log in to enable sync"); }
     QString syncDeviceNameHint() const override { return QStringLiteral("Enter a name for LAN sync"); }
     QString syncSave() const override { return QStringLiteral("Save"); }
+    QString syncDeviceNameSaveFailed() const override {
+        return QStringLiteral("Failed to save the device name");
+    }
     QString syncConnectingForPairing() const override { return QStringLiteral("Connecting for pairing…"); }
     QString syncPairingConnectFailed() const override {
         return QStringLiteral("Failed to connect for pairing");

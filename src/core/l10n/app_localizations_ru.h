@@ -412,6 +412,9 @@ public:
         return QStringLiteral("Введите имя для синхронизации по сети");
     }
     QString syncSave() const override { return QStringLiteral("Сохранить"); }
+    QString syncDeviceNameSaveFailed() const override {
+        return QStringLiteral("Не удалось сохранить имя устройства");
+    }
     QString syncConnectingForPairing() const override {
         return QStringLiteral("Подключение для сопряжения…");
     }

@@ -261,10 +261,18 @@ void AnchoredMenu::paintEvent(QPaintEvent *) {
         double left = box.left() + px(kRowPadding);
         double right = box.right() - px(kRowPadding);
         if (row.leading) {
-            IconFonts::paint(painter,
-                             QRectF(left, box.center().y() - px(kIconSize) / 2, px(kIconSize), px(kIconSize)),
-                             *row.leading, c.textSecondary, px(kIconSize));
-            left += px(kIconSize + kIconGap);
+            const AnchoredMenuLeading &mark = *row.leading;
+            const double size = px(mark.size);
+            const QRectF markRect(left, box.center().y() - size / 2, size, size);
+            const QColor color = mark.color ? mark.color(c) : c.textSecondary;
+            if (mark.shape == AnchoredMenuLeading::Shape::dot) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(color);
+                painter.drawEllipse(markRect);
+            } else {
+                IconFonts::paint(painter, markRect, mark.icon, color, size);
+            }
+            left += size + px(kIconGap);
         }
         if (row.selected) {
             IconFonts::paint(painter,

@@ -5,6 +5,7 @@
 #include "shared/utils/app_icon.h"
 #include "shared/widgets/overlays/overlay_entry.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -14,11 +15,43 @@
 #include <optional>
 #include <variant>
 
+struct AppColors;
+
+// What stands before an option's label: an icon, 16 px in the secondary text colour unless the
+// option asks otherwise, or a filled dot. Sizes are logical pixels; the colour is taken from the
+// theme when the row is painted.
+struct AnchoredMenuLeading {
+    enum class Shape { icon, dot };
+    using Color = std::function<QColor(const AppColors &)>;
+
+    // Not explicit: an option given just an icon keeps the menu's own size and colour.
+    AnchoredMenuLeading(AppIcon glyph) : icon(glyph) {}
+    static AnchoredMenuLeading iconOf(AppIcon glyph, double size, Color color = {}) {
+        AnchoredMenuLeading leading(glyph);
+        leading.size = size;
+        leading.color = std::move(color);
+        return leading;
+    }
+    static AnchoredMenuLeading dot(double diameter, Color color) {
+        AnchoredMenuLeading leading(AppIcon{});
+        leading.shape = Shape::dot;
+        leading.size = diameter;
+        leading.color = std::move(color);
+        return leading;
+    }
+
+    Shape shape = Shape::icon;
+    AppIcon icon;
+    double size = 16;
+    // None: the secondary text colour.
+    Color color;
+};
+
 template <typename T>
 struct AnchoredMenuOption {
     T value;
     QString label;
-    std::optional<AppIcon> leading;
+    std::optional<AnchoredMenuLeading> leading;
     bool selected = false;
     bool destructive = false;
     // A disabled entry is drawn in the tertiary colour and cannot be chosen.
@@ -43,7 +76,7 @@ public:
 
     struct Row {
         QString label;
-        std::optional<AppIcon> leading;
+        std::optional<AnchoredMenuLeading> leading;
         bool selected = false;
         bool destructive = false;
         bool divider = false;

@@ -517,6 +517,64 @@ TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItClea
     EXPECT_TRUE(plates().contains(QStringLiteral("You have been logged out")));
 }
 
+// A name the keychain refuses is not shown as saved: the page says so in its language, keeps
+// showing the stored name and leaves LAN sync running under it. A stored name restarts LAN sync
+// under the new one.
+TEST_F(SyncSettingsPageTest, ANameTheKeychainRefusesIsNotShownAsSavedNorRestartsLanSync) {
+    struct Case {
+        const char *name;
+        QLocale locale;
+        bool refused;
+        QString plate;
+        QString shown;
+    };
+    const Case kCases[] = {
+        {"refused, English", kEnglish, true, QStringLiteral("Failed to save the device name"),
+         QStringLiteral("Laptop")},
+        {"refused, Russian", QLocale(QLocale::Russian, QLocale::Russia), true,
+         QStringLiteral("Не удалось сохранить имя устройства"), QStringLiteral("Laptop")},
+        {"stored", kEnglish, false, QString(), QStringLiteral("Desk 2")},
+    };
+    const QString key = QStringLiteral("lan_device_name");
+    finish(node.coordinator.setSyncMode(SyncMode::lan));
+    finish(node.coordinator.setSyncEnabled(true));
+    self.start();
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        delete page;
+        for (OverlayEntry *entry : OverlayHost::of(holder)->entries())
+            OverlayHost::of(holder)->remove(entry);
+        node.store.entries.insert(key, QStringLiteral("Laptop"));
+        node.store.refusingWrites = c.refused;
+        window.setLocale(c.locale);
+        // Here the coordinator drives a LAN stand-in of its own, beside the service the page
+        // stops: stopped, as the page's stop leaves it, it shows whether a start followed.
+        node.lan.running = false;
+        const int startsBefore = node.lan.starts;
+        open();
+        ASSERT_TRUE(self.service.isRunning());
+
+        bool finished = false;
+        auto saving = test_support::awaitInto(page->saveDeviceName(), finished);
+        ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+        alert()
+            ->findChild<QLineEdit *>(QStringLiteral("deviceNameEditor"))
+            ->setText(QStringLiteral("Desk 2"));
+        alert()->buttons().last()->click();
+        ASSERT_TRUE(waitFor([&] { return finished; }));
+
+        EXPECT_EQ(plates().contains(c.plate), c.refused) << plates().join(u'|').toStdString();
+        EXPECT_EQ(subtitleOf("deviceNameRow"), c.shown);
+        EXPECT_EQ(node.store.entries.value(key), c.shown);
+        // The page stops this device's LAN sync and the coordinator starts it again.
+        EXPECT_EQ(self.service.isRunning(), c.refused);
+        EXPECT_EQ(node.lan.starts - startsBefore, c.refused ? 0 : 1);
+        if (!c.refused) {
+            EXPECT_EQ(node.lan.lastName, c.shown);
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -345,7 +345,13 @@ QCoro::Task<> SyncSettingsPage::saveDeviceName() {
         store.write(kDeviceNameKey, value, std::move(done));
     });
     const auto written = co_await std::move(writing);
-    if (!written) syncPageLog().warning(QStringLiteral("Failed to store the device name"), written.error());
+    if (!written) {
+        syncPageLog().warning(QStringLiteral("Failed to store the device name"), written.error());
+        // The store keeps the old name, and LAN sync reads its name from there: a restart would
+        // only bring the old one back.
+        if (self) SnackbarUtils::showError(self, self->l10n()->syncDeviceNameSaveFailed());
+        co_return;
+    }
     if (!self) co_return;
     m_deviceName = *name;
     rebuild();

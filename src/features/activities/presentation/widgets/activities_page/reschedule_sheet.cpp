@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -39,13 +40,21 @@ QColor fadingIn(const QColor &colour, double t) {
     return blendColors(withAlpha(colour, 0), colour, t);
 }
 
-// The 14 days as one painted row; a click or Left/Right with Enter picks a day.
+// The 14 days as one painted row; a click or Left/Right with Enter picks a day. It is wider than
+// the sheet and scrolls only sideways, so every wheel and trackpad gesture over it does that.
 class DayStrip final : public KitWidget {
 public:
     DayStrip(RescheduleSheet *sheet, QWidget *parent) : KitWidget(parent), m_sheet(sheet) {
         setObjectName(QStringLiteral("RescheduleDayStrip"));
         setFocusPolicy(Qt::StrongFocus);
         connect(&m_selection, &KeyedFades::ticked, this, qOverload<>(&QWidget::update));
+        focusSelectedDay();
+    }
+    // Called once the strip is in its scroll area: the viewport gets its real width only when the
+    // sheet is laid out, and the focused day is kept in view whenever that width changes.
+    void followViewport(QScrollArea *area) {
+        m_area = area;
+        area->viewport()->installEventFilter(this);
     }
     QSize sizeHint() const override {
         return QSize(ipx(RescheduleSheet::kStripDays * (kCellWidth + kCellGap) - kCellGap),
@@ -103,6 +112,32 @@ protected:
             return;
         }
     }
+    void wheelEvent(QWheelEvent *event) override {
+        if (!m_area) return event->ignore();
+        const bool pixels = !event->pixelDelta().isNull();
+        const QPoint delta = pixels ? event->pixelDelta() : event->angleDelta();
+        // Upright turns, Alt or not, count as sideways: the strip has nothing to scroll upright.
+        const int along = std::abs(delta.x()) >= std::abs(delta.y()) ? delta.x() : delta.y();
+        const double step = pixels ? along : along / 120.0 * px(kCellWidth + kCellGap);
+        QScrollBar *bar = m_area->horizontalScrollBar();
+        const int before = bar->value();
+        bar->setValue(before - qRound(step));
+        // At its end the turn is left to the sheet around it.
+        event->setAccepted(bar->value() != before);
+    }
+    void focusInEvent(QFocusEvent *event) override {
+        // As in a group of choices, the keyboard arrives on the chosen day; a click picks its own.
+        if (event->reason() != Qt::MouseFocusReason) {
+            focusSelectedDay();
+            ensureFocusedVisible();
+        }
+        KitWidget::focusInEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
+            ensureFocusedVisible();
+        return KitWidget::eventFilter(watched, event);
+    }
     void keyPressEvent(QKeyEvent *event) override {
         switch (event->key()) {
         case Qt::Key_Left:
@@ -123,17 +158,19 @@ protected:
     }
 
 private:
+    // The shown day may lie outside the strip; the keyboard then starts on today.
+    void focusSelectedDay() {
+        const qint64 index = m_sheet->today().daysTo(m_sheet->selectedDate());
+        if (index >= 0 && index < RescheduleSheet::kStripDays) m_focused = int(index);
+    }
     void ensureFocusedVisible() {
-        for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-            if (auto *area = qobject_cast<QScrollArea *>(ancestor)) {
-                const QRectF cell = cellRect(m_focused);
-                area->ensureVisible(int(cell.center().x()), int(cell.center().y()), int(cell.width()), 0);
-                return;
-            }
-        }
+        if (!m_area) return;
+        const QRectF cell = cellRect(m_focused);
+        m_area->ensureVisible(int(cell.center().x()), int(cell.center().y()), int(cell.width()), 0);
     }
 
     RescheduleSheet *m_sheet;
+    QPointer<QScrollArea> m_area;
     int m_focused = 0;
     KeyedFades m_selection{kStateChange};
 };
@@ -258,8 +295,10 @@ RescheduleSheet::RescheduleSheet(const Activity &activity, QDate day, const QDat
     stripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stripArea->setWidgetResizable(false);
     stripArea->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_strip = new DayStrip(this, nullptr);
+    auto *strip = new DayStrip(this, nullptr);
+    m_strip = strip;
     stripArea->setWidget(m_strip);
+    strip->followViewport(stripArea);
     SmoothScrollBehavior::install(stripArea);
     stripArea->setFixedHeight(m_strip->sizeHint().height());
     column->addWidget(stripArea);
@@ -298,9 +337,6 @@ RescheduleSheet::RescheduleSheet(const Activity &activity, QDate day, const QDat
 
     syncWheel();
     environmentChanged();
-    // The shown day may lie outside the strip; it stays chosen until a cell is clicked.
-    if (const int index = int(m_today.daysTo(m_selectedDate)); index > 0 && index < kStripDays)
-        stripArea->horizontalScrollBar()->setValue(int(index * px(kCellWidth + kCellGap)));
 }
 
 QTime RescheduleSheet::roundToInterval(QTime time) {

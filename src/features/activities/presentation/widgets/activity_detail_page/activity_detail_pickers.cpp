@@ -31,11 +31,20 @@ bool isTextField(const QWidget *widget) {
            qobject_cast<const QTextEdit *>(widget);
 }
 
+// The pickers' menus draw their marks larger than other menus do; of them only the priority dots
+// and the status icons have colours of their own.
+constexpr double kMenuIconSize = 18;
+constexpr double kMenuDotSize = 10;
+
+AnchoredMenuLeading menuIcon(AppIcon icon, AnchoredMenuLeading::Color color = {}) {
+    return AnchoredMenuLeading::iconOf(icon, kMenuIconSize, std::move(color));
+}
+
 template <typename T>
 struct PickerOption {
     T value;
     QString label;
-    std::optional<AppIcon> menuIcon;
+    std::optional<AnchoredMenuLeading> menuLeading;
     std::optional<AppIcon> sheetIcon;
     std::optional<QColor> sheetIconColor;
     std::optional<QColor> dot;
@@ -56,8 +65,8 @@ void showPicker(QWidget *context, std::optional<QPointF> anchor, const QString &
         }
         QList<AnchoredMenuEntry<T>> entries;
         for (const auto &option : options)
-            entries.append(
-                AnchoredMenuOption<T>{option.value, option.label, option.menuIcon, option.selected, false});
+            entries.append(AnchoredMenuOption<T>{option.value, option.label, option.menuLeading,
+                                                 option.selected, false});
         showAnchoredMenu<T>(context, anchor->toPoint(), std::move(entries), std::move(done));
         return;
     }
@@ -100,8 +109,8 @@ void showActivityTypePicker(QWidget *context, std::optional<QPointF> anchor, Act
     QList<PickerOption<ActivityType>> options;
     for (ActivityType type : {ActivityType::task, ActivityType::event, ActivityType::habit})
         options.append({type, ActivityVisuals::getDetailTypeLabel(type, *l10n),
-                        ActivityEnumMarks::typeMenuIcon(type), std::nullopt, std::nullopt, std::nullopt,
-                        type == current});
+                        menuIcon(ActivityEnumMarks::typeMenuIcon(type)), std::nullopt, std::nullopt,
+                        std::nullopt, type == current});
     showPicker<ActivityType>(context, anchor, textsFor(context).type, std::move(options), std::move(done));
 }
 
@@ -113,9 +122,12 @@ void showActivityStatusPicker(QWidget *context, std::optional<QPointF> anchor, A
     for (ActivityStatus status :
          {ActivityStatus::notStarted, ActivityStatus::inProgress, ActivityStatus::completed}) {
         const AppIcon icon = ActivityEnumMarks::statusIcon(status);
-        options.append({status, ActivityVisuals::getStatusLabel(status, *l10n), icon, icon,
-                        ActivityEnumMarks::statusColor(status, colorsFor(context)), std::nullopt,
-                        status == current});
+        options.append(
+            {status, ActivityVisuals::getStatusLabel(status, *l10n),
+             menuIcon(icon,
+                      [status](const AppColors &c) { return ActivityEnumMarks::statusColor(status, c); }),
+             icon, ActivityEnumMarks::statusColor(status, colorsFor(context)), std::nullopt,
+             status == current});
     }
     showPicker<ActivityStatus>(context, anchor, textsFor(context).status, std::move(options),
                                std::move(done));
@@ -129,7 +141,11 @@ void showActivityPriorityPicker(QWidget *context, std::optional<QPointF> anchor,
     for (ActivityPriority priority : {ActivityPriority::low, ActivityPriority::medium, ActivityPriority::high,
                                       ActivityPriority::critical})
         options.append({priority, ActivityVisuals::getPriorityLabel(priority, *l10n),
-                        ActivityDetailIcons::kFlag, std::nullopt, std::nullopt,
+                        AnchoredMenuLeading::dot(kMenuDotSize,
+                                                 [priority](const AppColors &c) {
+                                                     return ActivityEnumMarks::priorityColor(priority, c);
+                                                 }),
+                        std::nullopt, std::nullopt,
                         ActivityEnumMarks::priorityColor(priority, colorsFor(context)), priority == current});
     showPicker<ActivityPriority>(context, anchor, textsFor(context).priority, std::move(options),
                                  std::move(done));
@@ -144,8 +160,8 @@ void showActivityPeriodicityPicker(QWidget *context, std::optional<QPointF> anch
     for (int i = 0; i <= int(ActivityPeriodicity::custom); ++i) {
         const auto periodicity = static_cast<ActivityPeriodicity>(i);
         const AppIcon icon = ActivityEnumMarks::periodicityIcon(periodicity);
-        options.append({periodicity, ActivityVisuals::getPeriodicityLabel(periodicity, *l10n), icon, icon,
-                        std::nullopt, std::nullopt, periodicity == current});
+        options.append({periodicity, ActivityVisuals::getPeriodicityLabel(periodicity, *l10n), menuIcon(icon),
+                        icon, std::nullopt, std::nullopt, periodicity == current});
     }
     showPicker<ActivityPeriodicity>(context, anchor, textsFor(context).recurrencePicker, std::move(options),
                                     std::move(done));
@@ -161,8 +177,8 @@ void showActivityNotificationPicker(QWidget *context, std::optional<QPointF> anc
     QList<PickerOption<int>> options;
     for (const std::optional<int> &minutes : ReminderLabels::pickerOptions()) {
         const AppIcon icon = minutes ? ActivityDetailIcons::kBellRinging : ActivityDetailIcons::kBellOff;
-        options.append({minutes.value_or(-1), ReminderLabels::pickerLabel(minutes, texts), icon, icon,
-                        minutes ? colors.accentBlue : colors.textTertiary, std::nullopt,
+        options.append({minutes.value_or(-1), ReminderLabels::pickerLabel(minutes, texts), menuIcon(icon),
+                        icon, minutes ? colors.accentBlue : colors.textTertiary, std::nullopt,
                         minutes == currentMinutes});
     }
     showPicker<int>(context, anchor, texts.notification, std::move(options),

@@ -14,8 +14,11 @@
 #include "support/fake_settings_repository.h"
 #include "support/task_runner.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -142,15 +145,6 @@ TEST_F(RescheduleSheetFormatTest, PillsFollowTheTwelveOrTwentyFourHourSetting) {
     }
 }
 
-TEST(RescheduleSheetTest, TheStripHoldsFourteenCalendarDaysAcrossTheClockChange) {
-    // Europe/Berlin moves its clocks on 29 March 2026.
-    const QList<QDate> days = RescheduleSheet::stripDays(QDate(2026, 3, 22));
-    ASSERT_EQ(days.size(), 14);
-    EXPECT_EQ(QSet<QDate>(days.begin(), days.end()).size(), 14);
-    for (int i = 1; i < days.size(); ++i)
-        EXPECT_EQ(days[i - 1].daysTo(days[i]), 1);
-}
-
 class RescheduleSheetWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -171,6 +165,28 @@ protected:
     void settle() {
         clock.advance(400ms);
         QCoreApplication::processEvents();
+    }
+    // The sheet for an activity shown on `day`, opened and settled.
+    RescheduleSheet *open(QDate day) {
+        showTimelineRescheduleSheet(page, timed(QTime(9, 0)), day, nullptr,
+                                    [this](std::optional<RescheduleResult> r) { answers.push_back(r); });
+        settle();
+        return entry() ? entry()->findChild<RescheduleSheet *>() : nullptr;
+    }
+    static QWidget *strip(RescheduleSheet *sheet) {
+        return sheet->findChild<QWidget *>("RescheduleDayStrip");
+    }
+    static QScrollBar *stripBar(RescheduleSheet *sheet) {
+        return qobject_cast<QScrollArea *>(strip(sheet)->parentWidget()->parentWidget())
+            ->horizontalScrollBar();
+    }
+    // Where the strip's cell `index` lies in the part of the strip that is shown.
+    static QRect shownCell(RescheduleSheet *sheet, int index) {
+        QWidget *viewport = strip(sheet)->parentWidget();
+        return QRect(strip(sheet)->mapTo(viewport, QPoint(index * 56, 0)), QSize(48, 64));
+    }
+    static bool isShown(RescheduleSheet *sheet, int index) {
+        return strip(sheet)->parentWidget()->rect().contains(shownCell(sheet, index));
     }
 
     ManualClock clock{kNow};
@@ -246,6 +262,100 @@ TEST_F(RescheduleSheetWindowTest, DayCellsAndPillsEaseToTheirNewLookOver150Ms) {
     EXPECT_EQ(cellFill(0), plain);
     EXPECT_EQ(pillFill(startPill), off);
     EXPECT_EQ(sheet->selectedDate(), kDay.addDays(2));
+}
+
+// Keys pick days through the real sheet: walking the strip from today meets 14 consecutive
+// calendar days once each, also when "now" lies next to midnight on either side of a clock change
+// (a strip stepped by 24 hours skips or repeats a day there).
+TEST_F(RescheduleSheetWindowTest, TheStripHoldsFourteenCalendarDaysAcrossTheClockChange) {
+    const QDateTime cases[] = {QDateTime(QDate(2026, 3, 28), QTime(23, 30)),
+                               QDateTime(QDate(2026, 10, 25), QTime(0, 30))};
+    for (const QDateTime &now : cases) {
+        SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
+        ASSERT_FALSE(QTimeZone::systemTimeZone().transitions(now, now.addDays(14)).isEmpty())
+            << "the tests' zone must change its clocks within the strip";
+        clock.setNow(now);
+        RescheduleSheet *sheet = open(now.date());
+        ASSERT_NE(sheet, nullptr);
+        strip(sheet)->setFocus(Qt::TabFocusReason);
+        QList<QDate> picked;
+        for (int i = 0; i < RescheduleSheet::kStripDays; ++i) {
+            QTest::keyClick(strip(sheet), Qt::Key_Return);
+            picked << sheet->selectedDate();
+            QTest::keyClick(strip(sheet), Qt::Key_Right);
+        }
+        ASSERT_EQ(picked.size(), 14);
+        EXPECT_EQ(picked.first(), now.date());
+        for (int i = 1; i < picked.size(); ++i)
+            EXPECT_EQ(picked[i - 1].daysTo(picked[i]), 1) << i;
+        QTest::keyClick(entry(), Qt::Key_Escape);
+        settle();
+    }
+}
+
+// The strip is wider than the sheet and scrolls only sideways: an upright wheel, with Alt or
+// without, and a trackpad's pixels move it, up to its last day.
+TEST_F(RescheduleSheetWindowTest, EveryWheelOverTheStripScrollsItSideways) {
+    RescheduleSheet *sheet = open(kDay);
+    ASSERT_NE(sheet, nullptr);
+    QScrollBar *bar = stripBar(sheet);
+    ASSERT_GT(bar->maximum(), 2 * 56) << "the strip must overflow the sheet";
+    const auto turn = [&](QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers modifiers = {}) {
+        const QPointF at(100, 30);
+        QWheelEvent wheel(at, strip(sheet)->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip(sheet), &wheel);
+        return bar->value();
+    };
+    struct Case {
+        const char *name;
+        QPoint angle, pixels;
+        Qt::KeyboardModifiers modifiers;
+        int moved;
+    };
+    const Case cases[] = {
+        {"a notch down moves one day on", {0, -120}, {}, {}, 56},
+        {"with Alt", {0, -120}, {}, Qt::AltModifier, 56},
+        {"a notch up moves back", {0, 120}, {}, {}, -56},
+        {"sideways", {-120, 0}, {}, {}, 56},
+        {"trackpad pixels as they are", {0, -30}, {0, -30}, {}, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setValue(100);
+        EXPECT_EQ(turn(c.angle, c.pixels, c.modifiers), 100 + c.moved);
+    }
+    bar->setValue(0);
+    for (int notch = 0; notch < RescheduleSheet::kStripDays; ++notch)
+        turn({0, -120});
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(isShown(sheet, RescheduleSheet::kStripDays - 1));
+}
+
+// The keyboard arrives on the day the activity is shown on, which is scrolled into view; a day
+// beyond the strip leaves it on today.
+TEST_F(RescheduleSheetWindowTest, TheKeyboardStartsOnTheShownDayInView) {
+    struct Case {
+        const char *name;
+        int shown;
+        int picked; // after Left and Enter
+    };
+    const Case cases[] = {{"the last day", 13, 12}, {"a middle day", 5, 4}, {"beyond the strip", 21, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RescheduleSheet *sheet = open(kDay.addDays(c.shown));
+        ASSERT_NE(sheet, nullptr);
+        const bool inStrip = c.shown < RescheduleSheet::kStripDays;
+        EXPECT_EQ(isShown(sheet, c.shown), inStrip);
+        stripBar(sheet)->setValue(c.shown < 7 ? stripBar(sheet)->maximum() : 0);
+        strip(sheet)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(isShown(sheet, c.shown), inStrip) << "focus brings it back";
+        QTest::keyClick(strip(sheet), Qt::Key_Left);
+        QTest::keyClick(strip(sheet), Qt::Key_Return);
+        EXPECT_EQ(sheet->selectedDate(), kDay.addDays(c.picked));
+        QTest::keyClick(entry(), Qt::Key_Escape);
+        settle();
+    }
 }
 
 } // namespace
