@@ -72,12 +72,13 @@ private:
 class ObservedLanStore final : public LanSnapshotSource {
 public:
     explicit ObservedLanStore(DatabaseLanSnapshot &store) : m_store(store) {}
-    std::unique_ptr<LanSnapshotReader> readAll() override {
+    std::unique_ptr<LanSnapshotReader> readAll(LanHeldThere heldThere = {}) override {
         ++fullReads;
-        return std::make_unique<ObservedLanReader>(m_store.readAll(), busy);
+        return std::make_unique<ObservedLanReader>(m_store.readAll(std::move(heldThere)), busy);
     }
-    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also) override {
-        auto reader = m_store.readChangedSince(mark, also);
+    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also,
+                                                        LanHeldThere heldThere) override {
+        auto reader = m_store.readChangedSince(mark, also, std::move(heldThere));
         return reader ? std::make_unique<ObservedLanReader>(std::move(reader), busy) : nullptr;
     }
     quint64 changeMark() const override { return m_store.changeMark(); }

@@ -238,7 +238,8 @@ QCoro::Task<WireResult<void>> ServerDataApplier::applyKind(WireJson &list, Appli
             QStringList keys;
             for (const Record &record : outcome->written)
                 keys.append(table.keyOf(record));
-            session.changed(table.name(), std::move(keys));
+            // Watchers take the texts of what was written from the records, not from a read.
+            session.changed(table.name(), std::move(keys), outcome->written);
         }
         return outcome;
     };

@@ -2,6 +2,7 @@
 
 #include "core/api/server_data_applier.h"
 #include "core/api/wire_json_codec.h"
+#include "core/async/worker.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/activities_dao.h"
 #include "core/database/daos/knowledge_dao.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -62,27 +65,60 @@ LanRow rowOf(const ActivityExceptionModel &exception) {
                  exception.overrideTitle.value_or(QString()));
 }
 
-// A page of rows: full once its text reaches the page size.
+// A page of rows in their wire form.
 struct Page {
     std::vector<LanRow> rows;
+};
+
+// About what a row's wire text takes: its texts and the members around them.
+qsizetype textSizeOf(const TagModel &tag) {
+    return tag.name.size();
+}
+qsizetype textSizeOf(const ActivityModel &activity) {
+    return activity.title.size() + activity.description.size();
+}
+qsizetype textSizeOf(const KnowledgeItemModel &page) {
+    return page.title.size() + page.content.size();
+}
+qsizetype textSizeOf(const ActivityExceptionModel &) {
+    return 0;
+}
+constexpr qsizetype kRowMembersSize = 512;
+
+// Rows as read from the store, a page's worth: full once their text reaches the page size.
+template <typename Record>
+struct Records {
+    QList<Record> rows;
     qsizetype bytes = 0;
     bool isFull() const {
-        return bytes >= DatabaseLanSnapshot::kPageBytes || int(rows.size()) >= DatabaseLanSnapshot::kPageRows;
+        return bytes >= DatabaseLanSnapshot::kPageBytes || rows.size() >= DatabaseLanSnapshot::kPageRows;
     }
-    // Text that does not encode (never made by this program) fails the read rather than the thread.
-    template <typename Record>
-    DbResult<void> add(const Record &record) {
+    void add(Record record) {
+        bytes += textSizeOf(record) + kRowMembersSize;
+        rows.append(std::move(record));
+    }
+};
+
+// Makes rows read on the database's thread into wire text on a worker: the store is not kept from
+// writing a peer's rows while the megabytes of a page of pictures are encoded.
+using Encoding = std::function<DbResult<Page>()>;
+
+template <typename Record>
+Encoding encodingOf(QList<Record> records) {
+    return [records = std::move(records)]() -> DbResult<Page> {
+        Page page;
+        page.rows.reserve(size_t(records.size()));
+        // Text that does not encode (never made by this program) fails the read, not the thread.
         try {
-            LanRow row = rowOf(record);
-            bytes += row.json.size();
-            rows.push_back(std::move(row));
-            return {};
+            for (const Record &record : records)
+                page.rows.push_back(rowOf(record));
         } catch (const std::exception &error) {
             return dbFail(QStringLiteral("Cannot write a row for LAN sync: ") +
                           QString::fromUtf8(error.what()));
         }
-    }
-};
+        return page;
+    };
+}
 
 // Calls `read` with the table of the kind.
 template <typename Read>
@@ -100,35 +136,89 @@ auto withTable(const AppDatabase &database, LanRowKind kind, Read &&read) {
     return read(database.activityExceptions());
 }
 
-// The rows of one table after a key, in key order, a page's worth. Database thread.
+// The rows a peer sent come back in the next update's changes, and in a whole snapshot read while
+// they arrive: a page the peer holds as stored here (by its stamp, read without the page's text)
+// is not decoded and encoded only to be left out.
+constexpr const char *kPageText = "content";
+
+bool heldAsStored(const KnowledgeItemModel &withoutText, const QHash<QString, QByteArray> &heldThere) {
+    const auto held = heldThere.constFind(withoutText.id);
+    return held != heldThere.cend() && lanRowStamp(DataTransformer::knowledgeToJson(withoutText)) == *held;
+}
+
+// The stamps of the copies of `kind` the peer holds now, for a read on the database's thread.
+QHash<QString, QByteArray> heldThere(const LanHeldThere &stamps, LanRowKind kind) {
+    return stamps ? stamps()[size_t(kind)] : QHash<QString, QByteArray>();
+}
+
+// What a read of a page's worth gives: the rows to encode, and the key of the last row it looked
+// at (none once the table is read through).
+struct PageRead {
+    Encoding encoding;
+    std::optional<QString> lastKey;
+};
+
+// The rows of one table after a key, in key order, a page's worth, but pages held there as stored.
+// Database thread.
 template <typename Record>
-DbResult<Page> pageAfter(SqlConnection &sql, const SqlTable<Record> &table,
-                         const std::optional<QString> &after) {
-    auto statement = table.selectInKeyOrder(sql, after);
+DbResult<PageRead> pageAfter(SqlConnection &sql, const SqlTable<Record> &table,
+                             const std::optional<QString> &after,
+                             const QHash<QString, QByteArray> &heldThere) {
+    constexpr bool pages = std::is_same_v<Record, KnowledgeItemModel>;
+    const bool leavingOut = pages && !heldThere.isEmpty();
+    auto statement = leavingOut ? table.selectInKeyOrderWithout(sql, after, kPageText)
+                                : table.selectInKeyOrder(sql, after);
     if (!statement) return std::unexpected(statement.error());
-    Page page;
+    Records<Record> page;
+    std::optional<QString> lastKey;
     while (!page.isFull() && statement->next()) {
         auto record = table.readRow(*statement);
         if (!record) return std::unexpected(record.error());
-        if (auto added = page.add(*record); !added) return std::unexpected(added.error());
+        lastKey = table.keyOf(*record);
+        if constexpr (pages) {
+            if (leavingOut) {
+                if (heldAsStored(*record, heldThere)) continue;
+                auto whole = table.selectByKey(sql, *lastKey);
+                if (!whole) return std::unexpected(whole.error());
+                if (!*whole) continue;
+                *record = std::move(**whole);
+            }
+        }
+        page.add(std::move(*record));
     }
     if (statement->hasError()) return std::unexpected(statement->error());
-    return page;
+    return PageRead{encodingOf(std::move(page.rows)), std::move(lastKey)};
 }
 
-// The rows of the given ids from `first` on, a page's worth; ids no longer stored are passed over.
+// Whether the page `id` is stored as `heldThere` says the peer holds it.
+DbResult<bool> pageHeldAsStored(SqlConnection &sql, const SqlTable<KnowledgeItemModel> &table,
+                                const QString &id, const QHash<QString, QByteArray> &heldThere) {
+    if (!heldThere.contains(id)) return false;
+    auto stored = table.selectByKeyWithout(sql, id, kPageText);
+    if (!stored) return std::unexpected(stored.error());
+    return *stored && heldAsStored(**stored, heldThere);
+}
+
+// The rows of the given ids from `first` on, a page's worth; ids no longer stored are passed over,
+// and so are pages stored as `heldThere` says the peer holds them.
 template <typename Record>
-DbResult<std::pair<Page, qsizetype>> pageOfIds(SqlConnection &sql, const SqlTable<Record> &table,
-                                               const QStringList &ids, qsizetype first) {
-    Page page;
+DbResult<std::pair<Encoding, qsizetype>> pageOfIds(SqlConnection &sql, const SqlTable<Record> &table,
+                                                   const QStringList &ids, qsizetype first,
+                                                   const QHash<QString, QByteArray> &heldThere) {
+    Records<Record> page;
     qsizetype at = first;
     for (; at < ids.size() && !page.isFull(); ++at) {
+        if constexpr (std::is_same_v<Record, KnowledgeItemModel>) {
+            auto held = pageHeldAsStored(sql, table, ids[at], heldThere);
+            if (!held) return std::unexpected(held.error());
+            if (*held) continue;
+        }
         auto record = table.selectByKey(sql, ids[at]);
         if (!record) return std::unexpected(record.error());
         if (!*record) continue;
-        if (auto added = page.add(**record); !added) return std::unexpected(added.error());
+        page.add(std::move(**record));
     }
-    return std::pair{std::move(page), at};
+    return std::pair{encodingOf(std::move(page.rows)), at};
 }
 
 Failure readFailure(const DbError &error) {
@@ -138,20 +228,31 @@ Failure readFailure(const DbError &error) {
 // Every table in snapshot order, a page at a time.
 class TablePagesReader final : public LanSnapshotReader {
 public:
-    explicit TablePagesReader(AppDatabase &database) : m_database(database) {}
+    TablePagesReader(AppDatabase &database, LanHeldThere heldThere)
+        : m_database(database), m_heldThere(std::move(heldThere)) {}
 
     QCoro::Task<Result<std::optional<LanRowBatch>>> next() override {
-        for (; m_kind < LanSnapshotPacker::kKinds.size(); ++m_kind, m_after.reset()) {
+        while (m_kind < LanSnapshotPacker::kKinds.size()) {
             const LanRowKind kind = LanSnapshotPacker::kKinds[m_kind];
-            auto job = [&database = m_database, kind, after = m_after](DbSession &session) {
-                return withTable(database, kind,
-                                 [&](const auto &table) { return pageAfter(session.sql(), table, after); });
+            auto job = [&database = m_database, kind, after = m_after,
+                        held = heldThere(m_heldThere, kind)](DbSession &session) {
+                return withTable(database, kind, [&](const auto &table) {
+                    return pageAfter(session.sql(), table, after, held);
+                });
             };
             auto reading = m_database.run(std::move(job));
-            auto page = co_await reading;
+            auto read = co_await reading;
+            if (!read) co_return std::unexpected(readFailure(read.error()));
+            if (!read->lastKey) {
+                ++m_kind;
+                m_after.reset();
+                continue;
+            }
+            m_after = std::move(read->lastKey);
+            auto encoding = runInWorker(std::move(read->encoding));
+            auto page = co_await encoding;
             if (!page) co_return std::unexpected(readFailure(page.error()));
             if (page->rows.empty()) continue;
-            m_after = page->rows.back().id;
             co_return std::optional<LanRowBatch>(LanRowBatch{.kind = kind, .rows = std::move(page->rows)});
         }
         co_return std::optional<LanRowBatch>();
@@ -159,6 +260,7 @@ public:
 
 private:
     AppDatabase &m_database;
+    LanHeldThere m_heldThere;
     size_t m_kind = 0;
     std::optional<QString> m_after;
 };
@@ -166,23 +268,28 @@ private:
 // The rows of given ids, kinds in snapshot order, a page at a time.
 class ChangedRowsReader final : public LanSnapshotReader {
 public:
-    ChangedRowsReader(AppDatabase &database, LanRowIds ids) : m_database(database), m_ids(std::move(ids)) {}
+    ChangedRowsReader(AppDatabase &database, LanRowIds ids, LanHeldThere heldThere)
+        : m_database(database), m_ids(std::move(ids)), m_heldThere(std::move(heldThere)) {}
 
     QCoro::Task<Result<std::optional<LanRowBatch>>> next() override {
         for (; m_kind < LanSnapshotPacker::kKinds.size(); ++m_kind, m_at = 0) {
             if (m_at >= m_ids[m_kind].size()) continue;
             const LanRowKind kind = LanSnapshotPacker::kKinds[m_kind];
-            auto job = [&database = m_database, kind, ids = m_ids[m_kind], at = m_at](DbSession &session) {
-                return withTable(database, kind,
-                                 [&](const auto &table) { return pageOfIds(session.sql(), table, ids, at); });
+            auto job = [&database = m_database, kind, ids = m_ids[m_kind], at = m_at,
+                        held = heldThere(m_heldThere, kind)](DbSession &session) {
+                return withTable(database, kind, [&](const auto &table) {
+                    return pageOfIds(session.sql(), table, ids, at, held);
+                });
             };
             auto reading = m_database.run(std::move(job));
-            auto page = co_await reading;
+            auto read = co_await reading;
+            if (!read) co_return std::unexpected(readFailure(read.error()));
+            m_at = read->second;
+            auto encoding = runInWorker(std::move(read->first));
+            auto page = co_await encoding;
             if (!page) co_return std::unexpected(readFailure(page.error()));
-            m_at = page->second;
-            if (page->first.rows.empty()) continue;
-            co_return std::optional<LanRowBatch>(
-                LanRowBatch{.kind = kind, .rows = std::move(page->first.rows)});
+            if (page->rows.empty()) continue;
+            co_return std::optional<LanRowBatch>(LanRowBatch{.kind = kind, .rows = std::move(page->rows)});
         }
         co_return std::optional<LanRowBatch>();
     }
@@ -190,6 +297,7 @@ public:
 private:
     AppDatabase &m_database;
     LanRowIds m_ids;
+    LanHeldThere m_heldThere;
     size_t m_kind = 0;
     qsizetype m_at = 0;
 };
@@ -235,12 +343,12 @@ QCoro::Task<Result<LanApplied>> DatabaseLanSnapshot::applyPeerData(nlohmann::ord
     co_return outcome;
 }
 
-std::unique_ptr<LanSnapshotReader> DatabaseLanSnapshot::readAll() {
-    return std::make_unique<TablePagesReader>(m_database);
+std::unique_ptr<LanSnapshotReader> DatabaseLanSnapshot::readAll(LanHeldThere heldThere) {
+    return std::make_unique<TablePagesReader>(m_database, std::move(heldThere));
 }
 
-std::unique_ptr<LanSnapshotReader> DatabaseLanSnapshot::readChangedSince(quint64 mark,
-                                                                         const LanRowIds &also) {
+std::unique_ptr<LanSnapshotReader> DatabaseLanSnapshot::readChangedSince(quint64 mark, const LanRowIds &also,
+                                                                         LanHeldThere heldThere) {
     LanRowIds ids;
     for (size_t kind = 0; kind < m_changed.size(); ++kind) {
         for (auto entry = m_changed[kind].cbegin(); entry != m_changed[kind].cend(); ++entry)
@@ -250,7 +358,7 @@ std::unique_ptr<LanSnapshotReader> DatabaseLanSnapshot::readChangedSince(quint64
         std::ranges::sort(ids[kind]);
         ids[kind].erase(std::unique(ids[kind].begin(), ids[kind].end()), ids[kind].end());
     }
-    return std::make_unique<ChangedRowsReader>(m_database, std::move(ids));
+    return std::make_unique<ChangedRowsReader>(m_database, std::move(ids), std::move(heldThere));
 }
 
 void DatabaseLanSnapshot::forgetChangesThrough(quint64 mark) {

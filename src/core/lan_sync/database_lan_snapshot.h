@@ -12,7 +12,7 @@ class AppDatabase;
 class ServerDataApplier;
 
 // The local tables as LAN sync exchanges them: every row, soft-deleted ones included, in the sync
-// wire form, read a page at a time in key order and made into wire text on the database's thread;
+// wire form, read a page at a time in key order and made into wire text on a worker;
 // a peer's snapshot is written through the applier under its conflict rules. Keeps a journal of
 // the rows written since it was made (one entry a row, the latest), so that a peer that has
 // everything up to a mark is sent only what changed after it. UI thread.
@@ -28,8 +28,9 @@ public:
     QCoro::Task<nlohmann::ordered_json> collectAllLocalData() override;
     QCoro::Task<Result<LanApplied>> applyPeerData(nlohmann::ordered_json snapshot) override;
 
-    std::unique_ptr<LanSnapshotReader> readAll() override;
-    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also) override;
+    std::unique_ptr<LanSnapshotReader> readAll(LanHeldThere heldThere = {}) override;
+    std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also,
+                                                        LanHeldThere heldThere) override;
     quint64 changeMark() const override { return m_mark; }
     void forgetChangesThrough(quint64 mark) override;
 

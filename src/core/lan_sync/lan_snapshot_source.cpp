@@ -57,10 +57,11 @@ QByteArray lanRowStamp(const Json &row) {
     return stamp;
 }
 
-std::unique_ptr<LanSnapshotReader> LanSnapshotSource::readAll() {
+std::unique_ptr<LanSnapshotReader> LanSnapshotSource::readAll(LanHeldThere) {
     return std::make_unique<WholeSnapshotReader>(*this);
 }
 
-std::unique_ptr<LanSnapshotReader> LanSnapshotSource::readChangedSince(quint64, const LanRowIds &) {
+std::unique_ptr<LanSnapshotReader> LanSnapshotSource::readChangedSince(quint64, const LanRowIds &,
+                                                                       LanHeldThere) {
     return nullptr;
 }

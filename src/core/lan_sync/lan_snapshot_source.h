@@ -6,10 +6,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +35,10 @@ QByteArray lanRowStamp(const nlohmann::ordered_json &row);
 
 // Row ids per kind, in snapshot order (indexed by LanRowKind).
 using LanRowIds = std::array<QStringList, 4>;
+// The stamp (lanRowStamp) of a peer's copy of each row, by id, per kind (indexed by LanRowKind).
+using LanRowStamps = std::array<QHash<QString, QByteArray>, 4>;
+// Gives the stamps of the copies a peer holds as they stand when asked. UI thread.
+using LanHeldThere = std::function<LanRowStamps()>;
 
 // What writing a peer's rows left this device owing that peer: the rows whose copy here won
 // against the one it sent (newer here, or deleted here while the peer's was live).
@@ -69,12 +75,15 @@ public:
     // Writes a peer's rows under the conflict rules; says which rows the peer lacks since.
     virtual QCoro::Task<Result<LanApplied>> applyPeerData(nlohmann::ordered_json snapshot) = 0;
 
-    // Every row, a part at a time. By default the parts of collectAllLocalData().
-    virtual std::unique_ptr<LanSnapshotReader> readAll();
+    // Every row, a part at a time, but perhaps rows stored with the stamp `heldThere` gives them
+    // (see readChangedSince()). By default the parts of collectAllLocalData().
+    virtual std::unique_ptr<LanSnapshotReader> readAll(LanHeldThere heldThere = {});
     // The rows written after `mark` (a value of changeMark()), deletions included, and the rows
     // of `also` as stored now; null when the source cannot tell, and the caller then sends every
-    // row.
-    virtual std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also);
+    // row. A row stored with the stamp `heldThere` gives it, asked as each part is read, may be
+    // left out: the peer has that very write.
+    virtual std::unique_ptr<LanSnapshotReader> readChangedSince(quint64 mark, const LanRowIds &also,
+                                                                LanHeldThere heldThere);
     // Rises with every row written; a read started now holds every change up to it.
     virtual quint64 changeMark() const { return 0; }
     // No reader will ask for changes at or before `mark` any more.

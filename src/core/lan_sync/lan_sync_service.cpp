@@ -601,6 +601,15 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         lanLog().warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
         co_return;
     }
+    // A message is handled only once the one before it is written; opening it meanwhile keeps
+    // the store busy while a snapshot crosses.
+    if (auto order = m_sessions[connectionId].applying; order->busy) {
+        auto turn = platformCall<void>([order](PlatformCallback<void> done) {
+            order->waiting.push_back([done = std::move(done)] { done({}); });
+        });
+        co_await turn;
+        if (!self || !(session = current(waiting))) co_return;
+    }
     // Only a peer that trusts this session seals for it: its user has confirmed the code.
     CodePairing &pairing = m_sessions[connectionId].pairing;
     pairing.confirmedThere = true;
@@ -641,16 +650,26 @@ QCoro::Task<> LanSyncService::onEncrypted(Json payload, QString connectionId) {
         }
         if (data->empty()) co_return;
         noteEchoes(connectionId, *data);
-        auto applying = m_.data.applyPeerData(*data);
-        auto applied = co_await applying;
-        if (applied && self && current(waiting)) sendBack(connectionId, applied->keptHere);
-        if (!applied) {
-            lanLog().error(u"Failed to apply peer data", applied.error().message());
-            if (self) askAgainLater(connectionId);
-        }
+        auto order = m_sessions[connectionId].applying;
+        order->busy = true;
+        startDetached(applyFromPeer(connectionId, std::move(*data), waiting, std::move(order)), lanLog());
     } else if (kind == "sync_request" && !answeredByPairing) {
         sendSnapshot(connectionId, Outgoing::full);
     }
+}
+
+QCoro::Task<> LanSyncService::applyFromPeer(QString connectionId, Json data,
+                                            std::weak_ptr<LanSession> waiting,
+                                            std::shared_ptr<ApplyInOrder> order) {
+    const auto self = m_lifetime.watch();
+    auto applying = m_.data.applyPeerData(std::move(data));
+    auto applied = co_await applying;
+    if (applied && self && current(waiting)) sendBack(connectionId, applied->keptHere);
+    if (!applied) {
+        lanLog().error(u"Failed to apply peer data", applied.error().message());
+        if (self) askAgainLater(connectionId);
+    }
+    order->done();
 }
 
 QCoro::Task<bool> LanSyncService::sendEncrypted(QString connectionId, QString type,

@@ -198,6 +198,15 @@ private:
         int requests = 0;
         QDateTime lastFailure;
     };
+    struct ApplyInOrder {
+        bool busy = false;
+        std::vector<std::function<void()>> waiting;
+        void done() {
+            busy = false;
+            for (auto &wake : std::exchange(waiting, {}))
+                wake();
+        }
+    };
     struct Entry {
         // Shared only so that a coroutine waiting on a worker can tell whether its session
         // survived the wait; the session never leaves this thread.
@@ -206,14 +215,17 @@ private:
         // Tells a connection from a later one that reuses its id.
         quint64 serial = 0;
         Outbox outbox;
-        // Rows this connection's peer sent ("kind:id" to lanRowStamp): once written here they
-        // are not sent back unless written again.
-        QHash<QString, QByteArray> echoes;
+        // Rows this connection's peer sent (their lanRowStamp by id, per kind): once written here
+        // they are not sent back unless written again.
+        LanRowStamps echoes;
         // Rows sent back to the peer ("kind:id" to the stamp of the copy of its they answered): a
         // peer that sends that copy again keeps it by its own reckoning, and is not answered twice.
         QHash<QString, QByteArray> answered;
         CodePairing pairing;
         ApplyRepair repair;
+        // The peer's message being written, if any: the next one is opened meanwhile, and handled
+        // once it is written.
+        std::shared_ptr<ApplyInOrder> applying = std::make_shared<ApplyInOrder>();
     };
     enum class Outgoing { update, full, fullThenRequest };
     struct PendingPairing {
@@ -257,6 +269,11 @@ private:
     qsizetype largestPlaintext() const;
     void forgetSentChanges();
     void noteEchoes(const QString &connectionId, const nlohmann::ordered_json &snapshot);
+    // The rows this connection's peer sent, as they stand when a read asks.
+    LanHeldThere heldBy(const QString &connectionId);
+    // Writes a peer's rows, then answers for the rows kept here or for a failure.
+    QCoro::Task<> applyFromPeer(QString connectionId, nlohmann::ordered_json data,
+                                std::weak_ptr<LanSession> waiting, std::shared_ptr<ApplyInOrder> order);
     // A message of this connection's peer failed to apply: its rows are asked for again later.
     void askAgainLater(const QString &connectionId);
     // Rows whose copy here won against the one the connection's peer sent go to that peer alone,

@@ -83,10 +83,12 @@ QCoro::Task<> LanSyncService::pumpSnapshots(QString connectionId, quint64 serial
         // row holds the rows kept here too.
         const LanRowIds keptHere = std::exchange(outbox->keptHere, {});
         std::unique_ptr<LanSnapshotReader> reader =
-            !full && outbox->sentThrough ? m_.data.readChangedSince(*outbox->sentThrough, keptHere) : nullptr;
+            !full && outbox->sentThrough
+                ? m_.data.readChangedSince(*outbox->sentThrough, keptHere, heldBy(connectionId))
+                : nullptr;
         const bool everyRow = !reader;
         if (everyRow) {
-            reader = m_.data.readAll();
+            reader = m_.data.readAll(heldBy(connectionId));
             outbox->sentThrough.reset();
             outbox->readingFrom = mark;
         }
@@ -127,11 +129,11 @@ QCoro::Task<bool> LanSyncService::sendRows(QString connectionId, QString type,
         const LanRowKind kind = (*batch)->kind;
         auto entry = m_sessions.find(connectionId);
         if (entry == m_sessions.end()) co_return false;
-        QHash<QString, QByteArray> &echoes = entry->second.echoes;
+        QHash<QString, QByteArray> &echoes = entry->second.echoes[size_t(kind)];
         for (LanRow &row : (*batch)->rows) {
             const QString key = rowKey(kind, row.id);
             // The peer has this very write: it sent it. A later write here goes as any other.
-            if (auto echo = echoes.find(key); echo != echoes.end()) {
+            if (auto echo = echoes.find(row.id); echo != echoes.end()) {
                 if (*echo == row.stamp) continue;
                 echoes.erase(echo);
             }
@@ -164,6 +166,14 @@ QCoro::Task<bool> LanSyncService::sendRows(QString connectionId, QString type,
     co_return true;
 }
 
+LanHeldThere LanSyncService::heldBy(const QString &connectionId) {
+    return [this, connectionId, self = m_lifetime.watch()]() -> LanRowStamps {
+        if (!self) return {};
+        auto entry = m_sessions.find(connectionId);
+        return entry == m_sessions.end() ? LanRowStamps() : entry->second.echoes;
+    };
+}
+
 void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapshot) {
     auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end()) return;
@@ -173,8 +183,8 @@ void LanSyncService::noteEchoes(const QString &connectionId, const Json &snapsho
         for (const Json &row : *list) {
             auto id = row.is_object() ? row.find("id") : row.end();
             if (id == row.end() || !id->is_string()) continue;
-            entry->second.echoes.insert(rowKey(kind, QString::fromStdString(id->get<std::string>())),
-                                        lanRowStamp(row));
+            entry->second.echoes[size_t(kind)].insert(QString::fromStdString(id->get<std::string>()),
+                                                      lanRowStamp(row));
         }
     }
 }
@@ -189,7 +199,7 @@ void LanSyncService::sendBack(const QString &connectionId, const LanRowIds &kept
             // Two devices that disagree on which copy is newer (their clocks read in different
             // zones) would otherwise answer each other for ever.
             const QString key = rowKey(LanSnapshotPacker::kKinds[kind], id);
-            const QByteArray theirs = session.echoes.value(key);
+            const QByteArray theirs = session.echoes[kind].value(id);
             if (auto answered = session.answered.find(key);
                 answered != session.answered.end() && *answered == theirs)
                 continue;

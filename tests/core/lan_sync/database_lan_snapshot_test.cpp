@@ -116,6 +116,54 @@ TEST_F(DatabaseLanSnapshotTest, EveryRowIsReadAPageAtATimeInSnapshotOrder) {
     EXPECT_EQ(batches, 4) << "one page of tags, two of activities, one of pages";
 }
 
+// The pages a peer sent come back in the reads made for it while they arrive: those it holds as
+// stored are left out, even when they end the table, and one written here since is read whole.
+TEST_F(DatabaseLanSnapshotTest, PagesThePeerHoldsAsStoredAreLeftOutOfItsReads) {
+    QList<KnowledgeItemModel> pages;
+    for (const char *id : {"mine", "sent 1", "sent 2", "sent 3"}) {
+        KnowledgeItemModel page;
+        page.id = QString::fromLatin1(id);
+        page.title = page.id;
+        page.content = QStringLiteral("text of ") + page.id;
+        page.createdAt = kT1;
+        page.updatedAt = kT1;
+        ASSERT_TRUE(await(database.knowledgeDao().put(page)));
+        pages.append(page);
+    }
+    ActivityExceptionModel exception{.id = QStringLiteral("x"),
+                                     .seriesId = QStringLiteral("a"),
+                                     .originalDate = QDateTime(QDate(2026, 3, 4), QTime(0, 0))};
+    exception.createdAt = exception.updatedAt = kT1;
+    ASSERT_TRUE(await(database.activitiesDao().putException(exception)));
+
+    LanRowStamps held;
+    const auto stampOf = [](const KnowledgeItemModel &page) {
+        return lanRowStamp(DataTransformer::knowledgeToJson(page));
+    };
+    for (const KnowledgeItemModel &page : pages.sliced(1))
+        held[size_t(LanRowKind::knowledge)].insert(page.id, stampOf(page));
+    // The peer's copy of "sent 1" is older than the one stored here.
+    KnowledgeItemModel older = pages[1];
+    older.updatedAt = kT1.addSecs(-60);
+    held[size_t(LanRowKind::knowledge)].insert(older.id, stampOf(older));
+    const LanHeldThere heldThere = [&held] { return held; };
+
+    LanRowIds every;
+    for (const KnowledgeItemModel &page : pages)
+        every[size_t(LanRowKind::knowledge)].append(page.id);
+    every[size_t(LanRowKind::exception)].append(exception.id);
+    DatabaseLanSnapshot snapshot(database, applier);
+    const quint64 now = snapshot.changeMark();
+    EXPECT_EQ(readAllRows(*snapshot.readAll(heldThere)),
+              (QStringList{"knowledge mine", "knowledge sent 1", "activity_exceptions x"}));
+    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(now, every, heldThere)),
+              (QStringList{"knowledge mine", "knowledge sent 1", "activity_exceptions x"}));
+    const QStringList everyRow{"knowledge mine", "knowledge sent 1", "knowledge sent 2", "knowledge sent 3",
+                               "activity_exceptions x"};
+    EXPECT_EQ(readAllRows(*snapshot.readAll()), everyRow);
+    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(now, every, {})), everyRow);
+}
+
 TEST_F(DatabaseLanSnapshotTest, OnlyRowsWrittenAfterAMarkAreReadAsChanges) {
     ASSERT_TRUE(await(database.activitiesDao().putAllActivities(
         {activity(QStringLiteral("old"), 1, kT1), activity(QStringLiteral("edited"), 1, kT1)})));
@@ -138,15 +186,15 @@ TEST_F(DatabaseLanSnapshotTest, OnlyRowsWrittenAfterAMarkAreReadAsChanges) {
     database_test::settle(database);
     const quint64 after = snapshot.changeMark();
 
-    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(before, {})),
+    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(before, {}, {})),
               (QStringList{"tags new tag", "activities edited", "activities old"}))
         << "one entry a row, kinds in snapshot order, deletions included";
-    EXPECT_TRUE(readAllRows(*snapshot.readChangedSince(after, {})).isEmpty());
+    EXPECT_TRUE(readAllRows(*snapshot.readChangedSince(after, {}, {})).isEmpty());
 
     // What no reader asks for any more is let go.
     snapshot.forgetChangesThrough(after - 1);
     EXPECT_EQ(snapshot.journalSize(), 1);
-    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(after - 1, {})), QStringList{"activities edited"});
+    EXPECT_EQ(readAllRows(*snapshot.readChangedSince(after - 1, {}, {})), QStringList{"activities edited"});
 }
 
 struct PackerCase {

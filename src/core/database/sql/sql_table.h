@@ -165,6 +165,18 @@ public:
         return statement;
     }
 
+    // As selectInKeyOrder(), with the text column `skipped` read as empty (see
+    // `selectByKeyWithout`).
+    DbResult<SqlStatement> selectInKeyOrderWithout(SqlConnection &sql, const std::optional<Key> &afterKey,
+                                                   const char *skipped) const {
+        const QByteArray key = quoted(m_columns.front().name);
+        auto statement =
+            sql.prepare(selectWithout(skipped) + (afterKey ? " WHERE " + key + " > ?" : QByteArray()) +
+                        " ORDER BY " + key);
+        if (statement && afterKey) statement->bindText(1, *afterKey);
+        return statement;
+    }
+
     // Inserts the whole row, or overwrites every column of the row with the same key.
     DbResult<void> upsert(SqlConnection &sql, const Record &record) const {
         auto statement = sql.prepare(m_upsert);
