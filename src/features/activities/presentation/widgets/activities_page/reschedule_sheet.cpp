@@ -134,8 +134,9 @@ protected:
         KitWidget::focusInEvent(event);
     }
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
-            ensureFocusedVisible();
+        // Only the area's viewport is watched. The area is not looked into for other events: they
+        // also come while it is being destroyed, when it is a scroll area no more.
+        if (event->type() == QEvent::Resize) ensureFocusedVisible();
         return KitWidget::eventFilter(watched, event);
     }
     void keyPressEvent(QKeyEvent *event) override {
