@@ -25,6 +25,7 @@
 #include "platform/large_blocks_returned.h"
 #include "platform/local_time_zone.h"
 #include "support/await_task.h"
+#include "support/commanded_process.h"
 #include "support/fake_platform.h"
 #include "support/observed_lan_store.h"
 #include "support/picture_pages.h"
@@ -35,9 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -47,9 +46,12 @@
 #include <cstdlib>
 
 #include <malloc.h>
-#include <unistd.h>
 
 namespace {
+
+using bench_support::residentKb;
+using bench_support::say;
+using bench_support::storedWithPrefix;
 
 constexpr int kActivities = 10'000;
 constexpr auto kBetweenConfirmations = std::chrono::seconds(5);
@@ -82,23 +84,6 @@ void fill(const QString &path, const QString &device) {
 
 // --- One program, in its own process ------------------------------------------------------------
 
-// Answers are marked, as a profiler running the program may print on the same channel.
-void say(const QByteArray &line) {
-    std::fputs(("> " + line + '\n').constData(), stdout);
-    std::fflush(stdout);
-}
-
-std::pair<qint64, qint64> residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    qint64 now = 0, peak = 0;
-    if (!status.open(QIODevice::ReadOnly)) return {0, 0};
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) now = line.mid(6).trimmed().split(' ').front().toLongLong();
-        if (line.startsWith("VmHWM:")) peak = line.mid(6).trimmed().split(' ').front().toLongLong();
-    }
-    return {now, peak};
-}
-
 struct Program {
     FakePlatform platform;
     SystemClock clock;
@@ -130,20 +115,6 @@ QCoro::Task<> pause(int milliseconds) {
         QTimer::singleShot(milliseconds, [done] { done({}); });
     });
     co_await waiting;
-}
-
-QCoro::Task<qint64> storedWithPrefix(AppDatabase &database, QByteArray table, QString prefix) {
-    auto job = [table, prefix](DbSession &session) -> DbResult<qint64> {
-        auto statement = session.sql().prepare("SELECT COUNT(*) FROM " + table + " WHERE id >= ? AND id < ?");
-        if (!statement) return std::unexpected(statement.error());
-        statement->bindText(1, prefix);
-        statement->bindText(2, prefix + QChar(0xFFFF));
-        qint64 rows = statement->next() ? statement->intAt(0) : 0;
-        return rows;
-    };
-    auto counting = database.run(std::move(job));
-    auto rows = co_await counting;
-    co_return rows ? *rows : -1;
 }
 
 QCoro::Task<> obey(Program &program, QByteArray line) {
@@ -226,13 +197,6 @@ QCoro::Task<> obey(Program &program, QByteArray line) {
     }
 }
 
-QCoro::Task<> obeyInTurn(Program &program, QByteArray line, bool &busy, std::function<void()> next) {
-    auto obeying = obey(program, std::move(line));
-    co_await obeying;
-    busy = false;
-    next();
-}
-
 int runProgram(int argc, char **argv, const QString &databasePath) {
     readLocalTimeZoneOnce();
     returnLargeBlocksToTheSystem();
@@ -244,28 +208,8 @@ int runProgram(int argc, char **argv, const QString &databasePath) {
     program.platform.secureStore.entries.insert(QStringLiteral("sync_mode"), QStringLiteral("lan"));
     auto starting = startProgram(program, databasePath);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    bool busy = false;
-    std::function<void()> next = [&] {
-        const qsizetype end = pending.indexOf('\n');
-        if (busy || end < 0) return;
-        QByteArray line = pending.left(end);
-        pending.remove(0, end + 1);
-        busy = true;
-        auto later = [&next] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), next, Qt::QueuedConnection);
-        };
-        startDetached(obeyInTurn(program, std::move(line), busy, later), Logger(QStringLiteral("Program")));
-    };
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[4096];
-        const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (read <= 0) return QApplication::quit();
-        pending.append(buffer, read);
-        next();
-    });
-    const int status = QApplication::exec();
+    const int status = bench_support::obeyLinesFromStdin(
+        [&program](QByteArray line) { return obey(program, std::move(line)); }, QStringLiteral("Program"));
     delete program.window.takeCentralWidget();
     program.locator.clear();
     return status;
@@ -273,65 +217,20 @@ int runProgram(int argc, char **argv, const QString &databasePath) {
 
 // --- The parent: programs and what they say ------------------------------------------------------
 
-class ProgramProcess {
+// A program offscreen over the given store.
+class ProgramProcess : public bench_support::CommandedProcess {
 public:
-    ProgramProcess(const QString &name, const QString &store) : name(name) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // A heap profiler may run the programs, e.g. TARNEL_BENCH_DEVICE_PREFIX="heaptrack -o /tmp/app".
-        QStringList command =
-            environment.value(QStringLiteral("TARNEL_BENCH_DEVICE_PREFIX")).split(u' ', Qt::SkipEmptyParts);
-        if (!command.isEmpty()) command.last() += u'-' + name;
-        command << QCoreApplication::applicationFilePath() << QStringLiteral("--program") << store;
-        m_process.start(command.takeFirst(), command);
-        if (!m_process.waitForStarted()) qFatal("program did not start");
-    }
-    ~ProgramProcess() {
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(30'000)) m_process.kill();
-    }
-    QByteArray ask(const QByteArray &command, int milliseconds = 600'000) {
-        m_process.write(command + '\n');
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            while (!m_process.canReadLine()) {
-                if (waited.elapsed() > milliseconds || m_process.state() == QProcess::NotRunning)
-                    qFatal("program %s did not answer %s", qPrintable(name), command.constData());
-                m_process.waitForReadyRead(100);
-            }
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("> ")) return line.mid(2);
-        }
-    }
-    QByteArray word(const QByteArray &command, int index) { return ask(command).split(' ').value(index); }
-    // Megabytes resident now and at the peak since the last reset.
-    std::pair<double, double> resident() {
-        const QList<QByteArray> words = ask("rss").split(' ');
-        return {words.value(1).toDouble() / 1024.0, words.value(2).toDouble() / 1024.0};
-    }
-    void endNow() {
-        m_process.write("exit-now\n");
-        m_process.waitForFinished(120'000);
-    }
-
-    QString name;
+    ProgramProcess(const QString &name, const QString &store)
+        : CommandedProcess(name, {QStringLiteral("--program"), store}, offscreen(), 30'000) {}
+    void endNow() { endWith("exit-now"); }
 
 private:
-    QProcess m_process;
-};
-
-bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (std::chrono::milliseconds(waited.elapsed()) > timeout) return false;
-        QThread::msleep(50);
+    static QProcessEnvironment offscreen() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return environment;
     }
-    return true;
-}
+};
 
 void BM_PairPictureStoresInThePrograms(benchmark::State &state) {
     // With TARNEL_BENCH_END_AT_REST set, the programs end at once 30 s after the pairing, holding
@@ -362,14 +261,14 @@ void BM_PairPictureStoresInThePrograms(benchmark::State &state) {
             QElapsedTimer pairing;
             pairing.start();
             if (b.ask("confirm") != "confirmed") return state.SkipWithError("B's confirmation failed");
-            if (!waitFor(
+            if (!bench_support::waitFor(
                     [&] {
                         return a.word("count b-", 1).toInt() == kActivities &&
                                b.word("count a-", 1).toInt() == kActivities &&
                                a.word("pages b-", 1).toInt() == bench_support::kPicturePages &&
                                b.word("pages a-", 1).toInt() == bench_support::kPicturePages;
                     },
-                    std::chrono::minutes(5)))
+                    std::chrono::minutes(5), std::chrono::milliseconds(50)))
                 return state.SkipWithError("the stores never held every row");
             state.counters["pair_s"] = double(pairing.elapsed()) / 1000.0;
             const auto [pairedA, peakA] = a.resident();

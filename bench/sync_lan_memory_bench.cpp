@@ -26,6 +26,7 @@
 #include "core/lan_sync/trusted_devices_store.h"
 #include "platform/large_blocks_returned.h"
 #include "support/await_task.h"
+#include "support/commanded_process.h"
 #include "support/fake_mdns_facility.h"
 #include "support/fake_secure_store.h"
 #include "support/observed_lan_store.h"
@@ -38,8 +39,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -49,9 +48,13 @@
 #include <ctime>
 
 #include <malloc.h>
-#include <unistd.h>
 
 namespace {
+
+using bench_support::residentKb;
+using bench_support::say;
+using bench_support::storedWithPrefix;
+using bench_support::waitFor;
 
 using bench_support::pumpUntil;
 
@@ -59,25 +62,7 @@ constexpr int kActivities = 10'000;
 constexpr int kEdits = 20;
 constexpr auto kSettle = std::chrono::seconds(30);
 
-// Kilobytes of resident memory now and at the peak since the last reset, from the kernel.
-std::pair<qint64, qint64> residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    qint64 now = 0, peak = 0;
-    if (!status.open(QIODevice::ReadOnly)) return {0, 0};
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) now = line.mid(6).trimmed().split(' ').front().toLongLong();
-        if (line.startsWith("VmHWM:")) peak = line.mid(6).trimmed().split(' ').front().toLongLong();
-    }
-    return {now, peak};
-}
-
 // --- One device, in its own process -----------------------------------------------------------
-
-// Answers are marked, as a profiler running the device may print on the same channel.
-void say(const QByteArray &line) {
-    std::fputs(("> " + line + '\n').constData(), stdout);
-    std::fflush(stdout);
-}
 
 struct Device {
     Device(QString id, const QString &path) : id(std::move(id)), database(path) {
@@ -109,21 +94,6 @@ struct Device {
     LanSyncService service{{discovery, transport, identity, trusted, snapshot, clock}};
     std::optional<LanPairing> pairing;
 };
-
-// Activities whose id starts with `prefix`, counted in SQLite.
-QCoro::Task<qint64> storedWithPrefix(AppDatabase &database, QByteArray table, QString prefix) {
-    auto job = [table, prefix](DbSession &session) -> DbResult<qint64> {
-        auto statement = session.sql().prepare("SELECT COUNT(*) FROM " + table + " WHERE id >= ? AND id < ?");
-        if (!statement) return std::unexpected(statement.error());
-        statement->bindText(1, prefix);
-        statement->bindText(2, prefix + QChar(0xFFFF));
-        qint64 rows = statement->next() ? statement->intAt(0) : 0;
-        return rows;
-    };
-    auto counting = database.run(std::move(job));
-    auto rows = co_await counting;
-    co_return rows ? *rows : -1;
-}
 
 QCoro::Task<> obey(Device &device, QByteArray line) {
     const QList<QByteArray> words = line.trimmed().split(' ');
@@ -259,112 +229,24 @@ QCoro::Task<> obey(Device &device, QByteArray line) {
     }
 }
 
-QCoro::Task<> obeyInTurn(Device &device, QByteArray line, bool &busy, std::function<void()> next) {
-    auto obeying = obey(device, std::move(line));
-    co_await obeying;
-    busy = false;
-    next();
-}
-
 int runDevice(const QString &id, const QString &store) {
     QTemporaryDir dir;
     Device device(id, store.isEmpty() ? dir.filePath(id + QStringLiteral(".sqlite")) : store);
-    // Commands arrive one a line; each is obeyed to its end before the next is read.
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    bool busy = false;
-    std::function<void()> next = [&] {
-        const qsizetype end = pending.indexOf('\n');
-        if (busy || end < 0) return;
-        QByteArray line = pending.left(end);
-        pending.remove(0, end + 1);
-        busy = true;
-        auto later = [&next] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), next, Qt::QueuedConnection);
-        };
-        startDetached(obeyInTurn(device, std::move(line), busy, later), Logger(QStringLiteral("Device")));
-    };
-    QObject::connect(&input, &QSocketNotifier::activated, QCoreApplication::instance(), [&] {
-        char buffer[4096];
-        const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (read <= 0) return QCoreApplication::quit();
-        pending.append(buffer, read);
-        next();
-    });
-    return QCoreApplication::exec();
+    return bench_support::obeyLinesFromStdin(
+        [&device](QByteArray line) { return obey(device, std::move(line)); }, QStringLiteral("Device"));
 }
 
 // --- The parent: two programs and what they say ----------------------------------------------
 
-class DeviceProcess {
+// A device with a store of its own, new, or the given one.
+class DeviceProcess : public bench_support::CommandedProcess {
 public:
-    // A device with a store of its own, new, or the given one.
-    explicit DeviceProcess(const QString &id, const QString &store = QString()) : id(id) {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // A heap profiler may run the devices, e.g. TARNEL_BENCH_DEVICE_PREFIX="heaptrack -o /tmp/lan".
-        QStringList command = QProcessEnvironment::systemEnvironment()
-                                  .value(QStringLiteral("TARNEL_BENCH_DEVICE_PREFIX"))
-                                  .split(u' ', Qt::SkipEmptyParts);
-        if (!command.isEmpty()) command.last() += u'-' + id;
-        command << QCoreApplication::applicationFilePath() << QStringLiteral("--lan-device") << id;
-        if (!store.isEmpty()) command << store;
-        m_process.start(command.takeFirst(), command);
-        if (!m_process.waitForStarted()) qFatal("device did not start");
-    }
-    ~DeviceProcess() {
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(20'000)) m_process.kill();
-    }
-    // Sends a command and waits for its answer line.
-    QByteArray ask(const QByteArray &command, int milliseconds = 600'000) {
-        send(command);
-        return answer(milliseconds);
-    }
-    void send(const QByteArray &command) {
-        m_last = command;
-        m_process.write(command + '\n');
-    }
-    QByteArray answer(int milliseconds = 600'000) {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            while (!m_process.canReadLine()) {
-                if (waited.elapsed() > milliseconds || m_process.state() == QProcess::NotRunning)
-                    qFatal("device %s did not answer %s", qPrintable(id), m_last.constData());
-                m_process.waitForReadyRead(100);
-            }
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("> ")) return line.mid(2);
-        }
-    }
-    // Megabytes resident now and at the peak since the last reset.
-    std::pair<double, double> resident() {
-        const QList<QByteArray> words = ask("rss").split(' ');
-        return {words.value(1).toDouble() / 1024.0, words.value(2).toDouble() / 1024.0};
-    }
-    qint64 count(const QString &prefix) {
-        return ask("count " + prefix.toUtf8()).split(' ').value(1).toLongLong();
-    }
-    qint64 pages(const QString &prefix) {
-        return ask("pages " + prefix.toUtf8()).split(' ').value(1).toLongLong();
-    }
-
-    QString id;
-
-private:
-    QProcess m_process;
-    QByteArray m_last;
+    explicit DeviceProcess(const QString &id, const QString &store = QString())
+        : CommandedProcess(id, store.isEmpty() ? QStringList{QStringLiteral("--lan-device"), id}
+                                               : QStringList{QStringLiteral("--lan-device"), id, store}) {}
+    qint64 count(const QString &prefix) { return word("count " + prefix.toUtf8(), 1).toLongLong(); }
+    qint64 pages(const QString &prefix) { return word("pages " + prefix.toUtf8(), 1).toLongLong(); }
 };
-
-bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (std::chrono::milliseconds(waited.elapsed()) > timeout) return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // Both started and each showing the other's code.
 void showCodes(DeviceProcess &a, DeviceProcess &b) {
@@ -421,7 +303,7 @@ void BM_PairAndEditMemory(benchmark::State &state) {
             DeviceProcess &editor = i % 2 ? b : a;
             DeviceProcess &other = i % 2 ? a : b;
             const QByteArray row =
-                editor.id.toUtf8() + "-activity-" + QByteArray::number(100 + i).rightJustified(6, '0');
+                editor.name.toUtf8() + "-activity-" + QByteArray::number(100 + i).rightJustified(6, '0');
             const QByteArray title = "Edited-" + QByteArray::number(i);
             QElapsedTimer crossing;
             crossing.start();
