@@ -21,7 +21,6 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card_grid.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "platform/large_blocks_returned.h"
 #include "platform/local_time_zone.h"
 #include "support/await_task.h"
@@ -187,8 +186,7 @@ void drive(QMainWindow &window, ServiceLocator &locator, int repeats) {
     KnowledgeCardGrid *grid = nullptr;
     need(bench_support::pumpUntil([&] {
              grid = shown<KnowledgeCardGrid>(main);
-             return grid && grid->items().size() == 1 &&
-                    KnowledgePreviewCache::instance().pendingCount() == 0;
+             return grid && grid->items().size() == 1;
          }),
          "the knowledge base");
     settle(1000);
@@ -222,8 +220,7 @@ void drive(QMainWindow &window, ServiceLocator &locator, int repeats) {
         emit shown<KnowledgeEditorHeader>(page)->backRequested();
         QPointer<KnowledgeEditorPage> going(page);
         need(bench_support::pumpUntil([&] {
-                 return !going && stored() && KnowledgePreviewCache::instance().pendingCount() == 0 &&
-                        ImageBlockView::pictureWorkers().activeThreadCount() == 0;
+                 return !going && stored() && ImageBlockView::pictureWorkers().activeThreadCount() == 0;
              }),
              "the closing");
         settle(300);

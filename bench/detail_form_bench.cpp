@@ -42,12 +42,12 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_links.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/overlays/overlay_host.h"
@@ -227,7 +227,8 @@ struct World {
     ReorderKnowledgeItems reorderItems{knowledgeRepository};
     UpdateKnowledgeItem updateItem{knowledgeRepository};
     WatchKnowledgeItems watchItems{knowledgeRepository};
-    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{knowledgeRepository};
+    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
     UiScope window;
     QWidget *root = nullptr;
 };
@@ -433,17 +434,9 @@ void OpenPagePicker(benchmark::State &state) {
                 if (list->tile(row).subtitle.isEmpty()) return false;
             return true;
         };
-        // Each preview that arrives repaints the picker, as a shown window would; so does each
-        // turn in which the picker asked for a repaint (the parts it builds after its first frame).
-        bool arrived = false;
-        QObject::connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, picker,
-                         [&arrived] { arrived = true; });
         // At least 50 ms past the first frame: the dialog draws the picker a few turns later.
         while ((!previewsShown() || total.elapsed() < open + 50) && total.elapsed() < 60'000)
-            probe([&] {
-                QApplication::processEvents(QEventLoop::AllEvents, 1);
-                if (std::exchange(arrived, false)) benchmark::DoNotOptimize(picker->grab());
-            });
+            probe([&] { QApplication::processEvents(QEventLoop::AllEvents, 1); });
         // The first open in the process also loads the picker's fonts; later ones are every other.
         const std::string first = std::exchange(g_pagePickerOpened, true) ? "" : "first_";
         // Percentiles of the turns that did work: most turns only wait for the workers.

@@ -12,7 +12,6 @@
 #include "features/knowledge_base/presentation/graph/knowledge_graph_view.h"
 #include "features/knowledge_base/presentation/widgets/desktop_knowledge_header.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card_grid.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 

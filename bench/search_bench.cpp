@@ -2,13 +2,12 @@
 // tags, offscreen:
 // - one keystroke in each context and language: the filter, the rows (at most 30) and a paint
 //   of the list, beside a bare loop of case-insensitive `contains` over the same texts;
-// - opening: the input, the list of the first 20 and the pages' preview pass from cold, beside a
-//   bare dialog with a line edit.
+// - opening: the input and the list of the first 20, beside a bare dialog with a line edit.
+// The pages are searched as the list holds them: without content, with their preview line.
 
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 #include "features/search/domain/search_filter.h"
-#include "features/search/domain/search_preview_index.h"
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/search/presentation/widgets/search_results_view.h"
 #include "shared/animations/animation_clock.h"
@@ -28,10 +27,19 @@ constexpr QSize kDialog(560, 520);
 ManualClock g_clock;
 using tags_search_workload::shared;
 
-SearchPreviewIndex syncPreviews() {
-    return SearchPreviewIndex([](const KnowledgeItem &item) -> std::optional<QString> {
-        return KnowledgeContentUtils::getContentPreview(item.content()).value_or(QString());
-    });
+const QList<KnowledgeItem> &listedPages() {
+    static const QList<KnowledgeItem> pages = [] {
+        QList<KnowledgeItem> listed;
+        for (const KnowledgeItem &page : shared().pages) {
+            auto fields = page.fields();
+            fields.preview = KnowledgeContentUtils::getContentPreview(fields.content.value_or(QString()))
+                                 .value_or(QString());
+            fields.content.reset();
+            listed.append(KnowledgeItem(std::move(fields)));
+        }
+        return listed;
+    }();
+    return pages;
 }
 
 // The prefixes a user types, one keystroke each.
@@ -54,7 +62,7 @@ QStringList keystrokes(bool russian, SearchContext context) {
     return typed;
 }
 
-QList<SearchResultRow> rowsFor(SearchContext context, const QString &query, SearchPreviewIndex &previews) {
+QList<SearchResultRow> rowsFor(SearchContext context, const QString &query) {
     const auto &w = shared();
     QList<SearchResultRow> rows;
     switch (context) {
@@ -63,10 +71,8 @@ QList<SearchResultRow> rowsFor(SearchContext context, const QString &query, Sear
             rows.append({a, a.title(), a.description()});
         break;
     case SearchContext::knowledge:
-        for (const KnowledgeItem &p : SearchFilter::filterKnowledge(w.pages, query, previews)) {
-            const QString *preview = previews.previewOf(p);
-            rows.append({p, p.title(), preview ? *preview : QString()});
-        }
+        for (const KnowledgeItem &p : SearchFilter::filterKnowledge(listedPages(), query))
+            rows.append({p, p.title(), p.preview()});
         break;
     case SearchContext::tags:
         for (const Tag &t : SearchFilter::filterTags(w.tags, query))
@@ -79,9 +85,7 @@ QList<SearchResultRow> rowsFor(SearchContext context, const QString &query, Sear
 void BM_SearchKeystroke(benchmark::State &state) {
     const auto context = SearchContext(state.range(0));
     const bool russian = state.range(1) != 0;
-    SearchPreviewIndex previews = syncPreviews();
-    // The previews are worked out when the search opens, not per keystroke.
-    (void)rowsFor(context, QStringLiteral("x"), previews);
+    (void)listedPages();
     UiScope scope;
     scope.setAttribute(Qt::WA_DontShowOnScreen);
     scope.resize(kDialog);
@@ -94,7 +98,7 @@ void BM_SearchKeystroke(benchmark::State &state) {
     int hits = 0;
     for (auto _ : state) {
         const QString &query = typed[k++ % typed.size()];
-        QList<SearchResultRow> rows = rowsFor(context, query, previews);
+        QList<SearchResultRow> rows = rowsFor(context, query);
         hits = int(rows.size());
         view->setRows(std::move(rows), query.isEmpty(), {});
         view->resize(kDialog.width(), std::max(kDialog.height(), view->sizeHint().height()));
@@ -108,7 +112,6 @@ void BM_BareContainsLoop(benchmark::State &state) {
     const auto context = SearchContext(state.range(0));
     const bool russian = state.range(1) != 0;
     const auto &w = shared();
-    SearchPreviewIndex previews = syncPreviews();
     QStringList texts;
     switch (context) {
     case SearchContext::activities:
@@ -116,8 +119,8 @@ void BM_BareContainsLoop(benchmark::State &state) {
             texts << a.title() << a.description();
         break;
     case SearchContext::knowledge:
-        for (const KnowledgeItem &p : w.pages)
-            texts << p.title() << *previews.previewOf(p);
+        for (const KnowledgeItem &p : listedPages())
+            texts << p.title() << p.preview();
         break;
     case SearchContext::tags:
         for (const Tag &t : w.tags)
@@ -138,11 +141,8 @@ void BM_BareContainsLoop(benchmark::State &state) {
 void BM_SearchOpen(benchmark::State &state) {
     const auto context = SearchContext(state.range(0));
     QImage image(kDialog, QImage::Format_ARGB32_Premultiplied);
+    (void)listedPages();
     for (auto _ : state) {
-        SearchPreviewIndex previews = syncPreviews();
-        if (context == SearchContext::knowledge)
-            for (const KnowledgeItem &p : shared().pages)
-                benchmark::DoNotOptimize(previews.previewOf(p));
         UiScope scope;
         scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.resize(kDialog);
@@ -154,7 +154,7 @@ void BM_SearchOpen(benchmark::State &state) {
         column->addWidget(view, 1);
         scope.setContent(panel);
         scope.show();
-        view->setRows(rowsFor(context, QString(), previews), true, {});
+        view->setRows(rowsFor(context, QString()), true, {});
         scope.render(&image);
     }
 }

@@ -12,6 +12,7 @@
 #include "features/knowledge_base/domain/database/database_schema_operations.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -126,7 +127,8 @@ struct Rig {
     ReorderKnowledgeItems reorderItems{repository};
     UpdateKnowledgeItem updateItem{repository};
     WatchKnowledgeItems watchItems{repository};
-    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{repository};
+    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
     ChildPageActions pages{knowledge, g_clock};
     DbOverlayDialogs dialogs;
     UiScope scope;

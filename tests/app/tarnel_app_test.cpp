@@ -189,7 +189,7 @@ TEST(TarnelAppTest, AnImageBlockOfAPageOpenedFromTheGridPicksItsPictureInThePlat
         const QString stored = QString::fromLatin1(png.toBase64());
         EXPECT_TRUE(pumpUntil([&] {
             auto page = AppFixture::run(pages.getItemById(QStringLiteral("p1")));
-            return page && page->content().contains(stored);
+            return page && page->content() && page->content()->contains(stored);
         })) << "the picked picture is saved in the page";
     }
     AnimationClock::set(nullptr);

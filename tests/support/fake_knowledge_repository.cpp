@@ -1,18 +1,69 @@
 #include "support/fake_knowledge_repository.h"
 
+#include "features/knowledge_base/domain/document/knowledge_content_utils.h"
+
 #include <QSet>
 
 #include <algorithm>
 
-FakeKnowledgeRepository::FakeKnowledgeRepository(QList<KnowledgeItem> items) : m_items(std::move(items)) {
+namespace {
+
+// Stored pages always hold their content; a page given without one holds an empty one.
+QList<KnowledgeItem> withContent(QList<KnowledgeItem> items) {
+    for (KnowledgeItem &item : items) {
+        if (item.hasContent()) continue;
+        auto fields = item.fields();
+        fields.content = QString();
+        item = KnowledgeItem(std::move(fields));
+    }
+    return items;
+}
+
+} // namespace
+
+FakeKnowledgeRepository::FakeKnowledgeRepository(QList<KnowledgeItem> items)
+    : m_items(withContent(std::move(items))) {
     publish();
+}
+
+void FakeKnowledgeRepository::replaceAll(QList<KnowledgeItem> items) {
+    m_items = withContent(std::move(items));
+    publish();
+}
+
+QList<KnowledgeItem> FakeKnowledgeRepository::listed() const {
+    QList<KnowledgeItem> pages;
+    pages.reserve(m_items.size());
+    for (const KnowledgeItem &item : m_items) {
+        auto fields = item.fields();
+        fields.preview =
+            KnowledgeContentUtils::getContentPreview(fields.content.value_or(QString())).value_or(QString());
+        fields.content.reset();
+        pages.append(KnowledgeItem(std::move(fields)));
+    }
+    return pages;
+}
+
+const KnowledgeItem *FakeKnowledgeRepository::stored(const QString &id) const {
+    for (const KnowledgeItem &item : m_items)
+        if (item.id() == id) return &item;
+    return nullptr;
+}
+
+KnowledgeItem FakeKnowledgeRepository::keepingStoredContent(KnowledgeItem item) const {
+    if (item.hasContent()) return item;
+    auto fields = item.fields();
+    const KnowledgeItem *before = stored(item.id());
+    fields.content = before ? before->content() : QString();
+    fields.preview.clear();
+    return KnowledgeItem(std::move(fields));
 }
 
 ResultTask<QList<KnowledgeItem>> FakeKnowledgeRepository::getItems() {
     auto failure = beginCall("getItems");
     co_await waitIfHeld("getItems");
     if (failure) co_return fail(*failure);
-    co_return QList<KnowledgeItem>(m_items);
+    co_return listed();
 }
 
 ResultTask<KnowledgeItem> FakeKnowledgeRepository::getItemById(QString id) {
@@ -34,6 +85,7 @@ ResultTask<void> FakeKnowledgeRepository::addItem(KnowledgeItem item) {
     auto failure = beginCall("addItem");
     co_await waitIfHeld("addItem");
     if (failure) co_return fail(*failure);
+    item = keepingStoredContent(std::move(item));
     m_items.removeIf([&](const KnowledgeItem &stored) { return stored.id() == item.id(); });
     m_items.append(item);
     m_deletedIds.remove(item.id());
@@ -48,7 +100,7 @@ ResultTask<void> FakeKnowledgeRepository::updateItem(KnowledgeItem item) {
     auto it = std::find_if(m_items.begin(), m_items.end(),
                            [&](const KnowledgeItem &stored) { return stored.id() == item.id(); });
     if (it == m_items.end()) co_return fail(DatabaseFailure("knowledge.db.notFound"));
-    *it = item;
+    *it = keepingStoredContent(std::move(item));
     publish();
     co_return {};
 }

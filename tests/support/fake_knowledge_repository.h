@@ -7,7 +7,9 @@
 
 #include <QSet>
 
-// In-memory knowledge pages; a deleted page and the pages below it simply leave the store.
+// In-memory knowledge pages; a deleted page and the pages below it simply leave the store. Like
+// the store, its lists hand out pages without content, with their preview line, and a page
+// written without content keeps the stored one.
 class FakeKnowledgeRepository final : public KnowledgeRepository, public FakeRepositoryBase {
 public:
     explicit FakeKnowledgeRepository(QList<KnowledgeItem> items = {});
@@ -23,22 +25,24 @@ public:
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
     ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) override;
 
+    // As stored, with content.
     const QList<KnowledgeItem> &items() const { return m_items; }
+    // As the lists get them: without content, with their preview line.
+    QList<KnowledgeItem> listed() const;
     // The patch `changeItem` was last handed, whether it wrote or not.
     const std::optional<KnowledgeItemPatch> &lastPatch() const { return m_lastPatch; }
     // `changeItem` stamps what it writes with the clock's time, as the store does.
     void stampChangesWith(const Clock *clock) { m_stamp = clock; }
     // Another writer's change: the watch delivers it like any other.
-    void replaceAll(QList<KnowledgeItem> items) {
-        m_items = std::move(items);
-        publish();
-    }
+    void replaceAll(QList<KnowledgeItem> items);
     // The watch reports `failure` to its listeners and stays open.
     void emitWatchError(Failure failure) { m_watch.addError(std::move(failure)); }
     int watchListenerCount() const { return m_watch.listenerCount(); }
 
 private:
-    void publish() { m_watch.add(m_items); }
+    void publish() { m_watch.add(listed()); }
+    const KnowledgeItem *stored(const QString &id) const;
+    KnowledgeItem keepingStoredContent(KnowledgeItem item) const;
 
     QList<KnowledgeItem> m_items;
     QSet<QString> m_deletedIds;

@@ -9,6 +9,7 @@
 #include "core/tags/domain/usecases/watch_tags.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -43,5 +44,6 @@ struct MemoryKnowledgeHolder {
     ReorderKnowledgeItems reorderItems{repository};
     UpdateKnowledgeItem updateItem{repository};
     WatchKnowledgeItems watchItems{repository};
-    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{repository};
+    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
 };

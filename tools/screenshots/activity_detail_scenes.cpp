@@ -42,6 +42,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -210,7 +211,8 @@ struct World {
     ReorderKnowledgeItems reorderItems{knowledgeRepository};
     UpdateKnowledgeItem updateItem{knowledgeRepository};
     WatchKnowledgeItems watchItems{knowledgeRepository};
-    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{knowledgeRepository};
+    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
 };
 
 // Each scene keeps its world until the next one is built.

@@ -31,6 +31,7 @@
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -229,7 +230,8 @@ struct TagsWorld {
     ReorderKnowledgeItems reorderItems{knowledgeRepository};
     UpdateKnowledgeItem updateItem{knowledgeRepository};
     WatchKnowledgeItems watchItems{knowledgeRepository};
-    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{knowledgeRepository};
+    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
 };
 
 // Each scene keeps its world until the next one is built.

@@ -63,6 +63,7 @@
 #include "features/knowledge_base/data/repositories/knowledge_repository_impl.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
@@ -220,6 +221,7 @@ void registerUseCases(ServiceLocator &l, Clock &clock) {
     registerUseCase<ReorderActivityTemplates, ActivityTemplatesRepository>(l);
 
     registerUseCase<GetKnowledgeItems, KnowledgeRepository>(l);
+    registerUseCase<GetKnowledgeItem, KnowledgeRepository>(l);
     registerUseCase<AddKnowledgeItem, KnowledgeRepository>(l);
     registerUseCase<UpdateKnowledgeItem, KnowledgeRepository>(l);
     registerUseCase<DeleteKnowledgeItem, KnowledgeRepository>(l);
@@ -256,7 +258,8 @@ void registerStateHolders(ServiceLocator &l, Clock &clock) {
         l.get<SearchKnowledgeItems>();
         return std::make_shared<KnowledgeBloc>(KnowledgeBloc::UseCases{
             l.get<AddKnowledgeItem>(), l.get<DeleteKnowledgeItem>(), l.get<GetKnowledgeItems>(),
-            l.get<ReorderKnowledgeItems>(), l.get<UpdateKnowledgeItem>(), l.get<WatchKnowledgeItems>()});
+            l.get<ReorderKnowledgeItems>(), l.get<UpdateKnowledgeItem>(), l.get<WatchKnowledgeItems>(),
+            l.get<GetKnowledgeItem>()});
     });
     l.registerLazySingleton<SettingsBloc>([&l] {
         return std::make_shared<SettingsBloc>(l.get<GetSettings>(), l.get<WatchSettings>(),

@@ -87,6 +87,13 @@ public:
     // when rows went). The order is the table's own.
     template <typename Record>
     Stream<QList<Record>> watch(const SqlTable<Record> &table) {
+        return watchRows<Record>(table);
+    }
+
+    // As `watch`, with the rows read by `source` (see `TableWatchOf`), which must outlive the
+    // database.
+    template <typename Record, typename Source>
+    Stream<QList<Record>> watchRows(const Source &table) {
         std::weak_ptr<Link> weak = m_link;
         return Stream<QList<Record>>(
             [weak, &table](QObject *context, typename Stream<QList<Record>>::ValueHandler onValue,
@@ -100,7 +107,7 @@ public:
                 delivery->onError = std::move(onError);
                 DatabaseWorker *worker = link->worker;
                 worker->post([worker, &table, delivery] {
-                    worker->addWatch(std::make_unique<TableWatchOf<Record>>(table, delivery));
+                    worker->addWatch(std::make_unique<TableWatchOf<Record, Source>>(table, delivery));
                 });
                 return Subscription([weak, delivery] {
                     delivery->active = false;

@@ -48,6 +48,7 @@
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
@@ -80,9 +81,10 @@ TEST(InjectionContainerTest, RegistersEverythingInOrderWithTheTwoSingletonsFirst
               GetActivities, AddActivity, UpdateActivity, DeleteActivity, WatchActivities, ReorderActivities,
               GetActivityExceptions, SaveActivityException, DeleteActivityException, WatchActivityExceptions,
               WatchActivityTemplates, AddActivityTemplate, UpdateActivityTemplate, DeleteActivityTemplate,
-              ReorderActivityTemplates, GetKnowledgeItems, AddKnowledgeItem, UpdateKnowledgeItem,
-              DeleteKnowledgeItem, SearchKnowledgeItems, WatchKnowledgeItems, ReorderKnowledgeItems, AuthBloc,
-              ThemeCubit, TagsBloc, ActivitiesBloc, ActivityTemplatesBloc, KnowledgeBloc, SettingsBloc>();
+              ReorderActivityTemplates, GetKnowledgeItems, GetKnowledgeItem, AddKnowledgeItem,
+              UpdateKnowledgeItem, DeleteKnowledgeItem, SearchKnowledgeItems, WatchKnowledgeItems,
+              ReorderKnowledgeItems, AuthBloc, ThemeCubit, TagsBloc, ActivitiesBloc, ActivityTemplatesBloc,
+              KnowledgeBloc, SettingsBloc>();
     EXPECT_EQ(app.locator.order(), expected);
 
     EXPECT_EQ(app.locator.kindOf<AppDatabase>(), ServiceLocator::Kind::singleton);

@@ -1,6 +1,7 @@
 #include "core/database/daos/knowledge_dao.h"
 
 #include "core/database/app_database.h"
+#include "core/database/daos/knowledge_list_source.h"
 
 namespace {
 const QString kKnowledgeEntityType = QStringLiteral("knowledge");
@@ -22,6 +23,25 @@ QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> KnowledgeDao::getByIdWi
 
 QCoro::Task<DbResult<void>> KnowledgeDao::put(KnowledgeItemModel model) {
     auto written = co_await m_database.upsert(m_database.knowledgeItems(), model);
+    if (written) m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
+    co_return written;
+}
+
+QCoro::Task<DbResult<void>> KnowledgeDao::putKeepingContent(KnowledgeItemModel model) {
+    auto job = [model](DbSession &session) -> DbResult<void> {
+        const auto &table = knowledgeItemsTable();
+        SqlConnection &sql = session.sql();
+        auto written = sql.transaction([&]() -> DbResult<void> {
+            if (auto updated = table.updateWithout(sql, model, kContent); !updated) return updated;
+            if (sql.changes() > 0) return {};
+            KnowledgeItemModel added = model;
+            added.content.clear();
+            return table.upsert(sql, added);
+        });
+        if (written) session.changed(table.name(), {model.id});
+        return written;
+    };
+    auto written = co_await m_database.run(std::move(job));
     if (written) m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
     co_return written;
 }
@@ -63,6 +83,15 @@ KnowledgeDao::changeAll(std::function<QList<KnowledgeItemModel>(const QList<Know
 
 Stream<QList<KnowledgeItemModel>> KnowledgeDao::watchAll() {
     return m_database.watch(m_database.knowledgeItems());
+}
+
+Stream<QList<KnowledgeListedPage>> KnowledgeDao::watchListed() {
+    return m_database.watchRows<KnowledgeListedPage>(KnowledgeListSource::instance());
+}
+
+QCoro::Task<DbResult<QList<KnowledgeListedPage>>> KnowledgeDao::getAllListed() {
+    auto job = [](DbSession &session) { return KnowledgeListSource::instance().selectAll(session.sql()); };
+    co_return co_await m_database.run(std::move(job));
 }
 
 QCoro::Task<DbResult<void>> KnowledgeDao::clearAll() {

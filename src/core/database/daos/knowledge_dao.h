@@ -4,6 +4,7 @@
 #include "core/database/sql/changed_rows.h"
 #include "core/database/sql/db_error.h"
 #include "features/knowledge_base/data/models/knowledge_item_model.h"
+#include "features/knowledge_base/data/models/knowledge_listed_page.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -26,6 +27,9 @@ public:
     // The row with an empty content, for a write that brings its own.
     QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> getByIdWithoutContent(QString id);
     QCoro::Task<DbResult<void>> put(KnowledgeItemModel model);
+    // As `put`, but the content is not written: a stored page keeps its own, a new one gets an
+    // empty one. For a page whose content this copy does not hold.
+    QCoro::Task<DbResult<void>> putKeepingContent(KnowledgeItemModel model);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAll(QList<KnowledgeItemModel> models);
     // What a change does with a page's content, which may be megabytes: it is never read, so the
@@ -42,6 +46,10 @@ public:
     QCoro::Task<DbResult<QList<KnowledgeItemModel>>>
     changeAll(std::function<QList<KnowledgeItemModel>(const QList<KnowledgeItemModel> &)> change);
     Stream<QList<KnowledgeItemModel>> watchAll();
+    // Every row (soft-deleted ones included) without its content, with its preview line; again
+    // after every write to the table. What lists hold, so that memory does not grow with pictures.
+    Stream<QList<KnowledgeListedPage>> watchListed();
+    QCoro::Task<DbResult<QList<KnowledgeListedPage>>> getAllListed();
     QCoro::Task<DbResult<void>> clearAll();
 
 private:

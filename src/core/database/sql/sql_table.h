@@ -244,6 +244,21 @@ public:
         return rows;
     }
 
+    // SELECT of every column with `skipped`, a non-null text column, given as empty, then the
+    // expressions of `then` (constant text, never outside input), read by index after the columns.
+    QByteArray selectWithoutThen(const char *skipped, const QByteArray &then) const {
+        Q_ASSERT(column(skipped) && column(skipped)->type == SqlType::text && !column(skipped)->nullable);
+        QByteArray text = "SELECT ";
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (i > 0) text += ", ";
+            const QByteArray name = quoted(m_columns[i].name);
+            text += qstrcmp(m_columns[i].name, skipped) == 0 ? "'' AS " + name : name;
+        }
+        if (!then.isEmpty()) text += ", " + then;
+        return text + " FROM " + quoted(m_name);
+    }
+    QByteArray keyColumnSql() const { return quoted(m_columns.front().name); }
+
     const QByteArray &selectAllSql() const { return m_selectAll; }
     const QByteArray &upsertSql() const { return m_upsert; }
 
@@ -255,16 +270,7 @@ private:
     }
 
     // SELECT of every column with `skipped`, a non-null text column, given as empty.
-    QByteArray selectWithout(const char *skipped) const {
-        Q_ASSERT(column(skipped) && column(skipped)->type == SqlType::text && !column(skipped)->nullable);
-        QByteArray text = "SELECT ";
-        for (size_t i = 0; i < m_columns.size(); ++i) {
-            if (i > 0) text += ", ";
-            const QByteArray name = quoted(m_columns[i].name);
-            text += qstrcmp(m_columns[i].name, skipped) == 0 ? "'' AS " + name : name;
-        }
-        return text + " FROM " + quoted(m_name);
-    }
+    QByteArray selectWithout(const char *skipped) const { return selectWithoutThen(skipped, {}); }
 
     template <typename PreviousOf>
     DbResult<QList<Record>> selectRows(SqlConnection &sql, const QByteArray &text,

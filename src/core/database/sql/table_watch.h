@@ -53,10 +53,13 @@ public:
     virtual void fail(const DbError &error) = 0;
 };
 
-template <typename Record>
+// `Source` reads the rows: a table whole, or a listing of it that leaves columns out (it answers
+// `name`, `keyOf`, `selectAll(sql, previousOf)` and `selectByKey(sql, key, previous)` as
+// `SqlTable` does). It must outlive the watch.
+template <typename Record, typename Source = SqlTable<Record>>
 class TableWatchOf final : public TableWatch {
 public:
-    TableWatchOf(const SqlTable<Record> &table, std::shared_ptr<WatchDelivery<QList<Record>>> delivery)
+    TableWatchOf(const Source &table, std::shared_ptr<WatchDelivery<QList<Record>>> delivery)
         : m_table(table), m_delivery(std::move(delivery)) {}
 
     bool isActive() const override { return m_delivery->active; }
@@ -147,7 +150,7 @@ private:
         return found;
     }
 
-    const SqlTable<Record> &m_table;
+    const Source &m_table;
     std::shared_ptr<WatchDelivery<QList<Record>>> m_delivery;
     QList<Record> m_rows;
     QHash<QString, qsizetype> m_index;

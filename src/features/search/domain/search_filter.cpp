@@ -1,7 +1,5 @@
 #include "features/search/domain/search_filter.h"
 
-#include "features/search/domain/search_preview_index.h"
-
 namespace {
 
 template <typename T, typename Matches>
@@ -30,12 +28,9 @@ QList<Activity> filterActivities(const QList<Activity> &activities, const QStrin
     });
 }
 
-QList<KnowledgeItem> filterKnowledge(const QList<KnowledgeItem> &items, const QString &query,
-                                     SearchPreviewIndex &previews) {
+QList<KnowledgeItem> filterKnowledge(const QList<KnowledgeItem> &items, const QString &query) {
     return firstMatches(items, query, [&](const KnowledgeItem &item) {
-        if (containsQuery(item.title(), query)) return true;
-        const QString *preview = previews.previewOf(item);
-        return preview && containsQuery(*preview, query);
+        return containsQuery(item.title(), query) || containsQuery(item.preview(), query);
     });
 }
 

@@ -6,8 +6,6 @@
 
 #include <QList>
 
-class SearchPreviewIndex;
-
 // The search's one linear pass over a holder's list, in the list's order and without ranking:
 // an empty query gives the first 20 items, any other the first 30 hits. The query is used as
 // typed (one space is a query) and matched case-insensitively, Cyrillic included.
@@ -18,9 +16,8 @@ inline constexpr int kHitLimit = 30;
 
 // Title or description.
 QList<Activity> filterActivities(const QList<Activity> &activities, const QString &query);
-// Title or the page's plain-text preview (not its stored document).
-QList<KnowledgeItem> filterKnowledge(const QList<KnowledgeItem> &items, const QString &query,
-                                     SearchPreviewIndex &previews);
+// Title or the page's preview line (not its stored document, which lists do not hold).
+QList<KnowledgeItem> filterKnowledge(const QList<KnowledgeItem> &items, const QString &query);
 // Name.
 QList<Tag> filterTags(const QList<Tag> &tags, const QString &query);
 

@@ -41,9 +41,8 @@ LinkPickerScaffold *multiSelectScaffold(const MultiSelect &picker, std::shared_p
     auto *scaffold = makeLinkPickerScaffold<Entry>(
         {picker.title, picker.searchHint, picker.noResultsText, picker.emptyText, picker.emptyIcon},
         picker.entries, [](const Entry &entry) { return entry.title; },
-        [selection, subtitleOf = picker.subtitleOf](const Entry &entry) {
-            return LinkPickerTile{entry.icon, entry.iconColor, entry.title,
-                                  subtitleOf ? subtitleOf(entry) : entry.subtitle,
+        [selection](const Entry &entry) {
+            return LinkPickerTile{entry.icon, entry.iconColor, entry.title, entry.subtitle,
                                   selection->contains(entry.id)};
         },
         {});

@@ -35,10 +35,6 @@ struct MultiSelect {
     AppIcon emptyIcon;
     QList<Entry> entries;
     QSet<QString> selectedIds;
-    // Subtitles that take long to make (a page's preview): asked for each row as it is painted,
-    // in place of the entry's own, so only rows in view are asked for. When more of them are
-    // known, `LinkPickerScaffold::rowsChanged` shows them.
-    std::function<QString(const Entry &)> subtitleOf;
 };
 
 // Toggles entries on a copy of the selection; however the picker closes, `done` gets the copy

@@ -15,6 +15,7 @@
 #include "core/tags/domain/usecases/watch_tags.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -136,7 +137,8 @@ struct KnowledgePageRig {
     ReorderKnowledgeItems reorderItems{knowledgeRepository};
     UpdateKnowledgeItem updateItem{knowledgeRepository};
     WatchKnowledgeItems watchItems{knowledgeRepository};
-    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{knowledgeRepository};
+    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
     std::unique_ptr<UiScope> scope;
     PageNavigator *navigator = nullptr;
     KnowledgeBasePage *built = nullptr;

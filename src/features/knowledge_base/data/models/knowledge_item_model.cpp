@@ -5,7 +5,7 @@ KnowledgeItemModel KnowledgeItemModel::fromEntity(const KnowledgeItem &item) {
     return KnowledgeItemModel{
         .id = f.id,
         .title = f.title,
-        .content = f.content,
+        .content = f.content.value_or(QString()),
         .tags = f.tags,
         .categoryId = f.categoryId,
         .createdAt = f.createdAt,

@@ -43,7 +43,8 @@ struct KnowledgeItemModel {
         std::optional<QDateTime> updatedAt;
     };
 
-    // Always stored live.
+    // Always stored live. A page without content gives an empty one: write such a record only
+    // with its content left out (`KnowledgeDao::Content::kept`).
     static KnowledgeItemModel fromEntity(const KnowledgeItem &item);
     KnowledgeItem toEntity() const;
     KnowledgeItemModel copyWith(const Changes &changes) const;

@@ -12,11 +12,11 @@
 
 namespace {
 
-QList<KnowledgeItem> livePages(const QList<KnowledgeItemModel> &records) {
+QList<KnowledgeItem> livePages(const QList<KnowledgeListedPage> &pages) {
     QList<KnowledgeItem> items;
-    items.reserve(records.size());
-    for (const KnowledgeItemModel &record : records) {
-        if (!record.isDeleted) items.append(record.toEntity());
+    items.reserve(pages.size());
+    for (const KnowledgeListedPage &page : pages) {
+        if (!page.record.isDeleted) items.append(page.toEntity());
     }
     std::sort(items.begin(), items.end(), [](const KnowledgeItem &a, const KnowledgeItem &b) {
         const qint64 left = a.sortOrder().value_or(0);
@@ -35,10 +35,10 @@ Failure failed(const char *line, const DbError &error, const char *key) {
 } // namespace
 
 ResultTask<QList<KnowledgeItem>> KnowledgeRepositoryImpl::getItems() {
-    auto records = co_await m_dao.getAll();
-    if (!records)
-        co_return fail(failed("Error getting knowledge items: ", records.error(), "knowledge.db.loadFailed"));
-    co_return livePages(*records);
+    auto pages = co_await m_dao.getAllListed();
+    if (!pages)
+        co_return fail(failed("Error getting knowledge items: ", pages.error(), "knowledge.db.loadFailed"));
+    co_return livePages(*pages);
 }
 
 ResultTask<KnowledgeItem> KnowledgeRepositoryImpl::getItemById(QString id) {
@@ -52,15 +52,18 @@ ResultTask<KnowledgeItem> KnowledgeRepositoryImpl::getItemById(QString id) {
 }
 
 Stream<QList<KnowledgeItem>> KnowledgeRepositoryImpl::watchItems() {
-    return mapStream(m_dao.watchAll(),
-                     [](const QList<KnowledgeItemModel> &records) -> Result<QList<KnowledgeItem>> {
-                         return livePages(records);
+    return mapStream(m_dao.watchListed(),
+                     [](const QList<KnowledgeListedPage> &pages) -> Result<QList<KnowledgeItem>> {
+                         return livePages(pages);
                      });
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
-    auto written =
-        co_await m_dao.put(KnowledgeItemModel::fromEntity(item.copyWith({.updatedAt = m_clock.now()})));
+    const bool withContent = item.hasContent();
+    KnowledgeItemModel record = KnowledgeItemModel::fromEntity(item.copyWith({.updatedAt = m_clock.now()}));
+    // A listed copy holds no content: the stored one stays.
+    auto writing = withContent ? m_dao.put(std::move(record)) : m_dao.putKeepingContent(std::move(record));
+    auto written = co_await writing;
     if (!written)
         co_return fail(failed("Error adding knowledge item: ", written.error(), "knowledge.db.addFailed"));
     co_return Result<void>();
@@ -69,11 +72,12 @@ ResultTask<void> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
 ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
     const QString id = item.id();
     // Read and written in one job: a write queued meanwhile cannot land between the two. The
-    // stored content is replaced, so it is not read.
+    // stored content is replaced, or kept when this copy holds none, so it is not read.
+    const auto content = item.hasContent() ? KnowledgeDao::Content::replaced : KnowledgeDao::Content::kept;
     auto change = [item = std::move(item), now = m_clock.now()](const KnowledgeItemModel &stored) {
         KnowledgeItemModel record = stored;
         record.title = item.title();
-        record.content = item.content();
+        if (item.content()) record.content = *item.content();
         record.tagIds = item.tagIds();
         record.iconName = item.iconName();
         record.isFavorite = item.isFavorite();
@@ -83,7 +87,7 @@ ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
         record.updatedAt = now;
         return std::optional(std::move(record));
     };
-    auto changing = m_dao.change({id}, KnowledgeDao::Content::replaced, std::move(change));
+    auto changing = m_dao.change({id}, content, std::move(change));
     auto changed = co_await changing;
     if (!changed)
         co_return fail(

@@ -15,7 +15,8 @@ public:
     // A soft-deleted page is found too: pages reopened from a tab may have been deleted since.
     ResultTask<KnowledgeItem> getItemById(QString id) override;
     Stream<QList<KnowledgeItem>> watchItems() override;
-    // Replaces a stored page of the same id whole, and makes a deleted one live again.
+    // Replaces a stored page of the same id whole (but for the content when the page holds none),
+    // and makes a deleted one live again.
     ResultTask<void> addItem(KnowledgeItem item) override;
     // Parent, creation time, category, legacy tags, version and deletion stay as stored.
     ResultTask<void> updateItem(KnowledgeItem item) override;

@@ -7,15 +7,20 @@
 #include <optional>
 
 // One page of the knowledge base. Soft deletion lives only in storage: the repository hands
-// out live pages only, so the page carries no deletion flag.
+// out live pages only, so the page carries no deletion flag. A page in a list holds no content
+// (which may be megabytes of pictures), only its preview line; a page read by its id holds it.
 class KnowledgeItem {
 public:
     struct Fields {
         // A random UUID, or the creation time in milliseconds for pages made in the editor.
         QString id;
         QString title;
-        // The serialized block document; may be empty.
-        QString content;
+        // The serialized block document, which may be empty; none when this copy was listed
+        // without it. A write of a copy without content keeps what is stored.
+        std::optional<QString> content;
+        // The content's preview line, worked out where a list reads its pages; empty in a copy
+        // that was not listed.
+        QString preview;
         std::optional<QString> parentId;
         // Carried through storage and backups only; pages made here leave it empty.
         QStringList tags;
@@ -48,7 +53,9 @@ public:
 
     const QString &id() const { return m.id; }
     const QString &title() const { return m.title; }
-    const QString &content() const { return m.content; }
+    const std::optional<QString> &content() const { return m.content; }
+    bool hasContent() const { return m.content.has_value(); }
+    const QString &preview() const { return m.preview; }
     const std::optional<QString> &parentId() const { return m.parentId; }
     const QStringList &tags() const { return m.tags; }
     const std::optional<QString> &categoryId() const { return m.categoryId; }

@@ -14,14 +14,18 @@
 enum class PageStoreState { live, deleted, notStored };
 
 // Storage of knowledge pages. Only live (not soft-deleted) pages are handed out; the watch
-// stream delivers them on listen and again after every write.
+// stream delivers them on listen and again after every write. Lists hold pages without their
+// content, with its preview line; a page read by its id holds its content. A write of a page
+// without content leaves the stored content as it is.
 class KnowledgeRepository {
 public:
     virtual ~KnowledgeRepository() = default;
 
+    // Without content.
     virtual ResultTask<QList<KnowledgeItem>> getItems() = 0;
-    // A failure when no live page has that id.
+    // With its content; a failure when no page has that id.
     virtual ResultTask<KnowledgeItem> getItemById(QString id) = 0;
+    // Without content.
     virtual Stream<QList<KnowledgeItem>> watchItems() = 0;
     virtual ResultTask<void> addItem(KnowledgeItem item) = 0;
     virtual ResultTask<void> updateItem(KnowledgeItem item) = 0;

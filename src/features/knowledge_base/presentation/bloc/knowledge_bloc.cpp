@@ -4,6 +4,7 @@
 #include "core/usecases/usecase.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -41,6 +42,17 @@ void KnowledgeBloc::surfaceError(const QString &message) {
         return;
     }
     emitState(KnowledgeError{message});
+}
+
+QCoro::Task<Result<KnowledgeItem>> KnowledgeBloc::readPage(QString id) {
+    const auto self = m_lifetime.watch();
+    if (m_writes.count() > 0) {
+        auto settling = m_writes.finished();
+        co_await settling;
+        if (!self) co_return fail(DatabaseFailure(QStringLiteral("knowledge.db.loadFailed")));
+    }
+    auto reading = m_useCases.getOne.call(std::move(id));
+    co_return co_await reading;
 }
 
 QCoro::Task<> KnowledgeBloc::on(WatchKnowledgeItemsEvent) {

@@ -16,6 +16,7 @@
 class AddKnowledgeItem;
 class DeleteKnowledgeItem;
 class Failure;
+class GetKnowledgeItem;
 class GetKnowledgeItems;
 class ReorderKnowledgeItems;
 class UpdateKnowledgeItem;
@@ -34,11 +35,16 @@ public:
         ReorderKnowledgeItems &reorder;
         UpdateKnowledgeItem &update;
         WatchKnowledgeItems &watch;
+        GetKnowledgeItem &getOne;
     };
     explicit KnowledgeBloc(UseCases useCases, QObject *parent = nullptr);
     ~KnowledgeBloc() override { m_lifetime.end(); }
 
     PendingWrites &pendingWrites() { return m_writes; }
+
+    // The page with its content as stored, once every write handed here has landed: a page
+    // reopened at once opens with what its last editor saved. The listed pages hold no content.
+    QCoro::Task<Result<KnowledgeItem>> readPage(QString id);
 
 protected:
     void onClose() override;

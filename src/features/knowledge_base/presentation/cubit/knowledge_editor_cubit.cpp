@@ -37,10 +37,50 @@ KnowledgeEditorCubit::KnowledgeEditorCubit(QStringList initialTagIds, std::optio
         if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledgeBloc.state()))
             reconcileIncoming(*loaded);
     });
+    if (state().isLoadingContent) loadContent();
 }
 
 KnowledgeEditorCubit::~KnowledgeEditorCubit() {
     m_lifetime.end();
+}
+
+void KnowledgeEditorCubit::loadContent() {
+    QCoro::connect(m_knowledgeBloc.readPage(state().id), this,
+                   [this](const Result<KnowledgeItem> &read) { takeLoadedContent(read); });
+}
+
+void KnowledgeEditorCubit::takeLoadedContent(const Result<KnowledgeItem> &read) {
+    if (isClosed() || !state().isLoadingContent) return;
+    auto next = state();
+    if (!read && read.error().message() != u"knowledge.db.notFound") {
+        // Shown without its text rather than as empty: a save would store the emptiness.
+        next.loadFailure = read.error();
+        emitState(std::move(next));
+        return;
+    }
+    // A page the store has never held (its first save failed) has nothing to lose.
+    const QString content = read ? read->content().value_or(QString()) : QString();
+    next.isLoadingContent = false;
+    next.loadFailure.reset();
+    next.content = content;
+    if (m_stored) m_stored->content = content;
+    if (m_expected && !m_expected->content) m_expected->content = content;
+    if (read) {
+        // The store may hold a newer copy than the list the page was opened from; a name typed
+        // meanwhile stays.
+        const bool renamedHere =
+            m_stored && m_expected && (next.title != m_stored->title || m_expected->title != m_stored->title);
+        if (!renamedHere) {
+            next.title = read->title();
+            m_storedName = read->title();
+            if (m_stored) m_stored->title = read->title();
+            if (m_expected) m_expected->title = read->title();
+        }
+        if (read->updatedAt() && (!next.lastSavedAt || *read->updatedAt() > *next.lastSavedAt))
+            next.lastSavedAt = read->updatedAt();
+    }
+    emitState(std::move(next));
+    if (read) followStoredSettings(*read);
 }
 
 void KnowledgeEditorCubit::mark(KnowledgeEditorState next) {
@@ -194,11 +234,11 @@ std::optional<qint64> KnowledgeEditorCubit::currentSortOrder() const {
     return state().item->sortOrder();
 }
 
-KnowledgeItem KnowledgeEditorCubit::buildItem(const KnowledgeEditorState &s, const QString &content,
+KnowledgeItem KnowledgeEditorCubit::buildItem(const KnowledgeEditorState &s, std::optional<QString> content,
                                               const QString &name, const QDateTime &now) const {
     return KnowledgeItem({.id = s.id,
                           .title = name,
-                          .content = content,
+                          .content = std::move(content),
                           .parentId = s.parentId,
                           .iconName = s.selectedIconName,
                           .tagIds = s.selectedTagIds,
@@ -232,20 +272,34 @@ bool KnowledgeEditorCubit::textKnownStored(const KnowledgeEditorState &s) const 
 
 KnowledgeItem KnowledgeEditorCubit::sendSettings(const KnowledgeEditorState &s) {
     const QDateTime now = m_clock.now();
-    KnowledgeItem page = buildItem(s, *m_stored->content, m_storedName, now);
+    // Without content while it is not known here; the store keeps its own.
+    KnowledgeItem page = buildItem(s, m_stored ? m_stored->content : std::nullopt, m_storedName, now);
     send(page, s, now, {}, std::nullopt, false);
     return page;
 }
 
 KnowledgeItem KnowledgeEditorCubit::unchangedPage(std::optional<QString> content) const {
     const auto &s = state();
-    if (!content) content = m_expected && m_expected->content ? *m_expected->content : s.contentText();
-    return buildItem(s, *content, m_storedName, s.lastSavedAt.value_or(s.createdAt));
+    if (!content && !s.isLoadingContent)
+        content = m_expected && m_expected->content ? *m_expected->content : s.contentText();
+    return buildItem(s, std::move(content), m_storedName, s.lastSavedAt.value_or(s.createdAt));
 }
 
 std::optional<KnowledgeItem> KnowledgeEditorCubit::performSave() {
     if (state().isDeleted) return std::nullopt;
     const KnowledgeEditorState s = state();
+    if (s.isLoadingContent) {
+        // The text is not known here yet: the name and the settings are written, the stored
+        // content stays.
+        if (settingsMatch(s)) return unchangedPage(std::nullopt);
+        const QDateTime now = m_clock.now();
+        const bool named = !m_expected || s.title != m_expected->title;
+        KnowledgeItem page =
+            buildItem(s, std::nullopt,
+                      named ? resolveName(s, std::unexpected(QString()), m_storedName) : m_storedName, now);
+        send(page, s, now, {}, std::nullopt, named);
+        return page;
+    }
     bool unchanged = settingsMatch(s) && contentKnownToMatch(s);
     std::optional<QString> content;
     if (!unchanged) {
@@ -273,7 +327,7 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::performSave() {
 void KnowledgeEditorCubit::performSaveInBackground() {
     const KnowledgeEditorState s = state();
     if (s.isDeleted) return;
-    if (!s.document) {
+    if (!s.document || s.isLoadingContent) {
         performSave();
         return;
     }
@@ -356,74 +410,74 @@ bool KnowledgeEditorCubit::takeAnswer(quint64 sequence, const StoredCopy &sent,
         return true;
     }
     StoredCopy stored = sent;
-    stored.content = outcome.page.content();
+    // A save of settings alone, sent while the text was not known here, left the text as stored.
+    stored.content = outcome.page.content() ? outcome.page.content()
+                     : m_stored             ? m_stored->content
+                                            : std::nullopt;
     m_stored = stored;
     m_storedName = outcome.page.title();
     if (latest) {
         m_expected = m_stored;
         next.isSaving = false;
     }
-    // The list may have read the page back before this answer came.
-    if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledgeBloc.state())) shareStoredText(*loaded);
     next.saveFailure.reset();
     emitState(std::move(next));
     return true;
 }
 
-void KnowledgeEditorCubit::shareStoredText(const KnowledgeLoaded &loaded) {
-    const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
-                                    [&](const KnowledgeItem &page) { return page.id() == state().id; });
-    if (found == loaded.items.cend()) return;
-    const QString &listed = found->content();
-    // The text last found equal, so that a second copy of it is not compared again.
-    const QChar *equal = nullptr;
-    for (std::optional<StoredCopy> *copy : {&m_stored, &m_expected}) {
-        if (!*copy || !(*copy)->content) continue;
-        QString &held = *(*copy)->content;
-        if (held.constData() == listed.constData() || held.size() != listed.size()) continue;
-        if (held.constData() != equal && held != listed) continue;
-        equal = held.constData();
-        held = listed;
-    }
-}
-
 void KnowledgeEditorCubit::reconcileIncoming(const KnowledgeLoaded &loaded) {
     if (isClosed() || state().isDeleted) return;
-    shareStoredText(loaded);
     const QString id = state().id;
     const auto found = std::find_if(loaded.items.cbegin(), loaded.items.cend(),
                                     [&](const KnowledgeItem &page) { return page.id() == id; });
     if (found == loaded.items.cend()) return;
     followStoredSettings(*found);
-    if (m_autoSave.isActive() || m_longestUnsaved.isActive()) return;
+    if (!mayTakeOver(found->updatedAt())) return;
+    // The list holds no content: the newer copy is read whole, once per stored version.
+    if (m_takingOver == found->updatedAt()) return;
+    m_takingOver = found->updatedAt();
+    QCoro::connect(m_knowledgeBloc.readPage(id), this, [this](const Result<KnowledgeItem> &read) {
+        m_takingOver.reset();
+        if (read) takeOver(*read);
+    });
+}
+
+bool KnowledgeEditorCubit::mayTakeOver(const std::optional<QDateTime> &storedAt) const {
+    if (m_autoSave.isActive() || m_longestUnsaved.isActive()) return false;
     const auto &s = state();
-    // Text the store has not taken yet is never replaced by the stored copy.
-    if (s.isSaving || s.saveFailure) return;
-    if (!found->updatedAt()) return;
+    // Text the store has not taken yet is never replaced by the stored copy; a page still reading
+    // its content takes the newest as it comes.
+    if (s.isSaving || s.saveFailure || s.isLoadingContent) return false;
+    if (!storedAt) return false;
     const QDateTime now = m_clock.now();
-    if (m_lastOwnSaveAt && m_lastOwnSaveAt->msecsTo(now) < kOwnSaveQuiet.count()) return;
+    if (m_lastOwnSaveAt && m_lastOwnSaveAt->msecsTo(now) < kOwnSaveQuiet.count()) return false;
     // Only a newer copy: one that merely differs may predate a save the store refused.
-    if (s.lastSavedAt && *found->updatedAt() <= *s.lastSavedAt) return;
-    if (!s.lastSavedAt) return;
+    return s.lastSavedAt && *storedAt > *s.lastSavedAt;
+}
+
+void KnowledgeEditorCubit::takeOver(const KnowledgeItem &found) {
+    // Typing may have started while the copy was being read.
+    if (isClosed() || state().isDeleted || !found.content() || !mayTakeOver(found.updatedAt())) return;
+    const auto &s = state();
     auto next = s;
-    next.title = found->title();
-    next.content = found->content();
+    next.title = found.title();
+    next.content = *found.content();
     next.document = nullptr;
-    next.isFavorite = found->isFavorite();
-    next.isFullWidth = found->isFullWidth();
-    next.hideFromGraph = found->hideFromGraph();
-    next.selectedTagIds = found->tagIds();
-    next.selectedIconName = found->iconName();
-    next.lastSavedAt = found->updatedAt();
+    next.isFavorite = found.isFavorite();
+    next.isFullWidth = found.isFullWidth();
+    next.hideFromGraph = found.hideFromGraph();
+    next.selectedTagIds = found.tagIds();
+    next.selectedIconName = found.iconName();
+    next.lastSavedAt = found.updatedAt();
     next.isDirty = false;
-    m_storedName = found->title();
-    m_stored = StoredCopy{.title = found->title(),
-                          .content = found->content(),
-                          .tagIds = found->tagIds(),
-                          .iconName = found->iconName(),
-                          .isFavorite = found->isFavorite(),
-                          .isFullWidth = found->isFullWidth(),
-                          .hideFromGraph = found->hideFromGraph()};
+    m_storedName = found.title();
+    m_stored = StoredCopy{.title = found.title(),
+                          .content = found.content(),
+                          .tagIds = found.tagIds(),
+                          .iconName = found.iconName(),
+                          .isFavorite = found.isFavorite(),
+                          .isFullWidth = found.isFullWidth(),
+                          .hideFromGraph = found.hideFromGraph()};
     m_expected = m_stored;
     emitState(std::move(next));
 }

@@ -114,8 +114,9 @@ private:
     void performSaveInBackground();
     // The page as it is stored: nothing changed since the last save.
     KnowledgeItem unchangedPage(std::optional<QString> content) const;
-    KnowledgeItem buildItem(const KnowledgeEditorState &state, const QString &content, const QString &name,
-                            const QDateTime &now) const;
+    // A page without content leaves the stored one as it is.
+    KnowledgeItem buildItem(const KnowledgeEditorState &state, std::optional<QString> content,
+                            const QString &name, const QDateTime &now) const;
     // `withText` false writes the changed settings alone (`sendSettings`).
     void send(KnowledgeItem page, const KnowledgeEditorState &sent, const QDateTime &now,
               std::function<QString()> writeOutName, std::optional<QString> unchangedContent,
@@ -126,13 +127,17 @@ private:
     KnowledgeItemPatch changedSettings(const KnowledgeEditorState &state) const;
     // The held document, or the one read from the held content.
     std::expected<DocumentPtr, QString> documentOf(const KnowledgeEditorState &state);
+    // Reads the page's content, which the list it was opened from does not hold.
+    void loadContent();
+    void takeLoadedContent(const Result<KnowledgeItem> &read);
     void reconcileIncoming(const KnowledgeLoaded &loaded);
+    // Whether a stored copy of that time replaces what is shown: nothing typed here waits for the
+    // store, this holder has not saved within `kOwnSaveQuiet`, and the copy is newer.
+    bool mayTakeOver(const std::optional<QDateTime> &storedAt) const;
+    void takeOver(const KnowledgeItem &stored);
     // Takes what the store holds of the fields this editor has not changed, whatever it is busy
     // with: a favourite taken out in a panel shows here at once.
     void followStoredSettings(const KnowledgeItem &stored);
-    // The stored copies take the list's text where it is the same, so that the text written out
-    // for a save is not kept beside the one the list read back.
-    void shareStoredText(const KnowledgeLoaded &loaded);
 
     KnowledgeBloc &m_knowledgeBloc;
     Clock &m_clock;
@@ -146,6 +151,8 @@ private:
     // What it will hold once the saves on their way are stored.
     std::optional<StoredCopy> m_expected;
     quint64 m_sentSequence = 0;
+    // The stored version being read to take over.
+    std::optional<QDateTime> m_takingOver;
     QMetaObject::Connection m_itemsConnection;
     ReadDocument m_readDocument;
     int m_contentReads = 0;

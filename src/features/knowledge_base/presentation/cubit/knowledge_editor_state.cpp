@@ -21,7 +21,7 @@ namespace {
 // The content is held once, in `content`; a page of pictures is not kept twice.
 KnowledgeItem withoutContent(const KnowledgeItem &item) {
     auto fields = item.fields();
-    fields.content.clear();
+    fields.content.reset();
     return KnowledgeItem(std::move(fields));
 }
 
@@ -36,7 +36,8 @@ KnowledgeEditorState KnowledgeEditorState::initial(const QStringList &initialTag
     }
     return {.id = item->id(),
             .title = item->title(),
-            .content = item->content(),
+            .content = item->content().value_or(QString()),
+            .isLoadingContent = !item->hasContent(),
             .selectedTagIds = item->tagIds(),
             .selectedIconName = item->iconName(),
             .isFavorite = item->isFavorite(),

@@ -20,8 +20,13 @@ struct KnowledgeEditorState {
     // For a page opened without a stored one: its creation time in milliseconds.
     QString id;
     QString title;
-    // The content text; meaningful only while `document` is null.
+    // The content text; meaningful only while `document` is null and the content is loaded.
     QString content;
+    // The page was opened from a list, which holds no content, and its content is being read:
+    // nothing of the text is shown or saved until it is.
+    bool isLoadingContent = false;
+    // Why the content could not be read; the page stays without it and takes no edit of it.
+    std::optional<Failure> loadFailure;
     DocumentPtr document;
     QStringList selectedTagIds;
     std::optional<QString> selectedIconName;

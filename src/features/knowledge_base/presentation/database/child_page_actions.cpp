@@ -22,8 +22,13 @@ std::optional<KnowledgeItem> ChildPageActions::findChildPage(const KnowledgeStat
 
 KnowledgeItem ChildPageActions::createChildPage(const QString &parentId, const QString &title) {
     const QDateTime now = m_clock.now();
-    KnowledgeItem page(
-        {.id = newBlockId(), .title = title, .parentId = parentId, .createdAt = now, .updatedAt = now});
+    // Made empty here, so that its editor opens it without reading the store.
+    KnowledgeItem page({.id = newBlockId(),
+                        .title = title,
+                        .content = QString(),
+                        .parentId = parentId,
+                        .createdAt = now,
+                        .updatedAt = now});
     m_bloc.add(AddKnowledgeItemEvent{page});
     return page;
 }

@@ -4,7 +4,6 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/content_preview_grid.h"
 #include "shared/widgets/icon_fonts.h"
@@ -35,8 +34,6 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
         update();
     });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });
-    connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this,
-            [this](const QString &) { rebuildCards(); });
 }
 
 void DatabaseGalleryView::setBlock(DatabaseBlockPtr block) {
@@ -73,9 +70,7 @@ void DatabaseGalleryView::rebuildCards() {
                      : !row.cachedTitle().isEmpty()   ? row.cachedTitle()
                                                       : m_texts.enterTitle;
         if (page) card.iconName = page->iconName();
-        // Previews are cached per page and content; a missing one arrives later on its own.
-        if (page && showPreview)
-            card.preview = KnowledgePreviewCache::instance().preview(*page).value_or(QString());
+        if (page && showPreview) card.preview = page->preview();
         m_cards.append(std::move(card));
     }
     relayout();

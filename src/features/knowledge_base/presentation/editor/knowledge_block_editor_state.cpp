@@ -74,15 +74,8 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
         open(content, title);
         return;
     }
-    // Until the worker answers the page shows its title over no blocks and takes no edit.
     m_lastIncomingContent = content;
-    m_readDocument.reset();
-    m_loading = true;
-    m_document = EditorDocument::create({});
-    m_title = std::make_unique<BlockTextEditingController>(title);
-    m_title->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
-    connect(m_title.get(), &BlockTextEditingController::changed, this,
-            &KnowledgeBlockEditorState::onTitleControllerChanged);
+    startLoading(title);
     startDetached(
         [](KnowledgeBlockEditorState *self, Lifetime::Watch alive, QString text,
            Prepare prepare) -> QCoro::Task<> {
@@ -114,7 +107,26 @@ void KnowledgeBlockEditorState::openInBackground(const QString &content, const Q
         Logger(QStringLiteral("KnowledgeBlockEditorState")));
 }
 
+void KnowledgeBlockEditorState::openPending(const QString &title) {
+    m_prepared.reset();
+    m_lastIncomingContent.reset();
+    startLoading(title);
+}
+
+void KnowledgeBlockEditorState::startLoading(const QString &title) {
+    // Until the content is read the page shows its title over no blocks and takes no edit.
+    m_readDocument.reset();
+    m_loading = true;
+    m_document = EditorDocument::create({});
+    m_title = std::make_unique<BlockTextEditingController>(title);
+    m_title->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
+    connect(m_title.get(), &BlockTextEditingController::changed, this,
+            &KnowledgeBlockEditorState::onTitleControllerChanged);
+}
+
 void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title) {
+    // What was pending is here.
+    m_loading = false;
     m_readDocument.reset();
     m_focusedIndex = 0;
     m_liveBlockId.reset();

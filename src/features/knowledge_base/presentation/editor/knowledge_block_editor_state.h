@@ -43,6 +43,9 @@ public:
     using Prepare = std::function<std::any(const DocumentPtr &document)>;
     void openInBackground(const QString &content, const QString &title, Prepare prepare = {});
     std::any takePrepared() { return std::exchange(m_prepared, std::any()); }
+    // The page's title over no blocks, taking no edit, until `open` brings the content that is
+    // still being read from the store.
+    void openPending(const QString &title);
     bool isLoading() const { return m_loading; }
     static constexpr qsizetype kBackgroundReadSize = 64 * 1024;
 
@@ -192,6 +195,7 @@ signals:
 
 private:
     void start(DocumentPtr document, const QString &title);
+    void startLoading(const QString &title);
     void applyStructuralEdit(const BlockEdit &edit, const std::optional<QString> &controllerBlockId);
     void mergeFirstBlockIntoTitle(const QString &blockId, const QString &text);
     void onTitleControllerChanged();

@@ -231,6 +231,11 @@ void KnowledgeBlockEditorView::open(const QString &content, const QString &title
     relayout();
 }
 
+void KnowledgeBlockEditorView::openPending(const QString &title) {
+    m_state->openPending(title);
+    relayout();
+}
+
 void KnowledgeBlockEditorView::open(DocumentPtr document, const QString &title) {
     m_state->open(std::move(document), title);
     relayout();

@@ -52,6 +52,8 @@ public:
 
     void open(const QString &content, const QString &title);
     void open(DocumentPtr document, const QString &title);
+    // The title alone, taking no edit, while the content is read from the store.
+    void openPending(const QString &title);
     KnowledgeBlockEditorState &state() { return *m_state; }
 
     // The views of non-text blocks; kinds not registered show a plain card.

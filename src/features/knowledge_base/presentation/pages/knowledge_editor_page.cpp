@@ -68,7 +68,12 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     m_editor->state().setCreateChildPage([this] { return createChildPage(); });
     connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
             [this](const QString &message) { SnackbarUtils::showError(this, message); });
-    m_editor->open(m_cubit->state().content, m_cubit->state().title);
+    if (m_cubit->state().isLoadingContent) {
+        m_editor->openPending(m_cubit->state().title);
+    } else {
+        m_editor->open(m_cubit->state().content, m_cubit->state().title);
+        m_contentOpened = true;
+    }
     // The editor has read the page already; a rename does not read it again.
     m_cubit->setReadDocument([editor = QPointer(m_editor)](const QString &content) {
         return editor ? editor->state().documentReadFrom(content) : DocumentPtr();
@@ -201,6 +206,21 @@ void KnowledgeEditorPage::onState() {
     showSaveFailure();
     continueLeaving();
     continueClosingWindow();
+    if (state.isLoadingContent) {
+        showLoadFailure();
+        if (m_header) {
+            m_header->setTitle(state.title);
+            m_header->setFavorite(state.isFavorite);
+        }
+        updateTabTitle();
+        place();
+        return;
+    }
+    if (!m_contentOpened) {
+        // The content read from the store: a long page is read on a worker.
+        m_contentOpened = true;
+        m_editor->open(state.content, state.title);
+    }
     // The editor's own output comes back as the same document and is not read again; the mode
     // is read from what the editor holds, so the content is parsed once. What the open canvas
     // reported is its own and stays a canvas.
@@ -367,6 +387,13 @@ void KnowledgeEditorPage::showSaveFailure() {
         m_failurePlate->raise();
         place();
     }
+}
+
+void KnowledgeEditorPage::showLoadFailure() {
+    const auto &failure = m_cubit->state().loadFailure;
+    if (!failure || m_loadFailureShown) return;
+    m_loadFailureShown = true;
+    SnackbarUtils::showError(this, localizeKnowledgeError(failure->message(), *l10n()));
 }
 
 void KnowledgeEditorPage::close() {

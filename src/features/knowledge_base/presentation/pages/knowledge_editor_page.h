@@ -98,6 +98,8 @@ private:
     bool mayCloseWindow();
     void continueClosingWindow();
     void showSaveFailure();
+    // Once: the page stays without its text, so nothing empty is ever saved over it.
+    void showLoadFailure();
     void updateTabTitle();
     void watchNavigator();
     // A new page's title takes the keyboard once the page has arrived on screen.
@@ -134,4 +136,7 @@ private:
     bool m_closeWindowWanted = false;
     bool m_wasDeleted = false;
     bool m_titleOffered = false;
+    // The editor holds the page's content; until then it shows the title while it is read.
+    bool m_contentOpened = false;
+    bool m_loadFailureShown = false;
 };

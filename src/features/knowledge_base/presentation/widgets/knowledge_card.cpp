@@ -1,6 +1,5 @@
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
 
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/content_preview_card.h"
 #include "shared/widgets/controls/tag_chip.h"
@@ -17,23 +16,7 @@ KnowledgeCard::KnowledgeCard(KnowledgeItem item, std::optional<Tag> tag, std::fu
                              QWidget *parent)
     : KitWidget(parent), m_item(std::move(item)), m_tag(std::move(tag)), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("knowledgeCard_") + m_item.id());
-    KnowledgePreviewCache &cache = KnowledgePreviewCache::instance();
-    m_requested = cache.isReady(m_item);
-    build(m_requested ? cache.preview(m_item).value_or(QString()) : QString());
-}
-
-void KnowledgeCard::requestPreview() {
-    KnowledgePreviewCache &cache = KnowledgePreviewCache::instance();
-    build(cache.preview(m_item).value_or(QString()));
-    if (!cache.isReady(m_item)) {
-        connect(&cache, &KnowledgePreviewCache::previewReady, this, [this](const QString &id) {
-            if (id != m_item.id()) return;
-            KnowledgePreviewCache &cache = KnowledgePreviewCache::instance();
-            if (!cache.isReady(m_item)) return;
-            disconnect(&cache, &KnowledgePreviewCache::previewReady, this, nullptr);
-            build(cache.preview(m_item).value_or(QString()));
-        });
-    }
+    build(m_item.preview());
 }
 
 QString KnowledgeCard::preview() const {
@@ -72,18 +55,11 @@ bool KnowledgeCard::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     // A card being replaced still reports (Leave, Destroy) while m_card points at it; reading m_card
     // as a card is then undefined, so only the events a live card gets come to the comparison.
-    const bool handled = type == QEvent::Paint || type == QEvent::MouseButtonPress ||
-                         type == QEvent::MouseMove || type == QEvent::MouseButtonRelease ||
-                         type == QEvent::Wheel || type == QEvent::KeyPress;
+    const bool handled = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                         type == QEvent::MouseButtonRelease || type == QEvent::Wheel ||
+                         type == QEvent::KeyPress;
     if (!handled || watched != m_card) return false;
     switch (type) {
-    case QEvent::Paint:
-        // Asked for once the card is drawn: a card that never reaches the screen costs nothing.
-        if (!m_requested) {
-            m_requested = true;
-            QMetaObject::invokeMethod(this, &KnowledgeCard::requestPreview, Qt::QueuedConnection);
-        }
-        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:

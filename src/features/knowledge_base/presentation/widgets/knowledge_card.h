@@ -11,7 +11,7 @@
 #include <optional>
 
 // A page as a preview card: its title, its icon (the school icon when it names none) and the
-// preview of its content, which arrives from the preview cache when it is not known yet.
+// preview of its content, as the list read it.
 class KnowledgeCard : public KitWidget {
     Q_OBJECT
 public:
@@ -37,14 +37,12 @@ protected:
 
 private:
     void build(const QString &preview);
-    void requestPreview();
 
     KnowledgeItem m_item;
     std::optional<Tag> m_tag;
     std::function<void()> m_onTap;
     std::function<void()> m_onToggleFavorite;
     QPointer<ContentPreviewCard> m_card;
-    bool m_requested = false;
 };
 
 // The card of the desktop grid, with the page's tag under its title.

@@ -3,7 +3,6 @@
 #include "core/tags/bloc/tags_bloc.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "features/search/domain/search_filter.h"
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/search/presentation/widgets/search_texts.h"
@@ -25,9 +24,6 @@ constexpr double kGap = 8;
 
 SearchContent::SearchContent(SearchSources sources, Options options, QWidget *parent)
     : KitWidget(parent), m_sources(sources), m_options(std::move(options)),
-      // Previews come from the shared cache, worked out off the UI thread; a page whose preview
-      // is not ready yet is matched by its title until it is.
-      m_previews([](const KnowledgeItem &item) { return KnowledgePreviewCache::instance().preview(item); }),
       m_input(new SearchInput(SearchTexts::of(*l10n(), m_options.context).hint, this)),
       m_scroll(new QScrollArea(this)),
       m_results(new SearchResultsView(m_options.context, m_options.isSheet)) {
@@ -52,7 +48,7 @@ SearchContent::SearchContent(SearchSources sources, Options options, QWidget *pa
     connect(m_input, &SearchInput::moveHighlight, m_results, &SearchResultsView::moveHighlight);
     connect(m_input, &SearchInput::activateHighlight, m_results, &SearchResultsView::activateHighlighted);
     connect(m_results, &SearchResultsView::activated, this, &SearchContent::onActivated);
-    // Many changes land at once (previews after opening, lists while they load): one rebuild.
+    // Many changes land at once (lists while they load): one rebuild.
     const auto rebuildSoon = [this] {
         if (m_rebuildQueued) return;
         m_rebuildQueued = true;
@@ -61,8 +57,6 @@ SearchContent::SearchContent(SearchSources sources, Options options, QWidget *pa
             rebuildResults();
         });
     };
-    if (m_options.context == SearchContext::knowledge)
-        connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, this, rebuildSoon);
     // A search opened while its kind is still loading, or changed elsewhere meanwhile, shows the hits
     // of what is there now, not of what was there at the last key.
     StateHolder *source =
@@ -92,11 +86,8 @@ void SearchContent::rebuildResults() {
     case SearchContext::knowledge: {
         const auto *loaded = std::get_if<KnowledgeLoaded>(&m_sources.knowledge.state());
         if (!loaded) break;
-        for (const KnowledgeItem &item : SearchFilter::filterKnowledge(loaded->items, m_query, m_previews)) {
-            const QString *preview = m_previews.previewOf(item);
-            rows.append({item, item.title().isEmpty() ? texts.untitled : item.title(),
-                         preview ? *preview : QString()});
-        }
+        for (const KnowledgeItem &item : SearchFilter::filterKnowledge(loaded->items, m_query))
+            rows.append({item, item.title().isEmpty() ? texts.untitled : item.title(), item.preview()});
         break;
     }
     case SearchContext::tags:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "features/search/domain/search_preview_index.h"
 #include "features/search/presentation/search_overlay.h"
 #include "features/search/presentation/widgets/search_results_view.h"
 #include "shared/widgets/kit_widget.h"
@@ -50,7 +49,6 @@ private:
     SearchSources m_sources;
     Options m_options;
     QString m_query;
-    SearchPreviewIndex m_previews;
     QWidget *m_handle = nullptr;
     SearchInput *m_input;
     QScrollArea *m_scroll;

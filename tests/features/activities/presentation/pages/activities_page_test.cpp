@@ -23,6 +23,7 @@
 #include "features/activities/presentation/widgets/activities_page/timeline/desktop_timeline_mode.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -105,7 +106,8 @@ struct PageRig {
     ReorderKnowledgeItems reorderItems{knowledgeRepository};
     UpdateKnowledgeItem updateItem{knowledgeRepository};
     WatchKnowledgeItems watchItems{knowledgeRepository};
-    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{knowledgeRepository};
+    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
     test_support::ActivitiesBlocRig activities{{anActivity().id("a").title("Walk")}};
     QWidget window;
     std::unique_ptr<ActivitiesPage> built;

@@ -122,6 +122,72 @@ TEST_F(KnowledgeRepositoryImplTest, ListsLivePagesByPositionWithNoneAsZeroThenNe
     EXPECT_EQ(missing.error(), DatabaseFailure("knowledge.db.notFound"));
 }
 
+// Lists hold no page's content, only the preview line worked out as the rows were read; each
+// write is followed, and a page read by its id holds its content.
+TEST_F(KnowledgeRepositoryImplTest, ListedPagesCarryTheirPreviewAndNoContentThroughEveryWrite) {
+    const auto withContent = [](const QString &id, const QString &content) {
+        auto fields = aPage(id, 0).fields();
+        fields.content = content;
+        return KnowledgeItem(fields);
+    };
+    const QString pictures = twelvePictures();
+    add(withContent("album", pictures));
+    add(withContent("note", R"({"blocks":[{"type":"text","text":"# First **line**"}]})"));
+    add(withContent("legacy", "Plain\n\ntext"));
+    Recorder<QList<KnowledgeItem>> watched(repository().watchItems());
+    ASSERT_TRUE(watched.waitForValues(1));
+    const auto previewOf = [](const QList<KnowledgeItem> &items, const QString &id) {
+        for (const KnowledgeItem &item : items) {
+            EXPECT_FALSE(item.hasContent()) << item.id().toStdString();
+            if (item.id() == id) return item.preview();
+        }
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(previewOf(watched.values.back(), "album"), "");
+    EXPECT_EQ(previewOf(watched.values.back(), "note"), "First line");
+    EXPECT_EQ(previewOf(watched.values.back(), "legacy"), "Plain text");
+
+    ASSERT_TRUE(await(repository().changeItem(
+        "album", {.content = pictures.chopped(2) + R"(,{"type":"text","text":"Sea"}]})"})));
+    ASSERT_TRUE(watched.waitForValues(2));
+    EXPECT_EQ(previewOf(watched.values.back(), "album"), "Sea");
+    ASSERT_TRUE(await(repository().changeItem("note", {.title = QStringLiteral("Renamed")})));
+    ASSERT_TRUE(watched.waitForValues(3));
+    EXPECT_EQ(previewOf(watched.values.back(), "note"), "First line");
+    const auto reloaded = await(repository().getItems());
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(previewOf(*reloaded, "album"), "Sea");
+
+    const auto read = await(repository().getItemById("album"));
+    ASSERT_TRUE(read && read->content());
+    EXPECT_TRUE(read->content()->endsWith(R"(,{"type":"text","text":"Sea"}]})"));
+}
+
+// A page written without content, as a list holds it, keeps the stored content; a new one gets
+// an empty one.
+TEST_F(KnowledgeRepositoryImplTest, AWriteOfAPageWithoutContentKeepsTheStoredOne) {
+    const QString pictures = twelvePictures();
+    add(KnowledgeItem([&] {
+        auto fields = aPage("album", 0).fields();
+        fields.content = pictures;
+        return fields;
+    }()));
+    auto listed = await(repository().getItems());
+    ASSERT_TRUE(listed && listed->size() == 1);
+    const KnowledgeItem page = listed->front();
+    ASSERT_FALSE(page.hasContent());
+    add(page.copyWith({.title = QStringLiteral("Added")}));
+    EXPECT_TRUE(stored("album").content == pictures);
+    EXPECT_EQ(stored("album").title, "Added");
+    ASSERT_TRUE(await(repository().updateItem(page.copyWith({.title = QStringLiteral("Updated")}))));
+    EXPECT_TRUE(stored("album").content == pictures);
+    EXPECT_EQ(stored("album").title, "Updated");
+    KnowledgeItem::Fields fresh = aPage("fresh").fields();
+    fresh.content.reset();
+    add(KnowledgeItem(fresh));
+    EXPECT_EQ(stored("fresh").content, "");
+}
+
 TEST_F(KnowledgeRepositoryImplTest, AddingStampsTheTimeReplacesTheRowAndRevivesIt) {
     add(aPage("p").copyWith({.updatedAt = kKnowledgeNow.addDays(-9)}));
     EXPECT_EQ(stored("p").updatedAt, kKnowledgeNow);

@@ -3,6 +3,7 @@
 #include "core/l10n/app_localizations.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -48,11 +49,11 @@ inline void PrintTo(const KnowledgeError &error, std::ostream *os) {
 
 namespace {
 
+// As the list holds a page: without its content.
 KnowledgeItem aPage(const QString &id, std::optional<qint64> sortOrder = std::nullopt,
                     const QString &title = "Notes") {
     return KnowledgeItem({.id = id,
                           .title = title,
-                          .content = "",
                           .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
                           .sortOrder = sortOrder});
 }
@@ -92,8 +93,9 @@ protected:
     ReorderKnowledgeItems reorderItems{repository};
     UpdateKnowledgeItem updateItem{repository};
     WatchKnowledgeItems watchItems{repository};
-    std::unique_ptr<KnowledgeBloc> bloc = std::make_unique<KnowledgeBloc>(
-        KnowledgeBloc::UseCases{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems});
+    GetKnowledgeItem getItem{repository};
+    std::unique_ptr<KnowledgeBloc> bloc = std::make_unique<KnowledgeBloc>(KnowledgeBloc::UseCases{
+        addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem});
     std::unique_ptr<StateRecorder<KnowledgeBloc>> recorder;
 };
 
@@ -161,7 +163,8 @@ TEST_F(KnowledgeBlocTest, AddedPageGetsAPlaceBeforeEveryLoadedPageUnlessItHasOne
         ReorderKnowledgeItems reorder{store};
         UpdateKnowledgeItem update{store};
         WatchKnowledgeItems watch{store};
-        KnowledgeBloc holder({add, remove, get, reorder, update, watch});
+        GetKnowledgeItem getOne{store};
+        KnowledgeBloc holder({add, remove, get, reorder, update, watch, getOne});
         if (c.loaded) {
             store.replaceAll(*c.loaded);
             holder.add(KnowledgeSyncDataAppliedEvent{});
@@ -221,7 +224,7 @@ TEST_F(KnowledgeBlocTest, FailuresKeepALoadedListAndAreReportedOnlyOnTheStateTha
         if (c.prepare) c.prepare(repository);
         send(c.event);
         EXPECT_EQ(states(), (std::vector<KnowledgeState>{KnowledgeLoaded::of(shown, c.message)}));
-        EXPECT_EQ(repository.items(), shown);
+        EXPECT_EQ(repository.listed(), shown);
     }
 
     // The same failure again leaves the state as it is, so it is shown once; the next list clears it.

@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -70,7 +71,8 @@ protected:
     ReorderKnowledgeItems reorderItems{repository};
     UpdateKnowledgeItem updateItem{repository};
     WatchKnowledgeItems watchItems{repository};
-    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{repository};
+    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
 };
 
 TEST_F(KnowledgeEditorCubitTest, ANewPageLeftAtOnceIsStoredUntitledWithItsCreationMillisecondAsId) {
@@ -330,7 +332,7 @@ TEST_F(KnowledgeEditorCubitTest, TheStarFollowsTheStoredFlagAndItsSavesLeaveItAl
         cubit->trySave();
         const KnowledgeItem saved = *stored("p");
         EXPECT_FALSE(saved.isFavorite()) << "the editor's save leaves the flag as stored";
-        EXPECT_TRUE(saved.content().contains(u"A sentence, and more"_qs));
+        EXPECT_TRUE(saved.content()->contains(u"A sentence, and more"_qs));
         EXPECT_FALSE(cubit->state().isFavorite);
     }
 
@@ -385,7 +387,7 @@ TEST_F(KnowledgeEditorCubitTest, ASettingChangedOverAStoredTextWritesTheSettingA
                 clock.advance(1500ms);
                 ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
             }
-            const QString text = stored("p")->content();
+            const QString text = *stored("p")->content();
             c.change(*cubit);
             clock.advance(1500ms);
             ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
@@ -447,7 +449,7 @@ TEST_F(KnowledgeEditorCubitTest, ASaveHandedOnIsStoredEvenWhenThePageGoesMeanwhi
              clock.advance(1500ms);
          },
          [](const KnowledgeItem &page) {
-             EXPECT_TRUE(page.content().contains(u"typed before the page went"_qs));
+             EXPECT_TRUE(page.content()->contains(u"typed before the page went"_qs));
          }},
         {"full width switched just before",
          [](KnowledgeEditorCubit &cubit) {
@@ -597,30 +599,25 @@ TEST_F(KnowledgeEditorCubitTest, ARenameNamesThePageFromTheDocumentTheEditorRead
         EXPECT_EQ(stored("p")->title(), u"First line"_qs);
         EXPECT_EQ(stored("p")->content(), content);
         EXPECT_EQ(cubit->contentReads(), editorRead ? 0 : 1);
-        EXPECT_FALSE(cubit->trySave()->content().isEmpty());
+        EXPECT_FALSE(cubit->trySave()->content()->isEmpty());
         cubit->close();
         repository.replaceAll({storedPage(), storedPage("other", "Other", 0)});
         processPendingEvents();
     }
 }
 
-// After a save is stored the list reads the page back: the holder keeps that copy of the text and
-// lets go of the one it wrote out, so an open page of pictures is not held twice.
-TEST_F(KnowledgeEditorCubitTest, AStoredSaveKeepsTheListsCopyOfTheTextNotItsOwn) {
+// After a save is stored the list reads the page back, stamped by the store: looking again
+// writes nothing.
+TEST_F(KnowledgeEditorCubitTest, AStoredSaveReadBackByTheListIsNotWrittenAgain) {
     auto cubit = open(storedPage());
     cubit->setDocument(documentOf(u"Typed"_qs));
     clock.advance(1500ms);
     ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
-    QString written = stored("p")->content();
-    ASSERT_FALSE(written.isEmpty());
-    // The store read back: the same text in a copy of its own, stamped by the store.
+    ASSERT_TRUE(stored("p")->content()->contains(u"Typed"_qs));
     auto fields = stored("p")->fields();
-    fields.content = QString(written.constData(), written.size());
     fields.updatedAt = clock.now().addMSecs(1);
     repository.replaceAll({KnowledgeItem(fields), storedPage("other", "Other", 0)});
     processPendingEvents();
-    EXPECT_TRUE(written.isDetached()) << "the holder kept the text it wrote out";
-    // What it compares with is still that text: looking again writes nothing.
     const int before = writes();
     cubit->trySave();
     EXPECT_EQ(writes(), before);

@@ -1,6 +1,5 @@
 #include "features/knowledge_base/presentation/knowledge_page_rig.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "features/knowledge_base/presentation/widgets/shell/mobile_shell.h"
 #include "shared/widgets/add_content_card.h"
 #include "shared/widgets/controls/tag_chip.h"
@@ -279,20 +278,18 @@ TEST(KnowledgeBasePageTest, ACompactPageWithoutTopLevelPagesShowsTheEmptyStateWh
     EXPECT_NE(cardOf(page, "root"), nullptr);
 }
 
-TEST(KnowledgeBasePageTest, OnlyCardsOnScreenAreWidgetsAndOnlyTheyGetPreviews) {
+TEST(KnowledgeBasePageTest, OnlyCardsOnScreenAreWidgetsEachWithItsPreview) {
     QList<KnowledgeItem> pages;
     for (int i = 0; i < 400; ++i)
         pages << knowledgePage(QString("p%1").arg(i),
                                {.id = {}, .content = QString("Plain note number %1").arg(i)});
     KnowledgePageRig rig(pages);
-    const int computedBefore = KnowledgePreviewCache::instance().computedCount();
     KnowledgeBasePage &page = rig.page(900, 700);
     KnowledgeCardGrid *grid = page.shell()->grid();
     rig.paint();
     const int live = grid->liveCardCount();
     EXPECT_GT(live, 0);
     EXPECT_LT(live, 40);
-    EXPECT_LE(KnowledgePreviewCache::instance().computedCount() - computedBefore, live);
     auto *first = static_cast<KnowledgeCard *>(cardOf(page, "p0")->child());
     EXPECT_EQ(first->preview(), "Plain note number 0");
 

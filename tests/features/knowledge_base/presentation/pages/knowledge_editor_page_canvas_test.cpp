@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -60,7 +61,7 @@ protected:
     }
     QString storedContent() {
         processPendingEvents();
-        return repository.items().front().content();
+        return repository.items().front().content().value_or(QString());
     }
 
     ManualClock clock;
@@ -71,7 +72,8 @@ protected:
     ReorderKnowledgeItems reorderItems{repository};
     UpdateKnowledgeItem updateItem{repository};
     WatchKnowledgeItems watchItems{repository};
-    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{repository};
+    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
     PageNavigator navigator;
 };
 

@@ -282,39 +282,39 @@ TEST_F(KnowledgeEditorPageStoreTest, APlateClearedWhileThePageIsOutOfSightStaysG
 
 } // namespace
 
-// A page of pictures is held once while it is open and edited: a rename names it from what the
-// editor read and the list read back keeps the very text it had; once typing is stored, the text
-// the page was opened with is held nowhere.
-TEST_F(KnowledgeEditorPageStoreTest, APageOfPicturesIsHeldOnceWhileItIsRenamedAndTypedIn) {
-    {
-        KnowledgeItemModel album = storedRow();
-        album.content = BlockSerializer::serialize(
-            *EditorDocument::create({TextBlock::create(u"Photos"_qs, {.id = u"line"_qs}),
-                                     ImageBlock::create(u"img"_qs, QString(1 << 20, u'A'))}));
-        ASSERT_TRUE(AppFixture::run(database().knowledgeDao().put(album)));
-    }
+// A page of pictures opened from the list, which holds none of its text, is read once by its id;
+// a rename names it from what the editor read, and neither the rename nor the typing brings its
+// text into the list, which shows the new preview line.
+TEST_F(KnowledgeEditorPageStoreTest, APageOfPicturesOpenedFromTheListIsReadByItsIdAndNeverListed) {
+    KnowledgeItemModel album = storedRow();
+    album.content = BlockSerializer::serialize(
+        *EditorDocument::create({TextBlock::create(u"Photos"_qs, {.id = u"line"_qs}),
+                                 ImageBlock::create(u"img"_qs, QString(1 << 20, u'A'))}));
+    ASSERT_TRUE(AppFixture::run(database().knowledgeDao().put(album)));
     const auto listed = [&] {
         const auto &items = std::get<KnowledgeLoaded>(bloc().state()).items;
         return *std::find_if(items.cbegin(), items.cend(),
                              [](const KnowledgeItem &item) { return item.id() == "p"; });
     };
-    ASSERT_TRUE(database_test::pumpUntil([&] { return listed().content().contains(u"AAAA"_qs); }));
-    QString opened = listed().content();
+    ASSERT_TRUE(database_test::pumpUntil([&] { return listed().preview() == u"Photos"_qs; }));
+    EXPECT_FALSE(listed().hasContent());
     auto *page = new KnowledgeEditorPage({bloc(), app.clock}, listed());
     navigator.push(page, {}, RouteTransition::none);
-    ASSERT_TRUE(database_test::pumpUntil([&] { return !page->editor()->state().isLoading(); }));
+    ASSERT_TRUE(database_test::pumpUntil(
+        [&] { return !page->cubit().state().isLoadingContent && !page->editor()->state().isLoading(); }));
+    EXPECT_EQ(page->editor()->state().document()->blocks().size(), 3)
+        << "the line, the picture, a trailing line";
 
     page->cubit().setTitle(u"Holiday"_qs);
     app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
     ASSERT_TRUE(database_test::pumpUntil([&] { return listed().title() == u"Holiday"_qs; }));
     EXPECT_EQ(page->cubit().contentReads(), 0) << "the rename read the page again";
-    EXPECT_EQ(listed().content().constData(), opened.constData()) << "the list holds a second copy";
+    EXPECT_TRUE(storedRow().content == album.content) << "a rename wrote the pictures anew";
 
     page->editor()->state().activateBlock(u"line"_qs, 6);
     QTest::keyClicks(page->editor(), u" from the trip"_qs);
     app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
-    ASSERT_TRUE(
-        database_test::pumpUntil([&] { return listed().content().contains(u"Photos from the trip"_qs); }));
-    settle();
-    EXPECT_TRUE(opened.isDetached()) << "the text the page was opened with is still held";
+    ASSERT_TRUE(database_test::pumpUntil([&] { return listed().preview() == u"Photos from the trip"_qs; }));
+    EXPECT_FALSE(listed().hasContent());
+    EXPECT_TRUE(storedRow().content.contains(QString(1 << 20, u'A')));
 }

@@ -8,6 +8,7 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -82,7 +83,8 @@ protected:
     ReorderKnowledgeItems reorderItems{repository};
     UpdateKnowledgeItem updateItem{repository};
     WatchKnowledgeItems watchItems{repository};
-    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{repository};
+    KnowledgeBloc bloc{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
     PageNavigator navigator;
     std::vector<KnowledgeItem> closedWith;
 };
@@ -98,8 +100,8 @@ TEST_F(KnowledgeEditorPageTest, ThePopSavesTheTypingOfTheLastMomentAndHandsTheSa
     navigator.pop();
     ASSERT_TRUE(processEventsUntil([&] { return navigator.depth() == 1; }));
     ASSERT_EQ(closedWith.size(), 1u);
-    EXPECT_TRUE(closedWith.front().content().contains(u"typed"_qs));
-    EXPECT_TRUE(stored("p")->content().contains(u"typed"_qs));
+    EXPECT_TRUE(closedWith.front().content()->contains(u"typed"_qs));
+    EXPECT_TRUE(stored("p")->content()->contains(u"typed"_qs));
 }
 
 TEST_F(KnowledgeEditorPageTest, APageGoneWithoutAPopStillKeepsItsLastEdit) {
@@ -223,7 +225,7 @@ TEST_F(KnowledgeEditorPageTest, TheSubPageCommandStoresItsChildPageAtOnceAndUndo
     EXPECT_EQ(child->title(), u"Untitled"_qs);
     EXPECT_EQ(child->parentId(), u"p"_qs);
     EXPECT_EQ(child->createdAt(), clock.now());
-    EXPECT_TRUE(child->content().isEmpty());
+    EXPECT_EQ(child->content(), QString());
     EXPECT_EQ(line->cachedTitle(), u"Untitled"_qs);
 
     editor.undo();

@@ -13,7 +13,6 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_links.h"
 #include "features/activities/presentation/widgets/activity_detail_page/recurrence_rules_view.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_menu_sheet.h"
@@ -311,36 +310,24 @@ void ActivityDetailFormHost::openKnowledgePicker() {
     picker.noResultsText = texts.knowledgeNoMatch;
     picker.emptyText = texts.knowledgeEmpty;
     picker.emptyIcon = ActivityDetailIcons::kBook;
-    // Previews take far longer than a frame for large pages: the rows in view ask the shared
-    // cache, which makes them on a worker, and show them as they come.
-    auto pages = std::make_shared<QHash<QString, KnowledgeItem>>();
     for (const KnowledgeItem &page : pagesOf(m_deps.knowledge)) {
-        pages->insert(page.id(), page);
         picker.entries.append({IconNames::iconFromName(page.iconName()).value_or(AppIcons::kSchool),
-                               colors().accentBlue, page.id(), page.title(), QString()});
+                               colors().accentBlue, page.id(), page.title(), page.preview()});
     }
-    picker.subtitleOf = [pages](const LinkPicker::Entry &entry) {
-        const auto page = pages->constFind(entry.id);
-        if (page == pages->cend()) return QString();
-        return KnowledgePreviewCache::instance().preview(*page).value_or(QString());
-    };
     const QStringList ids = m_cubit->state().selectedKnowledgeItemIds;
     picker.selectedIds = QSet<QString>(ids.cbegin(), ids.cend());
     QPointer<ActivityDetailFormHost> self(this);
-    LinkPickerScaffold *shown = LinkPicker::showLinkMultiSelectPicker(
-        pickerContext(), std::move(picker), [self, ids](QSet<QString> chosen) {
-            if (!self) return;
-            QStringList next;
-            for (const QString &id : ids)
-                if (chosen.contains(id)) next.append(id);
-            for (const QString &id : std::as_const(chosen))
-                if (!next.contains(id)) next.append(id);
-            self->m_cubit->setSelectedKnowledgeItemIds(next);
-            self->returnFocus();
-        });
-    if (shown)
-        connect(&KnowledgePreviewCache::instance(), &KnowledgePreviewCache::previewReady, shown,
-                [shown] { shown->rowsChanged(); });
+    LinkPicker::showLinkMultiSelectPicker(pickerContext(), std::move(picker),
+                                          [self, ids](QSet<QString> chosen) {
+                                              if (!self) return;
+                                              QStringList next;
+                                              for (const QString &id : ids)
+                                                  if (chosen.contains(id)) next.append(id);
+                                              for (const QString &id : std::as_const(chosen))
+                                                  if (!next.contains(id)) next.append(id);
+                                              self->m_cubit->setSelectedKnowledgeItemIds(next);
+                                              self->returnFocus();
+                                          });
 }
 
 void ActivityDetailFormHost::openKnowledgeItem(const QString &id) {

@@ -15,7 +15,6 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
-#include "features/knowledge_base/presentation/widgets/knowledge_preview_cache.h"
 #include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/pickers/link_picker_list.h"
@@ -371,8 +370,7 @@ TEST(ActivityDetailFormHostTest, TheFormSpeaksTheLanguageOfTheViewItOpensFrom) {
     }
 }
 
-// The page picker lists every page at once; the previews of the rows in view come from the
-// shared cache (made on a worker), those never seen are never made.
+// The page picker lists every page at once, each with the preview line the list read.
 namespace {
 
 // A thousand pages whose previews read "Note <n>", loaded into the rig.
@@ -393,9 +391,9 @@ QList<KnowledgeItem> loadThousandPages(ActivityDetailRig &rig) {
 
 } // namespace
 
-TEST(ActivityDetailFormHostTest, ThePagePickerShowsPreviewsOnlyOfRowsInViewAsTheyArrive) {
+TEST(ActivityDetailFormHostTest, ThePagePickerShowsEachPagesPreview) {
     ActivityDetailRig rig;
-    const QList<KnowledgeItem> pages = loadThousandPages(rig);
+    loadThousandPages(rig);
     rig.show(1200);
     ASSERT_NE(rig.openForm(), nullptr);
     QTest::keyClick(row(rig.window, "pagesHeader"), Qt::Key_Space);
@@ -404,15 +402,12 @@ TEST(ActivityDetailFormHostTest, ThePagePickerShowsPreviewsOnlyOfRowsInViewAsThe
     ASSERT_NE(picker, nullptr);
     LinkPickerList *list = picker->list();
     ASSERT_EQ(list->rows().size(), 1000);
-    (void)rig.window.grab();
-    ASSERT_TRUE(processEventsUntil([&] { return list->tile(0).subtitle == "Note 0"; }))
-        << "the first row's preview";
-    EXPECT_TRUE(KnowledgePreviewCache::instance().isReady(pages[0]));
-    EXPECT_FALSE(KnowledgePreviewCache::instance().isReady(pages[999])) << "a row never shown costs nothing";
+    EXPECT_EQ(list->tile(0).subtitle, "Note 0");
+    EXPECT_EQ(list->tile(999).subtitle, "Note 999");
 }
 
 // The picker over a thousand pages as a user meets it once open: a row scrolled into view shows
-// its title and then its preview, typing narrows the rows, and Enter marks the highlighted page.
+// its title and its preview, typing narrows the rows, and Enter marks the highlighted page.
 TEST(ActivityDetailFormHostTest, ThePagePickerScrollsFiltersAndPicksFromTheKeyboard) {
     ActivityDetailRig rig;
     loadThousandPages(rig);
@@ -435,8 +430,7 @@ TEST(ActivityDetailFormHostTest, ThePagePickerScrollsFiltersAndPicksFromTheKeybo
     EXPECT_TRUE(viewport.intersects(list->rowRect(999).toAlignedRect())) << "the last row is in view";
     (void)rig.window.grab();
     EXPECT_EQ(list->tile(999).title, "Page 999");
-    EXPECT_TRUE(processEventsUntil([&] { return list->tile(999).subtitle == "Note 999"; }))
-        << "the row scrolled into view gets its preview";
+    EXPECT_EQ(list->tile(999).subtitle, "Note 999");
 
     // Typing keeps the pages whose title holds the query, in their order.
     search->setFocus();

@@ -25,6 +25,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_providers.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
+#include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
@@ -130,7 +131,8 @@ struct ActivityDetailRig {
     ReorderKnowledgeItems reorderItems{knowledgeRepository};
     UpdateKnowledgeItem updateItem{knowledgeRepository};
     WatchKnowledgeItems watchItems{knowledgeRepository};
-    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems}};
+    GetKnowledgeItem getItem{knowledgeRepository};
+    KnowledgeBloc knowledge{{addItem, deleteItem, getItems, reorderItems, updateItem, watchItems, getItem}};
     QWidget window;
     PageNavigator *navigator = nullptr;
     QWidget *root = nullptr;

@@ -1,0 +1,75 @@
+#include "core/database/daos/knowledge_list_source.h"
+
+#include "core/database/sql/sql_connection.h"
+#include "core/database/tables/knowledge_items_table.h"
+#include "features/knowledge_base/domain/document/knowledge_content_utils.h"
+
+namespace {
+
+constexpr const char *kContent = "content";
+
+const SqlTable<KnowledgeItemModel> &table() {
+    return knowledgeItemsTable();
+}
+
+// The content follows the table's columns, read as the bytes SQLite holds.
+int contentIndex() {
+    return int(table().columns().size());
+}
+
+// Unreadable content shows no preview.
+QString previewOf(std::string_view content) {
+    auto preview = KnowledgeContentUtils::getContentPreview(
+        QString::fromUtf8(content.data(), qsizetype(content.size())));
+    return preview ? std::move(*preview) : QString();
+}
+
+DbResult<KnowledgeListedPage> readListed(const SqlStatement &statement) {
+    auto record = table().readRow(statement);
+    if (!record) return std::unexpected(record.error());
+    return KnowledgeListedPage{.record = std::move(*record),
+                               .preview = previewOf(statement.utf8At(contentIndex()))};
+}
+
+} // namespace
+
+const KnowledgeListSource &KnowledgeListSource::instance() {
+    static const KnowledgeListSource source;
+    return source;
+}
+
+KnowledgeListSource::KnowledgeListSource()
+    : m_selectAll(table().selectWithoutThen(kContent, SqlTable<KnowledgeItemModel>::quoted(kContent))),
+      m_selectByKey(m_selectAll + " WHERE " + table().keyColumnSql() + " = ?") {}
+
+const char *KnowledgeListSource::name() const {
+    return table().name();
+}
+
+DbResult<QList<KnowledgeListedPage>> KnowledgeListSource::selectAll(SqlConnection &sql) const {
+    auto statement = sql.prepare(m_selectAll);
+    if (!statement) return std::unexpected(statement.error());
+    QList<KnowledgeListedPage> pages;
+    while (statement->next()) {
+        auto page = readListed(*statement);
+        if (!page) return std::unexpected(page.error());
+        pages.append(std::move(*page));
+    }
+    if (statement->hasError()) return std::unexpected(statement->error());
+    return pages;
+}
+
+DbResult<std::optional<KnowledgeListedPage>>
+KnowledgeListSource::selectByKey(SqlConnection &sql, const QString &key, const KnowledgeListedPage *) const {
+    auto statement = sql.prepare(m_selectByKey);
+    if (!statement) return std::unexpected(statement.error());
+    statement->bindText(1, key);
+    std::optional<KnowledgeListedPage> found;
+    if (statement->next()) {
+        auto page = readListed(*statement);
+        if (!page) return std::unexpected(page.error());
+        found = std::move(*page);
+    }
+    if (statement->hasError()) return std::unexpected(statement->error());
+    return found;
+}
