@@ -518,6 +518,51 @@ TEST_F(LanSyncServiceTest, StrangersHoldingEverySlotDoNotLockOutATrustedDevice) 
     EXPECT_EQ(logsContaining(QStringLiteral("Connection cap reached, closing")), 1);
 }
 
+// After a restart the keychain may answer slowly. A trusted device and strangers finish their
+// handshakes meanwhile; until it answers, none of them is known to be a stranger, so none counts
+// against the sessions waiting to be paired, whichever answer comes first.
+TEST_F(LanSyncServiceTest, ATrustedDeviceWhoseKeyIsStillBeingLookedUpIsNotDroppedAsAStranger) {
+    const X25519KeyPair key = *LanCrypto::generateKeyPair();
+    ASSERT_TRUE(
+        run(a.trusted.add(TrustedDevice{.deviceId = QStringLiteral("today"),
+                                        .name = QStringLiteral("Old laptop"),
+                                        .publicKey = QString::fromLatin1(key.publicKey.toBase64())})));
+    a.trusted.forget();
+    a.store.holdingReads = true;
+
+    // The trusted device connects first, so its session is the oldest; it speaks last, so its
+    // lookup is the last to be answered.
+    HostilePeer trusted("127.0.0.5", QStringLiteral("today"), a.port(), key);
+    ASSERT_TRUE(waitUntil([&] { return a.transport.connectionIds().size() == 1; }));
+    std::vector<std::unique_ptr<HostilePeer>> strangers;
+    for (const char *address : {"127.0.0.2", "127.0.0.3"}) {
+        strangers.push_back(
+            std::make_unique<HostilePeer>(address, QStringLiteral("stranger-") + address, a.port()));
+        ASSERT_TRUE(
+            waitUntil([&] { return a.transport.connectionIds().size() == qsizetype(strangers.size()) + 1; }));
+    }
+    for (auto &stranger : strangers) {
+        stranger->handshake();
+        ASSERT_TRUE(waitUntil([&] { return stranger->established(); }));
+    }
+    trusted.handshake();
+    ASSERT_TRUE(waitUntil([&] { return trusted.established() && a.store.held.size() == 3; }));
+
+    a.store.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 || trusted.closed(); }));
+    EXPECT_FALSE(trusted.closed());
+    EXPECT_EQ(logsContaining(QStringLiteral("too many sessions waiting to be paired")), 0);
+    EXPECT_FALSE(strangers[0]->closed() || strangers[1]->closed());
+
+    // A third stranger makes the oldest stranger give way, not the trusted device.
+    HostilePeer third("127.0.0.4", QStringLiteral("stranger-127.0.0.4"), a.port());
+    third.handshake();
+    ASSERT_TRUE(waitUntil([&] { return strangers[0]->closed(); }));
+    EXPECT_FALSE(trusted.closed() || strangers[1]->closed() || third.closed());
+    EXPECT_EQ(logsContaining(QStringLiteral("too many sessions waiting to be paired")), 1);
+    EXPECT_EQ(a.service.peerCount(), 1);
+}
+
 TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
     // A small limit stands for the real 32 MiB, so that the test does not depend on how fast
     // this machine seals a snapshot of that size.
