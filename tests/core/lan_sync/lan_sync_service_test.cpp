@@ -478,7 +478,10 @@ TEST_F(LanSyncServiceTest, StrangersHoldingEverySlotDoNotLockOutATrustedDevice) 
     ASSERT_TRUE(onTarget && onDialer);
     ASSERT_TRUE(run(dialer.service.confirmPairing(*onDialer)));
     ASSERT_TRUE(run(target.service.confirmPairing(*onTarget)));
-    ASSERT_TRUE(waitUntil([&] { return target.service.peerCount() == 1; }));
+    // The dialer stores the target only once the target's confirmation reached it, which may be
+    // after the target stored the dialer: a connection dropped before then leaves it unpaired.
+    ASSERT_EQ(run(target.service.pairingSettled(*onTarget)), PairingOutcome::paired);
+    ASSERT_EQ(run(dialer.service.pairingSettled(*onDialer)), PairingOutcome::paired);
     dialer.service.disconnectFromDevice(target.id);
     ASSERT_TRUE(waitUntil([&] { return target.transport.connectionIds().isEmpty(); }));
 
