@@ -566,6 +566,54 @@ TEST_F(LanSyncServiceTest, ATrustedDeviceWhoseKeyIsStillBeingLookedUpIsNotDroppe
     EXPECT_EQ(a.service.peerCount(), 1);
 }
 
+// This device knows a connection is a paired device's only once its handshake and the lookup of
+// its key are done. Strangers from a few addresses that fill every slot and go on dialling
+// meanwhile take the slots of the busiest address, never that of the one proving its key.
+TEST_F(LanSyncServiceTest, StrangersDiallingWhileATrustedDeviceProvesItsKeyDoNotCloseIt) {
+    enum class Flood { beforeItSpeaks, whileItsKeyIsLookedUp };
+    for (const Flood flood : {Flood::beforeItSpeaks, Flood::whileItsKeyIsLookedUp}) {
+        SCOPED_TRACE(flood == Flood::beforeItSpeaks ? "before it speaks" : "while its key is looked up");
+        logs.clear();
+        Device target{QStringLiteral("t"), QStringLiteral("Phone"), clock};
+        target.start();
+        const X25519KeyPair key = *LanCrypto::generateKeyPair();
+        ASSERT_TRUE(run(
+            target.trusted.add(TrustedDevice{.deviceId = QStringLiteral("today"),
+                                             .name = QStringLiteral("Old laptop"),
+                                             .publicKey = QString::fromLatin1(key.publicKey.toBase64())})));
+        HostilePeer trusted("127.0.0.6", QStringLiteral("today"), target.port(), key);
+        ASSERT_TRUE(waitUntil([&] { return target.transport.connectionIds().size() == 1; }));
+        if (flood == Flood::whileItsKeyIsLookedUp) {
+            target.trusted.forget();
+            target.store.holdingReads = true;
+            trusted.handshake();
+            ASSERT_TRUE(waitUntil([&] { return trusted.established() && target.store.held.size() == 1; }));
+        }
+
+        const std::array<const char *, 4> addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 15 + 16; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->bind(QHostAddress(QString::fromLatin1(addresses[size_t(i) % addresses.size()])));
+            idle.back()->connectToHost(QHostAddress::LocalHost, target.port());
+            if (i == 14) {
+                ASSERT_TRUE(waitUntil([&] { return target.transport.connectionIds().size() == 16; }));
+            }
+        }
+        // Each of the sixteen after the table filled was refused or closed a stranger's slot.
+        ASSERT_TRUE(
+            waitUntil([&] { return logsContaining(QStringLiteral("Connection cap reached")) == 16; }));
+        EXPECT_GT(logsContaining(QStringLiteral("Connection cap reached, closing")), 0);
+
+        if (flood == Flood::beforeItSpeaks) trusted.handshake();
+        target.store.releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return target.service.peerCount() == 1 || trusted.closed(); }));
+        EXPECT_FALSE(trusted.closed());
+        EXPECT_EQ(target.transport.connectionIds().size(), 16);
+        run(target.service.stop());
+    }
+}
+
 TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
     // A small limit stands for the real 32 MiB, so that the test does not depend on how fast
     // this machine seals a snapshot of that size.
