@@ -354,6 +354,7 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
     // anyway, and this side's confirmation asks for it again.
     m_.transport.skipOversizeLines(connectionId);
     m_.transport.holdForPairing(connectionId);
+    m_sessions[connectionId].waitsToPair = true;
     armDeadline(connectionId, kUntrustedLifetime, QStringLiteral("pairing window closed"));
     completePairing(deviceId, connectionId);
     limitUntrustedSessions();
@@ -362,11 +363,11 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
 
 void LanSyncService::limitUntrustedSessions() {
     // Strangers may wait to be paired, but only a few at once: the oldest gives way, unless the
-    // user is pairing with it right now.
+    // user is pairing with it right now. A session whose lookup has not answered is no stranger yet.
     std::vector<std::pair<quint64, QString>> waiting;
     for (const auto &[connectionId, entry] : m_sessions) {
         const LanSession *session = entry.session.get();
-        if (!session || !session->isEstablished() || session->isTrusted()) continue;
+        if (!entry.waitsToPair || !session || session->isTrusted()) continue;
         auto pending = m_pendingPairings.find(session->deviceId().value_or(QString()));
         if (pending != m_pendingPairings.end() && pending->connectionId == connectionId) continue;
         waiting.emplace_back(entry.serial, connectionId);

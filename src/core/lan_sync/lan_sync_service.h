@@ -222,6 +222,9 @@ private:
         // peer that sends that copy again keeps it by its own reckoning, and is not answered twice.
         QHash<QString, QByteArray> answered;
         CodePairing pairing;
+        // Looked up and not trusted: a stranger waiting to be paired. Until the lookup answers,
+        // which after a restart waits on the keychain, a session may still prove a paired device.
+        bool waitsToPair = false;
         ApplyRepair repair;
         // The peer's message being written, if any: the next one is opened meanwhile, and handled
         // once it is written.

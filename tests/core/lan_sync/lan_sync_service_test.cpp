@@ -478,7 +478,10 @@ TEST_F(LanSyncServiceTest, StrangersHoldingEverySlotDoNotLockOutATrustedDevice) 
     ASSERT_TRUE(onTarget && onDialer);
     ASSERT_TRUE(run(dialer.service.confirmPairing(*onDialer)));
     ASSERT_TRUE(run(target.service.confirmPairing(*onTarget)));
-    ASSERT_TRUE(waitUntil([&] { return target.service.peerCount() == 1; }));
+    // The dialer stores the target only once the target's confirmation reached it, which may be
+    // after the target stored the dialer: a connection dropped before then leaves it unpaired.
+    ASSERT_EQ(run(target.service.pairingSettled(*onTarget)), PairingOutcome::paired);
+    ASSERT_EQ(run(dialer.service.pairingSettled(*onDialer)), PairingOutcome::paired);
     dialer.service.disconnectFromDevice(target.id);
     ASSERT_TRUE(waitUntil([&] { return target.transport.connectionIds().isEmpty(); }));
 
@@ -516,6 +519,99 @@ TEST_F(LanSyncServiceTest, StrangersHoldingEverySlotDoNotLockOutATrustedDevice) 
     EXPECT_EQ(dialer.service.peerCount(), 1);
     EXPECT_EQ(target.transport.connectionIds().size(), 16);
     EXPECT_EQ(logsContaining(QStringLiteral("Connection cap reached, closing")), 1);
+}
+
+// After a restart the keychain may answer slowly. A trusted device and strangers finish their
+// handshakes meanwhile; until it answers, none of them is known to be a stranger, so none counts
+// against the sessions waiting to be paired, whichever answer comes first.
+TEST_F(LanSyncServiceTest, ATrustedDeviceWhoseKeyIsStillBeingLookedUpIsNotDroppedAsAStranger) {
+    const X25519KeyPair key = *LanCrypto::generateKeyPair();
+    ASSERT_TRUE(
+        run(a.trusted.add(TrustedDevice{.deviceId = QStringLiteral("today"),
+                                        .name = QStringLiteral("Old laptop"),
+                                        .publicKey = QString::fromLatin1(key.publicKey.toBase64())})));
+    a.trusted.forget();
+    a.store.holdingReads = true;
+
+    // The trusted device connects first, so its session is the oldest; it speaks last, so its
+    // lookup is the last to be answered.
+    HostilePeer trusted("127.0.0.5", QStringLiteral("today"), a.port(), key);
+    ASSERT_TRUE(waitUntil([&] { return a.transport.connectionIds().size() == 1; }));
+    std::vector<std::unique_ptr<HostilePeer>> strangers;
+    for (const char *address : {"127.0.0.2", "127.0.0.3"}) {
+        strangers.push_back(
+            std::make_unique<HostilePeer>(address, QStringLiteral("stranger-") + address, a.port()));
+        ASSERT_TRUE(
+            waitUntil([&] { return a.transport.connectionIds().size() == qsizetype(strangers.size()) + 1; }));
+    }
+    for (auto &stranger : strangers) {
+        stranger->handshake();
+        ASSERT_TRUE(waitUntil([&] { return stranger->established(); }));
+    }
+    trusted.handshake();
+    ASSERT_TRUE(waitUntil([&] { return trusted.established() && a.store.held.size() == 3; }));
+
+    a.store.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 || trusted.closed(); }));
+    EXPECT_FALSE(trusted.closed());
+    EXPECT_EQ(logsContaining(QStringLiteral("too many sessions waiting to be paired")), 0);
+    EXPECT_FALSE(strangers[0]->closed() || strangers[1]->closed());
+
+    // A third stranger makes the oldest stranger give way, not the trusted device.
+    HostilePeer third("127.0.0.4", QStringLiteral("stranger-127.0.0.4"), a.port());
+    third.handshake();
+    ASSERT_TRUE(waitUntil([&] { return strangers[0]->closed(); }));
+    EXPECT_FALSE(trusted.closed() || strangers[1]->closed() || third.closed());
+    EXPECT_EQ(logsContaining(QStringLiteral("too many sessions waiting to be paired")), 1);
+    EXPECT_EQ(a.service.peerCount(), 1);
+}
+
+// This device knows a connection is a paired device's only once its handshake and the lookup of
+// its key are done. Strangers from a few addresses that fill every slot and go on dialling
+// meanwhile take the slots of the busiest address, never that of the one proving its key.
+TEST_F(LanSyncServiceTest, StrangersDiallingWhileATrustedDeviceProvesItsKeyDoNotCloseIt) {
+    enum class Flood { beforeItSpeaks, whileItsKeyIsLookedUp };
+    for (const Flood flood : {Flood::beforeItSpeaks, Flood::whileItsKeyIsLookedUp}) {
+        SCOPED_TRACE(flood == Flood::beforeItSpeaks ? "before it speaks" : "while its key is looked up");
+        logs.clear();
+        Device target{QStringLiteral("t"), QStringLiteral("Phone"), clock};
+        target.start();
+        const X25519KeyPair key = *LanCrypto::generateKeyPair();
+        ASSERT_TRUE(run(
+            target.trusted.add(TrustedDevice{.deviceId = QStringLiteral("today"),
+                                             .name = QStringLiteral("Old laptop"),
+                                             .publicKey = QString::fromLatin1(key.publicKey.toBase64())})));
+        HostilePeer trusted("127.0.0.6", QStringLiteral("today"), target.port(), key);
+        ASSERT_TRUE(waitUntil([&] { return target.transport.connectionIds().size() == 1; }));
+        if (flood == Flood::whileItsKeyIsLookedUp) {
+            target.trusted.forget();
+            target.store.holdingReads = true;
+            trusted.handshake();
+            ASSERT_TRUE(waitUntil([&] { return trusted.established() && target.store.held.size() == 1; }));
+        }
+
+        const std::array<const char *, 4> addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 15 + 16; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->bind(QHostAddress(QString::fromLatin1(addresses[size_t(i) % addresses.size()])));
+            idle.back()->connectToHost(QHostAddress::LocalHost, target.port());
+            if (i == 14) {
+                ASSERT_TRUE(waitUntil([&] { return target.transport.connectionIds().size() == 16; }));
+            }
+        }
+        // Each of the sixteen after the table filled was refused or closed a stranger's slot.
+        ASSERT_TRUE(
+            waitUntil([&] { return logsContaining(QStringLiteral("Connection cap reached")) == 16; }));
+        EXPECT_GT(logsContaining(QStringLiteral("Connection cap reached, closing")), 0);
+
+        if (flood == Flood::beforeItSpeaks) trusted.handshake();
+        target.store.releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return target.service.peerCount() == 1 || trusted.closed(); }));
+        EXPECT_FALSE(trusted.closed());
+        EXPECT_EQ(target.transport.connectionIds().size(), 16);
+        run(target.service.stop());
+    }
 }
 
 TEST_F(LanSyncServiceTest, AnOversizedSnapshotGivesOneErrorAndNoReconnectLoop) {
