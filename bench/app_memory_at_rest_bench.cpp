@@ -7,9 +7,10 @@
 // - AtRest/<store>/<view>: the program started, the view reached (the activities page, the
 //   knowledge base grid, its graph, or the search opened over the grid), then left alone:
 //   `rest15_MiB` and `rest45_MiB` 15 s and 45 s after the view was reached, `spread_MiB` how far
-//   it moved between them (sampled every second). The search also types "trip" and rests 15 s
+//   it moved over the last 15 s of that (sampled every second). The search also types "trip" and rests 15 s
 //   more (`typed_MiB`). A table at the end gives each figure and the pictures' difference.
-// - PictureEditor: on the grid of the picture store, at rest (`rest_MiB`), one photo page is
+// - PictureEditor: on the grid of the picture store, at rest (`rest_MiB`, 45 s after the grid
+//   held every page, `rest_spread_MiB` over its last 15 s), one photo page is
 //   opened until its photo shows (`open_MiB`), renamed and typed in, and closed, three times over;
 //   `peak_MiB` is the highest RSS from rest on, `closed_MiB` 15 s after the first closing and
 //   `after_MiB` 15 s after the last.
@@ -72,6 +73,8 @@ using bench_support::say;
 
 constexpr auto kFirstLook = std::chrono::seconds(15);
 constexpr auto kRest = std::chrono::seconds(45);
+// The last stretch of a rest, over which its RSS is watched for steadiness.
+constexpr auto kSteady = std::chrono::seconds(15);
 constexpr auto kAfterClosing = std::chrono::seconds(15);
 constexpr int kEditorRounds = 3;
 constexpr int kPaintStarts = 5;
@@ -469,7 +472,7 @@ void BM_AtRest(benchmark::State &state, PhotoStore store, View view) {
         QElapsedTimer since;
         since.start();
         const Rest first = rest(program, since, kFirstLook, kFirstLook);
-        const Rest later = rest(program, since, kFirstLook, kRest);
+        const Rest later = rest(program, since, kRest - kSteady, kRest);
         state.counters["rest15_MiB"] = first.last;
         state.counters["rest45_MiB"] = later.last;
         state.counters["spread_MiB"] = later.high - later.low;
@@ -496,8 +499,11 @@ void BM_PictureEditor(benchmark::State &state) {
         ProgramProcess program(QStringLiteral("editor"), path);
         if (!program.did("main", "main") || !program.did("grid " + pages, "grid"))
             return state.SkipWithError("the grid never held every page");
-        QThread::sleep(std::chrono::seconds(kFirstLook).count());
-        const double atRestMiB = program.resident().first;
+        // At rest as the other cases are: the previews of a start are worked out and let go.
+        QElapsedTimer since;
+        since.start();
+        const Rest before = rest(program, since, kRest - kSteady, kRest);
+        const double atRestMiB = before.last;
         program.ask("reset-peak");
         double closed = 0, open = 0;
         for (int round = 0; round < kEditorRounds; ++round) {
@@ -511,6 +517,7 @@ void BM_PictureEditor(benchmark::State &state) {
         }
         const auto [after, peak] = program.resident();
         state.counters["rest_MiB"] = atRestMiB;
+        state.counters["rest_spread_MiB"] = before.high - before.low;
         state.counters["open_MiB"] = open;
         state.counters["peak_MiB"] = peak;
         state.counters["closed_MiB"] = closed;
