@@ -290,7 +290,7 @@ private:
         for (const Record &record : written)
             touched.append(table.keyOf(record));
         if (unread && !unread->replaced)
-            session.changed(table.name(), std::move(touched));
+            session.changed(table.name(), std::move(touched), {}, unread->name);
         else
             session.changed(table.name(), std::move(touched), written);
     }

@@ -40,7 +40,13 @@ const KnowledgeListSource &KnowledgeListSource::instance() {
 
 KnowledgeListSource::KnowledgeListSource()
     : m_selectAll(table().selectWithoutThen(kContent, SqlTable<KnowledgeItemModel>::quoted(kContent))),
-      m_selectByKey(m_selectAll + " WHERE " + table().keyColumnSql() + " = ?") {}
+      m_selectByKey(m_selectAll + " WHERE " + table().keyColumnSql() + " = ?"),
+      m_selectAllWithout(table().selectWithoutThen(kContent, {})),
+      m_selectByKeyWithout(m_selectAllWithout + " WHERE " + table().keyColumnSql() + " = ?") {}
+
+bool KnowledgeListSource::keepsContent(const char *keptColumn) {
+    return keptColumn && qstrcmp(keptColumn, kContent) == 0;
+}
 
 const char *KnowledgeListSource::name() const {
     return table().name();
@@ -59,8 +65,46 @@ DbResult<QList<KnowledgeListedPage>> KnowledgeListSource::selectAll(SqlConnectio
     return pages;
 }
 
+DbResult<QList<KnowledgeListedPage>> KnowledgeListSource::selectAllKeeping(
+    SqlConnection &sql,
+    const std::function<const KnowledgeListedPage *(const KnowledgeListedPage &)> &previousOf) const {
+    auto statement = sql.prepare(m_selectAllWithout);
+    if (!statement) return std::unexpected(statement.error());
+    QList<KnowledgeListedPage> pages;
+    while (statement->next()) {
+        auto record = table().readRow(*statement);
+        if (!record) return std::unexpected(record.error());
+        KnowledgeListedPage page{.record = std::move(*record)};
+        if (const KnowledgeListedPage *previous = previousOf(page)) {
+            page.preview = previous->preview;
+        } else {
+            // Not listed before: its content is read after all.
+            auto read = selectByKey(sql, page.record.id);
+            if (!read) return std::unexpected(read.error());
+            if (*read) page = std::move(**read);
+        }
+        pages.append(std::move(page));
+    }
+    if (statement->hasError()) return std::unexpected(statement->error());
+    return pages;
+}
+
 DbResult<std::optional<KnowledgeListedPage>>
-KnowledgeListSource::selectByKey(SqlConnection &sql, const QString &key, const KnowledgeListedPage *) const {
+KnowledgeListSource::selectByKey(SqlConnection &sql, const QString &key, const KnowledgeListedPage *previous,
+                                 const char *keptColumn) const {
+    if (previous && keepsContent(keptColumn)) {
+        auto statement = sql.prepare(m_selectByKeyWithout);
+        if (!statement) return std::unexpected(statement.error());
+        statement->bindText(1, key);
+        std::optional<KnowledgeListedPage> found;
+        if (statement->next()) {
+            auto record = table().readRow(*statement);
+            if (!record) return std::unexpected(record.error());
+            found = KnowledgeListedPage{.record = std::move(*record), .preview = previous->preview};
+        }
+        if (statement->hasError()) return std::unexpected(statement->error());
+        return found;
+    }
     auto statement = sql.prepare(m_selectByKey);
     if (!statement) return std::unexpected(statement.error());
     statement->bindText(1, key);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class SqlConnection;
@@ -22,17 +23,31 @@ public:
     QString keyOf(const KnowledgeListedPage &page) const { return page.record.id; }
 
     DbResult<QList<KnowledgeListedPage>> selectAll(SqlConnection &sql) const;
-    // A listed row shares nothing with the one it replaces: its preview is worked out anew.
     template <typename PreviousOf>
     DbResult<QList<KnowledgeListedPage>> selectAll(SqlConnection &sql, const PreviousOf &) const {
         return selectAll(sql);
     }
+    // After a write that kept the content of every row it wrote (`keptColumn`), a row read again
+    // keeps the preview of the row it replaces: the content is not read.
+    template <typename PreviousOf>
+    DbResult<QList<KnowledgeListedPage>> selectAll(SqlConnection &sql, const PreviousOf &previousOf,
+                                                   const char *keptColumn) const {
+        if (!keepsContent(keptColumn)) return selectAll(sql);
+        return selectAllKeeping(sql, [&](const KnowledgeListedPage &fresh) { return previousOf(fresh); });
+    }
     DbResult<std::optional<KnowledgeListedPage>> selectByKey(SqlConnection &sql, const QString &key,
-                                                             const KnowledgeListedPage * = nullptr) const;
+                                                             const KnowledgeListedPage *previous = nullptr,
+                                                             const char *keptColumn = nullptr) const;
 
 private:
     KnowledgeListSource();
+    static bool keepsContent(const char *keptColumn);
+    DbResult<QList<KnowledgeListedPage>> selectAllKeeping(
+        SqlConnection &sql,
+        const std::function<const KnowledgeListedPage *(const KnowledgeListedPage &)> &previousOf) const;
 
     QByteArray m_selectAll;
     QByteArray m_selectByKey;
+    QByteArray m_selectAllWithout;
+    QByteArray m_selectByKeyWithout;
 };

@@ -14,6 +14,9 @@ struct TableChange {
     const char *table;
     std::optional<QStringList> keys;
     std::any written;
+    // A column every row written kept as stored (a page's content, left unread), if any: what a
+    // watch made of it stays.
+    const char *keptColumn = nullptr;
 };
 
 // What a job on the database thread gets: the connection, and a place to record which tables
@@ -23,8 +26,9 @@ public:
     explicit DbSession(SqlConnection &sql) : m_sql(sql) {}
 
     SqlConnection &sql() const { return m_sql; }
-    void changed(const char *table, QStringList keys, std::any written = {}) {
-        m_changes.push_back({table, std::move(keys), std::move(written)});
+    void changed(const char *table, QStringList keys, std::any written = {},
+                 const char *keptColumn = nullptr) {
+        m_changes.push_back({table, std::move(keys), std::move(written), keptColumn});
     }
     void changedAll(const char *table) { m_changes.push_back({table, std::nullopt, {}}); }
     const std::vector<TableChange> &changes() const { return m_changes; }

@@ -65,19 +65,20 @@ public:
     bool isActive() const override { return m_delivery->active; }
     bool watches(const char *table) const override { return std::strcmp(table, m_table.name()) == 0; }
 
-    void load(SqlConnection &sql) override { load(sql, nullptr); }
+    void load(SqlConnection &sql) override { load(sql, nullptr, nullptr); }
 
     // Texts read again that did not change are shared with the rows the write had in hand, or else
     // with the list delivered before: a subscriber holds one copy of a page of pictures, not two.
-    void load(SqlConnection &sql, const QList<Record> *written) {
+    void load(SqlConnection &sql, const QList<Record> *written, const char *keptColumn) {
         const QHash<QString, const Record *> writtenByKey = byKey(written);
-        auto rows = m_table.selectAll(sql, [&](const Record &fresh) -> const Record * {
+        const auto previousOf = [&](const Record &fresh) -> const Record * {
             const QString key = m_table.keyOf(fresh);
             if (const Record *row = writtenByKey.value(key)) return row;
             if (!m_loaded) return nullptr;
             const auto at = m_index.constFind(key);
             return at == m_index.cend() ? nullptr : &m_rows.at(*at);
-        });
+        };
+        auto rows = selectAll(sql, previousOf, keptColumn);
         if (!rows) {
             m_loaded = false;
             m_delivery->fail(rows.error());
@@ -101,7 +102,7 @@ public:
         const auto *written = std::any_cast<QList<Record>>(&change.written);
         // A write of a large part of the table is read faster as a whole.
         if (!m_loaded || !change.keys || change.keys->size() > std::max<qsizetype>(64, m_rows.size() / 4)) {
-            load(sql, written);
+            load(sql, written, change.keptColumn);
             return;
         }
         const QHash<QString, const Record *> writtenByKey = byKey(written);
@@ -111,7 +112,7 @@ public:
             const auto at = m_index.constFind(key);
             const Record *previous = writtenByKey.value(key);
             if (!previous && at != m_index.cend()) previous = &m_rows.at(*at);
-            auto row = m_table.selectByKey(sql, key, previous);
+            auto row = selectByKey(sql, key, previous, change.keptColumn);
             if (!row) {
                 m_loaded = false;
                 m_delivery->fail(row.error());
@@ -141,6 +142,22 @@ public:
     }
 
 private:
+    // A source that can tell what a kept column gave before is told which one the write kept.
+    template <typename PreviousOf>
+    auto selectAll(SqlConnection &sql, const PreviousOf &previousOf, const char *keptColumn) const {
+        if constexpr (requires { m_table.selectAll(sql, previousOf, keptColumn); })
+            return m_table.selectAll(sql, previousOf, keptColumn);
+        else
+            return m_table.selectAll(sql, previousOf);
+    }
+    auto selectByKey(SqlConnection &sql, const QString &key, const Record *previous,
+                     const char *keptColumn) const {
+        if constexpr (requires { m_table.selectByKey(sql, key, previous, keptColumn); })
+            return m_table.selectByKey(sql, key, previous, keptColumn);
+        else
+            return m_table.selectByKey(sql, key, previous);
+    }
+
     QHash<QString, const Record *> byKey(const QList<Record> *rows) const {
         QHash<QString, const Record *> found;
         if (!rows) return found;

@@ -163,6 +163,49 @@ TEST_F(KnowledgeRepositoryImplTest, ListedPagesCarryTheirPreviewAndNoContentThro
     EXPECT_TRUE(read->content()->endsWith(R"(,{"type":"text","text":"Sea"}]})"));
 }
 
+// A write that keeps a page's content (a star, an order, a deletion) does not read the content
+// again for the list: the preview stays what it was. Proven by a change of the content behind the
+// program's back, which only a read would find.
+TEST_F(KnowledgeRepositoryImplTest, AWriteThatKeepsTheContentKeepsThePreviewUnread) {
+    auto fields = aPage("album", 0).fields();
+    fields.content = QStringLiteral(R"({"blocks":[{"type":"text","text":"Before"}]})");
+    add(KnowledgeItem(fields));
+    add(aPage("other", 1));
+    Recorder<QList<KnowledgeItem>> watched(repository().watchItems());
+    ASSERT_TRUE(watched.waitForValues(1));
+    RawFile(filePath())
+        .execute(
+            R"(UPDATE knowledge_items SET content = '{"blocks":[{"type":"text","text":"Behind"}]}' WHERE id = 'album')");
+    const auto previewNow = [&] {
+        for (const KnowledgeItem &item : watched.values.back())
+            if (item.id() == "album") return item.preview();
+        return QString();
+    };
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<Result<void>>(KnowledgeRepositoryImpl &)> act;
+    };
+    const Case cases[] = {
+        {"starred", [](KnowledgeRepositoryImpl &r) { return r.changeItem("album", {.isFavorite = true}); }},
+        {"reordered",
+         [](KnowledgeRepositoryImpl &r) {
+             return r.reorderItems({aPage("other"), aPage("album")});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = watched.values.size();
+        ASSERT_TRUE(await(c.act(repository())));
+        ASSERT_TRUE(watched.waitForValues(before + 1));
+        EXPECT_EQ(previewNow(), "Before");
+    }
+    // A write of the content reads it.
+    ASSERT_TRUE(await(repository().changeItem(
+        "album", {.content = QStringLiteral(R"({"blocks":[{"type":"text","text":"After"}]})")})));
+    ASSERT_TRUE(watched.waitForValues(4));
+    EXPECT_EQ(previewNow(), "After");
+}
+
 // A page written without content, as a list holds it, keeps the stored content; a new one gets
 // an empty one.
 TEST_F(KnowledgeRepositoryImplTest, AWriteOfAPageWithoutContentKeepsTheStoredOne) {
