@@ -38,9 +38,8 @@ set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATa
 # Journeys that still show a fault of the program as it ships: listed by ctest as disabled, so
 # that they are seen, until the fault is mended. Run one by hand with `ctest -R <name>` after
 # removing it here.
-set(journeys_showing_open_faults
-    # A move of the navigation between the bottom and the side closes every tab's pages.
-    PagesOpenInTabsOutlastAMoveOfTheNavigationAndAScaleChange)
+# None today.
+set(journeys_showing_open_faults)
 foreach(journey IN LISTS large_data_journeys own_home_journeys)
   add_test(NAME journey_${journey} COMMAND ${journey_wrappers} $<TARGET_FILE:tarnel_journeys>
            --gtest_filter=Journeys.${journey})
