@@ -290,6 +290,33 @@ QByteArray smallBackup(QDate today) {
     return QByteArray(dumped.data(), qsizetype(dumped.size()));
 }
 
+QByteArray longPageBackup(QDate today) {
+    Json backup = Json::parse(smallBackup(today).toStdString());
+    BlockList blocks;
+    for (int line = 1; line <= 150; ++line)
+        blocks.append(TextBlock::create(QStringLiteral("Line %1").arg(line)));
+    const std::string made = at(today.addDays(-3), 10);
+    backup["knowledgeItems"] = Json::array(
+        {Json{{"id", kLongPageId},
+              {"title", "Long read"},
+              {"content", text(BlockSerializer::serialize(*EditorDocument::create(std::move(blocks))))},
+              {"tags", Json::array()},
+              {"categoryId", nullptr},
+              {"iconName", nullptr},
+              {"tagIds", Json::array()},
+              {"createdAt", made},
+              {"updatedAt", made},
+              {"sortOrder", 0},
+              {"isFavorite", false},
+              {"isFullWidth", false},
+              {"hideFromGraph", false},
+              {"isDeleted", false},
+              {"version", 1},
+              {"parentId", nullptr}}});
+    const std::string dumped = backup.dump(2);
+    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+}
+
 QByteArray fullDayBackup(QDate today) {
     Json activities = Json::array();
     for (int n = 1; n <= 14; ++n)

@@ -20,6 +20,11 @@ QByteArray largeBackup(QDate today);
 // 10:00 to 11:00.
 QByteArray smallBackup(QDate today);
 
+// The small backup's two activities and one page, "Long read", of 150 one-line paragraphs
+// ("Line 1" to "Line 150"): far longer than a window, and as tall at any width.
+QByteArray longPageBackup(QDate today);
+inline constexpr const char *kLongPageId = "4e8b2d17-9c3a-4f61-8d05-7b1e6a9c2f30";
+
 // A day full of one-off tasks: "Task 1" to "Task 14", today at 07:00, 08:00 and on, an hour each,
 // so that the list has a row wherever a dialog over it may close.
 QByteArray fullDayBackup(QDate today);

@@ -35,6 +35,7 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -80,9 +81,11 @@ private:
 
 MainPage::MainPage(Dependencies dependencies, QWidget *parent)
     : KitWidget(parent), m_deps(dependencies), m_tabs(new TabsCubit(dependencies.session, this)),
-      m_scope(new UiScope(this)), m_panelAnimation(new QVariantAnimation(this)),
+      m_scope(new UiScope(this)), m_root(new QWidget), m_panelAnimation(new QVariantAnimation(this)),
       m_contentAnimation(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("MainPage"));
+    m_root->setObjectName(QStringLiteral("mainPageLayout"));
+    m_scope->setContent(m_root);
     m_tabPages.destination = [this](TabDestination destination, const AppTab &tab) -> QWidget * {
         switch (destination) {
         case TabDestination::activities: {
@@ -233,60 +236,68 @@ double MainPage::sideWidth() const {
 
 void MainPage::rebuild() {
     m_layout = wantedLayout();
-    // Tab navigators go with the layout, and their pages with them: the tabs forget those pages
-    // too, so that a desktop layout coming back starts each tab at its root.
-    if (!m_navigators.isEmpty()) {
-        for (const AppTab &tab : m_tabs->state().tabs) {
-            tab.handles().setDepth(0);
-            tab.handles().openStack.clear();
-            tab.handles().setTitle(std::nullopt);
+    {
+        // Hiding the old bars may move the hover, which would place bars not built yet.
+        const QScopedValueRollback building(m_rebuilding, true);
+        dropChrome();
+        const bool desktop = m_layout == Layout::desktopBottom || m_layout == Layout::desktopSide;
+        if (m_tabArea) m_tabArea->setVisible(desktop);
+        if (m_compactSwitcher) m_compactSwitcher->setVisible(m_layout == Layout::compact);
+        switch (m_layout) {
+        case Layout::loading:
+            m_progress = new QProgressBar(m_root);
+            m_progress->setObjectName(QStringLiteral("loading"));
+            m_progress->setRange(0, 0);
+            m_progress->setTextVisible(false);
+            m_progress->show();
+            break;
+        case Layout::compact:
+            buildCompact();
+            break;
+        case Layout::desktopBottom:
+            buildDesktop(false);
+            break;
+        case Layout::desktopSide:
+            buildDesktop(true);
+            break;
         }
-        m_tabs->persistSession();
     }
-    m_navigators.clear();
-    m_compactPages.clear();
-    m_compactBar = m_floatingNav = m_mobilePill = nullptr;
-    m_tabBar = nullptr;
-    m_tabArea = m_bottomRow = m_bottomNav = m_edgeStrip = nullptr;
-    m_sideNav = nullptr;
-    m_barShadows = nullptr;
-    if (m_root) m_root->deleteLater();
-    m_root = new QWidget;
-    m_root->setObjectName(QStringLiteral("mainPageLayout"));
-    switch (m_layout) {
-    case Layout::loading: {
-        auto *progress = new QProgressBar(m_root);
-        progress->setObjectName(QStringLiteral("loading"));
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        break;
-    }
-    case Layout::compact:
-        buildCompact(m_root);
-        break;
-    case Layout::desktopBottom:
-        buildDesktop(m_root, false);
-        break;
-    case Layout::desktopSide:
-        buildDesktop(m_root, true);
-        break;
-    }
-    m_scope->setContent(m_root);
-    m_root->show();
     refreshSelection();
     placeAll();
 }
 
-void MainPage::buildCompact(QWidget *root) {
-    auto *switcher = new ScaledPageSwitcher(root);
-    switcher->setObjectName(QStringLiteral("pageSwitcher"));
-    m_compactPages = {makeActivitiesPage(), makeKnowledgeBasePage(), makeTagsPage(true)};
-    switcher->setPages(m_compactPages);
-    switcher->setIndex(m_currentIndex);
-    m_barShadows = new NavBarShadowLayer(root);
+void MainPage::dropChrome() {
+    const QList<QWidget *> chrome{m_progress,  m_barShadows, m_compactBar, m_tabBar,
+                                  m_bottomRow, m_sideNav,    m_edgeStrip};
+    m_progress = nullptr;
+    m_barShadows = nullptr;
+    m_compactBar = m_floatingNav = m_mobilePill = nullptr;
+    m_tabBar = nullptr;
+    m_bottomRow = m_bottomNav = m_edgeStrip = nullptr;
+    m_sideNav = nullptr;
+    // Deleted later, not now: the change may come from a press on one of these bars.
+    for (QWidget *widget : chrome) {
+        if (!widget) continue;
+        widget->hide();
+        widget->deleteLater();
+    }
+}
+
+void MainPage::buildCompact() {
+    if (!m_compactSwitcher) {
+        m_compactSwitcher = new ScaledPageSwitcher(m_root);
+        m_compactSwitcher->setObjectName(QStringLiteral("pageSwitcher"));
+        m_compactPages = {makeActivitiesPage(), makeKnowledgeBasePage(), makeTagsPage(true)};
+        m_compactSwitcher->setPages(m_compactPages);
+        // Beneath the bars, whichever layout made them.
+        m_compactSwitcher->lower();
+    }
+    m_compactSwitcher->setIndex(m_currentIndex);
+    m_compactSwitcher->show();
+    m_barShadows = new NavBarShadowLayer(m_root);
 
     // A scope of its own, so that a bar too narrow for both ends can be drawn smaller as one row.
-    auto *bar = new UiScope(root);
+    auto *bar = new UiScope(m_root);
     m_compactBar = bar;
     m_compactBar->setObjectName(QStringLiteral("compactBar"));
     auto *row = new QWidget;
@@ -298,19 +309,26 @@ void MainPage::buildCompact(QWidget *root) {
         ActionsPill::Size::mobile, [this] { openSearch(); }, [this] { onFabTap(); }, row);
     m_mobilePill = pill;
     m_barShadows->setBars({nav, pill});
+    m_barShadows->show();
+    m_compactBar->show();
     retranslate();
 }
 
-void MainPage::buildDesktop(QWidget *root, bool side) {
-    m_tabBar = new DesktopTabBar(*m_tabs, m_deps.window, root);
-    m_tabArea = new QWidget(root);
-    m_tabArea->setObjectName(QStringLiteral("tabArea"));
-    syncTabs();
+void MainPage::buildDesktop(bool side) {
+    m_tabBar = new DesktopTabBar(*m_tabs, m_deps.window, m_root);
+    m_tabBar->show();
+    if (!m_tabArea) {
+        m_tabArea = new QWidget(m_root);
+        m_tabArea->setObjectName(QStringLiteral("tabArea"));
+        m_tabArea->lower();
+        syncTabs();
+    }
+    m_tabArea->show();
 
     if (side) {
-        m_edgeStrip = new EdgeStrip([this] { setSideNavPeek(true); }, root);
+        m_edgeStrip = new EdgeStrip([this] { setSideNavPeek(true); }, m_root);
         m_edgeStrip->setObjectName(QStringLiteral("sideNavEdge"));
-        m_sideNav = new SideNavBar(root);
+        m_sideNav = new SideNavBar(m_root);
         m_sideNav->installEventFilter(this);
         m_sideNav->setCallbacks(SideNavBar::Callbacks{
             .onDestinationSelected = [this](int index) { navigateToDesktop(index); },
@@ -324,9 +342,10 @@ void MainPage::buildDesktop(QWidget *root, bool side) {
         m_sideNav->setPanelHidden(m_sideNavHidden);
         m_panelIn = (!m_sideNavHidden || m_sideNavPeek) ? 1 : 0;
         m_contentIn = m_sideNavHidden ? 0 : 1;
+        m_sideNav->show();
     } else {
-        m_barShadows = new NavBarShadowLayer(root);
-        m_bottomRow = new QWidget(root);
+        m_barShadows = new NavBarShadowLayer(m_root);
+        m_bottomRow = new QWidget(m_root);
         m_bottomRow->setObjectName(QStringLiteral("bottomRow"));
         auto *nav = new DesktopBottomNavBar(m_bottomRow);
         m_bottomNav = nav;
@@ -335,6 +354,8 @@ void MainPage::buildDesktop(QWidget *root, bool side) {
             ActionsPill::Size::desktop, [this] { openSearch(); }, [this] { onDesktopAddTap(); }, m_bottomRow);
         auto *settings = new DesktopSettingsCircle([this] { openSettings(); }, m_bottomRow);
         m_barShadows->setBars({nav, pill, settings});
+        m_barShadows->show();
+        m_bottomRow->show();
     }
     retranslate();
 }
@@ -444,11 +465,11 @@ void MainPage::showEvent(QShowEvent *) {
 }
 
 void MainPage::placeAll() {
-    if (!m_root) return;
+    if (m_rebuilding) return;
     m_root->setGeometry(m_scope->rect());
     if (m_layout == Layout::loading) {
-        if (auto *progress = m_root->findChild<QProgressBar *>())
-            progress->setGeometry(m_root->width() / 2 - 60, m_root->height() / 2 - 3, 120, 6);
+        // None before the first settings: the page starts in this layout without building it.
+        if (m_progress) m_progress->setGeometry(m_root->width() / 2 - 60, m_root->height() / 2 - 3, 120, 6);
     } else if (m_layout == Layout::compact) {
         placeCompact();
     } else {
@@ -458,7 +479,7 @@ void MainPage::placeAll() {
 
 void MainPage::placeCompact() {
     const int w = m_root->width(), h = m_root->height();
-    if (auto *switcher = m_root->findChild<ScaledPageSwitcher *>()) switcher->setGeometry(0, 0, w, h);
+    m_compactSwitcher->setGeometry(0, 0, w, h);
     auto *bar = static_cast<UiScope *>(m_compactBar);
     const double s = m_scale;
     // Logical sizes of the two bars, whatever the bar's scope draws them at now.
@@ -549,8 +570,7 @@ bool MainPage::eventFilter(QObject *watched, QEvent *event) {
 void MainPage::navigateTo(int index) {
     if (index < 0 || index >= 3 || index == m_currentIndex) return;
     m_currentIndex = index;
-    if (auto *switcher = m_root ? m_root->findChild<ScaledPageSwitcher *>() : nullptr)
-        switcher->setIndex(index);
+    if (m_compactSwitcher) m_compactSwitcher->setIndex(index);
     refreshSelection();
 }
 

@@ -24,7 +24,9 @@ class DesktopSessionStore;
 class DesktopTabBar;
 class KnowledgeRepository;
 class NavBarShadowLayer;
+class QProgressBar;
 class QVariantAnimation;
+class ScaledPageSwitcher;
 class SettingsBloc;
 class SideNavBar;
 class TagsRepository;
@@ -111,8 +113,9 @@ private:
     void onSettings();
     Layout wantedLayout() const;
     void rebuild();
-    void buildCompact(QWidget *root);
-    void buildDesktop(QWidget *root, bool side);
+    void dropChrome();
+    void buildCompact();
+    void buildDesktop(bool side);
     void syncTabs();
     void bringTabForward(const QWidget *target);
     void placeAll();
@@ -145,7 +148,10 @@ private:
     TabsCubit *m_tabs;
     TabPages m_tabPages;
     UiScope *m_scope;
-    QWidget *m_root = nullptr;
+    // Lives as long as the page. A change of layout replaces only the bars around the content:
+    // the tab area with every tab's pages and the compact pages stay as they are, hidden while
+    // another layout shows, so that nothing typed or scrolled in them is lost.
+    QWidget *m_root;
     Layout m_layout = Layout::loading;
     double m_scale = 1;
     QString m_leftNavStyle;
@@ -154,15 +160,18 @@ private:
     bool m_sideNavHidden = false;
     bool m_sideNavPeek = false;
     bool m_restoreScheduled = false;
+    bool m_rebuilding = false;
 
     // The floating bars' shadows, beneath them (compact and desktop bottom layouts).
     NavBarShadowLayer *m_barShadows = nullptr;
-    // Compact layout.
+    QProgressBar *m_progress = nullptr;
+    // Compact layout: the switcher and its pages are made the first time it shows.
+    ScaledPageSwitcher *m_compactSwitcher = nullptr;
     QList<QWidget *> m_compactPages;
     QWidget *m_compactBar = nullptr;
     QWidget *m_floatingNav = nullptr;
     QWidget *m_mobilePill = nullptr;
-    // Desktop layouts.
+    // Desktop layouts; the tab area is made the first time one shows.
     DesktopTabBar *m_tabBar = nullptr;
     QWidget *m_tabArea = nullptr;
     QHash<QString, DesktopTabNavigator *> m_navigators;

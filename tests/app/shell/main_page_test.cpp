@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -132,18 +133,101 @@ TEST_F(MainPageTest, TheRealWindowWidthChoosesTheLayoutWhateverTheScale) {
     EXPECT_EQ(page.tabBar()->height(), 72);
     EXPECT_EQ(page.sideNav(), nullptr) << "a placement other than left is the bottom layout";
 
-    // A page open in a tab goes with the navigators when the window narrows.
+    // A page open in a tab waits, hidden, while the window is narrow, and is there again with
+    // what it holds when the window widens.
     const AppTab tab = page.tabs().state().activeTab();
+    auto *typed = new QLineEdit;
     page.navigatorOf(tab.id())->navigator()->push(
-        new QLabel, RouteSettings{QStringLiteral("tagDetail"), QStringLiteral("t1")}, RouteTransition::none);
+        typed, RouteSettings{QStringLiteral("tagDetail"), QStringLiteral("t1")}, RouteTransition::none);
     ASSERT_EQ(tab.handles().depth(), 1);
+    QPointer<QLineEdit> alive(typed);
+    typed->setText(QStringLiteral("typed"));
     page.resize(599, 800);
     test_support::processPendingEvents();
+    EXPECT_EQ(page.tabBar(), nullptr);
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(typed->isVisible());
+    EXPECT_TRUE(page.compactPage(0)->isVisible());
     page.resize(1200, 800);
     test_support::processPendingEvents();
-    EXPECT_EQ(tab.handles().depth(), 0);
-    EXPECT_TRUE(tab.handles().openStack.isEmpty());
-    EXPECT_FALSE(page.tabBar()->isBackEnabled());
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(typed->isVisible());
+    EXPECT_EQ(typed->text(), QStringLiteral("typed"));
+    EXPECT_FALSE(page.compactPage(0)->isVisible());
+    EXPECT_EQ(tab.handles().depth(), 1);
+    EXPECT_EQ(tab.handles().openStack, (QList<OpenRecord>{{"tagDetail", "t1"}}));
+    EXPECT_TRUE(page.tabBar()->isBackEnabled());
+}
+
+// Each way the shell lays itself out again (the navigation moved, another scale, the settings read
+// again) keeps every tab's pages with what they hold, and leaves the stored tabs as they were.
+TEST_F(MainPageTest, EveryTabKeepsItsPagesWhenTheShellIsLaidOutAgain) {
+    MainPage &page = makePage(QSize(1200, 800));
+    SettingsBloc &settings = m_app.locator.get<SettingsBloc>();
+    const AppTab first = page.tabs().state().activeTab();
+    auto *typed = new QLineEdit;
+    page.navigatorOf(first.id())
+        ->navigator()
+        ->push(typed, RouteSettings{QStringLiteral("knowledgeEditor"), QStringLiteral("k1")},
+               RouteTransition::none);
+    typed->setText(QStringLiteral("typed"));
+    page.tabs().addTab(TabDestination::knowledge);
+    const AppTab second = page.tabs().state().activeTab();
+    auto *scrolled = new QScrollArea;
+    auto *content = new QWidget;
+    content->setFixedHeight(3000);
+    scrolled->setWidget(content);
+    page.navigatorOf(second.id())
+        ->navigator()
+        ->push(scrolled, RouteSettings{QStringLiteral("tagDetail"), QStringLiteral("t1")},
+               RouteTransition::none);
+    test_support::processPendingEvents();
+    scrolled->verticalScrollBar()->setValue(700);
+    const QPointer<QWidget> typedAlive(typed), scrolledAlive(scrolled);
+    auto &store = m_app.locator.get<DesktopSessionStore>();
+    ASSERT_TRUE(store.tabSession());
+    const TabSession stored = *store.tabSession();
+    ASSERT_EQ(stored.tabs.size(), 2);
+
+    bool sawLoading = false;
+    QObject watch;
+    QObject::connect(&settings, &StateHolder::stateChanged, &watch, [&] {
+        sawLoading = sawLoading || !std::holds_alternative<SettingsLoaded>(settings.state());
+    });
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"the navigation moved to the side",
+         [&] { storeSettings({.desktopNavPlacement = QStringLiteral("left")}); },
+         [&] { return page.sideNav() != nullptr; }},
+        {"the navigation moved back to the bottom",
+         [&] { storeSettings({.desktopNavPlacement = QStringLiteral("bottom")}); },
+         [&] { return page.sideNav() == nullptr && page.tabBar(); }},
+        {"a larger scale", [&] { storeSettings({.uiScale = 1.25}); },
+         [&] { return page.tabBar() && UiScope::scaleFor(page.tabBar()) == 1.25; }},
+        {"the settings read again", [&] { settings.add(LoadSettings{}); },
+         [&] { return sawLoading && page.tabBar() && page.tabBar()->isVisible(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ASSERT_TRUE(database_test::pumpUntil(c.done));
+        test_support::processPendingEvents();
+        ASSERT_TRUE(typedAlive && scrolledAlive) << "a page in a tab was closed";
+        EXPECT_EQ(page.navigatorOf(first.id())->navigator()->currentPage(), typed);
+        EXPECT_EQ(page.navigatorOf(second.id())->navigator()->currentPage(), scrolled);
+        EXPECT_EQ(typed->text(), QStringLiteral("typed"));
+        EXPECT_TRUE(scrolled->isVisible());
+        EXPECT_FALSE(typed->isVisible());
+        EXPECT_EQ(scrolled->verticalScrollBar()->value(), 700);
+        EXPECT_EQ(first.handles().depth(), 1);
+        EXPECT_EQ(second.handles().depth(), 1);
+        EXPECT_TRUE(page.tabBar()->isBackEnabled());
+        EXPECT_EQ(*store.tabSession(), stored);
+    }
 }
 
 TEST_F(MainPageTest, NavigationBarsChooseTheActiveTabsDestinationAndItsHistory) {

@@ -170,7 +170,7 @@ void SideNavBar::layoutContent() {
     }
     // Settings, the divider, add and search close the panel at its bottom; a panel too short
     // for all of it keeps them below the destinations rather than over them.
-    QWidget *const settings = m_wide ? static_cast<QWidget *>(m_settingsRow) : m_settingsIcon;
+    QWidget *const settings = settingsButton();
     QWidget *const add = m_wide ? static_cast<QWidget *>(m_addRow) : m_addIcon;
     QWidget *const search = m_wide ? static_cast<QWidget *>(m_searchRow) : m_searchIcon;
     for (QWidget *widget : {settings, add, search})
@@ -188,4 +188,8 @@ void SideNavBar::layoutContent() {
     y += ipx(6);
     placeDown(add);
     placeDown(search);
+}
+
+QWidget *SideNavBar::settingsButton() const {
+    return m_wide ? static_cast<QWidget *>(m_settingsRow) : m_settingsIcon;
 }

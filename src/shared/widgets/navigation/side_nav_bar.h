@@ -41,6 +41,8 @@ public:
     NavBarActionIcon *hideControl() const { return m_hideControl; }
     SideNavRow *destinationRow(int index) const { return m_rows.value(index); }
     NavBarIconButton *destinationButton(int index) const { return m_buttons.value(index); }
+    // The settings button the panel shows: the labelled row when wide, else the icon.
+    QWidget *settingsButton() const;
 
 protected:
     void environmentChanged() override;
