@@ -2,14 +2,18 @@
 
 #include "core/platform/mdns_facility.h"
 
-#include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
-// What a browse has seen, as the daemon reports it, turned into the facility's events. Apart from
-// the daemon's calls so that a test can play the daemon's side. UI thread.
+// What a browse has seen, as the daemon reports it, turned into the facility's events. The daemon
+// reports a service once for each interface and protocol it is seen on, and a network can go
+// while the device stays reachable over another: so the service is found with its first record,
+// is at the addresses its records resolved to, and is lost with its last. Apart from the daemon's
+// calls so that a test can play the daemon's side. UI thread.
 class MdnsRecordTable {
 public:
     // Where the daemon saw a service.
@@ -39,14 +43,38 @@ public:
                   QMap<QString, QString> attributes);
     void failed(const Record &record);
 
-    // The facility's resolve.
+    // The facility's resolve: every record of the service is resolved, those seen later too.
     PlatformResult<void> resolve(const MdnsService &service);
 
 private:
+    struct Seen {
+        enum class Answer { none, asked, failed, resolved };
+        Record record;
+        Answer answer = Answer::none;
+        QString address;
+        quint16 port = 0;
+        QMap<QString, QString> attributes;
+    };
+    struct Service {
+        QString name;
+        QString type;
+        QString domain;
+        // In the order the daemon reported them.
+        std::vector<Seen> records;
+        // Resolution was asked for: records seen later are resolved as they come.
+        bool wanted = false;
+        // The addresses last reported.
+        QStringList addresses;
+        // Of the latest answer: they tell which device left when the service is lost.
+        QMap<QString, QString> attributes;
+    };
+    Service *serviceOf(const QString &name, const QString &type, const QString &domain);
+    static Seen *seenOf(Service &service, const Record &record);
+    static QStringList addressesOf(const Service &service);
+    void ask(Seen &seen);
     void report(MdnsFacility::EventKind kind, MdnsService service) const;
 
     Resolve m_resolve;
     std::function<void(const MdnsFacility::Event &)> m_onEvent;
-    QHash<QString, Record> m_found;
-    QHash<QString, QMap<QString, QString>> m_attributes;
+    std::vector<Service> m_services;
 };
