@@ -124,7 +124,9 @@ TEST_F(MdnsRecordTableTest, ARecordGoneBeforeItsAnswerLeavesNothingBehind) {
     records.failed(kWiredIpv6);
     EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"10.0.0.5"}, "b"}}));
 
+    // The only address went; what failed before is asked again.
     records.removed(kWifi);
+    EXPECT_EQ(asked, (std::vector<Record>{kWired, kWifi, kWiredIpv6, kWiredIpv6}));
     records.removed(kWiredIpv6);
     EXPECT_EQ(news(), (std::vector<Heard>{{Kind::lost, "Desk", {}, "b"}}));
     findDesk();
