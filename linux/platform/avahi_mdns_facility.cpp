@@ -29,12 +29,8 @@ void browseCallback(AvahiServiceBrowser *, AvahiIfIndex interface, AvahiProtocol
 }
 
 void resolveCallback(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
-                     const char *name, const char *type, const char *domain, const char *,
-                     const AvahiAddress *address, uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags,
-                     void *userdata) {
-    auto *facility = static_cast<AvahiMdnsFacility *>(userdata);
-    // A peer without an IPv4 address is asked again for any address it has.
-    if (event != AVAHI_RESOLVER_FOUND && facility->retryWithAnyAddress(resolver)) return;
+                     const char *, const char *, const char *, const char *, const AvahiAddress *address,
+                     uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags, void *userdata) {
     char text[AVAHI_ADDRESS_STR_MAX] = {};
     QMap<QString, QString> attributes;
     const bool found = event == AVAHI_RESOLVER_FOUND && address;
@@ -48,9 +44,8 @@ void resolveCallback(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol
             avahi_free(value);
         }
     }
-    facility->forgetResolver(resolver);
-    avahi_service_resolver_free(resolver);
-    facility->onResolved(found, name, type, domain, text, port, std::move(attributes));
+    static_cast<AvahiMdnsFacility *>(userdata)->onResolverAnswer(resolver, found, text, port,
+                                                                 std::move(attributes));
 }
 
 } // namespace
@@ -120,7 +115,7 @@ PlatformResult<void> AvahiMdnsFacility::browse(const QString &type,
         avahi_service_browser_new(m_client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.toUtf8().constData(),
                                   nullptr, AvahiLookupFlags(0), browseCallback, this);
     if (!m_browser) return std::unexpected(avahiError(m_client));
-    m_onEvent = std::move(onEvent);
+    m_records.browse(std::move(onEvent));
     return {};
 }
 
@@ -130,82 +125,51 @@ void AvahiMdnsFacility::stopBrowsing() {
     for (auto it = m_resolving.cbegin(); it != m_resolving.cend(); ++it)
         avahi_service_resolver_free(it.key());
     m_resolving.clear();
-    m_onEvent = nullptr;
-    m_found.clear();
-    m_attributes.clear();
+    m_records.clear();
 }
 
 void AvahiMdnsFacility::onBrowserEvent(int event, int interface, int protocol, const char *name,
                                        const char *type, const char *domain) {
-    if (!m_onEvent || !name) return;
-    MdnsService service{.name = QString::fromUtf8(name),
-                        .type = QString::fromUtf8(type),
-                        .domain = QString::fromUtf8(domain)};
-    if (event == AVAHI_BROWSER_NEW) {
-        m_found.insert(service.name, Found{interface, protocol, service.type, service.domain});
-        m_onEvent(Event{EventKind::found, service});
-    } else if (event == AVAHI_BROWSER_REMOVE) {
-        // The daemon says only the name; the attributes seen at resolution tell which device left.
-        m_found.remove(service.name);
-        service.attributes = m_attributes.take(service.name);
-        m_onEvent(Event{EventKind::lost, service});
-    }
+    if (!name) return;
+    const MdnsRecordTable::Record record{.interface = interface,
+                                         .protocol = protocol,
+                                         .name = QString::fromUtf8(name),
+                                         .type = QString::fromUtf8(type),
+                                         .domain = QString::fromUtf8(domain)};
+    if (event == AVAHI_BROWSER_NEW)
+        m_records.added(record);
+    else if (event == AVAHI_BROWSER_REMOVE)
+        m_records.removed(record);
 }
 
 PlatformResult<void> AvahiMdnsFacility::resolve(const MdnsService &service) {
     if (!m_client) return std::unexpected(QStringLiteral("not browsing"));
-    auto found = m_found.find(service.name);
-    Resolving asked{.interface = found != m_found.end() ? found->interface : AVAHI_IF_UNSPEC,
-                    .protocol = found != m_found.end() ? found->protocol : AVAHI_PROTO_UNSPEC,
-                    .name = service.name,
-                    .type = service.type,
-                    .domain = service.domain,
-                    .ipv4 = true};
+    return m_records.resolve(service);
+}
+
+PlatformResult<void> AvahiMdnsFacility::startResolver(const Resolving &asked) {
     // The daemon answers with one address, of the family the service was seen over unless told;
     // seen over IPv6 first, a peer would be listed at an IPv6 address that our IPv4 listener
     // never answers. Ask over IPv4 for its IPv4 address, then for any address it has.
-    if (!startResolver(asked)) return std::unexpected(avahiError(m_client));
+    const MdnsRecordTable::Record &record = asked.record;
+    AvahiServiceResolver *resolver = avahi_service_resolver_new(
+        m_client, record.interface, asked.ipv4 ? AVAHI_PROTO_INET : record.protocol,
+        record.name.toUtf8().constData(), record.type.toUtf8().constData(),
+        record.domain.toUtf8().constData(), asked.ipv4 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC,
+        AvahiLookupFlags(0), resolveCallback, this);
+    if (!resolver) return std::unexpected(avahiError(m_client));
+    m_resolving.insert(resolver, asked);
     return {};
 }
 
-bool AvahiMdnsFacility::startResolver(const Resolving &asked) {
-    AvahiServiceResolver *resolver = avahi_service_resolver_new(
-        m_client, asked.interface, asked.ipv4 ? AVAHI_PROTO_INET : asked.protocol,
-        asked.name.toUtf8().constData(), asked.type.toUtf8().constData(), asked.domain.toUtf8().constData(),
-        asked.ipv4 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), resolveCallback, this);
-    if (!resolver) return false;
-    m_resolving.insert(resolver, asked);
-    return true;
-}
-
-bool AvahiMdnsFacility::retryWithAnyAddress(AvahiServiceResolver *resolver) {
-    const auto asked = m_resolving.constFind(resolver);
-    if (asked == m_resolving.cend() || !asked->ipv4) return false;
-    Resolving again = *asked;
-    again.ipv4 = false;
-    m_resolving.erase(asked);
+void AvahiMdnsFacility::onResolverAnswer(AvahiServiceResolver *resolver, bool found, const char *address,
+                                         quint16 port, QMap<QString, QString> attributes) {
     avahi_service_resolver_free(resolver);
-    if (!startResolver(again)) {
-        onResolved(false, again.name.toUtf8().constData(), again.type.toUtf8().constData(),
-                   again.domain.toUtf8().constData(), "", 0, {});
-    }
-    return true;
-}
-
-void AvahiMdnsFacility::forgetResolver(AvahiServiceResolver *resolver) {
-    m_resolving.remove(resolver);
-}
-
-void AvahiMdnsFacility::onResolved(bool found, const char *name, const char *type, const char *domain,
-                                   const char *address, quint16 port, QMap<QString, QString> attributes) {
-    if (!m_onEvent) return;
-    MdnsService service{.name = QString::fromUtf8(name ? name : ""),
-                        .type = QString::fromUtf8(type ? type : ""),
-                        .domain = QString::fromUtf8(domain ? domain : ""),
-                        .port = port,
-                        .attributes = std::move(attributes)};
-    if (!found) return m_onEvent(Event{EventKind::resolveFailed, service});
-    service.addresses = {QString::fromLatin1(address)};
-    m_attributes.insert(service.name, service.attributes);
-    m_onEvent(Event{EventKind::resolved, service});
+    if (!m_resolving.contains(resolver)) return;
+    const Resolving asked = m_resolving.take(resolver);
+    if (found)
+        return m_records.resolved(asked.record, QString::fromLatin1(address), port, std::move(attributes));
+    // A peer without an IPv4 address is asked again for any address it has.
+    if (asked.ipv4 && startResolver({.record = asked.record, .ipv4 = false})) return;
+    m_records.failed(asked.record);
 }

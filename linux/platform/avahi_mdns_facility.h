@@ -2,6 +2,7 @@
 
 #include "core/platform/mdns_facility.h"
 #include "platform/avahi_qt_poll.h"
+#include "platform/mdns_record_table.h"
 
 #include <QHash>
 
@@ -25,34 +26,19 @@ public:
     void stopBrowsing() override;
 
     // Called from Avahi's callbacks.
-    struct Found {
-        int interface;
-        int protocol;
-        QString type;
-        QString domain;
-    };
     void onBrowserEvent(int event, int interface, int protocol, const char *name, const char *type,
                         const char *domain);
-    void onResolved(bool found, const char *name, const char *type, const char *domain, const char *address,
-                    quint16 port, QMap<QString, QString> attributes);
+    // A resolver has answered; it is freed here.
+    void onResolverAnswer(AvahiServiceResolver *resolver, bool found, const char *address, quint16 port,
+                          QMap<QString, QString> attributes);
     void onGroupCollision();
-    // A resolver found nothing: true when it asked over IPv4 for an IPv4 address and has been
-    // replaced by one asking over the service's own family for any address (the old one is freed).
-    bool retryWithAnyAddress(AvahiServiceResolver *resolver);
-    // The resolver has answered and is about to be freed.
-    void forgetResolver(AvahiServiceResolver *resolver);
 
 private:
     struct Resolving {
-        int interface;
-        // Where the service was seen, for the second attempt.
-        int protocol;
-        QString name;
-        QString type;
-        QString domain;
-        bool ipv4;
+        MdnsRecordTable::Record record;
+        bool ipv4 = true;
     };
-    bool startResolver(const Resolving &asked);
+    PlatformResult<void> startResolver(const Resolving &asked);
     PlatformResult<void> ensureClient();
     PlatformResult<void> commitAdvertisement();
 
@@ -61,8 +47,8 @@ private:
     AvahiEntryGroup *m_group = nullptr;
     AvahiServiceBrowser *m_browser = nullptr;
     std::optional<MdnsService> m_advertised;
-    std::function<void(const Event &)> m_onEvent;
-    QHash<QString, Found> m_found;
-    QHash<QString, QMap<QString, QString>> m_attributes;
+    MdnsRecordTable m_records{[this](const MdnsRecordTable::Record &record) {
+        return startResolver({.record = record, .ipv4 = true});
+    }};
     QHash<AvahiServiceResolver *, Resolving> m_resolving;
 };

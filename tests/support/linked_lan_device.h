@@ -22,9 +22,12 @@
 // dialling side's bytes can also be metered out, for a link that crawls.
 class StallingLink {
 public:
-    // Listens on a free loopback port (port() is 0 when it could not) and forwards to `target`.
-    explicit StallingLink(quint16 target) : m_target(target) {
-        m_server.listen(QHostAddress::LocalHost);
+    // Listens on a free loopback port, or the one given (port() is 0 when it could not), and
+    // forwards to `target` on 127.0.0.1.
+    explicit StallingLink(quint16 target, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost),
+                          quint16 port = 0)
+        : m_target(target) {
+        m_server.listen(address, port);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *near = m_server.nextPendingConnection())
                 accept(near);
@@ -34,6 +37,14 @@ public:
     // Connections that reached the link so far, those refused while it was stalled included.
     int dials() const { return m_dials; }
     void stall() { m_stalled = true; }
+    // The network it stands for went away: what crossed it is cut off at once, and it stays
+    // stalled.
+    void cut() {
+        m_stalled = true;
+        for (const auto &pair : m_pairs)
+            for (QTcpSocket *side : {pair->near.data(), pair->far.data()})
+                if (side) side->abort();
+    }
     void resume() {
         m_stalled = false;
         pumpAll();

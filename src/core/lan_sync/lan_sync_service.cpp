@@ -46,6 +46,7 @@ LanSyncService::~LanSyncService() {
     m_.transport.onClosed = nullptr;
     m_.discovery.onPeerFound = nullptr;
     m_.discovery.onPeerLost = nullptr;
+    m_.discovery.onAddressesWithdrawn = nullptr;
 }
 
 QCoro::Task<Result<void>> LanSyncService::prewarmIdentity() {
@@ -89,6 +90,9 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
     };
     m_.discovery.onPeerLost = [this](const DiscoveredPeer &) {
         if (onPeersChanged) onPeersChanged();
+    };
+    m_.discovery.onAddressesWithdrawn = [this](const DiscoveredPeer &peer, const QStringList &withdrawn) {
+        forgetWithdrawnAddress(peer.deviceId, withdrawn);
     };
     m_.discovery.start(deviceId, deviceName, *port);
     m_startTimers.push_back(m_.clock.singleShot(kBrowseDelay, this, [this] {

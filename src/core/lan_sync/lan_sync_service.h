@@ -80,7 +80,8 @@ public:
     static constexpr std::chrono::milliseconds kUntrustedLifetime{5 * 60 * 1000};
     // Untrusted sessions held open at once for pairing; the oldest closes for a newer one.
     static constexpr int kMaxUntrustedSessions = 2;
-    // An address that carried a trusted session this recently is not replaced by an advertisement.
+    // An address that carried a trusted session this recently is not replaced by an advertisement,
+    // unless the device's own service stops giving it.
     static constexpr std::chrono::minutes kGoodAddressMemory{10};
     // A snapshot goes as sealed messages of about this size, so that each costs both sides a
     // bounded amount however large the store; a row larger than this goes alone.
@@ -331,6 +332,7 @@ private:
     void redialLater(const QString &deviceId);
     void scheduleRedial();
     void redialLostDevices();
+    void forgetWithdrawnAddress(const QString &deviceId, const QStringList &withdrawn);
     bool isDialling(const DiscoveredPeer &peer) const;
 
     Collaborators m_;

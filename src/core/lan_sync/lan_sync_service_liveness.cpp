@@ -95,6 +95,13 @@ void LanSyncService::redialLostDevices() {
     }
 }
 
+void LanSyncService::forgetWithdrawnAddress(const QString &deviceId, const QStringList &withdrawn) {
+    // The address that last worked went with its network: dialled again, the device is reached
+    // at one it still has, not at that one until it is given up on.
+    auto good = m_goodAddresses.find(deviceId);
+    if (good != m_goodAddresses.end() && withdrawn.contains(good->host)) m_goodAddresses.erase(good);
+}
+
 bool LanSyncService::isDialling(const DiscoveredPeer &peer) const {
     // A handshake still under way on a link that may be down again is waited for, not repeated.
     const auto good = m_goodAddresses.find(peer.deviceId);

@@ -69,13 +69,21 @@ void PeerDiscoveryService::onResolved(const MdnsService &service) {
         return;
     }
     DiscoveredPeer peer{.name = service.name, .deviceId = *did, .host = *host, .port = service.port};
+    // Only the service that gave an address can take it back; another naming the same device
+    // takes nothing.
+    const QStringList before = m_addresses.value({peer.deviceId, peer.name});
+    m_addresses.insert({peer.deviceId, peer.name}, service.addresses);
     auto existing = std::ranges::find(m_peers, peer.deviceId, &DiscoveredPeer::deviceId);
-    if (existing != m_peers.end()) {
-        *existing = peer;
+    if (existing == m_peers.end()) {
+        m_peers.append(peer);
+        if (onPeerFound) onPeerFound(peer);
         return;
     }
-    m_peers.append(peer);
-    if (onPeerFound) onPeerFound(peer);
+    *existing = peer;
+    QStringList withdrawn;
+    for (const QString &address : before)
+        if (!service.addresses.contains(address)) withdrawn.append(address);
+    if (!withdrawn.isEmpty() && onAddressesWithdrawn) onAddressesWithdrawn(peer, withdrawn);
 }
 
 void PeerDiscoveryService::onLost(const MdnsService &service) {
@@ -86,6 +94,7 @@ void PeerDiscoveryService::onLost(const MdnsService &service) {
     if (found == m_peers.end()) return;
     DiscoveredPeer peer = *found;
     m_peers.erase(found);
+    m_addresses.removeIf([&](const auto &entry) { return entry.key().first == peer.deviceId; });
     if (onPeerLost) onPeerLost(peer);
 }
 
@@ -93,6 +102,7 @@ void PeerDiscoveryService::restart() {
     if (!m_running || m_deviceId.isEmpty() || m_port == 0) return;
     stopMdns();
     m_peers.clear();
+    m_addresses.clear();
     startBroadcast();
     startDiscovery();
 }
@@ -101,6 +111,7 @@ void PeerDiscoveryService::stop() {
     m_running = false;
     stopMdns();
     m_peers.clear();
+    m_addresses.clear();
 }
 
 void PeerDiscoveryService::stopMdns() {

@@ -3,6 +3,7 @@
 #include "core/lan_sync/discovered_peer.h"
 #include "core/platform/mdns_facility.h"
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -25,6 +26,9 @@ public:
 
     std::function<void(const DiscoveredPeer &)> onPeerFound;
     std::function<void(const DiscoveredPeer &)> onPeerLost;
+    // A listed device's own service no longer has these addresses (a network it was seen over
+    // went); it stays listed at one it still has.
+    std::function<void(const DiscoveredPeer &, const QStringList &withdrawn)> onAddressesWithdrawn;
 
     static std::optional<QString> pickIpv4(const QStringList &addresses);
 
@@ -42,4 +46,6 @@ private:
     QString m_deviceName;
     quint16 m_port = 0;
     QList<DiscoveredPeer> m_peers;
+    // (Device id, service name) → every address that service was last resolved at.
+    QHash<std::pair<QString, QString>, QStringList> m_addresses;
 };

@@ -72,6 +72,23 @@ TEST_F(PeerDiscoveryTest, ReResolvingReplacesSilentlyAndLossIsReportedOnce) {
     EXPECT_TRUE(discovery.peers().isEmpty());
 }
 
+// Only the service that gave an address takes it back; another naming the same device (a second
+// program, or someone else) does not.
+TEST_F(PeerDiscoveryTest, AnAddressWithdrawnByItsOwnServiceIsTold) {
+    QStringList withdrawn;
+    discovery.onAddressesWithdrawn = [&](const DiscoveredPeer &peer, const QStringList &addresses) {
+        withdrawn.append(peer.deviceId + u' ' + addresses.join(u','));
+    };
+    mdns.play(Kind::resolved, service("Desk", "b", {"192.168.1.5"}));
+    mdns.play(Kind::resolved, service("Desk", "b", {"192.168.1.5", "10.0.0.5", "fd00::5"}));
+    mdns.play(Kind::resolved, service("Desk (2)", "b", {"172.16.0.9"}));
+    EXPECT_EQ(discovery.peers()[0].host, QStringLiteral("172.16.0.9"));
+    mdns.play(Kind::resolved, service("Desk", "b", {"10.0.0.5"}));
+    EXPECT_EQ(withdrawn, QStringList{"b 192.168.1.5,fd00::5"});
+    EXPECT_EQ(discovery.peers()[0].host, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(found, QStringList{"b"});
+}
+
 TEST_F(PeerDiscoveryTest, RestartEmptiesTheTableAndFindsPeersAgain) {
     mdns.play(Kind::resolved, service("Desk", "b"));
     discovery.restart();

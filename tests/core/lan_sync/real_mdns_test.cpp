@@ -22,15 +22,20 @@ public:
     void stopAdvertising() override { inner.stopAdvertising(); }
     PlatformResult<void> browse(const QString &type, std::function<void(const Event &)> onEvent) override {
         return inner.browse(type, [this, onEvent = std::move(onEvent)](const Event &event) {
-            if (event.kind == EventKind::resolved) ++resolved;
+            if (event.kind == EventKind::resolved) {
+                ++resolved;
+                resolvedDids.append(event.service.attributes.value(QStringLiteral("did")));
+            }
             onEvent(event);
         });
     }
+    int resolvedOf(QStringView did) const { return int(resolvedDids.count(did.toString())); }
     PlatformResult<void> resolve(const MdnsService &service) override { return inner.resolve(service); }
     void stopBrowsing() override { inner.stopBrowsing(); }
 
     AvahiMdnsFacility inner;
     int resolved = 0;
+    QStringList resolvedDids;
 };
 
 TEST(RealBusMdns, FindsAnIndependentPeerAndIsFoundByIt) {
@@ -115,6 +120,67 @@ TEST(RealBusMdns, ADeviceOnTheSameDaemonIsListedWithItsIpv4Address) {
     EXPECT_EQ(otherIn(listed)->host, qEnvironmentVariable("TARNEL_OWN_ADDRESS"));
     discovery.stop();
     other.stop();
+}
+
+// The daemon reports the independent peer once over IPv4 and once over IPv6. When IPv6 goes from
+// our interface, the record seen over it goes and comes back with it: the peer stays listed
+// throughout, found once, and is lost only when the network goes.
+TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
+    const QString netns = qEnvironmentVariable("TARNEL_PEER_NETNS");
+    const QString peerAddress6 = qEnvironmentVariable("TARNEL_PEER_ADDRESS6");
+    if (netns.isEmpty() || peerAddress6.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
+    const QString peerAddress = qEnvironmentVariable("TARNEL_PEER_ADDRESS");
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("ip"),
+               {QStringLiteral("netns"), QStringLiteral("exec"), netns, QStringLiteral("/usr/bin/python3"),
+                QStringLiteral(TARNEL_ZEROCONF_PEER), peerAddress, QStringLiteral("zc-twice"),
+                QStringLiteral("47998"), peerAddress6});
+    QByteArray printed;
+    QObject::connect(&peer, &QProcess::readyReadStandardOutput, &peer,
+                     [&] { printed += peer.readAllStandardOutput(); });
+    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); }, 20s)) << printed.toStdString();
+
+    CountingMdns mdns;
+    PeerDiscoveryService discovery(mdns);
+    QStringList found, lost;
+    discovery.onPeerFound = [&](const DiscoveredPeer &p) {
+        if (p.deviceId == u"zc-twice") found.append(p.host);
+    };
+    discovery.onPeerLost = [&](const DiscoveredPeer &p) {
+        if (p.deviceId == u"zc-twice") lost.append(p.host);
+    };
+    discovery.start(QStringLiteral("our-device"), QStringLiteral("Our Device"), 47808);
+    discovery.startDiscovery();
+    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-twice") >= 2; }, 30s))
+        << "seen over both families: " << mdns.resolvedOf(u"zc-twice");
+    ASSERT_EQ(found.join(u',').toStdString(), peerAddress.toStdString());
+
+    const auto onOurSide = [](QStringList arguments) {
+        return QProcess::execute(QStringLiteral("ip"), arguments) == 0;
+    };
+    ASSERT_TRUE(onOurSide({"-6", "addr", "flush", "dev", "tarnel0"}));
+    ASSERT_TRUE(onOurSide({"addr", "add", "fd00::1/64", "dev", "tarnel0", "nodad"}));
+    // Back over IPv6: its record there is resolved again by itself.
+    EXPECT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-twice") >= 3; }, 30s))
+        << "resolved " << mdns.resolvedOf(u"zc-twice") << " times";
+    EXPECT_EQ(found.join(u',').toStdString(), peerAddress.toStdString()) << "found once";
+    EXPECT_EQ(lost.join(u',').toStdString(), "");
+    const QList<DiscoveredPeer> listed = discovery.peers();
+    const auto twice = std::ranges::find(listed, QStringLiteral("zc-twice"), &DiscoveredPeer::deviceId);
+    ASSERT_NE(twice, listed.end());
+    EXPECT_EQ(twice->host, peerAddress);
+
+    // Our side of the network goes: lost once, with the last of its records.
+    ASSERT_TRUE(onOurSide({"link", "set", "tarnel0", "down"}));
+    EXPECT_TRUE(waitUntil([&] { return !lost.isEmpty(); }, 30s));
+    EXPECT_EQ(lost.join(u',').toStdString(), peerAddress.toStdString());
+    discovery.stop();
+    // A link taken down loses its IPv6 addresses.
+    EXPECT_TRUE(onOurSide({"link", "set", "tarnel0", "up"}));
+    EXPECT_TRUE(onOurSide({"addr", "replace", "fd00::1/64", "dev", "tarnel0", "nodad"}));
+    peer.closeWriteChannel();
+    if (!peer.waitForFinished(5000)) peer.kill();
 }
 
 } // namespace

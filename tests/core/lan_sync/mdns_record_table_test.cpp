@@ -1,0 +1,185 @@
+// The daemon reports a service once for each interface and protocol it is seen on, and a network
+// can go while the device stays reachable over another: the facility must report the service as
+// one, at the addresses its records still hold, and lost only with its last record.
+#include "core/lan_sync/peer_discovery_service.h"
+#include "daemon_fed_mdns.h"
+
+#include <gtest/gtest.h>
+
+#include <avahi-common/address.h>
+
+// Readable failures.
+void PrintTo(const MdnsRecordTable::Record &record, std::ostream *out) {
+    *out << record.name.toStdString() << " on " << record.interface << '/' << record.protocol;
+}
+
+namespace {
+
+using Kind = MdnsFacility::EventKind;
+using Record = MdnsRecordTable::Record;
+
+Record deskOn(int interface, int protocol) {
+    return Record{.interface = interface,
+                  .protocol = protocol,
+                  .name = QStringLiteral("Desk"),
+                  .type = QStringLiteral("_tarnel._tcp"),
+                  .domain = QStringLiteral("local")};
+}
+
+const Record kWired = deskOn(2, AVAHI_PROTO_INET);
+const Record kWiredIpv6 = deskOn(2, AVAHI_PROTO_INET6);
+const Record kWifi = deskOn(3, AVAHI_PROTO_INET);
+
+const QMap<QString, QString> kDesk{{QStringLiteral("did"), QStringLiteral("b")}};
+
+// What a listener learns from one event.
+struct Heard {
+    Kind kind;
+    QString name;
+    QStringList addresses;
+    QString did;
+
+    bool operator==(const Heard &) const = default;
+};
+
+void PrintTo(const Heard &heard, std::ostream *out) {
+    static const char *const kinds[] = {"found", "resolved", "lost", "resolveFailed"};
+    *out << kinds[int(heard.kind)] << ' ' << heard.name.toStdString() << " ["
+         << heard.addresses.join(u',').toStdString() << "] did=" << heard.did.toStdString();
+}
+
+class MdnsRecordTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        records.browse([this](const MdnsFacility::Event &event) {
+            heard.push_back(Heard{event.kind, event.service.name, event.service.addresses,
+                                  event.service.attributes.value(QStringLiteral("did"))});
+        });
+    }
+    // Everything heard since the last look.
+    std::vector<Heard> news() { return std::exchange(heard, {}); }
+    // The service found with its first record, as discovery asks for it.
+    void findDesk() {
+        records.added(kWired);
+        ASSERT_EQ(news(), (std::vector<Heard>{{Kind::found, "Desk", {}, {}}}));
+        ASSERT_TRUE(records.resolve(MdnsService{.name = "Desk", .type = "_tarnel._tcp", .domain = "local"}));
+    }
+
+    std::vector<Record> asked;
+    MdnsRecordTable records{[this](const Record &record) -> PlatformResult<void> {
+        asked.push_back(record);
+        return {};
+    }};
+    std::vector<Heard> heard;
+};
+
+TEST_F(MdnsRecordTableTest, AServiceIsFoundWithItsFirstRecordAndLostWithItsLast) {
+    findDesk();
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    // The same network over IPv6: the same service, resolved on its own to the same address.
+    records.added(kWiredIpv6);
+    records.resolved(kWiredIpv6, "192.168.1.5", 47808, kDesk);
+    EXPECT_EQ(asked, (std::vector<Record>{kWired, kWiredIpv6}));
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"192.168.1.5"}, "b"},
+                                          {Kind::resolved, "Desk", {"192.168.1.5"}, "b"}}));
+
+    records.removed(kWired);
+    EXPECT_EQ(news(), std::vector<Heard>{}) << "still there over IPv6, at the same address";
+    records.removed(kWiredIpv6);
+    records.removed(kWiredIpv6);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::lost, "Desk", {}, "b"}}));
+
+    // Back again: found anew, and resolved when asked.
+    asked.clear();
+    findDesk();
+    EXPECT_EQ(asked, std::vector<Record>{kWired});
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"192.168.1.5"}, "b"}}));
+}
+
+TEST_F(MdnsRecordTableTest, TheAddressesAreThoseOfTheRecordsStillThereInTheOrderTheyCame) {
+    findDesk();
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    records.added(kWifi);
+    records.resolved(kWifi, "10.0.0.5", 47808, kDesk);
+    records.removed(kWired);
+    records.added(kWired);
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"192.168.1.5"}, "b"},
+                                          {Kind::resolved, "Desk", {"192.168.1.5", "10.0.0.5"}, "b"},
+                                          {Kind::resolved, "Desk", {"10.0.0.5"}, "b"},
+                                          {Kind::resolved, "Desk", {"10.0.0.5", "192.168.1.5"}, "b"}}));
+    EXPECT_EQ(asked, (std::vector<Record>{kWired, kWifi, kWired}));
+}
+
+TEST_F(MdnsRecordTableTest, ARecordGoneBeforeItsAnswerLeavesNothingBehind) {
+    findDesk();
+    records.added(kWifi);
+    records.resolved(kWifi, "10.0.0.5", 47808, kDesk);
+    records.removed(kWired);
+    // The answer for a record that went is not the service's any more.
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    // A failure is told only when no record is left to answer.
+    records.added(kWiredIpv6);
+    records.failed(kWiredIpv6);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"10.0.0.5"}, "b"}}));
+
+    // The only address went; what failed before is asked again.
+    records.removed(kWifi);
+    EXPECT_EQ(asked, (std::vector<Record>{kWired, kWifi, kWiredIpv6, kWiredIpv6}));
+    records.removed(kWiredIpv6);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::lost, "Desk", {}, "b"}}));
+    findDesk();
+    records.failed(kWired);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolveFailed, "Desk", {}, {}}}));
+
+    records.clear();
+    records.removed(kWired);
+    EXPECT_EQ(news(), std::vector<Heard>{}) << "a browse that stopped reports nothing";
+    EXPECT_FALSE(records.resolve(MdnsService{.name = "Desk", .type = "_tarnel._tcp", .domain = "local"}));
+}
+
+// What the user notices: discovery over the facility lists the device once, at an address it
+// still has, for as long as any network carries it.
+TEST(PeerDiscoveryOverRecordsTest, APeerStaysListedWhileAnyOfItsRecordsRemains) {
+    DaemonFedMdns mdns;
+    PeerDiscoveryService discovery(mdns);
+    QStringList found, lost;
+    discovery.onPeerFound = [&](const DiscoveredPeer &peer) { found.append(peer.text()); };
+    discovery.onPeerLost = [&](const DiscoveredPeer &peer) { lost.append(peer.deviceId); };
+    discovery.start(QStringLiteral("a"), QStringLiteral("Laptop"), 47808);
+    discovery.startDiscovery();
+    const auto listed = [&] {
+        QStringList out;
+        for (const DiscoveredPeer &peer : discovery.peers())
+            out.append(peer.text());
+        return out.join(u';').toStdString();
+    };
+
+    for (const Record &record : {kWired, kWiredIpv6, kWifi})
+        mdns.browserNew(record);
+    ASSERT_EQ(mdns.asked, (std::vector<Record>{kWired, kWiredIpv6, kWifi}));
+    mdns.resolverFound(kWired, "192.168.1.5", 47809, "b");
+    mdns.resolverFound(kWiredIpv6, "192.168.1.5", 47809, "b");
+    mdns.resolverFound(kWifi, "10.0.0.5", 47809, "b");
+    EXPECT_EQ(found, QStringList{"Peer(Desk @ 192.168.1.5:47809)"});
+
+    mdns.browserRemove(kWiredIpv6);
+    EXPECT_EQ(listed(), "Peer(Desk @ 192.168.1.5:47809)") << "one protocol of a network went";
+    mdns.browserRemove(kWired);
+    EXPECT_EQ(listed(), "Peer(Desk @ 10.0.0.5:47809)") << "a network went; the other carries it";
+    EXPECT_TRUE(lost.isEmpty());
+
+    mdns.browserRemove(kWifi);
+    EXPECT_EQ(lost, QStringList{"b"});
+    EXPECT_EQ(listed(), "");
+
+    mdns.asked.clear();
+    mdns.browserNew(kWired);
+    ASSERT_EQ(mdns.asked, std::vector<Record>{kWired});
+    mdns.resolverFound(kWired, "192.168.1.5", 47809, "b");
+    EXPECT_EQ(found, (QStringList{"Peer(Desk @ 192.168.1.5:47809)", "Peer(Desk @ 192.168.1.5:47809)"}));
+    EXPECT_EQ(lost, QStringList{"b"});
+}
+
+} // namespace
