@@ -18,6 +18,7 @@ class DeleteKnowledgeItem;
 class Failure;
 class GetKnowledgeItems;
 class ReorderKnowledgeItems;
+class RestoreKnowledgePages;
 class UpdateKnowledgeItem;
 class WatchKnowledgeItems;
 
@@ -34,6 +35,8 @@ public:
         ReorderKnowledgeItems &reorder;
         UpdateKnowledgeItem &update;
         WatchKnowledgeItems &watch;
+        // Without it, restores are refused.
+        RestoreKnowledgePages *restore = nullptr;
     };
     explicit KnowledgeBloc(UseCases useCases, QObject *parent = nullptr);
     ~KnowledgeBloc() override { m_lifetime.end(); }
@@ -55,6 +58,7 @@ private:
     QCoro::Task<> on(KnowledgeSyncDataAppliedEvent event);
     QCoro::Task<> on(KnowledgeItemsUpdatedEvent event);
     QCoro::Task<> on(KnowledgeWatchFailedEvent event);
+    QCoro::Task<> on(RestoreKnowledgePagesEvent event);
 
     // The page with a place before every loaded page, unless it has one already or keeps the
     // one it is stored with.
