@@ -1,7 +1,9 @@
 #include "journey_backup.h"
 
 #include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/database_block.h"
 #include "features/knowledge_base/domain/document/editor_document.h"
+#include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/document/table_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 
@@ -352,6 +354,51 @@ QByteArray seriesTagsBackup(QDate today) {
     Json backup = backupOf(Json::array({habit}), today);
     backup["activityExceptions"] = std::move(exceptions);
     backup["tags"] = std::move(tags);
+    const std::string dumped = backup.dump(2);
+    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+}
+
+QByteArray errandsBackup(QDate today) {
+    const std::string made = at(QDateTime(today.addDays(-3), QTime(18, 0)));
+    const auto pageOf = [&](const QString &id, const QString &title, const DocumentPtr &content,
+                            const QString &parent) {
+        return Json{{"id", text(id)},
+                    {"title", text(title)},
+                    {"content", text(BlockSerializer::serialize(*content))},
+                    {"tags", Json::array()},
+                    {"categoryId", nullptr},
+                    {"iconName", nullptr},
+                    {"tagIds", Json::array()},
+                    {"createdAt", made},
+                    {"updatedAt", made},
+                    {"sortOrder", 0},
+                    {"isFavorite", false},
+                    {"isFullWidth", false},
+                    {"hideFromGraph", false},
+                    {"isDeleted", false},
+                    {"version", 1},
+                    {"parentId", parent.isEmpty() ? Json(nullptr) : Json(text(parent))}};
+    };
+    const QString owner = QString::fromLatin1(kErrandsPageId);
+    const QString documents = QStringLiteral("0b6f2d94-8e1a-4c37-a5d2-6e9c1f4b7a34");
+    const QStringList titles{u"Call the plumber"_qs, u"Renew the passport"_qs, u"Book the flights"_qs};
+    Json pages = Json::array();
+    QList<DbRow> rows;
+    for (int n = 0; n < titles.size(); ++n) {
+        const QString pageId = owner.left(owner.size() - 1) + QString::number(n + 1);
+        rows.append(DbRow(QStringLiteral("row-%1").arg(n + 1), pageId, titles[n]));
+        BlockList blocks{TextBlock::create(titles[n] + u" this week"_qs)};
+        if (n == 1) blocks.append(PageRefBlock::create(std::nullopt, documents, u"Documents"_qs));
+        pages.push_back(pageOf(pageId, titles[n], EditorDocument::create(blocks), owner));
+    }
+    pages.push_back(pageOf(documents, u"Documents"_qs,
+                           EditorDocument::create({TextBlock::create(u"Photo, old passport"_qs)}),
+                           QString::fromLatin1(kPassportPageId)));
+    const auto table = DatabaseBlock::empty(u"Name"_qs)->copyWith({.title = u"This week"_qs, .rows = rows});
+    pages.push_back(
+        pageOf(owner, u"Errands"_qs, EditorDocument::create({table, TextBlock::create(u""_qs)}), {}));
+    Json backup = backupOf(Json::array(), today);
+    backup["knowledgeItems"] = std::move(pages);
     const std::string dumped = backup.dump(2);
     return QByteArray(dumped.data(), qsizetype(dumped.size()));
 }

@@ -33,6 +33,14 @@ QByteArray fullDayBackup(QDate today);
 // "Work"; the two tags.
 QByteArray seriesTagsBackup(QDate today);
 
+// A page "Errands" holding a database of three rows, "Call the plumber", "Renew the passport" and
+// "Book the flights", each backed by a page of its own that holds the line "<row> this week"; the
+// second row's page also has a sub-page "Documents", named on it.
+QByteArray errandsBackup(QDate today);
+
+inline constexpr const char *kErrandsPageId = "0b6f2d94-8e1a-4c37-a5d2-6e9c1f4b7a30";
+inline constexpr const char *kPassportPageId = "0b6f2d94-8e1a-4c37-a5d2-6e9c1f4b7a32";
+
 inline constexpr const char *kHomeTagId = "5c0b2a7e-3d41-4e8f-9a62-1f7d3c8b5e10";
 inline constexpr const char *kWorkTagId = "9e4d1b6a-7c25-4f03-8b19-6a2e5d0c7f21";
 

@@ -30,7 +30,8 @@ set(large_data_journeys ActivitiesModesBeforeAndAfterARestart KnowledgeGridAndGr
 set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATagOnASeriesRow
     PickADayThenDoneInTheDateSheet
     DragABlockInTheDaysGrid DragABlockInTheTimeline
-    WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews CanvasWithAConnection
+    WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews UndoARowDeletionAndOpenTheRow
+    CanvasWithAConnection
     SwipeAFavouriteOutWhileItsPageIsTypedIn ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales
     SettingsOnADarkDesktop TheFormsEndAtNarrowWidths AnOpenFormTakesTheNewLanguage
     ASecondStartBringsTheFirstWindowToTheFrontAndEnds TwoStartsAtOnceLeaveOneWindow

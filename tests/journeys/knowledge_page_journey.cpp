@@ -1,6 +1,7 @@
 // Writing pages in the block editor: marks, a table, an image from a file, a database with its
 // four views and a canvas with a connection, each checked in the stored page.
 #include "journey_app.h"
+#include "journey_backup.h"
 #include "journey_home.h"
 
 #include "app/shell/components/nav_pills.h"
@@ -15,6 +16,7 @@
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
 #include "features/knowledge_base/presentation/canvas/canvas_toolbar.h"
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
+#include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
 #include "features/knowledge_base/presentation/database/database_board_view.h"
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
@@ -27,10 +29,13 @@
 #include "features/knowledge_base/presentation/editor/tools/formatting_toolbar.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "features/knowledge_base/presentation/widgets/knowledge_card_grid.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/reorderable_grid_card.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -421,6 +426,103 @@ TEST_F(PageScene, ConnectTwoShapesOnTheCanvas) {
     EXPECT_TRUE(storedSoon(QStringLiteral("Mind map"), [](const DocumentPtr &page) {
         return page && page->canvas() && page->canvas()->edges().size() == 1;
     })) << "the connection is not stored";
+}
+
+// A row deleted from its menu comes back with Ctrl+Z and opens its page; the page is a live one
+// in the store, with its text and sub-page, also after the program quit.
+TEST(Journeys, UndoARowDeletionAndOpenTheRow) {
+    JourneyHome home;
+    ASSERT_TRUE(home.importBackup(journey_backup::errandsBackup(QDate::currentDate())));
+    ASSERT_TRUE(home.start(QStringLiteral("DeleteARowUndoItAndOpenIt")));
+    const auto databases =
+        blocksOf<DatabaseBlock>(storedPage(home.databasePath(), QStringLiteral("Errands")));
+    ASSERT_EQ(databases.size(), 1);
+    ASSERT_EQ(databases.first()->rows().size(), 3);
+    const QString pageId = databases.first()->rows()[1].pageId().value_or(QString());
+    EXPECT_NE(pageId, QString::fromLatin1(journey_backup::kPassportPageId));
+    const auto stored = home.rows(
+        QStringLiteral("SELECT title, is_deleted, content FROM knowledge_items WHERE id = '%1'").arg(pageId));
+    ASSERT_EQ(stored.size(), 1) << "the row names a page that is not stored";
+    EXPECT_EQ(stored[0].value(QStringLiteral("title")).toString(), QStringLiteral("Renew the passport"));
+    EXPECT_EQ(stored[0].value(QStringLiteral("is_deleted")).toInt(), 0);
+    EXPECT_TRUE(stored[0].value(QStringLiteral("content")).toString().contains(QStringLiteral("this week")));
+    const auto subPages = home.rows(
+        QStringLiteral("SELECT content FROM knowledge_items WHERE parent_id = '%1' AND is_deleted = 0")
+            .arg(pageId));
+    ASSERT_EQ(subPages.size(), 1) << "the sub-page did not come back with its page";
+    EXPECT_TRUE(
+        subPages[0].value(QStringLiteral("content")).toString().contains(QStringLiteral("old passport")));
+}
+
+TEST_F(PageScene, DeleteARowUndoItAndOpenIt) {
+    MainPage *main = continueAsGuest();
+    ASSERT_TRUE(main);
+    auto *nav = findVisible<DesktopBottomNavBar>(main);
+    ASSERT_TRUE(nav);
+    click(nav->button(1));
+    KnowledgeCardGrid *grid = nullptr;
+    ReorderableGridCard *card = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        grid = findVisible<KnowledgeCardGrid>(main);
+        card = grid ? grid->cardFor(QString::fromLatin1(journey_backup::kErrandsPageId)) : nullptr;
+        return card && card->isVisible();
+    })) << "the page is not on the grid";
+    click(card);
+    KnowledgeEditorPage *editor = nullptr;
+    DatabaseBlockWidget *database = nullptr;
+    DatabaseTableView *table = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        editor = findVisible<KnowledgeEditorPage>(main);
+        database = editor ? findVisible<DatabaseBlockWidget>(editor) : nullptr;
+        table = database ? database->tableView() : nullptr;
+        return table && table->isVisible() && database->block()->rows().size() == 3;
+    })) << "the page with its database did not open";
+    const auto rowCount = [&] { return database->block()->rows().size(); };
+
+    // The second row's handle, shown while the pointer is over the row, opens its menu.
+    moveTo(table, table->cellRectOf(1, 0).center());
+    ASSERT_TRUE(eventually([&] { return table->gutterShownOpacity() > 0.99; }, std::chrono::seconds(5)));
+    click(table, table->handleRectOf(1).center());
+    AnchoredMenu *menu = nullptr;
+    ASSERT_TRUE(eventually([&] { return (menu = findVisible<AnchoredMenu>(&window())) != nullptr; }))
+        << "the handle opened no menu";
+    idle(std::chrono::milliseconds(300));
+    click(menu, menu->rowRect(0).center());
+    ASSERT_TRUE(eventually([&] { return rowCount() == 2; })) << "\"Delete row\" left the row";
+    eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; }, std::chrono::seconds(5));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return rowCount() == 3; })) << "Ctrl+Z did not bring the row back";
+    EXPECT_EQ(database->block()->rows()[1].cachedTitle(), QStringLiteral("Renew the passport"));
+
+    // Opened from the icon beside its title, the row shows its page with its line. The pointer
+    // comes over the row anew, as it does when the user reaches for the icon.
+    moveTo(table, table->cellRectOf(0, 0).center());
+    moveTo(table, table->cellRectOf(1, 0).center());
+    ASSERT_TRUE(eventually([&] { return table->hoveredRowId() == database->block()->rows()[1].id(); },
+                           std::chrono::seconds(5)))
+        << "hovered: " << table->hoveredRowId().value_or(u"none"_qs).toStdString() << "; under the pointer:"
+        << describe(window().childAt(table->mapTo(&window(), table->cellRectOf(1, 0).center().toPoint())));
+    idle(std::chrono::milliseconds(200));
+    click(table, table->openIconRectOf(1).center());
+    KnowledgeEditorPage *rowPage = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (KnowledgeEditorPage *page : main->findChildren<KnowledgeEditorPage *>())
+            if (page != editor && page->isVisible()) rowPage = page;
+        return rowPage != nullptr;
+    })) << "opening the row does nothing";
+    EXPECT_EQ(rowPage->cubit().state().title, QStringLiteral("Renew the passport"));
+    const auto blocks = rowPage->editor()->state().document()->blocks();
+    ASSERT_FALSE(blocks.isEmpty());
+    ASSERT_TRUE(blocks[0]->as<TextBlock>());
+    EXPECT_EQ(blocks[0]->as<TextBlock>()->text(), QStringLiteral("Renew the passport this week"));
+    EXPECT_GT(paintedShare(onScreen(rowPage->editor())), 0.002) << "the row's page shows nothing";
+    // The owner page stores the row as it names the page now, before the program quits.
+    EXPECT_TRUE(storedSoon(QStringLiteral("Errands"), [&](const DocumentPtr &page) {
+        const auto databases = blocksOf<DatabaseBlock>(page);
+        return !databases.isEmpty() && databases.first()->rows().size() == 3 &&
+               databases.first()->rows()[1].pageId() == rowPage->cubit().state().id;
+    }));
 }
 
 } // namespace

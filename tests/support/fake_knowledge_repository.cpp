@@ -1,6 +1,8 @@
 #include "support/fake_knowledge_repository.h"
 
+#include "features/knowledge_base/domain/document/editor_block.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
+#include "features/knowledge_base/domain/document/page_references.h"
 
 #include <QSet>
 
@@ -136,6 +138,14 @@ ResultTask<void> FakeKnowledgeRepository::deleteItem(QString id) {
             }
         }
     }
+    QList<KnowledgeItem> removed;
+    for (const KnowledgeItem &item : m_items) {
+        if (item.id() == id)
+            removed.prepend(item);
+        else if (doomed.contains(item.id()))
+            removed.append(item);
+    }
+    if (!removed.isEmpty()) m_deletions.insert(id, removed);
     m_items.removeIf([&](const KnowledgeItem &item) { return doomed.contains(item.id()); });
     m_deletedIds.unite(doomed);
     publish();
@@ -153,6 +163,31 @@ ResultTask<void> FakeKnowledgeRepository::reorderItems(QList<KnowledgeItem> item
         }
     }
     publish();
+    co_return {};
+}
+
+ResultTask<void> FakeKnowledgeRepository::restorePagesAsCopies(QHash<QString, QString> copies) {
+    auto failure = beginCall("restorePagesAsCopies");
+    co_await waitIfHeld("restorePagesAsCopies");
+    if (failure) co_return fail(*failure);
+    QHash<QString, QString> newIds;
+    QList<KnowledgeItem> restored;
+    for (auto top = copies.cbegin(); top != copies.cend(); ++top) {
+        const QList<KnowledgeItem> removed = m_deletions.take(top.key());
+        for (const KnowledgeItem &item : removed)
+            newIds.insert(item.id(), item.id() == top.key() ? top.value() : newBlockId());
+        restored.append(removed);
+    }
+    for (const KnowledgeItem &item : restored) {
+        auto fields = item.fields();
+        fields.id = newIds.value(item.id());
+        // The page asked for keeps its parent; those below it hang under the copies.
+        if (!copies.contains(item.id()) && fields.parentId)
+            fields.parentId = newIds.value(*fields.parentId, *fields.parentId);
+        fields.content = PageReferences::remappedContent(item.content().value_or(QString()), newIds);
+        m_items.append(KnowledgeItem(std::move(fields)));
+    }
+    if (!restored.isEmpty()) publish();
     co_return {};
 }
 

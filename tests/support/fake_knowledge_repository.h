@@ -23,6 +23,8 @@ public:
     ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) override;
     ResultTask<void> deleteItem(QString id) override;
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
+    // Copies of the pages a deletion took away, under new ids, as the store makes them.
+    ResultTask<void> restorePagesAsCopies(QHash<QString, QString> copies) override;
     ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) override;
 
     // As stored, with content.
@@ -46,6 +48,8 @@ private:
 
     QList<KnowledgeItem> m_items;
     QSet<QString> m_deletedIds;
+    // What each deletion took away, the page asked for first, under that page's id.
+    QHash<QString, QList<KnowledgeItem>> m_deletions;
     const Clock *m_stamp = nullptr;
     std::optional<KnowledgeItemPatch> m_lastPatch;
     StreamController<QList<KnowledgeItem>> m_watch{StreamController<QList<KnowledgeItem>>::Replay::latest};

@@ -66,6 +66,7 @@
 #include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/restore_knowledge_pages.h"
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
@@ -228,6 +229,7 @@ void registerUseCases(ServiceLocator &l, Clock &clock) {
     registerUseCase<SearchKnowledgeItems, KnowledgeRepository>(l);
     registerUseCase<WatchKnowledgeItems, KnowledgeRepository>(l);
     registerUseCase<ReorderKnowledgeItems, KnowledgeRepository>(l);
+    registerUseCase<RestoreKnowledgePages, KnowledgeRepository>(l);
 }
 
 void registerStateHolders(ServiceLocator &l, Clock &clock) {
@@ -259,7 +261,7 @@ void registerStateHolders(ServiceLocator &l, Clock &clock) {
         return std::make_shared<KnowledgeBloc>(KnowledgeBloc::UseCases{
             l.get<AddKnowledgeItem>(), l.get<DeleteKnowledgeItem>(), l.get<GetKnowledgeItems>(),
             l.get<ReorderKnowledgeItems>(), l.get<UpdateKnowledgeItem>(), l.get<WatchKnowledgeItems>(),
-            l.get<GetKnowledgeItem>()});
+            l.get<GetKnowledgeItem>(), &l.get<RestoreKnowledgePages>()});
     });
     l.registerLazySingleton<SettingsBloc>([&l] {
         return std::make_shared<SettingsBloc>(l.get<GetSettings>(), l.get<WatchSettings>(),

@@ -35,7 +35,7 @@ TEST(AppBootstrapTest, AFullStartLogsNothingAndEndsWithTheWindowShown) {
     EXPECT_FALSE(runBootstrap(app));
 
     EXPECT_EQ(app.linesOf(QStringLiteral("Bootstrap")), QStringList());
-    EXPECT_EQ(app.locator.count(), 63);
+    EXPECT_EQ(app.locator.count(), 64);
     // First-run cleanup wiped the store and remembered the run.
     EXPECT_EQ(app.platform.secureStore.deleteAllCalls, 1);
     EXPECT_EQ(app.platform.preferences.values.value(QStringLiteral("has_run_before")), true);
@@ -64,7 +64,7 @@ TEST(AppBootstrapTest, FailingStepsAreLoggedByNameAndTheLaterStepsStillRun) {
         const QStringList lines = app.linesOf(QStringLiteral("Bootstrap"));
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.first(), c.line);
-        EXPECT_EQ(app.locator.count(), 63);
+        EXPECT_EQ(app.locator.count(), 64);
         EXPECT_TRUE(app.platform.window.calls.contains(QStringLiteral("show")));
     }
 }

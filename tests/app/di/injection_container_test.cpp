@@ -51,6 +51,7 @@
 #include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/restore_knowledge_pages.h"
 #include "features/knowledge_base/domain/usecases/search_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
@@ -83,8 +84,8 @@ TEST(InjectionContainerTest, RegistersEverythingInOrderWithTheTwoSingletonsFirst
               WatchActivityTemplates, AddActivityTemplate, UpdateActivityTemplate, DeleteActivityTemplate,
               ReorderActivityTemplates, GetKnowledgeItems, GetKnowledgeItem, AddKnowledgeItem,
               UpdateKnowledgeItem, DeleteKnowledgeItem, SearchKnowledgeItems, WatchKnowledgeItems,
-              ReorderKnowledgeItems, AuthBloc, ThemeCubit, TagsBloc, ActivitiesBloc, ActivityTemplatesBloc,
-              KnowledgeBloc, SettingsBloc>();
+              ReorderKnowledgeItems, RestoreKnowledgePages, AuthBloc, ThemeCubit, TagsBloc, ActivitiesBloc,
+              ActivityTemplatesBloc, KnowledgeBloc, SettingsBloc>();
     EXPECT_EQ(app.locator.order(), expected);
 
     EXPECT_EQ(app.locator.kindOf<AppDatabase>(), ServiceLocator::Kind::singleton);

@@ -106,6 +106,10 @@ struct Device : StoredLanDevice {
             if (exception.id() == exceptionId) return exception;
         return std::nullopt;
     }
+    std::optional<KnowledgeItemModel> page(const QString &pageId) {
+        const auto stored = run(database.knowledgeDao().getById(pageId));
+        return stored ? *stored : std::nullopt;
+    }
     QString pageTitle(const QString &pageId) {
         const auto stored = run(database.knowledgeDao().getById(pageId));
         return stored && *stored ? (*stored)->title : QString();
@@ -324,6 +328,65 @@ TEST_F(LanNewestEditTest, ARemovedOccurrenceChangeStaysRemovedOnBothDevices) {
         const Activity series = device->activity(QStringLiteral("activity-1"));
         EXPECT_FALSE(ActivityExceptionList::findForActivity(exceptions, series, day));
         EXPECT_EQ(ActivityExceptionList::applyExceptionTo(exceptions, series, day).title(), series.title());
+    }
+}
+
+// Undoing a deletion that has crossed already: the same page made live again does not reach the
+// other device, which keeps its deletion and sends it back; a copy under a new id does, with the
+// sub-page deleted along with it, and the text byte for byte.
+TEST_F(LanNewestEditTest, APageBroughtBackAsACopyReachesTheDeviceHoldingItsDeletion) {
+    const KnowledgeItem rowPage(
+        {.id = QStringLiteral("row-page"),
+         .title = QStringLiteral("Renew the passport"),
+         .content =
+             QStringLiteral(R"({"blocks":[{"type":"text","id":"t","text":"This week"},)"
+                            R"({"type":"page_ref","id":"s","pageId":"sub","cachedTitle":"Documents"}]})"),
+         .parentId = QStringLiteral("owner"),
+         .createdAt = kMadeAt});
+    ASSERT_TRUE(run(a.pages.addItem(KnowledgeItem(
+        {.id = QStringLiteral("owner"), .title = QStringLiteral("Errands"), .createdAt = kMadeAt}))));
+    ASSERT_TRUE(run(a.pages.addItem(rowPage)));
+    ASSERT_TRUE(run(a.pages.addItem(KnowledgeItem({.id = QStringLiteral("sub"),
+                                                   .title = QStringLiteral("Documents"),
+                                                   .content = QStringLiteral("Photo, old passport"),
+                                                   .parentId = QStringLiteral("row-page"),
+                                                   .createdAt = kMadeAt}))));
+    a.start();
+    b.start();
+    meet();
+    ASSERT_TRUE(passTimeUntil([&] { return b.rows().size() == 3 && storesMatch(); }))
+        << logs.join(u'\n').toStdString();
+    a.wallClock.setNow(kMadeAt.addSecs(60));
+    ASSERT_TRUE(run(a.pages.deleteItem(QStringLiteral("row-page"))));
+    ASSERT_TRUE(passTimeUntil([&] { return b.page(QStringLiteral("sub"))->isDeleted && storesMatch(); }));
+
+    a.wallClock.setNow(kMadeAt.addSecs(120));
+    ASSERT_TRUE(run(a.pages.addItem(rowPage)));
+    ASSERT_FALSE(a.page(QStringLiteral("row-page"))->isDeleted);
+    ASSERT_TRUE(passTimeUntil([&] { return storesMatch(); })) << logs.join(u'\n').toStdString();
+    EXPECT_TRUE(a.page(QStringLiteral("row-page"))->isDeleted) << "B's deletion wins on A too";
+
+    a.wallClock.setNow(kMadeAt.addSecs(180));
+    ASSERT_TRUE(run(a.pages.restorePagesAsCopies({{QStringLiteral("row-page"), QStringLiteral("copy")}})));
+    ASSERT_TRUE(passTimeUntil([&] { return b.page(QStringLiteral("copy")) && storesMatch(); }))
+        << logs.join(u'\n').toStdString();
+    for (Device *device : {&a, &b}) {
+        SCOPED_TRACE(device->id.toStdString());
+        const auto copy = device->page(QStringLiteral("copy"));
+        ASSERT_TRUE(copy);
+        EXPECT_FALSE(copy->isDeleted);
+        EXPECT_EQ(copy->parentId, QStringLiteral("owner"));
+        std::optional<KnowledgeItemModel> subCopy;
+        const auto rows = run(device->database.knowledgeDao().getAll());
+        for (const KnowledgeItemModel &row : rows.value())
+            if (row.parentId == QStringLiteral("copy")) subCopy = row;
+        ASSERT_TRUE(subCopy);
+        EXPECT_FALSE(subCopy->isDeleted);
+        EXPECT_EQ(subCopy->content, QStringLiteral("Photo, old passport"));
+        EXPECT_EQ(copy->content,
+                  rowPage.content().value_or(QString()).replace(u"\"sub\""_qs, u'"' + subCopy->id + u'"'));
+        EXPECT_TRUE(device->page(QStringLiteral("row-page"))->isDeleted);
+        EXPECT_TRUE(device->page(QStringLiteral("sub"))->isDeleted);
     }
 }
 

@@ -81,6 +81,50 @@ KnowledgeDao::changeAll(std::function<QList<KnowledgeItemModel>(const QList<Know
     co_return written;
 }
 
+QCoro::Task<DbResult<QList<KnowledgeItemModel>>>
+KnowledgeDao::copy(std::function<Copies(const QList<KnowledgeItemModel> &)> plan) {
+    const SqlTable<KnowledgeItemModel> &table = m_database.knowledgeItems();
+    auto job = [&table, plan](DbSession &session) -> DbResult<QList<KnowledgeItemModel>> {
+        SqlConnection &sql = session.sql();
+        auto rows = table.selectAllWithout(sql, kContent);
+        if (!rows) return std::unexpected(rows.error());
+        Copies planned = plan(*rows);
+        QList<KnowledgeItemModel> copies;
+        auto done = sql.transaction([&]() -> DbResult<void> {
+            for (Copy &copy : planned.copies) {
+                auto source = table.selectByKey(sql, copy.from);
+                if (!source) return std::unexpected(source.error());
+                if (!*source) continue;
+                copy.row.content = planned.content ? planned.content((*source)->content) : (*source)->content;
+                if (auto written = table.upsert(sql, copy.row); !written) return written;
+                copies.append(std::move(copy.row));
+            }
+            for (const KnowledgeItemModel &record : planned.changed) {
+                if (auto written = table.updateWithout(sql, record, kContent); !written) return written;
+            }
+            return {};
+        });
+        if (!done) return std::unexpected(done.error());
+        // The copies carry their whole text, which the watches may take as it is.
+        QStringList copied;
+        for (const KnowledgeItemModel &record : copies)
+            copied.append(record.id);
+        if (!copied.isEmpty()) session.changed(table.name(), copied, copies);
+        QStringList changed;
+        for (const KnowledgeItemModel &record : planned.changed)
+            changed.append(record.id);
+        if (!changed.isEmpty()) session.changed(table.name(), changed);
+        return copies + planned.changed;
+    };
+    auto copying = m_database.run(std::move(job));
+    auto written = co_await copying;
+    if (written) {
+        for (const KnowledgeItemModel &model : *written)
+            m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
+    }
+    co_return written;
+}
+
 Stream<QList<KnowledgeItemModel>> KnowledgeDao::watchAll() {
     return m_database.watch(m_database.knowledgeItems());
 }

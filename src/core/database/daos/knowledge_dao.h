@@ -45,6 +45,26 @@ public:
     // stored; announced like `putAll`.
     QCoro::Task<DbResult<QList<KnowledgeItemModel>>>
     changeAll(std::function<QList<KnowledgeItemModel>(const QList<KnowledgeItemModel> &)> change);
+    // New rows made from stored ones (`copy`): what to write, decided from every row read without
+    // its content.
+    struct Copy {
+        // The stored row whose content the copy takes.
+        QString from;
+        // The copy, its content left empty: it is made from the source's by `Copies::content`.
+        KnowledgeItemModel row;
+    };
+    struct Copies {
+        QList<Copy> copies;
+        // Stored rows written again, their content kept as stored.
+        QList<KnowledgeItemModel> changed;
+        // The copy's content from its source's; runs on the database thread, may hold only values.
+        std::function<QString(const QString &content)> content;
+    };
+    // Reads every row without its content, and writes what `plan` answers in the same job and one
+    // transaction, so that no other write comes between; only the sources' content is read.
+    // Answers the rows written, the copies first, announced like `putAll` in that order.
+    QCoro::Task<DbResult<QList<KnowledgeItemModel>>>
+    copy(std::function<Copies(const QList<KnowledgeItemModel> &)> plan);
     Stream<QList<KnowledgeItemModel>> watchAll();
     // Every row (soft-deleted ones included) without its content, with its preview line; again
     // after every write to the table. What lists hold, so that memory does not grow with pictures.

@@ -4,6 +4,8 @@
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/sql/mapped_stream.h"
 #include "core/database/store_failure.h"
+#include "features/knowledge_base/domain/document/editor_block.h"
+#include "features/knowledge_base/domain/document/page_references.h"
 
 #include <QHash>
 #include <QSet>
@@ -25,6 +27,59 @@ QList<KnowledgeItem> livePages(const QList<KnowledgeListedPage> &pages) {
         return a.createdAt() > b.createdAt();
     });
     return items;
+}
+
+// The copies of the pages of `copies` and of those deleted along with each, and the pages still
+// live that the copies replace. A page was deleted along with another when it lies below it and
+// was deleted at the same moment: one deletion stamps the page and everything below it alike.
+KnowledgeDao::Copies restoreCopies(const QList<KnowledgeItemModel> &records,
+                                   const QHash<QString, QString> &copies, const QDateTime &now) {
+    QHash<QString, qsizetype> byId;
+    QHash<QString, QList<qsizetype>> childrenOf;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        byId.insert(records[i].id, i);
+        if (records[i].parentId) childrenOf[*records[i].parentId].append(i);
+    }
+    KnowledgeDao::Copies plan;
+    QHash<QString, QString> newIds;
+    for (auto top = copies.cbegin(); top != copies.cend(); ++top) {
+        const auto found = byId.constFind(top.key());
+        if (found == byId.cend() || top.value().isEmpty() || byId.contains(top.value()) ||
+            newIds.contains(top.key()))
+            continue;
+        const KnowledgeItemModel &root = records[*found];
+        const auto belongs = [&root](const KnowledgeItemModel &page) {
+            if (page.isDeleted != root.isDeleted) return false;
+            return !root.isDeleted || page.updatedAt == root.updatedAt;
+        };
+        // Level by level; the set stops parent cycles.
+        QList<qsizetype> tree{*found};
+        newIds.insert(root.id, top.value());
+        for (qsizetype next = 0; next < tree.size(); ++next) {
+            for (qsizetype child : childrenOf.value(records[tree[next]].id)) {
+                const KnowledgeItemModel &page = records[child];
+                if (newIds.contains(page.id) || !belongs(page)) continue;
+                newIds.insert(page.id, newBlockId());
+                tree.append(child);
+            }
+        }
+        for (qsizetype index : tree) {
+            const KnowledgeItemModel &page = records[index];
+            KnowledgeItemModel copy = page;
+            copy.id = newIds.value(page.id);
+            if (index != *found && page.parentId) copy.parentId = newIds.value(*page.parentId);
+            copy.isDeleted = false;
+            copy.updatedAt = now;
+            // A new row: no other device holds a version of it.
+            copy.version.reset();
+            plan.copies.append({.from = page.id, .row = std::move(copy)});
+            if (!page.isDeleted) plan.changed.append(page.copyWith({.isDeleted = true, .updatedAt = now}));
+        }
+    }
+    plan.content = [newIds](const QString &content) {
+        return PageReferences::remappedContent(content, newIds);
+    };
+    return plan;
 }
 
 Failure failed(const char *line, const DbError &error, const char *key) {
@@ -180,6 +235,18 @@ ResultTask<void> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> item
         co_return fail(
             failed("Error reordering knowledge items: ", reordered.error(), "knowledge.db.reorderFailed"));
     }
+    co_return Result<void>();
+}
+
+ResultTask<void> KnowledgeRepositoryImpl::restorePagesAsCopies(QHash<QString, QString> copies) {
+    auto plan = [copies = std::move(copies), now = m_clock.now()](const QList<KnowledgeItemModel> &records) {
+        return restoreCopies(records, copies, now);
+    };
+    auto restoring = m_dao.copy(std::move(plan));
+    auto restored = co_await restoring;
+    if (!restored)
+        co_return fail(
+            failed("Error restoring knowledge items: ", restored.error(), "knowledge.db.restoreFailed"));
     co_return Result<void>();
 }
 

@@ -24,6 +24,8 @@ public:
     ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) override;
     ResultTask<void> deleteItem(QString id) override;
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
+    // Read and written in one job: only the tree and the copied pages' content are read.
+    ResultTask<void> restorePagesAsCopies(QHash<QString, QString> copies) override;
     ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) override;
 
 private:

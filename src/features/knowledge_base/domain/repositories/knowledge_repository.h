@@ -35,6 +35,12 @@ public:
     virtual ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) = 0;
     // Soft-deletes the page and all pages below it.
     virtual ResultTask<void> deleteItem(QString id) = 0;
+    // Brings deleted pages back as new pages, since other devices keep a deletion against the same
+    // page made live again: each page of `copies` (its id to the id its copy takes) is stored
+    // again, live, with the pages below it that were deleted along with it under new ids; parent
+    // links and the references in their content name the copies. A page still live is deleted, its
+    // copy standing in for it. A page not stored, or a new id already taken, is passed over.
+    virtual ResultTask<void> restorePagesAsCopies(QHash<QString, QString> copies) = 0;
     // Deleted pages included, so a caller can tell a deleted page from one not synced in yet.
     virtual ResultTask<QHash<QString, PageStoreState>> getPageStoreStates(QStringList ids) = 0;
     // Each page's position in `items` becomes its `sortOrder`.

@@ -7,6 +7,7 @@
 #include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_items.h"
 #include "features/knowledge_base/domain/usecases/reorder_knowledge_items.h"
+#include "features/knowledge_base/domain/usecases/restore_knowledge_pages.h"
 #include "features/knowledge_base/domain/usecases/update_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 
@@ -182,4 +183,17 @@ QCoro::Task<> KnowledgeBloc::on(KnowledgeItemsUpdatedEvent event) {
 QCoro::Task<> KnowledgeBloc::on(KnowledgeWatchFailedEvent event) {
     surfaceError(event.message);
     co_return;
+}
+
+QCoro::Task<> KnowledgeBloc::on(RestoreKnowledgePagesEvent event) {
+    if (!m_useCases.restore) {
+        surfaceError(QStringLiteral("knowledge.db.restoreFailed"));
+        co_return;
+    }
+    const auto ticket = m_writes.begin();
+    const auto self = m_lifetime.watch();
+    auto restoring = m_useCases.restore->call(RestoreKnowledgePagesParams{std::move(event.copies)});
+    auto restored = co_await restoring;
+    if (!self) co_return;
+    if (!restored) surfaceError(restored.error().message());
 }

@@ -19,6 +19,7 @@ class Failure;
 class GetKnowledgeItem;
 class GetKnowledgeItems;
 class ReorderKnowledgeItems;
+class RestoreKnowledgePages;
 class UpdateKnowledgeItem;
 class WatchKnowledgeItems;
 
@@ -36,6 +37,8 @@ public:
         UpdateKnowledgeItem &update;
         WatchKnowledgeItems &watch;
         GetKnowledgeItem &getOne;
+        // Without it, restores are refused.
+        RestoreKnowledgePages *restore = nullptr;
     };
     explicit KnowledgeBloc(UseCases useCases, QObject *parent = nullptr);
     ~KnowledgeBloc() override { m_lifetime.end(); }
@@ -61,6 +64,7 @@ private:
     QCoro::Task<> on(KnowledgeSyncDataAppliedEvent event);
     QCoro::Task<> on(KnowledgeItemsUpdatedEvent event);
     QCoro::Task<> on(KnowledgeWatchFailedEvent event);
+    QCoro::Task<> on(RestoreKnowledgePagesEvent event);
 
     // The page with a place before every loaded page, unless it has one already or keeps the
     // one it is stored with.

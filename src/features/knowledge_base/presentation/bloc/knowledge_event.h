@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -81,6 +82,15 @@ struct DeleteKnowledgeItemEvent {
     bool operator==(const DeleteKnowledgeItemEvent &) const = default;
 };
 
+// Brings deleted pages back, each with the pages deleted along with it, as copies under new ids
+// (the page itself under the id given), so that every device takes them.
+struct RestoreKnowledgePagesEvent {
+    // The id of each deleted page to the id its copy takes.
+    QHash<QString, QString> copies;
+
+    bool operator==(const RestoreKnowledgePagesEvent &) const = default;
+};
+
 // Every page in its new order; each position becomes the stored sort order.
 struct ReorderKnowledgeItemsEvent {
     QList<KnowledgeItem> items;
@@ -109,4 +119,5 @@ struct KnowledgeWatchFailedEvent {
 using KnowledgeEvent =
     std::variant<WatchKnowledgeItemsEvent, AddKnowledgeItemEvent, UpdateKnowledgeItemEvent,
                  SaveKnowledgePageEvent, DeleteKnowledgeItemEvent, ReorderKnowledgeItemsEvent,
-                 KnowledgeSyncDataAppliedEvent, KnowledgeItemsUpdatedEvent, KnowledgeWatchFailedEvent>;
+                 KnowledgeSyncDataAppliedEvent, KnowledgeItemsUpdatedEvent, KnowledgeWatchFailedEvent,
+                 RestoreKnowledgePagesEvent>;

@@ -21,6 +21,7 @@ constexpr std::array kFailureTexts{
     FailureText{"knowledge.db.deleteFailed", "Failed to delete entry", "Не удалось удалить запись"},
     FailureText{"knowledge.db.clearDeletedFailed", "Failed to clear deleted entries",
                 "Не удалось очистить удалённые записи"},
+    FailureText{"knowledge.db.restoreFailed", "Failed to restore entry", "Не удалось восстановить запись"},
     FailureText{"knowledge.db.reorderFailed", "Failed to reorder entries",
                 "Не удалось изменить порядок записей"},
     FailureText{"knowledge.validation.idEmpty", "Entry ID cannot be empty", "ID записи не может быть пустым"},

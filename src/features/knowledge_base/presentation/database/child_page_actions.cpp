@@ -45,6 +45,7 @@ std::optional<KnowledgeItem> ChildPageActions::renameChildPage(const QString &id
 void ChildPageActions::deleteChildPage(const std::optional<QString> &id) {
     if (!id || id->isEmpty()) return;
     m_bloc.add(DeleteKnowledgeItemEvent{*id});
+    if (m_onDeleted) m_onDeleted(*id);
 }
 
 void ChildPageActions::openChildPage(const QString &id, const std::optional<KnowledgeItem> &page, bool popup,

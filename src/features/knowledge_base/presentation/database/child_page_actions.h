@@ -29,6 +29,11 @@ public:
     // None when the page is not listed or already has that title; nothing is sent then.
     std::optional<KnowledgeItem> renameChildPage(const QString &id, const QString &title);
     void deleteChildPage(const std::optional<QString> &id);
+    // Told each page `deleteChildPage` deletes, once the deletion is sent: the editor of the page
+    // that holds it keeps it with the undo step of the edit.
+    void setOnDeleted(std::function<void(const QString &id)> onDeleted) {
+        m_onDeleted = std::move(onDeleted);
+    }
     // `done` gets the saved page, else the listed one, else the given one; nothing opens, and
     // `done` gets none at once, when there is no page to open.
     void openChildPage(const QString &id, const std::optional<KnowledgeItem> &page, bool popup,
@@ -40,4 +45,5 @@ private:
     KnowledgeBloc &m_bloc;
     Clock &m_clock;
     Opener m_opener;
+    std::function<void(const QString &id)> m_onDeleted;
 };

@@ -471,21 +471,31 @@ void KnowledgeBlockEditorState::reconcileControllers() {
 }
 
 void KnowledgeBlockEditorState::undo() {
-    if (auto back = m_history->undo()) {
-        m_document = back;
-        emit documentChanged(m_document);
-        reconcileControllers();
-        emit activationChanged();
+    auto back = m_history->undo();
+    if (!back.document) return;
+    m_document = back.document;
+    if (!back.deletedPages.isEmpty()) {
+        // Other devices keep a deletion against the same page made live again; a copy under a
+        // new id reaches them.
+        QHash<QString, QString> copies;
+        for (const QString &pageId : std::as_const(back.deletedPages))
+            copies.insert(pageId, newBlockId());
+        m_document = m_history->renamePages(copies, m_document);
+        emit pagesRestored(copies);
     }
+    emit documentChanged(m_document);
+    reconcileControllers();
+    emit activationChanged();
 }
 
 void KnowledgeBlockEditorState::redo() {
-    if (auto again = m_history->redo()) {
-        m_document = again;
-        emit documentChanged(m_document);
-        reconcileControllers();
-        emit activationChanged();
-    }
+    auto again = m_history->redo();
+    if (!again.document) return;
+    m_document = again.document;
+    emit documentChanged(m_document);
+    if (!again.deletedPages.isEmpty()) emit pagesDeletedAgain(again.deletedPages);
+    reconcileControllers();
+    emit activationChanged();
 }
 
 void KnowledgeBlockEditorState::setSelectedIndices(std::set<int> indices) {

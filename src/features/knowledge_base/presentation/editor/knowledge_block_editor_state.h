@@ -6,6 +6,7 @@
 #include "features/knowledge_base/presentation/editor/editor_block_controllers.h"
 #include "features/knowledge_base/presentation/editor/editor_undo_history.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <any>
@@ -94,8 +95,12 @@ public:
     void navigateToPreviousBlock(int index);
     void setShowTitle(bool show);
 
+    // An undo of a step that deleted pages brings them back as copies under new ids, which the
+    // document and the history name from then on; a redo of it deletes those copies again.
     void undo();
     void redo();
+    // Pages deleted by the edit about to be reported (a database row's page).
+    void notePagesDeleted(const QStringList &pageIds) { m_history->noteDeletedPages(pageIds); }
 
     // Whole top-level blocks selected by the band or select-all; indices into the document.
     const std::set<int> &selectedIndices() const { return m_selected; }
@@ -178,6 +183,11 @@ public:
 signals:
     // After every edit, undo and redo: the page stores this document.
     void documentChanged(const DocumentPtr &document);
+    // An undo brought deleted pages back: each (key) is to be stored again as a copy under the new
+    // id (value) that the document now names.
+    void pagesRestored(const QHash<QString, QString> &copies);
+    // A redo deleted these pages again.
+    void pagesDeletedAgain(const QStringList &pageIds);
     // The title as typed; the page stores it.
     void titleChanged(const QString &title);
     // The live block or its caret moved; the view places the field.

@@ -66,6 +66,17 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     new SelectionBarSync(*m_editor);
     new EditorBlockRibbon(*m_editor);
     m_editor->state().setCreateChildPage([this] { return createChildPage(); });
+    // A row's page deleted with its row comes back when the step is undone, and goes again on redo.
+    m_childPages->setOnDeleted([this](const QString &id) { m_editor->state().notePagesDeleted({id}); });
+    connect(&m_editor->state(), &KnowledgeBlockEditorState::pagesRestored, this,
+            [this](const QHash<QString, QString> &copies) {
+                m_deps.knowledgeBloc.add(RestoreKnowledgePagesEvent{copies});
+            });
+    connect(&m_editor->state(), &KnowledgeBlockEditorState::pagesDeletedAgain, this,
+            [this](const QStringList &pageIds) {
+                for (const QString &id : pageIds)
+                    m_deps.knowledgeBloc.add(DeleteKnowledgeItemEvent{id});
+            });
     connect(m_editor, &KnowledgeBlockEditorView::noticeRaised, this,
             [this](const QString &message) { SnackbarUtils::showError(this, message); });
     if (m_cubit->state().isLoadingContent) {

@@ -3,6 +3,10 @@
 #include "core/clock/manual_clock.h"
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/database_test_support.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/database_block.h"
+#include "features/knowledge_base/domain/document/page_ref_block.h"
+#include "features/knowledge_base/domain/document/text_block.h"
 
 #include <sqlite3.h>
 
@@ -471,6 +475,8 @@ TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
          await(repository().changeItem(QStringLiteral("A"), {.isFavorite = true}))},
         {"knowledge.db.deleteFailed", await(repository().deleteItem(QStringLiteral("A")))},
         {"knowledge.db.reorderFailed", await(repository().reorderItems({aPage("A")}))},
+        {"knowledge.db.restoreFailed",
+         await(repository().restorePagesAsCopies({{QStringLiteral("A"), QStringLiteral("A2")}}))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
@@ -482,6 +488,116 @@ TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
               DatabaseFailure("knowledge.db.loadFailed"));
     EXPECT_EQ(await(repository().getPageStoreStates({"A"})).error(),
               DatabaseFailure("knowledge.db.loadFailed"));
+}
+
+// A page's text naming other pages: a line, a sub-page line and a database row backed by a page.
+QString textNaming(const QString &subPageId, const QString &rowPageId) {
+    return BlockSerializer::serialize(*EditorDocument::create(
+        {TextBlock::create(QStringLiteral("Call the plumber")),
+         PageRefBlock::create(std::nullopt, subPageId, QStringLiteral("Sub-page")),
+         DatabaseBlock::create(QStringLiteral("v"), {}, {},
+                               {.rows = {DbRow(QStringLiteral("r"), rowPageId, QStringLiteral("Row"))}})}));
+}
+
+QString quoted(const QString &text) {
+    return u'"' + text + u'"';
+}
+
+// A page deleted with the pages below it comes back under new ids: every copy live, stamped now,
+// as stored before otherwise, its text byte for byte but for the ids of the copies it names; the
+// deleted pages stay deleted. What was deleted before, or apart, stays as it is.
+TEST_F(KnowledgeRepositoryImplTest, RestoringADeletedPageCopiesItWithWhatWasDeletedAlongWithIt) {
+    const QString pageText = textNaming(QStringLiteral("sub-page"), QStringLiteral("row-page"));
+    KnowledgeItem::Fields page =
+        aPage("page", 3, kKnowledgeNow.addDays(-5), QStringLiteral("owner")).fields();
+    page.content = pageText;
+    page.iconName = "book";
+    page.version = 4;
+    add(aPage("owner"));
+    add(KnowledgeItem(page));
+    const QString subPageText = QStringLiteral(R"({"blocks":[{"type":"text","id":"t","text":"Below"}]})");
+    add(KnowledgeItem([&] {
+        auto fields = aPage("sub-page", std::nullopt, kKnowledgeNow, QStringLiteral("page")).fields();
+        fields.content = subPageText;
+        return fields;
+    }()));
+    add(aPage("row-page", std::nullopt, kKnowledgeNow, QStringLiteral("page")));
+    add(aPage("grandchild", std::nullopt, kKnowledgeNow, QStringLiteral("sub-page")));
+    add(aPage("gone-before", std::nullopt, kKnowledgeNow, QStringLiteral("page")));
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("gone-before"))));
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("page"))));
+    settle(database());
+    const auto before = await(dao().getAll());
+    ASSERT_TRUE(before);
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().restorePagesAsCopies({{QStringLiteral("page"), QStringLiteral("copy")}})));
+    ASSERT_TRUE(announced.waitForValues(4));
+    settle(database());
+    EXPECT_EQ(announced.values.size(), 4u) << "the page, its two sub-pages and the grandchild";
+
+    const auto after = await(dao().getAll());
+    ASSERT_TRUE(after);
+    QHash<QString, KnowledgeItemModel> copies;
+    for (const KnowledgeItemModel &row : *after) {
+        const auto old = std::ranges::find_if(*before, [&](const auto &o) { return o.id == row.id; });
+        if (old != before->end())
+            EXPECT_EQ(row, *old) << "an original is left as it was: " << row.id.toStdString();
+        else
+            copies.insert(row.title, row);
+    }
+    ASSERT_EQ(copies.size(), 4);
+    const KnowledgeItemModel copy = copies.value(QStringLiteral("Page page"));
+    const KnowledgeItemModel subPage = copies.value(QStringLiteral("Page sub-page"));
+    const KnowledgeItemModel rowPage = copies.value(QStringLiteral("Page row-page"));
+    const KnowledgeItemModel grandchild = copies.value(QStringLiteral("Page grandchild"));
+    EXPECT_EQ(copy.id, "copy");
+    EXPECT_EQ(copy.parentId, "owner");
+    EXPECT_EQ(copy.content, QString(pageText)
+                                .replace(quoted("sub-page"), quoted(subPage.id))
+                                .replace(quoted("row-page"), quoted(rowPage.id)));
+    EXPECT_EQ(subPage.parentId, "copy");
+    EXPECT_EQ(subPage.content, subPageText);
+    EXPECT_EQ(rowPage.parentId, "copy");
+    EXPECT_EQ(grandchild.parentId, subPage.id);
+    EXPECT_EQ(copy.iconName, "book");
+    EXPECT_EQ(copy.sortOrder, 3);
+    EXPECT_EQ(copy.createdAt, page.createdAt);
+    for (const KnowledgeItemModel &row : copies) {
+        SCOPED_TRACE(row.title.toStdString());
+        EXPECT_FALSE(row.isDeleted);
+        EXPECT_EQ(row.updatedAt, kKnowledgeNow.addSecs(120));
+        EXPECT_FALSE(row.version) << "a new row to every other device";
+    }
+    for (const DbWriteEvent &event : announced.values)
+        EXPECT_TRUE(std::ranges::any_of(copies, [&](const auto &row) { return row.id == event.id; }));
+
+    const auto again =
+        await(repository().restorePagesAsCopies({{QStringLiteral("page"), QStringLiteral("copy")},
+                                                 {QStringLiteral("nowhere"), QStringLiteral("x")}}));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(await(dao().getAll())->size(), after->size()) << "a new id taken, or no page: nothing written";
+}
+
+// A page that is live when its copy is asked for (its deletion failed) gives way to the copy, with
+// the pages below it, so that one live page stands where the document names the copy.
+TEST_F(KnowledgeRepositoryImplTest, RestoringALivePageReplacesItByItsCopy) {
+    add(aPage("page", std::nullopt, kKnowledgeNow, QStringLiteral("owner")));
+    add(aPage("child", std::nullopt, kKnowledgeNow, QStringLiteral("page")));
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().restorePagesAsCopies({{QStringLiteral("page"), QStringLiteral("copy")}})));
+    const auto live = await(repository().getItems());
+    ASSERT_TRUE(live);
+    ASSERT_EQ(live->size(), 2);
+    const auto copy = await(repository().getItemById(QStringLiteral("copy")));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->parentId(), "owner");
+    for (const KnowledgeItem &item : *live)
+        EXPECT_TRUE(item.id() == "copy" || item.parentId() == "copy") << item.id().toStdString();
+    EXPECT_TRUE(stored("page").isDeleted);
+    EXPECT_TRUE(stored("child").isDeleted);
 }
 
 // A write the disk cannot hold (SQLite's own limit on the file's size) is told as a full disk, so

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/editor/editor_undo_history.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/document/database_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,10 @@ protected:
         history.record(structural);
     }
     void undo() {
-        if (auto back = history.undo()) current = back;
+        if (auto back = history.undo().document) current = back;
     }
     void redo() {
-        if (auto again = history.redo()) current = again;
+        if (auto again = history.redo().document) current = again;
     }
 
     ManualClock clock;
@@ -112,6 +113,59 @@ TEST_F(EditorUndoHistoryTest, ANewEditAfterUndoEmptiesRedoOnlyWhenItsSnapshotIsT
     EXPECT_EQ(history.redoStack().size(), 1);
     clock.advance(800ms);
     EXPECT_TRUE(history.redoStack().isEmpty());
+}
+
+// A database whose rows' pages have these ids.
+DocumentPtr databaseWithRowPages(const QStringList &pageIds) {
+    QList<DbRow> rows;
+    for (const QString &pageId : pageIds)
+        rows.append(DbRow(u"row-"_qs + pageId, pageId));
+    return EditorDocument::create(
+        {DatabaseBlock::create(u"v"_qs, {}, {}, {.id = u"db"_qs, .rows = rows}), TextBlock::create(u""_qs)});
+}
+
+QStringList rowPagesOf(const DocumentPtr &document) {
+    QStringList pageIds;
+    for (const DbRow &row : document->blocks()[0]->as<DatabaseBlock>()->rows())
+        pageIds.append(row.pageId().value_or(QString()));
+    return pageIds;
+}
+
+// Undo brings back what the step's edit deleted, redo deletes it again, and once the pages are
+// renamed (brought back as copies) every step names the copies.
+TEST_F(EditorUndoHistoryTest, AStepKeepsThePagesItsEditDeletedThroughUndoRedoAndRenaming) {
+    current = databaseWithRowPages({u"p1"_qs, u"p2"_qs});
+    history.seed();
+    history.noteDeletedPages({u"p1"_qs});
+    edit(databaseWithRowPages({u"p2"_qs}), true);
+    const DocumentPtr rowDeleted = current;
+    // Typing after it is a step of its own, which deleted nothing.
+    edit(EditorDocument::create({rowDeleted->blocks()[0], TextBlock::create(u"typed"_qs)}), false);
+    clock.advance(800ms);
+
+    auto step = history.undo();
+    EXPECT_TRUE(step.deletedPages.isEmpty()) << "taking the typing back brings no page back";
+    current = step.document;
+    EXPECT_EQ(current, rowDeleted);
+    step = history.undo();
+    EXPECT_EQ(step.deletedPages, QStringList{u"p1"_qs});
+    current = step.document;
+    EXPECT_EQ(rowPagesOf(current), (QStringList{u"p1"_qs, u"p2"_qs}));
+
+    const DocumentPtr shown = history.renamePages({{u"p1"_qs, u"c1"_qs}}, current);
+    EXPECT_EQ(rowPagesOf(shown), (QStringList{u"c1"_qs, u"p2"_qs}));
+    EXPECT_EQ(history.undoStack().last(), shown) << "the renamed document stays the top of the stack";
+    EXPECT_EQ(history.redoStack().last(), rowDeleted) << "a document naming none of them is kept as it is";
+    current = shown;
+
+    step = history.redo();
+    EXPECT_EQ(step.deletedPages, QStringList{u"c1"_qs}) << "redo deletes the copy";
+    current = step.document;
+    step = history.undo();
+    EXPECT_EQ(step.deletedPages, QStringList{u"c1"_qs});
+    EXPECT_EQ(step.document, shown);
+    current = step.document;
+    EXPECT_TRUE(history.undo().deletedPages.isEmpty()) << "the opened document is not taken back";
 }
 
 } // namespace
