@@ -3,6 +3,8 @@
 #include "features/knowledge_base/domain/document/content_json_parser.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -227,7 +229,7 @@ public:
         }
         if (m_wrongText)
             return std::unexpected(UnreadableContent{QStringLiteral("\"text\" has the wrong type")});
-        return stripMarkdown(QString::fromUtf8(m_preview.data(), qsizetype(m_preview.size())));
+        return stripMarkdown(m_texts.join(u' '));
     }
 
 private:
@@ -525,7 +527,7 @@ private:
         if (role == Role::root && m_key == Key::blocks) {
             // The last "blocks" of the root is the one the reader keeps.
             m_blocks = value == Value::array ? Blocks::list : Blocks::notList;
-            m_preview.clear();
+            m_texts.clear();
             m_wrongText = false;
         } else if (role == Role::block && m_blockListed) {
             if (m_key == Key::type) m_typeIsText = string && decodesTo(*string, "text");
@@ -548,9 +550,18 @@ private:
         // The reader keeps such a block as its text, which a preview passes over as it is no object.
         if (m_blockDeepest > kMaxBlockDepth || m_blockHuge) return;
         if (m_text == Text::other) m_wrongText = true;
-        if (m_text != Text::string || m_textValue.decodedBytes == 0) return;
-        if (!m_preview.empty()) m_preview += ' ';
-        appendDecoded(m_preview, m_textValue);
+        if (m_text != Text::string) return;
+        // Each text becomes UTF-16 on its own, as the reader makes it: that drops a byte order
+        // mark at its start, so a text may become empty.
+        QString text;
+        if (m_textValue.escaped) {
+            std::string decoded;
+            appendDecoded(decoded, m_textValue);
+            text = json_text::fromUtf8(decoded);
+        } else {
+            text = QString::fromUtf8(m_textValue.begin, m_textValue.end - m_textValue.begin);
+        }
+        if (!text.isEmpty()) m_texts.append(std::move(text));
     }
 
     const char *m_p;
@@ -559,7 +570,7 @@ private:
     Key m_key = Key::other; // of the innermost object's member being read
     bool m_tooDeep = false;
     Blocks m_blocks = Blocks::missing;
-    std::string m_preview; // the texts joined, as UTF-8
+    QStringList m_texts;
     bool m_wrongText = false;
     // The block open now: blocks never hold blocks.
     int m_blockDepth = 0;

@@ -77,6 +77,15 @@ TEST(ContentPreviewTest, DocumentShapes) {
         {"elements that are not objects",
          page(R"(1,"x",null,true,[{"type":"text","text":"no"}],{},)" + textBlock(R"("c")")), Path::onePass},
         {"a NUL in a text", page(textBlock(R"("a\u0000b")")), Path::onePass},
+        // Each text becomes UTF-16 on its own, which drops a byte order mark at its start.
+        {"byte order marks starting texts",
+         page(textBlock(R"("x")") + "," +
+              textBlock("\"\xEF\xBB\xBF"
+                        "b\"") +
+              "," + textBlock(R"("\ufeff")") + "," + textBlock(R"("\uFEFF\uFEFFc")") + "," +
+              textBlock(R"("d\ufeff")")),
+         Path::onePass},
+        {"a byte order mark twice at the start", page(textBlock(R"("\ufeff\ufeffa")")), Path::onePass},
         {"no blocks", R"({"version":1})", Path::onePass},
         {"empty object", "{}", Path::onePass},
         {"blocks below the root do not count", R"({"x":{"blocks":"no"},"y":[{"blocks":5}]})", Path::onePass},
