@@ -1,8 +1,14 @@
 // The preview of a page's stored content, per size of page: a typical 20 KB page and the large
 // pages of 1 and 3 MB, beside a bare JSON parse of the same bytes. Bytes per second give the
-// cost per MB. Then one paint of a page's card in the grid, whatever the size of its page.
+// cost per MB. Then the preview read straight from the stored UTF-8 against the full reader, on a
+// page with one photo and on a page of text. Then one paint of a page's card in the grid, whatever
+// the size of its page.
 
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/content_preview.h"
+#include "features/knowledge_base/domain/document/image_block.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
+#include "features/knowledge_base/domain/document/text_block.h"
 #include "shared/widgets/content_preview_card.h"
 #include "shared/widgets/ui_scope.h"
 
@@ -13,6 +19,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <vector>
@@ -44,6 +51,52 @@ void BM_BareJsonParse(benchmark::State &state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(content.toUtf8()));
     state.SetBytesProcessed(state.iterations() * content.size());
+}
+
+enum class StoredPage { photo, text };
+
+// A page as the editor stores it: a heading, one photo of 8 MiB (random bytes, which a JPEG's
+// resemble, so 11.2 MB of base64) and a line of text; or the 20 KB page of text above.
+const std::string &storedPage(StoredPage kind) {
+    static const std::string photoPage = [] {
+        QByteArray photo(8 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(53);
+        random.fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / 4);
+        const auto document = EditorDocument::create(
+            {TextBlock::create(QStringLiteral("Holiday"), {.type = TextBlockType::heading1}),
+             ImageBlock::create(newBlockId(), QString::fromLatin1(photo.toBase64())),
+             TextBlock::create(QStringLiteral("The **view** from the top"))});
+        return BlockSerializer::serializeUtf8(*document);
+    }();
+    static const std::string textPage = makeContent(20'000).toStdString();
+    return kind == StoredPage::photo ? photoPage : textPage;
+}
+
+// The full reader on the text, as the pages' list holds content today.
+void BM_StoredPreviewFullReaderOfText(benchmark::State &state, StoredPage kind) {
+    const std::string &bytes = storedPage(kind);
+    const QString content = QString::fromStdString(bytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KnowledgeContentUtils::getContentPreview(content));
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
+// The full reader on the bytes the database hands out: the text is made first.
+void BM_StoredPreviewFullReaderOfBytes(benchmark::State &state, StoredPage kind) {
+    const std::string &bytes = storedPage(kind);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(KnowledgeContentUtils::getContentPreview(
+            QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))));
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
+// The single pass over the same bytes.
+void BM_StoredPreviewOfBytes(benchmark::State &state, StoredPage kind) {
+    const std::string &bytes = storedPage(kind);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KnowledgeContentUtils::previewOfStoredContent(bytes));
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
 // The preview a page of about `bytes` characters of text gives: its text, blocks joined by spaces.
@@ -89,6 +142,14 @@ void BM_CardPaint(benchmark::State &state) {
 
 BENCHMARK(BM_ContentPreview)->Arg(20'000)->Arg(1'000'000)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsonParse)->Arg(20'000)->Arg(1'000'000)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoredPreviewFullReaderOfText, photo, StoredPage::photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoredPreviewFullReaderOfBytes, photo, StoredPage::photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoredPreviewOfBytes, photo, StoredPage::photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoredPreviewFullReaderOfText, text_20kb, StoredPage::text)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StoredPreviewFullReaderOfBytes, text_20kb, StoredPage::text)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StoredPreviewOfBytes, text_20kb, StoredPage::text)->Unit(benchmark::kMicrosecond);
 // A page of 200 characters is the baseline: its preview fits the card's three lines.
 BENCHMARK(BM_CardPaint)
     ->ArgsProduct({{200, 20'000, 1'000'000, 30'000'000}, {100, 125}})

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "features/knowledge_base/domain/document/unreadable_content.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace KnowledgeContentUtils {
+
+// getContentPreview(QString::fromUtf8(utf8)), for every input, straight from stored content's UTF-8
+// bytes as the database hands them out: borrowed, never copied whole. Pictures' data is passed over
+// at memory speed, so listing pages costs little however many pictures they hold. Content that is
+// not plain well-formed JSON (older text, broken JSON or UTF-8) goes through getContentPreview.
+ContentResult<QString> previewOfStoredContent(std::string_view utf8);
+
+// The single pass alone: nothing when the content needs getContentPreview to decide (older text,
+// broken JSON or UTF-8, a number at the edge of a double's range).
+std::optional<ContentResult<QString>> previewOfStoredContentInOnePass(std::string_view utf8);
+
+} // namespace KnowledgeContentUtils
