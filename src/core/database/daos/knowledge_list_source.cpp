@@ -2,7 +2,7 @@
 
 #include "core/database/sql/sql_connection.h"
 #include "core/database/tables/knowledge_items_table.h"
-#include "features/knowledge_base/domain/document/knowledge_content_utils.h"
+#include "features/knowledge_base/domain/document/content_preview.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ int contentIndex() {
 
 // Unreadable content shows no preview.
 QString previewOf(std::string_view content) {
-    auto preview = KnowledgeContentUtils::getContentPreview(
-        QString::fromUtf8(content.data(), qsizetype(content.size())));
+    auto preview = KnowledgeContentUtils::previewOfStoredContent(content);
     return preview ? std::move(*preview) : QString();
 }
 
