@@ -113,7 +113,7 @@ KnowledgeDao::copy(std::function<Copies(const QList<KnowledgeItemModel> &)> plan
         QStringList changed;
         for (const KnowledgeItemModel &record : planned.changed)
             changed.append(record.id);
-        if (!changed.isEmpty()) session.changed(table.name(), changed);
+        if (!changed.isEmpty()) session.changed(table.name(), changed, {}, kContent);
         return copies + planned.changed;
     };
     auto copying = m_database.run(std::move(job));
