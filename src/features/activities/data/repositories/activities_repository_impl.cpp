@@ -4,6 +4,7 @@
 #include "core/database/daos/activities_dao.h"
 #include "core/database/sql/mapped_stream.h"
 #include "core/database/store_failure.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
 
 #include <QHash>
 
@@ -30,15 +31,16 @@ QList<Activity> liveActivities(const QList<ActivityModel> &records) {
     return activities;
 }
 
+// Reads have no order of their own, so of several rows for one occurrence the rule picks one.
 DbResult<QList<ActivityException>> exceptionsOf(const QList<ActivityExceptionModel> &records) {
     QList<ActivityException> exceptions;
     exceptions.reserve(records.size());
     for (const ActivityExceptionModel &record : records) {
         auto exception = record.toEntity();
         if (!exception) return std::unexpected(exception.error());
-        if (!exception->changesNothing()) exceptions.append(std::move(*exception));
+        exceptions.append(std::move(*exception));
     }
-    return exceptions;
+    return ActivityExceptionList::inEffect(exceptions);
 }
 
 // Read and written in one job: a write queued meanwhile cannot land between the two.

@@ -35,7 +35,8 @@ public:
     // Undated activities take their `sortOrder` from their position in `activities`.
     virtual ResultTask<void> reorderActivities(QList<Activity> activities) = 0;
 
-    // Exceptions that change nothing (`changesNothing`) are left out: they stand for none.
+    // The exceptions in effect (`ActivityExceptionList::inEffect`): of several for one occurrence
+    // only the one that applies, and none where that one changes nothing.
     virtual ResultTask<QList<ActivityException>> getExceptions() = 0;
     virtual Stream<QList<ActivityException>> watchExceptions() = 0;
     // Writes what the edit changed onto the exception stored under its id when the write runs, no

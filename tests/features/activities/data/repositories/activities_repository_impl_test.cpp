@@ -4,6 +4,7 @@
 #include "core/database/daos/activities_dao.h"
 #include "core/database/database_test_support.h"
 #include "support/activity_builder.h"
+#include "support/competing_exceptions.h"
 
 using namespace database_test;
 
@@ -15,6 +16,13 @@ QStringList idsOf(const QList<Activity> &activities) {
     QStringList ids;
     for (const Activity &activity : activities)
         ids.append(activity.id());
+    return ids;
+}
+
+QStringList idsOf(const QList<ActivityException> &exceptions) {
+    QStringList ids;
+    for (const ActivityException &exception : exceptions)
+        ids.append(exception.id());
     return ids;
 }
 
@@ -389,6 +397,7 @@ TEST_F(ActivitiesRepositoryImplTest, AnExceptionEditWritesWhatItChangedOntoTheEx
 TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionLeavesARowThatChangesNothingAndTellsTheOtherDevices) {
     const ActivityException hidden = ActivityException([] {
         ActivityException::Fields fields = anException("e2").fields();
+        fields.originalDate = fields.originalDate.addDays(1);
         fields.isDeleted = true;
         fields.overrideTagIds = QStringList{};
         return fields;
@@ -415,7 +424,6 @@ TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionLeavesARowThatChangesNot
         EXPECT_FALSE((*row)->isDeleted);
         EXPECT_FALSE((*row)->overrideStatus || (*row)->overrideTagIds || (*row)->overrideTitle);
         EXPECT_EQ((*row)->seriesId, anException("e1").seriesId());
-        EXPECT_EQ((*row)->originalDate, anException("e1").originalDate());
         EXPECT_EQ((*row)->createdAt, anException("e1").createdAt());
         EXPECT_EQ((*row)->updatedAt, m_clock.now());
         EXPECT_EQ((*row)->version, 1);
@@ -430,6 +438,30 @@ TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionLeavesARowThatChangesNot
     settle(database());
     EXPECT_EQ(announced.values.size(), 2u);
     EXPECT_EQ((*await(dao().getException(QStringLiteral("e1"))))->updatedAt, kActivitiesNow.addSecs(60));
+}
+
+// Two devices that changed one occurrence while apart leave two rows for it, stored in whichever
+// order they arrived: every list read holds the one that applies, and only it.
+TEST_F(ActivitiesRepositoryImplTest, OfTwoExceptionsOfOneOccurrenceOnlyTheOneThatAppliesIsRead) {
+    using competing_exceptions::Case;
+    using competing_exceptions::cases;
+    for (const Case &c : cases()) {
+        if (!c.storable) continue;
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reversed ? ", second stored first" : ", first stored first"));
+            ASSERT_TRUE(await(dao().clearAllExceptions()));
+            for (const ActivityException &exception :
+                 reversed ? QList{c.second, c.first} : QList{c.first, c.second})
+                ASSERT_TRUE(await(dao().putException(ActivityExceptionModel::fromEntity(exception))));
+            const QStringList expected = c.applies.isEmpty() ? QStringList() : QStringList{c.applies};
+            const auto listed = await(repository().getExceptions());
+            ASSERT_TRUE(listed);
+            EXPECT_EQ(idsOf(*listed), expected);
+            Recorder<QList<ActivityException>> watched(repository().watchExceptions());
+            ASSERT_TRUE(watched.waitForValues(1));
+            EXPECT_EQ(idsOf(watched.values[0]), expected);
+        }
+    }
 }
 
 TEST_F(ActivitiesRepositoryImplTest, ABadExceptionRowIsAnErrorOnTheStreamAndLaterListsStillCome) {
