@@ -464,6 +464,71 @@ TEST_F(ActivitiesRepositoryImplTest, OfTwoExceptionsOfOneOccurrenceOnlyTheOneTha
     }
 }
 
+// Changing an occurrence whose change was taken away, or that two devices changed, writes onto
+// the row that applies to it rather than beside it: the occurrence keeps one row.
+TEST_F(ActivitiesRepositoryImplTest, ChangingAnOccurrenceAgainWritesOntoItsRow) {
+    const QDate day(2026, 3, 5);
+    const auto made = [&](const QString &id, auto change) {
+        ActivityException::Fields fields = anException(id).fields();
+        fields.overrideStatus = std::nullopt;
+        fields.createdAt = fields.updatedAt = m_clock.now();
+        change(fields);
+        return ActivityException(std::move(fields));
+    };
+    const ActivityException early =
+        made("e1", [](auto &f) { f.overrideTitle = QStringLiteral("Early run"); });
+    ASSERT_TRUE(await(repository().changeException({.after = early})));
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().deleteException(QStringLiteral("e1"))));
+    ASSERT_TRUE(await(repository().getExceptions())->isEmpty()) << "nothing left to find the row by";
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+
+    // The views find no exception, so the change comes as a new one.
+    m_clock.advance(std::chrono::minutes(1));
+    const ActivityException late = made("e2", [&](auto &f) {
+        f.overrideDueTime = QDateTime(day, QTime(18, 0));
+        f.createdAt = f.updatedAt = m_clock.now();
+    });
+    ASSERT_TRUE(await(repository().changeException({.after = late})));
+    auto rows = await(dao().getAllExceptions());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1);
+    const ActivityExceptionModel &row = rows->at(0);
+    EXPECT_EQ(row.id, "e1");
+    EXPECT_EQ(row.overrideDueTime, QDateTime(day, QTime(18, 0)));
+    EXPECT_FALSE(row.overrideTitle) << "what was taken away stays away";
+    EXPECT_EQ(row.createdAt, early.createdAt());
+    EXPECT_EQ(row.updatedAt, m_clock.now());
+    EXPECT_EQ(row.version, 1);
+    ASSERT_TRUE(announced.waitForValues(1));
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity_exception", "e1", m_clock.now()}));
+
+    // Of two rows another device left, the change goes onto the one that applies; an exception of
+    // another occurrence of the series is made beside them.
+    ActivityExceptionModel other = ActivityExceptionModel::fromEntity(made("e0", [&](auto &f) {
+        f.overrideTitle = QStringLiteral("Other device's run");
+        f.updatedAt = m_clock.now().addSecs(-3600);
+    }));
+    ASSERT_TRUE(await(dao().putException(other)));
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().changeException(
+        {.after = made("e3", [](auto &f) { f.overrideDescription = QStringLiteral("Hills"); })})));
+    ASSERT_TRUE(await(repository().changeException({.after = made("e4", [&](auto &f) {
+                                                        f.originalDate = day.addDays(1).startOfDay();
+                                                        f.overrideTitle = QStringLiteral("Next day");
+                                                    })})));
+    rows = await(dao().getAllExceptions());
+    ASSERT_TRUE(rows);
+    QStringList ids;
+    for (const ActivityExceptionModel &stored : *rows)
+        ids.append(stored.id);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"e0", "e1", "e4"}));
+    EXPECT_EQ((*await(dao().getException(QStringLiteral("e1"))))->overrideDescription, "Hills");
+    EXPECT_FALSE((*await(dao().getException(QStringLiteral("e0"))))->overrideDescription);
+}
+
 TEST_F(ActivitiesRepositoryImplTest, ABadExceptionRowIsAnErrorOnTheStreamAndLaterListsStillCome) {
     ASSERT_TRUE(await(repository().changeException({.after = anException("e1")})));
     RawFile(filePath()).execute("UPDATE activity_exceptions SET override_type = 3");
