@@ -20,7 +20,8 @@ WireResult<SyncConflict> SyncConflict::fromJson(const WireJson &object) {
 
 WireResult<RowResolution> ConflictResolver::resolve(std::optional<qint64> localVersion,
                                                     const WireJson &incoming, bool localDeleted,
-                                                    const std::optional<QDateTime> &localUpdatedAt) {
+                                                    const std::optional<QDateTime> &localUpdatedAt,
+                                                    qint64 missingVersion) {
     const auto valueOf = [&](const char *key) -> const WireJson * {
         const auto found = incoming.find(key);
         return found == incoming.end() || found->is_null() ? nullptr : &*found;
@@ -31,10 +32,10 @@ WireResult<RowResolution> ConflictResolver::resolve(std::optional<qint64> localV
     if (localDeleted) return incomingDeleted ? RowResolution::keepLocal : RowResolution::keepNewerLocal;
     if (incomingDeleted) return RowResolution::takeIncoming;
 
-    // Rows made without a server account have no version: both sides count that as 0, so that
+    // Rows made without a server account have no version: both sides count that alike, so that
     // the time decides between two such rows on either device alike.
-    const qint64 local = localVersion.value_or(0);
-    qint64 remote = 0;
+    const qint64 local = localVersion.value_or(missingVersion);
+    qint64 remote = missingVersion;
     if (const WireJson *version = valueOf("version")) {
         if (!version->is_number()) return std::unexpected(QStringLiteral("\"version\" must be a number"));
         // Compared as whole numbers, exactly; one beyond 64 bits lies beyond every local version.
@@ -62,8 +63,9 @@ WireResult<RowResolution> ConflictResolver::resolve(std::optional<qint64> localV
 
 WireResult<bool> ConflictResolver::shouldSkipServerData(std::optional<qint64> localVersion,
                                                         const WireJson &incoming, bool localDeleted,
-                                                        const std::optional<QDateTime> &localUpdatedAt) {
-    auto resolved = resolve(localVersion, incoming, localDeleted, localUpdatedAt);
+                                                        const std::optional<QDateTime> &localUpdatedAt,
+                                                        qint64 missingVersion) {
+    auto resolved = resolve(localVersion, incoming, localDeleted, localUpdatedAt, missingVersion);
     if (!resolved) return std::unexpected(resolved.error());
     return *resolved != RowResolution::takeIncoming;
 }

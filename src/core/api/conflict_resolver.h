@@ -31,19 +31,26 @@ enum class RowResolution {
 };
 
 // Decides whether a remote row replaces the local one. A deletion wins over a live row; of two
-// live rows the higher version wins, a missing version counting as 0, then the later update time,
-// a missing time counting as earlier than any. The rule gives both devices of a pair the same
-// answer, so two devices holding each other's rows never swap them.
+// live rows the higher version wins, a missing version counting as `missingVersion` on both sides
+// alike, then the later update time, a missing time counting as earlier than any. The rule gives
+// both devices of a pair the same answer, so two devices holding each other's rows never swap
+// them.
 class ConflictResolver {
 public:
-    // `localVersion` is the local row's version as the wire carries it. Fails when the incoming
-    // "version" is not a number or its "updated_at" is not text.
+    // What a missing version counts as: 0, but 1 for an occurrence exception, which this program
+    // writes to the wire as 1 when it has none.
+    static constexpr qint64 kMissingVersion = 0;
+    static constexpr qint64 kMissingExceptionVersion = 1;
+
+    // Fails when the incoming "version" is not a number or its "updated_at" is not text.
     static WireResult<RowResolution> resolve(std::optional<qint64> localVersion, const WireJson &incoming,
                                              bool localDeleted,
-                                             const std::optional<QDateTime> &localUpdatedAt);
+                                             const std::optional<QDateTime> &localUpdatedAt,
+                                             qint64 missingVersion = kMissingVersion);
     // True when the incoming row must not replace the local one.
     static WireResult<bool> shouldSkipServerData(std::optional<qint64> localVersion, const WireJson &incoming,
                                                  bool localDeleted,
-                                                 const std::optional<QDateTime> &localUpdatedAt);
+                                                 const std::optional<QDateTime> &localUpdatedAt,
+                                                 qint64 missingVersion = kMissingVersion);
     static WireResult<QList<SyncConflict>> detectConflicts(const WireJson &response);
 };

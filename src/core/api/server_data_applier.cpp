@@ -40,7 +40,7 @@ struct Kind<TagModel> {
     static WireResult<TagModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::tagFromJson(json, now);
     }
-    static std::optional<qint64> checkedVersion(const TagModel &m) { return m.version; }
+    static constexpr qint64 kMissingVersion = ConflictResolver::kMissingVersion;
     static std::optional<QDateTime> updatedAt(const TagModel &m) { return m.updatedAt; }
     static void carryOver(const TagModel &, TagModel &, const WireJson &) {}
 };
@@ -53,7 +53,7 @@ struct Kind<ActivityModel> {
     static WireResult<ActivityModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::activityFromJson(json, now);
     }
-    static std::optional<qint64> checkedVersion(const ActivityModel &m) { return m.version; }
+    static constexpr qint64 kMissingVersion = ConflictResolver::kMissingVersion;
     static std::optional<QDateTime> updatedAt(const ActivityModel &m) { return m.updatedAt; }
     // The wire has no room for these; replacing the row whole would lose recurrences by week of
     // month and the links of split series on every sync.
@@ -74,7 +74,7 @@ struct Kind<KnowledgeItemModel> {
     static WireResult<KnowledgeItemModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::knowledgeFromJson(json, now);
     }
-    static std::optional<qint64> checkedVersion(const KnowledgeItemModel &m) { return m.version; }
+    static constexpr qint64 kMissingVersion = ConflictResolver::kMissingVersion;
     static std::optional<QDateTime> updatedAt(const KnowledgeItemModel &m) { return m.updatedAt; }
     static void carryOver(const KnowledgeItemModel &local, KnowledgeItemModel &incoming,
                           const WireJson &element) {
@@ -94,10 +94,8 @@ struct Kind<ActivityExceptionModel> {
     static WireResult<ActivityExceptionModel> read(const WireJson &json, const QDateTime &now) {
         return DataTransformer::activityExceptionFromJson(json, now);
     }
-    // Written as 1 when it has none, so compared as the other device reads it.
-    static std::optional<qint64> checkedVersion(const ActivityExceptionModel &m) {
-        return m.version.value_or(1);
-    }
+    // Written as 1 when it has none: a missing version counts so, here and in an incoming row.
+    static constexpr qint64 kMissingVersion = ConflictResolver::kMissingExceptionVersion;
     static std::optional<QDateTime> updatedAt(const ActivityExceptionModel &m) { return m.updatedAt; }
     static void carryOver(const ActivityExceptionModel &, ActivityExceptionModel &, const WireJson &) {}
 };
@@ -141,8 +139,9 @@ DbResult<KindOutcome<Record>> checkAndWrite(SqlConnection &sql, const SqlTable<R
             if (!local) return std::unexpected(local.error());
             if (*local) {
                 const Record &row = **local;
-                auto resolved = ConflictResolver::resolve(Kind<Record>::checkedVersion(row), item.element,
-                                                          row.isDeleted, Kind<Record>::updatedAt(row));
+                auto resolved =
+                    ConflictResolver::resolve(row.version, item.element, row.isDeleted,
+                                              Kind<Record>::updatedAt(row), Kind<Record>::kMissingVersion);
                 if (!resolved) return dbFail(resolved.error());
                 if (*resolved != RowResolution::takeIncoming) {
                     outcome.skipped.append(i);

@@ -272,6 +272,55 @@ TEST_F(ServerDataApplierTest, SaysWhichIncomingRowsLostToTheLocalRow) {
     EXPECT_EQ(storedActivity("older")->updatedAt, kT1);
 }
 
+// An exception without a version counts as 1 on both sides alike: the one held here, which this
+// program sends as 1, and one that comes without one, as another implementation may send it. So
+// the later time decides between two such copies whichever side holds which.
+TEST_F(ServerDataApplierTest, AnExceptionWithoutAVersionCountsAsOneHereAndComingIn) {
+    struct Case {
+        const char *name;
+        std::optional<qint64> here;
+        // Absent: the member is left out.
+        std::optional<WireJson> coming;
+        bool comingIsLater;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"none_here_none_coming_later", std::nullopt, std::nullopt, true, true},
+        {"none_here_none_coming_earlier", std::nullopt, std::nullopt, false, false},
+        {"one_here_null_coming_later", 1, WireJson(nullptr), true, true},
+        {"one_here_none_coming_earlier", 1, std::nullopt, false, false},
+        {"none_here_one_coming_later", std::nullopt, WireJson(1), true, true},
+        {"none_here_one_coming_earlier", std::nullopt, WireJson(1), false, false},
+        {"a_higher_version_here_still_wins", 2, std::nullopt, true, false},
+        {"a_higher_version_coming_still_wins", std::nullopt, WireJson(2), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QString::fromLatin1(c.name);
+        ActivityExceptionModel here{.id = id,
+                                    .seriesId = "series",
+                                    .originalDate = QDateTime(QDate(2026, 3, 4), QTime(0, 0)),
+                                    .overrideTitle = QStringLiteral("here"),
+                                    .createdAt = kT1.addDays(-1),
+                                    .updatedAt = kT1,
+                                    .version = c.here};
+        ASSERT_TRUE(await(database.activitiesDao().putException(here)));
+        ActivityExceptionModel there = here;
+        there.overrideTitle = QStringLiteral("there");
+        there.updatedAt = kT1.addSecs(c.comingIsLater ? 60 : -60);
+        WireJson coming = DataTransformer::activityExceptionToJson(there);
+        if (c.coming)
+            coming["version"] = *c.coming;
+        else
+            coming.erase("version");
+        const auto applied = await(applier.applyServerData(changeSet("activity_exceptions", coming)));
+        ASSERT_TRUE(applied);
+        EXPECT_EQ((*await(database.activitiesDao().getException(id)))->overrideTitle,
+                  c.taken ? "there" : "here");
+        EXPECT_EQ(applied->keptHere.size(), c.taken ? 0 : 1) << "a row kept here goes back";
+    }
+}
+
 // Two devices' stores, each holding its own copy of a row, take each other's copy at once (as
 // when both full snapshots cross on a reconnection): both must end with the same row.
 class ConflictRuleBothWaysTest : public ::testing::Test {

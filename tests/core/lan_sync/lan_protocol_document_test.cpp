@@ -349,6 +349,15 @@ struct ReceivingStore {
     ServerWriteRegistry registry{clock};
     ServerDataApplier applier{database, registry, clock};
 
+    // A documented row as a store holding it would send it.
+    static std::string asSent(const std::string &list, const WireJson &row) {
+        const QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
+        if (list == "tags")
+            return DataTransformer::tagToJson(DataTransformer::tagFromJson(row, now).value()).dump();
+        return DataTransformer::activityExceptionToJson(
+                   DataTransformer::activityExceptionFromJson(row, now).value())
+            .dump();
+    }
     // The one row of `list` as this store would send it.
     std::string sent(const std::string &list, const QString &id) {
         using database_test::await;
@@ -388,13 +397,48 @@ TEST(LanProtocolDocumentTest, TheDocumentedConflictVectorsHoldOnBothDevices) {
         };
         const auto [onLocal, sentBack] = kept(local, incoming);
         const QString keeps = v[name + QStringLiteral("keeps")];
-        EXPECT_EQ(onLocal, (keeps == u"local" ? local : incoming).dump()) << "the documented row is kept";
+        EXPECT_EQ(onLocal, ReceivingStore::asSent(list, keeps == u"local" ? local : incoming))
+            << "the documented row is kept";
         EXPECT_EQ(sentBack, v[name + QStringLiteral("sent_back")] == u"yes" ? 1 : 0);
         const auto [onIncoming, sentBackThere] = kept(incoming, local);
         const bool alike = lanRowStamp(local) == lanRowStamp(incoming);
-        EXPECT_EQ(onIncoming, alike ? incoming.dump() : onLocal) << "the other device ends alike";
+        EXPECT_EQ(onIncoming, alike ? ReceivingStore::asSent(list, incoming) : onLocal)
+            << "the other device ends alike";
     }
-    EXPECT_GE(cases, 5);
+    EXPECT_GE(cases, 7);
+}
+
+// The exceptions of one occurrence, taken in either order: every device reads the one the
+// document names as the one that applies.
+TEST(LanProtocolDocumentTest, TheDocumentedExceptionThatAppliesIsReadInEitherOrder) {
+    using database_test::await;
+    Vectors v = vectorsFromDocument();
+    int cases = 0;
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("applies.%1.").arg(n);
+        if (!v.contains(name + QStringLiteral("rows"))) break;
+        SCOPED_TRACE(name.toStdString());
+        ++cases;
+        const WireJson rows = jsonOf(v[name + QStringLiteral("rows")]);
+        ASSERT_TRUE(rows.is_array() && rows.size() == 2);
+        const QString applies = v[name + QStringLiteral("applies")];
+        const QStringList expected = applies == u"none" ? QStringList() : QStringList{applies};
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "second row first" : "first row first");
+            ReceivingStore store;
+            for (const WireJson &row : reversed ? WireJson::array({rows[1], rows[0]}) : rows)
+                ASSERT_TRUE(
+                    await(store.applier.applyServerData({{"activity_exceptions", WireJson::array({row})}})));
+            ActivitiesRepositoryImpl repository(store.database.activitiesDao(), store.clock);
+            const auto read = await(repository.getExceptions());
+            ASSERT_TRUE(read);
+            QStringList ids;
+            for (const ActivityException &exception : *read)
+                ids.append(exception.id());
+            EXPECT_EQ(ids, expected);
+        }
+    }
+    EXPECT_GE(cases, 4);
 }
 
 // Taking an occurrence's own changes away writes its exception as the document shows it, which a

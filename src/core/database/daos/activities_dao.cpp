@@ -82,6 +82,37 @@ ActivitiesDao::changeException(QString id, std::function<DbResult<std::optional<
     co_return changed;
 }
 
+QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> ActivitiesDao::changeExceptionOfSeries(
+    QString id, QString seriesId,
+    std::function<DbResult<std::optional<ActivityExceptionModel>>(const QList<ActivityExceptionModel> &)>
+        change) {
+    const SqlTable<ActivityExceptionModel> &table = m_database.activityExceptions();
+    auto job = [&table, id, seriesId,
+                change](DbSession &session) -> DbResult<std::optional<ActivityExceptionModel>> {
+        auto stored = table.selectByKey(session.sql(), id);
+        if (!stored) return std::unexpected(stored.error());
+        QList<ActivityExceptionModel> rows;
+        if (*stored) {
+            rows.append(std::move(**stored));
+        } else {
+            auto ofSeries = table.selectWhereText(session.sql(), "series_id", seriesId);
+            if (!ofSeries) return std::unexpected(ofSeries.error());
+            rows = std::move(*ofSeries);
+        }
+        auto next = change(rows);
+        if (!next || !*next) return next;
+        if (auto written = table.upsert(session.sql(), **next); !written)
+            return std::unexpected(written.error());
+        session.changed(table.name(), {(*next)->id});
+        return next;
+    };
+    auto changing = m_database.run(std::move(job));
+    auto changed = co_await changing;
+    if (changed && *changed)
+        m_database.writeNotifier().notify(kActivityException, (*changed)->id, (*changed)->updatedAt);
+    co_return changed;
+}
+
 QCoro::Task<DbResult<void>> ActivitiesDao::putAllExceptions(QList<ActivityExceptionModel> models) {
     auto written = co_await m_database.upsertAll(m_database.activityExceptions(), models);
     if (written) {

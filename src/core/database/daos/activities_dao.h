@@ -46,6 +46,13 @@ public:
     changeException(QString id, std::function<DbResult<std::optional<ActivityExceptionModel>>(
                                     const std::optional<ActivityExceptionModel> &)>
                                     change);
+    // As `changeException`, but when no row has `id`, `change` is handed every row of the series
+    // `seriesId` (none when it has none), so that it can write onto one of them instead of beside
+    // it; the row written may have any id.
+    QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> changeExceptionOfSeries(
+        QString id, QString seriesId,
+        std::function<DbResult<std::optional<ActivityExceptionModel>>(const QList<ActivityExceptionModel> &)>
+            change);
     QCoro::Task<DbResult<void>> putAllExceptions(QList<ActivityExceptionModel> models);
     Stream<QList<ActivityExceptionModel>> watchAllExceptions();
     QCoro::Task<DbResult<void>> deleteException(QString id);

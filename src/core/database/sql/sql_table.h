@@ -117,6 +117,23 @@ public:
         return selectRows(sql, text);
     }
 
+    // The rows whose text column `name` holds `value`; the name must be this table's.
+    DbResult<QList<Record>> selectWhereText(SqlConnection &sql, const char *name,
+                                            const QString &value) const {
+        Q_ASSERT(column(name) != nullptr);
+        auto statement = sql.prepare(m_selectAll + " WHERE " + quoted(name) + " = ?");
+        if (!statement) return std::unexpected(statement.error());
+        statement->bindText(1, value);
+        QList<Record> records;
+        while (statement->next()) {
+            auto record = readRow(*statement);
+            if (!record) return std::unexpected(record.error());
+            records.append(std::move(*record));
+        }
+        if (statement->hasError()) return std::unexpected(statement->error());
+        return records;
+    }
+
     // With `previous`, the row shares the fields it still holds unchanged with that one.
     DbResult<std::optional<Record>> selectByKey(SqlConnection &sql, const Key &key,
                                                 const Record *previous = nullptr) const {

@@ -4,6 +4,8 @@
 #include "core/database/daos/activities_dao.h"
 #include "core/database/sql/mapped_stream.h"
 #include "core/database/store_failure.h"
+#include "core/utils/calendar_day.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
 
 #include <QHash>
 
@@ -30,15 +32,16 @@ QList<Activity> liveActivities(const QList<ActivityModel> &records) {
     return activities;
 }
 
+// Reads have no order of their own, so of several rows for one occurrence the rule picks one.
 DbResult<QList<ActivityException>> exceptionsOf(const QList<ActivityExceptionModel> &records) {
     QList<ActivityException> exceptions;
     exceptions.reserve(records.size());
     for (const ActivityExceptionModel &record : records) {
         auto exception = record.toEntity();
         if (!exception) return std::unexpected(exception.error());
-        if (!exception->changesNothing()) exceptions.append(std::move(*exception));
+        exceptions.append(std::move(*exception));
     }
-    return exceptions;
+    return ActivityExceptionList::inEffect(exceptions);
 }
 
 // Read and written in one job: a write queued meanwhile cannot land between the two.
@@ -161,25 +164,33 @@ Stream<QList<ActivityException>> ActivitiesRepositoryImpl::watchExceptions() {
 
 ResultTask<void> ActivitiesRepositoryImpl::changeException(ActivityExceptionEdit edit) {
     const QString id = edit.id();
-    auto change = [edit = std::move(edit),
-                   now = m_clock.now()](const std::optional<ActivityExceptionModel> &current)
-        -> DbResult<std::optional<ActivityExceptionModel>> {
+    const QString seriesId = edit.after.seriesId();
+    auto change =
+        [edit = std::move(edit), now = m_clock.now()](
+            const QList<ActivityExceptionModel> &rows) -> DbResult<std::optional<ActivityExceptionModel>> {
+        // The row of the edit's id; without one, the row of the same occurrence that applies, one
+        // whose changes were taken away included, so that an occurrence keeps one row.
+        const QDate day = calendarDay(edit.after.originalDate());
         std::optional<ActivityException> stored;
-        if (current) {
-            auto read = current->toEntity();
+        for (const ActivityExceptionModel &row : rows) {
+            const bool named = row.id == edit.id();
+            if (!named && calendarDay(row.originalDate) != day) continue;
+            auto read = row.toEntity();
             if (!read) return std::unexpected(read.error());
-            stored = std::move(*read);
+            if (named || !stored || ActivityExceptionList::appliesBefore(*read, *stored))
+                stored = std::move(*read);
+            if (named) break;
         }
         // Nothing to stamp or to send to the other devices.
         if (!edit.changes(stored)) return std::nullopt;
         ActivityExceptionModel record = ActivityExceptionModel::fromEntity(edit.appliedTo(stored));
         // Stamped like any other edit: a raised version would let an older edit made twice on
         // one device beat a newer one made once on another.
-        record.version = current ? current->version : 1;
+        record.version = stored ? stored->version() : 1;
         record.updatedAt = now;
         return record;
     };
-    auto changing = m_dao.changeException(id, std::move(change));
+    auto changing = m_dao.changeExceptionOfSeries(id, seriesId, std::move(change));
     auto changed = co_await changing;
     if (!changed) co_return fail(storeFailure(QStringLiteral("Failed to save exception"), changed.error()));
     co_return Result<void>();

@@ -3,6 +3,7 @@
 #include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 
 #include <QHash>
@@ -55,18 +56,22 @@ private:
     std::vector<DayFacts> m_days;
 };
 
-// Per series, the days of the range on which its occurrence is deleted. Over a day or a few, few
-// series have any, so a 64-bit filter over the last two characters of the id answers most lookups
-// without hashing it (hashing every shown series' id costs a fifth of a single day's list).
+// Per series, the days of the range on which its occurrence is deleted (by the exception that
+// applies to it). Over a day or a few, few series have any, so a 64-bit filter over the last two
+// characters of the id answers most lookups without hashing it (hashing every shown series' id
+// costs a fifth of a single day's list).
 class DeletedOccurrences {
 public:
     DeletedOccurrences(const QList<ActivityException> &exceptions, const DayRange &days) {
+        QList<ActivityException> inRange;
         for (const ActivityException &exception : exceptions) {
+            if (days.offsetOf(calendarDay(exception.originalDate()))) inRange.append(exception);
+        }
+        for (const ActivityException &exception : ActivityExceptionList::inEffect(inRange)) {
             if (!exception.isDeleted()) continue;
-            const auto offset = days.offsetOf(calendarDay(exception.originalDate()));
-            if (!offset) continue;
             m_filter |= bitOf(exception.seriesId());
-            m_daysBySeries[exception.seriesId()].push_back(*offset);
+            m_daysBySeries[exception.seriesId()].push_back(
+                *days.offsetOf(calendarDay(exception.originalDate())));
         }
     }
 

@@ -20,9 +20,9 @@ struct ActivityExceptionEdit {
     }
 
     const QString &id() const { return after.id(); }
-    // `stored` none: nothing is stored under the id, either because the exception is new or
-    // because it was removed meanwhile (the series changed as a whole); the action's changes are
-    // then made on an exception without overrides.
+    // `stored` is the exception stored under the id, or else the one stored for the same
+    // occurrence; none when the occurrence has none: the action's changes are then made on an
+    // exception without overrides.
     ActivityException appliedTo(const std::optional<ActivityException> &stored) const;
     // Whether applying the edit to `stored` changes anything but the update time; an exception
     // without overrides is no change over none stored.

@@ -2,32 +2,94 @@
 
 #include "core/utils/calendar_day.h"
 
+#include <QHash>
+
+#include <utility>
+#include <vector>
+
 namespace ActivityExceptionList {
 
 namespace {
 
-const ActivityException *findFirst(const QList<ActivityException> &exceptions, const Activity &activity,
-                                   QDate day, bool includeDeleted) {
-    const QString &seriesId = activity.seriesId();
+// The exception that applies to the occurrence of `seriesId` on `day`, whatever it does.
+const ActivityException *applyingOn(const QList<ActivityException> &exceptions, const QString &seriesId,
+                                    QDate day) {
+    const ActivityException *applying = nullptr;
     for (const ActivityException &exception : exceptions) {
-        if ((includeDeleted || !exception.isDeleted()) && exception.seriesId() == seriesId &&
-            calendarDay(exception.originalDate()) == day) {
-            return &exception;
-        }
+        if (exception.seriesId() != seriesId || calendarDay(exception.originalDate()) != day) continue;
+        if (!applying || appliesBefore(exception, *applying)) applying = &exception;
     }
-    return nullptr;
+    return applying;
+}
+
+using Occurrence = std::pair<QString, qint64>;
+
+Occurrence occurrenceOf(const ActivityException &exception) {
+    return {exception.seriesId(), calendarDay(exception.originalDate()).toJulianDay()};
 }
 
 } // namespace
 
+bool appliesBefore(const ActivityException &a, const ActivityException &b) {
+    const QDateTime &first = a.updatedAt();
+    const QDateTime &second = b.updatedAt();
+    if (first.isValid() != second.isValid()) return first.isValid();
+    if (first.isValid() && first != second) return first > second;
+    return a.id() < b.id();
+}
+
+QList<ActivityException> inEffect(const QList<ActivityException> &exceptions) {
+    QHash<Occurrence, qsizetype> applying;
+    applying.reserve(exceptions.size());
+    bool leavesOut = false;
+    for (qsizetype i = 0; i < exceptions.size(); ++i) {
+        const ActivityException &exception = exceptions[i];
+        leavesOut = leavesOut || exception.changesNothing();
+        const Occurrence occurrence = occurrenceOf(exception);
+        const auto found = applying.find(occurrence);
+        if (found == applying.end()) {
+            applying.insert(occurrence, i);
+            continue;
+        }
+        leavesOut = true;
+        if (appliesBefore(exception, exceptions[*found])) *found = i;
+    }
+    if (!leavesOut) return exceptions;
+    std::vector<bool> kept(size_t(exceptions.size()), false);
+    for (const qsizetype i : std::as_const(applying))
+        kept[size_t(i)] = !exceptions[i].changesNothing();
+    QList<ActivityException> result;
+    result.reserve(applying.size());
+    for (qsizetype i = 0; i < exceptions.size(); ++i) {
+        if (kept[size_t(i)]) result.append(exceptions[i]);
+    }
+    return result;
+}
+
+QSet<QString> seriesRemovedOn(const QList<ActivityException> &exceptions, QDate day) {
+    QHash<QString, const ActivityException *> applying;
+    for (const ActivityException &exception : exceptions) {
+        if (calendarDay(exception.originalDate()) != day) continue;
+        const ActivityException *&current = applying[exception.seriesId()];
+        if (!current || appliesBefore(exception, *current)) current = &exception;
+    }
+    QSet<QString> removed;
+    for (auto it = applying.cbegin(); it != applying.cend(); ++it) {
+        if ((*it)->isDeleted()) removed.insert(it.key());
+    }
+    return removed;
+}
+
 const ActivityException *findForActivity(const QList<ActivityException> &exceptions, const Activity &activity,
                                          QDate day) {
-    return findFirst(exceptions, activity, day, false);
+    const ActivityException *applying = applyingOn(exceptions, activity.seriesId(), day);
+    return applying && !applying->isDeleted() && !applying->changesNothing() ? applying : nullptr;
 }
 
 const ActivityException *findForActivityIncludingDeleted(const QList<ActivityException> &exceptions,
                                                          const Activity &activity, QDate day) {
-    return findFirst(exceptions, activity, day, true);
+    const ActivityException *applying = applyingOn(exceptions, activity.seriesId(), day);
+    return applying && !applying->changesNothing() ? applying : nullptr;
 }
 
 Activity applyExceptionTo(const QList<ActivityException> &exceptions, const Activity &activity, QDate day) {

@@ -35,12 +35,15 @@ public:
     // Undated activities take their `sortOrder` from their position in `activities`.
     virtual ResultTask<void> reorderActivities(QList<Activity> activities) = 0;
 
-    // Exceptions that change nothing (`changesNothing`) are left out: they stand for none.
+    // The exceptions in effect (`ActivityExceptionList::inEffect`): of several for one occurrence
+    // only the one that applies, and none where that one changes nothing.
     virtual ResultTask<QList<ActivityException>> getExceptions() = 0;
     virtual Stream<QList<ActivityException>> watchExceptions() = 0;
     // Writes what the edit changed onto the exception stored under its id when the write runs, no
-    // other write coming between, or makes it when none is stored; stamps `updatedAt` and keeps
-    // the stored `version`. An edit that changes nothing writes nothing.
+    // other write coming between; when none has the id, onto the one stored for the same
+    // occurrence that applies (one whose changes were taken away included), and makes it only
+    // when the occurrence has none. Stamps `updatedAt` and keeps the stored `version`. An edit
+    // that changes nothing writes nothing.
     virtual ResultTask<void> changeException(ActivityExceptionEdit edit) = 0;
     // Takes every change of the occurrence away, so that it shows as its series makes it, on
     // every device: the row stays, changing nothing, stamped like an edit.

@@ -2,6 +2,7 @@
 
 #include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_date_range.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 #include "features/activities/domain/statistics/range_stats_index.h"
 
@@ -86,7 +87,7 @@ ActivityStatsIndex::ActivityStatsIndex(QList<Activity> activities,
 ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity> &activities,
                                              const QList<ActivityException> &exceptions) {
     QHash<QString, DayKeys> deleted;
-    for (const ActivityException &e : exceptions) {
+    for (const ActivityException &e : ActivityExceptionList::inEffect(exceptions)) {
         if (e.isDeleted()) deleted[e.seriesId()].insert(dayKey(calendarDay(e.originalDate())));
     }
     Firsts firsts = findFirsts(activities);
@@ -134,10 +135,7 @@ DayStats ActivityStatsIndex::dayStats(QDate day) const {
 
 DayStats ActivityStatsIndex::dayStatsOf(const QList<Activity> &activities,
                                         const QList<ActivityException> &exceptions, QDate day) {
-    QSet<QString> deletedOnDay;
-    for (const ActivityException &e : exceptions) {
-        if (e.isDeleted() && calendarDay(e.originalDate()) == day) deletedOnDay.insert(e.seriesId());
-    }
+    const QSet<QString> deletedOnDay = ActivityExceptionList::seriesRemovedOn(exceptions, day);
     const Firsts firsts = findFirsts(activities);
     return dayStatsWith(
         activities, firsts.countedSeries, day,

@@ -1,6 +1,7 @@
 #include "features/activities/presentation/controllers/timeline_mutation_controller.h"
 
 #include "core/clock/clock.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/series/apply_series_time_plan.h"
 #include "features/activities/domain/series/move_occurrence_plan.h"
 #include "features/activities/domain/series/occurrence_time_plan.h"
@@ -131,13 +132,9 @@ QCoro::Task<> TimelineMutationController::removeOccurrenceTime(Activity activity
 void TimelineMutationController::applyToWholeSeries(const Activity &activity, QDate occurrenceDay,
                                                     const std::optional<QDateTime> &newDue,
                                                     const std::optional<QDateTime> &newEnd) {
-    for (const ActivityException &exception : loadedExceptions(m_bloc.state())) {
-        if (!exception.isDeleted() && exception.seriesId() == activity.seriesId() &&
-            exception.originalDate().date() == occurrenceDay) {
-            m_bloc.add(DeleteActivityExceptionEvent{exception.id()});
-            break;
-        }
-    }
+    if (const ActivityException *exception =
+            ActivityExceptionList::findForActivity(loadedExceptions(m_bloc.state()), activity, occurrenceDay))
+        m_bloc.add(DeleteActivityExceptionEvent{exception->id()});
     applyTimeChangesToSeries(activity, newDue, newEnd);
 }
 

@@ -4,6 +4,7 @@
 #include "core/database/daos/activities_dao.h"
 #include "core/database/database_test_support.h"
 #include "support/activity_builder.h"
+#include "support/competing_exceptions.h"
 
 using namespace database_test;
 
@@ -15,6 +16,13 @@ QStringList idsOf(const QList<Activity> &activities) {
     QStringList ids;
     for (const Activity &activity : activities)
         ids.append(activity.id());
+    return ids;
+}
+
+QStringList idsOf(const QList<ActivityException> &exceptions) {
+    QStringList ids;
+    for (const ActivityException &exception : exceptions)
+        ids.append(exception.id());
     return ids;
 }
 
@@ -389,6 +397,7 @@ TEST_F(ActivitiesRepositoryImplTest, AnExceptionEditWritesWhatItChangedOntoTheEx
 TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionLeavesARowThatChangesNothingAndTellsTheOtherDevices) {
     const ActivityException hidden = ActivityException([] {
         ActivityException::Fields fields = anException("e2").fields();
+        fields.originalDate = fields.originalDate.addDays(1);
         fields.isDeleted = true;
         fields.overrideTagIds = QStringList{};
         return fields;
@@ -415,7 +424,6 @@ TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionLeavesARowThatChangesNot
         EXPECT_FALSE((*row)->isDeleted);
         EXPECT_FALSE((*row)->overrideStatus || (*row)->overrideTagIds || (*row)->overrideTitle);
         EXPECT_EQ((*row)->seriesId, anException("e1").seriesId());
-        EXPECT_EQ((*row)->originalDate, anException("e1").originalDate());
         EXPECT_EQ((*row)->createdAt, anException("e1").createdAt());
         EXPECT_EQ((*row)->updatedAt, m_clock.now());
         EXPECT_EQ((*row)->version, 1);
@@ -430,6 +438,95 @@ TEST_F(ActivitiesRepositoryImplTest, DeletingAnExceptionLeavesARowThatChangesNot
     settle(database());
     EXPECT_EQ(announced.values.size(), 2u);
     EXPECT_EQ((*await(dao().getException(QStringLiteral("e1"))))->updatedAt, kActivitiesNow.addSecs(60));
+}
+
+// Two devices that changed one occurrence while apart leave two rows for it, stored in whichever
+// order they arrived: every list read holds the one that applies, and only it.
+TEST_F(ActivitiesRepositoryImplTest, OfTwoExceptionsOfOneOccurrenceOnlyTheOneThatAppliesIsRead) {
+    using competing_exceptions::Case;
+    using competing_exceptions::cases;
+    for (const Case &c : cases()) {
+        if (!c.storable) continue;
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reversed ? ", second stored first" : ", first stored first"));
+            ASSERT_TRUE(await(dao().clearAllExceptions()));
+            for (const ActivityException &exception :
+                 reversed ? QList{c.second, c.first} : QList{c.first, c.second})
+                ASSERT_TRUE(await(dao().putException(ActivityExceptionModel::fromEntity(exception))));
+            const QStringList expected = c.applies.isEmpty() ? QStringList() : QStringList{c.applies};
+            const auto listed = await(repository().getExceptions());
+            ASSERT_TRUE(listed);
+            EXPECT_EQ(idsOf(*listed), expected);
+            Recorder<QList<ActivityException>> watched(repository().watchExceptions());
+            ASSERT_TRUE(watched.waitForValues(1));
+            EXPECT_EQ(idsOf(watched.values[0]), expected);
+        }
+    }
+}
+
+// Changing an occurrence whose change was taken away, or that two devices changed, writes onto
+// the row that applies to it rather than beside it: the occurrence keeps one row.
+TEST_F(ActivitiesRepositoryImplTest, ChangingAnOccurrenceAgainWritesOntoItsRow) {
+    const QDate day(2026, 3, 5);
+    const auto made = [&](const QString &id, auto change) {
+        ActivityException::Fields fields = anException(id).fields();
+        fields.overrideStatus = std::nullopt;
+        fields.createdAt = fields.updatedAt = m_clock.now();
+        change(fields);
+        return ActivityException(std::move(fields));
+    };
+    const ActivityException early =
+        made("e1", [](auto &f) { f.overrideTitle = QStringLiteral("Early run"); });
+    ASSERT_TRUE(await(repository().changeException({.after = early})));
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().deleteException(QStringLiteral("e1"))));
+    ASSERT_TRUE(await(repository().getExceptions())->isEmpty()) << "nothing left to find the row by";
+    settle(database());
+    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
+
+    // The views find no exception, so the change comes as a new one.
+    m_clock.advance(std::chrono::minutes(1));
+    const ActivityException late = made("e2", [&](auto &f) {
+        f.overrideDueTime = QDateTime(day, QTime(18, 0));
+        f.createdAt = f.updatedAt = m_clock.now();
+    });
+    ASSERT_TRUE(await(repository().changeException({.after = late})));
+    auto rows = await(dao().getAllExceptions());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1);
+    const ActivityExceptionModel &row = rows->at(0);
+    EXPECT_EQ(row.id, "e1");
+    EXPECT_EQ(row.overrideDueTime, QDateTime(day, QTime(18, 0)));
+    EXPECT_FALSE(row.overrideTitle) << "what was taken away stays away";
+    EXPECT_EQ(row.createdAt, early.createdAt());
+    EXPECT_EQ(row.updatedAt, m_clock.now());
+    EXPECT_EQ(row.version, 1);
+    ASSERT_TRUE(announced.waitForValues(1));
+    EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity_exception", "e1", m_clock.now()}));
+
+    // Of two rows another device left, the change goes onto the one that applies; an exception of
+    // another occurrence of the series is made beside them.
+    ActivityExceptionModel other = ActivityExceptionModel::fromEntity(made("e0", [&](auto &f) {
+        f.overrideTitle = QStringLiteral("Other device's run");
+        f.updatedAt = m_clock.now().addSecs(-3600);
+    }));
+    ASSERT_TRUE(await(dao().putException(other)));
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().changeException(
+        {.after = made("e3", [](auto &f) { f.overrideDescription = QStringLiteral("Hills"); })})));
+    ASSERT_TRUE(await(repository().changeException({.after = made("e4", [&](auto &f) {
+                                                        f.originalDate = day.addDays(1).startOfDay();
+                                                        f.overrideTitle = QStringLiteral("Next day");
+                                                    })})));
+    rows = await(dao().getAllExceptions());
+    ASSERT_TRUE(rows);
+    QStringList ids;
+    for (const ActivityExceptionModel &stored : *rows)
+        ids.append(stored.id);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"e0", "e1", "e4"}));
+    EXPECT_EQ((*await(dao().getException(QStringLiteral("e1"))))->overrideDescription, "Hills");
+    EXPECT_FALSE((*await(dao().getException(QStringLiteral("e0"))))->overrideDescription);
 }
 
 TEST_F(ActivitiesRepositoryImplTest, ABadExceptionRowIsAnErrorOnTheStreamAndLaterListsStillCome) {

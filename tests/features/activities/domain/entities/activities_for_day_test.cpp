@@ -51,9 +51,16 @@ QList<Activity> referenceActivitiesForDay(const QList<Activity> &activities,
     for (const Activity &a : activities) {
         if (!a.showOnTimeline() || a.status() == ActivityStatus::completed) continue;
         if (a.isRecurring()) {
-            const bool deleted = std::ranges::any_of(exceptions, [&](const ActivityException &x) {
-                return x.isDeleted() && x.seriesId() == a.seriesId() && calendarDay(x.originalDate()) == day;
-            });
+            // Of the occurrence's exceptions the one updated last applies, of equal times the
+            // smallest id; it may remove the occurrence.
+            const ActivityException *applying = nullptr;
+            for (const ActivityException &x : exceptions) {
+                if (x.seriesId() != a.seriesId() || calendarDay(x.originalDate()) != day) continue;
+                if (!applying || x.updatedAt() > applying->updatedAt() ||
+                    (x.updatedAt() == applying->updatedAt() && x.id() < applying->id()))
+                    applying = &x;
+            }
+            const bool deleted = applying && applying->isDeleted();
             if (deleted || !reference::occursOnDay(a, day) || reference::isCompletedOnDay(a, day)) continue;
         } else if (!reference::spansDay(a, day)) {
             continue;

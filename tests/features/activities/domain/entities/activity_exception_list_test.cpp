@@ -1,4 +1,7 @@
+#include "features/activities/domain/entities/activities_for_day.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/domain/statistics/activity_stats_index.h"
+#include "support/competing_exceptions.h"
 #include "support/local_date_time.h"
 
 #include <gtest/gtest.h>
@@ -37,29 +40,95 @@ ActivityException exception(const QString &id, QDateTime originalDate, bool isDe
 
 } // namespace
 
-TEST(ActivityExceptionListTest, FindsTheFirstOfTheSeriesOnTheCalendarDay) {
+TEST(ActivityExceptionListTest, FindsTheSeriesExceptionOnTheCalendarDay) {
     const QList<ActivityException> exceptions{
         exception("other-series", at(kSpringForwardDay, 0), false, {.seriesId = "child"}),
         exception("other-day", at(kSpringForwardDay.addDays(1), 0)),
-        exception("deleted", at(kSpringForwardDay, 0), true),
-        exception("first", at(kSpringForwardDay, 23, 30)),
-        exception("second", at(kSpringForwardDay, 0)),
+        exception("late", at(kSpringForwardDay, 23, 30), false, {.overrideTitle = "Late swim"}),
     };
     const Activity a = seriesChild(ActivityPeriodicity::daily);
 
     const ActivityException *found = ActivityExceptionList::findForActivity(exceptions, a, kSpringForwardDay);
     ASSERT_TRUE(found);
-    EXPECT_EQ(found->id(), "first");
-    const ActivityException *any =
-        ActivityExceptionList::findForActivityIncludingDeleted(exceptions, a, kSpringForwardDay);
-    ASSERT_TRUE(any);
-    EXPECT_EQ(any->id(), "deleted");
+    EXPECT_EQ(found->id(), "late");
+    EXPECT_EQ(ActivityExceptionList::findForActivityIncludingDeleted(exceptions, a, kSpringForwardDay),
+              found);
     EXPECT_FALSE(ActivityExceptionList::findForActivity(exceptions, a, kSpringForwardDay.addDays(-1)));
+
+    const QList<ActivityException> removed{exception("gone", at(kSpringForwardDay, 0), true)};
+    EXPECT_FALSE(ActivityExceptionList::findForActivity(removed, a, kSpringForwardDay));
+    const ActivityException *any =
+        ActivityExceptionList::findForActivityIncludingDeleted(removed, a, kSpringForwardDay);
+    ASSERT_TRUE(any);
+    EXPECT_EQ(any->id(), "gone");
 
     // Held in UTC, 23:30 on the 28th is already the 29th here.
     const QList<ActivityException> utc{
-        exception("utc", QDateTime(kSpringForwardDay.addDays(-1), QTime(23, 30), Qt::UTC))};
+        exception("utc", QDateTime(kSpringForwardDay.addDays(-1), QTime(23, 30), Qt::UTC), false,
+                  {.overrideTitle = "Late swim"})};
     EXPECT_TRUE(ActivityExceptionList::findForActivity(utc, a, kSpringForwardDay));
+}
+
+// Two exceptions of one occurrence, in either order: each domain reader shows the occurrence with
+// the one that applies, and only that one.
+TEST(ActivityExceptionListTest, EveryReaderAppliesTheSameOfTwoExceptionsInEitherOrder) {
+    using competing_exceptions::Case;
+    using competing_exceptions::cases;
+    using competing_exceptions::kOccurrenceDay;
+    using competing_exceptions::series;
+    const Activity run = series();
+    for (const Case &c : cases()) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reversed ? ", second first" : ", first first"));
+            const QList<ActivityException> both = reversed ? QList<ActivityException>{c.second, c.first}
+                                                           : QList<ActivityException>{c.first, c.second};
+
+            const ActivityException *any =
+                ActivityExceptionList::findForActivityIncludingDeleted(both, run, kOccurrenceDay);
+            EXPECT_EQ(any ? any->id() : QString(), c.applies);
+            const ActivityException *live = ActivityExceptionList::findForActivity(both, run, kOccurrenceDay);
+            EXPECT_EQ(live ? live->id() : QString(), c.removed ? QString() : c.applies);
+            QStringList inEffect;
+            for (const ActivityException &e : ActivityExceptionList::inEffect(both))
+                inEffect.append(e.id());
+            EXPECT_EQ(inEffect, c.applies.isEmpty() ? QStringList() : QStringList{c.applies});
+            EXPECT_EQ(ActivityExceptionList::seriesRemovedOn(both, kOccurrenceDay).contains("run"),
+                      c.removed);
+
+            const Activity shown = ActivityExceptionList::applyExceptionTo(both, run, kOccurrenceDay);
+            if (!c.removed) {
+                EXPECT_EQ(shown.title(), c.title());
+                EXPECT_EQ(shown.dueTime()->time(), c.start());
+                EXPECT_EQ(ActivityExceptionList::effectiveTitleFor(both, run, kOccurrenceDay), c.title());
+                EXPECT_EQ(ActivityExceptionList::effectiveDueTimeFor(both, run, kOccurrenceDay)->time(),
+                          c.start());
+            }
+
+            // The day grids, one day and several.
+            const auto applied = [&](const Activity &a) {
+                return ActivityExceptionList::applyExceptionTo(both, a, kOccurrenceDay);
+            };
+            const QList<Activity> day = activitiesForDay({run}, both, kOccurrenceDay, applied);
+            const QList<QList<Activity>> days = activitiesForDays(
+                {run}, both, kOccurrenceDay.addDays(-1), 3, [&](const Activity &a, QDate on) {
+                    return ActivityExceptionList::applyExceptionTo(both, a, on);
+                });
+            ASSERT_EQ(days.size(), 3);
+            for (const QList<Activity> &shownOnDay : {day, days[1]}) {
+                ASSERT_EQ(shownOnDay.size(), c.removed ? 0 : 1);
+                if (!c.removed) {
+                    EXPECT_EQ(shownOnDay[0].title(), c.title());
+                }
+            }
+
+            // The statistics: a removed occurrence is not planned.
+            const ActivityStatsIndex index = ActivityStatsIndex::build({run}, both);
+            EXPECT_EQ(index.isDeletedOccurrence("run", kOccurrenceDay), c.removed);
+            EXPECT_EQ(index.dayStats(kOccurrenceDay).planned().size(), c.removed ? 0 : 1);
+            EXPECT_EQ(ActivityStatsIndex::dayStatsOf({run}, both, kOccurrenceDay).planned().size(),
+                      c.removed ? 0 : 1);
+        }
+    }
 }
 
 TEST(ActivityExceptionListTest, OccurrenceStatusWithoutException) {

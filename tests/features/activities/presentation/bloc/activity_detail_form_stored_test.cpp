@@ -131,3 +131,33 @@ TEST(ActivityDetailFormStoredTest, ASaveKeepsWhatASyncStoredInTheSeriesAndTheDay
         }
     }
 }
+
+// An occurrence whose own change was taken away (its row kept, changing nothing) and which the
+// user then changes again from its form keeps one row: the change is written onto it.
+TEST(ActivityDetailFormStoredTest, ChangingAnOccurrenceAgainAfterItsChangeWasTakenAwayLeavesOneRow) {
+    const ActivityException late = anException().id("x").forSeries("run").on(kToday).title("Late run");
+    StoredActivities store(dailyRun(), late);
+    store.clock.advance(std::chrono::minutes(1));
+    store.bloc.add(DeleteActivityExceptionEvent{QStringLiteral("x")});
+    store.shows([](const ActivitiesLoaded &loaded) { return loaded.exceptions.isEmpty(); });
+
+    store.clock.advance(std::chrono::minutes(1));
+    ActivityDetailFormCubit form(store.bloc, store.clock, kToday.startOfDay(), std::nullopt, dailyRun(),
+                                 std::nullopt);
+    std::optional<ActivityDetailSaveResult> saved;
+    auto saving = test_support::awaitInto(
+        form.trySaveActivity([] { return answer(ActivitySeriesEditChoice::thisOnly); },
+                             QStringLiteral("Evening run"), QString()),
+        saved);
+    ASSERT_TRUE(pumpUntil([&] { return saved.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<SaveSucceeded>(*saved));
+
+    const QList<ActivityExceptionModel> days = store.exceptionRows();
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days[0].id, "x");
+    EXPECT_EQ(days[0].overrideTitle, "Evening run");
+    EXPECT_EQ(days[0].updatedAt, store.clock.now());
+    store.shows([](const ActivitiesLoaded &loaded) {
+        return loaded.exceptions.size() == 1 && loaded.exceptions[0].overrideTitle() == "Evening run";
+    });
+}

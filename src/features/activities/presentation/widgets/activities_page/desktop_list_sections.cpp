@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
 
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
@@ -93,8 +94,9 @@ DesktopListFacts DesktopListFacts::of(const QList<Activity> &activities,
     // The table holds numbers plus one; the rows read them as they are.
     for (auto it = facts.seriesNumbers.begin(); it != facts.seriesNumbers.end(); ++it)
         --it.value();
-    for (const ActivityException &exception : exceptions)
-        facts.exceptionsByDay[exception.originalDate().date().toJulianDay()].append(exception);
+    // Only the one that applies to an occurrence is kept, so a day's marks below read it alone.
+    for (const ActivityException &exception : ActivityExceptionList::inEffect(exceptions))
+        facts.exceptionsByDay[calendarDay(exception.originalDate()).toJulianDay()].append(exception);
     return facts;
 }
 

@@ -24,7 +24,7 @@ struct DesktopListFacts {
     // one) and its creation in ms.
     std::vector<int> minutes;
     std::vector<qint64> created;
-    // The exceptions by the Julian day of their occurrence.
+    // The exceptions in effect by the Julian day of their occurrence.
     QHash<qint64, QList<ActivityException>> exceptionsByDay;
     // Each series row's series as a small number (-1 for one-offs), so a day's exceptions are
     // matched to rows by index instead of hashing every row's series id.

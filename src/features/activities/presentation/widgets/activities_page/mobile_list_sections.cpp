@@ -2,6 +2,7 @@
 
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 
 #include <QSet>
@@ -11,15 +12,6 @@
 namespace {
 
 enum class Placement { none, overdue, day, undated };
-
-// The series with an occurrence deleted on `day`, gathered in one pass over the exceptions.
-QSet<QString> seriesDeletedOn(const QList<ActivityException> &exceptions, QDate day) {
-    QSet<QString> deleted;
-    for (const ActivityException &exception : exceptions)
-        if (exception.isDeleted() && exception.originalDate().date() == day)
-            deleted.insert(exception.seriesId());
-    return deleted;
-}
 
 Placement placeOneOff(const Activity &activity, QDate day) {
     if (activity.status() == ActivityStatus::completed) return Placement::none;
@@ -79,7 +71,7 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
     MobileListSections sections;
     QSet<QString> seriesSeen;
     seriesSeen.reserve(activities.size());
-    const QSet<QString> deleted = seriesDeletedOn(exceptions, day);
+    const QSet<QString> deleted = ActivityExceptionList::seriesRemovedOn(exceptions, day);
     const ActivityRecurrence::DayFacts facts(day);
     for (const Activity &activity : activities) {
         if (!activity.showInList()) continue;
@@ -119,7 +111,7 @@ MobileListSections MobileListSections::compute(const QList<Activity> &activities
 
 bool MobileListSections::hasVisibleActivities(const QList<Activity> &activities, QDate day,
                                               const QList<ActivityException> &exceptions) {
-    const QSet<QString> deleted = seriesDeletedOn(exceptions, day);
+    const QSet<QString> deleted = ActivityExceptionList::seriesRemovedOn(exceptions, day);
     const ActivityRecurrence::DayFacts facts(day);
     return std::ranges::any_of(activities, [&](const Activity &activity) {
         if (!activity.showInList()) return false;

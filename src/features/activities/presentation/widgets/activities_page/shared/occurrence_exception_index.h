@@ -22,6 +22,6 @@ public:
 
 private:
     const QList<ActivityException> *m_exceptions = nullptr;
-    // Positions of the series' live exceptions, in list order.
+    // Positions of the series' exceptions, in list order.
     QHash<QString, std::vector<qsizetype>> m_bySeries;
 };

@@ -2,6 +2,7 @@
 
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 
 #include <QSet>
@@ -9,14 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-QSet<QString> seriesDeletedOnDay(const QList<ActivityException> &exceptions, QDate day) {
-    QSet<QString> deleted;
-    for (const ActivityException &exception : exceptions)
-        if (exception.isDeleted() && exception.originalDate().date() == day)
-            deleted.insert(exception.seriesId());
-    return deleted;
-}
 
 // `strict` also drops a series whose own status is completed.
 bool showsOnDay(const Activity &activity, const ActivityRecurrence::DayFacts &day,
@@ -35,7 +28,7 @@ namespace TimelineDayView {
 
 bool hasVisibleActivities(const QList<Activity> &activities, QDate day,
                           const QList<ActivityException> &exceptions) {
-    const QSet<QString> deleted = seriesDeletedOnDay(exceptions, day);
+    const QSet<QString> deleted = ActivityExceptionList::seriesRemovedOn(exceptions, day);
     const ActivityRecurrence::DayFacts facts(day);
     return std::ranges::any_of(
         activities, [&](const Activity &activity) { return showsOnDay(activity, facts, deleted, false); });
@@ -43,7 +36,7 @@ bool hasVisibleActivities(const QList<Activity> &activities, QDate day,
 
 QList<Activity> dayActivities(const QList<Activity> &activities, QDate day,
                               const QList<ActivityException> &exceptions, const Resolver &resolve) {
-    const QSet<QString> deleted = seriesDeletedOnDay(exceptions, day);
+    const QSet<QString> deleted = ActivityExceptionList::seriesRemovedOn(exceptions, day);
     const ActivityRecurrence::DayFacts facts(day);
     struct Keyed {
         int minute;
