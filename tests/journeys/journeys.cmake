@@ -31,7 +31,7 @@ set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATa
     PickADayThenDoneInTheDateSheet
     DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews UndoARowDeletionAndOpenTheRow
-    CanvasWithAConnection
+    CanvasWithAConnection AnotherDevicesEditShowsInTheLineBeingTypedIn
     SwipeAFavouriteOutWhileItsPageIsTypedIn ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales
     SettingsOnADarkDesktop TheFormsEndAtNarrowWidths AnOpenFormTakesTheNewLanguage
     ASecondStartBringsTheFirstWindowToTheFrontAndEnds TwoStartsAtOnceLeaveOneWindow

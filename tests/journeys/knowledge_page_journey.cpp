@@ -3,9 +3,15 @@
 #include "journey_app.h"
 #include "journey_backup.h"
 #include "journey_home.h"
+#include "journey_text_recorder.h"
 
+#include "app/di/service_locator.h"
 #include "app/shell/components/nav_pills.h"
 #include "app/shell/main_page.h"
+#include "core/api/data_transformer.h"
+#include "core/api/server_data_applier.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/knowledge_dao.h"
 #include "features/knowledge_base/domain/canvas/canvas_scene.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/database_block.h"
@@ -36,6 +42,7 @@
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/reorderable_grid_card.h"
+#include "support/task_runner.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -523,6 +530,99 @@ TEST_F(PageScene, DeleteARowUndoItAndOpenIt) {
         return !databases.isEmpty() && databases.first()->rows().size() == 3 &&
                databases.first()->rows()[1].pageId() == rowPage->cubit().state().id;
     }));
+}
+
+// Another device's edit of the page's first line arrives while the caret is in it, twice; the
+// user goes on typing at the end of the line each time. Both edits show in the line, and what is
+// typed lands where the user sees it.
+TEST(Journeys, AnotherDevicesEditShowsInTheLineBeingTypedIn) {
+    JourneyHome home;
+    ASSERT_TRUE(home.start(QStringLiteral("TypeOnInALineAnotherDeviceChanged")));
+    const auto texts = blocksOf<TextBlock>(storedPage(home.databasePath(), QStringLiteral("Clock")));
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first()->text(), QStringLiteral("A live edit plus B again zz"));
+}
+
+class PeerEditScene : public PageScene {
+protected:
+    // The first line of the page as another device stored it, written as LAN sync and the server
+    // sync write what they receive: stamped a second after this device's clock.
+    bool anotherDeviceWrites(const QString &title, const QString &firstLine) {
+        const QString id =
+            readValue(databasePath(),
+                      QStringLiteral("SELECT id FROM knowledge_items WHERE title = '%1'").arg(title))
+                .toString();
+        std::optional<DbResult<std::optional<KnowledgeItemModel>>> read;
+        auto reading = test_support::awaitInto(sl.get<AppDatabase>().knowledgeDao().getById(id), read);
+        if (!eventually([&] { return read.has_value(); }) || !*read || !**read) return false;
+        KnowledgeItemModel copy = ***read;
+        const auto document = BlockSerializer::deserialize(copy.content);
+        if (!document) return false;
+        BlockList blocks = (*document)->blocks();
+        const auto first = std::ranges::find_if(blocks, [](const BlockPtr &b) { return b->as<TextBlock>(); });
+        if (first == blocks.end()) return false;
+        *first = (*first)->as<TextBlock>()->copyWith({.text = firstLine});
+        copy.content = BlockSerializer::serialize(*(*document)->copyWith({.blocks = blocks}));
+        copy.updatedAt = QDateTime::currentDateTime().addSecs(1);
+        WireJson data = {{"knowledge", WireJson::array({DataTransformer::knowledgeToJson(copy)})}};
+        std::optional<WireResult<AppliedChanges>> applied;
+        auto applying =
+            test_support::awaitInto(sl.get<ServerDataApplier>().applyServerData(std::move(data)), applied);
+        return eventually([&] { return applied.has_value(); }) && *applied;
+    }
+    // Whether the page's editor paints `text` and not `gone`.
+    bool paints(KnowledgeEditorPage *editor, const QString &text, const QString &gone) {
+        const QList<TextRecorder::Text> texts = TextRecorder::record(&window(), editor->editor());
+        const auto has = [&](const QString &wanted) {
+            return std::ranges::any_of(texts, [&](const TextRecorder::Text &t) { return t.text == wanted; });
+        };
+        return has(text) && !has(gone);
+    }
+    bool firstLineStored(const QString &title, const QString &text) {
+        return storedSoon(title, [&](const DocumentPtr &page) {
+            const auto texts = blocksOf<TextBlock>(page);
+            return !texts.isEmpty() && texts.first()->text() == text;
+        });
+    }
+};
+
+TEST_F(PeerEditScene, TypeOnInALineAnotherDeviceChanged) {
+    const QString title = QStringLiteral("Clock");
+    KnowledgeEditorPage *editor = newPage(title);
+    ASSERT_TRUE(editor);
+    type(QStringLiteral("A clock test"));
+    ASSERT_TRUE(firstLineStored(title, QStringLiteral("A clock test")));
+    ASSERT_TRUE(eventually([&] { return !editor->cubit().hasUnsavedWork(); }));
+    // A click into the line, at its end.
+    const std::optional<QRectF> caret = editor->editor()->caretRect();
+    ASSERT_TRUE(caret) << "the line has no caret";
+    click(editor->editor(), caret->center() - QPointF(2, 0));
+
+    ASSERT_TRUE(anotherDeviceWrites(title, QStringLiteral("A live edit")));
+    EXPECT_TRUE(eventually(
+        [&] { return paints(editor, QStringLiteral("A live edit"), QStringLiteral("A clock test")); },
+        std::chrono::seconds(10)))
+        << "the page does not show the other device's line: "
+        << TextRecorder::describe(TextRecorder::record(&window(), editor->editor()));
+    key(Qt::Key_End);
+    type(QStringLiteral(" plus B"));
+    EXPECT_TRUE(firstLineStored(title, QStringLiteral("A live edit plus B")));
+    ASSERT_TRUE(eventually([&] { return !editor->cubit().hasUnsavedWork(); }));
+
+    ASSERT_TRUE(anotherDeviceWrites(title, QStringLiteral("A live edit plus B again")));
+    EXPECT_TRUE(eventually(
+        [&] {
+            return paints(editor, QStringLiteral("A live edit plus B again"),
+                          QStringLiteral("A live edit plus B"));
+        },
+        std::chrono::seconds(10)))
+        << "the page does not show the other device's line: "
+        << TextRecorder::describe(TextRecorder::record(&window(), editor->editor()));
+    key(Qt::Key_End);
+    type(QStringLiteral(" zz"));
+    EXPECT_TRUE(firstLineStored(title, QStringLiteral("A live edit plus B again zz")));
+    EXPECT_TRUE(
+        paints(editor, QStringLiteral("A live edit plus B again zz"), QStringLiteral("A live edit plus B")));
 }
 
 } // namespace

@@ -83,7 +83,7 @@ Stream<QList<KnowledgeItem>> FakeKnowledgeRepository::watchItems() {
     return m_watch.stream();
 }
 
-ResultTask<void> FakeKnowledgeRepository::addItem(KnowledgeItem item) {
+ResultTask<QDateTime> FakeKnowledgeRepository::addItem(KnowledgeItem item) {
     auto failure = beginCall("addItem");
     co_await waitIfHeld("addItem");
     if (failure) co_return fail(*failure);
@@ -92,7 +92,7 @@ ResultTask<void> FakeKnowledgeRepository::addItem(KnowledgeItem item) {
     m_items.append(item);
     m_deletedIds.remove(item.id());
     publish();
-    co_return {};
+    co_return item.updatedAt().value_or(QDateTime());
 }
 
 ResultTask<void> FakeKnowledgeRepository::updateItem(KnowledgeItem item) {
@@ -107,7 +107,8 @@ ResultTask<void> FakeKnowledgeRepository::updateItem(KnowledgeItem item) {
     co_return {};
 }
 
-ResultTask<void> FakeKnowledgeRepository::changeItem(QString id, KnowledgeItemPatch patch) {
+ResultTask<std::optional<QDateTime>> FakeKnowledgeRepository::changeItem(QString id,
+                                                                         KnowledgeItemPatch patch) {
     auto failure = beginCall("changeItem");
     m_lastPatch = patch;
     // A copy of its own: the store keeps no share of a text the caller may want to see go.
@@ -118,10 +119,11 @@ ResultTask<void> FakeKnowledgeRepository::changeItem(QString id, KnowledgeItemPa
                            [&](const KnowledgeItem &stored) { return stored.id() == id; });
     if (it == m_items.end()) co_return fail(DatabaseFailure("knowledge.db.notFound"));
     const KnowledgeItem changed = patch.appliedTo(*it);
-    if (changed == *it) co_return {};
+    if (changed == *it) co_return std::optional<QDateTime>();
     *it = m_stamp ? changed.copyWith({.updatedAt = m_stamp->now()}) : changed;
+    const std::optional<QDateTime> stamped = it->updatedAt();
     publish();
-    co_return {};
+    co_return stamped;
 }
 
 ResultTask<void> FakeKnowledgeRepository::deleteItem(QString id) {

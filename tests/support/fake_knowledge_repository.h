@@ -17,10 +17,10 @@ public:
     ResultTask<QList<KnowledgeItem>> getItems() override;
     ResultTask<KnowledgeItem> getItemById(QString id) override;
     Stream<QList<KnowledgeItem>> watchItems() override;
-    ResultTask<void> addItem(KnowledgeItem item) override;
+    ResultTask<QDateTime> addItem(KnowledgeItem item) override;
     ResultTask<void> updateItem(KnowledgeItem item) override;
     // Not stamped unless told to (`stampChangesWith`), so a test sees exactly the fields the patch set.
-    ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) override;
+    ResultTask<std::optional<QDateTime>> changeItem(QString id, KnowledgeItemPatch patch) override;
     ResultTask<void> deleteItem(QString id) override;
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
     // Copies of the pages a deletion took away, under new ids, as the store makes them.

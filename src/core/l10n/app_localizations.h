@@ -67,6 +67,8 @@ public:
     virtual QString knowledgeTogglesCannotNest() const = 0;
     virtual QString knowledgeImageTooLarge() const = 0;
     virtual QString knowledgeLinkCannotOpen() const = 0;
+    // A copy of the open page stored elsewhere replaced what the user had saved in it.
+    virtual QString knowledgeNewerCopyShown() const = 0;
     virtual QString knowledgeMovingBlock() const = 0;
     virtual QString knowledgeDeleteBlock() const = 0;
     virtual QString knowledgeEmptyToggle() const = 0;

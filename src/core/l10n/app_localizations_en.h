@@ -68,6 +68,9 @@ public:
         return QStringLiteral("Image is too large (max 5 MB)");
     }
     QString knowledgeLinkCannotOpen() const override { return QStringLiteral("Couldn't open the link"); }
+    QString knowledgeNewerCopyShown() const override {
+        return QStringLiteral("The page was changed elsewhere; showing the newer version");
+    }
     QString knowledgeMovingBlock() const override { return QStringLiteral("Moving block..."); }
     QString knowledgeDeleteBlock() const override { return QStringLiteral("Delete block"); }
     QString knowledgeEmptyToggle() const override {

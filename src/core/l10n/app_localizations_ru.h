@@ -72,6 +72,9 @@ public:
         return QStringLiteral("Изображение слишком большое (макс. 5 МБ)");
     }
     QString knowledgeLinkCannotOpen() const override { return QStringLiteral("Не удалось открыть ссылку"); }
+    QString knowledgeNewerCopyShown() const override {
+        return QStringLiteral("Страница изменена в другом месте; показана новая версия");
+    }
     QString knowledgeMovingBlock() const override { return QStringLiteral("Перемещение блока..."); }
     QString knowledgeDeleteBlock() const override { return QStringLiteral("Удалить блок"); }
     QString knowledgeEmptyToggle() const override {

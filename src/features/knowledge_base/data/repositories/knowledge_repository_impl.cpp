@@ -113,15 +113,16 @@ Stream<QList<KnowledgeItem>> KnowledgeRepositoryImpl::watchItems() {
                      });
 }
 
-ResultTask<void> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
+ResultTask<QDateTime> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
     const bool withContent = item.hasContent();
-    KnowledgeItemModel record = KnowledgeItemModel::fromEntity(item.copyWith({.updatedAt = m_clock.now()}));
+    const QDateTime now = m_clock.now();
+    KnowledgeItemModel record = KnowledgeItemModel::fromEntity(item.copyWith({.updatedAt = now}));
     // A listed copy holds no content: the stored one stays.
     auto writing = withContent ? m_dao.put(std::move(record)) : m_dao.putKeepingContent(std::move(record));
     auto written = co_await writing;
     if (!written)
         co_return fail(failed("Error adding knowledge item: ", written.error(), "knowledge.db.addFailed"));
-    co_return Result<void>();
+    co_return now;
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
@@ -151,7 +152,8 @@ ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
     co_return Result<void>();
 }
 
-ResultTask<void> KnowledgeRepositoryImpl::changeItem(QString id, KnowledgeItemPatch patch) {
+ResultTask<std::optional<QDateTime>> KnowledgeRepositoryImpl::changeItem(QString id,
+                                                                         KnowledgeItemPatch patch) {
     // The stored content is never read: a patch that sets it replaces it, any other leaves it
     // unwritten. A star on a page of pictures costs no more than on an empty one.
     const auto content = patch.content ? KnowledgeDao::Content::replaced : KnowledgeDao::Content::kept;
@@ -177,7 +179,8 @@ ResultTask<void> KnowledgeRepositoryImpl::changeItem(QString id, KnowledgeItemPa
         co_return fail(
             failed("Error updating knowledge item: ", changed.error(), "knowledge.db.updateFailed"));
     if (changed->found == 0) co_return fail(DatabaseFailure(QStringLiteral("knowledge.db.notFound")));
-    co_return Result<void>();
+    if (changed->written.isEmpty()) co_return std::optional<QDateTime>();
+    co_return changed->written.first().updatedAt;
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::deleteItem(QString id) {

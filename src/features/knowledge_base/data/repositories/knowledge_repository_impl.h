@@ -17,11 +17,11 @@ public:
     Stream<QList<KnowledgeItem>> watchItems() override;
     // Replaces a stored page of the same id whole (but for the content when the page holds none),
     // and makes a deleted one live again.
-    ResultTask<void> addItem(KnowledgeItem item) override;
+    ResultTask<QDateTime> addItem(KnowledgeItem item) override;
     // Parent, creation time, category, legacy tags, version and deletion stay as stored.
     ResultTask<void> updateItem(KnowledgeItem item) override;
     // A soft-deleted page is changed too and stays deleted, as with `updateItem`.
-    ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) override;
+    ResultTask<std::optional<QDateTime>> changeItem(QString id, KnowledgeItemPatch patch) override;
     ResultTask<void> deleteItem(QString id) override;
     ResultTask<void> reorderItems(QList<KnowledgeItem> items) override;
     // Read and written in one job: only the tree and the copied pages' content are read.

@@ -5,10 +5,13 @@
 #include "features/knowledge_base/domain/entities/knowledge_item.h"
 #include "features/knowledge_base/domain/entities/knowledge_item_patch.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Whether the store holds a page, live or soft-deleted, or has never seen it.
 enum class PageStoreState { live, deleted, notStored };
@@ -27,12 +30,14 @@ public:
     virtual ResultTask<KnowledgeItem> getItemById(QString id) = 0;
     // Without content.
     virtual Stream<QList<KnowledgeItem>> watchItems() = 0;
-    virtual ResultTask<void> addItem(KnowledgeItem item) = 0;
+    // Answers the update time it stamped the page with.
+    virtual ResultTask<QDateTime> addItem(KnowledgeItem item) = 0;
     virtual ResultTask<void> updateItem(KnowledgeItem item) = 0;
     // Writes the patch's fields onto the page as it is stored when the write runs, no other write
-    // coming between, and stamps it; a patch that changes nothing writes nothing. A failure when
-    // no page has that id.
-    virtual ResultTask<void> changeItem(QString id, KnowledgeItemPatch patch) = 0;
+    // coming between, and stamps it; a patch that changes nothing writes nothing. Answers the
+    // update time it stamped the page with, none when it wrote nothing; a failure when no page has
+    // that id.
+    virtual ResultTask<std::optional<QDateTime>> changeItem(QString id, KnowledgeItemPatch patch) = 0;
     // Soft-deletes the page and all pages below it.
     virtual ResultTask<void> deleteItem(QString id) = 0;
     // Brings deleted pages back as new pages, since other devices keep a deletion against the same

@@ -2,7 +2,7 @@
 
 #include "shared/utils/validators.h"
 
-ResultTask<void> AddKnowledgeItem::call(AddKnowledgeItemParams params) {
+ResultTask<QDateTime> AddKnowledgeItem::call(AddKnowledgeItemParams params) {
     if (auto refused = Validators::validateTitle(params.item.title()))
         co_return fail(ValidationFailure(*refused));
     co_return co_await m_repository.addItem(std::move(params.item));

@@ -11,7 +11,7 @@ public:
     explicit AddKnowledgeItem(KnowledgeRepository &repository) : m_repository(repository) {}
 
     // A refused title is a ValidationFailure with its message; nothing is stored.
-    ResultTask<void> call(AddKnowledgeItemParams params);
+    ResultTask<QDateTime> call(AddKnowledgeItemParams params);
 
 private:
     KnowledgeRepository &m_repository;

@@ -2,7 +2,7 @@
 
 #include "shared/utils/validators.h"
 
-ResultTask<void> UpdateKnowledgeItem::call(UpdateKnowledgeItemParams params) {
+ResultTask<std::optional<QDateTime>> UpdateKnowledgeItem::call(UpdateKnowledgeItemParams params) {
     if (params.patch.title) {
         if (auto refused = Validators::validateTitle(*params.patch.title))
             co_return fail(ValidationFailure(*refused));

@@ -13,7 +13,7 @@ public:
     explicit UpdateKnowledgeItem(KnowledgeRepository &repository) : m_repository(repository) {}
 
     // A refused title is a ValidationFailure with its message; nothing is stored.
-    ResultTask<void> call(UpdateKnowledgeItemParams params);
+    ResultTask<std::optional<QDateTime>> call(UpdateKnowledgeItemParams params);
 
 private:
     KnowledgeRepository &m_repository;

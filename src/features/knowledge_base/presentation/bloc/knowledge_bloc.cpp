@@ -125,10 +125,11 @@ QCoro::Task<> KnowledgeBloc::storePage(SaveKnowledgePageEvent event) {
     }
     KnowledgeSaveOutcome outcome{.page = page};
     if (!event.unchangedContent || *event.unchangedContent != page.content()) {
-        Result<void> stored;
+        Result<std::optional<QDateTime>> stored;
         if (event.isNew) {
             auto adding = m_useCases.add.call(AddKnowledgeItemParams{withFrontOrder(page)});
-            stored = co_await adding;
+            auto added = co_await adding;
+            stored = added ? Result<std::optional<QDateTime>>(*added) : fail(added.error());
         } else {
             KnowledgeItemPatch patch = std::move(event.settings);
             if (event.withText) {
@@ -140,6 +141,7 @@ QCoro::Task<> KnowledgeBloc::storePage(SaveKnowledgePageEvent event) {
         }
         if (!self) co_return;
         outcome.written = bool(stored);
+        if (stored) outcome.storedAt = *stored;
         if (!stored) outcome.failure = stored.error();
     }
     const bool taken = event.answer && event.answer(outcome);

@@ -38,6 +38,8 @@ struct UpdateKnowledgeItemEvent {
 struct KnowledgeSaveOutcome {
     KnowledgeItem page;
     bool written = false;
+    // The update time the store stamped the page with; none when it wrote nothing.
+    std::optional<QDateTime> storedAt;
     std::optional<Failure> failure;
 };
 

@@ -22,7 +22,8 @@ QString cutName(const QString &text) {
 KnowledgeEditorCubit::KnowledgeEditorCubit(QStringList initialTagIds, std::optional<KnowledgeItem> item,
                                            KnowledgeBloc &knowledgeBloc, Clock &clock, QObject *parent)
     : Cubit(KnowledgeEditorState::initial(initialTagIds, item, clock), parent),
-      m_knowledgeBloc(knowledgeBloc), m_clock(clock), m_storedName(item ? item->title() : kUntitled) {
+      m_knowledgeBloc(knowledgeBloc), m_clock(clock), m_storedName(item ? item->title() : kUntitled),
+      m_knownStamp(item ? item->updatedAt() : std::nullopt) {
     if (item) {
         m_stored = StoredCopy{.title = item->title(),
                               .content = item->content(),
@@ -78,9 +79,12 @@ void KnowledgeEditorCubit::takeLoadedContent(const Result<KnowledgeItem> &read) 
         }
         if (read->updatedAt() && (!next.lastSavedAt || *read->updatedAt() > *next.lastSavedAt))
             next.lastSavedAt = read->updatedAt();
+        m_knownStamp = read->updatedAt();
     }
     emitState(std::move(next));
     if (read) followStoredSettings(*read);
+    // A copy stored while the text was read is newer than what was read.
+    reconcileLater();
 }
 
 void KnowledgeEditorCubit::mark(KnowledgeEditorState next) {
@@ -316,6 +320,7 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::performSave() {
         next.isDirty = false;
         next.saveFailure.reset();
         emitState(std::move(next));
+        reconcileLater();
         return unchangedPage(std::move(content));
     }
     const QDateTime now = m_clock.now();
@@ -336,6 +341,7 @@ void KnowledgeEditorCubit::performSaveInBackground() {
         next.isDirty = false;
         next.saveFailure.reset();
         emitState(std::move(next));
+        reconcileLater();
         return;
     }
     if (textKnownStored(s)) {
@@ -371,7 +377,6 @@ void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &
                           .isFullWidth = s.isFullWidth,
                           .hideFromGraph = s.hideFromGraph};
     m_expected = sent;
-    m_lastOwnSaveAt = now;
 
     SaveKnowledgePageEvent event{
         .page = std::move(page), .isNew = !s.item, .settings = std::move(settings), .withText = withText};
@@ -381,8 +386,9 @@ void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &
         };
     }
     event.unchangedContent = std::move(unchangedContent);
-    event.answer = [this, alive = m_lifetime.watch(), sequence, sent](const KnowledgeSaveOutcome &outcome) {
-        return alive && takeAnswer(sequence, sent, outcome);
+    event.answer = [this, alive = m_lifetime.watch(), sequence, sent,
+                    withText = withText || !s.item](const KnowledgeSaveOutcome &outcome) {
+        return alive && takeAnswer(sequence, sent, withText, outcome);
     };
 
     auto next = s;
@@ -394,7 +400,7 @@ void KnowledgeEditorCubit::send(KnowledgeItem page, const KnowledgeEditorState &
     m_knowledgeBloc.add(std::move(event));
 }
 
-bool KnowledgeEditorCubit::takeAnswer(quint64 sequence, const StoredCopy &sent,
+bool KnowledgeEditorCubit::takeAnswer(quint64 sequence, const StoredCopy &sent, bool withText,
                                       const KnowledgeSaveOutcome &outcome) {
     if (isClosed()) return false;
     const bool latest = sequence == m_sentSequence;
@@ -416,12 +422,20 @@ bool KnowledgeEditorCubit::takeAnswer(quint64 sequence, const StoredCopy &sent,
                                             : std::nullopt;
     m_stored = stored;
     m_storedName = outcome.page.title();
+    if (outcome.storedAt && outcome.storedAt->isValid()) {
+        // The store holds this save now; a listed page of this time is this holder's own.
+        m_knownStamp = outcome.storedAt;
+        m_ownTextStored = m_ownTextStored || withText;
+    }
     if (latest) {
         m_expected = m_stored;
         next.isSaving = false;
     }
     next.saveFailure.reset();
     emitState(std::move(next));
+    // A copy another writer stored while this save was on its way (a newer row, a peer's answer
+    // that beat it) is shown now, so that the screen and the store agree.
+    if (latest) reconcileLater();
     return true;
 }
 
@@ -432,37 +446,73 @@ void KnowledgeEditorCubit::reconcileIncoming(const KnowledgeLoaded &loaded) {
                                     [&](const KnowledgeItem &page) { return page.id() == id; });
     if (found == loaded.items.cend()) return;
     followStoredSettings(*found);
-    if (!mayTakeOver(found->updatedAt())) return;
-    // The list holds no content: the newer copy is read whole, once per stored version.
+    if (!isOtherCopy(found->updatedAt()) || !mayTakeOver()) return;
+    // The list holds no content: the other copy is read whole, once per stored version.
     if (m_takingOver == found->updatedAt()) return;
     m_takingOver = found->updatedAt();
+    m_takingOverAfter = m_sentSequence;
     QCoro::connect(m_knowledgeBloc.readPage(id), this, [this](const Result<KnowledgeItem> &read) {
         m_takingOver.reset();
+        // A save sent meanwhile may have been stored after the copy was read: the store is asked
+        // again.
+        if (m_takingOverAfter != m_sentSequence) {
+            reconcileLater();
+            return;
+        }
         if (read) takeOver(*read);
     });
 }
 
-bool KnowledgeEditorCubit::mayTakeOver(const std::optional<QDateTime> &storedAt) const {
+void KnowledgeEditorCubit::reconcileLater() {
+    if (m_reconcileQueued) return;
+    m_reconcileQueued = true;
+    // Not from inside the save or answer that asked: taking over emits, and its caller may go on.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_reconcileQueued = false;
+            if (const auto *loaded = std::get_if<KnowledgeLoaded>(&m_knowledgeBloc.state()))
+                reconcileIncoming(*loaded);
+        },
+        Qt::QueuedConnection);
+}
+
+bool KnowledgeEditorCubit::mayTakeOver() const {
     if (m_autoSave.isActive() || m_longestUnsaved.isActive()) return false;
     const auto &s = state();
-    // Text the store has not taken yet is never replaced by the stored copy; a page still reading
-    // its content takes the newest as it comes.
-    if (s.isSaving || s.saveFailure || s.isLoadingContent) return false;
-    if (!storedAt) return false;
-    const QDateTime now = m_clock.now();
-    if (m_lastOwnSaveAt && m_lastOwnSaveAt->msecsTo(now) < kOwnSaveQuiet.count()) return false;
-    // Only a newer copy: one that merely differs may predate a save the store refused.
-    return s.lastSavedAt && *storedAt > *s.lastSavedAt;
+    // Text the store has not taken yet is never replaced by, nor mixed with, a stored copy; its
+    // save decides, and what the store holds afterwards is taken over then.
+    return !s.isSaving && !s.saveFailure && !s.isLoadingContent;
+}
+
+bool KnowledgeEditorCubit::isOtherCopy(const std::optional<QDateTime> &storedAt) const {
+    // A page stored without a time cannot be told from this holder's own.
+    return storedAt && storedAt->isValid() && storedAt != m_knownStamp;
+}
+
+bool KnowledgeEditorCubit::shownTextIsStored(const KnowledgeEditorState &s) const {
+    if (!m_stored || !m_stored->content) return false;
+    if (s.document) return s.document == m_stored->document;
+    const QString &stored = *m_stored->content;
+    return s.content.constData() == stored.constData() && s.content.size() == stored.size();
 }
 
 void KnowledgeEditorCubit::takeOver(const KnowledgeItem &found) {
     // Typing may have started while the copy was being read.
-    if (isClosed() || state().isDeleted || !found.content() || !mayTakeOver(found.updatedAt())) return;
+    if (isClosed() || state().isDeleted || !found.content() || !mayTakeOver() ||
+        !isOtherCopy(found.updatedAt()))
+        return;
     const auto &s = state();
     auto next = s;
+    // The same text (another writer changed only a setting, or stored the same words) keeps the
+    // document being edited, and with it the place in it and its undo steps.
+    const bool sameText = shownTextIsStored(s) && *found.content() == *m_stored->content;
+    const bool replaced = !sameText || found.title() != s.title;
     next.title = found.title();
-    next.content = *found.content();
-    next.document = nullptr;
+    if (!sameText) {
+        next.content = *found.content();
+        next.document = nullptr;
+    }
     next.isFavorite = found.isFavorite();
     next.isFullWidth = found.isFullWidth();
     next.hideFromGraph = found.hideFromGraph();
@@ -470,9 +520,16 @@ void KnowledgeEditorCubit::takeOver(const KnowledgeItem &found) {
     next.selectedIconName = found.iconName();
     next.lastSavedAt = found.updatedAt();
     next.isDirty = false;
+    if (replaced) {
+        ++next.copiesTakenOver;
+        next.copyReplacedOwnEdit = m_ownTextStored;
+        m_ownTextStored = false;
+    }
     m_storedName = found.title();
+    m_knownStamp = found.updatedAt();
     m_stored = StoredCopy{.title = found.title(),
-                          .content = found.content(),
+                          .content = sameText ? m_stored->content : found.content(),
+                          .document = sameText ? m_stored->document : nullptr,
                           .tagIds = found.tagIds(),
                           .iconName = found.iconName(),
                           .isFavorite = found.isFavorite(),

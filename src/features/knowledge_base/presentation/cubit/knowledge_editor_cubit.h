@@ -21,18 +21,18 @@ struct KnowledgeSaveOutcome;
 // graph switches, and when left or closed; the bloc finishes every save it was handed, also after
 // the page has gone, and answers here while the page is open. Only a real change is saved: a
 // page that was only looked at is never written. A refused save keeps its text here, shows as
-// `saveFailure` and is tried again at the next change or on leaving. A copy of the page stored
-// elsewhere (a sync, another window) is taken over unless an edit is unsaved or this holder saved
-// within the last 2 s; a setting this holder has not changed (the star, icon, tags, width, graph)
-// follows the store at once, and its saves write only the settings it changed. A save of settings
-// alone, over a name and text the store is known to hold, writes neither of them. The bloc and
-// the clock must outlive the cubit. Lives on the UI thread.
+// `saveFailure` and is tried again at the next change or on leaving. A copy of the page that
+// another writer stored (a sync, another window) is taken over whole as soon as nothing typed here
+// waits for the store, so that the screen and the store agree; until then the typing is kept
+// whole and its save decides. A setting this holder has not changed (the star, icon, tags, width,
+// graph) follows the store at once, and its saves write only the settings it changed. A save of
+// settings alone, over a name and text the store is known to hold, writes neither of them. The
+// bloc and the clock must outlive the cubit. Lives on the UI thread.
 class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 public:
     static constexpr std::chrono::milliseconds kAutoSaveDelay{1500};
     // The longest that typing without a pause stays unsaved.
     static constexpr std::chrono::milliseconds kLongestUnsaved{5000};
-    static constexpr std::chrono::milliseconds kOwnSaveQuiet{2000};
     static constexpr int kMaxNameLength = 2000;
 
     KnowledgeEditorCubit(QStringList initialTagIds, std::optional<KnowledgeItem> item,
@@ -121,7 +121,8 @@ private:
     void send(KnowledgeItem page, const KnowledgeEditorState &sent, const QDateTime &now,
               std::function<QString()> writeOutName, std::optional<QString> unchangedContent,
               bool withText = true);
-    bool takeAnswer(quint64 sequence, const StoredCopy &sent, const KnowledgeSaveOutcome &outcome);
+    bool takeAnswer(quint64 sequence, const StoredCopy &sent, bool withText,
+                    const KnowledgeSaveOutcome &outcome);
     std::optional<qint64> currentSortOrder() const;
     // The fields besides the name and the content that a save of `state` must write.
     KnowledgeItemPatch changedSettings(const KnowledgeEditorState &state) const;
@@ -131,10 +132,17 @@ private:
     void loadContent();
     void takeLoadedContent(const Result<KnowledgeItem> &read);
     void reconcileIncoming(const KnowledgeLoaded &loaded);
-    // Whether a stored copy of that time replaces what is shown: nothing typed here waits for the
-    // store, this holder has not saved within `kOwnSaveQuiet`, and the copy is newer.
-    bool mayTakeOver(const std::optional<QDateTime> &storedAt) const;
+    // Looks at the list again once nothing waits for the store any more: a copy listed meanwhile
+    // was left for then.
+    void reconcileLater();
+    // Whether a copy stored by another writer may replace what is shown: nothing typed here waits
+    // for the store and the text is read.
+    bool mayTakeOver() const;
+    // Whether the store holds a page of that update time that this holder did not write or read.
+    bool isOtherCopy(const std::optional<QDateTime> &storedAt) const;
     void takeOver(const KnowledgeItem &stored);
+    // The text shown is the very one known to be stored (its document or its text).
+    bool shownTextIsStored(const KnowledgeEditorState &state) const;
     // Takes what the store holds of the fields this editor has not changed, whatever it is busy
     // with: a favourite taken out in a panel shows here at once.
     void followStoredSettings(const KnowledgeItem &stored);
@@ -143,16 +151,22 @@ private:
     Clock &m_clock;
     Subscription m_autoSave;
     Subscription m_longestUnsaved;
-    std::optional<QDateTime> m_lastOwnSaveAt;
     QString m_storedName;
+    // The update time of the page as the store holds it, as far as this holder knows: what it
+    // opened, read, saved or took over. A listed page of another time was written by another.
+    std::optional<QDateTime> m_knownStamp;
+    // A name or text saved from here was stored since the page was opened or last taken over.
+    bool m_ownTextStored = false;
+    bool m_reconcileQueued = false;
     // What the store holds, as far as it has answered; none for a new page until its first save
     // is stored.
     std::optional<StoredCopy> m_stored;
     // What it will hold once the saves on their way are stored.
     std::optional<StoredCopy> m_expected;
     quint64 m_sentSequence = 0;
-    // The stored version being read to take over.
+    // The stored version being read to take over, and the last save sent when the read began.
     std::optional<QDateTime> m_takingOver;
+    quint64 m_takingOverAfter = 0;
     QMetaObject::Connection m_itemsConnection;
     ReadDocument m_readDocument;
     int m_contentReads = 0;

@@ -47,6 +47,11 @@ struct KnowledgeEditorState {
     // Why the last save was refused; what it carried is still only here. Cleared by the next
     // save that is stored.
     std::optional<Failure> saveFailure;
+    // How many copies stored elsewhere (a sync, another window) replaced the name or the text
+    // shown: the editor shows each whole, the line being typed in too.
+    int copiesTakenOver = 0;
+    // The last of them replaced a name or text saved from here, which the user is told.
+    bool copyReplacedOwnEdit = false;
 
     static KnowledgeEditorState initial(const QStringList &initialTagIds,
                                         const std::optional<KnowledgeItem> &item, const Clock &clock);

@@ -46,6 +46,30 @@ void BlockTextEditingController::setSelection(int base, int extent) {
     store(m_text, {std::clamp(base, 0, length), std::clamp(extent, 0, length)}, m_marks);
 }
 
+void BlockTextEditingController::takeCopy(QString text, TextMarks marks) {
+    // What the two texts share at their start and end is where the caret can stay.
+    const auto oldLength = static_cast<int>(m_text.size());
+    const auto newLength = static_cast<int>(text.size());
+    int prefix = 0;
+    while (prefix < oldLength && prefix < newLength && m_text.at(prefix) == text.at(prefix))
+        ++prefix;
+    int suffix = 0;
+    while (suffix < std::min(oldLength, newLength) - prefix &&
+           m_text.at(oldLength - 1 - suffix) == text.at(newLength - 1 - suffix))
+        ++suffix;
+    const int oldEnd = oldLength - suffix;
+    const int newEnd = newLength - suffix;
+    const auto map = [&](int at) {
+        if (at <= prefix) return at;
+        if (at >= oldEnd) return at + newLength - oldLength;
+        return std::min(at, newEnd);
+    };
+    Selection next{map(m_selection.base), map(m_selection.extent)};
+    const bool keptWhole = m_selection.end() <= prefix || m_selection.start() >= oldEnd;
+    if (!m_selection.isCollapsed() && !keptWhole) next.base = next.extent;
+    store(std::move(text), next, cleaned(std::move(marks)));
+}
+
 void BlockTextEditingController::replace(int from, int to, const QString &text) {
     const auto length = static_cast<int>(m_text.size());
     const int a = std::clamp(std::min(from, to), 0, length);

@@ -42,6 +42,9 @@ public:
                     std::optional<TextMarks> marks = std::nullopt);
     void setCaret(int caret);
     void setSelection(int base, int extent);
+    // Another copy of the text from elsewhere, with its marks: the caret stays at the nearest place
+    // in it, and a selection stays only while the text it covers is unchanged.
+    void takeCopy(QString text, TextMarks marks);
 
     // An edit made by typing, pasting or deleting: the marks follow the text.
     void replace(int from, int to, const QString &text);

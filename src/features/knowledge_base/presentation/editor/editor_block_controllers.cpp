@@ -73,10 +73,14 @@ void EditorBlockControllers::onControllerNotified(const QString &id) {
 
 void EditorBlockControllers::resetTo(const QString &id, const QString &text, const TextMarks &marks) {
     auto *controller = this->controller(id);
-    if (!controller || isFocused(id)) return;
+    if (!controller || (isFocused(id) && !m_takingCopy)) return;
     if (controller->logicalText() == text && controller->marks() == marks) return;
     m_resetting = true;
-    controller->setLogical(text, std::nullopt, marks);
+    if (m_takingCopy) {
+        controller->takeCopy(text, marks);
+    } else {
+        controller->setLogical(text, std::nullopt, marks);
+    }
     m_resetting = false;
 }
 
@@ -103,6 +107,16 @@ void EditorBlockControllers::walk(const BlockList &blocks, const QStringList &id
 }
 
 void EditorBlockControllers::reconcile(const BlockList &blocks) {
+    walkAndRelease(blocks);
+}
+
+void EditorBlockControllers::takeCopy(const BlockList &blocks) {
+    m_takingCopy = true;
+    walkAndRelease(blocks);
+    m_takingCopy = false;
+}
+
+void EditorBlockControllers::walkAndRelease(const BlockList &blocks) {
     if (m_entries.empty()) return;
     QStringList ids;
     for (const auto &[id, entry] : m_entries)

@@ -46,9 +46,13 @@ public:
     bool isFocused(const QString &id) const { return m_focusedId == id; }
 
     // Brings unfocused controllers back in step with the blocks after an edit that did not come
-    // from typing (undo, a move, an outside change) and releases those of vanished blocks. A reset
-    // is not an edit: it reaches no change callback.
+    // from typing (undo, a move) and releases those of vanished blocks. A reset is not an edit: it
+    // reaches no change callback.
     void reconcile(const BlockList &blocks);
+    // The same after the document was replaced from outside (a copy stored elsewhere), which
+    // nothing typed here is missing from: the focused text takes it too, its caret kept at the
+    // nearest place.
+    void takeCopy(const BlockList &blocks);
     void disposeBlock(const QString &id);
 
     // Only web addresses with a host and mail addresses: link targets come from peers and backups.
@@ -66,6 +70,7 @@ private:
     void onControllerNotified(const QString &id);
     void resetTo(const QString &id, const QString &text, const TextMarks &marks);
     void walk(const BlockList &blocks, const QStringList &ids, QSet<QString> &seen);
+    void walkAndRelease(const BlockList &blocks);
 
     FocusGained m_onFocusGained;
     ControllerChanged m_onControllerChanged;
@@ -73,4 +78,5 @@ private:
     std::unordered_map<QString, Entry> m_entries;
     std::optional<QString> m_focusedId;
     bool m_resetting = false;
+    bool m_takingCopy = false;
 };

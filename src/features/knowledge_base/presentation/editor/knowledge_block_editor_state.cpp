@@ -145,15 +145,22 @@ void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title
 
 void KnowledgeBlockEditorState::setIncomingDocument(const DocumentPtr &document) {
     if (!document || document == m_document || isUnreadable()) return;
-    m_document = BlockMutations::ensureTrailingTextBlock(document);
-    reconcileControllers();
+    replaceFromOutside(BlockMutations::ensureTrailingTextBlock(document));
 }
 
 void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
+    readIncoming(content);
+}
+
+void KnowledgeBlockEditorState::takeStoredCopy(const QString &content) {
+    if (readIncoming(content)) m_history->seed();
+}
+
+bool KnowledgeBlockEditorState::readIncoming(const QString &content) {
     if (m_lastIncomingContent && content == *m_lastIncomingContent) {
         // The same text from a newer list: held in its stead, so the older copy can go.
         m_lastIncomingContent = content;
-        return;
+        return false;
     }
     m_lastIncomingContent = content;
     m_readDocument.reset();
@@ -165,13 +172,44 @@ void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
     if (!read) {
         m_unreadable = read.error().reason;
         m_unreadableText = content;
-        return;
+        // Shown read-only now: nothing may be typed over it.
+        deactivate();
+        emit replacedFromOutside();
+        return true;
     }
     m_unreadable.reset();
     m_unreadableText.clear();
-    m_document = BlockMutations::ensureTrailingTextBlock(*read);
+    replaceFromOutside(BlockMutations::ensureTrailingTextBlock(*read));
     m_readDocument = m_document;
-    reconcileControllers();
+    return true;
+}
+
+void KnowledgeBlockEditorState::replaceFromOutside(DocumentPtr document) {
+    // Selected blocks stay selected while the same block stands at their place.
+    QStringList selectedIds;
+    for (int index : m_selected)
+        selectedIds.append(index < m_document->blocks().size() ? m_document->blocks().at(index)->id()
+                                                               : QString());
+    m_document = std::move(document);
+    m_blocks->takeCopy(m_document->blocks());
+    const bool liveWent = m_liveBlockId && !BlockTree::pathOf(*m_document, *m_liveBlockId);
+    if (liveWent) {
+        m_liveBlockId.reset();
+        m_liveIsToggleTitle = false;
+        m_blocks->setFocusedId(std::nullopt);
+    }
+    const int index = m_liveBlockId ? indexOfBlock(*m_liveBlockId) : -1;
+    if (index >= 0) m_focusedIndex = index;
+    std::set<int> kept;
+    int at = 0;
+    for (int selected : m_selected) {
+        const QString &id = selectedIds.at(at++);
+        if (selected < m_document->blocks().size() && m_document->blocks().at(selected)->id() == id)
+            kept.insert(selected);
+    }
+    emit replacedFromOutside();
+    setSelectedIndices(std::move(kept));
+    if (liveWent) emit activationChanged();
 }
 
 DocumentPtr KnowledgeBlockEditorState::documentReadFrom(const QString &content) const {
@@ -185,8 +223,9 @@ DocumentPtr KnowledgeBlockEditorState::documentReadFrom(const QString &content) 
 void KnowledgeBlockEditorState::setIncomingTitle(const QString &title, bool titleHasFocus) {
     if (titleHasFocus || m_title->logicalText() == title) return;
     m_settingTitle = true;
-    m_title->setLogical(title);
+    m_title->takeCopy(title, {});
     m_settingTitle = false;
+    emit replacedFromOutside();
 }
 
 BlockTextEditingController *KnowledgeBlockEditorState::textControllerFor(const QString &blockId) {

@@ -55,13 +55,20 @@ public:
     const QString &unreadableText() const { return m_unreadableText; }
 
     // Content handed back by the page. The editor's own output is recognised by identity and not
-    // read again; anything else replaces the working document, leaving the history as it is.
+    // read again; anything else replaces the working document, leaving the history as it is. What
+    // was typed is in anything the page hands back, so every line takes it, the one being typed in
+    // too, its caret kept at the nearest place.
     void setIncomingDocument(const DocumentPtr &document);
     void setIncomingContent(const QString &content);
+    // A copy of the page stored elsewhere (a sync, another window) replaced its text: shown as the
+    // content above, and the undo history starts from it, so that no step brings back a mix of the
+    // copy and what it replaced.
+    void takeStoredCopy(const QString &content);
     // The document this editor read from `content` and holds unchanged; null once it was edited,
     // while it reads, or when it read other text. Lets a save name the page without reading again.
     DocumentPtr documentReadFrom(const QString &content) const;
-    // A title from elsewhere never overwrites the title being typed.
+    // A title from elsewhere never overwrites the title being typed, unless it is a stored copy's
+    // (`takeStoredCopy`), which keeps the caret at the nearest place.
     void setIncomingTitle(const QString &title, bool titleHasFocus);
 
     BlockTextEditingController *titleController() { return m_title.get(); }
@@ -197,6 +204,8 @@ signals:
     void selectionChanged();
     // A page read in the background is in place.
     void loaded();
+    // The document or the title was replaced from outside; the view lays them out again.
+    void replacedFromOutside();
     void notice(EditorNotice notice);
     // A drag started, ended, or its drop place moved.
     void dragChanged();
@@ -211,6 +220,10 @@ private:
     void onTitleControllerChanged();
     void onTitleBackspaceAtStart();
     void reconcileControllers();
+    // False when the content is what was read last.
+    bool readIncoming(const QString &content);
+    // Installs a document handed in from outside and brings every line in step with it.
+    void replaceFromOutside(DocumentPtr document);
     void report(bool structural);
     BlockPtr makeBlock(InsertBlockType type);
     std::optional<BlockPtr> realizeSubPage();

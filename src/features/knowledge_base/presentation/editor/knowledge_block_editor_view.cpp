@@ -84,6 +84,8 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::documentChanged, this,
             &KnowledgeBlockEditorView::onDocumentChanged);
+    connect(m_state.get(), &KnowledgeBlockEditorState::replacedFromOutside, this,
+            &KnowledgeBlockEditorView::onReplacedFromOutside);
     connect(m_state.get(), &KnowledgeBlockEditorState::titleChanged, this, [this](const QString &title) {
         layoutTitle();
         syncScrollBar();
@@ -347,6 +349,25 @@ void KnowledgeBlockEditorView::relayout(BlockDocumentLayout::Table table) {
 }
 
 void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
+    showDocument(document);
+    emit documentChanged(document);
+}
+
+void KnowledgeBlockEditorView::onReplacedFromOutside() {
+    // Painted, hit and caret-placed from the one layout: a layout left on the old document would
+    // show the old text and put typed letters at its offsets in the new one.
+    if (!m_layout.document()) {
+        relayout();
+    } else {
+        layoutTitle();
+        if (m_layout.document() != m_state->document()) showDocument(m_state->document());
+        syncScrollBar();
+        markAllDirty();
+    }
+    onActivationChanged();
+}
+
+void KnowledgeBlockEditorView::showDocument(const DocumentPtr &document) {
     const DocumentPtr before = m_layout.document();
     const bool titleWas = before && before->showTitle();
     const auto change = m_layout.setDocument(document);
@@ -381,7 +402,6 @@ void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
         }
         markDirty(dirty);
     }
-    emit documentChanged(document);
 }
 
 void KnowledgeBlockEditorView::turnSwitchedToggles(const DocumentPtr &before,

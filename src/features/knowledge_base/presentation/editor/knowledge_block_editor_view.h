@@ -186,6 +186,9 @@ private:
     // True when the bar came or went, which lays the page out again for the column it leaves.
     bool updateScrollBar();
     void onDocumentChanged(const DocumentPtr &document);
+    void onReplacedFromOutside();
+    // Lays out and repaints what changed, keeping the first visible row where it is.
+    void showDocument(const DocumentPtr &document);
     void onSelectionChanged();
     // One selection in the page: a text that takes the keyboard keeps its own, and every other
     // text of the page (the live line or title, the block selection, the blocks' own fields)

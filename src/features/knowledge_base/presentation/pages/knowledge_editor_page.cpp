@@ -232,6 +232,12 @@ void KnowledgeEditorPage::onState() {
         m_contentOpened = true;
         m_editor->open(state.content, state.title);
     }
+    // A copy stored elsewhere replaced what was shown: the editor shows it whole, in the line being
+    // typed in too, and the user whose saved edit it replaced is told.
+    const bool tookCopy = state.copiesTakenOver != m_copiesShown;
+    m_copiesShown = state.copiesTakenOver;
+    if (tookCopy && state.copyReplacedOwnEdit)
+        SnackbarUtils::showError(this, l10n()->knowledgeNewerCopyShown());
     // The editor's own output comes back as the same document and is not read again; the mode
     // is read from what the editor holds, so the content is parsed once. What the open canvas
     // reported is its own and stays a canvas.
@@ -240,6 +246,8 @@ void KnowledgeEditorPage::onState() {
         // Nothing to read: the block editor is hidden and takes the content when shown again.
     } else if (state.document) {
         m_editor->state().setIncomingDocument(state.document);
+    } else if (tookCopy) {
+        m_editor->state().takeStoredCopy(state.content);
     } else {
         m_editor->state().setIncomingContent(state.content);
     }
@@ -264,8 +272,10 @@ void KnowledgeEditorPage::onState() {
         m_canvas = nullptr;
         m_editor->show();
     }
-    if (!canvas)
-        m_editor->state().setIncomingTitle(state.title, m_editor->isTitleLive() && m_editor->hasFocus());
+    if (!canvas) {
+        const bool typingTitle = m_editor->isTitleLive() && m_editor->hasFocus();
+        m_editor->state().setIncomingTitle(state.title, typingTitle && !tookCopy);
+    }
     updateTabTitle();
     place();
 }

@@ -139,4 +139,6 @@ private:
     // The editor holds the page's content; until then it shows the title while it is read.
     bool m_contentOpened = false;
     bool m_loadFailureShown = false;
+    // The copies stored elsewhere that the editor shows.
+    int m_copiesShown = 0;
 };

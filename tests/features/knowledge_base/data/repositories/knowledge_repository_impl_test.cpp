@@ -54,6 +54,14 @@ int noteContentUse(void *use, int action, const char *table, const char *column,
     return SQLITE_OK;
 }
 
+// Whether a write went through, whatever it answers besides.
+template <typename T>
+QCoro::Task<Result<void>> outcomeOf(QCoro::Task<Result<T>> task) {
+    const Result<T> result = co_await std::move(task);
+    if (!result) co_return std::unexpected(result.error());
+    co_return Result<void>();
+}
+
 QStringList idsOf(const QList<KnowledgeItem> &items) {
     QStringList ids;
     for (const auto &item : items)
@@ -236,7 +244,10 @@ TEST_F(KnowledgeRepositoryImplTest, AWriteOfAPageWithoutContentKeepsTheStoredOne
 }
 
 TEST_F(KnowledgeRepositoryImplTest, AddingStampsTheTimeReplacesTheRowAndRevivesIt) {
-    add(aPage("p").copyWith({.updatedAt = kKnowledgeNow.addDays(-9)}));
+    const auto added =
+        await(repository().addItem(aPage("p").copyWith({.updatedAt = kKnowledgeNow.addDays(-9)})));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(*added, kKnowledgeNow) << "it answers the time it stamped";
     EXPECT_EQ(stored("p").updatedAt, kKnowledgeNow);
     ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("p"))));
     EXPECT_TRUE(stored("p").isDeleted);
@@ -331,7 +342,9 @@ TEST_F(KnowledgeRepositoryImplTest, AChangeSetsItsFieldsOnThePageAsStoredNowAndA
         m_clock.advance(std::chrono::minutes(1));
         const KnowledgeItemModel before = stored("p");
         announced.values.clear();
-        ASSERT_TRUE(await(repository().changeItem(QStringLiteral("p"), c.patch)));
+        const auto changed = await(repository().changeItem(QStringLiteral("p"), c.patch));
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(*changed, m_clock.now()) << "it answers the time it stamped";
         const KnowledgeItemModel row = stored("p");
         c.check(row);
         EXPECT_EQ(row.content, "{\"typed\":true}") << "the sentence stored meanwhile stays";
@@ -348,7 +361,9 @@ TEST_F(KnowledgeRepositoryImplTest, AChangeSetsItsFieldsOnThePageAsStoredNowAndA
     const KnowledgeItemModel before = stored("p");
     m_clock.advance(std::chrono::minutes(1));
     announced.values.clear();
-    ASSERT_TRUE(await(repository().changeItem(QStringLiteral("p"), {.isFavorite = true})));
+    const auto unchanged = await(repository().changeItem(QStringLiteral("p"), {.isFavorite = true}));
+    ASSERT_TRUE(unchanged);
+    EXPECT_FALSE(*unchanged) << "it stamped nothing";
     settle(database());
     EXPECT_EQ(stored("p").updatedAt, before.updatedAt);
     EXPECT_TRUE(announced.values.empty());
@@ -469,10 +484,10 @@ TEST_F(KnowledgeRepositoryImplTest, DatabaseErrorsBecomeTheirKeys) {
         Result<void> result;
     };
     const Case cases[] = {
-        {"knowledge.db.addFailed", await(repository().addItem(aPage("B")))},
+        {"knowledge.db.addFailed", await(outcomeOf(repository().addItem(aPage("B"))))},
         {"knowledge.db.updateFailed", await(repository().updateItem(aPage("A")))},
         {"knowledge.db.updateFailed",
-         await(repository().changeItem(QStringLiteral("A"), {.isFavorite = true}))},
+         await(outcomeOf(repository().changeItem(QStringLiteral("A"), {.isFavorite = true})))},
         {"knowledge.db.deleteFailed", await(repository().deleteItem(QStringLiteral("A")))},
         {"knowledge.db.reorderFailed", await(repository().reorderItems({aPage("A")}))},
         {"knowledge.db.restoreFailed",
@@ -617,7 +632,8 @@ TEST_F(KnowledgeRepositoryImplTest, AWriteTheDiskCannotHoldIsRefusedAsAFullDisk)
     }());
     for (const bool update : {true, false}) {
         SCOPED_TRACE(update ? "update" : "add");
-        const auto written = await(update ? repository().updateItem(large) : repository().addItem(large));
+        const auto written =
+            await(update ? repository().updateItem(large) : outcomeOf(repository().addItem(large)));
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error().message(), update ? "knowledge.db.updateFailed" : "knowledge.db.addFailed");
         EXPECT_EQ(written.error().storeReason(), Failure::StoreReason::diskFull);
@@ -638,14 +654,14 @@ TEST_F(KnowledgeRepositoryImplTest, AnActionThatLeavesAPageOfPicturesNeitherRead
     const Case cases[] = {
         {"starred",
          [](KnowledgeRepositoryImpl &r) {
-             return r.changeItem(QStringLiteral("album"), {.isFavorite = true});
+             return outcomeOf(r.changeItem(QStringLiteral("album"), {.isFavorite = true}));
          },
          [](const KnowledgeItemModel &row) { EXPECT_TRUE(row.isFavorite); }},
         {"given an icon, tags and the full width",
          [](KnowledgeRepositoryImpl &r) {
-             return r.changeItem(
+             return outcomeOf(r.changeItem(
                  QStringLiteral("album"),
-                 {.iconName = QStringLiteral("camera"), .tagIds = QStringList{"trip"}, .isFullWidth = true});
+                 {.iconName = QStringLiteral("camera"), .tagIds = QStringList{"trip"}, .isFullWidth = true}));
          },
          [](const KnowledgeItemModel &row) {
              EXPECT_EQ(row.iconName, "camera");
@@ -654,7 +670,7 @@ TEST_F(KnowledgeRepositoryImplTest, AnActionThatLeavesAPageOfPicturesNeitherRead
          }},
         {"renamed in a panel",
          [](KnowledgeRepositoryImpl &r) {
-             return r.changeItem(QStringLiteral("album"), {.title = QStringLiteral("Holiday")});
+             return outcomeOf(r.changeItem(QStringLiteral("album"), {.title = QStringLiteral("Holiday")}));
          },
          [](const KnowledgeItemModel &row) { EXPECT_EQ(row.title, "Holiday"); }},
         {"reordered",
@@ -690,7 +706,7 @@ TEST_F(KnowledgeRepositoryImplTest, AnActionThatLeavesAPageOfPicturesNeitherRead
             const QString typed =
                 pictures + (saveFirst ? QStringLiteral("typed before") : QStringLiteral("typed after"));
             const auto save = [&] {
-                return repository().changeItem(QStringLiteral("album"), {.content = typed});
+                return outcomeOf(repository().changeItem(QStringLiteral("album"), {.content = typed}));
             };
             auto first = saveFirst ? save() : c.act(repository());
             auto second = saveFirst ? c.act(repository()) : save();

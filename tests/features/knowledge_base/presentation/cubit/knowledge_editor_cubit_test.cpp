@@ -253,7 +253,10 @@ TEST_F(KnowledgeEditorCubitTest, ClosingPerformsThePendingSave) {
     EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
-TEST_F(KnowledgeEditorCubitTest, TakesOverOnlyNewerStoredCopiesOutsideItsOwnEditing) {
+// What another writer stored is taken over as soon as nothing typed here waits for the store,
+// whatever its time says: the store holds it, and the screen must show what the store holds. The
+// holder's own save read back by the list is not read again.
+TEST_F(KnowledgeEditorCubitTest, TakesOverEveryCopyAnotherWriterStoredOnceNothingTypedWaits) {
     const auto copyAt = [](QDateTime updatedAt, const QString &title, QStringList tags = {}) {
         auto fields = storedPage().fields();
         fields.title = title;
@@ -261,35 +264,75 @@ TEST_F(KnowledgeEditorCubitTest, TakesOverOnlyNewerStoredCopiesOutsideItsOwnEdit
         fields.tagIds = std::move(tags);
         return KnowledgeItem(fields);
     };
+    const auto reads = [&] { return repository.callCount(u"getItemById"_qs); };
     auto cubit = open(storedPage());
     cubit->setTitle("Mine");
     clock.advance(1500ms);
-    const QDateTime saved = *cubit->state().lastSavedAt;
+    processPendingEvents();
+    const QDateTime saved = *stored("p")->updatedAt();
+    EXPECT_EQ(reads(), 0) << "its own save was read back";
 
     clock.advance(1000ms);
-    repository.replaceAll({copyAt(clock.now(), "Within two seconds")});
+    repository.replaceAll({copyAt(clock.now(), "A second after the save")});
     processPendingEvents();
-    EXPECT_EQ(cubit->state().title, u"Mine"_qs);
+    EXPECT_EQ(cubit->state().title, u"A second after the save"_qs);
+    EXPECT_EQ(cubit->state().copiesTakenOver, 1);
+    EXPECT_TRUE(cubit->state().copyReplacedOwnEdit) << "it replaced the name saved here";
 
-    clock.advance(2000ms);
-    repository.replaceAll({copyAt(saved.addSecs(-1), "Older, after a refused save")});
+    // Stamped before the save (a row of a higher version wins whatever its time): the store holds it.
+    repository.replaceAll({copyAt(saved.addSecs(-1), "Older, but stored")});
     processPendingEvents();
-    EXPECT_EQ(cubit->state().title, u"Mine"_qs);
+    EXPECT_EQ(cubit->state().title, u"Older, but stored"_qs);
+    EXPECT_EQ(cubit->state().copiesTakenOver, 2);
+    EXPECT_FALSE(cubit->state().copyReplacedOwnEdit) << "nothing saved here was replaced this time";
 
     cubit->setTitle("Pending");
     repository.replaceAll({copyAt(clock.now(), "While an edit waits")});
     processPendingEvents();
     EXPECT_EQ(cubit->state().title, u"Pending"_qs);
     clock.advance(1500ms);
-    clock.advance(2500ms);
+    processPendingEvents();
+    EXPECT_EQ(stored("p")->title(), u"Pending"_qs) << "the typing is saved whole over the copy";
+    EXPECT_EQ(cubit->state().title, u"Pending"_qs);
 
-    const QDateTime later = clock.now();
+    // A copy stored while the save is on its way: the save, the newer edit, is stored whole over it.
+    repository.hold(u"changeItem"_qs);
+    cubit->setTitle("On its way");
+    clock.advance(1500ms);
+    repository.replaceAll({copyAt(clock.now(), "While the save is on its way")});
+    processPendingEvents();
+    EXPECT_EQ(cubit->state().title, u"On its way"_qs);
+    repository.release(u"changeItem"_qs);
+    processPendingEvents();
+    EXPECT_EQ(stored("p")->title(), u"On its way"_qs);
+    EXPECT_EQ(cubit->state().title, u"On its way"_qs);
+    EXPECT_FALSE(cubit->hasUnsavedWork());
+
+    const QDateTime later = clock.now().addSecs(5);
     repository.replaceAll({copyAt(later, "From elsewhere", {"t"})});
     processPendingEvents();
     EXPECT_EQ(cubit->state().title, u"From elsewhere"_qs);
     EXPECT_EQ(cubit->state().selectedTagIds, QStringList{"t"});
     EXPECT_EQ(cubit->state().lastSavedAt, later);
     EXPECT_FALSE(cubit->state().isDirty);
+}
+
+// A copy that changes neither the name nor the text (a star set elsewhere) keeps the document
+// being edited, and with it the caret and the undo steps: nothing is replaced.
+TEST_F(KnowledgeEditorCubitTest, ACopyWithTheSameTextKeepsTheDocumentBeingEdited) {
+    auto cubit = open(storedPage());
+    const DocumentPtr typed = documentOf(u"Typed"_qs);
+    cubit->setDocument(typed);
+    clock.advance(1500ms);
+    ASSERT_TRUE(processEventsUntil([&] { return !cubit->state().isSaving; }));
+    auto fields = stored("p")->fields();
+    fields.tagIds = {u"t"_qs};
+    fields.updatedAt = clock.now().addSecs(3);
+    repository.replaceAll({KnowledgeItem(fields)});
+    processPendingEvents();
+    EXPECT_EQ(cubit->state().selectedTagIds, QStringList{u"t"_qs});
+    EXPECT_EQ(cubit->state().document, typed);
+    EXPECT_EQ(cubit->state().copiesTakenOver, 0);
 }
 
 // A favourite taken out elsewhere (the panel of another tab, a sync) shows in the open editor at

@@ -86,6 +86,38 @@ TEST(BlockTextEditingControllerTest, SetLogicalNeverRemapsAndNotifiesOnlyOnChang
     EXPECT_EQ(controller.marks(), TextMarks{bold(0, 1)});
 }
 
+// Another copy of the text replaces it: the caret stays by the words it stood by, and a selection
+// stays only while the text it covers is unchanged.
+TEST(BlockTextEditingControllerTest, ACopyFromElsewhereKeepsTheCaretAtTheNearestPlace) {
+    struct Case {
+        const char *name;
+        QString before;
+        int base, extent;
+        QString after;
+        int wantBase, wantExtent;
+    };
+    const Case cases[] = {
+        {"at the end of a line changed in front", u"A clock test"_qs, 12, 12, u"A live edit"_qs, 11, 11},
+        {"before words added after it", u"A live edit plus B"_qs, 18, 18, u"A live edit plus B again"_qs, 18,
+         18},
+        {"after words added before it", u"plus B"_qs, 4, 4, u"A live edit plus B"_qs, 16, 16},
+        {"inside words that changed", u"one two three"_qs, 6, 6, u"one 2 three"_qs, 5, 5},
+        {"in a line emptied elsewhere", u"words"_qs, 3, 3, QString(), 0, 0},
+        {"a selection of words kept", u"keep these words"_qs, 5, 10, u"keep these words, more"_qs, 5, 10},
+        {"a selection of words shifted", u"keep these"_qs, 10, 5, u"so keep these"_qs, 13, 8},
+        {"a selection over changed words dropped", u"one two three"_qs, 2, 9, u"one 2 three"_qs, 7, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockTextEditingController controller(c.before, {bold(0, 1)});
+        controller.setSelection(c.base, c.extent);
+        controller.takeCopy(c.after, {bold(0, 2)});
+        EXPECT_EQ(controller.logicalText(), c.after);
+        EXPECT_EQ(controller.selection(), (BlockTextEditingController::Selection{c.wantBase, c.wantExtent}));
+        EXPECT_EQ(controller.marks(), TextMarks{bold(0, 2)});
+    }
+}
+
 TEST(BlockTextEditingControllerTest, ReplaceCarriesMarksAndCollapsesAfterTheInsertion) {
     BlockTextEditingController controller(u"hello world"_qs, {bold(6, 11)});
     controller.replace(11, 11, u"!"_qs);

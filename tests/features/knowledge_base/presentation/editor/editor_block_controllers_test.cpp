@@ -78,6 +78,21 @@ TEST_F(EditorBlockControllersTest, ReconcileResetsUnfocusedTextAndMarksSilentlyA
         EXPECT_FALSE(line.startsWith(u"changed"_qs)) << line.toStdString();
 }
 
+// A copy from elsewhere reaches the title being typed in too, its caret kept in place, and no
+// change callback hears of it.
+TEST_F(EditorBlockControllersTest, ACopyFromElsewhereReachesTheFocusedTextKeepingItsCaret) {
+    auto *focused = obtain("t", "A clock");
+    focused->setCaret(2);
+    blocks.setFocusedId(u"t"_qs);
+    log.clear();
+    blocks.takeCopy({ToggleBlock::create({}, true, u"t"_qs, u"A live clock"_qs)});
+    EXPECT_EQ(focused->logicalText(), u"A live clock"_qs);
+    EXPECT_EQ(focused->logicalCaret(), 2);
+    EXPECT_TRUE(blocks.isFocused("t"));
+    for (const QString &line : log)
+        EXPECT_FALSE(line.startsWith(u"changed"_qs)) << line.toStdString();
+}
+
 TEST_F(EditorBlockControllersTest, FocusIsTrackedPerIdAndReportedWhenGained) {
     obtain("a", "x");
     blocks.setFocusedId(u"a"_qs);
