@@ -198,7 +198,12 @@ TEST_F(KnowledgeRepositoryImplTest, AWriteThatKeepsTheContentKeepsThePreviewUnre
         std::function<QCoro::Task<Result<void>>(KnowledgeRepositoryImpl &)> act;
     };
     const Case cases[] = {
-        {"starred", [](KnowledgeRepositoryImpl &r) { return r.changeItem("album", {.isFavorite = true}); }},
+        {"starred",
+         [](KnowledgeRepositoryImpl &r) -> QCoro::Task<Result<void>> {
+             auto stamped = co_await r.changeItem("album", {.isFavorite = true});
+             if (!stamped) co_return std::unexpected(stamped.error());
+             co_return {};
+         }},
         {"reordered",
          [](KnowledgeRepositoryImpl &r) {
              return r.reorderItems({aPage("other"), aPage("album")});
