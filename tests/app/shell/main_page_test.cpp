@@ -629,7 +629,8 @@ TEST_F(MainPageTest, AWindowHeldByARefusedSaveBringsTheTabHoldingItForward) {
             const QString tabId = window.tabs().state().activeTabId;
             auto *page = new KnowledgeEditorPage({knowledge, m_app.clock}, pages[n][i]);
             window.navigatorOf(tabId)->navigator()->push(page, {}, RouteTransition::none);
-            test_support::processPendingEvents();
+            // The text shows once it is read; only then can it be typed in.
+            ASSERT_TRUE(database_test::pumpUntil([&] { return !page->cubit().state().isLoadingContent; }));
             page->cubit().setDocument(tooLarge);
             m_app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
             ASSERT_TRUE(database_test::pumpUntil([&] { return page->saveFailurePlate()->isVisible(); }));

@@ -109,6 +109,10 @@ void KnowledgeEditorCubit::setContent(const QString &content) {
 
 void KnowledgeEditorCubit::setDocument(DocumentPtr document) {
     auto next = state();
+    // A whole text given before the stored one was read replaces it: saved whole, the read is
+    // dropped, rather than the read showing over it and the text never being written.
+    next.isLoadingContent = false;
+    next.loadFailure.reset();
     next.content.clear();
     next.document = std::move(document);
     mark(std::move(next));

@@ -8,7 +8,10 @@
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/database_test_support.h"
 #include "features/knowledge_base/data/repositories/knowledge_repository_impl.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/editor_document.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
+#include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
@@ -225,4 +228,22 @@ TEST_F(KnowledgeListWritesTest, EveryWriteFromAListedPageKeepsItsPicturesByteFor
         EXPECT_TRUE(row.content == m_pictures) << "the page's pictures changed";
         c.did(row);
     }
+}
+
+// A whole text given to the editor before the stored one was read (as a canvas or a test gives
+// it) is the page's text from then on: saved whole, and the read that lands after it is dropped.
+TEST_F(KnowledgeListWritesTest, ATextGivenBeforeTheStoredOneWasReadIsSavedWhole) {
+    const auto page = listed("album");
+    ASSERT_TRUE(page);
+    KnowledgeEditorCubit editor({}, *page, bloc(), m_clock);
+    ASSERT_TRUE(editor.state().isLoadingContent);
+    const DocumentPtr given = EditorDocument::create({TextBlock::create(QStringLiteral("Given whole"))});
+    editor.setDocument(given);
+    // Its save is due before the read has landed.
+    m_clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
+    ASSERT_TRUE(pumpUntil([&] { return !editor.state().isDirty && !editor.state().isSaving; }));
+    settleWrites();
+    EXPECT_EQ(editor.state().document, given);
+    EXPECT_TRUE(stored("album").content == BlockSerializer::serialize(*given));
+    editor.close();
 }
