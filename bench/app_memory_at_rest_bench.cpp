@@ -43,6 +43,7 @@
 #include "support/commanded_process.h"
 #include "support/fake_platform.h"
 #include "support/photo_store.h"
+#include "support/store_environment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,14 +93,8 @@ struct Program {
 };
 
 QCoro::Task<> startProgram(Program &program, QString databasePath) {
-    BootstrapEnvironment environment{
-        .platform = program.platform.services(),
-        .clock = &program.clock,
-        .locateDatabase = [databasePath]() -> QCoro::Task<DatabaseLocation> {
-            co_return DatabaseLocation{.filePath = databasePath, .warning = {}};
-        },
-        .makeDatabase = [](const QString &path) { return std::make_shared<AppDatabase>(path); },
-    };
+    BootstrapEnvironment environment =
+        bench_support::storeEnvironment(program.platform, program.clock, databasePath);
     // Named first: this compiler destroys temporaries of a co_await expression twice.
     auto run = AppBootstrap::run(program.locator, std::move(environment));
     co_await run;

@@ -25,6 +25,7 @@
 #include "platform/local_time_zone.h"
 #include "support/await_task.h"
 #include "support/fake_platform.h"
+#include "support/store_environment.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -160,14 +161,7 @@ bool picturesShown(QWidget *editor) {
 
 QCoro::Task<> start(ServiceLocator &locator, FakePlatform &platform, SystemClock &clock, QString databasePath,
                     QMainWindow &window) {
-    BootstrapEnvironment environment{
-        .platform = platform.services(),
-        .clock = &clock,
-        .locateDatabase = [databasePath]() -> QCoro::Task<DatabaseLocation> {
-            co_return DatabaseLocation{.filePath = databasePath, .warning = {}};
-        },
-        .makeDatabase = [](const QString &path) { return std::make_shared<AppDatabase>(path); },
-    };
+    BootstrapEnvironment environment = bench_support::storeEnvironment(platform, clock, databasePath);
     // Named first: this compiler destroys temporaries of a co_await expression twice.
     auto run = AppBootstrap::run(locator, std::move(environment));
     co_await run;

@@ -14,6 +14,7 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/await_task.h"
 #include "support/fake_platform.h"
+#include "support/store_environment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,14 +78,7 @@ struct App {
             AppDatabase database(path);
             fill(database);
         }
-        BootstrapEnvironment environment{
-            .platform = platform.services(),
-            .clock = &clock,
-            .locateDatabase = [path]() -> QCoro::Task<DatabaseLocation> {
-                co_return DatabaseLocation{.filePath = path, .warning = {}};
-            },
-            .makeDatabase = [](const QString &file) { return std::make_shared<AppDatabase>(file); },
-        };
+        BootstrapEnvironment environment = bench_support::storeEnvironment(platform, clock, path);
         // Named first: this compiler destroys temporaries of a co_await expression twice.
         auto run = AppBootstrap::run(locator, std::move(environment));
         await(std::move(run));

@@ -13,6 +13,7 @@
 #include "support/await_task.h"
 #include "support/fake_platform.h"
 #include "support/first_paint_report.h"
+#include "support/store_environment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,14 +54,7 @@ private:
 
 QCoro::Task<> start(ServiceLocator &locator, FakePlatform &platform, SystemClock &clock, QString databasePath,
                     QMainWindow &window) {
-    BootstrapEnvironment environment{
-        .platform = platform.services(),
-        .clock = &clock,
-        .locateDatabase = [databasePath]() -> QCoro::Task<DatabaseLocation> {
-            co_return DatabaseLocation{.filePath = databasePath, .warning = {}};
-        },
-        .makeDatabase = [](const QString &path) { return std::make_shared<AppDatabase>(path); },
-    };
+    BootstrapEnvironment environment = bench_support::storeEnvironment(platform, clock, databasePath);
     // Named first: this compiler destroys temporaries of a co_await expression twice.
     QElapsedTimer phase;
     phase.start();

@@ -207,6 +207,32 @@ QString pageContent(Dice &dice) {
     return BlockSerializer::serialize(*EditorDocument::create(std::move(blocks)));
 }
 
+// A page as the program exports it: no icon, tags, star or parent unless the caller sets them.
+Json storedPage(const std::string &id, const std::string &title, const std::string &content,
+                const std::string &made) {
+    return Json{{"id", id},
+                {"title", title},
+                {"content", content},
+                {"tags", Json::array()},
+                {"categoryId", nullptr},
+                {"iconName", nullptr},
+                {"tagIds", Json::array()},
+                {"createdAt", made},
+                {"updatedAt", made},
+                {"sortOrder", 0},
+                {"isFavorite", false},
+                {"isFullWidth", false},
+                {"hideFromGraph", false},
+                {"isDeleted", false},
+                {"version", 1},
+                {"parentId", nullptr}};
+}
+
+QByteArray dumped(const Json &backup) {
+    const std::string text = backup.dump(2);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
 Json page(Dice &dice, int index, QDate today, const std::string &id, const std::vector<std::string> &earlier,
           std::vector<int> &depths, const std::vector<std::string> &tags) {
     std::string parent;
@@ -225,22 +251,15 @@ Json page(Dice &dice, int index, QDate today, const std::string &id, const std::
     const std::string made = at(today.addDays(-dice.between(1, 700)), 10);
     Json tagIds = Json::array();
     if (dice.percent(30)) tagIds.push_back(tags[std::size_t(dice.between(0, int(tags.size()) - 1))]);
-    return Json{{"id", id},
-                {"title", text(QStringLiteral("%1 %2").arg(dice.words(dice.between(1, 3))).arg(index))},
-                {"content", text(pageContent(dice))},
-                {"tags", Json::array()},
-                {"categoryId", nullptr},
-                {"iconName", dice.percent(40) ? Json("lightbulb") : Json(nullptr)},
-                {"tagIds", tagIds},
-                {"createdAt", made},
-                {"updatedAt", made},
-                {"sortOrder", index},
-                {"isFavorite", dice.percent(10)},
-                {"isFullWidth", false},
-                {"hideFromGraph", false},
-                {"isDeleted", false},
-                {"version", 1},
-                {"parentId", parent.empty() ? Json(nullptr) : Json(parent)}};
+    const std::string title = text(QStringLiteral("%1 %2").arg(dice.words(dice.between(1, 3))).arg(index));
+    const std::string content = text(pageContent(dice));
+    Json stored = storedPage(id, title, content, made);
+    stored["iconName"] = dice.percent(40) ? Json("lightbulb") : Json(nullptr);
+    stored["tagIds"] = std::move(tagIds);
+    stored["sortOrder"] = index;
+    stored["isFavorite"] = dice.percent(10);
+    if (!parent.empty()) stored["parentId"] = parent;
+    return stored;
 }
 
 Json backupOf(Json activities, QDate today) {
@@ -288,8 +307,7 @@ QByteArray smallBackup(QDate today) {
     habit["lastCompletedOn"] = at(today.addDays(-1));
     Json task = plainActivity("3b9e6c14-7a2d-4f85-b0c3-5d1e8f2a6c02", "Write report", today, QTime(10, 0),
                               QTime(11, 0));
-    const std::string dumped = backupOf(Json::array({habit, task}), today).dump(2);
-    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+    return dumped(backupOf(Json::array({habit, task}), today));
 }
 
 QByteArray longPageBackup(QDate today) {
@@ -299,24 +317,9 @@ QByteArray longPageBackup(QDate today) {
         blocks.append(TextBlock::create(QStringLiteral("Line %1").arg(line)));
     const std::string made = at(today.addDays(-3), 10);
     backup["knowledgeItems"] = Json::array(
-        {Json{{"id", kLongPageId},
-              {"title", "Long read"},
-              {"content", text(BlockSerializer::serialize(*EditorDocument::create(std::move(blocks))))},
-              {"tags", Json::array()},
-              {"categoryId", nullptr},
-              {"iconName", nullptr},
-              {"tagIds", Json::array()},
-              {"createdAt", made},
-              {"updatedAt", made},
-              {"sortOrder", 0},
-              {"isFavorite", false},
-              {"isFullWidth", false},
-              {"hideFromGraph", false},
-              {"isDeleted", false},
-              {"version", 1},
-              {"parentId", nullptr}}});
-    const std::string dumped = backup.dump(2);
-    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+        {storedPage(kLongPageId, "Long read",
+                    text(BlockSerializer::serialize(*EditorDocument::create(std::move(blocks)))), made)});
+    return dumped(backup);
 }
 
 QByteArray fullDayBackup(QDate today) {
@@ -325,8 +328,7 @@ QByteArray fullDayBackup(QDate today) {
         activities.push_back(plainActivity(
             QStringLiteral("7a1c0e52-4b3d-4e6f-8a90-%1").arg(n, 12, 10, QLatin1Char('0')).toStdString(),
             QStringLiteral("Task %1").arg(n).toStdString(), today, QTime(6 + n, 0), QTime(7 + n, 0)));
-    const std::string dumped = backupOf(activities, today).dump(2);
-    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+    return dumped(backupOf(activities, today));
 }
 
 QByteArray seriesTagsBackup(QDate today) {
@@ -354,30 +356,16 @@ QByteArray seriesTagsBackup(QDate today) {
     Json backup = backupOf(Json::array({habit}), today);
     backup["activityExceptions"] = std::move(exceptions);
     backup["tags"] = std::move(tags);
-    const std::string dumped = backup.dump(2);
-    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+    return dumped(backup);
 }
 
 QByteArray errandsBackup(QDate today) {
     const std::string made = at(QDateTime(today.addDays(-3), QTime(18, 0)));
     const auto pageOf = [&](const QString &id, const QString &title, const DocumentPtr &content,
                             const QString &parent) {
-        return Json{{"id", text(id)},
-                    {"title", text(title)},
-                    {"content", text(BlockSerializer::serialize(*content))},
-                    {"tags", Json::array()},
-                    {"categoryId", nullptr},
-                    {"iconName", nullptr},
-                    {"tagIds", Json::array()},
-                    {"createdAt", made},
-                    {"updatedAt", made},
-                    {"sortOrder", 0},
-                    {"isFavorite", false},
-                    {"isFullWidth", false},
-                    {"hideFromGraph", false},
-                    {"isDeleted", false},
-                    {"version", 1},
-                    {"parentId", parent.isEmpty() ? Json(nullptr) : Json(text(parent))}};
+        Json stored = storedPage(text(id), text(title), text(BlockSerializer::serialize(*content)), made);
+        if (!parent.isEmpty()) stored["parentId"] = text(parent);
+        return stored;
     };
     const QString owner = QString::fromLatin1(kErrandsPageId);
     const QString documents = QStringLiteral("0b6f2d94-8e1a-4c37-a5d2-6e9c1f4b7a34");
@@ -399,8 +387,7 @@ QByteArray errandsBackup(QDate today) {
         pageOf(owner, u"Errands"_qs, EditorDocument::create({table, TextBlock::create(u""_qs)}), {}));
     Json backup = backupOf(Json::array(), today);
     backup["knowledgeItems"] = std::move(pages);
-    const std::string dumped = backup.dump(2);
-    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+    return dumped(backup);
 }
 
 QByteArray largeBackup(QDate today) {
@@ -443,8 +430,7 @@ QByteArray largeBackup(QDate today) {
                     {"activityTemplates", Json::array()},
                     {"tags", std::move(tags)},
                     {"knowledgeItems", std::move(pages)}};
-    const std::string dumped = root.dump(2);
-    return QByteArray(dumped.data(), qsizetype(dumped.size()));
+    return dumped(root);
 }
 
 } // namespace journey_backup

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/domain/document/content_preview.h"
 
 #include "features/knowledge_base/domain/document/content_json_parser.h"
+#include "features/knowledge_base/domain/document/json_text.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 
 #include <QStringList>
@@ -132,24 +133,6 @@ size_t utf8Length(unsigned code) {
     return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
-void appendUtf8(std::string &out, unsigned code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
 // The string's value, as the library reads it: its escapes were checked when it was scanned.
 void appendDecoded(std::string &out, const JsonString &string) {
     if (!string.escaped) {
@@ -189,7 +172,7 @@ void appendDecoded(std::string &out, const JsonString &string) {
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 p += 6;
             }
-            appendUtf8(out, code);
+            json_text::appendUtf8(out, char32_t(code));
             break;
         }
         default: // a quote, a backslash or a slash
