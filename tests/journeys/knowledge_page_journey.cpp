@@ -29,6 +29,7 @@
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/database_view_bar.h"
+#include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
@@ -51,6 +52,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -372,6 +374,84 @@ TEST_F(PageScene, AddEveryViewToADatabase) {
         const auto databases = blocksOf<DatabaseBlock>(page);
         return !databases.isEmpty() && databases.first()->views().size() == 4;
     })) << "the four views are not stored";
+}
+
+// A new row's page, opened from its table, shows its properties whole above a line to type in:
+// a click into the body and the words typed are stored in the row's page.
+TEST(Journeys, TypeIntoANewRowsPage) {
+    JourneyHome home;
+    ASSERT_TRUE(home.start(QStringLiteral("OpenANewRowAndTypeInItsPage")));
+    const auto databases = blocksOf<DatabaseBlock>(storedPage(home.databasePath(), QStringLiteral("Trips")));
+    ASSERT_EQ(databases.size(), 1);
+    ASSERT_EQ(databases.first()->rows().size(), 1);
+    const QString pageId = databases.first()->rows()[0].pageId().value_or(QString());
+    ASSERT_FALSE(pageId.isEmpty());
+    const QVariant content =
+        home.value(QStringLiteral("SELECT content FROM knowledge_items WHERE id = '%1'").arg(pageId));
+    const auto texts = blocksOf<TextBlock>(
+        BlockSerializer::deserialize(content.toString()).value_or(EditorDocument::create({})));
+    ASSERT_FALSE(texts.isEmpty()) << "the row's page is stored without its line: "
+                                  << content.toString().toStdString();
+    EXPECT_EQ(texts.first()->text(), QStringLiteral("Pack the tent"));
+}
+
+TEST_F(PageScene, OpenANewRowAndTypeInItsPage) {
+    KnowledgeEditorPage *editor = newPage(QStringLiteral("Trips"));
+    ASSERT_TRUE(editor);
+    slash(QStringLiteral("database"));
+    DatabaseBlockWidget *database = nullptr;
+    DatabaseTableView *table = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        database = findVisible<DatabaseBlockWidget>(editor);
+        table = database ? database->tableView() : nullptr;
+        return table && table->isVisible();
+    })) << "no table after /database";
+    click(table, table->newRowRect().center());
+    ASSERT_TRUE(eventually([&] { return database->block()->rows().size() == 1; })) << "\"New\" added no row";
+    // A window just narrower than the editor's wide layout, where its page has no rubber band.
+    window().resize(780, 900);
+    ASSERT_TRUE(eventually([&] { return window().width() == 780; }, std::chrono::seconds(10)))
+        << "the window manager kept the window " << window().width() << " px wide";
+    idle(std::chrono::milliseconds(600));
+
+    moveTo(table, table->cellRectOf(0, 0).center());
+    ASSERT_TRUE(eventually([&] { return table->hoveredRowId() == database->block()->rows()[0].id(); },
+                           std::chrono::seconds(5)));
+    idle(std::chrono::milliseconds(200));
+    click(table, table->openIconRectOf(0).center());
+    KnowledgeEditorPage *rowPage = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (KnowledgeEditorPage *page : window().findChildren<KnowledgeEditorPage *>())
+            if (page != editor && page->isVisible()) rowPage = page;
+        return rowPage && !rowPage->cubit().state().isLoadingContent;
+    })) << "opening the row does nothing";
+    PagePropertiesPanel *panel = rowPage->propertiesPanel();
+    ASSERT_TRUE(panel);
+    KnowledgeBlockEditorView *body = rowPage->editor();
+    // The panel whole on the screen, "Add a property" with it, and the first line below it.
+    EXPECT_TRUE(eventually([&] {
+        return roomInWindow(panel->addButton()).size() == panel->addButton()->size();
+    })) << "\"Add a property\" is cut:"
+        << describe(panel->addButton());
+    ASSERT_EQ(body->state().document()->blocks().size(), 1) << "the empty page has no line to type in";
+    const double panelBottom = panel->geometry().bottom() + 1;
+
+    // A click into the body below the line puts the caret in it, under the properties.
+    click(body, QPointF(body->width() / 2.0, std::min(panelBottom + 200.0, body->height() - 20.0)));
+    ASSERT_TRUE(eventually([&] { return body->state().liveBlockId().has_value() && body->caretRect(); }))
+        << "the click into the body made no line live";
+    EXPECT_GE(body->caretRect()->top(), panelBottom) << "the line lies under the properties";
+    type(QStringLiteral("Pack the tent"));
+    const QString pageId = rowPage->cubit().state().id;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const QVariant content =
+                readValue(databasePath(),
+                          QStringLiteral("SELECT content FROM knowledge_items WHERE id = '%1'").arg(pageId));
+            return content.toString().contains(QStringLiteral("Pack the tent"));
+        },
+        std::chrono::seconds(30)))
+        << "the words typed are not stored in the row's page";
 }
 
 TEST(Journeys, CanvasWithAConnection) {

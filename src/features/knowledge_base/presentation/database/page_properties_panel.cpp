@@ -78,6 +78,9 @@ PagePropertiesPanel::PagePropertiesPanel(DbPageContext context, DbDialogFactory 
     m_add->setObjectName(QStringLiteral("dbAddProperty"));
     m_add->setFlat(true);
     m_add->setStyleSheet(QStringLiteral("text-align: left;"));
+    // In the grid from the start: a database with only its title column has no property lines,
+    // and the button alone must still take its room.
+    m_grid->addWidget(m_add, 0, 0, 1, 2, Qt::AlignLeft);
     connect(m_add, &QPushButton::clicked, this, [this] {
         if (!m_context.addColumn) return;
         // The new column's menu shows every setting.

@@ -261,9 +261,10 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         m_selecting = true;
         m_pressRow = row;
     }
-    // Away from text (margins, gaps, cards) a press arms the rubber band on wide windows; on text
-    // it only watches for the pointer leaving the row.
-    if ((!narrow && !m_chrome->blocksBand(point)) || m_selecting) {
+    // Away from text (margins, gaps, cards) a press arms the rubber band on wide windows, and on
+    // narrow ones only a tap, released where it was pressed; on text it only watches for the
+    // pointer leaving the row.
+    if (!m_chrome->blocksBand(point) || m_selecting) {
         m_bandStart = QPointF(point.x(), point.y() + m_scroll);
         m_bandEnd = *m_bandStart;
         m_banding = false;
@@ -325,6 +326,11 @@ void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
                 activateAt(event->position(), true);
                 return;
             }
+        }
+        if (isNarrow()) {
+            // No band here: a press carried away is no tap either.
+            if (std::hypot(delta.x(), delta.y()) >= px(kBandStart)) m_bandStart.reset();
+            return;
         }
         if (!m_banding && std::hypot(delta.x(), delta.y()) >= px(kBandStart)) m_banding = true;
         if (m_banding) {

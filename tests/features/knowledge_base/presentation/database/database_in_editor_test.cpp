@@ -4,8 +4,10 @@
 #include "app/shell/tabs/tab_title_scope.h"
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
+#include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/database_block.h"
 #include "features/knowledge_base/domain/document/editor_document.h"
+#include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/delete_knowledge_item.h"
 #include "features/knowledge_base/domain/usecases/get_knowledge_item.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -152,6 +155,55 @@ TEST_F(DatabaseInEditorTest, ARowOpensAsAPageWithItsProperties) {
     EXPECT_NE(values.dump().find("Spring"), std::string::npos) << values.dump();
     EXPECT_EQ(editor->state().document()->blocks().size(), 1);
     EXPECT_EQ(plainTextForBlock(*editor->state().document()->blocks()[0]), QString());
+}
+
+// A row's page shows its properties whole between its title and its text: "Add a property" takes
+// its room above the hairline, with or without properties beside the title column, on a window
+// just narrower than the wide layout and on a wide one.
+TEST_F(DatabaseInEditorTest, ARowPagesPropertiesStandWholeAboveItsText) {
+    struct Case {
+        const char *name;
+        int width;
+        int properties;
+    };
+    const Case cases[] = {{"only the title column at 780 px", 780, 0},
+                          {"only the title column at 1,000 px", 1000, 0},
+                          {"a property at 780 px", 780, 1},
+                          {"a property at 1,000 px", 1000, 1}};
+    const QString text = u"Renew the passport this week"_qs;
+    const KnowledgeItem item({.id = "row-page",
+                              .title = "Renew the passport",
+                              .content = BlockSerializer::serialize(
+                                  *EditorDocument::create({TextBlock::create(text, {.id = "first"})})),
+                              .parentId = "owner",
+                              .createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0))});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<DbColumn> columns{DbColumn(u"Name"_qs)};
+        for (int i = 0; i < c.properties; ++i)
+            columns.append(DbColumn(u"Due"_qs));
+        DbPageSnapshotNotifier snapshot({columns, DbRow(u"row"_qs, u"row-page"_qs, item.title())});
+        KnowledgeEditorPage page({bloc, clock}, item, {}, {}, DbPageContext{.notifier = &snapshot});
+        page.setAttribute(Qt::WA_DontShowOnScreen);
+        page.resize(c.width, 700);
+        page.show();
+        test_support::processPendingEvents();
+        auto *editor = page.editor();
+        auto *panel = page.propertiesPanel();
+        ASSERT_TRUE(panel && panel->isVisible());
+        EXPECT_EQ(panel->propertyCount(), c.properties);
+        const QRect add = panel->addButton()->geometry();
+        EXPECT_TRUE(panel->rect().contains(add))
+            << "\"Add a property\" is cut: the panel is " << panel->height() << " px tall, the button "
+            << add.top() << " to " << add.bottom();
+        EXPECT_GE(panel->height() - add.bottom() - 1, 20) << "the hairline's room is cut";
+        editor->state().activateBlock(u"first"_qs, 0);
+        const auto caret = editor->caretRect();
+        ASSERT_TRUE(caret);
+        EXPECT_GT(caret->top(), panel->geometry().bottom()) << "the first line lies under the panel";
+        EXPECT_GT(caret->top(), panel->mapTo(editor, add.bottomLeft()).y())
+            << "the first line lies under \"Add a property\"";
+    }
 }
 
 } // namespace

@@ -316,12 +316,33 @@ TEST_F(KnowledgeBlockEditorViewTest, ADragInsideTextSelectsTextUntilItLeavesTheR
     EXPECT_EQ(view.state().selectedIndices().size(), 3u);
 }
 
+// Below the lines, on a wide window and on one without the band alike; a press carried away is
+// no click.
 TEST_F(KnowledgeBlockEditorViewTest, AClickBelowTheLastLineGoesToTheTrailingLine) {
-    open({TextBlock::create("only", {.id = "a"})});
-    view.state().deactivate();
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(500, 600));
-    ASSERT_EQ(view.state().document()->blocks().size(), 2);
-    EXPECT_EQ(view.state().liveBlockId(), view.state().document()->blocks().at(1)->id());
+    struct Case {
+        const char *name;
+        int width;
+        QPoint moveBy;
+        bool takesTheCaret;
+    };
+    for (const Case &c : {Case{"wide", 1000, {}, true}, Case{"narrow", 780, {}, true},
+                          Case{"narrow, carried 8 px", 780, {0, 8}, false}}) {
+        SCOPED_TRACE(c.name);
+        view.resize(c.width, 700);
+        open({TextBlock::create("only", {.id = "a"})});
+        view.state().deactivate();
+        const QPoint at(c.width / 2, 600);
+        QTest::mousePress(&view, Qt::LeftButton, {}, at);
+        if (!c.moveBy.isNull()) QTest::mouseMove(&view, at + c.moveBy);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, at + c.moveBy);
+        if (!c.takesTheCaret) {
+            EXPECT_FALSE(view.state().liveBlockId());
+            EXPECT_EQ(view.state().document()->blocks().size(), 1);
+            continue;
+        }
+        ASSERT_EQ(view.state().document()->blocks().size(), 2);
+        EXPECT_EQ(view.state().liveBlockId(), view.state().document()->blocks().at(1)->id());
+    }
 }
 
 // Rows measured for their height only, or left far behind, give up their laid-out text; laid
