@@ -21,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <array>
+#include <functional>
 #include <map>
 
 using namespace std::chrono_literals;
@@ -265,9 +267,45 @@ TEST_F(LanNewestEditTest, EditsMadeWhileApartEndNewestOnBothDevicesRowForRow) {
     }
 }
 
-// A device whose clock is behind changes a row over a live connection: its copy is older than
-// the one the other device holds, which keeps its own and sends it back, once.
-TEST_F(LanNewestEditTest, AnOlderCopyOverALiveConnectionIsAnsweredWithTheNewerRowOnce) {
+// Two devices whose clocks differ by two hours take turns editing each kind of row over a live
+// connection, each edit made on the copy the other device sent: both devices end with the last
+// edit, whichever device edits first. Stamped by its own clock alone, the slow device's edit would
+// be older than the copy it changed, and the fast device would send its own copy back over it.
+TEST_F(LanNewestEditTest, AnEditOnACopyFromAClockTwoHoursAheadEndsOnBothDevices) {
+    struct Kind {
+        const char *name;
+        std::function<void(Device &, const QString &id, const QString &text)> edit;
+        std::function<QString(Device &, const QString &id)> read;
+    };
+    const Kind kinds[] = {
+        {"tag",
+         [](Device &d, const QString &id, const QString &text) {
+             d.renameTag(QStringLiteral("tag-") + id, text);
+         },
+         [](Device &d, const QString &id) { return d.tag(QStringLiteral("tag-") + id).name(); }},
+        {"activity",
+         [](Device &d, const QString &id, const QString &text) {
+             d.retitleActivity(QStringLiteral("activity-") + id, text);
+         },
+         [](Device &d, const QString &id) { return d.activity(QStringLiteral("activity-") + id).title(); }},
+        {"page",
+         [](Device &d, const QString &id, const QString &text) {
+             d.retitlePage(QStringLiteral("page-") + id, text);
+         },
+         [](Device &d, const QString &id) { return d.pageTitle(QStringLiteral("page-") + id); }},
+        {"occurrence",
+         [](Device &d, const QString &id, const QString &text) {
+             d.retitleOccurrence(QStringLiteral("exception-") + id, text);
+         },
+         [](Device &d, const QString &id) {
+             const auto exception = d.exception(QStringLiteral("exception-") + id);
+             return exception ? exception->overrideTitle().value_or(QString()) : QString();
+         }},
+    };
+    // A's clock runs two hours ahead of B's; A's user made the rows.
+    Device &fast = a;
+    Device &slow = b;
+    fast.wallClock.setNow(kMadeAt.addSecs(2 * 3600));
     makeRowsOnA();
     a.start();
     b.start();
@@ -276,29 +314,74 @@ TEST_F(LanNewestEditTest, AnOlderCopyOverALiveConnectionIsAnsweredWithTheNewerRo
         return a.service.peerCount() == 1 && b.rows().size() == 8 && storesMatch();
     })) << logs.join(u'\n').toStdString();
 
-    b.wallClock.setNow(kMadeAt.addSecs(600));
-    b.retitlePage(QStringLiteral("page-1"), QStringLiteral("Newer, from B"));
-    ASSERT_TRUE(passTimeUntil([&] { return a.pageTitle(QStringLiteral("page-1")) == u"Newer, from B"; }));
-    ASSERT_TRUE(passTimeUntil([&] { return storesMatch(); }));
+    struct Order {
+        const char *name;
+        // The rows "1" or "2" of each kind.
+        QString row;
+        std::array<Device *, 2> editors;
+    };
+    const Order orders[] = {{"fast_first_then_slow", QStringLiteral("1"), {&fast, &slow}},
+                            {"slow_first_then_fast", QStringLiteral("2"), {&slow, &fast}}};
+    for (const Order &order : orders) {
+        for (Device *editor : order.editors) {
+            SCOPED_TRACE(std::string(order.name) + ", edited on " + editor->id.toStdString());
+            // A minute passes on both clocks.
+            for (Device *device : {&a, &b})
+                device->wallClock.setNow(device->wallClock.now().addSecs(60));
+            const QString text = QStringLiteral("Edited on ") + editor->name;
+            for (const Kind &kind : kinds)
+                kind.edit(*editor, order.row, text);
+            const bool bothHoldIt = passTimeUntil([&] {
+                for (const Kind &kind : kinds)
+                    for (Device *device : {&a, &b})
+                        if (kind.read(*device, order.row) != text) return false;
+                return storesMatch();
+            });
+            for (const Kind &kind : kinds)
+                for (Device *device : {&a, &b})
+                    EXPECT_EQ(kind.read(*device, order.row).toStdString(), text.toStdString())
+                        << kind.name << " on " << device->id.toStdString();
+            ASSERT_TRUE(bothHoldIt) << logs.join(u'\n').toStdString();
+        }
+    }
+}
+
+// Two devices change one row at once, before either hears of the other's change, and the clock of
+// one is behind: its change is stamped before the other's, so the other keeps its own and sends it
+// back, once.
+TEST_F(LanNewestEditTest, OfTwoChangesMadeAtOnceTheOlderIsAnsweredWithTheNewerRowOnce) {
+    makeRowsOnA();
+    a.start();
+    b.start();
+    meet();
+    ASSERT_TRUE(passTimeUntil([&] {
+        return a.service.peerCount() == 1 && b.rows().size() == 8 && storesMatch();
+    })) << logs.join(u'\n').toStdString();
     test_support::processPendingEvents();
     const int appliesOnA = a.data.applies, appliesOnB = b.data.applies;
 
-    // A's clock is five minutes behind B's: its later edit is stamped before B's.
+    // A's clock is five minutes behind B's: its change, made at the same moment, is stamped before
+    // B's. No time passes between the two, so neither update has left.
+    b.wallClock.setNow(kMadeAt.addSecs(600));
+    b.retitlePage(QStringLiteral("page-1"), QStringLiteral("Newer, from B"));
     a.wallClock.setNow(kMadeAt.addSecs(300));
     a.retitlePage(QStringLiteral("page-1"), QStringLiteral("Older, from A"));
-    ASSERT_TRUE(passTimeUntil([&] { return b.data.applies > appliesOnB; }));
-    ASSERT_TRUE(passTimeUntil([&] { return storesMatch(); })) << logs.join(u'\n').toStdString();
-    EXPECT_EQ(a.pageTitle(QStringLiteral("page-1")), QStringLiteral("Newer, from B"));
+    ASSERT_TRUE(passTimeUntil([&] {
+        return b.data.applies > appliesOnB && a.pageTitle(QStringLiteral("page-1")) == u"Newer, from B" &&
+               storesMatch();
+    })) << logs.join(u'\n').toStdString();
     EXPECT_EQ(b.pageTitle(QStringLiteral("page-1")), QStringLiteral("Newer, from B"));
 
-    // Then quiet: A's update, B's answer, and nothing more however long they stay connected.
+    // Then quiet: each update, B's answer (unless its own update carried the row already), and
+    // nothing more however long they stay connected.
     for (int i = 0; i < 20; ++i) {
         clock.advance(LanSyncService::kBroadcastDelay);
         test_support::processPendingEvents();
         waitUntil([] { return false; }, 10ms);
     }
     EXPECT_EQ(b.data.applies, appliesOnB + 1);
-    EXPECT_EQ(a.data.applies, appliesOnA + 1);
+    EXPECT_GE(a.data.applies, appliesOnA + 1);
+    EXPECT_LE(a.data.applies, appliesOnA + 2);
     EXPECT_TRUE(storesMatch());
 }
 

@@ -12,6 +12,7 @@
 #include "core/database/database_test_support.h"
 #include "core/lan_sync/lan_session.h"
 #include "core/lan_sync/lan_snapshot_source.h"
+#include "core/tags/data/repositories/tags_repository_impl.h"
 #include "core/utils/calendar_day.h"
 #include "features/activities/data/repositories/activities_repository_impl.h"
 #include "lan_test_support.h"
@@ -439,6 +440,61 @@ TEST(LanProtocolDocumentTest, TheDocumentedExceptionThatAppliesIsReadInEitherOrd
         }
     }
     EXPECT_GE(cases, 4);
+}
+
+// A change is stamped as the writer's rule says: now, or just after the row it changes, and a
+// change of an occurrence just after every exception of it, so that its row applies.
+TEST(LanProtocolDocumentTest, TheDocumentedStampsAreWhatTheProgramWrites) {
+    using database_test::await;
+    Vectors v = vectorsFromDocument();
+    const auto timeOf = [&](const QString &name) {
+        const WireJson text = v[name].toStdString();
+        return DataTransformer::parseStrictDate(&text).value_or(QDateTime());
+    };
+    int cases = 0;
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("stamp.%1.").arg(n);
+        if (!v.contains(name + QStringLiteral("stored"))) break;
+        SCOPED_TRACE(name.toStdString());
+        ++cases;
+        ReceivingStore store;
+        const WireJson tag{{"id", "tag-3"},
+                           {"name", "Errands"},
+                           {"color", "#FF9800"},
+                           {"icon", nullptr},
+                           {"order_index", 0},
+                           {"is_deleted", false},
+                           {"updated_at", v[name + QStringLiteral("stored")].toStdString()},
+                           {"version", nullptr}};
+        ASSERT_TRUE(await(store.applier.applyServerData({{"tags", WireJson::array({tag})}})));
+        ManualClock clock(timeOf(name + QStringLiteral("now")));
+        TagsRepositoryImpl tags(store.database.tagsDao(), clock);
+        const Tag stored =
+            await(store.database.tagsDao().getById(QStringLiteral("tag-3"))).value()->toEntity();
+        ASSERT_TRUE(await(tags.updateTag(stored.copyWith({.name = QStringLiteral("Shopping")}))));
+        EXPECT_EQ(jsonOf(QString::fromStdString(store.sent("tags", QStringLiteral("tag-3"))))["updated_at"],
+                  v[name + QStringLiteral("written")].toStdString());
+    }
+    EXPECT_GE(cases, 7);
+
+    const WireJson rows = jsonOf(v["stamp.occurrence.rows"]);
+    ASSERT_TRUE(rows.is_array() && rows.size() == 2);
+    const QString changed = v["stamp.occurrence.changes"];
+    ReceivingStore store;
+    ASSERT_TRUE(await(store.applier.applyServerData({{"activity_exceptions", rows}})));
+    ManualClock clock(timeOf(QStringLiteral("stamp.occurrence.now")));
+    ActivitiesRepositoryImpl repository(store.database.activitiesDao(), clock);
+    const auto before = (*await(store.database.activitiesDao().getException(changed)).value()).toEntity();
+    ASSERT_TRUE(before);
+    ActivityException::Fields after = before->fields();
+    after.overrideDescription = QStringLiteral("Up the hill");
+    ASSERT_TRUE(await(repository.changeException({.before = *before, .after = ActivityException(after)})));
+    EXPECT_EQ(jsonOf(QString::fromStdString(store.sent("activity_exceptions", changed)))["updated_at"],
+              v["stamp.occurrence.written"].toStdString());
+    const auto read = await(repository.getExceptions());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1);
+    EXPECT_EQ(read->front().id(), changed);
 }
 
 // Taking an occurrence's own changes away writes its exception as the document shows it, which a

@@ -27,6 +27,16 @@ QCoro::Task<DbResult<void>> ActivitiesDao::putActivity(ActivityModel model) {
     co_return written;
 }
 
+QCoro::Task<DbResult<std::optional<ActivityModel>>> ActivitiesDao::changeOrAddActivity(
+    QString id,
+    std::function<DbResult<std::optional<ActivityModel>>(const std::optional<ActivityModel> &)> change) {
+    auto changing = m_database.changeOrAddByKey(m_database.activities(), std::move(id), std::move(change));
+    auto changed = co_await changing;
+    if (changed && *changed)
+        m_database.writeNotifier().notify(kActivity, (*changed)->id, (*changed)->updatedAt);
+    co_return changed;
+}
+
 QCoro::Task<DbResult<void>> ActivitiesDao::putAllActivities(QList<ActivityModel> models) {
     auto written = co_await m_database.upsertAll(m_database.activities(), models);
     if (written) {
@@ -70,18 +80,6 @@ QCoro::Task<DbResult<void>> ActivitiesDao::putException(ActivityExceptionModel m
     co_return written;
 }
 
-QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>>
-ActivitiesDao::changeException(QString id, std::function<DbResult<std::optional<ActivityExceptionModel>>(
-                                               const std::optional<ActivityExceptionModel> &)>
-                                               change) {
-    auto changing =
-        m_database.changeOrAddByKey(m_database.activityExceptions(), std::move(id), std::move(change));
-    auto changed = co_await changing;
-    if (changed && *changed)
-        m_database.writeNotifier().notify(kActivityException, (*changed)->id, (*changed)->updatedAt);
-    co_return changed;
-}
-
 QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> ActivitiesDao::changeExceptionOfSeries(
     QString id, QString seriesId,
     std::function<DbResult<std::optional<ActivityExceptionModel>>(const QList<ActivityExceptionModel> &)>
@@ -92,12 +90,14 @@ QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> ActivitiesDao::chan
         auto stored = table.selectByKey(session.sql(), id);
         if (!stored) return std::unexpected(stored.error());
         QList<ActivityExceptionModel> rows;
-        if (*stored) {
-            rows.append(std::move(**stored));
-        } else {
-            auto ofSeries = table.selectWhereText(session.sql(), "series_id", seriesId);
+        if (*stored) rows.append(**stored);
+        const QString series = seriesId.isEmpty() && *stored ? (*stored)->seriesId : seriesId;
+        if (!series.isEmpty()) {
+            auto ofSeries = table.selectWhereText(session.sql(), "series_id", series);
             if (!ofSeries) return std::unexpected(ofSeries.error());
-            rows = std::move(*ofSeries);
+            for (ActivityExceptionModel &row : *ofSeries) {
+                if (row.id != id) rows.append(std::move(row));
+            }
         }
         auto next = change(rows);
         if (!next || !*next) return next;

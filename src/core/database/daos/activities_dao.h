@@ -27,6 +27,11 @@ public:
     // Rows with both a due time and a reminder lead time, soft-deleted ones included.
     QCoro::Task<DbResult<QList<ActivityModel>>> getActivitiesWithReminders();
     QCoro::Task<DbResult<void>> putActivity(ActivityModel model);
+    // Reads the row of `id` (none when it is not stored) and writes what `change` makes of it in
+    // one job (`AppDatabase::changeOrAddByKey`); announced once written. Answers the row written.
+    QCoro::Task<DbResult<std::optional<ActivityModel>>> changeOrAddActivity(
+        QString id,
+        std::function<DbResult<std::optional<ActivityModel>>(const std::optional<ActivityModel> &)> change);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAllActivities(QList<ActivityModel> models);
     // Reads the rows of `ids` and writes what `change` makes of each in one job, so that no other
@@ -40,15 +45,11 @@ public:
     QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> getException(QString id);
     QCoro::Task<DbResult<QList<ActivityExceptionModel>>> getAllExceptions();
     QCoro::Task<DbResult<void>> putException(ActivityExceptionModel model);
-    // Reads the row of `id` (none when it is not stored) and writes what `change` makes of it in
-    // one job (`AppDatabase::changeOrAddByKey`); announced once written. Answers the row written.
-    QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>>
-    changeException(QString id, std::function<DbResult<std::optional<ActivityExceptionModel>>(
-                                    const std::optional<ActivityExceptionModel> &)>
-                                    change);
-    // As `changeException`, but when no row has `id`, `change` is handed every row of the series
-    // `seriesId` (none when it has none), so that it can write onto one of them instead of beside
-    // it; the row written may have any id.
+    // Reads the row of `id` (none when it is not stored) and every row of the series `seriesId`, or
+    // of the stored row's series when `seriesId` is empty, and writes what `change` makes of them in
+    // one job, so that no other write comes between; announced once written. `change` is handed
+    // the row of `id` first when it is stored, then the series' other rows. The row written may
+    // have any id; answers it.
     QCoro::Task<DbResult<std::optional<ActivityExceptionModel>>> changeExceptionOfSeries(
         QString id, QString seriesId,
         std::function<DbResult<std::optional<ActivityExceptionModel>>(const QList<ActivityExceptionModel> &)>

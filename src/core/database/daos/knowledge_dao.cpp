@@ -27,25 +27,6 @@ QCoro::Task<DbResult<void>> KnowledgeDao::put(KnowledgeItemModel model) {
     co_return written;
 }
 
-QCoro::Task<DbResult<void>> KnowledgeDao::putKeepingContent(KnowledgeItemModel model) {
-    auto job = [model](DbSession &session) -> DbResult<void> {
-        const auto &table = knowledgeItemsTable();
-        SqlConnection &sql = session.sql();
-        auto written = sql.transaction([&]() -> DbResult<void> {
-            if (auto updated = table.updateWithout(sql, model, kContent); !updated) return updated;
-            if (sql.changes() > 0) return {};
-            KnowledgeItemModel added = model;
-            added.content.clear();
-            return table.upsert(sql, added);
-        });
-        if (written) session.changed(table.name(), {model.id});
-        return written;
-    };
-    auto written = co_await m_database.run(std::move(job));
-    if (written) m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
-    co_return written;
-}
-
 QCoro::Task<DbResult<void>> KnowledgeDao::putAll(QList<KnowledgeItemModel> models) {
     auto written = co_await m_database.upsertAll(m_database.knowledgeItems(), models);
     if (written) {
@@ -67,6 +48,38 @@ KnowledgeDao::change(QStringList ids, Content content,
             m_database.writeNotifier().notify(kKnowledgeEntityType, model.id, model.updatedAt);
     }
     co_return changed;
+}
+
+QCoro::Task<DbResult<KnowledgeItemModel>> KnowledgeDao::putOver(
+    QString id, Content content,
+    std::function<KnowledgeItemModel(const std::optional<KnowledgeItemModel> &stored)> make) {
+    auto job = [id, content, make](DbSession &session) -> DbResult<KnowledgeItemModel> {
+        const auto &table = knowledgeItemsTable();
+        SqlConnection &sql = session.sql();
+        KnowledgeItemModel record;
+        auto written = sql.transaction([&]() -> DbResult<void> {
+            auto stored = table.selectByKeyWithout(sql, id, kContent);
+            if (!stored) return std::unexpected(stored.error());
+            record = make(*stored);
+            Q_ASSERT(record.id == id);
+            if (content == Content::replaced) return table.upsert(sql, record);
+            if (*stored) return table.updateWithout(sql, record, kContent);
+            KnowledgeItemModel added = record;
+            added.content.clear();
+            return table.upsert(sql, added);
+        });
+        if (!written) return std::unexpected(written.error());
+        // A written text goes to the watches too, to share it.
+        if (content == Content::replaced)
+            session.changed(table.name(), {id}, QList<KnowledgeItemModel>{record});
+        else
+            session.changed(table.name(), {id});
+        return record;
+    };
+    auto putting = m_database.run(std::move(job));
+    auto written = co_await putting;
+    if (written) m_database.writeNotifier().notify(kKnowledgeEntityType, written->id, written->updatedAt);
+    co_return written;
 }
 
 QCoro::Task<DbResult<QList<KnowledgeItemModel>>>

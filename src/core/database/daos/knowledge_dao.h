@@ -27,9 +27,6 @@ public:
     // The row with an empty content, for a write that brings its own.
     QCoro::Task<DbResult<std::optional<KnowledgeItemModel>>> getByIdWithoutContent(QString id);
     QCoro::Task<DbResult<void>> put(KnowledgeItemModel model);
-    // As `put`, but the content is not written: a stored page keeps its own, a new one gets an
-    // empty one. For a page whose content this copy does not hold.
-    QCoro::Task<DbResult<void>> putKeepingContent(KnowledgeItemModel model);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAll(QList<KnowledgeItemModel> models);
     // What a change does with a page's content, which may be megabytes: it is never read, so the
@@ -41,6 +38,14 @@ public:
     QCoro::Task<DbResult<ChangedRows<KnowledgeItemModel>>>
     change(QStringList ids, Content content,
            std::function<std::optional<KnowledgeItemModel>(const KnowledgeItemModel &)> change);
+    // Reads the row of `id` without its content (none when it is not stored) and writes the row
+    // `make` answers for it, in one job and one transaction, so that no other write comes between.
+    // A `kept` content is not written: a stored page keeps its own, a new one gets an empty one.
+    // `make` runs on the database thread and may hold only values. Answers the row written,
+    // announced like `put`.
+    QCoro::Task<DbResult<KnowledgeItemModel>>
+    putOver(QString id, Content content,
+            std::function<KnowledgeItemModel(const std::optional<KnowledgeItemModel> &stored)> make);
     // Reads every row and writes the rows `change` answers in one job, their content kept as
     // stored; announced like `putAll`.
     QCoro::Task<DbResult<QList<KnowledgeItemModel>>>

@@ -20,6 +20,16 @@ QCoro::Task<DbResult<void>> TagsDao::put(TagModel model) {
     co_return written;
 }
 
+QCoro::Task<DbResult<std::optional<TagModel>>>
+TagsDao::change(QString id,
+                std::function<DbResult<std::optional<TagModel>>(const std::optional<TagModel> &)> change) {
+    auto changing = m_database.changeOrAddByKey(m_database.tags(), std::move(id), std::move(change));
+    auto changed = co_await changing;
+    if (changed && *changed)
+        m_database.writeNotifier().notify(kTagEntityType, (*changed)->id, (*changed)->updatedAt);
+    co_return changed;
+}
+
 QCoro::Task<DbResult<void>> TagsDao::putAll(QList<TagModel> models) {
     auto written = co_await m_database.upsertAll(m_database.tags(), models);
     if (written) {

@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class AppDatabase;
@@ -22,6 +23,12 @@ public:
     QCoro::Task<DbResult<QList<TagModel>>> getAll();
     QCoro::Task<DbResult<std::optional<TagModel>>> getById(QString id);
     QCoro::Task<DbResult<void>> put(TagModel model);
+    // Reads the row of `id` (none when it is not stored) and writes what `change` makes of it in
+    // one job (`AppDatabase::changeOrAddByKey`), so that no other write comes between; announced
+    // once written. Answers the row written, none when `change` wrote nothing.
+    QCoro::Task<DbResult<std::optional<TagModel>>>
+    change(QString id,
+           std::function<DbResult<std::optional<TagModel>>(const std::optional<TagModel> &)> change);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAll(QList<TagModel> models);
     Stream<QList<TagModel>> watchAll();

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/database/daos/tags_dao.h"
+#include "core/database/edit_stamp.h"
 #include "core/database/sql/mapped_stream.h"
 
 #include <algorithm>
@@ -41,44 +42,63 @@ Stream<QList<Tag>> TagsRepositoryImpl::watchTags() {
 }
 
 ResultTask<Tag> TagsRepositoryImpl::addTag(Tag tag) {
-    Tag stamped = tag.copyWith({.updatedAt = m_clock.now()});
-    auto written = co_await m_dao.put(TagModel::fromEntity(stamped));
+    const QString id = tag.id();
+    auto add = [record = TagModel::fromEntity(tag), now = m_clock.now()](
+                   const std::optional<TagModel> &stored) -> DbResult<std::optional<TagModel>> {
+        TagModel added = record;
+        added.updatedAt = EditStamp::after(now, stored ? stored->updatedAt : std::nullopt);
+        return std::optional(std::move(added));
+    };
+    auto adding = m_dao.change(id, std::move(add));
+    auto written = co_await adding;
     if (!written) co_return fail(failed(QStringLiteral("Failed to add tag: "), written.error()));
-    co_return stamped;
+    co_return (*written)->toEntity();
 }
 
 ResultTask<Tag> TagsRepositoryImpl::updateTag(Tag tag) {
     const QString prefix = QStringLiteral("Failed to update tag: ");
-    auto stored = co_await m_dao.getById(tag.id());
-    if (!stored) co_return fail(failed(prefix, stored.error()));
-    if (!*stored) co_return fail(CacheFailure(QStringLiteral("Tag not found")));
-    TagModel record =
-        (*stored)->copyWith({.updatedAt = m_clock.now(), .name = tag.name(), .color = tag.color()});
-    record.iconName = tag.iconName();
-    if (tag.sortOrder()) record.sortOrder = tag.sortOrder();
-    auto written = co_await m_dao.put(std::move(record));
+    const QString id = tag.id();
+    auto update = [tag = std::move(tag), now = m_clock.now()](
+                      const std::optional<TagModel> &stored) -> DbResult<std::optional<TagModel>> {
+        if (!stored) return std::nullopt;
+        TagModel record = stored->copyWith({.updatedAt = EditStamp::after(now, stored->updatedAt),
+                                            .name = tag.name(),
+                                            .color = tag.color()});
+        record.iconName = tag.iconName();
+        if (tag.sortOrder()) record.sortOrder = tag.sortOrder();
+        return std::optional(std::move(record));
+    };
+    auto updating = m_dao.change(id, std::move(update));
+    auto written = co_await updating;
     if (!written) co_return fail(failed(prefix, written.error()));
-    co_return tag.copyWith({.updatedAt = m_clock.now()});
+    if (!*written) co_return fail(CacheFailure(QStringLiteral("Tag not found")));
+    co_return (*written)->toEntity();
 }
 
 ResultTask<void> TagsRepositoryImpl::deleteTag(QString id) {
-    const QString prefix = QStringLiteral("Failed to delete tag: ");
-    auto stored = co_await m_dao.getById(std::move(id));
-    if (!stored) co_return fail(failed(prefix, stored.error()));
-    if (!*stored) co_return Result<void>();
-    auto written = co_await m_dao.put((*stored)->copyWith({.updatedAt = m_clock.now(), .isDeleted = true}));
-    if (!written) co_return fail(failed(prefix, written.error()));
+    auto remove =
+        [now = m_clock.now()](const std::optional<TagModel> &stored) -> DbResult<std::optional<TagModel>> {
+        if (!stored) return std::nullopt;
+        return std::optional(
+            stored->copyWith({.updatedAt = EditStamp::after(now, stored->updatedAt), .isDeleted = true}));
+    };
+    auto removing = m_dao.change(std::move(id), std::move(remove));
+    auto written = co_await removing;
+    if (!written) co_return fail(failed(QStringLiteral("Failed to delete tag: "), written.error()));
     co_return Result<void>();
 }
 
 ResultTask<void> TagsRepositoryImpl::reorderTags(QStringList ids) {
     const QString prefix = QStringLiteral("Failed to reorder tags: ");
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        auto stored = co_await m_dao.getById(ids[i]);
-        if (!stored) co_return fail(failed(prefix, stored.error()));
-        if (!*stored) continue;
-        auto written = co_await m_dao.put(
-            (*stored)->copyWith({.updatedAt = m_clock.now(), .sortOrder = static_cast<int>(i)}));
+        auto place = [position = qint64(i), now = m_clock.now()](
+                         const std::optional<TagModel> &stored) -> DbResult<std::optional<TagModel>> {
+            if (!stored) return std::nullopt;
+            return std::optional(stored->copyWith(
+                {.updatedAt = EditStamp::after(now, stored->updatedAt), .sortOrder = position}));
+        };
+        auto placing = m_dao.change(ids[i], std::move(place));
+        auto written = co_await placing;
         if (!written) co_return fail(failed(prefix, written.error()));
     }
     co_return Result<void>();

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/database/daos/activities_dao.h"
+#include "core/database/edit_stamp.h"
 #include "core/database/sql/mapped_stream.h"
 #include "core/database/store_failure.h"
 #include "core/utils/calendar_day.h"
@@ -44,6 +45,18 @@ DbResult<QList<ActivityException>> exceptionsOf(const QList<ActivityExceptionMod
     return ActivityExceptionList::inEffect(exceptions);
 }
 
+// A change of an occurrence is stamped after every row of it, so that the row it writes is the one
+// that applies (`ActivityExceptionList::appliesBefore`), here and on every device.
+QDateTime occurrenceStamp(const QDateTime &now, const QList<ActivityExceptionModel> &rows,
+                          const QString &seriesId, QDate day) {
+    QDateTime stamp = now;
+    for (const ActivityExceptionModel &row : rows) {
+        if (row.seriesId == seriesId && calendarDay(row.originalDate) == day)
+            stamp = EditStamp::after(stamp, row.updatedAt);
+    }
+    return stamp;
+}
+
 // Read and written in one job: a write queued meanwhile cannot land between the two.
 ResultTask<void> changeOne(ActivitiesDao &dao, QString id,
                            std::function<std::optional<ActivityModel>(const ActivityModel &)> change,
@@ -77,9 +90,15 @@ Stream<QList<Activity>> ActivitiesRepositoryImpl::watchActivities() {
 }
 
 ResultTask<void> ActivitiesRepositoryImpl::addActivity(Activity activity) {
-    ActivityModel record = ActivityModel::fromEntity(activity);
-    record.updatedAt = m_clock.now();
-    auto written = co_await m_dao.putActivity(std::move(record));
+    const QString id = activity.id();
+    auto add = [record = ActivityModel::fromEntity(activity), now = m_clock.now()](
+                   const std::optional<ActivityModel> &stored) -> DbResult<std::optional<ActivityModel>> {
+        ActivityModel added = record;
+        added.updatedAt = EditStamp::after(now, stored ? stored->updatedAt : std::nullopt);
+        return std::optional(std::move(added));
+    };
+    auto adding = m_dao.changeOrAddActivity(id, std::move(add));
+    auto written = co_await adding;
     if (!written) co_return fail(storeFailure(QStringLiteral("Failed to add activity"), written.error()));
     co_return Result<void>();
 }
@@ -88,14 +107,12 @@ ResultTask<void> ActivitiesRepositoryImpl::updateActivity(Activity activity) {
     const QString id = activity.id();
     auto change = [activity = std::move(activity),
                    now = m_clock.now()](const ActivityModel &current) -> std::optional<ActivityModel> {
-        if (activity.updatedAt() && current.updatedAt && *activity.updatedAt() < *current.updatedAt)
-            return std::nullopt;
         ActivityModel record = ActivityModel::fromEntity(activity);
         record.id = current.id;
         record.createdAt = current.createdAt;
         record.isDeleted = current.isDeleted;
         record.version = current.version;
-        record.updatedAt = now;
+        record.updatedAt = EditStamp::after(now, current.updatedAt);
         return record;
     };
     return changeOne(m_dao, id, std::move(change), QStringLiteral("Failed to update activity"));
@@ -111,7 +128,7 @@ ResultTask<void> ActivitiesRepositoryImpl::changeActivity(ActivityEdit edit) {
         if (changed == stored) return std::nullopt;
         ActivityModel record = ActivityModel::fromEntity(changed);
         record.isDeleted = current.isDeleted;
-        record.updatedAt = now;
+        record.updatedAt = EditStamp::after(now, current.updatedAt);
         return record;
     };
     return changeOne(m_dao, id, std::move(change), QStringLiteral("Failed to update activity"));
@@ -119,7 +136,8 @@ ResultTask<void> ActivitiesRepositoryImpl::changeActivity(ActivityEdit edit) {
 
 ResultTask<void> ActivitiesRepositoryImpl::deleteActivity(QString id) {
     auto change = [now = m_clock.now()](const ActivityModel &current) {
-        return std::optional(current.copyWith({.updatedAt = now, .isDeleted = true}));
+        return std::optional(
+            current.copyWith({.updatedAt = EditStamp::after(now, current.updatedAt), .isDeleted = true}));
     };
     return changeOne(m_dao, std::move(id), std::move(change), QStringLiteral("Failed to delete activity"));
 }
@@ -137,7 +155,8 @@ ResultTask<void> ActivitiesRepositoryImpl::reorderActivities(QList<Activity> act
     if (ids.isEmpty()) co_return Result<void>();
     // Only the order is taken from the list: the rest of each activity is as stored when written.
     auto change = [positions = std::move(positions), now = m_clock.now()](const ActivityModel &current) {
-        return std::optional(current.copyWith({.updatedAt = now, .sortOrder = positions.value(current.id)}));
+        return std::optional(current.copyWith({.updatedAt = EditStamp::after(now, current.updatedAt),
+                                               .sortOrder = positions.value(current.id)}));
     };
     auto reordering = m_dao.changeActivities(std::move(ids), std::move(change));
     auto reordered = co_await reordering;
@@ -187,7 +206,7 @@ ResultTask<void> ActivitiesRepositoryImpl::changeException(ActivityExceptionEdit
         // Stamped like any other edit: a raised version would let an older edit made twice on
         // one device beat a newer one made once on another.
         record.version = stored ? stored->version() : 1;
-        record.updatedAt = now;
+        record.updatedAt = occurrenceStamp(now, rows, record.seriesId, calendarDay(record.originalDate));
         return record;
     };
     auto changing = m_dao.changeExceptionOfSeries(id, seriesId, std::move(change));
@@ -199,18 +218,21 @@ ResultTask<void> ActivitiesRepositoryImpl::changeException(ActivityExceptionEdit
 ResultTask<void> ActivitiesRepositoryImpl::deleteException(QString id) {
     // Deleting the row would tell no other device, and a peer's or the server's copy would bring
     // it back; a row that changes nothing, newer than theirs, replaces it everywhere.
-    auto change = [now = m_clock.now()](const std::optional<ActivityExceptionModel> &current)
-        -> DbResult<std::optional<ActivityExceptionModel>> {
-        if (!current) return std::nullopt;
-        if (auto stored = current->toEntity(); stored && stored->changesNothing()) return std::nullopt;
-        return std::optional(ActivityExceptionModel{.id = current->id,
-                                                    .seriesId = current->seriesId,
-                                                    .originalDate = current->originalDate,
-                                                    .createdAt = current->createdAt,
-                                                    .updatedAt = now,
-                                                    .version = current->version});
+    auto change =
+        [id, now = m_clock.now()](
+            const QList<ActivityExceptionModel> &rows) -> DbResult<std::optional<ActivityExceptionModel>> {
+        if (rows.isEmpty() || rows.first().id != id) return std::nullopt;
+        const ActivityExceptionModel &current = rows.first();
+        if (auto stored = current.toEntity(); stored && stored->changesNothing()) return std::nullopt;
+        return std::optional(ActivityExceptionModel{
+            .id = current.id,
+            .seriesId = current.seriesId,
+            .originalDate = current.originalDate,
+            .createdAt = current.createdAt,
+            .updatedAt = occurrenceStamp(now, rows, current.seriesId, calendarDay(current.originalDate)),
+            .version = current.version});
     };
-    auto removing = m_dao.changeException(std::move(id), std::move(change));
+    auto removing = m_dao.changeExceptionOfSeries(std::move(id), QString(), std::move(change));
     auto removed = co_await removing;
     if (!removed) co_return fail(storeFailure(QStringLiteral("Failed to delete exception"), removed.error()));
     co_return Result<void>();

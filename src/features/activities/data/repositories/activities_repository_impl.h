@@ -16,8 +16,7 @@ public:
     ResultTask<QList<Activity>> getActivitiesWithReminders() override;
     Stream<QList<Activity>> watchActivities() override;
     ResultTask<void> addActivity(Activity activity) override;
-    // An activity older than the stored row is dropped and answered as done: the stored row
-    // came from a device whose clock runs ahead. `createdAt`, `isDeleted` and `version` stay.
+    // `createdAt`, `isDeleted` and `version` stay as stored.
     ResultTask<void> updateActivity(Activity activity) override;
     // A soft-deleted activity is changed too and stays deleted, as with `updateActivity`.
     ResultTask<void> changeActivity(ActivityEdit edit) override;

@@ -12,7 +12,8 @@
 
 // Storage of activities and their occurrence exceptions. Lists hold live (not soft-deleted)
 // activities in list order; watch streams deliver the current list on listen and again after
-// every write, with failures as stream errors.
+// every write, with failures as stream errors. A write stamps `updatedAt` with the current time,
+// or just after the stored row's when that is not earlier, so it beats the copy it changed.
 class ActivitiesRepository {
 public:
     virtual ~ActivitiesRepository() = default;
@@ -42,10 +43,11 @@ public:
     // Writes what the edit changed onto the exception stored under its id when the write runs, no
     // other write coming between; when none has the id, onto the one stored for the same
     // occurrence that applies (one whose changes were taken away included), and makes it only
-    // when the occurrence has none. Stamps `updatedAt` and keeps the stored `version`. An edit
-    // that changes nothing writes nothing.
+    // when the occurrence has none. Stamps `updatedAt` after every row of the occurrence, so that
+    // the row written is the one that applies, and keeps the stored `version`. An edit that
+    // changes nothing writes nothing.
     virtual ResultTask<void> changeException(ActivityExceptionEdit edit) = 0;
     // Takes every change of the occurrence away, so that it shows as its series makes it, on
-    // every device: the row stays, changing nothing, stamped like an edit.
+    // every device: the row stays, changing nothing, stamped like an edit of the occurrence.
     virtual ResultTask<void> deleteException(QString id) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/database/daos/knowledge_dao.h"
+#include "core/database/edit_stamp.h"
 #include "core/database/sql/mapped_stream.h"
 #include "core/database/store_failure.h"
 #include "features/knowledge_base/domain/document/editor_block.h"
@@ -42,6 +43,9 @@ KnowledgeDao::Copies restoreCopies(const QList<KnowledgeItemModel> &records,
     }
     KnowledgeDao::Copies plan;
     QHash<QString, QString> newIds;
+    // One stamp for all, after every page written again: a deletion stamps its pages alike, which
+    // is how a later restore finds them.
+    QDateTime stamp = now;
     for (auto top = copies.cbegin(); top != copies.cend(); ++top) {
         const auto found = byId.constFind(top.key());
         if (found == byId.cend() || top.value().isEmpty() || byId.contains(top.value()) ||
@@ -69,13 +73,19 @@ KnowledgeDao::Copies restoreCopies(const QList<KnowledgeItemModel> &records,
             copy.id = newIds.value(page.id);
             if (index != *found && page.parentId) copy.parentId = newIds.value(*page.parentId);
             copy.isDeleted = false;
-            copy.updatedAt = now;
             // A new row: no other device holds a version of it.
             copy.version.reset();
             plan.copies.append({.from = page.id, .row = std::move(copy)});
-            if (!page.isDeleted) plan.changed.append(page.copyWith({.isDeleted = true, .updatedAt = now}));
+            if (!page.isDeleted) {
+                stamp = EditStamp::after(stamp, page.updatedAt);
+                plan.changed.append(page.copyWith({.isDeleted = true}));
+            }
         }
     }
+    for (KnowledgeDao::Copy &copy : plan.copies)
+        copy.row.updatedAt = stamp;
+    for (KnowledgeItemModel &page : plan.changed)
+        page.updatedAt = stamp;
     plan.content = [newIds](const QString &content) {
         return PageReferences::remappedContent(content, newIds);
     };
@@ -114,15 +124,20 @@ Stream<QList<KnowledgeItem>> KnowledgeRepositoryImpl::watchItems() {
 }
 
 ResultTask<QDateTime> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
-    const bool withContent = item.hasContent();
-    const QDateTime now = m_clock.now();
-    KnowledgeItemModel record = KnowledgeItemModel::fromEntity(item.copyWith({.updatedAt = now}));
+    const QString id = item.id();
     // A listed copy holds no content: the stored one stays.
-    auto writing = withContent ? m_dao.put(std::move(record)) : m_dao.putKeepingContent(std::move(record));
+    const auto content = item.hasContent() ? KnowledgeDao::Content::replaced : KnowledgeDao::Content::kept;
+    auto make = [record = KnowledgeItemModel::fromEntity(item),
+                 now = m_clock.now()](const std::optional<KnowledgeItemModel> &stored) {
+        KnowledgeItemModel added = record;
+        added.updatedAt = EditStamp::after(now, stored ? stored->updatedAt : std::nullopt);
+        return added;
+    };
+    auto writing = m_dao.putOver(id, content, std::move(make));
     auto written = co_await writing;
     if (!written)
         co_return fail(failed("Error adding knowledge item: ", written.error(), "knowledge.db.addFailed"));
-    co_return now;
+    co_return written->updatedAt.value_or(QDateTime());
 }
 
 ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
@@ -140,7 +155,7 @@ ResultTask<void> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
         record.isFullWidth = item.isFullWidth();
         record.hideFromGraph = item.hideFromGraph();
         if (item.sortOrder()) record.sortOrder = item.sortOrder();
-        record.updatedAt = now;
+        record.updatedAt = EditStamp::after(now, stored.updatedAt);
         return std::optional(std::move(record));
     };
     auto changing = m_dao.change({id}, content, std::move(change));
@@ -170,7 +185,7 @@ ResultTask<std::optional<QDateTime>> KnowledgeRepositoryImpl::changeItem(QString
         // Nothing to stamp or to send to the other devices. A patch's content counts as a change:
         // the stored one is not read to compare.
         if (!patch.content && record == stored) return std::nullopt;
-        record.updatedAt = now;
+        record.updatedAt = EditStamp::after(now, stored.updatedAt);
         return record;
     };
     auto changing = m_dao.change({std::move(id)}, content, std::move(change));
@@ -205,11 +220,17 @@ ResultTask<void> KnowledgeRepositoryImpl::deleteItem(QString id) {
             }
             frontier = std::move(next);
         }
+        // One stamp for the page and every page below it, after each of theirs: that is how a
+        // restore finds what one deletion took.
+        QDateTime stamp = now;
         for (const QString &pageId : collected) {
             const KnowledgeItemModel &record = records.at(byId.value(pageId));
             if (record.isDeleted) continue;
-            deleted.append(record.copyWith({.isDeleted = true, .updatedAt = now}));
+            stamp = EditStamp::after(stamp, record.updatedAt);
+            deleted.append(record.copyWith({.isDeleted = true}));
         }
+        for (KnowledgeItemModel &record : deleted)
+            record.updatedAt = stamp;
         return deleted;
     };
     // Only the tree and the flags are looked at; no page's content is read.
@@ -230,7 +251,8 @@ ResultTask<void> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> item
     }
     // Only the order is taken from the list: the rest of each page is as stored when it is written.
     auto change = [positions = std::move(positions), now = m_clock.now()](const KnowledgeItemModel &stored) {
-        return std::optional(stored.copyWith({.sortOrder = positions.value(stored.id), .updatedAt = now}));
+        return std::optional(stored.copyWith(
+            {.sortOrder = positions.value(stored.id), .updatedAt = EditStamp::after(now, stored.updatedAt)}));
     };
     auto reordering = m_dao.change(std::move(ids), KnowledgeDao::Content::kept, std::move(change));
     auto reordered = co_await reordering;

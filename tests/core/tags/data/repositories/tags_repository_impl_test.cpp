@@ -136,6 +136,53 @@ TEST_F(TagsRepositoryImplTest, ReorderingWritesEachTagInTurn) {
     EXPECT_EQ(stored("B").sortOrder, 2);
 }
 
+// A tag that came from a device whose clock runs ahead is changed here: each write is stamped just
+// after it, or now over a tag stamped earlier, so the change wins on every device.
+TEST_F(TagsRepositoryImplTest, EveryWriteIsStampedAfterTheTagItChanges) {
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<bool>(TagsRepositoryImpl &)> write;
+    };
+    const auto succeeds = []<typename T>(QCoro::Task<Result<T>> task) -> QCoro::Task<bool> {
+        const auto result = co_await task;
+        co_return result.has_value();
+    };
+    const Case cases[] = {
+        {"added_again", [&](TagsRepositoryImpl &r) { return succeeds(r.addTag(aTag("t", 1))); }},
+        {"renamed",
+         [&](TagsRepositoryImpl &r) {
+             return succeeds(r.updateTag(aTag("t").copyWith({.name = "Renamed"})));
+         }},
+        {"deleted", [&](TagsRepositoryImpl &r) { return succeeds(r.deleteTag(QStringLiteral("t"))); }},
+        {"reordered",
+         [&](TagsRepositoryImpl &r) {
+             return succeeds(r.reorderTags({"other", "t"}));
+         }},
+    };
+    struct Stored {
+        const char *name;
+        QDateTime at;
+        const char *written;
+    };
+    const Stored storedAt[] = {
+        {"from_a_clock_two_hours_ahead", kTagsNow.addSecs(7200), "2026-03-10T14:00:00.001"},
+        {"from_an_hour_ago", kTagsNow.addSecs(-3600), "2026-03-10T12:00:00.000"}};
+    for (const Case &c : cases) {
+        for (const Stored &stored : storedAt) {
+            SCOPED_TRACE(std::string(c.name) + ", " + stored.name);
+            TagModel row = TagModel::fromEntity(aTag("t", 3));
+            row.updatedAt = stored.at;
+            ASSERT_TRUE(await(dao().put(row)));
+            ASSERT_TRUE(await(c.write(repository())));
+            EXPECT_EQ(RawFile(filePath())
+                          .column("SELECT updated_at FROM tags WHERE id = 't'")
+                          .join(u' ')
+                          .toStdString(),
+                      stored.written);
+        }
+    }
+}
+
 TEST_F(TagsRepositoryImplTest, ClearingEmptiesTheTableQuietly) {
     add(aTag("t"));
     settle(database());

@@ -3,6 +3,9 @@
 #include "core/clock/manual_clock.h"
 #include "core/database/daos/activities_dao.h"
 #include "core/database/database_test_support.h"
+#include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/domain/series/occurrence_time_plan.h"
+#include "features/activities/domain/usecases/save_activity_exception.h"
 #include "support/activity_builder.h"
 #include "support/competing_exceptions.h"
 
@@ -109,27 +112,67 @@ TEST_F(ActivitiesRepositoryImplTest, AddingStampsTheUpdateTimeAndAnnouncesIt) {
     EXPECT_EQ(announced.values[0], (DbWriteEvent{"activity", "a1", kActivitiesNow}));
 }
 
-TEST_F(ActivitiesRepositoryImplTest, AStaleUpdateIsDroppedButAnsweredAsDone) {
-    add(anActivity().id("a1").build());
-    settle(database());
-    Recorder<DbWriteEvent> announced(database().writeNotifier().events());
-    Recorder<QList<Activity>> watched(repository().watchActivities());
-    ASSERT_TRUE(watched.waitForValues(1));
-
-    const auto stale =
-        anActivity().id("a1").build().copyWith({.title = "Stale", .updatedAt = kActivitiesNow.addSecs(-1)});
-    EXPECT_TRUE(await(repository().updateActivity(stale)));
-    settle(database());
-    EXPECT_EQ(stored("a1").title, "Activity");
-    EXPECT_TRUE(announced.values.empty());
-    EXPECT_EQ(watched.values.size(), 1u);
-
-    m_clock.advance(std::chrono::minutes(1));
-    const auto sameTime =
-        anActivity().id("a1").build().copyWith({.title = "Fresh", .updatedAt = kActivitiesNow});
-    EXPECT_TRUE(await(repository().updateActivity(sameTime)));
-    EXPECT_EQ(stored("a1").title, "Fresh");
-    EXPECT_EQ(stored("a1").updatedAt, kActivitiesNow.addSecs(60));
+// A row that came from a device whose clock runs ahead is changed here: each write is stamped just
+// after it, or now over a row stamped earlier, so the change wins on every device. A whole update
+// made on a copy of such a row is written too, not dropped as older than the row.
+TEST_F(ActivitiesRepositoryImplTest, EveryWriteIsStampedAfterTheRowItChanges) {
+    struct Case {
+        const char *name;
+        // The stamp of the row written.
+        const char *stampOf;
+        std::function<QCoro::Task<Result<void>>(ActivitiesRepositoryImpl &)> write;
+    };
+    const char *kActivityStamp = "SELECT updated_at FROM activities WHERE id = 'a1'";
+    const char *kExceptionStamp = "SELECT updated_at FROM activity_exceptions WHERE id = 'e1'";
+    const Activity held = anActivity().id("a1").build();
+    const ActivityException occurrence = anException("e1");
+    const Case cases[] = {
+        {"activity_added_again", kActivityStamp,
+         [&](ActivitiesRepositoryImpl &r) { return r.addActivity(held); }},
+        {"activity_updated_whole", kActivityStamp,
+         [&](ActivitiesRepositoryImpl &r) {
+             return r.updateActivity(
+                 held.copyWith({.title = QStringLiteral("Whole"), .updatedAt = kActivitiesNow}));
+         }},
+        {"activity_changed", kActivityStamp,
+         [&](ActivitiesRepositoryImpl &r) {
+             return r.changeActivity(
+                 {.before = held, .after = held.copyWith({.title = QStringLiteral("Changed")})});
+         }},
+        {"activity_deleted", kActivityStamp,
+         [&](ActivitiesRepositoryImpl &r) { return r.deleteActivity(QStringLiteral("a1")); }},
+        {"activity_reordered", kActivityStamp,
+         [&](ActivitiesRepositoryImpl &r) { return r.reorderActivities({held}); }},
+        {"occurrence_changed", kExceptionStamp,
+         [&](ActivitiesRepositoryImpl &r) {
+             ActivityException::Fields fields = occurrence.fields();
+             fields.overrideTitle = QStringLiteral("Changed");
+             return r.changeException({.before = occurrence, .after = ActivityException(fields)});
+         }},
+        {"occurrence_changes_taken_away", kExceptionStamp,
+         [&](ActivitiesRepositoryImpl &r) { return r.deleteException(QStringLiteral("e1")); }},
+    };
+    struct Stored {
+        const char *name;
+        QDateTime at;
+        const char *written;
+    };
+    const Stored storedAt[] = {
+        {"from_a_clock_two_hours_ahead", kActivitiesNow.addSecs(7200), "2026-03-10T14:00:00.001"},
+        {"from_an_hour_ago", kActivitiesNow.addSecs(-3600), "2026-03-10T12:00:00.000"}};
+    for (const Case &c : cases) {
+        for (const Stored &stored : storedAt) {
+            SCOPED_TRACE(std::string(c.name) + ", " + stored.name);
+            ActivityModel activity = ActivityModel::fromEntity(held);
+            activity.updatedAt = stored.at;
+            ASSERT_TRUE(await(dao().putActivity(activity)));
+            ActivityExceptionModel exception = ActivityExceptionModel::fromEntity(occurrence);
+            exception.updatedAt = stored.at;
+            ASSERT_TRUE(await(dao().putException(exception)));
+            ASSERT_TRUE(await(c.write(repository())));
+            EXPECT_EQ(RawFile(filePath()).column(c.stampOf).join(u' ').toStdString(), stored.written);
+        }
+    }
 }
 
 TEST_F(ActivitiesRepositoryImplTest, AnUpdateWritesClearedFieldsButKeepsIdentityFields) {
@@ -527,6 +570,59 @@ TEST_F(ActivitiesRepositoryImplTest, ChangingAnOccurrenceAgainWritesOntoItsRow) 
     EXPECT_EQ(ids, (QStringList{"e0", "e1", "e4"}));
     EXPECT_EQ((*await(dao().getException(QStringLiteral("e1"))))->overrideDescription, "Hills");
     EXPECT_FALSE((*await(dao().getException(QStringLiteral("e0"))))->overrideDescription);
+}
+
+// Two rows for one occurrence came from a device whose clock runs ahead. "Only this" moves the
+// occurrence through the path the views use: the row it writes is the one that applies afterwards,
+// also when the other row is the later one (it arrived after the view read the rows).
+TEST_F(ActivitiesRepositoryImplTest, AnOccurrenceMovedOnlyThisShowsItsNewTimeOverRowsStampedAhead) {
+    using competing_exceptions::change;
+    const QDate day = competing_exceptions::kOccurrenceDay;
+    const Activity series = competing_exceptions::series().build();
+    const auto stampedAt = [](ActivityException exception, const QDateTime &at) {
+        ActivityException::Fields fields = exception.fields();
+        fields.updatedAt = at;
+        return ActivityExceptionModel::fromEntity(ActivityException(fields));
+    };
+    const ActivityExceptionModel early =
+        stampedAt(change("x1", "Early run", QTime(9, 0), QTime(8, 0)), kActivitiesNow.addSecs(3 * 3600));
+    const ActivityExceptionModel late =
+        stampedAt(change("x2", "Late run", QTime(18, 0), QTime(8, 0)), kActivitiesNow.addSecs(2 * 3600));
+    struct Case {
+        const char *name;
+        QList<ActivityExceptionModel> seen;
+        QList<ActivityExceptionModel> arrivingAfter;
+    };
+    const Case cases[] = {
+        {"both_rows_ahead_of_this_clock", {early, late}, {}},
+        {"the_later_row_arrives_after_the_view_read",
+         {stampedAt(change("x1", "Early run", QTime(9, 0), QTime(8, 0)), kActivitiesNow.addSecs(2 * 3600))},
+         {stampedAt(change("x2", "Late run", QTime(18, 0), QTime(8, 0)), kActivitiesNow.addSecs(3 * 3600))}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(await(dao().clearAllExceptions()));
+        for (const ActivityExceptionModel &row : c.seen)
+            ASSERT_TRUE(await(dao().putException(row)));
+        const auto seen = await(repository().getExceptions());
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(ActivityExceptionList::applyExceptionTo(*seen, series, day).title(), "Early run");
+        for (const ActivityExceptionModel &row : c.arrivingAfter)
+            ASSERT_TRUE(await(dao().putException(row)));
+
+        ActivityExceptionEdit moved = planUpdateRecurringOccurrenceTime(
+            series, *seen, day, QDateTime(day, QTime(12, 0)), QDateTime(day, QTime(12, 45)),
+            [] { return QStringLiteral("x3"); }, m_clock.now());
+        SaveActivityException save(repository());
+        ASSERT_TRUE(await(save.call({std::move(moved)})));
+
+        const auto after = await(repository().getExceptions());
+        ASSERT_TRUE(after);
+        const Activity shown = ActivityExceptionList::applyExceptionTo(*after, series, day);
+        EXPECT_EQ(shown.dueTime(), QDateTime(day, QTime(12, 0)));
+        EXPECT_EQ(shown.endTime(), QDateTime(day, QTime(12, 45)));
+        EXPECT_EQ(shown.title(), "Early run") << "the row the view showed was moved";
+    }
 }
 
 TEST_F(ActivitiesRepositoryImplTest, ABadExceptionRowIsAnErrorOnTheStreamAndLaterListsStillCome) {

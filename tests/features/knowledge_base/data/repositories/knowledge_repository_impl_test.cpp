@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <tuple>
+#include <type_traits>
 
 using namespace database_test;
 
@@ -261,6 +263,97 @@ TEST_F(KnowledgeRepositoryImplTest, AddingStampsTheTimeReplacesTheRowAndRevivesI
     EXPECT_FALSE(row.isDeleted);
     EXPECT_EQ(row.parentId, "parent");
     EXPECT_EQ(row.sortOrder, 3);
+}
+
+// A page that came from a device whose clock runs ahead is changed here: each write is stamped just
+// after it, or now over a page stamped earlier, so the change wins on every device. A write that
+// answers its stamp answers the one it wrote, by which the editor tells its own save.
+TEST_F(KnowledgeRepositoryImplTest, EveryWriteIsStampedAfterThePageItChanges) {
+    using Answer = std::optional<QDateTime>;
+    const auto answering = []<typename T>(QCoro::Task<Result<T>> task) -> QCoro::Task<Result<Answer>> {
+        auto result = co_await std::move(task);
+        if (!result) co_return std::unexpected(result.error());
+        if constexpr (std::is_void_v<T>)
+            co_return Answer();
+        else
+            co_return Answer(*result);
+    };
+    KnowledgeItem::Fields listed = aPage("p").fields();
+    listed.content.reset();
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<Result<Answer>>(KnowledgeRepositoryImpl &)> write;
+    };
+    const Case cases[] = {
+        {"added_with_its_text", [&](KnowledgeRepositoryImpl &r) { return answering(r.addItem(aPage("p"))); }},
+        {"added_from_a_listed_copy",
+         [&](KnowledgeRepositoryImpl &r) { return answering(r.addItem(KnowledgeItem(listed))); }},
+        {"updated_whole", [&](KnowledgeRepositoryImpl &r) { return answering(r.updateItem(aPage("p"))); }},
+        {"starred",
+         [&](KnowledgeRepositoryImpl &r) { return answering(r.changeItem("p", {.isFavorite = true})); }},
+        {"its_text_changed",
+         [&](KnowledgeRepositoryImpl &r) {
+             return answering(r.changeItem("p", {.content = QStringLiteral("{}")}));
+         }},
+        {"reordered", [&](KnowledgeRepositoryImpl &r) { return answering(r.reorderItems({aPage("p")})); }},
+        {"deleted", [&](KnowledgeRepositoryImpl &r) { return answering(r.deleteItem("p")); }},
+        {"replaced_by_its_copy",
+         [&](KnowledgeRepositoryImpl &r) {
+             return answering(r.restorePagesAsCopies({{"p", "copy"}}));
+         }},
+    };
+    struct Stored {
+        const char *name;
+        QDateTime at;
+        const char *written;
+    };
+    const Stored storedAt[] = {
+        {"from_a_clock_two_hours_ahead", kKnowledgeNow.addSecs(7200), "2026-03-10T14:00:00.001"},
+        {"from_an_hour_ago", kKnowledgeNow.addSecs(-3600), "2026-03-10T12:00:00.000"}};
+    for (const Case &c : cases) {
+        for (const Stored &stored : storedAt) {
+            SCOPED_TRACE(std::string(c.name) + ", " + stored.name);
+            ASSERT_TRUE(await(dao().clearAll()));
+            KnowledgeItemModel page = KnowledgeItemModel::fromEntity(aPage("p"));
+            page.updatedAt = stored.at;
+            ASSERT_TRUE(await(dao().put(page)));
+            const auto answered = await(c.write(repository()));
+            ASSERT_TRUE(answered);
+            EXPECT_EQ(RawFile(filePath())
+                          .column("SELECT updated_at FROM knowledge_items WHERE id = 'p'")
+                          .join(u' ')
+                          .toStdString(),
+                      stored.written);
+            if (*answered) {
+                EXPECT_EQ(**answered, this->stored("p").updatedAt);
+            }
+        }
+    }
+}
+
+// A deletion stamps the page and every page below it alike, after the latest of theirs: a restore
+// finds what one deletion took by that stamp.
+TEST_F(KnowledgeRepositoryImplTest, ADeletionStampsItsPagesAlikeAfterTheLatestOfThem) {
+    for (const auto &[id, parent, at] : {std::tuple("root", "", kKnowledgeNow.addSecs(-60)),
+                                         std::tuple("ahead", "root", kKnowledgeNow.addSecs(7200)),
+                                         std::tuple("below", "ahead", kKnowledgeNow.addSecs(-120))}) {
+        KnowledgeItemModel page = KnowledgeItemModel::fromEntity(aPage(QString::fromLatin1(id)));
+        if (*parent) page.parentId = QString::fromLatin1(parent);
+        page.updatedAt = at;
+        ASSERT_TRUE(await(dao().put(page)));
+    }
+    ASSERT_TRUE(await(repository().deleteItem(QStringLiteral("root"))));
+    EXPECT_EQ(RawFile(filePath())
+                  .column("SELECT is_deleted || ' ' || updated_at FROM knowledge_items")
+                  .join(u',')
+                  .toStdString(),
+              "1 2026-03-10T14:00:00.001,1 2026-03-10T14:00:00.001,1 2026-03-10T14:00:00.001");
+
+    m_clock.advance(std::chrono::minutes(1));
+    ASSERT_TRUE(await(repository().restorePagesAsCopies({{QStringLiteral("root"), QStringLiteral("copy")}})));
+    const auto live = await(repository().getItems());
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->size(), 3) << "the page comes back with both pages deleted along with it";
 }
 
 TEST_F(KnowledgeRepositoryImplTest, UpdatingKeepsTheStoredIdentityAndClearsARemovedIcon) {
