@@ -343,7 +343,7 @@ void KnowledgeBlockEditorState::handleNewlineAt(const BlockPath &path, QString t
 void KnowledgeBlockEditorState::splitTextBlockAt(const BlockPath &path, const QString &before,
                                                  const QString &after) {
     const auto block = textBlockAt(m_document, path);
-    if (!block || isUnreadable()) return;
+    if (!block || !isEditable()) return;
     auto *controller = m_blocks->controller(block->id());
     const TextMarks marks = controller ? controller->marks() : block->marks();
     const std::optional<int> caret = controller ? std::optional(controller->logicalCaret()) : std::nullopt;
@@ -353,7 +353,7 @@ void KnowledgeBlockEditorState::splitTextBlockAt(const BlockPath &path, const QS
 
 void KnowledgeBlockEditorState::mergeWithPreviousAt(const BlockPath &path) {
     const BlockPtr block = BlockTree::blockAt(*m_document, path);
-    if (!block || isUnreadable()) return;
+    if (!block || !isEditable()) return;
     TextMarks marks;
     if (const auto *text = block->as<TextBlock>()) {
         auto *controller = m_blocks->controller(block->id());
@@ -369,7 +369,7 @@ void KnowledgeBlockEditorState::mergeWithPreviousAt(const BlockPath &path) {
 }
 
 void KnowledgeBlockEditorState::convertToDividerAt(const BlockPath &path) {
-    if (isUnreadable()) return;
+    if (!isEditable()) return;
     applyStructuralEdit(BlockMutations::convertToDivider(m_document, path), std::nullopt);
 }
 
@@ -404,7 +404,7 @@ void KnowledgeBlockEditorState::setToggleTitle(const QString &toggleId, const QS
 
 void KnowledgeBlockEditorState::untoggle(const QString &toggleId) {
     const int index = indexOfBlock(toggleId);
-    if (index < 0 || isUnreadable()) return;
+    if (index < 0 || !isEditable()) return;
     const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
     if (!toggle) return;
     const auto paragraph = TextBlock::create(toggle->title());
@@ -421,7 +421,7 @@ void KnowledgeBlockEditorState::untoggle(const QString &toggleId) {
 
 void KnowledgeBlockEditorState::enterFromToggleTitle(const QString &toggleId, const QString &typed) {
     const int index = indexOfBlock(toggleId);
-    if (index < 0 || isUnreadable()) return;
+    if (index < 0 || !isEditable()) return;
     const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
     if (!toggle) return;
     // Enter leaves the title as it was; pasted lines stay in it, joined, instead of vanishing.
@@ -510,6 +510,7 @@ void KnowledgeBlockEditorState::reconcileControllers() {
 }
 
 void KnowledgeBlockEditorState::undo() {
+    if (!isEditable()) return;
     auto back = m_history->undo();
     if (!back.document) return;
     m_document = back.document;
@@ -528,6 +529,7 @@ void KnowledgeBlockEditorState::undo() {
 }
 
 void KnowledgeBlockEditorState::redo() {
+    if (!isEditable()) return;
     auto again = m_history->redo();
     if (!again.document) return;
     m_document = again.document;
@@ -556,7 +558,7 @@ void KnowledgeBlockEditorState::clearSelection() {
 }
 
 void KnowledgeBlockEditorState::deleteSelectedBlocks() {
-    if (m_selected.empty() || isUnreadable()) return;
+    if (m_selected.empty() || !isEditable()) return;
     BlockList blocks = m_document->blocks();
     // Highest first, so the lower indices stay valid; indices gone since (an undo) are skipped.
     for (auto it = m_selected.rbegin(); it != m_selected.rend(); ++it) {
@@ -581,6 +583,7 @@ QString KnowledgeBlockEditorState::selectedBlocksText() const {
 }
 
 void KnowledgeBlockEditorState::focusTrailingLine() {
+    if (!isEditable()) return;
     const auto &blocks = m_document->blocks();
     for (int i = static_cast<int>(blocks.size()) - 1; i >= 0; --i) {
         const auto *text = blocks.at(i)->as<TextBlock>();

@@ -48,6 +48,9 @@ public:
     // still being read from the store.
     void openPending(const QString &title);
     bool isLoading() const { return m_loading; }
+    // Whether an edit may change the document: not while the page is read (the document is a
+    // placeholder then), nor for content that cannot be read. Every edit, undo and redo asks.
+    bool isEditable() const { return !m_loading && !isUnreadable(); }
     static constexpr qsizetype kBackgroundReadSize = 64 * 1024;
 
     const DocumentPtr &document() const { return m_document; }
