@@ -149,18 +149,10 @@ void KnowledgeBlockEditorState::setIncomingDocument(const DocumentPtr &document)
 }
 
 void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
-    readIncoming(content);
-}
-
-void KnowledgeBlockEditorState::takeStoredCopy(const QString &content) {
-    if (readIncoming(content)) m_history->seed();
-}
-
-bool KnowledgeBlockEditorState::readIncoming(const QString &content) {
     if (m_lastIncomingContent && content == *m_lastIncomingContent) {
         // The same text from a newer list: held in its stead, so the older copy can go.
         m_lastIncomingContent = content;
-        return false;
+        return;
     }
     m_lastIncomingContent = content;
     m_readDocument.reset();
@@ -175,13 +167,12 @@ bool KnowledgeBlockEditorState::readIncoming(const QString &content) {
         // Shown read-only now: nothing may be typed over it.
         deactivate();
         emit replacedFromOutside();
-        return true;
+        return;
     }
     m_unreadable.reset();
     m_unreadableText.clear();
     replaceFromOutside(BlockMutations::ensureTrailingTextBlock(*read));
     m_readDocument = m_document;
-    return true;
 }
 
 void KnowledgeBlockEditorState::replaceFromOutside(DocumentPtr document) {

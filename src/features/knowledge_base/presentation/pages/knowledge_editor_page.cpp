@@ -247,8 +247,6 @@ void KnowledgeEditorPage::onState() {
         // Nothing to read: the block editor is hidden and takes the content when shown again.
     } else if (state.document) {
         m_editor->state().setIncomingDocument(state.document);
-    } else if (tookCopy) {
-        m_editor->state().takeStoredCopy(state.content);
     } else {
         m_editor->state().setIncomingContent(state.content);
     }
