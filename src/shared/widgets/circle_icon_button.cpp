@@ -62,8 +62,9 @@ void CircleIconButton::paintEvent(QPaintEvent *) {
         painter.setBrush(colors().pressedHighlight);
         painter.drawEllipse(circle);
     }
-    IconFonts::paint(painter, circle, m_icon, m_iconColor.value_or(theme().components.iconColor),
-                     px(m_iconSize));
+    const QColor iconColor =
+        isEnabled() ? m_iconColor.value_or(theme().components.iconColor) : colors().textTertiary;
+    IconFonts::paint(painter, circle, m_icon, iconColor, px(m_iconSize));
     if (hasFocus()) {
         painter.setPen(QPen(theme().primary, px(1.5)));
         painter.setBrush(Qt::NoBrush);
@@ -86,6 +87,16 @@ void CircleIconButton::mouseReleaseEvent(QMouseEvent *event) {
     m_pressed = false;
     update();
     if (insideCircle(event->position())) emit tapped();
+}
+
+void CircleIconButton::changeEvent(QEvent *event) {
+    // A button that takes no press neither invites one nor looks as if it would take it.
+    if (event->type() == QEvent::EnabledChange) {
+        m_pressed = false;
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+    KitWidget::changeEvent(event);
 }
 
 void CircleIconButton::keyPressEvent(QKeyEvent *event) {

@@ -279,6 +279,8 @@ TEST(AppLifecycleTest, QuittingStoresThePageTypedInAMomentBefore) {
     auto *editorPage = new KnowledgeEditorPage({knowledge, app.clock}, page, {}, {}, std::nullopt, screen);
     editorPage->resize(screen->size());
     screen->show();
+    // The text shows once it is read; only then can it be typed in.
+    ASSERT_TRUE(eventually([&] { return !editorPage->cubit().state().isLoadingContent; }));
     // A long page, so that writing it out on a worker is still under way when the page goes.
     BlockList blocks;
     for (int line = 0; line < 2000; ++line)

@@ -100,6 +100,7 @@ void KnowledgeEditorCubit::setTitle(const QString &title) {
 }
 
 void KnowledgeEditorCubit::setContent(const QString &content) {
+    if (!state().isContentKnown()) return;
     auto next = state();
     next.content = content;
     next.document = nullptr;
@@ -108,11 +109,8 @@ void KnowledgeEditorCubit::setContent(const QString &content) {
 }
 
 void KnowledgeEditorCubit::setDocument(DocumentPtr document) {
+    if (!state().isContentKnown()) return;
     auto next = state();
-    // A whole text given before the stored one was read replaces it: saved whole, the read is
-    // dropped, rather than the read showing over it and the text never being written.
-    next.isLoadingContent = false;
-    next.loadFailure.reset();
     next.content.clear();
     next.document = std::move(document);
     mark(std::move(next));
@@ -155,6 +153,7 @@ void KnowledgeEditorCubit::setHideFromGraph(bool hide) {
 }
 
 void KnowledgeEditorCubit::toggleEditorMode() {
+    if (!state().isContentKnown()) return;
     const auto document = documentOf(state());
     if (!document) return;
     setDocument((*document)->mode() == EditorMode::canvas ? exitCanvas(*document) : enterCanvas(*document));

@@ -26,8 +26,9 @@ struct KnowledgeSaveOutcome;
 // waits for the store, so that the screen and the store agree; until then the typing is kept
 // whole and its save decides. A setting this holder has not changed (the star, icon, tags, width,
 // graph) follows the store at once, and its saves write only the settings it changed. A save of
-// settings alone, over a name and text the store is known to hold, writes neither of them. The
-// bloc and the clock must outlive the cubit. Lives on the UI thread.
+// settings alone, over a name and text the store is known to hold, writes neither of them. Until
+// the stored content is read, and after a read that failed, the content takes no change; the name
+// and the settings do. The bloc and the clock must outlive the cubit. Lives on the UI thread.
 class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 public:
     static constexpr std::chrono::milliseconds kAutoSaveDelay{1500};
@@ -40,6 +41,8 @@ public:
     ~KnowledgeEditorCubit() override;
 
     void setTitle(const QString &title);
+    // A change of the content is taken only once the stored content is known: one given while it
+    // is read, or after the read failed, was made without it and would be saved over it.
     void setContent(const QString &content);
     // The block editor's working document, held as it is until a save writes it out.
     void setDocument(DocumentPtr document);
@@ -48,7 +51,7 @@ public:
     void toggleFavorite();
     void setFullWidth(bool fullWidth);
     void setHideFromGraph(bool hide);
-    // Unreadable content has no mode to switch and stays as it is.
+    // Unreadable content, or content not read, has no mode to switch and stays as it is.
     void toggleEditorMode();
     // Saves now what changed (a new page at least once) and gives the page as it is saved; none
     // once the page is deleted.

@@ -56,6 +56,9 @@ struct KnowledgeEditorState {
     static KnowledgeEditorState initial(const QStringList &initialTagIds,
                                         const std::optional<KnowledgeItem> &item, const Clock &clock);
 
+    // The content was read (or the page is new), so a change of it builds on what is stored. Not
+    // while it is being read, nor after the read failed: the page holds nothing of it then.
+    bool isContentKnown() const { return !isLoadingContent; }
     // The stored form of the content; serialises the held document (costly for large pages).
     QString contentText() const;
     // The document, read from the text when none is held; fails on unreadable content.

@@ -149,18 +149,10 @@ void KnowledgeBlockEditorState::setIncomingDocument(const DocumentPtr &document)
 }
 
 void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
-    readIncoming(content);
-}
-
-void KnowledgeBlockEditorState::takeStoredCopy(const QString &content) {
-    if (readIncoming(content)) m_history->seed();
-}
-
-bool KnowledgeBlockEditorState::readIncoming(const QString &content) {
     if (m_lastIncomingContent && content == *m_lastIncomingContent) {
         // The same text from a newer list: held in its stead, so the older copy can go.
         m_lastIncomingContent = content;
-        return false;
+        return;
     }
     m_lastIncomingContent = content;
     m_readDocument.reset();
@@ -175,13 +167,12 @@ bool KnowledgeBlockEditorState::readIncoming(const QString &content) {
         // Shown read-only now: nothing may be typed over it.
         deactivate();
         emit replacedFromOutside();
-        return true;
+        return;
     }
     m_unreadable.reset();
     m_unreadableText.clear();
     replaceFromOutside(BlockMutations::ensureTrailingTextBlock(*read));
     m_readDocument = m_document;
-    return true;
 }
 
 void KnowledgeBlockEditorState::replaceFromOutside(DocumentPtr document) {
@@ -343,7 +334,7 @@ void KnowledgeBlockEditorState::handleNewlineAt(const BlockPath &path, QString t
 void KnowledgeBlockEditorState::splitTextBlockAt(const BlockPath &path, const QString &before,
                                                  const QString &after) {
     const auto block = textBlockAt(m_document, path);
-    if (!block || isUnreadable()) return;
+    if (!block || !isEditable()) return;
     auto *controller = m_blocks->controller(block->id());
     const TextMarks marks = controller ? controller->marks() : block->marks();
     const std::optional<int> caret = controller ? std::optional(controller->logicalCaret()) : std::nullopt;
@@ -353,7 +344,7 @@ void KnowledgeBlockEditorState::splitTextBlockAt(const BlockPath &path, const QS
 
 void KnowledgeBlockEditorState::mergeWithPreviousAt(const BlockPath &path) {
     const BlockPtr block = BlockTree::blockAt(*m_document, path);
-    if (!block || isUnreadable()) return;
+    if (!block || !isEditable()) return;
     TextMarks marks;
     if (const auto *text = block->as<TextBlock>()) {
         auto *controller = m_blocks->controller(block->id());
@@ -369,7 +360,7 @@ void KnowledgeBlockEditorState::mergeWithPreviousAt(const BlockPath &path) {
 }
 
 void KnowledgeBlockEditorState::convertToDividerAt(const BlockPath &path) {
-    if (isUnreadable()) return;
+    if (!isEditable()) return;
     applyStructuralEdit(BlockMutations::convertToDivider(m_document, path), std::nullopt);
 }
 
@@ -404,7 +395,7 @@ void KnowledgeBlockEditorState::setToggleTitle(const QString &toggleId, const QS
 
 void KnowledgeBlockEditorState::untoggle(const QString &toggleId) {
     const int index = indexOfBlock(toggleId);
-    if (index < 0 || isUnreadable()) return;
+    if (index < 0 || !isEditable()) return;
     const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
     if (!toggle) return;
     const auto paragraph = TextBlock::create(toggle->title());
@@ -421,7 +412,7 @@ void KnowledgeBlockEditorState::untoggle(const QString &toggleId) {
 
 void KnowledgeBlockEditorState::enterFromToggleTitle(const QString &toggleId, const QString &typed) {
     const int index = indexOfBlock(toggleId);
-    if (index < 0 || isUnreadable()) return;
+    if (index < 0 || !isEditable()) return;
     const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
     if (!toggle) return;
     // Enter leaves the title as it was; pasted lines stay in it, joined, instead of vanishing.
@@ -510,6 +501,7 @@ void KnowledgeBlockEditorState::reconcileControllers() {
 }
 
 void KnowledgeBlockEditorState::undo() {
+    if (!isEditable()) return;
     auto back = m_history->undo();
     if (!back.document) return;
     m_document = back.document;
@@ -528,6 +520,7 @@ void KnowledgeBlockEditorState::undo() {
 }
 
 void KnowledgeBlockEditorState::redo() {
+    if (!isEditable()) return;
     auto again = m_history->redo();
     if (!again.document) return;
     m_document = again.document;
@@ -556,7 +549,7 @@ void KnowledgeBlockEditorState::clearSelection() {
 }
 
 void KnowledgeBlockEditorState::deleteSelectedBlocks() {
-    if (m_selected.empty() || isUnreadable()) return;
+    if (m_selected.empty() || !isEditable()) return;
     BlockList blocks = m_document->blocks();
     // Highest first, so the lower indices stay valid; indices gone since (an undo) are skipped.
     for (auto it = m_selected.rbegin(); it != m_selected.rend(); ++it) {
@@ -581,6 +574,7 @@ QString KnowledgeBlockEditorState::selectedBlocksText() const {
 }
 
 void KnowledgeBlockEditorState::focusTrailingLine() {
+    if (!isEditable()) return;
     const auto &blocks = m_document->blocks();
     for (int i = static_cast<int>(blocks.size()) - 1; i >= 0; --i) {
         const auto *text = blocks.at(i)->as<TextBlock>();

@@ -48,6 +48,9 @@ public:
     // still being read from the store.
     void openPending(const QString &title);
     bool isLoading() const { return m_loading; }
+    // Whether an edit may change the document: not while the page is read (the document is a
+    // placeholder then), nor for content that cannot be read. Every edit, undo and redo asks.
+    bool isEditable() const { return !m_loading && !isUnreadable(); }
     static constexpr qsizetype kBackgroundReadSize = 64 * 1024;
 
     const DocumentPtr &document() const { return m_document; }
@@ -55,20 +58,17 @@ public:
     const QString &unreadableText() const { return m_unreadableText; }
 
     // Content handed back by the page. The editor's own output is recognised by identity and not
-    // read again; anything else replaces the working document, leaving the history as it is. What
-    // was typed is in anything the page hands back, so every line takes it, the one being typed in
-    // too, its caret kept at the nearest place.
+    // read again; anything else (a copy another writer stored too) replaces the working document,
+    // leaving the history as it is: undo steps back to the user's own last step, redo to what
+    // came in. What was typed is in anything the page hands back, so every line takes it, the one
+    // being typed in too, its caret kept at the nearest place.
     void setIncomingDocument(const DocumentPtr &document);
     void setIncomingContent(const QString &content);
-    // A copy of the page stored elsewhere (a sync, another window) replaced its text: shown as the
-    // content above, and the undo history starts from it, so that no step brings back a mix of the
-    // copy and what it replaced.
-    void takeStoredCopy(const QString &content);
     // The document this editor read from `content` and holds unchanged; null once it was edited,
     // while it reads, or when it read other text. Lets a save name the page without reading again.
     DocumentPtr documentReadFrom(const QString &content) const;
-    // A title from elsewhere never overwrites the title being typed, unless it is a stored copy's
-    // (`takeStoredCopy`), which keeps the caret at the nearest place.
+    // A title from elsewhere never overwrites the title being typed, unless it is a copy of the page
+    // stored elsewhere, which keeps the caret at the nearest place.
     void setIncomingTitle(const QString &title, bool titleHasFocus);
 
     BlockTextEditingController *titleController() { return m_title.get(); }
@@ -220,8 +220,6 @@ private:
     void onTitleControllerChanged();
     void onTitleBackspaceAtStart();
     void reconcileControllers();
-    // False when the content is what was read last.
-    bool readIncoming(const QString &content);
     // Installs a document handed in from outside and brings every line in step with it.
     void replaceFromOutside(DocumentPtr document);
     void report(bool structural);

@@ -9,14 +9,6 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 
-namespace {
-
-bool isEditable(const KnowledgeBlockEditorState &state) {
-    return !state.isUnreadable() && !state.isLoading();
-}
-
-} // namespace
-
 std::optional<BlockPtr> KnowledgeBlockEditorState::realizeSubPage() {
     const auto child = m_createChildPage ? m_createChildPage() : std::nullopt;
     if (!child) {
@@ -36,7 +28,7 @@ BlockPtr KnowledgeBlockEditorState::makeBlock(InsertBlockType type) {
 
 void KnowledgeBlockEditorState::insertBlockAtIndex(InsertBlockType type, int index,
                                                    std::optional<int> caret) {
-    if (!isEditable(*this) || index < 0) return;
+    if (!isEditable() || index < 0) return;
     const auto &blocks = m_document->blocks();
     if (!caret && index < blocks.size()) {
         if (const auto *text = blocks.at(index)->as<TextBlock>())
@@ -75,7 +67,7 @@ void KnowledgeBlockEditorState::insertBlockAtEnd(InsertBlockType type) {
 }
 
 void KnowledgeBlockEditorState::insertContainerChild(const BlockPath &path, InsertBlockType type) {
-    if (!isEditable(*this)) return;
+    if (!isEditable()) return;
     if (type == InsertBlockType::toggle) {
         emit notice(EditorNotice::togglesCannotNest);
         return;
@@ -96,7 +88,7 @@ void KnowledgeBlockEditorState::insertContainerChild(const BlockPath &path, Inse
 }
 
 void KnowledgeBlockEditorState::insertToggleFirstChild(int index) {
-    if (!isEditable(*this) || index < 0 || index >= m_document->blocks().size()) return;
+    if (!isEditable() || index < 0 || index >= m_document->blocks().size()) return;
     const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
     if (!toggle) return;
     const auto paragraph = TextBlock::create({});
@@ -108,7 +100,7 @@ void KnowledgeBlockEditorState::insertToggleFirstChild(int index) {
 }
 
 void KnowledgeBlockEditorState::insertSiblingBelow(const BlockPath &path) {
-    if (!isEditable(*this) || !BlockTree::blockAt(*m_document, path)) return;
+    if (!isEditable() || !BlockTree::blockAt(*m_document, path)) return;
     const auto paragraph = TextBlock::create({});
     m_document = BlockMutations::ensureTrailingTextBlock(
         BlockTree::insertAt(m_document, path.withLeafIndex(path.leafIndex() + 1), paragraph));
@@ -117,7 +109,7 @@ void KnowledgeBlockEditorState::insertSiblingBelow(const BlockPath &path) {
 }
 
 void KnowledgeBlockEditorState::insertEmptyBlockBelow(int index) {
-    if (!isEditable(*this) || index < 0 || index >= m_document->blocks().size()) return;
+    if (!isEditable() || index < 0 || index >= m_document->blocks().size()) return;
     const BlockEdit edit = BlockMutations::insertEmptyBelow(m_document, index);
     m_document = edit.document;
     report(true);
@@ -126,7 +118,7 @@ void KnowledgeBlockEditorState::insertEmptyBlockBelow(int index) {
 
 void KnowledgeBlockEditorState::insertEmptyBlockAbove(const QString &blockId) {
     const int index = indexOfBlock(blockId);
-    if (!isEditable(*this) || index < 0) return;
+    if (!isEditable() || index < 0) return;
     BlockList blocks = m_document->blocks();
     blocks.insert(index, TextBlock::create({}));
     m_document = m_document->copyWith({.blocks = blocks});
@@ -135,7 +127,7 @@ void KnowledgeBlockEditorState::insertEmptyBlockAbove(const QString &blockId) {
 
 void KnowledgeBlockEditorState::removeEmptyBlockAbove(const QString &blockId) {
     const int index = indexOfBlock(blockId);
-    if (!isEditable(*this) || index <= 0) return;
+    if (!isEditable() || index <= 0) return;
     const auto *above = m_document->blocks().at(index - 1)->as<TextBlock>();
     if (!above || !above->text().isEmpty()) return;
     BlockList blocks = m_document->blocks();
@@ -172,7 +164,7 @@ void KnowledgeBlockEditorState::transformTextAtPath(
     const BlockPath &path, const std::function<BlockPtr(const TextBlock &)> &transform) {
     const BlockPtr block = BlockTree::blockAt(*m_document, path);
     const auto *text = block ? block->as<TextBlock>() : nullptr;
-    if (!text || !isEditable(*this)) return;
+    if (!text || !isEditable()) return;
     // The live text may be ahead of the stored block by the last keystrokes.
     BlockPtr current = block;
     if (auto *controller = m_blocks->controller(text->id()))
@@ -181,7 +173,7 @@ void KnowledgeBlockEditorState::transformTextAtPath(
 }
 
 void KnowledgeBlockEditorState::removeAtPath(const BlockPath &path) {
-    if (!isEditable(*this) || !BlockTree::blockAt(*m_document, path)) return;
+    if (!isEditable() || !BlockTree::blockAt(*m_document, path)) return;
     m_document =
         BlockMutations::ensureTrailingTextBlock(BlockTree::normalize(BlockTree::removeAt(m_document, path)));
     clearSelection();
@@ -195,7 +187,7 @@ void KnowledgeBlockEditorState::deleteBlockById(const QString &blockId) {
 }
 
 void KnowledgeBlockEditorState::insertImage(const QByteArray &bytes) {
-    if (!isEditable(*this) || bytes.isEmpty()) return;
+    if (!isEditable() || bytes.isEmpty()) return;
     if (bytes.size() > kImageLimit) {
         emit notice(EditorNotice::imageTooLarge);
         return;

@@ -59,6 +59,10 @@ void KnowledgeEditorHeader::setCanvas(bool canvas) {
     refreshIcons();
 }
 
+void KnowledgeEditorHeader::setModeEnabled(bool enabled) {
+    m_mode->setEnabled(enabled);
+}
+
 QString KnowledgeEditorHeader::shownTitle() const {
     return m_title.isEmpty() ? l10n()->knowledgeNewEntry() : m_title;
 }

@@ -12,6 +12,8 @@ public:
     void setTitle(const QString &title);
     void setFavorite(bool favorite);
     void setCanvas(bool canvas);
+    // Off while the page's text is not read: there is no mode to switch yet.
+    void setModeEnabled(bool enabled);
     const QString &title() const { return m_title; }
     // The title as drawn: "New entry" for an empty one.
     QString shownTitle() const;

@@ -222,6 +222,7 @@ void KnowledgeEditorPage::onState() {
         if (m_header) {
             m_header->setTitle(state.title);
             m_header->setFavorite(state.isFavorite);
+            m_header->setModeEnabled(false);
         }
         updateTabTitle();
         place();
@@ -246,8 +247,6 @@ void KnowledgeEditorPage::onState() {
         // Nothing to read: the block editor is hidden and takes the content when shown again.
     } else if (state.document) {
         m_editor->state().setIncomingDocument(state.document);
-    } else if (tookCopy) {
-        m_editor->state().takeStoredCopy(state.content);
     } else {
         m_editor->state().setIncomingContent(state.content);
     }
@@ -257,6 +256,8 @@ void KnowledgeEditorPage::onState() {
         m_header->setTitle(state.title);
         m_header->setFavorite(state.isFavorite);
         m_header->setCanvas(canvas);
+        // A long page is still being read on a worker: its mode is not known yet.
+        m_header->setModeEnabled(!m_editor->state().isLoading());
     }
     m_editor->setMaxWidth(state.isFullWidth ? std::nullopt : std::optional(kContentWidth));
     if (canvas && !m_canvas) {

@@ -231,15 +231,25 @@ TEST_F(KnowledgeListWritesTest, EveryWriteFromAListedPageKeepsItsPicturesByteFor
 }
 
 // A whole text given to the editor before the stored one was read (as a canvas or a test gives
-// it) is the page's text from then on: saved whole, and the read that lands after it is dropped.
-TEST_F(KnowledgeListWritesTest, ATextGivenBeforeTheStoredOneWasReadIsSavedWhole) {
+// it) was made without the stored one: it is not taken, its save never comes, and the read shows
+// the pictures. Once they are read, a text given is the page's text, saved whole.
+TEST_F(KnowledgeListWritesTest, AWholeTextIsTakenOnlyOnceTheStoredOneWasRead) {
     const auto page = listed("album");
     ASSERT_TRUE(page);
     KnowledgeEditorCubit editor({}, *page, bloc(), m_clock);
     ASSERT_TRUE(editor.state().isLoadingContent);
     const DocumentPtr given = EditorDocument::create({TextBlock::create(QStringLiteral("Given whole"))});
     editor.setDocument(given);
-    // Its save is due before the read has landed.
+    editor.setContent(BlockSerializer::serialize(*given));
+    EXPECT_TRUE(editor.state().isLoadingContent);
+    EXPECT_FALSE(editor.hasPendingAutoSave());
+    m_clock.advance(KnowledgeEditorCubit::kLongestUnsaved);
+    ASSERT_TRUE(pumpUntil([&] { return !editor.state().isLoadingContent; }));
+    settleWrites();
+    EXPECT_TRUE(editor.state().content == m_pictures);
+    EXPECT_TRUE(stored("album").content == m_pictures);
+
+    editor.setDocument(given);
     m_clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
     ASSERT_TRUE(pumpUntil([&] { return !editor.state().isDirty && !editor.state().isSaving; }));
     settleWrites();

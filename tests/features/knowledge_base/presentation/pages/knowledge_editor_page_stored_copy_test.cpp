@@ -242,10 +242,35 @@ TEST_F(KnowledgeEditorPageStoredCopyTest, ACopyLandingOverUnsavedTypingIsNeverMi
         << "the page still shows " << shown(editor, kLine).toStdString();
     EXPECT_EQ(shownLines(editor), storedLines());
     EXPECT_EQ(storedLines(), (QStringList{u"A live edit"_qs, u"Second line, from A"_qs}));
-    // Undo goes back no further than the copy: never to the user's lines over the other's.
+}
+
+// An undo after another writer's copy was taken over is the user's own step: it brings back the
+// page whole as the user's last step left it, which is saved like any edit, and redo brings the
+// copy back whole, saved too. Neither mixes the two.
+TEST_F(KnowledgeEditorPageStoredCopyTest, UndoAfterACopyBringsBackTheUsersLastStepAndRedoTheCopy) {
+    KnowledgeBlockEditorView *editor = openWithCaretInTheLine();
+    typeAtTheEnd(editor, u" mine"_qs);
+    ASSERT_TRUE(saved());
+    const QStringList mine{u"A clock test mine"_qs, u"Second line"_qs};
+    ASSERT_EQ(storedLines(), mine);
+
+    app.clock.advance(10s);
+    anotherDeviceStores(u"A live edit"_qs, u"Second line, from A"_qs, app.clock.now());
+    const QStringList copy{u"A live edit"_qs, u"Second line, from A"_qs};
+    ASSERT_TRUE(database_test::pumpUntil([&] { return shownLines(editor) == copy; }, 5000))
+        << "the page still shows " << shownLines(editor).join(u" | ").toStdString();
+
+    app.clock.advance(10s);
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shownLines(editor), mine);
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(storedLines(), mine);
+
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(shownLines(editor), copy);
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(storedLines(), copy);
     EXPECT_EQ(shownLines(editor), storedLines());
-    EXPECT_FALSE(page().cubit().hasUnsavedWork());
 }
 
 } // namespace
