@@ -14,12 +14,14 @@
 #include "core/lan_sync/trusted_devices_store.h"
 #include "daemon_fed_mdns.h"
 #include "lan_test_support.h"
+#include "platform/avahi_mdns_facility.h"
 #include "shared/utils/logger.h"
 #include "support/fake_secure_store.h"
 #include "support/observed_lan_store.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -31,13 +33,15 @@
 
 using lan_test::run;
 using lan_test::waitUntil;
+using namespace std::chrono_literals;
 
 namespace {
 
-// A device over a SQLite file of its own, found by the other through the daemon's records and
-// listening as the program does: on every interface of both families.
-struct DualStackDevice {
-    DualStackDevice(QString id, QString name, ManualClock &clock, const QTemporaryDir &dir)
+// A device over a SQLite file of its own, finding the other through `Mdns` and listening as the
+// program does: on every interface of both families.
+template <typename Mdns>
+struct DualStackDeviceOf {
+    DualStackDeviceOf(QString id, QString name, ManualClock &clock, const QTemporaryDir &dir)
         : id(std::move(id)), name(std::move(name)), clock(clock),
           database(dir.filePath(this->id + QStringLiteral(".sqlite"))) {}
 
@@ -53,19 +57,20 @@ struct DualStackDevice {
         }(identity));
     }
     // As a pairing in the past would have left it.
-    void trusts(DualStackDevice &other) {
+    template <typename Other>
+    void trusts(Other &other) {
         ASSERT_TRUE(run(trusted.add(
             TrustedDevice{.deviceId = other.id, .name = other.name, .publicKey = other.publicKey()})));
     }
     // The other device's service as the daemon reports it over one interface and protocol.
-    MdnsRecordTable::Record recordOf(const DualStackDevice &other, int interface, int protocol) const {
+    MdnsRecordTable::Record recordOf(const DualStackDeviceOf &other, int interface, int protocol) const {
         return {.interface = interface,
                 .protocol = protocol,
                 .name = other.name,
                 .type = QStringLiteral("_tarnel._tcp"),
                 .domain = QStringLiteral("local")};
     }
-    void sees(const DualStackDevice &other, const MdnsRecordTable::Record &record, const QString &address) {
+    void sees(const DualStackDeviceOf &other, const MdnsRecordTable::Record &record, const QString &address) {
         mdns.browserNew(record);
         mdns.resolverFound(record, address, *other.transport.port(), other.id);
     }
@@ -91,11 +96,37 @@ struct DualStackDevice {
     FakeSecureStore store;
     LanIdentityService identity{store};
     TrustedDevicesStore trusted{store};
-    DaemonFedMdns mdns;
+    Mdns mdns;
     PeerDiscoveryService discovery{mdns};
     TcpTransportService transport{TcpTransportLimits{.firstPort = 0, .lastPort = 0}};
     LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
 };
+using DualStackDevice = DualStackDeviceOf<DaemonFedMdns>;
+
+// An edit made on each side reaches the other.
+template <typename A, typename B>
+void expectEditsCross(A &a, B &b, const QString &title, const QStringList &logs) {
+    const QString onA = a.edits(title);
+    EXPECT_TRUE(waitUntil([&] { return b.data.written.contains(onA); })) << logs.join(u'\n').toStdString();
+    const QString onB = b.edits(title);
+    EXPECT_TRUE(waitUntil([&] { return a.data.written.contains(onB); })) << logs.join(u'\n').toStdString();
+}
+
+// The device's listener is made in another network namespace: only this thread goes there, and
+// back.
+template <typename Device>
+std::expected<quint16, QString> listenIn(const QByteArray &networkNamespace, Device &device) {
+    const int here = ::open("/proc/self/ns/net", O_RDONLY);
+    const int there = ::open(networkNamespace.constData(), O_RDONLY);
+    std::expected<quint16, QString> listening = std::unexpected(QStringLiteral("no such namespace"));
+    if (here >= 0 && there >= 0 && ::setns(there, CLONE_NEWNET) == 0) {
+        listening = device.transport.start();
+        if (::setns(here, CLONE_NEWNET) != 0) std::abort();
+    }
+    if (here >= 0) ::close(here);
+    if (there >= 0) ::close(there);
+    return listening;
+}
 
 class LanAddressFamiliesTest : public ::testing::Test {
 protected:
@@ -130,15 +161,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }))
             << logs.join(u'\n').toStdString();
     }
-    // An edit made on each side reaches the other.
-    void expectEditsCross(const QString &title) {
-        const QString onA = a.edits(title);
-        EXPECT_TRUE(waitUntil([&] { return b.data.written.contains(onA); }))
-            << logs.join(u'\n').toStdString();
-        const QString onB = b.edits(title);
-        EXPECT_TRUE(waitUntil([&] { return a.data.written.contains(onB); }))
-            << logs.join(u'\n').toStdString();
-    }
+    void expectEditsCross(const QString &title) { ::expectEditsCross(a, b, title, logs); }
 
     QTemporaryDir dir;
     ManualClock clock;
@@ -206,15 +229,7 @@ TEST_F(RealNetLanAddressFamilies, ADeviceAtALinkLocalAddressIsDialledOnItsInterf
     const int interface = int(::if_nametoindex(link.toLatin1().constData()));
     ASSERT_GT(interface, 0) << link.toStdString();
 
-    // B listens on the far side of the link: only this thread goes there, and back.
-    const int here = ::open("/proc/self/ns/net", O_RDONLY);
-    const int far = ::open(farNamespace.constData(), O_RDONLY);
-    ASSERT_TRUE(here >= 0 && far >= 0);
-    ASSERT_EQ(::setns(far, CLONE_NEWNET), 0);
-    const auto listening = b.transport.start();
-    ASSERT_EQ(::setns(here, CLONE_NEWNET), 0);
-    ::close(far);
-    ::close(here);
+    const auto listening = listenIn(farNamespace, b);
     ASSERT_TRUE(listening) << listening.error().toStdString();
 
     startBoth();
@@ -226,6 +241,86 @@ TEST_F(RealNetLanAddressFamilies, ADeviceAtALinkLocalAddressIsDialledOnItsInterf
     pair();
     EXPECT_EQ(a.transport.connectionIds(), QStringList{scoped + u':' + QString::number(*listening)});
     expectEditsCross(QStringLiteral("over-the-link"));
+}
+
+// Runs only under tests/support/mdns/with_private_avahi.sh: two paired devices on two network
+// namespaces, each with an IPv4 and an IPv6 address, as a home network gives them. Ours finds the
+// other through the private daemon, which sees it over both families (an independent responder
+// announces it, at its transport's port). Our IPv4 address goes: the daemon drops the record seen
+// over IPv4, the link over it dies, and the device is dialled again at the IPv6 address it still
+// has, where the edits go on crossing.
+TEST(RealBusMdnsLanAddressFamilies, APairedDeviceWhoseIpv4GoesIsReachedOverIpv6AndKeepsSyncing) {
+    const QString netns = qEnvironmentVariable("TARNEL_PEER_NETNS");
+    const QString peerAddress = qEnvironmentVariable("TARNEL_PEER_ADDRESS");
+    const QString peerAddress6 = qEnvironmentVariable("TARNEL_PEER_ADDRESS6");
+    if (netns.isEmpty() || peerAddress6.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
+    QStringList logs;
+    const Logger::Sink previousSink = Logger::installSink([&](const QString &line) { logs.append(line); });
+    QTemporaryDir dir;
+    ManualClock clock;
+    DualStackDeviceOf<AvahiMdnsFacility> a{QStringLiteral("a-laptop"), QStringLiteral("Laptop"), clock, dir};
+    DualStackDevice b{QStringLiteral("b-desk"), QStringLiteral("Desk"), clock, dir};
+    const auto listening = listenIn("/run/netns/" + netns.toLatin1(), b);
+    ASSERT_TRUE(listening) << listening.error().toStdString();
+    const QString port = QString::number(*listening);
+
+    QProcess responder;
+    responder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    responder.start(QStringLiteral("ip"),
+                    {QStringLiteral("netns"), QStringLiteral("exec"), netns,
+                     QStringLiteral("/usr/bin/python3"), QStringLiteral(TARNEL_ZEROCONF_PEER), peerAddress,
+                     b.id, port, peerAddress6});
+    QByteArray printed;
+    QObject::connect(&responder, &QProcess::readyReadStandardOutput, &responder,
+                     [&] { printed += responder.readAllStandardOutput(); });
+    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); }, 20s)) << printed.toStdString();
+
+    a.start();
+    b.start();
+    clock.advance(LanSyncService::kBrowseDelay);
+    const auto listedAt = [&] {
+        const QList<DiscoveredPeer> listed = a.service.discoveredPeers();
+        const auto found = std::ranges::find(listed, b.id, &DiscoveredPeer::deviceId);
+        return found != listed.end() ? found->host : QString();
+    };
+    // Paired once it is listed at its IPv4 address, so that the link starts out over IPv4.
+    ASSERT_TRUE(waitUntil([&] { return listedAt() == peerAddress; }, 30s)) << listedAt().toStdString();
+    a.trusts(b);
+    b.trusts(a);
+    clock.advance(LanSyncService::kSweepInterval);
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }))
+        << logs.join(u'\n').toStdString();
+    EXPECT_EQ(a.transport.connectionIds(), QStringList{peerAddress + u':' + port});
+    expectEditsCross(a, b, QStringLiteral("over-ipv4"), logs);
+
+    const auto onOurSide = [](QStringList arguments) {
+        return QProcess::execute(QStringLiteral("ip"), arguments) == 0;
+    };
+    ASSERT_TRUE(onOurSide({"-4", "addr", "flush", "dev", "tarnel0"}));
+    // The clock keeps pace with real time here: the kernel's and the daemon's times are real.
+    const QDateTime went = clock.now();
+    const auto backOverIpv6 = [&] {
+        return a.transport.connectionIds() == QStringList{peerAddress6 + u':' + port} &&
+               a.service.peerCount() == 1 && b.service.peerCount() == 1;
+    };
+    while (!backOverIpv6() && went.secsTo(clock.now()) < 90) {
+        waitUntil(backOverIpv6, 1s);
+        clock.advance(1s);
+    }
+    EXPECT_TRUE(backOverIpv6()) << "connected at " << a.transport.connectionIds().join(u',').toStdString()
+                                << ", listed at " << listedAt().toStdString() << '\n'
+                                << logs.join(u'\n').toStdString();
+    EXPECT_EQ(listedAt(), peerAddress6);
+    expectEditsCross(a, b, QStringLiteral("over-ipv6"), logs);
+    std::cout << "[ figures  ] IPv4 gone: connected again over IPv6 after " << went.secsTo(clock.now())
+              << " s\n";
+
+    EXPECT_TRUE(
+        onOurSide({"addr", "add", qEnvironmentVariable("TARNEL_OWN_ADDRESS") + "/24", "dev", "tarnel0"}));
+    lan_test::stopAndSettle(60s, a, b);
+    Logger::installSink(previousSink);
+    responder.closeWriteChannel();
+    if (!responder.waitForFinished(5000)) responder.kill();
 }
 
 } // namespace
