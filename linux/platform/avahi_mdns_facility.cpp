@@ -148,15 +148,14 @@ PlatformResult<void> AvahiMdnsFacility::resolve(const MdnsService &service) {
 }
 
 PlatformResult<void> AvahiMdnsFacility::startResolver(const Resolving &asked) {
-    // The daemon answers with one address, of the family the service was seen over unless told;
-    // seen over IPv6 first, a peer would be listed at an IPv6 address that our IPv4 listener
-    // never answers. Ask over IPv4 for its IPv4 address, then for any address it has.
+    // The daemon answers with one address. Each record is asked for an address of the family it
+    // was seen over, so a service seen over both families is at an address of each, and the one
+    // that stays reachable remains when the other family's network goes.
     const MdnsRecordTable::Record &record = asked.record;
     AvahiServiceResolver *resolver = avahi_service_resolver_new(
-        m_client, record.interface, asked.ipv4 ? AVAHI_PROTO_INET : record.protocol,
-        record.name.toUtf8().constData(), record.type.toUtf8().constData(),
-        record.domain.toUtf8().constData(), asked.ipv4 ? AVAHI_PROTO_INET : AVAHI_PROTO_UNSPEC,
-        AvahiLookupFlags(0), resolveCallback, this);
+        m_client, record.interface, record.protocol, record.name.toUtf8().constData(),
+        record.type.toUtf8().constData(), record.domain.toUtf8().constData(),
+        asked.ownFamily ? record.protocol : AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), resolveCallback, this);
     if (!resolver) return std::unexpected(avahiError(m_client));
     m_resolving.insert(resolver, asked);
     return {};
@@ -169,7 +168,7 @@ void AvahiMdnsFacility::onResolverAnswer(AvahiServiceResolver *resolver, bool fo
     const Resolving asked = m_resolving.take(resolver);
     if (found)
         return m_records.resolved(asked.record, QString::fromLatin1(address), port, std::move(attributes));
-    // A peer without an IPv4 address is asked again for any address it has.
-    if (asked.ipv4 && startResolver({.record = asked.record, .ipv4 = false})) return;
+    // A peer without an address of that family is asked again for any address it has.
+    if (asked.ownFamily && startResolver({.record = asked.record, .ownFamily = false})) return;
     m_records.failed(asked.record);
 }

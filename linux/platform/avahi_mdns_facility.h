@@ -36,7 +36,8 @@ public:
 private:
     struct Resolving {
         MdnsRecordTable::Record record;
-        bool ipv4 = true;
+        // Asked for an address of the family the record was seen over; else for any.
+        bool ownFamily = true;
     };
     PlatformResult<void> startResolver(const Resolving &asked);
     PlatformResult<void> ensureClient();
@@ -48,7 +49,7 @@ private:
     AvahiServiceBrowser *m_browser = nullptr;
     std::optional<MdnsService> m_advertised;
     MdnsRecordTable m_records{[this](const MdnsRecordTable::Record &record) {
-        return startResolver({.record = record, .ipv4 = true});
+        return startResolver({.record = record, .ownFamily = true});
     }};
     QHash<AvahiServiceResolver *, Resolving> m_resolving;
 };

@@ -1,5 +1,8 @@
 #include "platform/mdns_record_table.h"
 
+#include <QHostAddress>
+#include <QNetworkInterface>
+
 #include <algorithm>
 
 void MdnsRecordTable::browse(std::function<void(const MdnsFacility::Event &)> onEvent) {
@@ -108,6 +111,18 @@ PlatformResult<void> MdnsRecordTable::resolve(const MdnsService &service) {
     return {};
 }
 
+QString MdnsRecordTable::reachableAt(const QString &address, int interface) {
+    QHostAddress parsed(address);
+    if (parsed.protocol() != QAbstractSocket::IPv6Protocol) return address;
+    bool mapped = false;
+    const quint32 ipv4 = parsed.toIPv4Address(&mapped);
+    if (mapped) return QHostAddress(ipv4).toString();
+    if (!parsed.isLinkLocal() || !parsed.scopeId().isEmpty() || interface <= 0) return address;
+    const QString name = QNetworkInterface::interfaceNameFromIndex(interface);
+    parsed.setScopeId(name.isEmpty() ? QString::number(interface) : name);
+    return parsed.toString();
+}
+
 void MdnsRecordTable::resolved(const Record &record, const QString &address, quint16 port,
                                QMap<QString, QString> attributes) {
     if (!m_onEvent) return;
@@ -115,7 +130,7 @@ void MdnsRecordTable::resolved(const Record &record, const QString &address, qui
     Seen *seen = service ? seenOf(*service, record) : nullptr;
     if (!seen) return;
     seen->answer = Seen::Answer::resolved;
-    seen->address = address;
+    seen->address = reachableAt(address, record.interface);
     seen->port = port;
     seen->attributes = attributes;
     service->attributes = attributes;

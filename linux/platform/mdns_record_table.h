@@ -46,6 +46,11 @@ public:
     // The facility's resolve: every record of the service is resolved, those seen later too.
     PlatformResult<void> resolve(const MdnsService &service);
 
+    // An address as a dial takes it and as the service's addresses are told apart: an IPv4
+    // address written as IPv6 (`::ffff:a.b.c.d`) as the IPv4 one, a link-local IPv6 address with
+    // the interface it was seen on (`fe80::1%eth0`), without which it names no host.
+    static QString reachableAt(const QString &address, int interface);
+
 private:
     struct Seen {
         enum class Answer { none, asked, failed, resolved };

@@ -50,28 +50,64 @@ TcpTransportService::~TcpTransportService() {
 }
 
 std::expected<quint16, QString> TcpTransportService::start() {
-    if (m_server) return m_server->serverPort();
-    auto server = std::make_unique<QTcpServer>();
-    for (quint32 port = m_limits.firstPort; port <= m_limits.lastPort; ++port) {
-        if (!server->listen(m_limits.listenAddress, quint16(port))) continue;
-        QObject::connect(server.get(), &QTcpServer::newConnection, this, [this] {
-            while (m_server && m_server->hasPendingConnections())
-                handleIncomingConnection(m_server->nextPendingConnection());
-        });
-        QObject::connect(server.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-            tcpLog().error(u"Server socket error", m_server ? m_server->errorString() : QString());
-        });
-        m_server = std::move(server);
-        return m_server->serverPort();
+    if (!m_servers.empty()) return m_servers.front()->serverPort();
+    const QList<QHostAddress> addresses =
+        m_limits.listenAddress == QHostAddress(QHostAddress::Any)
+            ? QList<QHostAddress>{QHostAddress(QHostAddress::AnyIPv4), QHostAddress(QHostAddress::AnyIPv6)}
+            : QList<QHostAddress>{m_limits.listenAddress};
+    // A port free on both families wins over a lower one free on only one, so that no family is
+    // given up for a port; one family serves alone only when no port of the range is free on both
+    // (as on a machine without IPv6).
+    for (const bool everyAddress : {true, false}) {
+        for (quint32 port = m_limits.firstPort; port <= m_limits.lastPort; ++port) {
+            QStringList refused;
+            auto servers = listenOn(addresses, quint16(port), everyAddress, refused);
+            if (servers.empty()) continue;
+            for (const QString &why : std::as_const(refused))
+                tcpLog().warning(QStringLiteral("Not listening on ") + why);
+            for (const auto &server : servers) {
+                QObject::connect(server.get(), &QTcpServer::newConnection, this,
+                                 [this, server = QPointer<QTcpServer>(server.get())] {
+                                     while (server && server->hasPendingConnections())
+                                         handleIncomingConnection(server->nextPendingConnection());
+                                 });
+                QObject::connect(server.get(), &QTcpServer::acceptError, this,
+                                 [server = QPointer<QTcpServer>(server.get())](QAbstractSocket::SocketError) {
+                                     tcpLog().error(u"Server socket error",
+                                                    server ? server->errorString() : QString());
+                                 });
+            }
+            m_servers = std::move(servers);
+            return m_servers.front()->serverPort();
+        }
     }
     return std::unexpected(QStringLiteral("Could not bind TCP server to ports %1-%2")
                                .arg(m_limits.firstPort)
                                .arg(m_limits.lastPort));
 }
 
+std::vector<std::unique_ptr<QTcpServer>> TcpTransportService::listenOn(const QList<QHostAddress> &addresses,
+                                                                       quint16 port, bool everyAddress,
+                                                                       QStringList &refused) {
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+    for (const QHostAddress &address : addresses) {
+        // Port 0 lets the first socket choose; the others take the same, so one port is advertised.
+        const quint16 wanted = servers.empty() ? port : servers.front()->serverPort();
+        auto server = std::make_unique<QTcpServer>();
+        if (server->listen(address, wanted)) {
+            servers.push_back(std::move(server));
+            continue;
+        }
+        if (everyAddress) return {};
+        refused.append(
+            QStringLiteral("%1 port %2: %3").arg(address.toString()).arg(wanted).arg(server->errorString()));
+    }
+    return servers;
+}
+
 std::optional<quint16> TcpTransportService::port() const {
-    if (!m_server) return std::nullopt;
-    return m_server->serverPort();
+    if (m_servers.empty()) return std::nullopt;
+    return m_servers.front()->serverPort();
 }
 
 QString TcpTransportService::connId(const QTcpSocket &socket) {
@@ -465,8 +501,6 @@ void TcpTransportService::stop() {
     for (const QString &id : std::exchange(m_order, {}))
         if (auto connection = m_connections.take(id)) dispose(connection);
     m_connections.clear();
-    if (m_server) {
-        m_server->close();
-        m_server.reset();
-    }
+    for (const auto &server : std::exchange(m_servers, {}))
+        server->close();
 }

@@ -26,7 +26,9 @@
 struct TcpTransportLimits {
     quint16 firstPort = 47808;
     quint16 lastPort = 47817;
-    QHostAddress listenAddress = QHostAddress(QHostAddress::AnyIPv4);
+    // `Any`: every IPv4 and every IPv6 interface, one socket per family on one port; any other
+    // address: that one alone.
+    QHostAddress listenAddress = QHostAddress(QHostAddress::Any);
     int maxConnections = 16;
     int maxConnectionsPerAddress = 4;
     // Until raised by `admit`: a handshake frame is small.
@@ -41,8 +43,10 @@ struct TcpTransportLimits {
     std::chrono::milliseconds connectTimeout{3000};
 };
 
-// Carries the LAN protocol: newline-delimited JSON frames over TCP, on the first free port of a
-// fixed range. Knows nothing of keys or trust, but bounds what one peer can make it hold: the
+// Carries the LAN protocol: newline-delimited JSON frames over TCP, on the first port of a fixed
+// range that is free on both address families, so that a peer keeping only one of its addresses
+// still reaches it (on one family alone when the other cannot be had, as without IPv6). Knows
+// nothing of keys or trust, but bounds what one peer can make it hold: the
 // number of connections (in all and per remote address) and the bytes of a frame, small until
 // the sync service admits the connection. A connection's bytes are taken from its socket only
 // while none of its frames is being handled, so a frame is measured against the limit that the
@@ -57,7 +61,7 @@ public:
     explicit TcpTransportService(Limits limits = Limits());
     ~TcpTransportService() override;
 
-    // The port in use, or why none of the range could be bound.
+    // The port in use, or why none of the range could be bound on any family.
     std::expected<quint16, QString> start();
     // The new connection's id ("address:port"), or none when it fails.
     QCoro::Task<std::optional<QString>> connectToPeer(QString host, quint16 port);
@@ -122,6 +126,10 @@ private:
         std::vector<PlatformCallback<void>> drainWaiters;
     };
 
+    // Listening sockets on `port` (0: the first one's choice) for each address; none when
+    // `everyAddress` and one of them cannot be had.
+    static std::vector<std::unique_ptr<QTcpServer>>
+    listenOn(const QList<QHostAddress> &addresses, quint16 port, bool everyAddress, QStringList &refused);
     void handleIncomingConnection(QTcpSocket *socket);
     // The connection to close for a newcomer when every slot is taken, or none.
     std::optional<QString> evictionCandidate() const;
@@ -147,7 +155,7 @@ private:
     static QString connId(const QTcpSocket &socket);
 
     Limits m_limits;
-    std::unique_ptr<QTcpServer> m_server;
+    std::vector<std::unique_ptr<QTcpServer>> m_servers;
     QHash<QString, std::shared_ptr<Connection>> m_connections;
     QStringList m_order;
     Lifetime m_lifetime;

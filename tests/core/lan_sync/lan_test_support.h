@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QThread>
 #include <QThreadPool>
 
@@ -58,6 +59,12 @@ void stopAndSettle(std::chrono::milliseconds timeout, Devices &...devices) {
         timeout))
         << "an answer still reads or writes a store";
     test_support::processPendingEvents();
+}
+
+// Whether this machine can listen on ::1: one without IPv6 skips what needs it.
+inline bool hasIpv6Loopback() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHostIPv6);
 }
 
 } // namespace lan_test

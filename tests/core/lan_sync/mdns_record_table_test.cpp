@@ -139,6 +139,43 @@ TEST_F(MdnsRecordTableTest, ARecordGoneBeforeItsAnswerLeavesNothingBehind) {
     EXPECT_FALSE(records.resolve(MdnsService{.name = "Desk", .type = "_tarnel._tcp", .domain = "local"}));
 }
 
+// An address is told as a dial takes it: a link-local IPv6 address names no host without the
+// interface it was seen on, and an IPv4 address written as IPv6 is the same address as the IPv4
+// one, so the two are one address of the service.
+TEST_F(MdnsRecordTableTest, AddressesAreToldAsTheyAreDialled) {
+    findDesk();
+    const Record onLoopback = deskOn(1, AVAHI_PROTO_INET6);
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    records.added(kWiredIpv6);
+    records.resolved(kWiredIpv6, "::ffff:192.168.1.5", 47808, kDesk);
+    records.added(onLoopback);
+    records.resolved(onLoopback, "fe80::2", 47808, kDesk);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"192.168.1.5"}, "b"},
+                                          {Kind::resolved, "Desk", {"192.168.1.5"}, "b"},
+                                          {Kind::resolved, "Desk", {"192.168.1.5", "fe80::2%lo"}, "b"}}));
+
+    struct Case {
+        const char *name;
+        const char *address;
+        int interface;
+        const char *told;
+    };
+    const Case kCases[] = {
+        {"ipv4", "192.168.1.5", 2, "192.168.1.5"},
+        {"ipv4_written_as_ipv6", "::ffff:10.0.0.5", 2, "10.0.0.5"},
+        {"global_ipv6", "fd00::2", 1, "fd00::2"},
+        {"link_local_on_a_named_interface", "fe80::2", 1, "fe80::2%lo"},
+        {"link_local_on_an_interface_gone", "fe80::2", 999999, "fe80::2%999999"},
+        {"link_local_already_scoped", "fe80::2%lo", 2, "fe80::2%lo"},
+        {"link_local_on_no_interface", "fe80::2", -1, "fe80::2"},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MdnsRecordTable::reachableAt(QString::fromLatin1(c.address), c.interface).toStdString(),
+                  c.told);
+    }
+}
+
 // What the user notices: discovery over the facility lists the device once, at an address it
 // still has, for as long as any network carries it.
 TEST(PeerDiscoveryOverRecordsTest, APeerStaysListedWhileAnyOfItsRecordsRemains) {

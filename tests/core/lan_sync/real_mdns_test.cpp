@@ -42,8 +42,8 @@ TEST(RealBusMdns, FindsAnIndependentPeerAndIsFoundByIt) {
     const QString netns = qEnvironmentVariable("TARNEL_PEER_NETNS");
     if (netns.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
     const QString peerAddress = qEnvironmentVariable("TARNEL_PEER_ADDRESS");
-    // The peer answers over IPv6 as well and lists its IPv6 address first; our listener takes
-    // IPv4, so its IPv4 address is the one to reach it at.
+    // The peer answers over IPv6 as well and lists its IPv6 address first. It is found at the
+    // address of whichever family answers first, and listed at its IPv4 address once both have.
     const QString peerAddress6 = qEnvironmentVariable("TARNEL_PEER_ADDRESS6");
 
     QProcess peer;
@@ -73,8 +73,11 @@ TEST(RealBusMdns, FindsAnIndependentPeerAndIsFoundByIt) {
     ASSERT_TRUE(waitUntil([&] { return !found.isEmpty(); }, 30s));
     EXPECT_EQ(found.front().deviceId, QStringLiteral("zc-device"));
     EXPECT_EQ(found.front().name, QStringLiteral("Zeroconf Peer"));
-    EXPECT_EQ(found.front().host, peerAddress);
+    EXPECT_TRUE(found.front().host == peerAddress || found.front().host == peerAddress6)
+        << found.front().host.toStdString();
     EXPECT_EQ(found.front().port, 47999);
+    EXPECT_TRUE(waitUntil([&] { return discovery.peers().value(0).host == peerAddress; }, 30s))
+        << discovery.peers().value(0).host.toStdString();
 
     ASSERT_TRUE(waitUntil([&] { return printed.contains("our-device"); }, 30s)) << printed.toStdString();
     const QString line = QString::fromUtf8(printed).split(u'\n').filter(QStringLiteral("our-device")).front();
@@ -89,8 +92,8 @@ TEST(RealBusMdns, FindsAnIndependentPeerAndIsFoundByIt) {
 
 // Two devices on one machine, as two users' sessions or a second instance run them: each is
 // published by the same daemon, over IPv4 and IPv6, and the daemon answers an IPv6 query with the
-// IPv6 address only. The other device must still be listed with its IPv4 address, where its
-// transport listens.
+// IPv6 address only. The other device is found at the address of whichever family answers first,
+// and listed at its IPv4 address once both have.
 TEST(RealBusMdns, ADeviceOnTheSameDaemonIsListedWithItsIpv4Address) {
     if (qEnvironmentVariable("TARNEL_PEER_NETNS").isEmpty())
         GTEST_SKIP() << "needs the private avahi wrapper";
@@ -110,11 +113,12 @@ TEST(RealBusMdns, ADeviceOnTheSameDaemonIsListedWithItsIpv4Address) {
         return std::ranges::find(peers, QStringLiteral("other-device"), &DiscoveredPeer::deviceId);
     };
     ASSERT_TRUE(waitUntil([&] { return otherIn(found) != found.end(); }, 30s));
-    EXPECT_EQ(otherIn(found)->host, qEnvironmentVariable("TARNEL_OWN_ADDRESS"));
+    const QStringList ownAddresses{qEnvironmentVariable("TARNEL_OWN_ADDRESS"),
+                                   qEnvironmentVariable("TARNEL_OWN_ADDRESS6")};
+    EXPECT_TRUE(ownAddresses.contains(otherIn(found)->host)) << otherIn(found)->host.toStdString();
     EXPECT_EQ(otherIn(found)->port, 47810);
-    // Found over each family, it is resolved once for each (our own service too); the later
-    // resolution keeps the IPv4 address.
-    ASSERT_TRUE(waitUntil([&] { return mdns.resolved >= 4; }, 30s));
+    // Found over each family, it is resolved once for each.
+    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"other-device") >= 2; }, 30s));
     const QList<DiscoveredPeer> listed = discovery.peers();
     ASSERT_NE(otherIn(listed), listed.end());
     EXPECT_EQ(otherIn(listed)->host, qEnvironmentVariable("TARNEL_OWN_ADDRESS"));
@@ -154,7 +158,8 @@ TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
     discovery.startDiscovery();
     ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-twice") >= 2; }, 30s))
         << "seen over both families: " << mdns.resolvedOf(u"zc-twice");
-    ASSERT_EQ(found.join(u',').toStdString(), peerAddress.toStdString());
+    ASSERT_EQ(found.size(), 1);
+    const QString foundAt = found.front();
 
     const auto onOurSide = [](QStringList arguments) {
         return QProcess::execute(QStringLiteral("ip"), arguments) == 0;
@@ -164,7 +169,7 @@ TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
     // Back over IPv6: its record there is resolved again by itself.
     EXPECT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-twice") >= 3; }, 30s))
         << "resolved " << mdns.resolvedOf(u"zc-twice") << " times";
-    EXPECT_EQ(found.join(u',').toStdString(), peerAddress.toStdString()) << "found once";
+    EXPECT_EQ(found, QStringList{foundAt}) << "found once";
     EXPECT_EQ(lost.join(u',').toStdString(), "");
     const QList<DiscoveredPeer> listed = discovery.peers();
     const auto twice = std::ranges::find(listed, QStringLiteral("zc-twice"), &DiscoveredPeer::deviceId);
@@ -179,6 +184,66 @@ TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
     // A link taken down loses its IPv6 addresses.
     EXPECT_TRUE(onOurSide({"link", "set", "tarnel0", "up"}));
     EXPECT_TRUE(onOurSide({"addr", "replace", "fd00::1/64", "dev", "tarnel0", "nodad"}));
+    peer.closeWriteChannel();
+    if (!peer.waitForFinished(5000)) peer.kill();
+}
+
+// The independent peer is seen over IPv4 and over IPv6, each resolved to its address of that
+// family. When IPv4 goes from our interface, the record seen over it goes: the peer stays listed,
+// now at the IPv6 address it still has (where our transport takes it), and at its IPv4 address
+// again once IPv4 is back.
+TEST(RealBusMdns, APeerWhoseIpv4GoesIsListedAtItsIpv6Address) {
+    const QString netns = qEnvironmentVariable("TARNEL_PEER_NETNS");
+    const QString peerAddress6 = qEnvironmentVariable("TARNEL_PEER_ADDRESS6");
+    if (netns.isEmpty() || peerAddress6.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
+    const QString peerAddress = qEnvironmentVariable("TARNEL_PEER_ADDRESS");
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("ip"),
+               {QStringLiteral("netns"), QStringLiteral("exec"), netns, QStringLiteral("/usr/bin/python3"),
+                QStringLiteral(TARNEL_ZEROCONF_PEER), peerAddress, QStringLiteral("zc-families"),
+                QStringLiteral("47997"), peerAddress6});
+    QByteArray printed;
+    QObject::connect(&peer, &QProcess::readyReadStandardOutput, &peer,
+                     [&] { printed += peer.readAllStandardOutput(); });
+    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); }, 20s)) << printed.toStdString();
+
+    CountingMdns mdns;
+    PeerDiscoveryService discovery(mdns);
+    QStringList lost, withdrawn;
+    discovery.onPeerLost = [&](const DiscoveredPeer &p) {
+        if (p.deviceId == u"zc-families") lost.append(p.host);
+    };
+    discovery.onAddressesWithdrawn = [&](const DiscoveredPeer &p, const QStringList &addresses) {
+        if (p.deviceId == u"zc-families") withdrawn += addresses;
+    };
+    discovery.start(QStringLiteral("our-device"), QStringLiteral("Our Device"), 47808);
+    discovery.startDiscovery();
+    const auto listedAt = [&] {
+        const QList<DiscoveredPeer> listed = discovery.peers();
+        const auto found =
+            std::ranges::find(listed, QStringLiteral("zc-families"), &DiscoveredPeer::deviceId);
+        return found != listed.end() ? found->host : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-families") >= 2; }, 30s))
+        << "seen over both families: " << mdns.resolvedOf(u"zc-families");
+    EXPECT_EQ(listedAt(), peerAddress) << "its IPv4 address first";
+
+    const auto onOurSide = [](QStringList arguments) {
+        return QProcess::execute(QStringLiteral("ip"), arguments) == 0;
+    };
+    ASSERT_TRUE(onOurSide({"-4", "addr", "flush", "dev", "tarnel0"}));
+    EXPECT_TRUE(waitUntil([&] { return listedAt() == peerAddress6; }, 30s))
+        << "listed at " << listedAt().toStdString();
+    EXPECT_EQ(withdrawn, QStringList{peerAddress});
+    EXPECT_EQ(lost, QStringList{});
+
+    ASSERT_TRUE(
+        onOurSide({"addr", "add", qEnvironmentVariable("TARNEL_OWN_ADDRESS") + "/24", "dev", "tarnel0"}));
+    EXPECT_TRUE(waitUntil([&] { return listedAt() == peerAddress; }, 30s))
+        << "listed at " << listedAt().toStdString();
+    EXPECT_EQ(lost, QStringList{});
+    discovery.stop();
     peer.closeWriteChannel();
     if (!peer.waitForFinished(5000)) peer.kill();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <stdexcept>
@@ -22,8 +23,9 @@ namespace {
 
 // Dials the loopback port through `transport`; `out` gets the connection's id, or none.
 QCoro::Task<> dialInto(TcpTransportService &transport, quint16 port,
-                       std::optional<std::optional<QString>> &out) {
-    auto connecting = transport.connectToPeer(QStringLiteral("127.0.0.1"), port);
+                       std::optional<std::optional<QString>> &out,
+                       QString host = QStringLiteral("127.0.0.1")) {
+    auto connecting = transport.connectToPeer(std::move(host), port);
     out = co_await connecting;
 }
 
@@ -432,6 +434,114 @@ TEST_F(TcpTransportTest, FailsWhenNoPortOfTheRangeIsFree) {
     auto started = taken.start();
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error(), QStringLiteral("Could not bind TCP server to ports %1-%1").arg(port));
+}
+
+// A device keeps whichever of its addresses its networks leave it: the transport takes a peer
+// over either family, on the one port that discovery advertises.
+TEST(TcpTransportFamiliesTest, AcceptsBothFamiliesOnOnePort) {
+    if (!lan_test::hasIpv6Loopback()) GTEST_SKIP() << "this machine has no IPv6 loopback";
+    TcpTransportService listening(TcpTransportLimits{.firstPort = 0, .lastPort = 0});
+    QStringList accepted;
+    listening.onAccepted = [&](const QString &id) { accepted.append(id); };
+    const auto port = listening.start();
+    ASSERT_TRUE(port) << port.error().toStdString();
+
+    TcpTransportService dialling(TcpTransportLimits{.firstPort = 0, .lastPort = 0});
+    for (const QString &host : {QStringLiteral("127.0.0.1"), QStringLiteral("::1")}) {
+        SCOPED_TRACE(host.toStdString());
+        std::optional<std::optional<QString>> id;
+        auto running = dialInto(dialling, *port, id, host);
+        ASSERT_TRUE(waitUntil([&] { return id.has_value(); }));
+        ASSERT_TRUE(id->has_value());
+        EXPECT_EQ(**id, QStringLiteral("%1:%2").arg(host).arg(*port));
+    }
+    ASSERT_TRUE(waitUntil([&] { return accepted.size() == 2; }));
+    EXPECT_TRUE(accepted[0].startsWith(QStringLiteral("127.0.0.1:"))) << accepted[0].toStdString();
+    EXPECT_TRUE(accepted[1].startsWith(QStringLiteral("::1:"))) << accepted[1].toStdString();
+}
+
+// Two neighbouring ports that a probe finds free on both families.
+std::optional<quint16> freePortPair() {
+    for (int tries = 0; tries < 50; ++tries) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::AnyIPv6)) return std::nullopt;
+        const quint16 port = probe.serverPort();
+        probe.close();
+        if (port == 65535) continue;
+        QTcpServer ipv4, ipv6, nextIpv4, nextIpv6;
+        if (ipv4.listen(QHostAddress::AnyIPv4, port) && ipv6.listen(QHostAddress::AnyIPv6, port) &&
+            nextIpv4.listen(QHostAddress::AnyIPv4, port + 1) &&
+            nextIpv6.listen(QHostAddress::AnyIPv6, port + 1))
+            return port;
+    }
+    return std::nullopt;
+}
+
+// A port another program holds on one family is passed over for one free on both; when no port
+// of the range is, the transport listens on the family it can have, and says which it went without.
+TEST(TcpTransportFamiliesTest, APortFreeOnBothFamiliesWinsAndOneFamilyServesWhenNoneIs) {
+    if (!lan_test::hasIpv6Loopback()) GTEST_SKIP() << "this machine has no IPv6 loopback";
+    struct Case {
+        const char *name;
+        // Held by another program: (family's wildcard, offset from the first port of the range).
+        std::vector<std::pair<QHostAddress::SpecialAddress, int>> held;
+        int ports;
+        int chosen;
+        QStringList reached;
+        const char *without;
+    };
+    const Case kCases[] = {
+        {"ipv6_held_on_the_first_port",
+         {{QHostAddress::AnyIPv6, 0}},
+         2,
+         1,
+         {QStringLiteral("127.0.0.1"), QStringLiteral("::1")},
+         nullptr},
+        {"ipv6_held_on_every_port", {{QHostAddress::AnyIPv6, 0}}, 1, 0, {QStringLiteral("127.0.0.1")}, "::"},
+        {"ipv4_held_on_every_port", {{QHostAddress::AnyIPv4, 0}}, 1, 0, {QStringLiteral("::1")}, "0.0.0.0"},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto first = freePortPair();
+        ASSERT_TRUE(first) << "no two free ports";
+        std::vector<std::unique_ptr<QTcpServer>> held;
+        for (const auto &[family, offset] : c.held) {
+            held.push_back(std::make_unique<QTcpServer>());
+            ASSERT_TRUE(held.back()->listen(family, quint16(*first + offset)));
+        }
+        QStringList logs;
+        const Logger::Sink previousSink =
+            Logger::installSink([&](const QString &line) { logs.append(line); });
+        TcpTransportService transport(
+            TcpTransportLimits{.firstPort = *first, .lastPort = quint16(*first + c.ports - 1)});
+        QStringList accepted;
+        transport.onAccepted = [&](const QString &id) { accepted.append(id.section(u':', 0, -2)); };
+        const auto port = transport.start();
+        Logger::installSink(previousSink);
+        ASSERT_TRUE(port) << port.error().toStdString();
+        EXPECT_EQ(*port, *first + c.chosen);
+
+        std::vector<std::unique_ptr<QTcpSocket>> dials;
+        for (const char *host : {"127.0.0.1", "::1"}) {
+            dials.push_back(std::make_unique<QTcpSocket>());
+            dials.back()->connectToHost(QHostAddress(QString::fromLatin1(host)), *port);
+        }
+        // Held ports answer for their family: only the transport's own sockets count.
+        EXPECT_TRUE(waitUntil([&] { return accepted.size() >= c.reached.size(); }));
+        test_support::processPendingEvents();
+        accepted.sort();
+        EXPECT_EQ(accepted, c.reached);
+        const auto without = std::ranges::count_if(
+            logs, [](const QString &line) { return line.contains(QStringLiteral("Not listening on")); });
+        if (c.without) {
+            EXPECT_EQ(without, 1) << logs.join(u'\n').toStdString();
+            EXPECT_TRUE(logs.join(u'\n').contains(
+                QStringLiteral("Not listening on %1 port").arg(QLatin1String(c.without))))
+                << logs.join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(without, 0) << logs.join(u'\n').toStdString();
+        }
+    }
 }
 
 } // namespace

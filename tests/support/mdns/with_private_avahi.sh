@@ -37,7 +37,7 @@ trap cleanup EXIT
 ip link set lo up
 ip netns add tarnel-peer
 ip link add tarnel0 type veth peer name tarnel1 netns tarnel-peer
-# Both address families, as a home network has them: a peer must still be reached over IPv4.
+# Both address families, as a home network has them.
 ip addr add 10.213.0.1/24 dev tarnel0
 ip addr add fd00::1/64 dev tarnel0 nodad
 ip link set tarnel0 multicast on up
@@ -84,5 +84,5 @@ fi
 trap - ERR
 
 export TARNEL_PEER_NETNS=tarnel-peer TARNEL_PEER_ADDRESS=10.213.0.2 TARNEL_PEER_ADDRESS6=fd00::2 \
-  TARNEL_OWN_ADDRESS=10.213.0.1
+  TARNEL_OWN_ADDRESS=10.213.0.1 TARNEL_OWN_ADDRESS6=fd00::1
 "$@" || { status=$?; cat "$work/avahi.log" >&2; exit $status; }

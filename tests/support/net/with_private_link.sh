@@ -2,7 +2,8 @@
 # Runs a test program in a network namespace and a mount namespace of its own, joined by a veth
 # pair to a second namespace that the test reaches through $TARNEL_FAR_NETNS: a link between two
 # machines that the test may take down and bring back ($TARNEL_LINK), never the machine's real
-# network. Needs root and namespaces; answers 77 (skipped) where either is missing.
+# network. The link's ends have IPv4 addresses and, where the machine has IPv6, link-local IPv6
+# ones ($TARNEL_FAR_ADDRESS6). Needs root and namespaces; answers 77 (skipped) where either is missing.
 set -euo pipefail
 
 skip() {
@@ -37,6 +38,14 @@ ip netns exec tarnel-far ip addr add 10.214.0.2/24 dev tarnel1
 ip netns exec tarnel-far ip link set tarnel1 up
 ip netns exec tarnel-far ip link set lo up
 trap - ERR
+
+# Link-local IPv6 at both ends, usable at once (no duplicate check) and kept while a test takes the
+# link down; a machine without IPv6 goes without, and the tests that need it skip.
+if echo 1 2>/dev/null >/proc/sys/net/ipv6/conf/tarnel0/keep_addr_on_down &&
+  ip addr add fe80::1/64 dev tarnel0 nodad 2>/dev/null &&
+  ip netns exec tarnel-far ip addr add fe80::2/64 dev tarnel1 nodad 2>/dev/null; then
+  export TARNEL_FAR_ADDRESS6=fe80::2
+fi
 
 export TARNEL_FAR_NETNS=/run/netns/tarnel-far TARNEL_FAR_ADDRESS=10.214.0.2 TARNEL_LINK=tarnel0
 "$@"
