@@ -24,7 +24,8 @@ SettingsError SettingsBloc::errorFor(const Failure &failure) {
 QCoro::Task<> SettingsBloc::on(LoadSettings) {
     const auto self = m_lifetime.watch();
     emitState(SettingsLoading{});
-    auto loaded = co_await m_getSettings.call(NoParams{});
+    auto getting = m_getSettings.call(NoParams{});
+    auto loaded = co_await getting;
     if (!self) co_return;
     if (!loaded) {
         emitState(errorFor(loaded.error()));
@@ -35,7 +36,8 @@ QCoro::Task<> SettingsBloc::on(LoadSettings) {
 
 QCoro::Task<> SettingsBloc::on(WatchSettingsStarted) {
     const auto self = m_lifetime.watch();
-    auto loaded = co_await m_getSettings.call(NoParams{});
+    auto getting = m_getSettings.call(NoParams{});
+    auto loaded = co_await getting;
     if (!self || isClosed()) co_return;
     if (loaded) {
         emitState(SettingsLoaded{*loaded});

@@ -66,7 +66,8 @@ ResultTask<void> TagsRepositoryImpl::deleteTag(QString id) {
     auto stored = co_await m_dao.getById(std::move(id));
     if (!stored) co_return fail(failed(prefix, stored.error()));
     if (!*stored) co_return Result<void>();
-    auto written = co_await m_dao.put((*stored)->copyWith({.updatedAt = m_clock.now(), .isDeleted = true}));
+    TagModel deleted = (*stored)->copyWith({.updatedAt = m_clock.now(), .isDeleted = true});
+    auto written = co_await m_dao.put(std::move(deleted));
     if (!written) co_return fail(failed(prefix, written.error()));
     co_return Result<void>();
 }
@@ -77,8 +78,8 @@ ResultTask<void> TagsRepositoryImpl::reorderTags(QStringList ids) {
         auto stored = co_await m_dao.getById(ids[i]);
         if (!stored) co_return fail(failed(prefix, stored.error()));
         if (!*stored) continue;
-        auto written = co_await m_dao.put(
-            (*stored)->copyWith({.updatedAt = m_clock.now(), .sortOrder = static_cast<int>(i)}));
+        TagModel moved = (*stored)->copyWith({.updatedAt = m_clock.now(), .sortOrder = static_cast<int>(i)});
+        auto written = co_await m_dao.put(std::move(moved));
         if (!written) co_return fail(failed(prefix, written.error()));
     }
     co_return Result<void>();
