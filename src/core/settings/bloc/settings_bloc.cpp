@@ -55,7 +55,7 @@ QCoro::Task<> SettingsBloc::on(UpdateSettingsEvent event) {
     const QString previousLanguage = loaded->settings.language();
 
     const auto self = m_lifetime.watch();
-    auto stored = co_await m_updateSettings.call(std::move(event.settings));
+    auto stored = co_await m_updateSettings.call(std::move(event.changes));
     if (!self) co_return;
     if (!stored) {
         emitState(errorFor(stored.error()));
