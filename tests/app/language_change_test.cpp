@@ -102,11 +102,9 @@ protected:
     MainPage *start(const QString &language, int width) {
         m_root.reset();
         auto &repository = m_app.locator.get<SettingsRepository>();
-        auto current = AppFixture::run(repository.getSettings());
-        EXPECT_TRUE(current);
         Settings::Changes changes;
         changes.language = language;
-        EXPECT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+        EXPECT_TRUE(AppFixture::run(repository.updateSettings(changes)));
         const TabSession session{
             .tabs = {TabSessionEntry{.destination = QStringLiteral("activities"), .openStack = {}}},
             .activeIndex = 0};

@@ -96,11 +96,9 @@ TEST(TarnelAppTest, PlatesAndDialogsOverTheScreensTakeTheInterfaceScale) {
         AppFixture app;
         app.initLocator();
         auto &repository = app.locator.get<SettingsRepository>();
-        auto current = AppFixture::run(repository.getSettings());
-        ASSERT_TRUE(current);
         Settings::Changes changes;
         changes.uiScale = 1.25;
-        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(changes)));
 
         TarnelApp root(app.locator, *app.platform.services());
         root.setAttribute(Qt::WA_DontShowOnScreen);
@@ -204,11 +202,9 @@ TEST(TarnelAppTest, TheLoginAndRegistrationScreensTakeTheInterfaceScale) {
         AppFixture app;
         app.initLocator();
         auto &repository = app.locator.get<SettingsRepository>();
-        auto current = AppFixture::run(repository.getSettings());
-        ASSERT_TRUE(current);
         Settings::Changes changes;
         changes.uiScale = 1.25;
-        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(changes)));
 
         TarnelApp root(app.locator, *app.platform.services());
         root.setAttribute(Qt::WA_DontShowOnScreen);

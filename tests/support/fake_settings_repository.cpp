@@ -24,10 +24,11 @@ Stream<Settings> FakeSettingsRepository::watchSettings() {
     return m_watch.stream();
 }
 
-ResultTask<Settings> FakeSettingsRepository::updateSettings(Settings settings) {
+ResultTask<Settings> FakeSettingsRepository::updateSettings(Settings::Changes changes) {
     auto failure = beginCall("updateSettings");
     co_await waitIfHeld("updateSettings");
     if (failure) co_return fail(*failure);
-    replace(settings.copyWith({.updatedAt = stampTime}));
+    changes.updatedAt = stampTime;
+    replace(current().copyWith(changes));
     co_return Settings(*m_stored);
 }

@@ -11,7 +11,7 @@ public:
 
     ResultTask<Settings> getSettings() override;
     Stream<Settings> watchSettings() override;
-    ResultTask<Settings> updateSettings(Settings settings) override;
+    ResultTask<Settings> updateSettings(Settings::Changes changes) override;
 
     const std::optional<Settings> &stored() const { return m_stored; }
     // Stores as another writer would, announcing it to watchers.

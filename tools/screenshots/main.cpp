@@ -371,15 +371,12 @@ public:
                                                const QString &style, double scale) {
         bool stored = false;
         auto store = [&]() -> QCoro::Task<> {
-            auto current = co_await m_settingsRepository.getSettings();
-            if (current) {
-                Settings::Changes changes;
-                changes.language = language;
-                changes.desktopNavPlacement = placement;
-                changes.desktopLeftNavStyle = style;
-                changes.uiScale = scale;
-                co_await m_settingsRepository.updateSettings(current->copyWith(changes));
-            }
+            Settings::Changes changes;
+            changes.language = language;
+            changes.desktopNavPlacement = placement;
+            changes.desktopLeftNavStyle = style;
+            changes.uiScale = scale;
+            co_await m_settingsRepository.updateSettings(std::move(changes));
             stored = true;
         };
         auto task = store();

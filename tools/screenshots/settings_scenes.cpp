@@ -210,12 +210,8 @@ struct SettingsWorld {
     void store(Settings::Changes changes) {
         bool stored = false;
         auto write = [&]() -> QCoro::Task<> {
-            auto reading = repository.getSettings();
-            auto current = co_await std::move(reading);
-            if (current) {
-                auto updating = repository.updateSettings(current->copyWith(changes));
-                co_await std::move(updating);
-            }
+            auto updating = repository.updateSettings(changes);
+            co_await std::move(updating);
             stored = true;
         };
         auto task = write();

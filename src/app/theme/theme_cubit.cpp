@@ -39,10 +39,8 @@ QCoro::Task<> ThemeCubit::setDarkVariant(QString variant) {
     return store(std::move(changes));
 }
 
+// Only the look's own fields, written onto the record as stored: a setting saved meanwhile stays.
+// A failure is not told; the new look stays for this run.
 QCoro::Task<> ThemeCubit::store(Settings::Changes changes) {
-    const auto self = m_lifetime.watch();
-    auto settings = co_await m_settings.getSettings();
-    if (!self || !settings) co_return;
-    auto updated = settings->copyWith(changes);
-    co_await m_settings.updateSettings(std::move(updated));
+    co_await m_settings.updateSettings(std::move(changes));
 }

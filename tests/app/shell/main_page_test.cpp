@@ -57,9 +57,7 @@ protected:
 
     void storeSettings(Settings::Changes changes) {
         auto &repository = m_app.locator.get<SettingsRepository>();
-        auto current = AppFixture::run(repository.getSettings());
-        ASSERT_TRUE(current);
-        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(std::move(changes))));
     }
 
     MainPage &makePage(QSize size) {

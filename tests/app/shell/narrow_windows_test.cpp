@@ -139,9 +139,7 @@ protected:
 
     void storeSettings(Settings::Changes changes) {
         auto &repository = m_app.locator.get<SettingsRepository>();
-        auto current = AppFixture::run(repository.getSettings());
-        ASSERT_TRUE(current);
-        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(std::move(changes))));
     }
 
     // Starts the program in the look, at the first width.

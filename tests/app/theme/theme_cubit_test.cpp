@@ -1,5 +1,10 @@
 #include "app/theme/theme_cubit.h"
+
+#include "app/app_test_support.h"
 #include "core/l10n/app_localizations.h"
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/data/repositories/settings_repository_impl.h"
+#include "features/settings/presentation/utils/settings_helper.h"
 #include "support/fake_settings_repository.h"
 #include "support/task_runner.h"
 
@@ -56,10 +61,10 @@ TEST(ThemeCubitTest, ChangesShowAtOnceAndAreStored) {
     int emitted = 0;
     QObject::connect(&cubit, &StateHolder::stateChanged, &cubit, [&] { ++emitted; });
 
-    repository.hold("getSettings");
+    repository.hold("updateSettings");
     auto pending = cubit.setTheme(AppThemeMode::light);
     EXPECT_EQ(cubit.currentTheme(), AppThemeMode::light); // before the store answers
-    repository.release("getSettings");
+    repository.release("updateSettings");
     finish(std::move(pending));
     EXPECT_EQ(repository.stored()->themeMode(), "light");
 
@@ -80,6 +85,42 @@ TEST(ThemeCubitTest, FailedStoreKeepsTheNewLookForThisRun) {
     finish(cubit.setTheme(AppThemeMode::dark));
     EXPECT_EQ(cubit.currentTheme(), AppThemeMode::dark);
     EXPECT_EQ(repository.stored()->themeMode(), "system");
+}
+
+// The look and the other settings have a writer each; over a real store, with both writes in
+// flight together, the next start must find both.
+TEST(ThemeCubitTest, ALookChosenWhileAnotherSettingIsSavedIsStoredWithIt) {
+    struct Case {
+        const char *name;
+        bool lookFirst;
+    };
+    for (const Case &c : {Case{"look first", true}, Case{"setting first", false}}) {
+        SCOPED_TRACE(c.name);
+        AppFixture app;
+        app.initLocator();
+        auto &settings = app.locator.get<SettingsBloc>();
+        auto &theme = app.locator.get<ThemeCubit>();
+        settings.add(WatchSettingsStarted{});
+        ASSERT_TRUE(database_test::pumpUntil(
+            [&] { return std::holds_alternative<SettingsLoaded>(settings.state()); }));
+        database_test::settle(app.locator.get<AppDatabase>());
+
+        SettingsHelper helper(settings);
+        if (!c.lookFirst) helper.setUiScale(1.15);
+        auto storingLook = theme.setDarkVariant(QStringLiteral("black"));
+        if (c.lookFirst) helper.setUiScale(1.15);
+        bool lookStored = false;
+        auto waiter = markDone(std::move(storingLook), lookStored);
+        ASSERT_TRUE(database_test::pumpUntil([&] { return lookStored; }));
+        database_test::settle(app.locator.get<AppDatabase>());
+
+        AppDatabase nextStart(app.databasePath());
+        SettingsRepositoryImpl stored(nextStart.settingsDao(), app.clock);
+        const auto read = AppFixture::run(stored.getSettings());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->darkVariant(), "black");
+        EXPECT_DOUBLE_EQ(read->uiScale(), 1.15);
+    }
 }
 
 TEST(ThemeCubitTest, ModeNamesAndLabels) {

@@ -24,7 +24,8 @@ SettingsError SettingsBloc::errorFor(const Failure &failure) {
 QCoro::Task<> SettingsBloc::on(LoadSettings) {
     const auto self = m_lifetime.watch();
     emitState(SettingsLoading{});
-    auto loaded = co_await m_getSettings.call(NoParams{});
+    auto getting = m_getSettings.call(NoParams{});
+    auto loaded = co_await getting;
     if (!self) co_return;
     if (!loaded) {
         emitState(errorFor(loaded.error()));
@@ -35,7 +36,8 @@ QCoro::Task<> SettingsBloc::on(LoadSettings) {
 
 QCoro::Task<> SettingsBloc::on(WatchSettingsStarted) {
     const auto self = m_lifetime.watch();
-    auto loaded = co_await m_getSettings.call(NoParams{});
+    auto getting = m_getSettings.call(NoParams{});
+    auto loaded = co_await getting;
     if (!self || isClosed()) co_return;
     if (loaded) {
         emitState(SettingsLoaded{*loaded});
@@ -53,7 +55,7 @@ QCoro::Task<> SettingsBloc::on(UpdateSettingsEvent event) {
     const QString previousLanguage = loaded->settings.language();
 
     const auto self = m_lifetime.watch();
-    auto stored = co_await m_updateSettings.call(std::move(event.settings));
+    auto stored = co_await m_updateSettings.call(std::move(event.changes));
     if (!self) co_return;
     if (!stored) {
         emitState(errorFor(stored.error()));

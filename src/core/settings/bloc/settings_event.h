@@ -13,9 +13,9 @@ struct WatchSettingsStarted {
     bool operator==(const WatchSettingsStarted &) const = default;
 };
 
-// Stores the whole record; ignored unless the settings are loaded.
+// Stores the changed fields onto the record as stored; ignored unless the settings are loaded.
 struct UpdateSettingsEvent {
-    Settings settings;
+    Settings::Changes changes;
 
     bool operator==(const UpdateSettingsEvent &) const = default;
 };

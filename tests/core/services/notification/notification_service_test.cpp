@@ -167,8 +167,7 @@ TEST_F(NotificationServiceTest, AFailedReadLeavesTheScheduledRemindersAlone) {
 TEST_F(NotificationServiceTest, BodiesFollowTheReminderMinutes) {
     const std::pair<int, QString> cases[] = {
         {120, "Starts in 2 h"}, {119, "Starts in 1 h"}, {45, "Starts in 45 min"}, {0, "Starting now"}};
-    runTask(
-        settings.updateSettings(Settings::defaultRecord(clock.now()).copyWith({.language = QString("en")})));
+    runTask(settings.updateSettings({.language = QString("en")}));
     for (const auto &[minutes, body] : cases) {
         runTask(activities.addActivity(withReminder(QString::number(minutes), QTime(12, 0), minutes)));
     }
@@ -184,8 +183,7 @@ TEST_F(NotificationServiceTest, BodiesFollowTheReminderMinutes) {
 }
 
 TEST_F(NotificationServiceTest, AnUnknownLanguageGivesRussianTexts) {
-    runTask(
-        settings.updateSettings(Settings::defaultRecord(clock.now()).copyWith({.language = QString("de")})));
+    runTask(settings.updateSettings({.language = QString("de")}));
     runTask(
         activities.addActivity(withReminder("h", QTime(9, 0), 30).copyWith({.type = ActivityType::habit})));
     reconcile();

@@ -107,10 +107,10 @@ TEST_F(SettingsBlocTest, WatchStillFollowsAfterAFailedFirstLoad) {
 }
 
 TEST_F(SettingsBlocTest, UpdateBeforeTheFirstLoadIsIgnored) {
-    bloc.add(UpdateSettingsEvent{kStored.copyWith({.language = "en"})});
+    bloc.add(UpdateSettingsEvent{{.language = "en"}});
     repository.hold("getSettings");
     bloc.add(LoadSettings{});
-    bloc.add(UpdateSettingsEvent{kStored.copyWith({.language = "en"})});
+    bloc.add(UpdateSettingsEvent{{.language = "en"}});
     repository.release("getSettings");
     processPendingEvents();
 
@@ -122,15 +122,15 @@ TEST_F(SettingsBlocTest, UpdateBeforeTheFirstLoadIsIgnored) {
 
 TEST_F(SettingsBlocTest, OnlyALanguageChangePlansRemindersAgainAfterTheHandler) {
     loadAndForget();
-    const Settings dark = kStored.copyWith({.themeMode = "dark"});
-    bloc.add(UpdateSettingsEvent{dark});
+    bloc.add(UpdateSettingsEvent{{.themeMode = "dark"}});
     processPendingEvents();
+    const Settings dark = kStored.copyWith({.themeMode = "dark"});
     EXPECT_EQ(recorder.states(), (std::vector<SettingsState>{SettingsLoaded{stamped(dark)}}));
     EXPECT_EQ(reminders.calls, 0);
 
     const Settings english = dark.copyWith({.language = "en"});
     repository.hold("updateSettings");
-    bloc.add(UpdateSettingsEvent{english});
+    bloc.add(UpdateSettingsEvent{{.language = "en"}});
     processPendingEvents();
     repository.release("updateSettings");
     // The handler has finished; re-planning waits for its own turn of the event loop.
@@ -144,10 +144,22 @@ TEST_F(SettingsBlocTest, OnlyALanguageChangePlansRemindersAgainAfterTheHandler) 
 TEST_F(SettingsBlocTest, FailedUpdateShowsTheErrorAndPlansNothing) {
     loadAndForget();
     repository.failNext(CacheFailure("Failed to update settings: full"));
-    bloc.add(UpdateSettingsEvent{kStored.copyWith({.language = "en"})});
+    bloc.add(UpdateSettingsEvent{{.language = "en"}});
     processPendingEvents();
     EXPECT_EQ(recorder.states(),
               (std::vector<SettingsState>{SettingsError{"Failed to update settings: full"}}));
     EXPECT_EQ(reminders.calls, 0);
     EXPECT_EQ(repository.stored(), kStored);
+}
+
+TEST_F(SettingsBlocTest, AnUpdateWritesOnlyItsFieldsOntoTheRecordAsStored) {
+    loadAndForget();
+    // Another writer stored a look the loaded state has not seen yet.
+    const Settings black = kStored.copyWith({.themeMode = "dark", .darkVariant = "black"});
+    repository.replace(black);
+    bloc.add(UpdateSettingsEvent{{.uiScale = 1.1}});
+    processPendingEvents();
+    const Settings both = stamped(black.copyWith({.uiScale = 1.1}));
+    EXPECT_EQ(repository.stored(), both);
+    EXPECT_EQ(bloc.state(), SettingsState(SettingsLoaded{both}));
 }

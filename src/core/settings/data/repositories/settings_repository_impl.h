@@ -14,7 +14,7 @@ public:
     ResultTask<Settings> getSettings() override;
     // While no record is stored, a default one made at the time of each emission, not stored.
     Stream<Settings> watchSettings() override;
-    ResultTask<Settings> updateSettings(Settings settings) override;
+    ResultTask<Settings> updateSettings(Settings::Changes changes) override;
 
 private:
     SettingsDao &m_dao;

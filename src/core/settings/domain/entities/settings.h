@@ -52,6 +52,8 @@ public:
         std::optional<QStringList> activityModeOrder;
         std::optional<QString> knowledgeDefaultView;
         std::optional<QDateTime> updatedAt;
+
+        bool operator==(const Changes &) const = default;
     };
 
     explicit Settings(Fields fields);

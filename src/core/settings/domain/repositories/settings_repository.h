@@ -12,6 +12,8 @@ public:
 
     virtual ResultTask<Settings> getSettings() = 0;
     virtual Stream<Settings> watchSettings() = 0;
-    // Answers the settings as stored, with `updatedAt` stamped.
-    virtual ResultTask<Settings> updateSettings(Settings settings) = 0;
+    // Writes `changes` onto the record as stored (the default record while none is), stamped with
+    // `updatedAt`, in one step no other write comes between; the other fields stay as they are
+    // stored, whoever wrote them. Answers the record as stored.
+    virtual ResultTask<Settings> updateSettings(Settings::Changes changes) = 0;
 };

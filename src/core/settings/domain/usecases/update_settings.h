@@ -8,7 +8,9 @@ class UpdateSettings {
 public:
     explicit UpdateSettings(SettingsRepository &repository) : m_repository(repository) {}
 
-    ResultTask<Settings> call(Settings settings) { return m_repository.updateSettings(std::move(settings)); }
+    ResultTask<Settings> call(Settings::Changes changes) {
+        return m_repository.updateSettings(std::move(changes));
+    }
 
 private:
     SettingsRepository &m_repository;

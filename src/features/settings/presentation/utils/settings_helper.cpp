@@ -3,40 +3,35 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
 
-void SettingsHelper::updateSetting(const std::function<Settings(const Settings &)> &change) {
-    const auto *loaded = std::get_if<SettingsLoaded>(&m_bloc.state());
-    if (!loaded) return;
-    m_bloc.add(UpdateSettingsEvent{change(loaded->settings)});
-}
-
-void SettingsHelper::change(Settings::Changes changes) {
-    updateSetting([&changes](const Settings &settings) { return settings.copyWith(changes); });
+void SettingsHelper::updateSetting(Settings::Changes changes) {
+    if (!std::holds_alternative<SettingsLoaded>(m_bloc.state())) return;
+    m_bloc.add(UpdateSettingsEvent{std::move(changes)});
 }
 
 void SettingsHelper::setLanguage(const QString &code) {
-    change({.language = code});
+    updateSetting({.language = code});
 }
 
 void SettingsHelper::setDesktopNavPlacement(const QString &placement) {
-    change({.desktopNavPlacement = placement});
+    updateSetting({.desktopNavPlacement = placement});
 }
 
 void SettingsHelper::setDesktopLeftNavStyle(const QString &style) {
-    change({.desktopLeftNavStyle = style});
+    updateSetting({.desktopLeftNavStyle = style});
 }
 
 void SettingsHelper::setUiScale(double scale) {
-    change({.uiScale = scale});
+    updateSetting({.uiScale = scale});
 }
 
 void SettingsHelper::setTimeFormat(TimeFormat format) {
-    change({.timeFormat = format});
+    updateSetting({.timeFormat = format});
 }
 
 void SettingsHelper::setKnowledgeDefaultView(const QString &view) {
-    change({.knowledgeDefaultView = view});
+    updateSetting({.knowledgeDefaultView = view});
 }
 
 void SettingsHelper::setActivityModeOrder(const QStringList &order) {
-    change({.activityModeOrder = sanitizeActivityModeOrder(order)});
+    updateSetting({.activityModeOrder = sanitizeActivityModeOrder(order)});
 }

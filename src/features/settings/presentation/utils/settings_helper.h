@@ -5,18 +5,17 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class SettingsBloc;
 
-// The one writer of the settings record for the screens: each change is a whole copy of the
-// loaded record sent to the state holder, which stores it. Made on the spot; owns nothing.
+// The one writer of the settings record for the screens: each change names the fields it sets
+// and goes to the state holder, which writes them onto the record as stored. Made on the spot;
+// owns nothing.
 class SettingsHelper {
 public:
     explicit SettingsHelper(SettingsBloc &bloc) : m_bloc(bloc) {}
 
     // Nothing is written unless the settings are loaded.
-    void updateSetting(const std::function<Settings(const Settings &)> &change);
+    void updateSetting(Settings::Changes changes);
 
     void setLanguage(const QString &code);
     void setDesktopNavPlacement(const QString &placement);
@@ -28,7 +27,5 @@ public:
     void setActivityModeOrder(const QStringList &order);
 
 private:
-    void change(Settings::Changes changes);
-
     SettingsBloc &m_bloc;
 };

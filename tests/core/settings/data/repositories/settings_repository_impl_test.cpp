@@ -48,29 +48,47 @@ TEST_F(SettingsRepositoryImplTest, WatchingEmitsADefaultWithoutStoringItThenTheS
     EXPECT_EQ(watched.values[0], Settings::defaultRecord(kSettingsNow));
     EXPECT_EQ(rows("SELECT count(*) FROM settings"), QStringList({"0"}));
 
-    const Settings english =
-        Settings::defaultRecord(kSettingsNow).copyWith({.language = QStringLiteral("en")});
-    ASSERT_TRUE(await(repository().updateSettings(english)));
+    ASSERT_TRUE(await(repository().updateSettings({.language = QStringLiteral("en")})));
     ASSERT_TRUE(watched.waitForValues(2));
-    EXPECT_EQ(watched.values[1].language(), "en");
-    EXPECT_EQ(watched.values[1].updatedAt(), kSettingsNow);
+    EXPECT_EQ(watched.values[1],
+              Settings::defaultRecord(kSettingsNow).copyWith({.language = "en", .updatedAt = kSettingsNow}));
 }
 
-TEST_F(SettingsRepositoryImplTest, UpdatesReplaceTheOneRowAndStampTheirTime) {
-    const QDateTime created = kSettingsNow.addYears(-1);
-    Settings given = Settings::defaultRecord(created);
-    ASSERT_TRUE(await(repository().updateSettings(given)));
+TEST_F(SettingsRepositoryImplTest, UpdatesWriteTheirFieldsOntoTheStoredRowAndStampTheirTime) {
+    ASSERT_TRUE(await(repository().getSettings()));
+    // Written behind the repository's back: an update must keep what it does not name.
+    ASSERT_TRUE(RawFile(filePath()).execute("UPDATE settings SET language = 'en', device_name = 'Desk'"));
     m_clock.advance(std::chrono::minutes(5));
-    const auto stored =
-        await(repository().updateSettings(given.copyWith({.themeMode = QStringLiteral("dark")})));
+    const auto stored = await(repository().updateSettings({.themeMode = QStringLiteral("dark")}));
     ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->themeMode(), "dark");
+    EXPECT_EQ(stored->language(), "en");
+    EXPECT_EQ(stored->deviceName(), "Desk");
     EXPECT_EQ(stored->updatedAt(), kSettingsNow.addSecs(300));
-    EXPECT_EQ(stored->createdAt(), created);
+    EXPECT_EQ(stored->createdAt(), kSettingsNow);
     EXPECT_EQ(rows("SELECT count(*) FROM settings"), QStringList({"1"}));
-    EXPECT_EQ(rows("SELECT updated_at FROM settings"), QStringList({"2026-03-10T12:05:00.000"}));
-    EXPECT_EQ(rows("SELECT device_name FROM settings"), QStringList({"NULL"}));
+    EXPECT_EQ(
+        rows("SELECT theme_mode || '|' || language || '|' || device_name || '|' || updated_at FROM settings"),
+        QStringList({"dark|en|Desk|2026-03-10T12:05:00.000"}));
     const auto read = await(repository().getSettings());
     EXPECT_EQ(*read, *stored);
+}
+
+TEST_F(SettingsRepositoryImplTest, UpdatesInFlightTogetherEachKeepTheirFields) {
+    // Asked together, before the first is answered, as two screens would; on an empty table too.
+    auto look = repository().updateSettings(
+        {.themeMode = QStringLiteral("dark"), .darkVariant = QStringLiteral("black")});
+    auto scale = repository().updateSettings({.uiScale = 1.15});
+    auto reading = repository().getSettings();
+    ASSERT_TRUE(await(std::move(look)));
+    ASSERT_TRUE(await(std::move(scale)));
+    const auto read = await(std::move(reading));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(
+        *read,
+        Settings::defaultRecord(kSettingsNow)
+            .copyWith(
+                {.themeMode = "dark", .darkVariant = "black", .uiScale = 1.15, .updatedAt = kSettingsNow}));
 }
 
 TEST_F(SettingsRepositoryImplTest, StoredNamesReadLeniently) {

@@ -210,9 +210,8 @@ TEST(ActivitiesPageTest, TheDesktopShellStartsOnTheSettingsModeAndFollowsTheOrde
 
     PageRig rig(QStringList{"calendar", "list", "days", "timeline"});
     DesktopShell *shell = rig.page(1200).desktopShell();
-    rig.settings.add(UpdateSettingsEvent{
-        std::get<SettingsLoaded>(rig.settings.state())
-            .settings.copyWith({.activityModeOrder = QStringList{"timeline", "days", "list", "calendar"}})});
+    rig.settings.add(
+        UpdateSettingsEvent{{.activityModeOrder = QStringList{"timeline", "days", "list", "calendar"}}});
     processEventsUntil([&] {
         return shell->modeBar()->modeSwitcher()->tabModes().value(0) == DesktopDisplayMode::timeline;
     });

@@ -202,7 +202,8 @@ TEST_F(KnowledgeRepositoryImplTest, AWriteThatKeepsTheContentKeepsThePreviewUnre
     const Case cases[] = {
         {"starred",
          [](KnowledgeRepositoryImpl &r) -> QCoro::Task<Result<void>> {
-             auto stamped = co_await r.changeItem("album", {.isFavorite = true});
+             KnowledgeItemPatch starred{.isFavorite = true};
+             auto stamped = co_await r.changeItem("album", std::move(starred));
              if (!stamped) co_return std::unexpected(stamped.error());
              co_return {};
          }},

@@ -71,9 +71,7 @@ TEST(KnowledgeBasePageTest, OpensOnTheViewTheSettingsNameAndKeepsItWhenTheSettin
         EXPECT_EQ(page.shell()->grid() != nullptr, c.list);
         EXPECT_EQ(page.shell()->graphView() != nullptr, !c.list);
         if (!c.defaultView) continue;
-        rig.settings.add(
-            UpdateSettingsEvent{Settings::defaultRecord(FakeSettingsRepository::kDefaultCreatedAt)
-                                    .copyWith({.knowledgeDefaultView = c.list ? "graph" : "list"})});
+        rig.settings.add(UpdateSettingsEvent{{.knowledgeDefaultView = c.list ? "graph" : "list"}});
         rig.settle();
         EXPECT_EQ(page.isListView(), c.list) << "an open page keeps its view";
     }

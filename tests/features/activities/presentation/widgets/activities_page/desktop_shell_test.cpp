@@ -56,9 +56,7 @@ protected:
 
     void storeSettings(Settings::Changes changes) {
         auto &repository = m_app.locator.get<SettingsRepository>();
-        auto current = AppFixture::run(repository.getSettings());
-        ASSERT_TRUE(current);
-        ASSERT_TRUE(AppFixture::run(repository.updateSettings(current->copyWith(changes))));
+        ASSERT_TRUE(AppFixture::run(repository.updateSettings(std::move(changes))));
     }
 
     // `count` activities on the fixture's day, one a quarter of an hour from 09:30 on, as a
