@@ -1,5 +1,7 @@
 // The shared widgets that must stay quick with many items: the link pickers' search over every
-// activity, one frame of a collapsing row among 200, and moving the caret in a long text.
+// activity, one frame of a collapsing row among 200, a page scaling in when its destination is
+// shown, and moving the caret in a long text.
+#include "app/shell/components/scaled_page_switcher.h"
 #include "shared/animations/animated_removal_column.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/pickers/link_picker.h"
@@ -163,6 +165,68 @@ void StillWindowRepaint(benchmark::State &state) {
     state.SetLabel("200 rows, 1920 x 1080");
 }
 BENCHMARK(StillWindowRepaint)->Unit(benchmark::kMillisecond);
+
+// A destination page as the tests' window shows one: 200 painted rows in a scroll area.
+QWidget *rowsPage(const QString &name) {
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    auto *column = new AnimatedRemovalColumn;
+    area->setWidget(column);
+    QList<AnimatedRemovalColumn::Child> children;
+    for (int i = 0; i < 200; ++i)
+        children.append({QString::number(i), new PaintedRow(QStringLiteral("%1 %2").arg(name).arg(i))});
+    column->setChildren(children);
+    return area;
+}
+
+// Showing another destination in a 1920 by 1080 window: the page is pictured once for its
+// scale-in, and the window paints the first frame.
+void PageSwitchStart(benchmark::State &state) {
+    UiScope scope;
+    scope.resize(1920, 1080);
+    auto *switcher = new ScaledPageSwitcher;
+    switcher->setPages({rowsPage(QStringLiteral("Activities")), rowsPage(QStringLiteral("Pages"))});
+    scope.setContent(switcher);
+    scope.show();
+    QApplication::processEvents();
+    int index = 0;
+    for (auto _ : state) {
+        index = 1 - index;
+        switcher->setIndex(index);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    }
+    state.SetLabel("200 rows a page, 1920 x 1080");
+}
+BENCHMARK(PageSwitchStart)->Unit(benchmark::kMillisecond);
+
+// One frame of that scale-in: the clock moves and the window repaints the scaled picture.
+void PageSwitchFrame(benchmark::State &state) {
+    UiScope scope;
+    scope.resize(1920, 1080);
+    auto *switcher = new ScaledPageSwitcher;
+    switcher->setPages({rowsPage(QStringLiteral("Activities")), rowsPage(QStringLiteral("Pages"))});
+    scope.setContent(switcher);
+    scope.show();
+    QApplication::processEvents();
+    switcher->setIndex(1);
+    for (auto _ : state) {
+        g_clock.advance(1ms);
+        // The frame timer's tick, without waiting for it.
+        switcher->update();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        if (!switcher->isAnimating()) {
+            state.PauseTiming();
+            // Back and forth, so every frame measured is mid-way.
+            switcher->setIndex(1 - switcher->index());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel("200 rows a page, 1920 x 1080");
+}
+BENCHMARK(PageSwitchFrame)->Unit(benchmark::kMillisecond);
 
 // The caret measured again after a move in a text of 5,000 characters.
 void CaretUpdate(benchmark::State &state) {

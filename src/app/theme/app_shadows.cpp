@@ -48,6 +48,15 @@ QList<BoxShadow> pulseGlow(const QColor &color, double t) {
     return {BoxShadow{glow, {0, 0}, 8, 2}};
 }
 
+QList<BoxShadow> scaled(QList<BoxShadow> shadows, double scale) {
+    for (BoxShadow &shadow : shadows) {
+        shadow.offset *= scale;
+        shadow.blurRadius *= scale;
+        shadow.spreadRadius *= scale;
+    }
+    return shadows;
+}
+
 // As far as paint() draws: three sigmas of the blur (sigma = blur / 2) past the moved box.
 double extent(const BoxShadow &shadow) {
     return std::ceil(shadow.blurRadius / 2 * 3) + 1 + shadow.spreadRadius +

@@ -29,6 +29,9 @@ QList<BoxShadow> lifted(double t);
 // `t` runs from 0 to 1 over a pulse.
 QList<BoxShadow> pulseGlow(const QColor &color, double t);
 
+// The shadows at an interface scale: offsets, blurs and spreads are logical pixels.
+QList<BoxShadow> scaled(QList<BoxShadow> shadows, double scale);
+
 // How far a shadow reaches past its box on each side, so a widget can leave room for it.
 double extent(const BoxShadow &shadow);
 

@@ -115,9 +115,16 @@ void AnimatedRemovalColumn::setChildren(const QList<Child> &children) {
         }
         m_rows.push_back(std::move(row));
     }
-    // Collapsing rows whose anchor has gone leave at once.
+    // Collapsing rows whose anchor has gone leave at once, and so does a row that left now behind
+    // one of them: not woven, it would stay on the column, seen and clicked, with no row of its own.
     for (auto &[key, row] : collapsing)
         if (row->widget) row->widget->deleteLater();
+    for (auto &[key, row] : live) {
+        if (!row->widget) continue;
+        row->widget->hide();
+        // It may be delivering the event that removed it.
+        row->widget->deleteLater();
+    }
     relayout();
 }
 

@@ -59,15 +59,7 @@ int FadeScaleDialog::shadowExtent() const {
 }
 
 QList<BoxShadow> FadeScaleDialog::shadows() const {
-    if (m_options.shadows) {
-        QList<BoxShadow> scaled = *m_options.shadows;
-        for (BoxShadow &shadow : scaled) {
-            shadow.offset *= scale();
-            shadow.blurRadius *= scale();
-            shadow.spreadRadius *= scale();
-        }
-        return scaled;
-    }
+    if (m_options.shadows) return AppShadows::scaled(*m_options.shadows, scale());
     const double elevation = px(theme().components.dialogElevation);
     if (elevation <= 0) return {};
     return AppShadows::elevation(colors().shadow, 2 * elevation, {0, elevation});

@@ -1,5 +1,6 @@
 #include "shared/widgets/desktop_page_overlay.h"
 
+#include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 #include "shared/widgets/painted_layer.h"
 #include "shared/widgets/ui_scope.h"
@@ -12,7 +13,6 @@
 namespace {
 constexpr double kSideInset = 24;
 constexpr double kVerticalInset = 20;
-constexpr double kRadius = 16;
 } // namespace
 
 DesktopPageOverlay::DesktopPageOverlay(QWidget *child, Options options, QWidget *parent)
@@ -31,9 +31,10 @@ DesktopPageOverlay::DesktopPageOverlay(QWidget *child, Options options, QWidget 
     m_border = new PaintedLayer(
         [this](QPainter &painter) {
             painter.setRenderHint(QPainter::Antialiasing);
-            const double line = 1;
-            const double r = kRadius * contentScale();
-            painter.setPen(QPen(faded(colors().border, FadeLevel::soft), line));
+            const double line = m_options.floating ? contentScale() : 1;
+            const double r = radius();
+            painter.setPen(
+                QPen(m_options.floating ? colors().border : faded(colors().border, FadeLevel::soft), line));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(
                 QRectF(m_border->rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), r, r);
@@ -45,6 +46,10 @@ DesktopPageOverlay::DesktopPageOverlay(QWidget *child, Options options, QWidget 
 
 double DesktopPageOverlay::contentScale() const {
     return m_options.scaleWithUi ? m_options.uiScale : scale();
+}
+
+double DesktopPageOverlay::radius() const {
+    return m_options.radius * contentScale();
 }
 
 QRect DesktopPageOverlay::panelRect() const {
@@ -63,7 +68,7 @@ QRect DesktopPageOverlay::panelRect() const {
 void DesktopPageOverlay::layoutPanel() {
     const QRect panel = panelRect();
     m_frame->setGeometry(panel);
-    const double r = kRadius * contentScale();
+    const double r = radius();
     QPainterPath path;
     path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(panel.size())), r, r);
     m_frame->setMask(QRegion(path.toFillPolygon().toPolygon()));
@@ -84,10 +89,14 @@ void DesktopPageOverlay::environmentChanged() {
 void DesktopPageOverlay::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double r = kRadius * contentScale();
+    const QRectF panel(panelRect());
+    const double r = radius();
+    if (m_options.floating)
+        AppShadows::paint(painter, panel, r,
+                          AppShadows::scaled(AppShadows::modalAdaptive(theme().isDark), contentScale()));
     QPainterPath path;
-    path.addRoundedRect(QRectF(panelRect()), r, r);
-    painter.fillPath(path, colors().background);
+    path.addRoundedRect(panel, r, r);
+    painter.fillPath(path, m_options.floating ? colors().panelSurface : colors().background);
 }
 
 // Inside the panel every click stays here; beside it, it reaches the barrier beneath.

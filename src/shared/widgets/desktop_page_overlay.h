@@ -7,7 +7,8 @@
 class UiScope;
 
 // The frame of a floating desktop panel, shown as a panel dialog over the whole window: a
-// rounded panel on the page background with a soft border over its content, kept 24 px from
+// rounded panel on the page background with a soft border over its content (or, `floating`, on
+// the panel surface with a border and a deep shadow), kept 24 px from
 // the sides and 20 px from the top and bottom and placed by `alignment` in what remains. With
 // `scaleWithUi` the content is drawn at the interface scale while the panel stays at most
 // `maxWidth` window pixels wide.
@@ -23,6 +24,11 @@ public:
         bool scaleWithUi = false;
         // The interface scale the content takes when it scales.
         double uiScale = 1;
+        // Logical pixels.
+        double radius = 16;
+        // Floating over the page rather than standing in for it: on the panel surface, with a
+        // one-pixel border in the border colour and a deep shadow.
+        bool floating = false;
     };
 
     DesktopPageOverlay(QWidget *child, Options options, QWidget *parent = nullptr);
@@ -41,6 +47,7 @@ protected:
 private:
     void layoutPanel();
     double contentScale() const;
+    double radius() const;
 
     QWidget *m_child;
     Options m_options;

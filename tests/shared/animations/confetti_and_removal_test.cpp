@@ -127,4 +127,68 @@ TEST_F(AnimatedPiecesTest, AnUpdateThatAddsARowShowsEverythingAtOnce) {
     EXPECT_EQ(column->height(), 120);
 }
 
+// However rows leave, one gone from the column is neither seen nor clicked: a row removed while the
+// row it follows still collapses behind an earlier one is dropped with it, widget and all.
+TEST_F(AnimatedPiecesTest, ARowThatLeftIsNeverLeftBehindOnTheColumn) {
+    struct Step {
+        std::chrono::milliseconds after;
+        std::initializer_list<const char *> keys;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"one row", {{0ms, {"a", "c", "d", "e", "f", "g", "h"}}}, {"a", "c", "d", "e", "f", "g", "h"}},
+        {"two neighbours 100 ms apart",
+         {{0ms, {"a", "c", "d", "e", "f", "g", "h"}}, {100ms, {"a", "d", "e", "f", "g", "h"}}},
+         {"a", "d", "e", "f", "g", "h"}},
+        {"three neighbours at 0, 100 and 300 ms",
+         {{0ms, {"a", "c", "d", "e", "f", "g", "h"}},
+          {100ms, {"a", "d", "e", "f", "g", "h"}},
+          {200ms, {"a", "e", "f", "g", "h"}}},
+         {"a", "e", "f", "g", "h"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *column = new AnimatedRemovalColumn(page);
+        column->setGeometry(0, 0, 400, 320);
+        column->show();
+        QHash<QString, QWidget *> made;
+        column->setChildren(rows(made, {"a", "b", "c", "d", "e", "f", "g", "h"}));
+        QHash<QString, QPointer<QWidget>> widgets;
+        for (auto it = made.begin(); it != made.end(); ++it)
+            widgets.insert(it.key(), it.value());
+        for (const Step &step : c.steps) {
+            clock.advance(step.after);
+            column->setChildren(rows(made, step.keys));
+        }
+        for (auto it = widgets.begin(); it != widgets.end(); ++it) {
+            if (c.shown.contains(it.key()) || !it.value()) continue;
+            EXPECT_FALSE(it.value()->isVisible()) << it.key().toStdString() << " is gone yet seen";
+        }
+        clock.advance(400ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList keys;
+        for (const auto &entry : column->entries())
+            keys << entry.key;
+        EXPECT_EQ(keys, c.shown);
+        for (auto it = widgets.begin(); it != widgets.end(); ++it)
+            EXPECT_EQ(!it.value().isNull(), c.shown.contains(it.key())) << it.key().toStdString();
+
+        // The first row moved to the second place, where the last row to leave stood when it left:
+        // a click there reaches the row shown there.
+        QStringList moved = c.shown;
+        moved.move(0, 1);
+        QList<AnimatedRemovalColumn::Child> children;
+        for (const QString &key : moved)
+            children.append({key, made[key]});
+        column->setChildren(children);
+        EXPECT_EQ(column->childAt(QPoint(200, 40 + 20)), made[QStringLiteral("a")]);
+        EXPECT_EQ(column->height(), 40 * c.shown.size());
+        delete column;
+    }
+}
+
 } // namespace

@@ -48,14 +48,14 @@ void DesktopTabNavigator::resizeEvent(QResizeEvent *) {
 }
 
 TabRootPage::TabRootPage(const AppTab &tab, TabsCubit &tabs, const TabPages &pages, QWidget *parent)
-    : QWidget(parent), m_tab(tab), m_tabs(tabs), m_shown(tab.destination()) {
+    : QWidget(parent), m_tab(tab), m_tabs(tabs), m_switcher(new ScaledPageSwitcher(this)),
+      m_shown(tab.destination()) {
     for (TabDestination destination :
-         {TabDestination::activities, TabDestination::knowledge, TabDestination::tags}) {
-        QWidget *page = pages.destination(destination, tab);
-        page->setParent(this);
-        page->setVisible(destination == m_shown);
-        m_pages << page;
-    }
+         {TabDestination::activities, TabDestination::knowledge, TabDestination::tags})
+        m_pages << pages.destination(destination, tab);
+    m_switcher->setPages(m_pages);
+    // Not shown yet, so the first destination stands at once.
+    m_switcher->setIndex(int(m_shown));
     tab.handles().activitiesPage = m_pages[0];
     connect(&tabs, &StateHolder::stateChanged, this, &TabRootPage::follow);
 }
@@ -66,11 +66,9 @@ void TabRootPage::follow() {
         if (tab.id() == m_tab.id()) destination = tab.destination();
     if (destination == m_shown) return;
     m_shown = destination;
-    for (int i = 0; i < m_pages.size(); ++i)
-        m_pages[i]->setVisible(i == int(destination));
+    m_switcher->setIndex(int(destination));
 }
 
 void TabRootPage::resizeEvent(QResizeEvent *) {
-    for (QWidget *page : m_pages)
-        page->setGeometry(rect());
+    m_switcher->setGeometry(rect());
 }

@@ -55,6 +55,7 @@ public:
 
     TabDestination shown() const { return m_shown; }
     QWidget *page(TabDestination destination) const { return m_pages.value(int(destination)); }
+    ScaledPageSwitcher *switcher() const { return m_switcher; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -12,6 +12,8 @@
 namespace {
 constexpr double kDialogWidth = 560;
 constexpr double kDialogHeightFraction = 0.65;
+constexpr double kDialogRadius = 20;
+constexpr double kSheetRadius = 24;
 // The sheet's upper bound wins over its 200 px lower one on very short windows.
 constexpr double kSheetHeightFraction = 0.7;
 } // namespace
@@ -30,7 +32,8 @@ QWidget *show(QWidget *context, SearchSources sources, std::function<void(const 
                                     .close = {}});
     if (compact) {
         QPointer<ModalBottomSheet> shown = NavigatorTransitions::showModalBottomSheet(
-            context, content, {}, {.heightFraction = kSheetHeightFraction});
+            context, content, {},
+            {.heightFraction = kSheetHeightFraction, .radius = kSheetRadius, .raised = true});
         content->setClose([shown] {
             if (shown) shown->close();
         });
@@ -40,7 +43,9 @@ QWidget *show(QWidget *context, SearchSources sources, std::function<void(const 
     dialog->setObjectName(QStringLiteral("SearchDesktopDialog"));
     auto *panel = new DesktopPageOverlay(content, {.maxWidth = kDialogWidth,
                                                    .maxHeightFraction = kDialogHeightFraction,
-                                                   .alignment = QPointF(0, -0.15)});
+                                                   .alignment = QPointF(0, -0.15),
+                                                   .radius = kDialogRadius,
+                                                   .floating = true});
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);

@@ -1,5 +1,6 @@
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 
+#include "app/theme/app_shadows.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/overlays/overlay_host.h"
 
@@ -84,10 +85,30 @@ void ModalBottomSheet::paintEvent(QPaintEvent *) {
     // The surface under the content, so a content without a background of its own sits on it.
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = m_sheet->geometry();
-    const double r = px(20);
+    const double r = px(m_options.radius);
+    // The bottom corners lie below the window.
+    const QRectF surface = box.adjusted(0, 0, 0, r);
+    if (m_options.raised) {
+        // The overlays' adaptive shadow, cast upwards.
+        QList<BoxShadow> above = AppShadows::overlayAdaptive(theme().isDark);
+        for (BoxShadow &shadow : above)
+            shadow.offset.setY(-shadow.offset.y());
+        AppShadows::paint(painter, surface, r, AppShadows::scaled(above, scale()));
+    }
     QPainterPath path;
-    path.addRoundedRect(box.adjusted(0, 0, 0, r), r, r);
+    path.addRoundedRect(surface, r, r);
     painter.fillPath(path, colors().background);
+    if (!m_options.raised) return;
+    const double line = px(1);
+    const QRectF edge = surface.adjusted(line / 2, line / 2, -line / 2, 0);
+    const double inner = r - line / 2;
+    QPainterPath border(edge.bottomLeft());
+    border.lineTo(edge.left(), edge.top() + inner);
+    border.arcTo(QRectF(edge.topLeft(), QSizeF(2 * inner, 2 * inner)), 180, -90);
+    border.lineTo(edge.right() - inner, edge.top());
+    border.arcTo(QRectF(edge.right() - 2 * inner, edge.top(), 2 * inner, 2 * inner), 90, -90);
+    border.lineTo(edge.bottomRight());
+    painter.strokePath(border, QPen(colors().border, line));
 }
 
 void ModalBottomSheet::mousePressEvent(QMouseEvent *event) {

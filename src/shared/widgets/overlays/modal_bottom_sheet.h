@@ -24,9 +24,13 @@ public:
         // The sheet's height as a fraction of the window's; none: the content's size hint, also
         // when it changes later (`updateGeometry`).
         std::optional<double> heightFraction;
+        // Of the top corners, in logical pixels.
+        double radius = 20;
+        // Standing out from the page beneath: a border on the top and sides and a shadow above.
+        bool raised = false;
     };
 
-    ModalBottomSheet(QWidget *sheet, DoneCallback done, Options options = {}, QWidget *parent = nullptr);
+    ModalBottomSheet(QWidget *sheet, DoneCallback done, Options options, QWidget *parent = nullptr);
 
     // Answers once: later calls do nothing.
     void close(std::optional<QVariant> result = std::nullopt);

@@ -37,6 +37,8 @@ SearchContent::SearchContent(SearchSources sources, Options options, QWidget *pa
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(m_results);
+    // The viewport takes its width only once the search is shown, after the frame has placed it.
+    m_scroll->viewport()->installEventFilter(this);
     SmoothScrollBehavior::install(m_scroll);
     // After `setWidget`, which turns the fill on.
     m_results->setAutoFillBackground(false);
@@ -149,10 +151,19 @@ void SearchContent::place() {
     y += m_input->height() + ipx(kGap) + std::max(1, ipx(1));
     const int bottom = ipx(kGap);
     m_scroll->setGeometry(0, y, width(), std::max(0, height() - y - bottom));
-    const int viewportWidth = m_scroll->viewport()->width();
-    m_results->resize(viewportWidth,
-                      std::max(m_scroll->viewport()->height(), m_results->sizeHint().height()));
+    fitResults();
     update();
+}
+
+void SearchContent::fitResults() {
+    const QWidget *viewport = m_scroll->viewport();
+    m_results->resize(viewport->width(), std::max(viewport->height(), m_results->sizeHint().height()));
+}
+
+bool SearchContent::eventFilter(QObject *watched, QEvent *event) {
+    // The type first: the viewport may be on its way out.
+    if (event->type() == QEvent::Resize && watched == m_scroll->viewport()) fitResults();
+    return KitWidget::eventFilter(watched, event);
 }
 
 void SearchContent::resizeEvent(QResizeEvent *event) {

@@ -39,12 +39,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void environmentChanged() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildResults();
     void onActivated(int row, SearchResultsView::Action action);
     void closeThenOpen(const std::function<void()> &open);
     void place();
+    void fitResults();
 
     SearchSources m_sources;
     Options m_options;

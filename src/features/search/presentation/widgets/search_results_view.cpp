@@ -169,7 +169,7 @@ void SearchResultsView::paintRow(QPainter &painter, int index) const {
         tint = colors().accentOrange;
         icon = typeIcon(activity->type());
     } else if (std::holds_alternative<KnowledgeItem>(row.hit)) {
-        tint = theme().accent;
+        tint = colors().accentBlue;
         icon = kArticle;
     } else {
         tint = colorFromArgb(std::get<Tag>(row.hit).color());
