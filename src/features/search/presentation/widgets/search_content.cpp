@@ -20,6 +20,11 @@ constexpr double kSide = 16;
 constexpr double kDialogTop = 16;
 constexpr double kSheetTop = 8;
 constexpr double kGap = 8;
+
+// A page's text, a line per block, on the one line of its row.
+QString oneLine(QString text) {
+    return text.replace(u'\n', u' ');
+}
 } // namespace
 
 SearchContent::SearchContent(SearchSources sources, Options options, QWidget *parent)
@@ -87,7 +92,8 @@ void SearchContent::rebuildResults() {
         const auto *loaded = std::get_if<KnowledgeLoaded>(&m_sources.knowledge.state());
         if (!loaded) break;
         for (const KnowledgeItem &item : SearchFilter::filterKnowledge(loaded->items, m_query))
-            rows.append({item, item.title().isEmpty() ? texts.untitled : item.title(), item.preview()});
+            rows.append(
+                {item, item.title().isEmpty() ? texts.untitled : item.title(), oneLine(item.searchText())});
         break;
     }
     case SearchContext::tags:
