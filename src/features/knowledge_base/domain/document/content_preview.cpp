@@ -143,8 +143,8 @@ public:
 
 private:
     std::optional<QString> searchText() const {
-        if (m_textLeft) return std::nullopt;
         if (m_tooDeep) return QString();
+        if (m_textLeft) return std::nullopt;
         QStringList lines;
         for (const QStringList &part : m_lines)
             lines += part;
@@ -492,7 +492,7 @@ private:
         if ((role == Role::block || role == Role::inBlock) && string.decodedBytes > kMaxBlockStringBytes)
             m_blockHuge = true;
         // Such a block is kept as its text (below), so its strings are not decoded for nothing.
-        if (!m_blockHuge) textValue(Value::string, &string);
+        if (!m_inBlock || !m_blockHuge) textValue(Value::string, &string);
     }
 
     void scalarValue() {

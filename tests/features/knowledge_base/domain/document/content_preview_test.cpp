@@ -530,6 +530,10 @@ TEST(ContentPreviewTest, ThePagesTextAsTheReaderReadsIt) {
                 R"("block":{"type":"text","text":"no"}},"x",{"kind":"block","text":"no"}],)"
                 R"("edges":[{"label":""},{"from":"a","label":"e"},1]})"),
          Path::onePass, "T\na\ns\ne"},
+        {"a label after a card over the bound",
+         canvas(R"({"nodes":[{"kind":"block","block":{"type":"text","text":"a","v":")" + overBound +
+                R"("}},{"kind":"shape","text":"s"}],"edges":[{"label":"e"}]})"),
+         Path::onePass, "s\ne"},
         {"a node's kind after its text", canvas(R"({"nodes":[{"text":"s","kind":"shape"}]})"),
          Path::fullReader, "s"},
         {"a node's kind twice", canvas(R"({"nodes":[{"kind":"block","kind":"shape","text":"s"}]})"),
