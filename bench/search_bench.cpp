@@ -4,14 +4,19 @@
 //   of the list, beside a bare loop of case-insensitive `contains` over the same texts;
 // - opening: the input and the list of the first 20, beside a bare dialog with a line edit.
 // The pages are searched as the list holds them: without content, with their preview line.
+// - one keystroke's filter over 1,000 pages of about 5 KB of text each, listed as the program lists
+//   them (from a store, through the knowledge DAO), for a word in no page and one in most.
 
 #include "core/clock/manual_clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/knowledge_dao.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 #include "features/search/domain/search_filter.h"
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/search/presentation/widgets/search_results_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/photo_store.h"
 #include "support/tags_search_workload.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +24,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +46,36 @@ const QList<KnowledgeItem> &listedPages() {
         return listed;
     }();
     return pages;
+}
+
+const QList<KnowledgeItem> &thousandTextPages() {
+    static const QList<KnowledgeItem> pages = [] {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("pages.sqlite"));
+        bench_support::fillPhotoStore(path, bench_support::PhotoStore::thousandTextPages);
+        AppDatabase database(path);
+        const auto listed = bench_support::await(database.knowledgeDao().getAllListed());
+        if (!listed) qFatal("could not list the pages");
+        QList<KnowledgeItem> items;
+        for (const KnowledgeListedPage &page : *listed)
+            items.append(page.toEntity());
+        return items;
+    }();
+    return pages;
+}
+
+void BM_FilterThousandTextPages(benchmark::State &state) {
+    const QString word = state.range(0) ? QStringLiteral("meeting") : QStringLiteral("zebra");
+    const QList<KnowledgeItem> &pages = thousandTextPages();
+    int k = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const QString query = word.left(1 + k++ % word.size());
+        hits = int(SearchFilter::filterKnowledge(pages, query).size());
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.SetLabel(word.toStdString());
 }
 
 // The prefixes a user types, one keystroke each.
@@ -183,6 +219,7 @@ BENCHMARK(BM_SearchKeystroke)->Apply(contextArgs)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BareContainsLoop)->Apply(contextArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDialogOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterThousandTextPages)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

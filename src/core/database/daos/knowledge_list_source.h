@@ -13,8 +13,8 @@
 class SqlConnection;
 
 // Reads "knowledge_items" as the lists show it: every column but the content, which is read only
-// to work out each page's preview and its text for search, and let go. Rows come in the table's own order.
-// Runs on the database thread; one instance serves every watch (see `TableWatchOf`).
+// to work out each page's preview and its text for search, and let go. Rows come in the table's
+// own order. Runs on the database thread; one instance serves every watch (see `TableWatchOf`).
 class KnowledgeListSource {
 public:
     static const KnowledgeListSource &instance();
