@@ -3,7 +3,7 @@
 // - one keystroke in each context and language: the filter, the rows (at most 30) and a paint
 //   of the list, beside a bare loop of case-insensitive `contains` over the same texts;
 // - opening: the input and the list of the first 20, beside a bare dialog with a line edit.
-// The pages are searched as the list holds them: without content, with their preview line.
+// The pages are searched as the list holds them: without content, with their text for search.
 // - one keystroke's filter over 1,000 pages of about 5 KB of text each, listed as the program lists
 //   them (from a store, through the knowledge DAO), for a word in no page and one in most.
 
@@ -15,6 +15,7 @@
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/search/presentation/widgets/search_results_view.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/widgets/text_lines.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/photo_store.h"
 #include "support/tags_search_workload.h"
@@ -40,6 +41,7 @@ const QList<KnowledgeItem> &listedPages() {
             auto fields = page.fields();
             fields.preview = KnowledgeContentUtils::getContentPreview(fields.content.value_or(QString()))
                                  .value_or(QString());
+            fields.searchText = KnowledgeContentUtils::getSearchText(fields.content.value_or(QString()));
             fields.content.reset();
             listed.append(KnowledgeItem(std::move(fields)));
         }
@@ -108,7 +110,7 @@ QList<SearchResultRow> rowsFor(SearchContext context, const QString &query) {
         break;
     case SearchContext::knowledge:
         for (const KnowledgeItem &p : SearchFilter::filterKnowledge(listedPages(), query))
-            rows.append({p, p.title(), p.preview()});
+            rows.append({p, p.title(), shownStart(p.searchText(), kDialog.width(), 1).replace(u'\n', u' ')});
         break;
     case SearchContext::tags:
         for (const Tag &t : SearchFilter::filterTags(w.tags, query))
@@ -156,7 +158,7 @@ void BM_BareContainsLoop(benchmark::State &state) {
         break;
     case SearchContext::knowledge:
         for (const KnowledgeItem &p : listedPages())
-            texts << p.title() << p.preview();
+            texts << p.title() << p.searchText();
         break;
     case SearchContext::tags:
         for (const Tag &t : w.tags)
