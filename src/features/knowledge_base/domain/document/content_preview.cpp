@@ -537,7 +537,7 @@ private:
     }
 
     static TextKey textKeyOf(Shape shape, const JsonString &name) {
-        const auto one = [&](const char *word, TextKey key) {
+        const auto one = [&](std::string_view word, TextKey key) {
             return decodesTo(name, word) ? key : TextKey::other;
         };
         switch (shape) {
@@ -545,7 +545,7 @@ private:
             if (decodesTo(name, "blocks")) return TextKey::blocks;
             return one("canvas", TextKey::canvas);
         case Shape::block: {
-            static constexpr std::pair<const char *, TextKey> kMembers[] = {
+            static constexpr std::pair<std::string_view, TextKey> kMembers[] = {
                 {"type", TextKey::type},
                 {"text", TextKey::text},
                 {"code", TextKey::code},
@@ -672,6 +672,7 @@ private:
     void addLine(const JsonString *string) {
         if (!string) return;
         QString text = utf16Of(*string);
+        m_lastLine = {string->begin, text};
         if (!text.isEmpty()) m_lines[size_t(m_levels.back().lines)].append(std::move(text));
     }
 
@@ -688,7 +689,8 @@ private:
         if (!m_blockListed || !m_typeIsText) return;
         if (m_text == Text::other) m_wrongText = true;
         if (m_text != Text::string) return;
-        QString text = utf16Of(m_textValue);
+        // A text block's text is most often a line of the page's text too: made once, shared.
+        QString text = m_lastLine.first == m_textValue.begin ? m_lastLine.second : utf16Of(m_textValue);
         if (!text.isEmpty()) m_texts.append(std::move(text));
     }
 
@@ -713,6 +715,8 @@ private:
     std::array<QStringList, 3> m_lines;
     Lines m_blockLines = Lines::blocks;
     qsizetype m_blockLinesBefore = 0;
+    // The last line made, by where its string starts in the content.
+    std::pair<const char *, QString> m_lastLine;
     bool m_inBlock = false;
     bool m_textLeft = false; // to getSearchText
     bool m_textLeftInBlock = false;

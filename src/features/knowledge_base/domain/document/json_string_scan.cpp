@@ -110,14 +110,6 @@ void appendDecoded(std::string &out, const JsonString &string) {
     }
 }
 
-bool decodesTo(const JsonString &string, std::string_view word) {
-    if (string.decodedBytes != word.size()) return false;
-    if (!string.escaped) return std::string_view(string.begin, size_t(string.end - string.begin)) == word;
-    std::string decoded;
-    appendDecoded(decoded, string);
-    return decoded == word;
-}
-
 QString utf16Of(const JsonString &string) {
     if (!string.escaped) return QString::fromUtf8(string.begin, string.end - string.begin);
     std::string decoded;

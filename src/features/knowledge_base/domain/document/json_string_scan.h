@@ -57,7 +57,13 @@ size_t utf8Length(unsigned code);
 // The string's value, as the library reads it: its escapes were checked when it was scanned.
 void appendDecoded(std::string &out, const JsonString &string);
 
-bool decodesTo(const JsonString &string, std::string_view word);
+inline bool decodesTo(const JsonString &string, std::string_view word) {
+    if (string.decodedBytes != word.size()) return false;
+    if (!string.escaped) return std::string_view(string.begin, size_t(string.end - string.begin)) == word;
+    std::string decoded;
+    appendDecoded(decoded, string);
+    return decoded == word;
+}
 
 // The string's value as UTF-16, as the reader makes each string on its own: that drops a byte
 // order mark at its start.
