@@ -1,8 +1,9 @@
 // What pages with pictures cost the whole program at rest, as the program ships: the application
 // offscreen over a store of 36 pages each holding one 4000×3000 photo (a JPEG of about 8 MB) and 20
-// pages of text, beside the same 56 pages without their photos and the 20 text pages alone. Each
-// case is a program of its own; memory is its resident memory (VmRSS) as the kernel reports it,
-// in MiB.
+// pages of text, beside the same 56 pages without their photos and the 20 text pages alone; and
+// what a store of 1,000 pages of about 5 KB of text each costs (`text_1000`, on the grid and with
+// the search open). Each case is a program of its own; memory is its resident memory (VmRSS) as
+// the kernel reports it, in MiB.
 //
 // - AtRest/<store>/<view>: the program started, the view reached (the activities page, the
 //   knowledge base grid, its graph, or the search opened over the grid), then left alone:
@@ -18,6 +19,11 @@
 //   paint of the knowledge grid holding every page (the program switches to it as soon as the
 //   main page paints), median of 5 starts of each store interleaved with a bare Qt window started
 //   the same way; the ratios let two builds be compared in one run.
+// - Keystroke/<word>: the search opened over the grid of `text_1000`, the word typed a key at a
+//   time, 20 times over: each key's time from its press to the search's hits built (the filter
+//   over every page and the rows) and to them painted (over the grid, which shows through), median,
+//   90th percentile and longest, in ms. "zebra" is in no page, so every key looks through every
+//   page's text; "meeting" is in most.
 //
 // Each program is a child process driven one command a line on stdin (see commanded_process.h);
 // TARNEL_BENCH_DEVICE_PREFIX runs it under a heap profiler, and TARNEL_BENCH_END_AT_REST ends it
@@ -80,7 +86,8 @@ constexpr auto kAfterClosing = std::chrono::seconds(15);
 constexpr int kEditorRounds = 3;
 constexpr int kPaintStarts = 5;
 const PhotoStore kStores[] = {PhotoStore::pictures, PhotoStore::samePagesWithoutPictures,
-                              PhotoStore::textOnly};
+                              PhotoStore::textOnly, PhotoStore::thousandTextPages};
+constexpr int kKeystrokeRounds = 20;
 
 // --- One program, in its own process ------------------------------------------------------------
 
@@ -202,6 +209,33 @@ QCoro::Task<> obey(Program &program, QByteArray line) {
         QWidget *field = search ? search->findChild<QLineEdit *>() : nullptr;
         if (field) typeInto(field, arg(1));
         answer(field, "typed");
+    } else if (command == "keys") {
+        // `keys <word> <rounds>`: into the emptied field a key at a time, each timed from its press
+        // to its hits built (the filter and the rows) and to them painted; answers every key's
+        // milliseconds, both, as `built/painted`.
+        QWidget *search = searchShown(&program.window);
+        auto *field = search ? search->findChild<QLineEdit *>() : nullptr;
+        if (!field) {
+            say("failed keys");
+            co_return;
+        }
+        QByteArray times = "keys";
+        for (int round = 0; round < arg(2).toInt(); ++round) {
+            field->clear();
+            QApplication::processEvents();
+            for (const QChar c : arg(1)) {
+                QElapsedTimer key;
+                key.start();
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(field, &press);
+                const qint64 built = key.nsecsElapsed();
+                search->repaint();
+                times += ' ' + QByteArray::number(double(built) / 1e6, 'f', 3) + '/' +
+                         QByteArray::number(double(key.nsecsElapsed()) / 1e6, 'f', 3);
+                QApplication::processEvents();
+            }
+        }
+        say(times);
     } else if (command == "open") {
         const KnowledgeCardGrid *grid = shown<KnowledgeCardGrid>(main);
         KnowledgeBasePage *base = shown<KnowledgeBasePage>(main);
@@ -528,6 +562,35 @@ void BM_PictureEditor(benchmark::State &state) {
                        .toStdString());
 }
 
+double median(std::vector<double> values);
+
+void BM_Keystroke(benchmark::State &state, const QByteArray &word) {
+    const PhotoStore store = PhotoStore::thousandTextPages;
+    const QByteArray pages = QByteArray::number(bench_support::pagesIn(store));
+    for (auto _ : state) {
+        ProgramProcess program(QStringLiteral("keys"), storePath(storesFolder(), store));
+        if (!program.did("main", "main") || !program.did("grid " + pages, "grid"))
+            return state.SkipWithError("the grid never held every page");
+        if (!program.did("search", "search")) return state.SkipWithError("no search");
+        const QList<QByteArray> answer =
+            program.ask("keys " + word + ' ' + QByteArray::number(kKeystrokeRounds)).trimmed().split(' ');
+        if (answer.value(0) != "keys" || answer.size() < 2) return state.SkipWithError("no keys typed");
+        std::vector<double> built, painted;
+        for (qsizetype i = 1; i < answer.size(); ++i) {
+            built.push_back(answer[i].split('/').value(0).toDouble());
+            painted.push_back(answer[i].split('/').value(1).toDouble());
+        }
+        for (auto [name, times] : {std::pair{"built", &built}, std::pair{"painted", &painted}}) {
+            std::sort(times->begin(), times->end());
+            state.counters[std::string(name) + "_median_ms"] = median(*times);
+            state.counters[std::string(name) + "_p90_ms"] = (*times)[times->size() * 9 / 10];
+            state.counters[std::string(name) + "_longest_ms"] = times->back();
+        }
+        state.counters["keys"] = double(built.size());
+    }
+    state.SetLabel("a key's press to its hits built and painted, 1,000 pages of text");
+}
+
 struct Paint {
     double mainMs = 0, gridMs = 0, mainMiB = 0, gridMiB = 0;
 };
@@ -611,8 +674,8 @@ void BM_FirstPaint(benchmark::State &state) {
 void printTable() {
     if (atRest.empty()) return;
     std::printf("\nRSS at rest, 45 s after the view was reached (search typed: 15 s after typing), MiB:\n");
-    std::printf("  %-14s %10s %10s %10s %12s %12s\n", "view", "pictures", "same_pages", "text_only",
-                "pict-same", "pict-text");
+    std::printf("  %-14s %10s %10s %10s %12s %12s %10s\n", "view", "pictures", "same_pages", "text_only",
+                "pict-same", "pict-text", "text_1000");
     for (const char *view : {"activities", "grid", "graph", "search", "search typed"}) {
         const auto at = [&](const char *store) {
             const auto found = atRest.find({store, view});
@@ -622,10 +685,11 @@ void printTable() {
             return value ? QByteArray::number(*value, 'f', 1) : QByteArray("-");
         };
         const auto pictures = at("pictures"), same = at("same_pages"), text = at("text_only");
-        std::printf("  %-14s %10s %10s %10s %12s %12s\n", view, cell(pictures).constData(),
+        std::printf("  %-14s %10s %10s %10s %12s %12s %10s\n", view, cell(pictures).constData(),
                     cell(same).constData(), cell(text).constData(),
                     cell(pictures && same ? std::optional(*pictures - *same) : std::nullopt).constData(),
-                    cell(pictures && text ? std::optional(*pictures - *text) : std::nullopt).constData());
+                    cell(pictures && text ? std::optional(*pictures - *text) : std::nullopt).constData(),
+                    cell(at("text_1000")).constData());
     }
 }
 
@@ -645,13 +709,22 @@ int main(int argc, char **argv) {
         return 0;
     }
     for (const PhotoStore store : kStores)
-        for (const View view : {View::activities, View::grid, View::graph, View::search})
+        for (const View view : {View::activities, View::grid, View::graph, View::search}) {
+            // A thousand pages are shown on the grid and searched; the other views add nothing.
+            if (store == PhotoStore::thousandTextPages && (view == View::activities || view == View::graph))
+                continue;
             benchmark::RegisterBenchmark(
                 (std::string("AtRest/") + bench_support::storeName(store) + '/' + viewName(view)).c_str(),
                 [store, view](benchmark::State &state) { BM_AtRest(state, store, view); })
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
+        }
     benchmark::RegisterBenchmark("PictureEditor", BM_PictureEditor)->Iterations(1)->Unit(benchmark::kSecond);
+    for (const char *word : {"zebra", "meeting"})
+        benchmark::RegisterBenchmark((std::string("Keystroke/") + word).c_str(),
+                                     [word](benchmark::State &state) { BM_Keystroke(state, word); })
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("FirstPaint", BM_FirstPaint)->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

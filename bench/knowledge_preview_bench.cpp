@@ -1,8 +1,8 @@
 // The preview of a page's stored content, per size of page: a typical 20 KB page and the large
 // pages of 1 and 3 MB, beside a bare JSON parse of the same bytes. Bytes per second give the
 // cost per MB. Then the preview read straight from the stored UTF-8 against the full reader, on a
-// page with one photo and on a page of text. Then one paint of a page's card in the grid, whatever
-// the size of its page.
+// page with one photo and on a page of text, and what the lists take in that pass (the preview and
+// the text for search). Then one paint of a page's card in the grid, whatever the size of its page.
 
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/content_preview.h"
@@ -99,6 +99,14 @@ void BM_StoredPreviewOfBytes(benchmark::State &state, StoredPage kind) {
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
+// What the lists take from the same bytes in that pass: the preview and the text for search.
+void BM_StoredListedTextsOfBytes(benchmark::State &state, StoredPage kind) {
+    const std::string &bytes = storedPage(kind);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KnowledgeContentUtils::listedTextsOfStoredContent(bytes));
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
 // The preview a page of about `bytes` characters of text gives: its text, blocks joined by spaces.
 QString previewText(qsizetype bytes) {
     static const QString sentence =
@@ -150,6 +158,8 @@ BENCHMARK_CAPTURE(BM_StoredPreviewFullReaderOfText, text_20kb, StoredPage::text)
 BENCHMARK_CAPTURE(BM_StoredPreviewFullReaderOfBytes, text_20kb, StoredPage::text)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StoredPreviewOfBytes, text_20kb, StoredPage::text)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StoredListedTextsOfBytes, photo, StoredPage::photo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoredListedTextsOfBytes, text_20kb, StoredPage::text)->Unit(benchmark::kMicrosecond);
 // A page of 200 characters is the baseline: its preview fits the card's three lines.
 BENCHMARK(BM_CardPaint)
     ->ArgsProduct({{200, 20'000, 1'000'000, 30'000'000}, {100, 125}})

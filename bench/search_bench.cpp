@@ -3,15 +3,21 @@
 // - one keystroke in each context and language: the filter, the rows (at most 30) and a paint
 //   of the list, beside a bare loop of case-insensitive `contains` over the same texts;
 // - opening: the input and the list of the first 20, beside a bare dialog with a line edit.
-// The pages are searched as the list holds them: without content, with their preview line.
+// The pages are searched as the list holds them: without content, with their text for search.
+// - one keystroke's filter over 1,000 pages of about 5 KB of text each, listed as the program lists
+//   them (from a store, through the knowledge DAO), for a word in no page and one in most.
 
 #include "core/clock/manual_clock.h"
+#include "core/database/app_database.h"
+#include "core/database/daos/knowledge_dao.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 #include "features/search/domain/search_filter.h"
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/search/presentation/widgets/search_results_view.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/widgets/text_lines.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/photo_store.h"
 #include "support/tags_search_workload.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +25,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,12 +41,43 @@ const QList<KnowledgeItem> &listedPages() {
             auto fields = page.fields();
             fields.preview = KnowledgeContentUtils::getContentPreview(fields.content.value_or(QString()))
                                  .value_or(QString());
+            fields.searchText = KnowledgeContentUtils::getSearchText(fields.content.value_or(QString()));
             fields.content.reset();
             listed.append(KnowledgeItem(std::move(fields)));
         }
         return listed;
     }();
     return pages;
+}
+
+const QList<KnowledgeItem> &thousandTextPages() {
+    static const QList<KnowledgeItem> pages = [] {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("pages.sqlite"));
+        bench_support::fillPhotoStore(path, bench_support::PhotoStore::thousandTextPages);
+        AppDatabase database(path);
+        const auto listed = bench_support::await(database.knowledgeDao().getAllListed());
+        if (!listed) qFatal("could not list the pages");
+        QList<KnowledgeItem> items;
+        for (const KnowledgeListedPage &page : *listed)
+            items.append(page.toEntity());
+        return items;
+    }();
+    return pages;
+}
+
+void BM_FilterThousandTextPages(benchmark::State &state) {
+    const QString word = state.range(0) ? QStringLiteral("meeting") : QStringLiteral("zebra");
+    const QList<KnowledgeItem> &pages = thousandTextPages();
+    int k = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const QString query = word.left(1 + k++ % word.size());
+        hits = int(SearchFilter::filterKnowledge(pages, query).size());
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+    state.SetLabel(word.toStdString());
 }
 
 // The prefixes a user types, one keystroke each.
@@ -72,7 +110,7 @@ QList<SearchResultRow> rowsFor(SearchContext context, const QString &query) {
         break;
     case SearchContext::knowledge:
         for (const KnowledgeItem &p : SearchFilter::filterKnowledge(listedPages(), query))
-            rows.append({p, p.title(), p.preview()});
+            rows.append({p, p.title(), shownStart(p.searchText(), kDialog.width(), 1).replace(u'\n', u' ')});
         break;
     case SearchContext::tags:
         for (const Tag &t : SearchFilter::filterTags(w.tags, query))
@@ -120,7 +158,7 @@ void BM_BareContainsLoop(benchmark::State &state) {
         break;
     case SearchContext::knowledge:
         for (const KnowledgeItem &p : listedPages())
-            texts << p.title() << p.preview();
+            texts << p.title() << p.searchText();
         break;
     case SearchContext::tags:
         for (const Tag &t : w.tags)
@@ -183,6 +221,7 @@ BENCHMARK(BM_SearchKeystroke)->Apply(contextArgs)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BareContainsLoop)->Apply(contextArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDialogOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterThousandTextPages)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,13 +2,19 @@
 
 // Stores of pages as the program keeps them, for the benchmarks of the whole program at rest: 36
 // pages each holding one 4000×3000 photo (a JPEG of about 8 MB that the encoder cannot squeeze
-// much) beside 20 pages of text, the same 56 pages without their photos, and the 20 text pages
-// alone. Content is written by the block serializer, pages through the knowledge DAO.
+// much) beside 20 pages of text, the same 56 pages without their photos, the 20 text pages alone,
+// and 1,000 pages of about 5 KB of text each, in every kind of block that holds text. Content is
+// written by the block serializer, pages through the knowledge DAO.
 #include "core/database/app_database.h"
 #include "core/database/daos/knowledge_dao.h"
+#include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
+#include "features/knowledge_base/domain/document/callout_block.h"
+#include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/image_block.h"
+#include "features/knowledge_base/domain/document/table_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
+#include "features/knowledge_base/domain/document/toggle_block.h"
 #include "support/await_task.h"
 
 #include <QBuffer>
@@ -21,10 +27,11 @@
 
 namespace bench_support {
 
-enum class PhotoStore { pictures, samePagesWithoutPictures, textOnly };
+enum class PhotoStore { pictures, samePagesWithoutPictures, textOnly, thousandTextPages };
 
 inline constexpr int kPhotoPages = 36;
 inline constexpr int kTextPages = 20;
+inline constexpr int kThousandTextPages = 1000;
 inline constexpr QSize kPhotoSize(4000, 3000);
 // What one photo costs decoded for the screen, in MiB (32 bits a pixel).
 inline constexpr double kDecodedPhotoMiB = 4000.0 * 3000.0 * 4.0 / 1048576.0;
@@ -40,12 +47,21 @@ inline const char *storeName(PhotoStore store) {
         return "same_pages";
     case PhotoStore::textOnly:
         return "text_only";
+    case PhotoStore::thousandTextPages:
+        return "text_1000";
     }
     return "";
 }
 
 inline int pagesIn(PhotoStore store) {
-    return store == PhotoStore::textOnly ? kTextPages : kPhotoPages + kTextPages;
+    switch (store) {
+    case PhotoStore::textOnly:
+        return kTextPages;
+    case PhotoStore::thousandTextPages:
+        return kThousandTextPages;
+    default:
+        return kPhotoPages + kTextPages;
+    }
 }
 
 inline QString photoPageId(int i) {
@@ -124,6 +140,35 @@ inline KnowledgeItemModel storedPage(QString id, QString title, const BlockList 
     return page;
 }
 
+// About 5 KB of text (as UTF-8) in the kinds of block that hold it: a heading and paragraphs at the
+// top, a callout, a toggle with paragraphs inside, two columns and a table of 3 by 3.
+inline BlockList textPageBlocks(QRandomGenerator &random) {
+    BlockList blocks{TextBlock::create(paragraph(random, 4), {.type = TextBlockType::heading1})};
+    for (int p = 0; p < 22; ++p)
+        blocks.append(TextBlock::create(paragraph(random, 24)));
+    blocks.append(CalloutBlock::create(CalloutVariant::info, std::nullopt, paragraph(random, 24)));
+    BlockList inToggle;
+    for (int p = 0; p < 6; ++p)
+        inToggle.append(TextBlock::create(paragraph(random, 24)));
+    blocks.append(ToggleBlock::create(inToggle, false, std::nullopt, paragraph(random, 3)));
+    blocks.append(ColumnContainerBlock::create(
+        std::nullopt, {LayoutColumn(std::nullopt, {TextBlock::create(paragraph(random, 24))}),
+                       LayoutColumn(std::nullopt, {TextBlock::create(paragraph(random, 24))})}));
+    TableCells cells;
+    for (int r = 0; r < 3; ++r)
+        cells.append({paragraph(random, 2), paragraph(random, 2), paragraph(random, 2)});
+    blocks.append(TableBlock::create(cells, {160, 160, 160}));
+    return blocks;
+}
+
+// The characters of text the pages of a store hold in their blocks, as the clipboard copies them.
+inline qsizetype textCharacters(const BlockList &blocks) {
+    qsizetype characters = 0;
+    for (const BlockPtr &block : blocks)
+        characters += plainTextForBlock(*block).size() + 1;
+    return characters;
+}
+
 // Writes the store `which` into a new file at `path`; a picture page at a time, so that the
 // filling process holds one photo at most.
 inline void fillPhotoStore(const QString &path, PhotoStore which) {
@@ -132,6 +177,22 @@ inline void fillPhotoStore(const QString &path, PhotoStore which) {
         if (!await(database.knowledgeDao().put(std::move(page)))) qFatal("could not fill the store");
     };
     qint64 order = 0;
+    if (which == PhotoStore::thousandTextPages) {
+        QRandomGenerator random(23);
+        qsizetype characters = 0, bytes = 0;
+        for (int i = 0; i < kThousandTextPages; ++i) {
+            const BlockList blocks = textPageBlocks(random);
+            characters += textCharacters(blocks);
+            KnowledgeItemModel page = storedPage(QStringLiteral("page-%1").arg(i),
+                                                 QStringLiteral("Notes %1").arg(i + 1), blocks, order++);
+            bytes += page.content.toUtf8().size();
+            put(std::move(page));
+        }
+        std::fprintf(stderr, "%d pages: %.2f MiB of text as UTF-16 (%lld characters), %.2f MiB stored\n",
+                     kThousandTextPages, double(characters) * 2 / 1048576.0, (long long)characters,
+                     double(bytes) / 1048576.0);
+        return;
+    }
     if (which != PhotoStore::textOnly) {
         for (int i = 0; i < kPhotoPages; ++i) {
             BlockList blocks{TextBlock::create(kPhotoLine, {.id = kPhotoLineId})};

@@ -40,6 +40,7 @@ QList<KnowledgeItem> FakeKnowledgeRepository::listed() const {
         auto fields = item.fields();
         fields.preview =
             KnowledgeContentUtils::getContentPreview(fields.content.value_or(QString())).value_or(QString());
+        fields.searchText = KnowledgeContentUtils::getSearchText(fields.content.value_or(QString()));
         fields.content.reset();
         pages.append(KnowledgeItem(std::move(fields)));
     }
@@ -58,6 +59,7 @@ KnowledgeItem FakeKnowledgeRepository::keepingStoredContent(KnowledgeItem item) 
     const KnowledgeItem *before = stored(item.id());
     fields.content = before ? before->content() : QString();
     fields.preview.clear();
+    fields.searchText.clear();
     return KnowledgeItem(std::move(fields));
 }
 

@@ -8,7 +8,7 @@
 #include <QSet>
 
 // In-memory knowledge pages; a deleted page and the pages below it simply leave the store. Like
-// the store, its lists hand out pages without content, with their preview line, and a page
+// the store, its lists hand out pages without content, with their preview line and text, and a page
 // written without content keeps the stored one.
 class FakeKnowledgeRepository final : public KnowledgeRepository, public FakeRepositoryBase {
 public:
@@ -29,7 +29,7 @@ public:
 
     // As stored, with content.
     const QList<KnowledgeItem> &items() const { return m_items; }
-    // As the lists get them: without content, with their preview line.
+    // As the lists get them: without content, with their preview line and their text for search.
     QList<KnowledgeItem> listed() const;
     // The patch `changeItem` was last handed, whether it wrote or not.
     const std::optional<KnowledgeItemPatch> &lastPatch() const { return m_lastPatch; }

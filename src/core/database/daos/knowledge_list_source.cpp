@@ -17,17 +17,19 @@ int contentIndex() {
     return int(table().columns().size());
 }
 
-// Unreadable content shows no preview.
-QString previewOf(std::string_view content) {
-    auto preview = KnowledgeContentUtils::previewOfStoredContent(content);
-    return preview ? std::move(*preview) : QString();
-}
-
 DbResult<KnowledgeListedPage> readListed(const SqlStatement &statement) {
     auto record = table().readRow(statement);
     if (!record) return std::unexpected(record.error());
+    auto texts = KnowledgeContentUtils::listedTextsOfStoredContent(statement.utf8At(contentIndex()));
+    // Unreadable content shows no preview.
     return KnowledgeListedPage{.record = std::move(*record),
-                               .preview = previewOf(statement.utf8At(contentIndex()))};
+                               .preview = texts.preview ? std::move(*texts.preview) : QString(),
+                               .searchText = std::move(texts.searchText)};
+}
+
+// What a write that kept the content keeps of the page it wrote.
+KnowledgeListedPage keepingTexts(KnowledgeItemModel record, const KnowledgeListedPage &previous) {
+    return {.record = std::move(record), .preview = previous.preview, .searchText = previous.searchText};
 }
 
 } // namespace
@@ -75,7 +77,7 @@ DbResult<QList<KnowledgeListedPage>> KnowledgeListSource::selectAllKeeping(
         if (!record) return std::unexpected(record.error());
         KnowledgeListedPage page{.record = std::move(*record)};
         if (const KnowledgeListedPage *previous = previousOf(page)) {
-            page.preview = previous->preview;
+            page = keepingTexts(std::move(page.record), *previous);
         } else {
             // Not listed before: its content is read after all.
             auto read = selectByKey(sql, page.record.id);
@@ -99,7 +101,7 @@ KnowledgeListSource::selectByKey(SqlConnection &sql, const QString &key, const K
         if (statement->next()) {
             auto record = table().readRow(*statement);
             if (!record) return std::unexpected(record.error());
-            found = KnowledgeListedPage{.record = std::move(*record), .preview = previous->preview};
+            found = keepingTexts(std::move(*record), *previous);
         }
         if (statement->hasError()) return std::unexpected(statement->error());
         return found;

@@ -13,8 +13,8 @@
 class SqlConnection;
 
 // Reads "knowledge_items" as the lists show it: every column but the content, which is read only
-// to work out each page's preview and let go. Rows come in the table's own order. Runs on the
-// database thread; one instance serves every watch (see `TableWatchOf`).
+// to work out each page's preview and its text for search, and let go. Rows come in the table's
+// own order. Runs on the database thread; one instance serves every watch (see `TableWatchOf`).
 class KnowledgeListSource {
 public:
     static const KnowledgeListSource &instance();
@@ -28,7 +28,7 @@ public:
         return selectAll(sql);
     }
     // After a write that kept the content of every row it wrote (`keptColumn`), a row read again
-    // keeps the preview of the row it replaces: the content is not read.
+    // keeps the preview and the text of the row it replaces: the content is not read.
     template <typename PreviousOf>
     DbResult<QList<KnowledgeListedPage>> selectAll(SqlConnection &sql, const PreviousOf &previousOf,
                                                    const char *keptColumn) const {

@@ -1,21 +1,20 @@
 #include "features/search/domain/search_filter.h"
 
+#include "features/search/domain/search_query.h"
+
 namespace {
 
 template <typename T, typename Matches>
-QList<T> firstMatches(const QList<T> &items, const QString &query, Matches matches) {
+QList<T> firstMatches(const QList<T> &items, const QString &typed, Matches matches) {
+    const SearchQuery query(typed);
     const qsizetype limit = query.isEmpty() ? SearchFilter::kEmptyQueryLimit : SearchFilter::kHitLimit;
     QList<T> hits;
     hits.reserve(std::min(limit, items.size()));
     for (const T &item : items) {
         if (hits.size() >= limit) break;
-        if (query.isEmpty() || matches(item)) hits.append(item);
+        if (query.isEmpty() || matches(query, item)) hits.append(item);
     }
     return hits;
-}
-
-bool containsQuery(const QString &text, const QString &query) {
-    return text.contains(query, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -23,19 +22,20 @@ bool containsQuery(const QString &text, const QString &query) {
 namespace SearchFilter {
 
 QList<Activity> filterActivities(const QList<Activity> &activities, const QString &query) {
-    return firstMatches(activities, query, [&](const Activity &activity) {
-        return containsQuery(activity.title(), query) || containsQuery(activity.description(), query);
+    return firstMatches(activities, query, [](const SearchQuery &q, const Activity &activity) {
+        return q.isFoundIn(activity.title()) || q.isFoundIn(activity.description());
     });
 }
 
 QList<KnowledgeItem> filterKnowledge(const QList<KnowledgeItem> &items, const QString &query) {
-    return firstMatches(items, query, [&](const KnowledgeItem &item) {
-        return containsQuery(item.title(), query) || containsQuery(item.preview(), query);
+    return firstMatches(items, query, [](const SearchQuery &q, const KnowledgeItem &item) {
+        return q.isFoundIn(item.title()) || q.isFoundIn(item.searchText());
     });
 }
 
 QList<Tag> filterTags(const QList<Tag> &tags, const QString &query) {
-    return firstMatches(tags, query, [&](const Tag &tag) { return containsQuery(tag.name(), query); });
+    return firstMatches(tags, query,
+                        [](const SearchQuery &q, const Tag &tag) { return q.isFoundIn(tag.name()); });
 }
 
 } // namespace SearchFilter

@@ -175,3 +175,20 @@ TEST(SearchOverlayTest, AHitClosesTheSearchBeforeItsHandlerRuns) {
     QTest::mouseClick(results, Qt::LeftButton, {}, results->openButtonRect(1).center().toPoint());
     EXPECT_EQ(log, (QStringList{"close", "locate bread", "close", "locate milk", "close", "open milk"}));
 }
+
+// A page found by a word deep inside it shows its text, every block's, on its row's second line.
+TEST(SearchOverlayTest, APageHitShowsItsTextOnOneLine) {
+    const QString notes = R"({"version":1,"blocks":[{"type":"text","id":"a","text":"Trip plan"},)"
+                          R"({"type":"toggle","id":"t","title":"Animals","expanded":false,"children":[)"
+                          R"({"type":"text","id":"b","text":"A zebra\nand a lion"}]}]})";
+    TagsRig rig({}, {},
+                {knowledgePage("notes", {.id = {}, .title = "Notes", .content = notes}),
+                 knowledgePage("bare", {.id = {}, .title = "Zebra", .content = ""})});
+    SearchHarness search(rig, 900, SearchContext::knowledge);
+    search.type("ZEBRA");
+    QStringList secondLines;
+    for (const SearchResultRow &row : search.content->results()->rows())
+        secondLines << std::get<KnowledgeItem>(row.hit).id() + ": " + row.subtitle;
+    secondLines.sort();
+    EXPECT_EQ(secondLines, (QStringList{"bare: ", "notes: Trip plan Animals A zebra and a lion"}));
+}

@@ -4,5 +4,6 @@ KnowledgeItem KnowledgeListedPage::toEntity() const {
     KnowledgeItem::Fields fields = record.toEntity().fields();
     fields.content.reset();
     fields.preview = preview;
+    fields.searchText = searchText;
     return KnowledgeItem(std::move(fields));
 }

@@ -5,13 +5,14 @@
 #include <QString>
 
 // A stored page as the lists read it: the record with its content left out (it may be megabytes
-// of pictures), and the content's preview line worked out as it was read. The record is never
-// written back: its content is empty.
+// of pictures), and the content's preview line and text for search worked out as it was read. The
+// record is never written back: its content is empty.
 struct KnowledgeListedPage {
     KnowledgeItemModel record;
     QString preview;
+    QString searchText;
 
-    // The page without content, carrying its preview.
+    // The page without content, carrying its preview and its text for search.
     KnowledgeItem toEntity() const;
 
     bool operator==(const KnowledgeListedPage &) const = default;

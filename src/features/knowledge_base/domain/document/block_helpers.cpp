@@ -1,5 +1,8 @@
 #include "features/knowledge_base/domain/document/block_helpers.h"
 
+#include "features/knowledge_base/domain/canvas/block_node.h"
+#include "features/knowledge_base/domain/canvas/canvas_scene.h"
+#include "features/knowledge_base/domain/canvas/shape_node.h"
 #include "features/knowledge_base/domain/document/callout_block.h"
 #include "features/knowledge_base/domain/document/code_block.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
@@ -165,4 +168,71 @@ std::optional<QString> firstLineOfText(const BlockList &blocks) {
         }
     }
     return std::nullopt;
+}
+
+namespace {
+
+void addLine(QStringList &lines, const QString &text) {
+    if (!text.isEmpty()) lines.append(text);
+}
+
+void addTextLines(QStringList &lines, const BlockList &blocks);
+
+void addTextLines(QStringList &lines, const EditorBlock &block) {
+    switch (block.kind()) {
+    case BlockKind::text:
+        return addLine(lines, static_cast<const TextBlock &>(block).text());
+    case BlockKind::callout:
+        return addLine(lines, static_cast<const CalloutBlock &>(block).text());
+    case BlockKind::code:
+        return addLine(lines, static_cast<const CodeBlock &>(block).code());
+    case BlockKind::pageRef:
+        return addLine(lines, static_cast<const PageRefBlock &>(block).cachedTitle());
+    case BlockKind::toggle: {
+        const auto &toggle = static_cast<const ToggleBlock &>(block);
+        addLine(lines, toggle.title());
+        return addTextLines(lines, toggle.children());
+    }
+    case BlockKind::columnContainer:
+        for (const auto &column : static_cast<const ColumnContainerBlock &>(block).columns())
+            addTextLines(lines, column.blocks());
+        return;
+    case BlockKind::table:
+        for (const auto &row : static_cast<const TableBlock &>(block).cells())
+            for (const auto &cell : row)
+                addLine(lines, cell);
+        return;
+    case BlockKind::database: {
+        const auto &database = static_cast<const DatabaseBlock &>(block);
+        addLine(lines, database.title());
+        for (const auto &row : database.rows())
+            addLine(lines, row.cachedTitle());
+        return;
+    }
+    case BlockKind::divider:
+    case BlockKind::image:
+    case BlockKind::unknown:
+        return;
+    }
+}
+
+void addTextLines(QStringList &lines, const BlockList &blocks) {
+    for (const auto &block : blocks)
+        addTextLines(lines, *block);
+}
+
+} // namespace
+
+QStringList textLinesOf(const EditorDocument &document) {
+    QStringList lines;
+    addTextLines(lines, document.blocks());
+    if (const ScenePtr &canvas = document.canvas()) {
+        for (const NodePtr &node : canvas->nodes()) {
+            if (const auto *card = node->as<BlockNode>()) addTextLines(lines, *card->block());
+            if (const auto *shape = node->as<ShapeNode>()) addLine(lines, shape->text());
+        }
+        for (const CanvasEdge &edge : canvas->edges())
+            addLine(lines, edge.label());
+    }
+    return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/knowledge_base/domain/document/editor_block.h"
+#include "features/knowledge_base/domain/document/editor_document.h"
 
 #include <QStringList>
 
@@ -39,3 +40,6 @@ BlockPtr createBlock(InsertBlockType type, const DatabasePresetNames &names);
 QString plainTextForBlock(const EditorBlock &block);
 // The first non-blank text of the blocks, trimmed; none when there is none.
 std::optional<QString> firstLineOfText(const BlockList &blocks);
+// The texts a page shows, at any depth and on its canvas, each that is not empty once: what it says,
+// without ids, links or picture data. Blocks in order, then the canvas's nodes and its edges' labels.
+QStringList textLinesOf(const EditorDocument &document);

@@ -1,22 +1,33 @@
 #include "features/knowledge_base/domain/document/content_preview.h"
 
 #include "features/knowledge_base/domain/document/content_json_parser.h"
+#include "features/knowledge_base/domain/document/json_string_scan.h"
 #include "features/knowledge_base/domain/document/json_text.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KnowledgeContentUtils {
 
 namespace {
+
+using json_scan::decimalExponent;
+using json_scan::decodesTo;
+using json_scan::JsonString;
+using json_scan::readHex4;
+using json_scan::skipPlain;
+using json_scan::utf16Of;
+using json_scan::utf8Length;
 
 // The roles parseContentJson gives containers: they decide where its depth bounds apply and which
 // blocks it keeps as text instead of objects. A preview reads only the blocks of the root's list.
@@ -34,17 +45,64 @@ enum class Role : std::uint8_t {
 enum class Key : std::uint8_t { other, blocks, canvas, nodes, block, type, text };
 enum class Value : std::uint8_t { object, array, string, scalar };
 
+// Where a container stands in the page's text, which is gathered from blocks at any depth and from
+// the canvas: what its members or elements hold.
+enum class Shape : std::uint8_t {
+    none,
+    root,
+    block,
+    blockList,
+    columnList,
+    column,
+    cellRows,
+    cellRow,
+    databaseRows,
+    databaseRow,
+    canvas,
+    nodeList,
+    node,
+    edgeList,
+    edge
+};
+// The members the page's text reads; each is a bit of `Level::seenKeys`.
+enum class TextKey : std::uint8_t {
+    other,
+    type,
+    text,
+    code,
+    title,
+    cachedTitle,
+    children,
+    columns,
+    cells,
+    rows,
+    blocks,
+    canvas,
+    nodes,
+    edges,
+    kind,
+    block,
+    label
+};
+// A block's kind as far as its text goes; `pending` until its "type" is read.
+enum class TextKind : std::uint8_t { pending, none, text, code, pageRef, toggle, columns, table, database };
+// A canvas node's kind as far as its text goes.
+enum class NodeKind : std::uint8_t { pending, none, block, shape };
+// The page's texts come in this order whatever the order of their members: blocks, then the
+// canvas's nodes, then its edges.
+enum class Lines : std::uint8_t { blocks, nodes, edges };
+
 struct Level {
     Role role;
     bool isObject;
-};
-
-// A string as it stands between its quotes, already checked.
-struct JsonString {
-    const char *begin = nullptr;
-    const char *end = nullptr;
-    bool escaped = false;
-    size_t decodedBytes = 0;
+    Shape shape = Shape::none;
+    Lines lines = Lines::blocks;
+    TextKey textKey = TextKey::other; // of the member being read
+    TextKind textKind = TextKind::pending;
+    NodeKind nodeKind = NodeKind::pending;
+    bool containerSeen = false;  // a toggle's children or a database's rows have been read
+    bool readBeforeKind = false; // a member the text reads came before the block's or node's kind
+    std::uint32_t seenKeys = 0;
 };
 
 bool isSpace(char c) {
@@ -55,150 +113,45 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A byte that stands for itself in a string: not a quote, a backslash, a control character or part
-// of a multi-byte character. Picture data is nothing else, so it is passed over 16 bytes at a time.
-const char *skipPlain(const char *p, const char *end) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    while (end - p >= 16) {
-        Bytes bytes;
-        std::memcpy(&bytes, p, sizeof bytes);
-        const auto special = (bytes == '"') | (bytes == '\\') | (bytes < 0x20) | (bytes >= 0x80);
-        std::uint64_t halves[2];
-        static_assert(sizeof halves == sizeof special);
-        std::memcpy(halves, &special, sizeof halves);
-        for (int half = 0; half < 2; ++half) {
-            if (!halves[half]) continue;
-            const int bits = std::endian::native == std::endian::little ? std::countr_zero(halves[half])
-                                                                        : std::countl_zero(halves[half]);
-            return p + half * 8 + bits / 8;
-        }
-        p += 16;
-    }
-    while (p < end) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++p;
-    }
-    return p;
-}
-
-// The power of ten of a number's first significant digit, saturated: out of a double's range, its
-// sign tells an overflow from an underflow.
-long long decimalExponent(const char *p, const char *end) {
-    constexpr long long kBound = 1'000'000'000'000;
-    const auto nonZero = [](char c) { return c != '0'; };
-    if (*p == '-') ++p;
-    const char *whole = p;
-    while (p != end && isDigit(*p))
-        ++p;
-    const char *first = std::find_if(whole, p, nonZero);
-    long long exponent = p - first - 1;
-    if (p != end && *p == '.') {
-        const char *fraction = ++p;
-        while (p != end && isDigit(*p))
-            ++p;
-        if (first == fraction - 1) exponent = -(std::find_if(fraction, p, nonZero) - fraction) - 1;
-    }
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '+' || *p == '-') ++p;
-        long long power = 0;
-        for (; p != end && isDigit(*p); ++p)
-            power = std::min(power * 10 + (*p - '0'), kBound);
-        exponent += negative ? -power : power;
-    }
-    return exponent;
-}
-
-bool readHex4(const char *p, unsigned &value) {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const char c = p[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = unsigned(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = unsigned(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = unsigned(c - 'A' + 10);
-        else
-            return false;
-        value = value << 4 | digit;
-    }
-    return true;
-}
-
-size_t utf8Length(unsigned code) {
-    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-}
-
-// The string's value, as the library reads it: its escapes were checked when it was scanned.
-void appendDecoded(std::string &out, const JsonString &string) {
-    if (!string.escaped) {
-        out.append(string.begin, string.end);
-        return;
-    }
-    const char *p = string.begin;
-    while (p < string.end) {
-        const void *found = std::memchr(p, '\\', size_t(string.end - p));
-        const char *escape = found ? static_cast<const char *>(found) : string.end;
-        out.append(p, escape);
-        if (escape == string.end) break;
-        p = escape + 2;
-        switch (escape[1]) {
-        case 'b':
-            out += '\b';
-            break;
-        case 'f':
-            out += '\f';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'u': {
-            unsigned code = 0;
-            readHex4(escape + 2, code);
-            p = escape + 6;
-            if (code >= 0xD800 && code <= 0xDBFF) {
-                unsigned low = 0;
-                readHex4(p + 2, low);
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                p += 6;
-            }
-            json_text::appendUtf8(out, char32_t(code));
-            break;
-        }
-        default: // a quote, a backslash or a slash
-            out += escape[1];
-        }
-    }
-}
-
-bool decodesTo(const JsonString &string, std::string_view word) {
-    if (string.decodedBytes != word.size()) return false;
-    if (!string.escaped) return std::string_view(string.begin, size_t(string.end - string.begin)) == word;
-    std::string decoded;
-    appendDecoded(decoded, string);
-    return decoded == word;
+TextKind textKindOf(const JsonString *type) {
+    if (!type) return TextKind::none;
+    if (decodesTo(*type, "text") || decodesTo(*type, "callout")) return TextKind::text;
+    if (decodesTo(*type, "code")) return TextKind::code;
+    if (decodesTo(*type, "page_ref")) return TextKind::pageRef;
+    if (decodesTo(*type, "toggle")) return TextKind::toggle;
+    if (decodesTo(*type, "column_container")) return TextKind::columns;
+    if (decodesTo(*type, "table")) return TextKind::table;
+    if (decodesTo(*type, "database")) return TextKind::database;
+    return TextKind::none;
 }
 
 // One pass over the content that checks it as the JSON library would and keeps only what the
-// preview reads: which blocks of the root's list are text blocks, and their texts.
-class PreviewScan {
+// lists read: which blocks of the root's list are text blocks and their texts, for the preview,
+// and the text of every block at any depth and of the canvas, for search. The page's text is
+// read in the order of its bytes; where that order or a repeated member would make it differ
+// from what getSearchText reads, the pass leaves the text to it.
+class ListedTextScan {
 public:
-    explicit PreviewScan(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+    explicit ListedTextScan(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
 
-    std::optional<ContentResult<QString>> run() {
+    ListedTextsInOnePass run() {
         skipSpace();
-        if (m_p == m_end || *m_p != '{') return std::nullopt;
-        if (!document()) return std::nullopt;
+        if (m_p == m_end || *m_p != '{') return {};
+        if (!document()) return {};
+        return {preview(), searchText()};
+    }
+
+private:
+    std::optional<QString> searchText() const {
+        if (m_tooDeep) return QString();
+        if (m_textLeft) return std::nullopt;
+        QStringList lines;
+        for (const QStringList &part : m_lines)
+            lines += part;
+        return lines.join(u'\n');
+    }
+
+    ContentResult<QString> preview() const {
         if (m_tooDeep)
             return std::unexpected(
                 UnreadableContent{QStringLiteral("content nests too deep outside its blocks")});
@@ -215,7 +168,6 @@ public:
         return stripMarkdown(m_texts.join(u' '));
     }
 
-private:
     enum class Blocks : std::uint8_t { missing, list, notList };
     enum class Text : std::uint8_t { missing, string, other };
 
@@ -248,19 +200,19 @@ private:
             }
             case 't':
                 if (!literal("true")) return false;
-                valueStarts(Value::scalar, nullptr);
+                scalarValue();
                 break;
             case 'f':
                 if (!literal("false")) return false;
-                valueStarts(Value::scalar, nullptr);
+                scalarValue();
                 break;
             case 'n':
                 if (!literal("null")) return false;
-                valueStarts(Value::scalar, nullptr);
+                scalarValue();
                 break;
             default:
                 if (!number()) return false;
-                valueStarts(Value::scalar, nullptr);
+                scalarValue();
             }
             // A value has ended: close containers until the next value is due.
             for (;;) {
@@ -288,6 +240,7 @@ private:
         JsonString name;
         if (!string(name)) return false;
         m_key = keyOf(m_levels.back().role, name);
+        textMember(m_levels.back(), name);
         skipSpace();
         if (m_p == m_end || *m_p != ':') return false;
         ++m_p;
@@ -474,9 +427,14 @@ private:
     void open(bool isObject) {
         const int depth = int(m_levels.size()) + 1;
         Role role = Role::root;
+        Level level{Role::root, isObject, Shape::root};
         if (!m_levels.empty()) {
-            valueStarts(isObject ? Value::object : Value::array, nullptr);
+            const Value value = isObject ? Value::object : Value::array;
+            valueStarts(value, nullptr);
             role = roleOf(m_levels.back().role, isObject);
+            level = {role, isObject, textValue(value, nullptr), m_levels.back().lines};
+            if (level.shape == Shape::nodeList) level.lines = Lines::nodes;
+            if (level.shape == Shape::edgeList) level.lines = Lines::edges;
         }
         switch (role) {
         case Role::skipped:
@@ -488,6 +446,9 @@ private:
             m_blockListed = m_levels.back().role == Role::blocksList;
             m_typeIsText = false;
             m_text = Text::missing;
+            m_blockLines = level.lines;
+            m_blockLinesBefore = m_lines[size_t(level.lines)].size();
+            m_inBlock = true;
             break;
         case Role::inBlock:
             m_blockDeepest = std::max(m_blockDeepest, depth - m_blockDepth + 1);
@@ -495,7 +456,7 @@ private:
         default:
             if (depth > kMaxOutsideBlockDepth) m_tooDeep = true;
         }
-        m_levels.push_back({role, isObject});
+        m_levels.push_back(level);
     }
 
     void close() {
@@ -512,6 +473,10 @@ private:
             m_blocks = value == Value::array ? Blocks::list : Blocks::notList;
             m_texts.clear();
             m_wrongText = false;
+            m_lines[size_t(Lines::blocks)].clear();
+        } else if (role == Role::root && m_key == Key::canvas) {
+            m_lines[size_t(Lines::nodes)].clear();
+            m_lines[size_t(Lines::edges)].clear();
         } else if (role == Role::block && m_blockListed) {
             if (m_key == Key::type) m_typeIsText = string && decodesTo(*string, "text");
             if (m_key == Key::text) {
@@ -526,24 +491,206 @@ private:
         const Role role = m_levels.back().role;
         if ((role == Role::block || role == Role::inBlock) && string.decodedBytes > kMaxBlockStringBytes)
             m_blockHuge = true;
+        // Such a block is kept as its text (below), so its strings are not decoded for nothing.
+        if (!m_inBlock || !m_blockHuge) textValue(Value::string, &string);
+    }
+
+    void scalarValue() {
+        valueStarts(Value::scalar, nullptr);
+        textValue(Value::scalar, nullptr);
+    }
+
+    // The text reads this member of an object whose shape has members it reads.
+    void textMember(Level &level, const JsonString &name) {
+        level.textKey = TextKey::other;
+        if (level.shape == Shape::none || m_textLeft) return;
+        level.textKey = textKeyOf(level.shape, name);
+        if (level.textKey == TextKey::other) return;
+        const std::uint32_t bit = 1u << unsigned(level.textKey);
+        // The reader keeps the last of a repeated member, which the bytes give too late; the
+        // root's lines start again with each (see valueStarts).
+        if ((level.seenKeys & bit) && level.shape != Shape::root) leaveText();
+        level.seenKeys |= bit;
+        const TextKey key = level.textKey;
+        if (level.shape == Shape::block) {
+            // A block's kind decides what its members mean: members before it are left unread,
+            // and if it then has a text, to the reader.
+            if (key != TextKey::type && level.textKind == TextKind::pending) level.readBeforeKind = true;
+            // The title of a toggle or a database comes before the texts of what it holds.
+            if (key == TextKey::title && level.containerSeen) leaveText();
+            if ((key == TextKey::children && level.textKind == TextKind::toggle) ||
+                (key == TextKey::rows && level.textKind == TextKind::database))
+                level.containerSeen = true;
+        }
+        if (level.shape == Shape::node && key != TextKey::kind && level.nodeKind == NodeKind::pending)
+            level.readBeforeKind = true;
+    }
+
+    // The text is left to the reader; inside a block that the reader keeps as its stored text
+    // after all (see endBlock), that block's text does not count.
+    void leaveText() {
+        if (m_inBlock) {
+            m_textLeftInBlock = true;
+        } else {
+            m_textLeft = true;
+        }
+    }
+
+    static TextKey textKeyOf(Shape shape, const JsonString &name) {
+        const auto one = [&](std::string_view word, TextKey key) {
+            return decodesTo(name, word) ? key : TextKey::other;
+        };
+        switch (shape) {
+        case Shape::root:
+            if (decodesTo(name, "blocks")) return TextKey::blocks;
+            return one("canvas", TextKey::canvas);
+        case Shape::block: {
+            static constexpr std::pair<std::string_view, TextKey> kMembers[] = {
+                {"type", TextKey::type},
+                {"text", TextKey::text},
+                {"code", TextKey::code},
+                {"title", TextKey::title},
+                {"cachedTitle", TextKey::cachedTitle},
+                {"children", TextKey::children},
+                {"columns", TextKey::columns},
+                {"cells", TextKey::cells},
+                {"rows", TextKey::rows}};
+            for (const auto &[word, key] : kMembers)
+                if (decodesTo(name, word)) return key;
+            return TextKey::other;
+        }
+        case Shape::column:
+            return one("blocks", TextKey::blocks);
+        case Shape::databaseRow:
+            return one("cachedTitle", TextKey::cachedTitle);
+        case Shape::canvas:
+            if (decodesTo(name, "nodes")) return TextKey::nodes;
+            return one("edges", TextKey::edges);
+        case Shape::node:
+            if (decodesTo(name, "kind")) return TextKey::kind;
+            if (decodesTo(name, "text")) return TextKey::text;
+            return one("block", TextKey::block);
+        case Shape::edge:
+            return one("label", TextKey::label);
+        default:
+            return TextKey::other;
+        }
+    }
+
+    // What a value adds to the page's text where it starts; for a container, its shape.
+    Shape textValue(Value value, const JsonString *string) {
+        if (m_textLeft) return Shape::none;
+        Level &level = m_levels.back();
+        const bool isList = value == Value::array;
+        const bool isObject = value == Value::object;
+        const TextKey key = level.textKey;
+        switch (level.shape) {
+        case Shape::root:
+            if (key == TextKey::blocks && isList) return Shape::blockList;
+            if (key == TextKey::canvas && isObject) return Shape::canvas;
+            return Shape::none;
+        case Shape::block:
+            switch (key) {
+            case TextKey::type:
+                level.textKind = textKindOf(string);
+                if (level.readBeforeKind && level.textKind != TextKind::none) leaveText();
+                return Shape::none;
+            case TextKey::text:
+                if (level.textKind == TextKind::text) addLine(string);
+                return Shape::none;
+            case TextKey::code:
+                if (level.textKind == TextKind::code) addLine(string);
+                return Shape::none;
+            case TextKey::title:
+                if (level.textKind == TextKind::toggle || level.textKind == TextKind::database)
+                    addLine(string);
+                return Shape::none;
+            case TextKey::cachedTitle:
+                if (level.textKind == TextKind::pageRef) addLine(string);
+                return Shape::none;
+            case TextKey::children:
+                return level.textKind == TextKind::toggle && isList ? Shape::blockList : Shape::none;
+            case TextKey::columns:
+                return level.textKind == TextKind::columns && isList ? Shape::columnList : Shape::none;
+            case TextKey::cells:
+                return level.textKind == TextKind::table && isList ? Shape::cellRows : Shape::none;
+            case TextKey::rows:
+                return level.textKind == TextKind::database && isList ? Shape::databaseRows : Shape::none;
+            default:
+                return Shape::none;
+            }
+        case Shape::blockList:
+            return isObject ? Shape::block : Shape::none;
+        case Shape::columnList:
+            return isObject ? Shape::column : Shape::none;
+        case Shape::column:
+            return key == TextKey::blocks && isList ? Shape::blockList : Shape::none;
+        case Shape::cellRows:
+            return isList ? Shape::cellRow : Shape::none;
+        case Shape::cellRow:
+            // A cell that is no text reads as its JSON, which only the reader writes alike.
+            if (string) {
+                addLine(string);
+            } else {
+                leaveText();
+            }
+            return Shape::none;
+        case Shape::databaseRows:
+            return isObject ? Shape::databaseRow : Shape::none;
+        case Shape::databaseRow:
+            if (key == TextKey::cachedTitle) addLine(string);
+            return Shape::none;
+        case Shape::canvas:
+            if (key == TextKey::nodes && isList) return Shape::nodeList;
+            if (key == TextKey::edges && isList) return Shape::edgeList;
+            return Shape::none;
+        case Shape::nodeList:
+            return isObject ? Shape::node : Shape::none;
+        case Shape::node:
+            if (key == TextKey::kind) {
+                level.nodeKind = !string                       ? NodeKind::none
+                                 : decodesTo(*string, "block") ? NodeKind::block
+                                 : decodesTo(*string, "shape") ? NodeKind::shape
+                                                               : NodeKind::none;
+                if (level.readBeforeKind && level.nodeKind != NodeKind::none) leaveText();
+            }
+            if (key == TextKey::text && level.nodeKind == NodeKind::shape) addLine(string);
+            return key == TextKey::block && isObject && level.nodeKind == NodeKind::block ? Shape::block
+                                                                                          : Shape::none;
+        case Shape::edgeList:
+            return isObject ? Shape::edge : Shape::none;
+        case Shape::edge:
+            if (key == TextKey::label) addLine(string);
+            return Shape::none;
+        case Shape::none:
+            return Shape::none;
+        }
+        return Shape::none;
+    }
+
+    // A text that is not empty as UTF-16 is a line; anything but a string adds nothing.
+    void addLine(const JsonString *string) {
+        if (!string) return;
+        QString text = utf16Of(*string);
+        m_lastLine = {string->begin, text};
+        if (!text.isEmpty()) m_lines[size_t(m_levels.back().lines)].append(std::move(text));
     }
 
     void endBlock() {
+        m_inBlock = false;
+        // The reader keeps such a block as its text: neither its preview nor its lines are read.
+        if (m_blockDeepest > kMaxBlockDepth || m_blockHuge) {
+            QStringList &lines = m_lines[size_t(m_blockLines)];
+            lines.erase(lines.begin() + m_blockLinesBefore, lines.end());
+            m_textLeftInBlock = false;
+            return;
+        }
+        if (std::exchange(m_textLeftInBlock, false)) m_textLeft = true;
         if (!m_blockListed || !m_typeIsText) return;
-        // The reader keeps such a block as its text, which a preview passes over as it is no object.
-        if (m_blockDeepest > kMaxBlockDepth || m_blockHuge) return;
         if (m_text == Text::other) m_wrongText = true;
         if (m_text != Text::string) return;
-        // Each text becomes UTF-16 on its own, as the reader makes it: that drops a byte order
-        // mark at its start, so a text may become empty.
-        QString text;
-        if (m_textValue.escaped) {
-            std::string decoded;
-            appendDecoded(decoded, m_textValue);
-            text = json_text::fromUtf8(decoded);
-        } else {
-            text = QString::fromUtf8(m_textValue.begin, m_textValue.end - m_textValue.begin);
-        }
+        // A text block's text is most often a line of the page's text too: made once, shared.
+        QString text = m_lastLine.first == m_textValue.begin ? m_lastLine.second : utf16Of(m_textValue);
         if (!text.isEmpty()) m_texts.append(std::move(text));
     }
 
@@ -563,12 +710,34 @@ private:
     bool m_typeIsText = false;
     Text m_text = Text::missing;
     JsonString m_textValue;
+    // The page's text so far, by where it stands; the lines the open block added start at
+    // `m_blockLinesBefore` of `m_blockLines`.
+    std::array<QStringList, 3> m_lines;
+    Lines m_blockLines = Lines::blocks;
+    qsizetype m_blockLinesBefore = 0;
+    // The last line made, by where its string starts in the content.
+    std::pair<const char *, QString> m_lastLine;
+    bool m_inBlock = false;
+    bool m_textLeft = false; // to getSearchText
+    bool m_textLeftInBlock = false;
 };
 
 } // namespace
 
+ListedTextsInOnePass listedTextsOfStoredContentInOnePass(std::string_view utf8) {
+    return ListedTextScan(utf8).run();
+}
+
+ListedTexts listedTextsOfStoredContent(std::string_view utf8) {
+    auto texts = listedTextsOfStoredContentInOnePass(utf8);
+    if (texts.preview && texts.searchText) return {*std::move(texts.preview), *std::move(texts.searchText)};
+    const QString content = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return {texts.preview ? *std::move(texts.preview) : getContentPreview(content),
+            texts.searchText ? *std::move(texts.searchText) : getSearchText(content)};
+}
+
 std::optional<ContentResult<QString>> previewOfStoredContentInOnePass(std::string_view utf8) {
-    return PreviewScan(utf8).run();
+    return listedTextsOfStoredContentInOnePass(utf8).preview;
 }
 
 ContentResult<QString> previewOfStoredContent(std::string_view utf8) {

@@ -15,7 +15,7 @@ KnowledgeItem KnowledgeItem::copyWith(const Changes &c) const {
 
 size_t qHash(const KnowledgeItem &item, size_t seed) {
     const auto &f = item.fields();
-    return value_hash::fields(seed, f.id, f.title, f.content, f.preview, f.tags, f.tagIds, f.categoryId,
-                              f.iconName, f.createdAt, f.updatedAt, f.sortOrder, f.isFavorite, f.isFullWidth,
-                              f.hideFromGraph, f.version, f.parentId);
+    return value_hash::fields(seed, f.id, f.title, f.content, f.preview, f.searchText, f.tags, f.tagIds,
+                              f.categoryId, f.iconName, f.createdAt, f.updatedAt, f.sortOrder, f.isFavorite,
+                              f.isFullWidth, f.hideFromGraph, f.version, f.parentId);
 }

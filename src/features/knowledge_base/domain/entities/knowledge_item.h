@@ -8,7 +8,8 @@
 
 // One page of the knowledge base. Soft deletion lives only in storage: the repository hands
 // out live pages only, so the page carries no deletion flag. A page in a list holds no content
-// (which may be megabytes of pictures), only its preview line; a page read by its id holds it.
+// (which may be megabytes of pictures), only its preview line and its text for search; a page read
+// by its id holds it.
 class KnowledgeItem {
 public:
     struct Fields {
@@ -21,6 +22,9 @@ public:
         // The content's preview line, worked out where a list reads its pages; empty in a copy
         // that was not listed.
         QString preview;
+        // What search finds in the content: the text of every block, a line each, without markup
+        // or picture data; worked out and held as the preview is.
+        QString searchText;
         std::optional<QString> parentId;
         // Carried through storage and backups only; pages made here leave it empty.
         QStringList tags;
@@ -56,6 +60,7 @@ public:
     const std::optional<QString> &content() const { return m.content; }
     bool hasContent() const { return m.content.has_value(); }
     const QString &preview() const { return m.preview; }
+    const QString &searchText() const { return m.searchText; }
     const std::optional<QString> &parentId() const { return m.parentId; }
     const QStringList &tags() const { return m.tags; }
     const std::optional<QString> &categoryId() const { return m.categoryId; }

@@ -8,6 +8,7 @@
 #include "features/search/presentation/widgets/search_texts.h"
 #include "shared/widgets/bottom_sheet_handle.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
+#include "shared/widgets/text_lines.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -20,6 +21,15 @@ constexpr double kSide = 16;
 constexpr double kDialogTop = 16;
 constexpr double kSheetTop = 8;
 constexpr double kGap = 8;
+
+// No row is wider than the dialog or than the sheet of a compact window.
+constexpr double kWidestRow = 600;
+
+// A page's text, a line per block, on the one line of its row: only as much as a row can show is
+// copied, since the text may be megabytes.
+QString oneLine(const QString &text, double widestRow) {
+    return shownStart(text, widestRow, 1).replace(u'\n', u' ');
+}
 } // namespace
 
 SearchContent::SearchContent(SearchSources sources, Options options, QWidget *parent)
@@ -89,7 +99,8 @@ void SearchContent::rebuildResults() {
         const auto *loaded = std::get_if<KnowledgeLoaded>(&m_sources.knowledge.state());
         if (!loaded) break;
         for (const KnowledgeItem &item : SearchFilter::filterKnowledge(loaded->items, m_query))
-            rows.append({item, item.title().isEmpty() ? texts.untitled : item.title(), item.preview()});
+            rows.append({item, item.title().isEmpty() ? texts.untitled : item.title(),
+                         oneLine(item.searchText(), px(kWidestRow))});
         break;
     }
     case SearchContext::tags:

@@ -136,9 +136,9 @@ TEST_F(KnowledgeRepositoryImplTest, ListsLivePagesByPositionWithNoneAsZeroThenNe
     EXPECT_EQ(missing.error(), DatabaseFailure("knowledge.db.notFound"));
 }
 
-// Lists hold no page's content, only the preview line worked out as the rows were read; each
-// write is followed, and a page read by its id holds its content.
-TEST_F(KnowledgeRepositoryImplTest, ListedPagesCarryTheirPreviewAndNoContentThroughEveryWrite) {
+// Lists hold no page's content, only the preview line and the text for search worked out as the
+// rows were read; each write is followed, and a page read by its id holds its content.
+TEST_F(KnowledgeRepositoryImplTest, ListedPagesCarryTheirPreviewAndTextAndNoContentThroughEveryWrite) {
     const auto withContent = [](const QString &id, const QString &content) {
         auto fields = aPage(id, 0).fields();
         fields.content = content;
@@ -157,20 +157,31 @@ TEST_F(KnowledgeRepositoryImplTest, ListedPagesCarryTheirPreviewAndNoContentThro
         }
         return QStringLiteral("<none>");
     };
+    const auto textOf = [](const QList<KnowledgeItem> &items, const QString &id) {
+        for (const KnowledgeItem &item : items)
+            if (item.id() == id) return item.searchText();
+        return QStringLiteral("<none>");
+    };
     EXPECT_EQ(previewOf(watched.values.back(), "album"), "");
     EXPECT_EQ(previewOf(watched.values.back(), "note"), "First line");
     EXPECT_EQ(previewOf(watched.values.back(), "legacy"), "Plain text");
+    EXPECT_EQ(textOf(watched.values.back(), "album"), "") << "no picture data";
+    EXPECT_EQ(textOf(watched.values.back(), "note"), "# First **line**");
+    EXPECT_EQ(textOf(watched.values.back(), "legacy"), "Plain\n\ntext");
 
     ASSERT_TRUE(await(repository().changeItem(
         "album", {.content = pictures.chopped(2) + R"(,{"type":"text","text":"Sea"}]})"})));
     ASSERT_TRUE(watched.waitForValues(2));
     EXPECT_EQ(previewOf(watched.values.back(), "album"), "Sea");
+    EXPECT_EQ(textOf(watched.values.back(), "album"), "Sea");
     ASSERT_TRUE(await(repository().changeItem("note", {.title = QStringLiteral("Renamed")})));
     ASSERT_TRUE(watched.waitForValues(3));
     EXPECT_EQ(previewOf(watched.values.back(), "note"), "First line");
+    EXPECT_EQ(textOf(watched.values.back(), "note"), "# First **line**");
     const auto reloaded = await(repository().getItems());
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(previewOf(*reloaded, "album"), "Sea");
+    EXPECT_EQ(textOf(*reloaded, "album"), "Sea");
 
     const auto read = await(repository().getItemById("album"));
     ASSERT_TRUE(read && read->content());
@@ -178,21 +189,26 @@ TEST_F(KnowledgeRepositoryImplTest, ListedPagesCarryTheirPreviewAndNoContentThro
 }
 
 // A write that keeps a page's content (a star, an order, a deletion) does not read the content
-// again for the list: the preview stays what it was. Proven by a change of the content behind the
-// program's back, which only a read would find.
-TEST_F(KnowledgeRepositoryImplTest, AWriteThatKeepsTheContentKeepsThePreviewUnread) {
+// again for the list: the preview and the text for search stay what they were. Proven by a change
+// of the content behind the program's back, which only a read would find.
+TEST_F(KnowledgeRepositoryImplTest, AWriteThatKeepsTheContentKeepsThePreviewAndTextUnread) {
+    const auto page = [](const QString &top, const QString &inToggle) {
+        return QStringLiteral(R"({"blocks":[{"type":"text","text":"%1"},{"type":"toggle","title":"",)"
+                              R"("children":[{"type":"text","text":"%2"}]}]})")
+            .arg(top, inToggle);
+    };
     auto fields = aPage("album", 0).fields();
-    fields.content = QStringLiteral(R"({"blocks":[{"type":"text","text":"Before"}]})");
+    fields.content = page("Before", "Zebra");
     add(KnowledgeItem(fields));
     add(aPage("other", 1));
     Recorder<QList<KnowledgeItem>> watched(repository().watchItems());
     ASSERT_TRUE(watched.waitForValues(1));
-    RawFile(filePath())
-        .execute(
-            R"(UPDATE knowledge_items SET content = '{"blocks":[{"type":"text","text":"Behind"}]}' WHERE id = 'album')");
-    const auto previewNow = [&] {
+    const QByteArray behind =
+        ("UPDATE knowledge_items SET content = '" + page("Behind", "Lion") + "' WHERE id = 'album'").toUtf8();
+    ASSERT_TRUE(RawFile(filePath()).execute(behind.constData()));
+    const auto listedNow = [&] {
         for (const KnowledgeItem &item : watched.values.back())
-            if (item.id() == "album") return item.preview();
+            if (item.id() == "album") return item.preview() + " | " + item.searchText();
         return QString();
     };
     struct Case {
@@ -217,13 +233,12 @@ TEST_F(KnowledgeRepositoryImplTest, AWriteThatKeepsTheContentKeepsThePreviewUnre
         const size_t before = watched.values.size();
         ASSERT_TRUE(await(c.act(repository())));
         ASSERT_TRUE(watched.waitForValues(before + 1));
-        EXPECT_EQ(previewNow(), "Before");
+        EXPECT_EQ(listedNow(), "Before | Before\nZebra");
     }
     // A write of the content reads it.
-    ASSERT_TRUE(await(repository().changeItem(
-        "album", {.content = QStringLiteral(R"({"blocks":[{"type":"text","text":"After"}]})")})));
+    ASSERT_TRUE(await(repository().changeItem("album", {.content = page("After", "Okapi")})));
     ASSERT_TRUE(watched.waitForValues(4));
-    EXPECT_EQ(previewNow(), "After");
+    EXPECT_EQ(listedNow(), "After | After\nOkapi");
 }
 
 // A page written without content, as a list holds it, keeps the stored content; a new one gets

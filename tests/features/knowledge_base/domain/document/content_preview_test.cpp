@@ -1,5 +1,6 @@
 #include "features/knowledge_base/domain/document/content_preview.h"
 
+#include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/content_json_parser.h"
 #include "features/knowledge_base/domain/document/image_block.h"
@@ -11,6 +12,8 @@
 
 namespace {
 
+using KnowledgeContentUtils::listedTextsOfStoredContent;
+using KnowledgeContentUtils::listedTextsOfStoredContentInOnePass;
 using KnowledgeContentUtils::previewOfStoredContent;
 using KnowledgeContentUtils::previewOfStoredContentInOnePass;
 
@@ -34,12 +37,24 @@ std::string describe(const ContentResult<QString> &preview) {
     return text.left(120).toStdString();
 }
 
+QString fullReaderText(const std::string &content) {
+    return KnowledgeContentUtils::getSearchText(QString::fromUtf8(content.data(), qsizetype(content.size())));
+}
+
+// The preview as `c.path` says, and the page's text for search as the full reader reads it, in
+// the single pass or behind it; content the preview's pass leaves to the reader, the text's does too.
 void expectSameAsFullReader(const Case &c) {
     SCOPED_TRACE(c.name);
     const auto expected = fullReaderPreview(c.content);
     const auto preview = previewOfStoredContent(c.content);
     EXPECT_TRUE(preview == expected) << "got " << describe(preview) << ", full reader " << describe(expected);
     EXPECT_EQ(previewOfStoredContentInOnePass(c.content).has_value(), c.path == Path::onePass);
+    const auto listed = listedTextsOfStoredContent(c.content);
+    EXPECT_TRUE(listed.preview == expected) << describe(listed.preview);
+    EXPECT_EQ(listed.searchText, fullReaderText(c.content));
+    if (c.path == Path::fullReader) {
+        EXPECT_FALSE(listedTextsOfStoredContentInOnePass(c.content).searchText);
+    }
 }
 
 std::string page(const std::string &blocks) {
@@ -393,13 +408,14 @@ TEST(ContentPreviewTest, PagesAsTheProgramWritesThem) {
         R"("blocks":[{"type":"callout","id":"o","variant":"error","text":"!"}]}]}]},)"
         R"({"type":"divider","id":"d"},{"type":"page_ref","id":"p","pageId":"q","cachedTitle":"Q"},)"
         R"({"type":"table","id":"tb","cells":[["a"],["b","c"]],"columnWidths":[160.0,1e-300]},)"
-        R"({"type":"database","id":"db","title":"","views":[],"view":"timeline",)"
-        R"("rows":[{"id":"r","values":{"x":[1,{"y":2.5e300}]}}]},)"
+        R"({"type":"database","id":"db","title":"Herd","views":[],"view":"timeline",)"
+        R"("rows":[{"id":"r","values":{"x":[1,{"y":2.5e300}]}},{"id":"r2","cachedTitle":"Zebra"}]},)"
         R"({"type":"future","id":"u","payload":[null,true,-0.0]},)"
         R"({"type":"text","id":"b","text":"**Buy** `milk`\n\nnow","blockType":"checkbox",)"
         R"("checked":true,"marks":[{"start":0,"end":3,"type":"bold"}]}],)"
         R"("canvas":{"zoom":0.5,"offset":[1.0,2.0],"nodes":[{"id":"n","kind":"block",)"
-        R"("block":{"type":"text","id":"cb","text":"on canvas"}}],"edges":[]}})"_qs;
+        R"("block":{"type":"text","id":"cb","text":"on canvas"}},{"id":"s","kind":"shape","shape":"sticky",)"
+        R"("text":"sticky"}],"edges":[{"id":"e","from":"n","to":"s","label":"leads to"}]}})"_qs;
     const auto read = BlockSerializer::deserialize(everyKind);
     ASSERT_TRUE(read.has_value());
     QByteArray file(256 * 1024, Qt::Uninitialized);
@@ -416,6 +432,134 @@ TEST(ContentPreviewTest, PagesAsTheProgramWritesThem) {
     ASSERT_TRUE(preview.has_value());
     EXPECT_TRUE(*preview == fullReaderPreview(content)) << describe(*preview);
     EXPECT_EQ(preview->value_or(QString()), u"Plan \"A\" \\ \u0001 é 😀 Buy milk now"_qs);
+
+    const auto text = listedTextsOfStoredContentInOnePass(content).searchText;
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, textLinesOf(*document).join(u'\n'));
+    EXPECT_EQ(*text, fullReaderText(content));
+    EXPECT_EQ(text->split(u'\n'),
+              QStringList({u"## Plan \"A\" \\ \u0001 é 😀"_qs, "T", "x", "!", "Q", "a", "b", "c", "Herd",
+                           "Zebra", "**Buy** `milk`", "", "now", "on canvas", "sticky", "leads to"}));
+}
+
+// A page's text for search, read in the single pass where the order of the bytes tells it, else
+// by the reader behind it; either way the text of what the document reader reads, and nothing of
+// what the reader keeps as stored text.
+TEST(ContentPreviewTest, ThePagesTextAsTheReaderReadsIt) {
+    struct Case {
+        const char *name;
+        std::string content;
+        Path path;
+        QString text;
+    };
+    const std::string overBound(kMaxBlockStringBytes + 1, 'A');
+    const std::string toggle = R"({"type":"toggle","id":"g","title":"T","expanded":true,"children":[)";
+    const std::string table = R"({"type":"table","id":"tb","cells":)";
+    const auto canvas = [](const std::string &scene) {
+        return R"({"version":1,"blocks":[],"canvas":)" + scene + "}";
+    };
+    const Case cases[] = {
+        {"members the program writes first", page(toggle + textBlock(R"("a")") + "]}"), Path::onePass,
+         "T\na"},
+        {"type after the text", page(R"({"text":"a","type":"text"})"), Path::fullReader, "a"},
+        {"the text twice", page(R"({"type":"text","text":"a","text":"b"})"), Path::fullReader, "b"},
+        {"the type twice", page(R"({"type":"code","code":"x","type":"text","text":"a"})"), Path::fullReader,
+         "a"},
+        {"a title after the children",
+         page(R"({"type":"toggle","children":[{"type":"text","text":"a"}],"title":"T"})"), Path::fullReader,
+         "T\na"},
+        {"a database's name after its rows",
+         page(R"({"type":"database","rows":[{"cachedTitle":"r"}],"title":"D"})"), Path::fullReader, "D\nr"},
+        {"a number in a cell", page(table + R"([["a",3,2.5,true,null]]})"), Path::fullReader,
+         "a\n3\n2.5\ntrue\nnull"},
+        {"a list in a cell", page(table + R"([[["a"]]]})"), Path::fullReader, R"(["a"])"},
+        {"rows that are no lists", page(table + R"(["a",{"b":"c"},["d"]]})"), Path::onePass, "d"},
+        {"children that are no list", page(R"({"type":"toggle","title":"T","children":{"a":"b"}})"),
+         Path::onePass, "T"},
+        {"children that are no blocks", page(toggle + R"("a",1,["b"],)" + textBlock(R"("c")") + "]}"),
+         Path::onePass, "T\nc"},
+        {"texts in the wrong kind of block",
+         page(R"({"type":"code","text":"a","title":"b"},{"type":"text","code":"c","cachedTitle":"d"})"),
+         Path::onePass, ""},
+        {"texts of the wrong type", page(R"({"type":"text","text":1},{"type":"toggle","title":["a"]})"),
+         Path::onePass, ""},
+        {"a type of the wrong type", page(R"({"type":["text"],"text":"a"},{"type":null,"text":"b"})"),
+         Path::onePass, ""},
+        {"blocks this version does not know",
+         page(
+             R"({"type":"future","text":"a","children":[{"type":"text","text":"b"}]},{"type":"kanban","text":"c"})"),
+         Path::onePass, ""},
+        {"what a database shows and what it does not",
+         page(R"({"type":"database","id":"db","title":"D","columns":[{"id":"n","name":"Name","options":)"
+              R"([{"id":"o","label":"Done"}]}],"rows":[{"id":"r","pageId":"p","cachedTitle":"R",)"
+              R"("values":{"n":"value"}},{"id":"s"}]})"),
+         Path::onePass, "D\nR"},
+        {"marks and their targets",
+         page(
+             R"({"type":"text","text":"a","marks":[{"start":0,"end":1,"type":"link","href":"https://x.example"}]})"),
+         Path::onePass, "a"},
+        {"escapes in names and texts", page(R"({"t\u0079pe":"t\u0065xt","text":"\u00e9\n\ud83d\ude00"})"),
+         Path::onePass, u"é\n😀"_qs},
+        {"a byte order mark starting a text",
+         page(textBlock(R"("\ufeff")") + "," + textBlock(R"("\ufeffa")")), Path::onePass, "a"},
+        {"the last blocks count",
+         R"({"blocks":[{"type":"text","text":"a"}],"blocks":[{"type":"text","text":"b"}]})", Path::onePass,
+         "b"},
+        {"a picture over the bound keeps its toggle's text out",
+         page(toggle + textBlock(R"("a")") + R"(,{"type":"image","data":")" + overBound + "\"}]}," +
+              textBlock(R"("b")")),
+         Path::onePass, "b"},
+        {"a toggle past the nesting bound keeps its text out",
+         page(toggle + R"({"type":"text","text":"a","v":)" + nested(kMaxBlockDepth - 2) + "}]}," +
+              textBlock(R"("b")")),
+         Path::onePass, "b"},
+        {"a toggle at the nesting bound",
+         page(toggle + R"({"type":"text","text":"a","v":)" + nested(kMaxBlockDepth - 3) + "}]}"),
+         Path::onePass, "T\na"},
+        {"too deep outside blocks",
+         R"({"x":)" + nested(kMaxOutsideBlockDepth) + "," + page(textBlock(R"("a")")).substr(1),
+         Path::onePass, ""},
+        {"the canvas after the blocks, edges after nodes",
+         R"({"canvas":{"edges":[{"label":"e"}],"nodes":[{"kind":"shape","text":"s"}]},"blocks":[)" +
+             textBlock(R"("a")") + "]}",
+         Path::onePass, "a\ns\ne"},
+        {"cards, shapes and labels",
+         canvas(R"({"nodes":[{"kind":"block","block":{"type":"toggle","title":"T","children":[)" +
+                textBlock(R"("a")") +
+                R"(]}},{"kind":"ink","text":"no"},{"kind":"shape","text":"s",)"
+                R"("block":{"type":"text","text":"no"}},"x",{"kind":"block","text":"no"}],)"
+                R"("edges":[{"label":""},{"from":"a","label":"e"},1]})"),
+         Path::onePass, "T\na\ns\ne"},
+        {"a label after a card over the bound",
+         canvas(R"({"nodes":[{"kind":"block","block":{"type":"text","text":"a","v":")" + overBound +
+                R"("}},{"kind":"shape","text":"s"}],"edges":[{"label":"e"}]})"),
+         Path::onePass, "s\ne"},
+        {"a node's kind after its text", canvas(R"({"nodes":[{"text":"s","kind":"shape"}]})"),
+         Path::fullReader, "s"},
+        {"a node's kind twice", canvas(R"({"nodes":[{"kind":"block","kind":"shape","text":"s"}]})"),
+         Path::fullReader, "s"},
+        {"nodes twice", canvas(R"({"nodes":[{"kind":"shape","text":"a"}],"nodes":[]})"), Path::fullReader,
+         ""},
+        {"the last canvas counts",
+         R"({"blocks":[],"canvas":{"nodes":[{"kind":"shape","text":"a"}]},"canvas":{"edges":[{"label":"b"}]}})",
+         Path::onePass, "b"},
+        {"a canvas that is no object", R"({"blocks":[],"canvas":[{"nodes":[{"kind":"shape","text":"a"}]}]})",
+         Path::onePass, ""},
+        {"broken JSON reads as its text", R"({"blocks":[{"type":"text","text":"a"})", Path::fullReader,
+         R"({"blocks":[{"type":"text","text":"a"})"},
+        {"older plain text", "# Notes\n\nA [[tarnel_table:eyJjZWxscyI6W1sieCJdXX0=]] zebra", Path::fullReader,
+         "# Notes\n\nA \nx\n zebra"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto onePass = listedTextsOfStoredContentInOnePass(c.content).searchText;
+        EXPECT_EQ(onePass.has_value(), c.path == Path::onePass);
+        if (onePass) {
+            EXPECT_EQ(*onePass, c.text);
+        }
+        EXPECT_EQ(listedTextsOfStoredContent(c.content).searchText, c.text);
+        EXPECT_EQ(fullReaderText(c.content), c.text);
+    }
 }
 
 } // namespace
