@@ -70,7 +70,7 @@ TEST_F(AnimatedPiecesTest, ConfettiLetsClicksThroughAndCompletesOnceAfter800Ms) 
 }
 
 QList<AnimatedRemovalColumn::Child> rows(QHash<QString, QWidget *> &made,
-                                         std::initializer_list<const char *> keys) {
+                                         const std::vector<const char *> &keys) {
     QList<AnimatedRemovalColumn::Child> children;
     for (const char *key : keys) {
         const QString k = QString::fromLatin1(key);
@@ -132,7 +132,8 @@ TEST_F(AnimatedPiecesTest, AnUpdateThatAddsARowShowsEverythingAtOnce) {
 TEST_F(AnimatedPiecesTest, ARowThatLeftIsNeverLeftBehindOnTheColumn) {
     struct Step {
         std::chrono::milliseconds after;
-        std::initializer_list<const char *> keys;
+        // A vector, not an initializer list: the list's array would end with the case table's line.
+        std::vector<const char *> keys;
     };
     struct Case {
         const char *name;
