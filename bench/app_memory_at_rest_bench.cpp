@@ -19,11 +19,12 @@
 //   paint of the knowledge grid holding every page (the program switches to it as soon as the
 //   main page paints), median of 5 starts of each store interleaved with a bare Qt window started
 //   the same way; the ratios let two builds be compared in one run.
-// - Keystroke/<word>: the search opened over the grid of `text_1000`, the word typed a key at a
-//   time, 20 times over: each key's time from its press to the search's hits built (the filter
-//   over every page and the rows) and to them painted (over the grid, which shows through), median,
-//   90th percentile and longest, in ms. "zebra" is in no page, so every key looks through every
-//   page's text; "meeting" is in most.
+// - Keystroke/<store>/<word>: the search opened over the grid of `text_1000` (or of the 56 pages
+//   with photos), the word typed a key at a time, 20 times over: each key's time from its press to the
+//   search's hits built (the filter over every page and the rows) and to the window's repaint after it done,
+//   as the event loop serves it (median, 90th percentile and longest, in ms), and how many paints the grid
+//   beneath got per key. "zebra" is in no page, so every key looks through every page's text; "meeting" is in
+//   most.
 //
 // Each program is a child process driven one command a line on stdin (see commanded_process.h);
 // TARNEL_BENCH_DEVICE_PREFIX runs it under a heap profiler, and TARNEL_BENCH_END_AT_REST ends it
@@ -155,6 +156,40 @@ bool picturesShown(QWidget *editor) {
     return ImageBlockView::pictureWorkers().activeThreadCount() == 0;
 }
 
+// Counts the paints a window's widgets get, and those of the knowledge grid and what it holds.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget &window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    void reset() { all = grid = 0; }
+
+    int all = 0;
+    int grid = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != &m_window) return false;
+        ++all;
+        for (QWidget *w = widget; w; w = w->parentWidget())
+            if (qobject_cast<KnowledgeCardGrid *>(w)) {
+                ++grid;
+                break;
+            }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+};
+
+// Lets what is posted (repaints included) run before the next key.
+void settleRepaints() {
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+}
+
 QWidget *searchShown(QWidget *window) {
     for (QWidget *widget : window->findChildren<QWidget *>())
         if (widget->inherits("SearchContent") && widget->isVisible()) return widget;
@@ -211,28 +246,34 @@ QCoro::Task<> obey(Program &program, QByteArray line) {
         answer(field, "typed");
     } else if (command == "keys") {
         // `keys <word> <rounds>`: into the emptied field a key at a time, each timed from its press
-        // to its hits built (the filter and the rows) and to them painted; answers every key's
-        // milliseconds, both, as `built/painted`.
+        // to its hits built (the filter and the rows) and to the window's repaint that follows
+        // done, as the event loop delivers it; answers every key's milliseconds, both, and the
+        // paints the grid beneath got meanwhile, as `built/painted/grid`.
         QWidget *search = searchShown(&program.window);
         auto *field = search ? search->findChild<QLineEdit *>() : nullptr;
         if (!field) {
             say("failed keys");
             co_return;
         }
+        PaintCounter paints(program.window);
         QByteArray times = "keys";
         for (int round = 0; round < arg(2).toInt(); ++round) {
             field->clear();
-            QApplication::processEvents();
+            settleRepaints();
             for (const QChar c : arg(1)) {
+                paints.reset();
                 QElapsedTimer key;
                 key.start();
                 QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
                 QApplication::sendEvent(field, &press);
                 const qint64 built = key.nsecsElapsed();
-                search->repaint();
+                // The repaint is a posted request the next turn of the loop serves.
+                while (paints.all == 0 && key.elapsed() < 1000)
+                    QApplication::processEvents();
                 times += ' ' + QByteArray::number(double(built) / 1e6, 'f', 3) + '/' +
-                         QByteArray::number(double(key.nsecsElapsed()) / 1e6, 'f', 3);
-                QApplication::processEvents();
+                         QByteArray::number(double(key.nsecsElapsed()) / 1e6, 'f', 3) + '/' +
+                         QByteArray::number(paints.grid);
+                settleRepaints();
             }
         }
         say(times);
@@ -564,8 +605,7 @@ void BM_PictureEditor(benchmark::State &state) {
 
 double median(std::vector<double> values);
 
-void BM_Keystroke(benchmark::State &state, const QByteArray &word) {
-    const PhotoStore store = PhotoStore::thousandTextPages;
+void BM_Keystroke(benchmark::State &state, PhotoStore store, const QByteArray &word) {
     const QByteArray pages = QByteArray::number(bench_support::pagesIn(store));
     for (auto _ : state) {
         ProgramProcess program(QStringLiteral("keys"), storePath(storesFolder(), store));
@@ -576,9 +616,12 @@ void BM_Keystroke(benchmark::State &state, const QByteArray &word) {
             program.ask("keys " + word + ' ' + QByteArray::number(kKeystrokeRounds)).trimmed().split(' ');
         if (answer.value(0) != "keys" || answer.size() < 2) return state.SkipWithError("no keys typed");
         std::vector<double> built, painted;
+        double gridPaints = 0;
         for (qsizetype i = 1; i < answer.size(); ++i) {
-            built.push_back(answer[i].split('/').value(0).toDouble());
-            painted.push_back(answer[i].split('/').value(1).toDouble());
+            const QList<QByteArray> key = answer[i].split('/');
+            built.push_back(key.value(0).toDouble());
+            painted.push_back(key.value(1).toDouble());
+            gridPaints += key.value(2).toDouble();
         }
         for (auto [name, times] : {std::pair{"built", &built}, std::pair{"painted", &painted}}) {
             std::sort(times->begin(), times->end());
@@ -587,8 +630,11 @@ void BM_Keystroke(benchmark::State &state, const QByteArray &word) {
             state.counters[std::string(name) + "_longest_ms"] = times->back();
         }
         state.counters["keys"] = double(built.size());
+        state.counters["grid_paints_per_key"] = gridPaints / double(built.size());
     }
-    state.SetLabel("a key's press to its hits built and painted, 1,000 pages of text");
+    state.SetLabel(QStringLiteral("a key's press to its hits built and painted, %1 pages")
+                       .arg(bench_support::pagesIn(store))
+                       .toStdString());
 }
 
 struct Paint {
@@ -720,9 +766,12 @@ int main(int argc, char **argv) {
                 ->Unit(benchmark::kSecond);
         }
     benchmark::RegisterBenchmark("PictureEditor", BM_PictureEditor)->Iterations(1)->Unit(benchmark::kSecond);
-    for (const char *word : {"zebra", "meeting"})
-        benchmark::RegisterBenchmark((std::string("Keystroke/") + word).c_str(),
-                                     [word](benchmark::State &state) { BM_Keystroke(state, word); })
+    for (const auto &[store, word] :
+         {std::pair{PhotoStore::thousandTextPages, "zebra"},
+          std::pair{PhotoStore::thousandTextPages, "meeting"}, std::pair{PhotoStore::pictures, "zebra"}})
+        benchmark::RegisterBenchmark(
+            (std::string("Keystroke/") + bench_support::storeName(store) + '/' + word).c_str(),
+            [store, word](benchmark::State &state) { BM_Keystroke(state, store, word); })
             ->Iterations(1)
             ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("FirstPaint", BM_FirstPaint)->Iterations(1)->Unit(benchmark::kSecond);

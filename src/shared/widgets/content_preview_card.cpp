@@ -39,7 +39,11 @@ ContentPreviewCard::Layout ContentPreviewCard::layout() const {
     double previewHeight = 0;
     if (!m_content.preview.isEmpty() && !m_content.titleOnly) {
         const double margin = px(compact ? 24 : 16);
-        l.previewLines = wrapLines(m_content.preview, fontFor(text.bodyMedium), width() - 2 * margin, 3);
+        const QFont font = fontFor(text.bodyMedium);
+        const double available = width() - 2 * margin;
+        if (available != m_wrapped.width || font != m_wrapped.font)
+            m_wrapped = {available, font, wrapLines(m_content.preview, font, available, 3)};
+        l.previewLines = m_wrapped.lines;
         const double lineH = text.bodyMedium.lineHeightPx(scale());
         previewHeight = px(12) + l.previewLines.size() * lineH + px(8);
         l.preview = QRectF(margin, 0, width() - 2 * margin, l.previewLines.size() * lineH);

@@ -3,6 +3,9 @@
 #include "shared/utils/app_icon.h"
 #include "shared/widgets/kit_widget.h"
 
+#include <QFont>
+#include <QStringList>
+
 #include <functional>
 
 class InstantPressedFeedback;
@@ -41,6 +44,13 @@ private:
     double radius() const;
 
     Content m_content;
+    // Wrapping the preview shapes its text: done once per width and font, not on every paint.
+    struct WrappedPreview {
+        double width = -1;
+        QFont font;
+        QStringList lines;
+    };
+    mutable WrappedPreview m_wrapped;
     QWidget *m_tagChip;
     InstantPressedFeedback *m_feedback = nullptr;
 };

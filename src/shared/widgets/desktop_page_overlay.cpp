@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 constexpr double kSideInset = 24;
 constexpr double kVerticalInset = 20;
@@ -31,7 +33,7 @@ DesktopPageOverlay::DesktopPageOverlay(QWidget *child, Options options, QWidget 
     m_border = new PaintedLayer(
         [this](QPainter &painter) {
             painter.setRenderHint(QPainter::Antialiasing);
-            const double line = m_options.floating ? contentScale() : 1;
+            const double line = borderWidth();
             const double r = radius();
             painter.setPen(
                 QPen(m_options.floating ? colors().border : faded(colors().border, FadeLevel::soft), line));
@@ -50,6 +52,27 @@ double DesktopPageOverlay::contentScale() const {
 
 double DesktopPageOverlay::radius() const {
     return m_options.radius * contentScale();
+}
+
+double DesktopPageOverlay::borderWidth() const {
+    return m_options.floating ? contentScale() : 1;
+}
+
+QRegion DesktopPageOverlay::plainFillOfPanel(QSize panel) const {
+    // Past the border's antialiased pixels, the polygon's rounding and a pixel's own extent; the
+    // corners' arcs keep the fill's centres.
+    const double inset = std::ceil(2 * borderWidth()) + 2;
+    const double r = std::max(0.0, radius() - inset);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(panel)).adjusted(inset, inset, -inset, -inset), r, r);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+QRegion DesktopPageOverlay::plainFill(const QWidget *descendant) const {
+    // Where the panel stands does not matter: the content's own size changes with the panel's.
+    if (!descendant || !m_frame->isAncestorOf(descendant)) return {};
+    return plainFillOfPanel(m_frame->size()).translated(-descendant->mapTo(m_frame, QPoint(0, 0))) &
+           descendant->rect();
 }
 
 QRect DesktopPageOverlay::panelRect() const {
@@ -73,6 +96,9 @@ void DesktopPageOverlay::layoutPanel() {
     path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(panel.size())), r, r);
     m_frame->setMask(QRegion(path.toFillPolygon().toPolygon()));
     m_border->setGeometry(panel);
+    // Only its ring: a layer over the whole panel would have every change inside the panel
+    // repainted with all that lies beneath it.
+    m_border->setMask(QRegion(m_border->rect()) - plainFillOfPanel(panel.size()));
     m_border->raise();
     update();
 }

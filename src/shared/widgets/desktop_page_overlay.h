@@ -36,6 +36,10 @@ public:
     QWidget *child() const { return m_child; }
     // Where the panel sits in this widget.
     QRect panelRect() const;
+    // The pixels where the panel shows its fill alone, clear of its border and of its corners'
+    // edge, in the pixels of `descendant`. A descendant that paints the fill itself there and
+    // says it is opaque is repainted alone: the window beneath the panel is left as it is.
+    QRegion plainFill(const QWidget *descendant) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -48,6 +52,9 @@ private:
     void layoutPanel();
     double contentScale() const;
     double radius() const;
+    double borderWidth() const;
+    // In the panel's own pixels.
+    QRegion plainFillOfPanel(QSize panel) const;
 
     QWidget *m_child;
     Options m_options;

@@ -57,6 +57,7 @@ void ScrollBarFade::applyStyle() {
 }
 
 void ScrollBarFade::scrolled() {
+    m_bar->setUpdatesEnabled(true);
     // In from where it stands, then out once the bar has rested a while.
     const bool fadingIn = m_fade.isRunning() && !m_fade.isReversing();
     if (!fadingIn && (m_fade.isRunning() || m_fade.value() < 1)) m_fade.forward(false);
@@ -105,5 +106,8 @@ bool ScrollBarFade::eventFilter(QObject *watched, QEvent *event) {
     if (type != QEvent::Paint) return false;
     // The bar is a clear track; only the thumb is drawn, as bright as its fade.
     paintThumb();
+    // Faded out, it draws nothing until it moves again: a new range (the list beneath got longer)
+    // does not repaint it, nor all that shows through it.
+    if (m_fade.value() <= 0 && !m_fade.isRunning()) m_bar->setUpdatesEnabled(false);
     return true;
 }

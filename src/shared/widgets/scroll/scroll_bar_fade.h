@@ -12,7 +12,8 @@ class QScrollBar;
 // shows while the bar moves. The thumb fades in over 300 ms, stays 600 ms after the last step (or while the
 // pointer holds it) and fades out over 300 ms. Only the bar repaints while it fades, and a faded
 // thumb costs nothing. Scroll areas get one per bar with `SmoothScrollBehavior`; a bar that
-// stands alone (a view that scrolls itself) installs it directly.
+// stands alone (a view that scrolls itself) installs it directly. A faded bar takes no repaints
+// until it moves again.
 class ScrollBarFade final : public QObject {
     Q_OBJECT
 public:

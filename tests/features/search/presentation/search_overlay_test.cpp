@@ -3,11 +3,13 @@
 #include "features/search/presentation/widgets/search_content.h"
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/tags/presentation/tags_rig.h"
+#include "support/paint_recorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +27,11 @@ QList<Activity> manyActivities() {
 }
 
 struct SearchHarness {
-    SearchHarness(TagsRig &rig, int width, SearchContext context) : rig(rig) {
-        auto *root = new QWidget;
-        rig.show(root, width);
+    // `root`: the page the search is opened over, in a window painted as a user's is.
+    SearchHarness(TagsRig &rig, int width, SearchContext context, QWidget *root = nullptr) : rig(rig) {
+        const bool onScreen = root != nullptr;
+        if (!root) root = new QWidget;
+        rig.show(root, width, 700, onScreen);
         content = static_cast<SearchContent *>(SearchOverlay::show(
             root, {rig.activities.bloc, rig.knowledge.knowledge, rig.tags()},
             [this](const Activity &activity) { log << "locate " + activity.id(); },
@@ -191,4 +195,51 @@ TEST(SearchOverlayTest, APageHitShowsItsTextOnOneLine) {
         secondLines << std::get<KnowledgeItem>(row.hit).id() + ": " + row.subtitle;
     secondLines.sort();
     EXPECT_EQ(secondLines, (QStringList{"bare: ", "notes: Trip plan Animals A zebra and a lion"}));
+}
+
+// The dialog floats over the page; whatever a key repaints in it without painting the dialog's
+// fill itself has the page beneath painted again too, and a page of a thousand cards costs a key
+// more than its filter does. Only the field's caret and text, drawn on layers of their own over
+// the input, let the page show through.
+TEST(SearchOverlayTest, AKeyRepaintsTheListAloneNotThePageBeneath) {
+    struct Case {
+        const char *name;
+        QString typed;
+        QString key;
+        int hits;
+    };
+    const Case kCases[] = {
+        {"the first key, more hits than the list shows", "", "n", 30},
+        {"fewer, still more than it shows", "note", " 1", 11},
+        {"still no hit", "note 1z", "z", 0},
+    };
+    QList<KnowledgeItem> pages;
+    for (int i = 0; i < 40; ++i)
+        pages << knowledgePage(QString::number(i), {.id = {}, .title = QString("Note %1").arg(i)});
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        TagsRig rig({}, {}, pages);
+        auto *root = new QWidget;
+        auto *page = new QWidget;
+        page->setAutoFillBackground(true);
+        (new QVBoxLayout(root))->addWidget(page);
+        SearchHarness search(rig, 1000, SearchContext::knowledge, root);
+        ASSERT_TRUE(search.content);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.scope.get()));
+        search.type(c.typed);
+        rig.settle();
+        PaintRecorder beneath(page);
+        PaintRecorder list(search.content->results());
+        search.type(c.key);
+        rig.settle();
+        ASSERT_EQ(search.hitIds().size(), c.hits);
+        EXPECT_FALSE(list.paints.isEmpty()) << "the hits are painted";
+        const SearchInput *input = search.content->input();
+        const QPoint inputAt = page->mapFromGlobal(input->mapToGlobal(QPoint(0, 0)));
+        const QRegion elsewhere = beneath.painted() - QRect(inputAt, input->size());
+        EXPECT_TRUE(elsewhere.isEmpty())
+            << "the page beneath is painted again at " << elsewhere.boundingRect().x() << ","
+            << elsewhere.boundingRect().y() << " " << elsewhere.boundingRect().width() << "x"
+            << elsewhere.boundingRect().height();
+    }
 }

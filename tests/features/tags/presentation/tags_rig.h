@@ -31,9 +31,10 @@ struct TagsRig {
     ~TagsRig() { scope.reset(); }
 
     TagsBloc &tags() { return knowledge.tags; }
-    QWidget *show(QWidget *root, int width, int height = 700) {
+    // `onScreen`: the window is shown and painted through its backing store, as a user's is.
+    QWidget *show(QWidget *root, int width, int height = 700, bool onScreen = false) {
         scope = std::make_unique<UiScope>();
-        scope->setAttribute(Qt::WA_DontShowOnScreen);
+        scope->setAttribute(Qt::WA_DontShowOnScreen, !onScreen);
         scope->resize(width, height);
         navigator = new PageNavigator;
         navigator->setRoot(root);

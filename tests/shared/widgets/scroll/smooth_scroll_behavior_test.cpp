@@ -105,6 +105,15 @@ TEST_F(SmoothScrollBehaviorTest, AFadedThumbCostsNoPaints) {
     clock.advance(5s);
     QCoreApplication::processEvents();
     EXPECT_EQ(barPaints.paints, settled);
+    // What shows through the bar is painted with it: a longer list beneath a faded bar costs
+    // neither, and the bar's next move shows its thumb again.
+    area->widget()->resize(2000, 4000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(barPaints.paints, settled) << "a new range";
+    bar->setValue(600);
+    clock.advance(150ms);
+    QCoreApplication::processEvents();
+    EXPECT_GT(barPaints.paints, settled) << "a move";
 }
 
 // Each axis physics clamps its own axis only; a view that clamps both asks for both.

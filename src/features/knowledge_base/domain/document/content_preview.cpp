@@ -5,8 +5,6 @@
 #include "features/knowledge_base/domain/document/json_text.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -21,12 +19,12 @@ namespace KnowledgeContentUtils {
 
 namespace {
 
+using json_scan::appendUtf16Of;
 using json_scan::decimalExponent;
 using json_scan::decodesTo;
 using json_scan::JsonString;
 using json_scan::readHex4;
 using json_scan::skipPlain;
-using json_scan::utf16Of;
 using json_scan::utf8Length;
 
 // The roles parseContentJson gives containers: they decide where its depth bounds apply and which
@@ -138,17 +136,26 @@ public:
         skipSpace();
         if (m_p == m_end || *m_p != '{') return {};
         if (!document()) return {};
-        return {preview(), searchText()};
+        return {preview(), takeSearchText()};
     }
 
 private:
-    std::optional<QString> searchText() const {
+    std::optional<QString> takeSearchText() {
         if (m_tooDeep) return QString();
         if (m_textLeft) return std::nullopt;
-        QStringList lines;
-        for (const QStringList &part : m_lines)
-            lines += part;
-        return lines.join(u'\n');
+        QString text;
+        for (QString &part : m_lines) {
+            if (part.isEmpty()) continue;
+            if (text.isEmpty()) {
+                text = std::move(part);
+            } else {
+                text += u'\n';
+                text += part;
+            }
+        }
+        // A listed page keeps its text for as long as the program runs: not the room it grew in.
+        text.squeeze();
+        return text;
     }
 
     ContentResult<QString> preview() const {
@@ -165,7 +172,7 @@ private:
         }
         if (m_wrongText)
             return std::unexpected(UnreadableContent{QStringLiteral("\"text\" has the wrong type")});
-        return stripMarkdown(m_texts.join(u' '));
+        return stripMarkdown(m_texts);
     }
 
     enum class Blocks : std::uint8_t { missing, list, notList };
@@ -471,12 +478,12 @@ private:
         if (role == Role::root && m_key == Key::blocks) {
             // The last "blocks" of the root is the one the reader keeps.
             m_blocks = value == Value::array ? Blocks::list : Blocks::notList;
-            m_texts.clear();
+            m_texts.truncate(0);
             m_wrongText = false;
-            m_lines[size_t(Lines::blocks)].clear();
+            m_lines[size_t(Lines::blocks)].truncate(0);
         } else if (role == Role::root && m_key == Key::canvas) {
-            m_lines[size_t(Lines::nodes)].clear();
-            m_lines[size_t(Lines::edges)].clear();
+            m_lines[size_t(Lines::nodes)].truncate(0);
+            m_lines[size_t(Lines::edges)].truncate(0);
         } else if (role == Role::block && m_blockListed) {
             if (m_key == Key::type) m_typeIsText = string && decodesTo(*string, "text");
             if (m_key == Key::text) {
@@ -671,17 +678,25 @@ private:
     // A text that is not empty as UTF-16 is a line; anything but a string adds nothing.
     void addLine(const JsonString *string) {
         if (!string) return;
-        QString text = utf16Of(*string);
-        m_lastLine = {string->begin, text};
-        if (!text.isEmpty()) m_lines[size_t(m_levels.back().lines)].append(std::move(text));
+        const Lines where = m_levels.back().lines;
+        QString &lines = m_lines[size_t(where)];
+        const qsizetype before = lines.size();
+        if (before > 0) lines += u'\n';
+        const qsizetype start = lines.size();
+        appendUtf16Of(lines, *string, m_decoded);
+        if (lines.size() == start) {
+            lines.truncate(before);
+            m_lastLine = {string->begin, where, before, 0};
+            return;
+        }
+        m_lastLine = {string->begin, where, start, lines.size() - start};
     }
 
     void endBlock() {
         m_inBlock = false;
         // The reader keeps such a block as its text: neither its preview nor its lines are read.
         if (m_blockDeepest > kMaxBlockDepth || m_blockHuge) {
-            QStringList &lines = m_lines[size_t(m_blockLines)];
-            lines.erase(lines.begin() + m_blockLinesBefore, lines.end());
+            m_lines[size_t(m_blockLines)].truncate(m_blockLinesBefore);
             m_textLeftInBlock = false;
             return;
         }
@@ -689,9 +704,17 @@ private:
         if (!m_blockListed || !m_typeIsText) return;
         if (m_text == Text::other) m_wrongText = true;
         if (m_text != Text::string) return;
-        // A text block's text is most often a line of the page's text too: made once, shared.
-        QString text = m_lastLine.first == m_textValue.begin ? m_lastLine.second : utf16Of(m_textValue);
-        if (!text.isEmpty()) m_texts.append(std::move(text));
+        // A text block's text is most often the last line of the page's text too: copied from there.
+        const qsizetype before = m_texts.size();
+        if (before > 0) m_texts += u' ';
+        const qsizetype start = m_texts.size();
+        if (m_lastLine.begin == m_textValue.begin) {
+            m_texts +=
+                QStringView(m_lines[size_t(m_lastLine.lines)]).sliced(m_lastLine.start, m_lastLine.length);
+        } else {
+            appendUtf16Of(m_texts, m_textValue, m_decoded);
+        }
+        if (m_texts.size() == start) m_texts.truncate(before);
     }
 
     const char *m_p;
@@ -700,7 +723,8 @@ private:
     Key m_key = Key::other; // of the innermost object's member being read
     bool m_tooDeep = false;
     Blocks m_blocks = Blocks::missing;
-    QStringList m_texts;
+    // The root list's text blocks' texts, a space between each two.
+    QString m_texts;
     bool m_wrongText = false;
     // The block open now: blocks never hold blocks.
     int m_blockDepth = 0;
@@ -710,13 +734,21 @@ private:
     bool m_typeIsText = false;
     Text m_text = Text::missing;
     JsonString m_textValue;
-    // The page's text so far, by where it stands; the lines the open block added start at
-    // `m_blockLinesBefore` of `m_blockLines`.
-    std::array<QStringList, 3> m_lines;
+    // The page's text so far, by where it stands, a newline between each two lines; what the
+    // open block added starts at `m_blockLinesBefore` of `m_blockLines`.
+    std::array<QString, 3> m_lines;
     Lines m_blockLines = Lines::blocks;
     qsizetype m_blockLinesBefore = 0;
-    // The last line made, by where its string starts in the content.
-    std::pair<const char *, QString> m_lastLine;
+    // The last line made, by where its string starts in the content, and where it stands.
+    struct LastLine {
+        const char *begin = nullptr;
+        Lines lines = Lines::blocks;
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    LastLine m_lastLine;
+    // What an escaped string decodes to, made once for them all.
+    std::string m_decoded;
     bool m_inBlock = false;
     bool m_textLeft = false; // to getSearchText
     bool m_textLeftInBlock = false;

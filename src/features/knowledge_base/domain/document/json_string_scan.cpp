@@ -2,6 +2,8 @@
 
 #include "features/knowledge_base/domain/document/json_text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace json_scan {
@@ -115,6 +117,25 @@ QString utf16Of(const JsonString &string) {
     std::string decoded;
     appendDecoded(decoded, string);
     return json_text::fromUtf8(decoded);
+}
+
+void appendUtf16Of(QString &out, const JsonString &string, std::string &scratch) {
+    QByteArrayView bytes(string.begin, string.end - string.begin);
+    if (string.escaped) {
+        scratch.clear();
+        appendDecoded(scratch, string);
+        bytes = QByteArrayView(scratch.data(), qsizetype(scratch.size()));
+    }
+    // The string was checked: its bytes are whole UTF-8. The mark at its start goes below, as
+    // QString::fromUtf8 drops it.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const qsizetype at = out.size();
+    out.resize(at + decoder.requiredSpace(bytes.size()));
+    QChar *begin = out.data() + at;
+    QChar *end = decoder.appendToBuffer(begin, bytes);
+    if (end != begin && *begin == QChar(QChar::ByteOrderMark)) end = std::copy(begin + 1, end, begin);
+    out.resize(end - out.constData());
 }
 
 } // namespace json_scan

@@ -69,4 +69,8 @@ inline bool decodesTo(const JsonString &string, std::string_view word) {
 // order mark at its start.
 QString utf16Of(const JsonString &string);
 
+// Appends utf16Of(string) to `out` without a string of its own; `scratch` holds what an escaped
+// string decodes to, kept between calls so that it is made once.
+void appendUtf16Of(QString &out, const JsonString &string, std::string &scratch);
+
 } // namespace json_scan

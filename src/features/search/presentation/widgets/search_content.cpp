@@ -7,6 +7,7 @@
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/search/presentation/widgets/search_texts.h"
 #include "shared/widgets/bottom_sheet_handle.h"
+#include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "shared/widgets/text_lines.h"
 
@@ -109,7 +110,8 @@ void SearchContent::rebuildResults() {
         break;
     }
     m_results->setRows(std::move(rows), m_query.isEmpty(), {texts.emptyList, texts.noHits, texts.tryAnother});
-    place();
+    // Only the list's length changed: the rest stands as it is and is not painted again.
+    fitResults();
 }
 
 void SearchContent::closeThenOpen(const std::function<void()> &open) {
@@ -163,7 +165,22 @@ void SearchContent::place() {
     const int bottom = ipx(kGap);
     m_scroll->setGeometry(0, y, width(), std::max(0, height() - y - bottom));
     fitResults();
+    paintOwnFillOnThePanel();
     update();
+}
+
+void SearchContent::paintOwnFillOnThePanel() {
+    const DesktopPageOverlay *panel = nullptr;
+    for (QWidget *w = parentWidget(); w && !panel; w = w->parentWidget())
+        panel = qobject_cast<const DesktopPageOverlay *>(w);
+    // The sheet's content keeps to its frame's fill; where the dialog's fill shows alone, the
+    // input and the list paint it themselves, the list within the viewport's mask.
+    if (!panel) return;
+    m_input->setOnPanelSurface(panel->plainFill(m_input) == QRegion(m_input->rect()));
+    QWidget *viewport = m_scroll->viewport();
+    const QRegion fill = panel->plainFill(viewport);
+    if (viewport->mask() != fill) viewport->setMask(fill);
+    m_results->setOnPanelSurface(!fill.isEmpty());
 }
 
 void SearchContent::fitResults() {

@@ -47,6 +47,7 @@ private:
     void closeThenOpen(const std::function<void()> &open);
     void place();
     void fitResults();
+    void paintOwnFillOnThePanel();
 
     SearchSources m_sources;
     Options m_options;

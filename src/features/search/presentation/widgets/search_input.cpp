@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -32,7 +33,11 @@ SearchInput::SearchInput(const QString &hint, QWidget *parent) : KitWidget(paren
     setFocusProxy(m_line);
     m_line->installEventFilter(this);
     connect(m_line, &QLineEdit::textChanged, this, [this](const QString &text) {
-        update();
+        // The clear button comes and goes; the text is the field's own to repaint.
+        if (text.isEmpty() != m_clearButtonHidden) {
+            m_clearButtonHidden = text.isEmpty();
+            update();
+        }
         emit queryChanged(text);
     });
     applyLook();
@@ -49,6 +54,13 @@ void SearchInput::applyLook() {
 
 QSize SearchInput::sizeHint() const {
     return QSize(ipx(320), ipx(kHeight));
+}
+
+void SearchInput::setOnPanelSurface(bool onPanelSurface) {
+    if (onPanelSurface == m_onPanelSurface) return;
+    m_onPanelSurface = onPanelSurface;
+    setAttribute(Qt::WA_OpaquePaintEvent, onPanelSurface);
+    update();
 }
 
 QRectF SearchInput::clearButtonRect() const {
@@ -75,8 +87,9 @@ void SearchInput::environmentChanged() {
     KitWidget::environmentChanged();
 }
 
-void SearchInput::paintEvent(QPaintEvent *) {
+void SearchInput::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
+    if (m_onPanelSurface) painter.fillRect(event->rect(), colors().panelSurface);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5));
     painter.setBrush(colors().surface);

@@ -16,6 +16,9 @@ public:
     QRectF clearButtonRect() const;
     void clear();
     QSize sizeHint() const override;
+    // Paints the dialog's panel surface around its rounded box itself and says it is opaque, so
+    // that a key repaints the input alone, not the window beneath the dialog.
+    void setOnPanelSurface(bool onPanelSurface);
 
 signals:
     void queryChanged(const QString &query);
@@ -35,4 +38,6 @@ private:
 
     QLineEdit *m_line;
     SqueezeCaretField *m_field;
+    bool m_onPanelSurface = false;
+    bool m_clearButtonHidden = true;
 };

@@ -60,6 +60,16 @@ void SearchResultsView::setRows(QList<SearchResultRow> rows, bool queryIsEmpty, 
     update();
 }
 
+void SearchResultsView::setOnPanelSurface(bool onPanelSurface) {
+    if (onPanelSurface == m_onPanelSurface) return;
+    m_onPanelSurface = onPanelSurface;
+    setAttribute(Qt::WA_OpaquePaintEvent, onPanelSurface);
+    // A new list, whatever its length, only repaints what shows; a change of width relayouts
+    // every row (resizeEvent).
+    setAttribute(Qt::WA_StaticContents, onPanelSurface);
+    update();
+}
+
 void SearchResultsView::relayout() {
     m_rowTops.clear();
     for (int i = 0; i < m_rows.size(); ++i)
@@ -121,6 +131,7 @@ void SearchResultsView::activateHighlighted() {
 void SearchResultsView::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     relayout();
+    if (event->oldSize().width() != width()) update();
 }
 
 void SearchResultsView::mouseMoveEvent(QMouseEvent *event) {
@@ -147,6 +158,7 @@ void SearchResultsView::mouseReleaseEvent(QMouseEvent *event) {
 
 void SearchResultsView::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
+    if (m_onPanelSurface) painter.fillRect(event->rect(), colors().panelSurface);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_rows.isEmpty()) return paintEmpty(painter);
     // Only the rows the exposed area touches.

@@ -45,6 +45,9 @@ public:
     QRectF openButtonRect(int row) const;
     QRectF locateButtonRect(int row) const;
     QSize sizeHint() const override;
+    // Paints the dialog's panel surface beneath its rows itself and says it is opaque, so that
+    // new hits repaint the list alone, not the window beneath the dialog.
+    void setOnPanelSurface(bool onPanelSurface);
 
 signals:
     void activated(int row, SearchResultsView::Action action);
@@ -72,4 +75,5 @@ private:
     QList<int> m_rowTops;
     int m_highlighted = -1;
     int m_hovered = -1;
+    bool m_onPanelSurface = false;
 };
