@@ -38,6 +38,22 @@ public:
     QStringList resolvedDids;
 };
 
+// The independent peer, in its namespace, published over IPv4 and over IPv6; its output gathers
+// in `printed`. False, with what it printed, unless it came up.
+testing::AssertionResult startPeerOnBothFamilies(QProcess &peer, QByteArray &printed, const QString &deviceId,
+                                                 const QString &port) {
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral("ip"),
+               {QStringLiteral("netns"), QStringLiteral("exec"), qEnvironmentVariable("TARNEL_PEER_NETNS"),
+                QStringLiteral("/usr/bin/python3"), QStringLiteral(TARNEL_ZEROCONF_PEER),
+                qEnvironmentVariable("TARNEL_PEER_ADDRESS"), deviceId, port,
+                qEnvironmentVariable("TARNEL_PEER_ADDRESS6")});
+    QObject::connect(&peer, &QProcess::readyReadStandardOutput, &peer,
+                     [&] { printed += peer.readAllStandardOutput(); });
+    if (waitUntil([&] { return printed.contains("READY"); }, 20s)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << printed.toStdString();
+}
+
 TEST(RealBusMdns, FindsAnIndependentPeerAndIsFoundByIt) {
     const QString netns = qEnvironmentVariable("TARNEL_PEER_NETNS");
     if (netns.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
@@ -135,15 +151,8 @@ TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
     if (netns.isEmpty() || peerAddress6.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
     const QString peerAddress = qEnvironmentVariable("TARNEL_PEER_ADDRESS");
     QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral("ip"),
-               {QStringLiteral("netns"), QStringLiteral("exec"), netns, QStringLiteral("/usr/bin/python3"),
-                QStringLiteral(TARNEL_ZEROCONF_PEER), peerAddress, QStringLiteral("zc-twice"),
-                QStringLiteral("47998"), peerAddress6});
     QByteArray printed;
-    QObject::connect(&peer, &QProcess::readyReadStandardOutput, &peer,
-                     [&] { printed += peer.readAllStandardOutput(); });
-    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); }, 20s)) << printed.toStdString();
+    ASSERT_TRUE(startPeerOnBothFamilies(peer, printed, QStringLiteral("zc-twice"), QStringLiteral("47998")));
 
     CountingMdns mdns;
     PeerDiscoveryService discovery(mdns);
@@ -198,15 +207,9 @@ TEST(RealBusMdns, APeerWhoseIpv4GoesIsListedAtItsIpv6Address) {
     if (netns.isEmpty() || peerAddress6.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
     const QString peerAddress = qEnvironmentVariable("TARNEL_PEER_ADDRESS");
     QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral("ip"),
-               {QStringLiteral("netns"), QStringLiteral("exec"), netns, QStringLiteral("/usr/bin/python3"),
-                QStringLiteral(TARNEL_ZEROCONF_PEER), peerAddress, QStringLiteral("zc-families"),
-                QStringLiteral("47997"), peerAddress6});
     QByteArray printed;
-    QObject::connect(&peer, &QProcess::readyReadStandardOutput, &peer,
-                     [&] { printed += peer.readAllStandardOutput(); });
-    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); }, 20s)) << printed.toStdString();
+    ASSERT_TRUE(
+        startPeerOnBothFamilies(peer, printed, QStringLiteral("zc-families"), QStringLiteral("47997")));
 
     CountingMdns mdns;
     PeerDiscoveryService discovery(mdns);
