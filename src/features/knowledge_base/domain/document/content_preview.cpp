@@ -172,7 +172,11 @@ private:
         }
         if (m_wrongText)
             return std::unexpected(UnreadableContent{QStringLiteral("\"text\" has the wrong type")});
-        return stripMarkdown(m_texts);
+        // Most previews have no markup and come back as the string the pass grew: a listed page
+        // keeps its preview, not the room it grew in.
+        QString preview = stripMarkdown(m_texts);
+        preview.squeeze();
+        return preview;
     }
 
     enum class Blocks : std::uint8_t { missing, list, notList };
