@@ -166,6 +166,9 @@ QString AppTheme::styleSheet(double scale) const {
     rule(QStringLiteral("QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, QSpinBox:disabled, "
                         "QDoubleSpinBox:disabled, QComboBox:disabled"),
          {QStringLiteral("color: ") + rgba(c.textTertiary)});
+    // Dense fields (the property "dense"): rounder and tighter, for small menus.
+    rule(QStringLiteral("QLineEdit[dense=\"true\"]"),
+         {QStringLiteral("border-radius: ") + px(12), QStringLiteral("padding: %1 %2").arg(px(8), px(12))});
     rule(QStringLiteral("QLineEdit[error=\"true\"]"),
          {QStringLiteral("border: %1 solid %2").arg(px(1), rgba(errorColor))});
     rule(QStringLiteral("QLineEdit[error=\"true\"]:focus"),

@@ -68,7 +68,7 @@ QList<BoxShadow> FadeScaleDialog::shadows() const {
 void FadeScaleDialog::paintSurface(QPainter &painter, const QRectF &box) const {
     if (m_options.ownSurface || m_options.panel) return;
     const ComponentTheme &k = theme().components;
-    const double radius = px(k.dialogRadius);
+    const double radius = px(m_options.radius.value_or(k.dialogRadius));
     if (const QList<BoxShadow> lifted = shadows(); !lifted.isEmpty())
         AppShadows::paint(painter, box, radius, lifted);
     // A hairline is one physical pixel; here the widget's pixels already carry the scale.
@@ -77,7 +77,8 @@ void FadeScaleDialog::paintSurface(QPainter &painter, const QRectF &box) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colors().border, border));
-    painter.setBrush(m_options.surfaceColor.value_or(colors().surface));
+    painter.setBrush(m_options.popupSurface ? colors().popupSurface()
+                                            : m_options.surfaceColor.value_or(colors().surface));
     const double inset = border / 2;
     painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
     painter.restore();

@@ -40,6 +40,10 @@ public:
         bool panel = false;
         // The surface drawn here, when not the look's dialog surface and elevation.
         std::optional<QColor> surfaceColor;
+        // The surface of menus and pickers in the current look, followed when the look changes.
+        bool popupSurface = false;
+        // The surface's corner radius, when not the look's dialog radius.
+        std::optional<double> radius;
         std::optional<QList<BoxShadow>> shadows;
     };
 

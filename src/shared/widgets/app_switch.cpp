@@ -46,8 +46,15 @@ void AppSwitch::setOnChanged(std::function<void(bool)> onChanged) {
     update();
 }
 
+void AppSwitch::setSizeFactor(double factor) {
+    if (factor == m_sizeFactor) return;
+    m_sizeFactor = factor;
+    updateGeometry();
+    update();
+}
+
 QSize AppSwitch::sizeHint() const {
-    return QSize(ipx(kTrackWidth), ipx(kTrackHeight));
+    return QSize(ipx(kTrackWidth * m_sizeFactor), ipx(kTrackHeight * m_sizeFactor));
 }
 
 void AppSwitch::toggle() {
@@ -62,17 +69,19 @@ void AppSwitch::paintEvent(QPaintEvent *) {
     if (!m_onChanged) painter.setOpacity(kDisabledOpacity);
     const QColor active = m_activeColor.isValid() ? m_activeColor : colors().accentOrange;
     const double t = Easing::kEaseInOut(std::clamp(m_position.value(), 0.0, 1.0));
-    const QRectF track((width() - px(kTrackWidth)) / 2, (height() - px(kTrackHeight)) / 2, px(kTrackWidth),
-                       px(kTrackHeight));
+    const double trackWidth = px(kTrackWidth * m_sizeFactor);
+    const double trackHeight = px(kTrackHeight * m_sizeFactor);
+    const QRectF track((width() - trackWidth) / 2, (height() - trackHeight) / 2, trackWidth, trackHeight);
     const double r = track.height() / 2;
+    const double inset = px(kThumbInset * m_sizeFactor);
     painter.setPen(Qt::NoPen);
     painter.setBrush(blendColors(colors().hoverFill, faded(active, FadeLevel::soft), t));
     painter.drawRoundedRect(track, r, r);
-    const double thumb = track.height() - 2 * px(kThumbInset);
-    const double x = track.left() + px(kThumbInset) + t * (track.width() - thumb - 2 * px(kThumbInset));
+    const double thumb = track.height() - 2 * inset;
+    const double x = track.left() + inset + t * (track.width() - thumb - 2 * inset);
     painter.setBrush(blendColors(colors().surface, active, t));
     painter.setPen(t < 0.5 ? QPen(colors().border, px(1)) : Qt::NoPen);
-    painter.drawEllipse(QRectF(x, track.top() + px(kThumbInset), thumb, thumb));
+    painter.drawEllipse(QRectF(x, track.top() + inset, thumb, thumb));
     if (hasFocus()) {
         painter.setPen(QPen(faded(active, FadeLevel::half), px(1.5)));
         painter.setBrush(Qt::NoBrush);

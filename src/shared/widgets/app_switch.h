@@ -19,6 +19,9 @@ public:
     // None disables the switch.
     void setOnChanged(std::function<void(bool)> onChanged);
     bool isInteractive() const { return static_cast<bool>(m_onChanged); }
+    // Draws the switch at a fraction of its size (1 by default); its size hint follows.
+    void setSizeFactor(double factor);
+    double sizeFactor() const { return m_sizeFactor; }
 
     QSize sizeHint() const override;
 
@@ -33,6 +36,7 @@ private:
 
     bool m_value = false;
     QColor m_activeColor;
+    double m_sizeFactor = 1;
     std::function<void(bool)> m_onChanged;
     AnimationController m_position;
 };

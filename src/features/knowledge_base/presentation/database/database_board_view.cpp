@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kColumnWidth = 216;
@@ -313,38 +314,46 @@ void DatabaseBoardView::updateDrop(QPointF point) {
     m_hoverIndex = DbBoardGroups::insertIndex(middles, dragTop);
 }
 
+std::optional<DatabaseBoardView::Button> DatabaseBoardView::buttonAt(QPointF point) const {
+    const QPointF content = point + QPointF(m_scrollX, 0);
+    if (m_addColumn.contains(content)) return Button{Button::Kind::addColumn};
+    const int index = columnIndexAt(content.x());
+    if (index < 0) return std::nullopt;
+    const auto &column = m_columns[index];
+    if (column.header.contains(content)) {
+        if (column.addIcon.contains(content)) return Button{Button::Kind::addCard, index};
+        // The delete icon shows, and takes clicks, only while the pointer is over the header.
+        if (column.deleteIcon.contains(content) && m_hoveredHeader == index)
+            return Button{Button::Kind::deleteColumn, index};
+        return std::nullopt;
+    }
+    if (column.addCardRow.contains(content)) return Button{Button::Kind::addCard, index};
+    for (const auto &card : column.cards) {
+        if (card.rect.contains(content) && openIconRect(card.rowId).contains(point))
+            return Button{Button::Kind::open, index, card.rowId};
+    }
+    return std::nullopt;
+}
+
 void DatabaseBoardView::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !m_block) return KitWidget::mousePressEvent(event);
     const QPointF point = event->position();
     const QPointF content = point + QPointF(m_scrollX, 0);
     if (m_editor) endEdit();
-    if (m_addColumn.contains(content)) {
-        if (m_callbacks.addColumn) m_callbacks.addColumn();
+    if (const auto button = buttonAt(point)) {
+        m_pressedButton = button;
         return;
     }
     const int index = columnIndexAt(content.x());
     if (index < 0) return;
     const auto &column = m_columns[index];
     if (column.header.contains(content)) {
-        if (column.addIcon.contains(content)) {
-            if (m_callbacks.addCard) m_callbacks.addCard(column.group.optionId);
-        } else if (column.deleteIcon.contains(content) && m_hoveredHeader == index) {
-            if (m_callbacks.deleteColumn) m_callbacks.deleteColumn(*column.group.optionId);
-        } else if (column.group.optionId && column.name.contains(content)) {
+        if (column.group.optionId && column.name.contains(content))
             beginEdit(QString(), column.group.optionId);
-        }
-        return;
-    }
-    if (column.addCardRow.contains(content)) {
-        if (m_callbacks.addCard) m_callbacks.addCard(column.group.optionId);
         return;
     }
     for (const auto &card : column.cards) {
         if (!card.rect.contains(content)) continue;
-        if (openIconRect(card.rowId).contains(point)) {
-            if (m_callbacks.openRow) m_callbacks.openRow(card.rowId);
-            return;
-        }
         m_pressedRowId = card.rowId;
         m_pressPoint = point;
         m_grabOffset = content - card.rect.topLeft();
@@ -382,6 +391,25 @@ void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
+    if (const auto pressed = std::exchange(m_pressedButton, std::nullopt)) {
+        if (event->button() != Qt::LeftButton || buttonAt(event->position()) != pressed) return;
+        const auto optionId = pressed->column >= 0 ? m_columns[pressed->column].group.optionId : std::nullopt;
+        switch (pressed->kind) {
+        case Button::Kind::addColumn:
+            if (m_callbacks.addColumn) m_callbacks.addColumn();
+            break;
+        case Button::Kind::addCard:
+            if (m_callbacks.addCard) m_callbacks.addCard(optionId);
+            break;
+        case Button::Kind::deleteColumn:
+            if (m_callbacks.deleteColumn && optionId) m_callbacks.deleteColumn(*optionId);
+            break;
+        case Button::Kind::open:
+            if (m_callbacks.openRow) m_callbacks.openRow(pressed->rowId);
+            break;
+        }
+        return;
+    }
     if (!m_pressedRowId) return KitWidget::mouseReleaseEvent(event);
     const QString rowId = *m_pressedRowId;
     const bool dragged = m_dragging;

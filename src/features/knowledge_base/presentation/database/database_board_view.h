@@ -19,7 +19,8 @@ class SidewaysScrollBar;
 
 // A database block as a board: one column per option of its first select column, cards dragged
 // between and within them with the mouse held. One painted widget over a cached layout; at most
-// one live editor (a card title or a group name).
+// one live editor (a card title or a group name). Its buttons act on a click (a press and a
+// release on the same button); a press on a title or a name starts editing it, as in a field.
 class DatabaseBoardView final : public KitWidget {
     Q_OBJECT
 public:
@@ -83,6 +84,14 @@ private:
     void syncScrollBar();
     int columnIndexAt(double x) const;
     void updateDrop(QPointF point);
+    // A button of the board: what a press landed on, acted on when the release lands there too.
+    struct Button {
+        enum class Kind { addColumn, addCard, deleteColumn, open } kind;
+        int column = -1;
+        QString rowId;
+        bool operator==(const Button &) const = default;
+    };
+    std::optional<Button> buttonAt(QPointF point) const;
     void beginEdit(const QString &rowId, const std::optional<QString> &optionId);
     void endEdit();
     void paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const;
@@ -102,6 +111,7 @@ private:
     SidewaysScrollBar *m_scrollBar = nullptr;
 
     std::optional<int> m_hoveredHeader;
+    std::optional<Button> m_pressedButton;
     std::optional<QString> m_pressedRowId;
     QPointF m_pressPoint;
     QPointF m_grabOffset;

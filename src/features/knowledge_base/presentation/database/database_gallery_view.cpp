@@ -1,9 +1,11 @@
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
 
+#include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/child_page_actions.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "shared/animations/keyed_fades.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/content_preview_grid.h"
 #include "shared/widgets/icon_fonts.h"
@@ -31,8 +33,12 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
         // The page moved under a resting pointer: the card stays with the pointer, the drop place
         // follows the cards.
         m_dragPoint = point;
+        updateDropTarget();
         update();
     });
+    // The border of the card a lifted card would be dropped onto fades in and out.
+    m_dropBorders = new KeyedFades(std::chrono::milliseconds(120), this);
+    connect(m_dropBorders, &KeyedFades::ticked, this, qOverload<>(&QWidget::update));
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { rebuildCards(); });
 }
 
@@ -61,7 +67,10 @@ void DatabaseGalleryView::rebuildCards() {
             pages.insert(item.id(), &item);
     }
     m_cards.clear();
+    QSet<QString> ids;
     for (const auto &row : m_block->rows()) {
+        ids.insert(row.id());
+        m_dropBorders->setTarget(row.id(), m_dropTarget == row.id());
         Card card{row.id(), {}, {}, {}, false};
         const KnowledgeItem *page =
             row.pageId() && !row.pageId()->isEmpty() ? pages.value(*row.pageId()) : nullptr;
@@ -73,6 +82,7 @@ void DatabaseGalleryView::rebuildCards() {
         if (page && showPreview) card.preview = page->preview();
         m_cards.append(std::move(card));
     }
+    m_dropBorders->keepOnly(ids);
     relayout();
 }
 
@@ -125,6 +135,27 @@ std::optional<QString> DatabaseGalleryView::previewAt(int index) const {
     return index >= 0 && index < m_cards.size() ? m_cards[index].preview : std::nullopt;
 }
 
+std::optional<QString> DatabaseGalleryView::dropTargetRowId() const {
+    return m_dropTarget;
+}
+
+double DatabaseGalleryView::dropBorder(const QString &rowId) const {
+    return m_dropBorders->value(rowId);
+}
+
+// The card under a lifted card's pointer takes it, unless it is the lifted card's own place.
+void DatabaseGalleryView::updateDropTarget() {
+    std::optional<QString> target;
+    if (m_lifted) {
+        if (const auto index = cardAt(m_dragPoint); index && m_cards[*index].rowId != m_pressedRowId)
+            target = m_cards[*index].rowId;
+    }
+    if (target == m_dropTarget) return;
+    if (m_dropTarget) m_dropBorders->setTarget(*m_dropTarget, false);
+    m_dropTarget = target;
+    if (m_dropTarget) m_dropBorders->setTarget(*m_dropTarget, true);
+}
+
 std::optional<int> DatabaseGalleryView::cardAt(QPointF point) const {
     for (int i = 0; i < m_rects.size(); ++i) {
         if (m_rects[i].contains(point)) return i;
@@ -138,16 +169,24 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
     const auto &c = colors();
     const QFont titleFont = fontFor(theme().text.bodyMedium.withWeight(600));
     const QFont previewFont = fontFor(theme().text.bodySmall);
-    const auto hoverTarget = m_lifted ? cardAt(m_dragPoint) : std::nullopt;
     for (int i = 0; i < m_cards.size(); ++i) {
         const QRectF rect = m_rects[i];
         if (!rect.intersects(event->rect())) continue;
         const auto &card = m_cards[i];
         const bool lifted = m_lifted && m_pressedRowId == card.rowId;
         painter.setOpacity(lifted ? 0.35 : 1.0);
-        painter.setPen(QPen(hoverTarget == i && !lifted ? c.accentBlue : c.border, px(1)));
+        painter.setPen(QPen(c.border, px(1)));
         painter.setBrush(c.surface);
         painter.drawRoundedRect(rect.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
+        if (const double border = m_dropBorders->value(card.rowId); border > 0) {
+            const double w = px(2);
+            painter.save();
+            painter.setOpacity(border);
+            painter.setPen(QPen(faded(c.success, FadeLevel::medium), w));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(rect.adjusted(w / 2, w / 2, -w / 2, -w / 2), px(12), px(12));
+            painter.restore();
+        }
         const AppIcon icon = IconNames::iconFromName(card.iconName).value_or(DbIcons::kDescription);
         const bool titleOnly = !card.preview;
         const QRectF inner = rect.adjusted(px(12), px(10), -px(12), -px(10));
@@ -178,6 +217,11 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
         }
     }
     painter.setOpacity(1.0);
+    if (m_addPressed) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.pressedHighlight);
+        painter.drawRoundedRect(m_addCard, px(12), px(12));
+    }
     painter.setPen(QPen(c.border, px(1), Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(m_addCard.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
@@ -188,7 +232,9 @@ void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return KitWidget::mousePressEvent(event);
     const QPointF point = event->position();
     if (m_addCard.contains(point)) {
-        if (m_callbacks.addRow) m_callbacks.addRow();
+        // A click adds the row: the release must land on the add card too.
+        m_addPressed = true;
+        update(m_addCard.toAlignedRect());
         return;
     }
     const auto index = cardAt(point);
@@ -228,6 +274,7 @@ void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
     }
     if (!m_lifted) return;
     if (m_feedback) m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
+    updateDropTarget();
     // The same page scroll as a table row's drag, so a card can travel past the visible cards.
     m_autoScroll->follow(m_dragPoint);
     update();
@@ -239,6 +286,7 @@ void DatabaseGalleryView::endLift() {
     m_lifted = false;
     m_pressedRowId.reset();
     m_liftTimer = {};
+    updateDropTarget();
     update();
 }
 
@@ -259,6 +307,12 @@ void DatabaseGalleryView::keyPressEvent(QKeyEvent *event) {
 }
 
 void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
+    if (m_addPressed && event->button() == Qt::LeftButton) {
+        m_addPressed = false;
+        update(m_addCard.toAlignedRect());
+        if (m_addCard.contains(event->position()) && m_callbacks.addRow) m_callbacks.addRow();
+        return;
+    }
     if (!m_pressedRowId) return KitWidget::mouseReleaseEvent(event);
     const QString rowId = *m_pressedRowId;
     const bool lifted = m_lifted;

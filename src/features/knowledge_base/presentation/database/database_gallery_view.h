@@ -14,11 +14,13 @@
 
 class Clock;
 class DragFeedbackOverlay;
+class KeyedFades;
 class KnowledgeBloc;
 
-// A database block as a grid of page cards and a last card that adds a row. A press held for
-// 500 ms lifts a card; dropping it onto another row's card moves it there. Painted over a
-// cached grid; titles, icons and previews follow the loaded pages. Escape puts a lifted card back.
+// A database block as a grid of page cards and a last card that adds a row. A click opens a
+// card's page or adds a row; a press held for 500 ms lifts a card, and dropping it onto another
+// row's card moves it there (the card under it shows a border meanwhile). Painted over a cached
+// grid; titles, icons and previews follow the loaded pages. Escape puts a lifted card back.
 class DatabaseGalleryView final : public KitWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,10 @@ public:
     QString titleAt(int index) const;
     std::optional<QString> previewAt(int index) const;
     std::optional<QString> liftedRowId() const { return m_lifted ? m_pressedRowId : std::nullopt; }
+    // The card a lifted card is over and would be dropped onto.
+    std::optional<QString> dropTargetRowId() const;
+    // How far the drop border of a row's card has faded in, 0 to 1.
+    double dropBorder(const QString &rowId) const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -72,6 +78,7 @@ private:
     double gridHeight(double width) const;
     std::optional<double> cardExtent() const;
     void endLift();
+    void updateDropTarget();
 
     KnowledgeBloc &m_knowledge;
     Clock &m_clock;
@@ -86,6 +93,9 @@ private:
     QPointF m_pressPoint;
     QPointF m_dragPoint;
     bool m_lifted = false;
+    bool m_addPressed = false;
+    std::optional<QString> m_dropTarget;
+    KeyedFades *m_dropBorders = nullptr;
     QPointer<DragFeedbackOverlay> m_feedback;
     Subscription m_liftTimer;
     DbPageAutoScroll *m_autoScroll = nullptr;

@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kBandTop = 20;
@@ -306,25 +307,25 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *) {
     painter.drawText(m_newPage.adjusted(px(24), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_texts.newPage);
 }
 
+std::optional<QString> DatabaseTimelineView::targetBelowAxis(QPointF point) const {
+    if (m_newPage.contains(point)) return QString();
+    for (const auto &[id, rect] : m_trayPills) {
+        if (rect.contains(point)) return id;
+    }
+    return std::nullopt;
+}
+
 void DatabaseTimelineView::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !m_block) return KitWidget::mousePressEvent(event);
     const QPointF point = event->position();
-    if (m_newPage.contains(point)) {
-        if (m_callbacks.addRow) m_callbacks.addRow();
-        return;
-    }
     if (point.y() < areaHeight()) {
         m_panFrom = point;
         m_panStartScroll = m_scrollX;
         m_panned = false;
         return;
     }
-    for (const auto &[id, rect] : m_trayPills) {
-        if (rect.contains(point)) {
-            if (m_callbacks.openRow) m_callbacks.openRow(id);
-            return;
-        }
-    }
+    // Below the axis a click acts: the release must land where the press did.
+    m_pressedBelow = targetBelowAxis(point);
 }
 
 void DatabaseTimelineView::mouseMoveEvent(QMouseEvent *event) {
@@ -335,6 +336,15 @@ void DatabaseTimelineView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void DatabaseTimelineView::mouseReleaseEvent(QMouseEvent *event) {
+    if (const auto pressed = std::exchange(m_pressedBelow, std::nullopt)) {
+        if (event->button() != Qt::LeftButton || targetBelowAxis(event->position()) != pressed) return;
+        if (pressed->isEmpty()) {
+            if (m_callbacks.addRow) m_callbacks.addRow();
+        } else if (m_callbacks.openRow) {
+            m_callbacks.openRow(*pressed);
+        }
+        return;
+    }
     if (!m_panFrom) return KitWidget::mouseReleaseEvent(event);
     const bool panned = m_panned;
     m_panFrom.reset();

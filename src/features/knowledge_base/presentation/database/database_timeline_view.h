@@ -96,6 +96,9 @@ private:
     QRectF m_trayLabel;
     QRectF m_newPage;
     double m_height = 0;
+    // What a press below the axis landed on: "New page" (an empty id) or a tray pill's row.
+    std::optional<QString> m_pressedBelow;
+    std::optional<QString> targetBelowAxis(QPointF point) const;
     std::optional<QPointF> m_panFrom;
     double m_panStartScroll = 0;
     bool m_panned = false;

@@ -8,14 +8,19 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kBarHeight = 30;
 constexpr double kTabPadding = 12;
+constexpr double kTabPaddingDown = 6;
+constexpr double kIcon = 16;
 constexpr double kIconGap = 4;
 constexpr double kTabGap = 2;
+constexpr double kButtonPadding = 4;
 
 QColor mixInk(const QColor &from, const QColor &to, double t) {
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
@@ -43,6 +48,7 @@ void DatabaseViewBar::setViews(QList<DbView> views, QString activeViewId) {
     }
     m_tabFades->keepOnly(ids);
     relayout();
+    keepActiveInView();
 }
 
 void DatabaseViewBar::setTexts(DatabaseTexts texts) {
@@ -64,7 +70,31 @@ QSize DatabaseViewBar::sizeHint() const {
 }
 
 QRectF DatabaseViewBar::tabRect(int index) const {
-    return index >= 0 && index < m_tabs.size() ? m_tabs[index] : QRectF();
+    return index >= 0 && index < m_tabs.size() ? m_tabs[index].translated(-m_scrollX, 0) : QRectF();
+}
+
+double DatabaseViewBar::tabsEnd() const {
+    return m_settingsRect.left() - px(6);
+}
+
+void DatabaseViewBar::scrollTo(double x) {
+    const double end = m_addRect.right();
+    const double clamped = std::clamp(x, 0.0, std::max(0.0, end - tabsEnd()));
+    if (clamped == m_scrollX) return;
+    m_scrollX = clamped;
+    update();
+}
+
+void DatabaseViewBar::keepActiveInView() {
+    for (int i = 0; i < m_views.size(); ++i) {
+        if (m_views[i].id() != m_activeViewId) continue;
+        const QRectF tab = m_tabs[i];
+        if (tab.left() - px(m_inset) < m_scrollX)
+            scrollTo(tab.left() - px(m_inset));
+        else if (tab.right() > m_scrollX + tabsEnd())
+            scrollTo(tab.right() - tabsEnd());
+        return;
+    }
 }
 
 double DatabaseViewBar::tabFill(int index) const {
@@ -82,7 +112,7 @@ void DatabaseViewBar::resizeEvent(QResizeEvent *event) {
 }
 
 QFont DatabaseViewBar::tabFont(bool active) const {
-    return fontFor(theme().text.bodySmall.withWeight(active ? 600 : 500));
+    return fontFor(theme().text.labelLarge.withWeight(active ? 600 : 500));
 }
 
 void DatabaseViewBar::relayout() {
@@ -92,9 +122,12 @@ void DatabaseViewBar::relayout() {
     const double h = px(kBarHeight);
     // The toolbar sits at the right; the tabs take what is left.
     const QString newText = m_texts.newRow;
-    const double newWidth = px(8) + px(16) + px(2) + metrics.horizontalAdvance(newText) + px(8);
-    m_newRect = QRectF(width() - newWidth, (h - px(28)) / 2, newWidth, px(28));
-    m_settingsRect = QRectF(m_newRect.left() - px(4) - px(24), (h - px(24)) / 2, px(24), px(24));
+    // Pills as tall as their content and 6 px above and below it.
+    const double pill = std::ceil(std::max(px(kIcon), metrics.height()) + 2 * px(kTabPaddingDown));
+    const double newWidth = px(8) + px(kIcon) + px(2) + metrics.horizontalAdvance(newText) + px(8);
+    m_newRect = QRectF(width() - newWidth, (h - pill) / 2, newWidth, pill);
+    const double button = px(kIcon) + 2 * px(kButtonPadding);
+    m_settingsRect = QRectF(m_newRect.left() - px(4) - button, (h - button) / 2, button, button);
     double x = px(m_inset);
     m_tabs.clear();
     for (const auto &view : m_views) {
@@ -103,11 +136,12 @@ void DatabaseViewBar::relayout() {
         const QString label = labelOf(view);
         const double text =
             std::max(metrics.horizontalAdvance(label), inactiveMetrics.horizontalAdvance(label));
-        const double w = px(kTabPadding) + px(16) + px(kIconGap) + std::ceil(text) + px(kTabPadding);
-        m_tabs.append(QRectF(x, (h - px(26)) / 2, w, px(26)));
+        const double w = px(kTabPadding) + px(kIcon) + px(kIconGap) + std::ceil(text) + px(kTabPadding);
+        m_tabs.append(QRectF(x, (h - pill) / 2, w, pill));
         x += w + px(kTabGap);
     }
-    m_addRect = QRectF(x, (h - px(26)) / 2, px(26), px(26));
+    m_addRect = QRectF(x, (h - button) / 2, button, button);
+    scrollTo(m_scrollX);
     updateGeometry();
     update();
 }
@@ -116,14 +150,11 @@ void DatabaseViewBar::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &c = colors();
-    const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
-    const double tabsEnd = m_settingsRect.left() - px(6);
+    const QFont font = fontFor(theme().text.labelLarge.withWeight(600));
     painter.save();
-    painter.setClipRect(QRectF(0, 0, tabsEnd, height()));
-    static constexpr AppIcon kViewIcons[] = {AppIcon::filled(0xF101), AppIcon::filled(0xEB85),
-                                             AppIcon::filled(0xE8EB), AppIcon::filled(0xEB7F)};
+    painter.setClipRect(QRectF(0, 0, tabsEnd(), height()));
     for (int i = 0; i < m_views.size(); ++i) {
-        const QRectF tab = m_tabs[i];
+        const QRectF tab = tabRect(i);
         const double fill = m_tabFades->value(m_views[i].id());
         if (fill > 0) {
             QColor brush = c.chipFill;
@@ -134,23 +165,23 @@ void DatabaseViewBar::paintEvent(QPaintEvent *) {
         }
         const bool active = m_views[i].id() == m_activeViewId;
         const QColor ink = mixInk(c.textSecondary, c.textPrimary, fill);
-        IconFonts::paint(painter, QRectF(tab.left() + px(kTabPadding), tab.top(), px(16), tab.height()),
-                         kViewIcons[int(m_views[i].type())], mixInk(c.navIconInactive, c.accentBlue, fill),
-                         px(16));
+        IconFonts::paint(painter, QRectF(tab.left() + px(kTabPadding), tab.top(), px(kIcon), tab.height()),
+                         DbIcons::kViewTypes[int(m_views[i].type())], ink, px(kIcon));
         // The weight follows the choice at once; fill and colours fade.
         painter.setFont(tabFont(active));
         painter.setPen(ink);
-        painter.drawText(tab.adjusted(px(kTabPadding + 16 + kIconGap), 0, -px(kTabPadding), 0),
+        painter.drawText(tab.adjusted(px(kTabPadding + kIcon + kIconGap), 0, -px(kTabPadding), 0),
                          Qt::AlignVCenter | Qt::AlignLeft, labelOf(m_views[i]));
     }
-    IconFonts::paint(painter, m_addRect, DbIcons::kAdd, c.navIconInactive, px(18));
+    IconFonts::paint(painter, addViewRect(), DbIcons::kAdd, c.textSecondary, px(kIcon));
     painter.restore();
-    IconFonts::paint(painter, m_settingsRect, DbIcons::kTune, c.textSecondary, px(16));
+    IconFonts::paint(painter, m_settingsRect, DbIcons::kTune, c.textSecondary, px(kIcon));
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.accentBlue);
     painter.drawRoundedRect(m_newRect, m_newRect.height() / 2, m_newRect.height() / 2);
-    IconFonts::paint(painter, QRectF(m_newRect.left() + px(8), m_newRect.top(), px(16), m_newRect.height()),
-                     DbIcons::kAdd, Qt::white, px(16));
+    IconFonts::paint(painter,
+                     QRectF(m_newRect.left() + px(8), m_newRect.top(), px(kIcon), m_newRect.height()),
+                     DbIcons::kAdd, Qt::white, px(kIcon));
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(m_newRect.adjusted(px(26), 0, -px(8), 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -161,34 +192,58 @@ void DatabaseViewBar::paintEvent(QPaintEvent *) {
         if (active != m_views.end()) {
             painter.setPen(QPen(c.accentBlue, px(1.5)));
             painter.setBrush(Qt::NoBrush);
-            const QRectF tab = m_tabs[int(active - m_views.begin())];
+            const QRectF tab = tabRect(int(active - m_views.begin()));
             painter.drawRoundedRect(tab, tab.height() / 2, tab.height() / 2);
         }
     }
 }
 
+int DatabaseViewBar::targetAt(QPointF point) const {
+    if (m_newRect.contains(point)) return kNew;
+    if (m_settingsRect.contains(point)) return kSettings;
+    // Tabs scrolled under the toolbar are out of reach there.
+    if (point.x() >= tabsEnd()) return kNone;
+    if (addViewRect().contains(point)) return kAdd;
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        if (tabRect(i).contains(point)) return i;
+    }
+    return kNone;
+}
+
 void DatabaseViewBar::mousePressEvent(QMouseEvent *event) {
-    const QPointF point = event->position();
+    if (event->button() != Qt::LeftButton) return KitWidget::mousePressEvent(event);
+    m_pressed = targetAt(event->position());
+}
+
+void DatabaseViewBar::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
+    const int pressed = std::exchange(m_pressed, kNone);
+    // A click: the press and the release on the same tab or button.
+    if (pressed == kNone || targetAt(event->position()) != pressed) return;
     const QPoint global = event->globalPosition().toPoint();
-    if (m_newRect.contains(point)) {
+    switch (pressed) {
+    case kNew:
         if (m_callbacks.newRow) m_callbacks.newRow();
         return;
-    }
-    if (m_settingsRect.contains(point)) {
+    case kSettings:
         if (m_callbacks.viewSettings) m_callbacks.viewSettings(global);
         return;
-    }
-    if (point.x() >= m_settingsRect.left() - px(6)) return;
-    if (m_addRect.contains(point)) {
+    case kAdd:
         if (m_callbacks.addView) m_callbacks.addView(global);
         return;
+    default:
+        if (pressed < m_views.size() && m_callbacks.selectView) m_callbacks.selectView(m_views[pressed].id());
     }
-    for (int i = 0; i < m_tabs.size(); ++i) {
-        if (m_tabs[i].contains(point)) {
-            if (m_callbacks.selectView) m_callbacks.selectView(m_views[i].id());
-            return;
-        }
-    }
+}
+
+void DatabaseViewBar::wheelEvent(QWheelEvent *event) {
+    const QPoint delta = event->angleDelta();
+    const int sideways =
+        delta.x() != 0 ? delta.x() : (event->modifiers() & Qt::ShiftModifier ? delta.y() : 0);
+    const double before = m_scrollX;
+    if (sideways != 0) scrollTo(m_scrollX - sideways / 120.0 * px(48));
+    // At an end, or for a plain wheel, the page beneath scrolls.
+    if (m_scrollX == before) event->ignore();
 }
 
 void DatabaseViewBar::keyPressEvent(QKeyEvent *event) {
@@ -202,7 +257,7 @@ void DatabaseViewBar::keyPressEvent(QKeyEvent *event) {
         return;
     }
     if (event->key() == Qt::Key_Plus && m_callbacks.addView) {
-        m_callbacks.addView(mapToGlobal(m_addRect.bottomLeft()).toPoint());
+        m_callbacks.addView(mapToGlobal(addViewRect().bottomLeft()).toPoint());
         return;
     }
     KitWidget::keyPressEvent(event);

@@ -14,10 +14,10 @@ class QPainter;
 
 // Glyphs of database blocks.
 namespace DbIcons {
-inline constexpr AppIcon kNotes = AppIcon::outlined(0xE26C);
-inline constexpr AppIcon kTag = AppIcon::outlined(0xE9EF);
+inline constexpr AppIcon kNotes = AppIcon::filled(0xE26C);
+inline constexpr AppIcon kTag = AppIcon::filled(0xE9EF);
 inline constexpr AppIcon kExpandCircleDown = AppIcon::outlined(0xE7CD);
-inline constexpr AppIcon kChecklist = AppIcon::outlined(0xE6B1);
+inline constexpr AppIcon kChecklist = AppIcon::filled(0xE6B1);
 inline constexpr AppIcon kCalendarToday = AppIcon::outlined(0xE935);
 inline constexpr AppIcon kCheckBoxOutlined = AppIcon::outlined(0xE834);
 inline constexpr AppIcon kCheckBox = AppIcon::filled(0xE834);
@@ -25,6 +25,7 @@ inline constexpr AppIcon kCheckBoxBlank = AppIcon::filled(0xE835);
 inline constexpr AppIcon kOpenInFull = AppIcon::filled(0xF1CE);
 inline constexpr AppIcon kDragIndicator = AppIcon::filled(0xE945);
 inline constexpr AppIcon kDeleteOutline = AppIcon::filled(0xE92E);
+inline constexpr AppIcon kDelete = AppIcon::filled(0xE872);
 inline constexpr AppIcon kAdd = AppIcon::filled(0xE145);
 inline constexpr AppIcon kArrowUp = AppIcon::filled(0xE5D8);
 inline constexpr AppIcon kArrowDown = AppIcon::filled(0xE5DB);
@@ -32,6 +33,9 @@ inline constexpr AppIcon kClose = AppIcon::filled(0xE5CD);
 inline constexpr AppIcon kNorthEast = AppIcon::filled(0xF1E1);
 inline constexpr AppIcon kTune = AppIcon::filled(0xE429);
 inline constexpr AppIcon kDescription = AppIcon::outlined(0xE873);
+// The layouts in menu order: table, timeline, gallery, board.
+inline constexpr AppIcon kViewTypes[] = {AppIcon::outlined(0xF101), AppIcon::outlined(0xEB85),
+                                         AppIcon::outlined(0xE8EB), AppIcon::outlined(0xEB7F)};
 AppIcon forType(DbPropertyType type);
 } // namespace DbIcons
 

@@ -49,7 +49,8 @@ void DbGlyphButton::paintEvent(QPaintEvent *) {
         painter.drawEllipse(circle);
     }
     if (m_icon) {
-        IconFonts::paint(painter, circle, *m_icon, m_color, px(m_glyph));
+        IconFonts::paint(painter, circle, *m_icon, m_color.isValid() ? m_color : colors().textSecondary,
+                         px(m_glyph));
     } else {
         const double d = px(m_glyph);
         painter.setPen(Qt::NoPen);

@@ -13,7 +13,7 @@ class DbGlyphButton final : public KitWidget {
 public:
     // A filled circle in `color`, `diameter` logical pixels across.
     static DbGlyphButton *dot(QColor color, double diameter, QWidget *parent = nullptr);
-    // The icon at `size` logical pixels in `color`.
+    // The icon at `size` logical pixels in `color`; without one, in the look's secondary text colour.
     static DbGlyphButton *icon(AppIcon icon, QColor color, double size, QWidget *parent = nullptr);
 
     QColor glyphColor() const { return m_color; }

@@ -6,6 +6,7 @@
 #include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
 #include "shared/utils/app_localizations_x.h"
+#include "shared/widgets/scroll/fitted_scroll_area.h"
 #include "shared/widgets/snackbar_utils.h"
 
 #include <QPointer>
@@ -86,14 +87,16 @@ QCoro::Task<> NotificationSettingsMixin::showPendingNotifications(QWidget *conte
     if (lines.isEmpty()) {
         content = new SettingsText(text->devNoScheduled(), SettingsText::Role::muted);
     } else {
-        content = new QWidget;
-        auto *column = new QVBoxLayout(content);
+        auto *list = new QWidget;
+        auto *column = new QVBoxLayout(list);
         column->setContentsMargins(0, 0, 0, 0);
         for (const QString &line : lines) {
             auto *row = new SettingsText(line, SettingsText::Role::small);
             row->setWrap(true);
             column->addWidget(row);
         }
+        // Up to 64 lines: the list scrolls where the window is short, so "Close" stays in view.
+        content = new FittedScrollArea(list);
     }
     content->setObjectName(QStringLiteral("pendingList"));
     SettingsAlertDialog::show(owner, text->devScheduledTitle(), content, {{.label = text->closeAction()}});

@@ -5,6 +5,8 @@
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "features/knowledge_base/presentation/database/db_glyph_button.h"
 #include "features/knowledge_base/presentation/database/db_menu_row.h"
+#include "features/knowledge_base/presentation/database/db_option_row.h"
+#include "features/knowledge_base/presentation/database/db_options_editor.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/app_switch.h"
@@ -15,33 +17,40 @@
 #include "support/task_runner.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct DialogRig {
-    explicit DialogRig(const char *language = "en") {
+    explicit DialogRig(const char *language = "en", QSize window = QSize(900, 700), double scale = 1) {
         AnimationClock::set(&clock);
         scope.setAttribute(Qt::WA_DontShowOnScreen);
         scope.setLocale(QLocale(QString::fromLatin1(language)));
-        scope.resize(900, 700);
+        scope.setScale(scale);
+        scope.resize(window);
         host = new KitWidget;
         scope.setContent(host);
         scope.show();
         test_support::processPendingEvents();
     }
     ~DialogRig() { AnimationClock::set(nullptr); }
-    QList<QPushButton *> optionButtons() const {
-        QList<QPushButton *> buttons;
-        for (auto *button : scope.findChildren<QPushButton *>()) {
-            if (button->isVisible() && button->objectName().isEmpty() && button->isFlat())
-                buttons.append(button);
+    // The option rows shown, in order; rows of a rebuild replace the old ones on the next turn.
+    QList<DbOptionRow *> optionRows() const {
+        test_support::processPendingEvents();
+        auto *editor = scope.findChild<DbOptionsEditor *>();
+        QList<DbOptionRow *> rows;
+        for (auto *row : editor ? editor->rows() : QList<DbOptionRow *>()) {
+            if (row->objectName().startsWith(QStringLiteral("dbOption_"))) rows.append(row);
         }
-        return buttons;
+        return rows;
     }
     bool dialogOpen() const {
         for (auto *dialog : scope.findChildren<FadeScaleDialog *>()) {
@@ -92,9 +101,9 @@ TEST(DbOverlayDialogsTest, OptionsEditorFiltersEnterNeverPicksAndAPickClosesASin
     QTest::keyClicks(search, "  DONE ");
     test_support::processPendingEvents();
     EXPECT_FALSE(namedButton(rig, "dbCreateOption")) << "an exact match (any case) offers no create";
-    const auto shown = rig.optionButtons();
+    const auto shown = rig.optionRows();
     ASSERT_EQ(shown.size(), 1) << "the filter ignores case";
-    EXPECT_TRUE(shown[0]->text().endsWith(QStringLiteral("Done")));
+    EXPECT_EQ(shown[0]->label(), QStringLiteral("Done"));
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_TRUE(reports.isEmpty()) << "Enter on an exact match neither creates nor picks";
     rig.clock.advance(std::chrono::milliseconds(400));
@@ -126,9 +135,9 @@ TEST(DbOverlayDialogsTest, EnterCreatesAnOptionAndTheRussianRowQuotesWithGuillem
     // Typed as one edit: the test library's key helper takes only ASCII.
     search->setText(QStringLiteral("Дела"));
     emit search->textEdited(search->text());
-    auto *create = qobject_cast<QPushButton *>(namedButton(rig, "dbCreateOption"));
+    auto *create = qobject_cast<DbOptionRow *>(namedButton(rig, "dbCreateOption"));
     ASSERT_TRUE(create);
-    EXPECT_EQ(create->text(), QStringLiteral("Создать «Дела»"));
+    EXPECT_EQ(create->label(), QStringLiteral("Создать «Дела»"));
     QTest::keyClick(search, Qt::Key_Return);
     ASSERT_EQ(reports.size(), 1);
     ASSERT_EQ(reports[0].first.options().size(), 3);
@@ -137,7 +146,7 @@ TEST(DbOverlayDialogsTest, EnterCreatesAnOptionAndTheRussianRowQuotesWithGuillem
     EXPECT_TRUE(rig.dialogOpen()) << "multiple choice stays open";
     test_support::processPendingEvents();
     EXPECT_TRUE(search->text().isEmpty());
-    EXPECT_EQ(rig.optionButtons().size(), 3) << "with the query gone every option shows again";
+    EXPECT_EQ(rig.optionRows().size(), 3) << "with the query gone every option shows again";
     EXPECT_FALSE(namedButton(rig, "dbCreateOption"));
     EXPECT_EQ(DatabaseTexts::english().createOption("x"), QStringLiteral("Create \"x\""));
     // A query that looks like a placeholder is shown as typed.
@@ -263,7 +272,7 @@ TEST(DbOverlayDialogsTest, TheEditorGrowsWithTheOptionsMadeInIt) {
     auto *panel = search->parentWidget();
     EXPECT_GE(panel->height(), panel->sizeHint().height()) << "no row is squeezed";
     EXPECT_GE(search->height(), search->sizeHint().height());
-    EXPECT_EQ(rig.optionButtons().size(), 7);
+    EXPECT_EQ(rig.optionRows().size(), 7);
 }
 
 TEST(DbOverlayDialogsTest, TheColumnMenuManagesOptionsOnlyForSelectColumns) {
@@ -283,7 +292,7 @@ TEST(DbOverlayDialogsTest, TheColumnMenuManagesOptionsOnlyForSelectColumns) {
 
     QTest::mouseClick(namedButton(rig, "dbColumnOptions"), Qt::LeftButton);
     settleDialogs(rig);
-    const auto labels = rig.optionButtons();
+    const auto labels = rig.optionRows();
     ASSERT_EQ(labels.size(), 2);
     QTest::mouseClick(labels[0], Qt::LeftButton);
     ASSERT_EQ(changes.size(), 2) << "a tick alone still reaches the block";
@@ -389,6 +398,115 @@ TEST(DbOverlayDialogsTest, TheAddViewMenuAddsTheChosenLayoutOnceAndCloses) {
     EXPECT_FALSE(timeline->isVisible()) << "choosing closes the menu";
     settleDialogs(rig);
     EXPECT_FALSE(rig.dialogOpen());
+}
+
+// With more options than a short window holds, the list scrolls inside the dialog: every option
+// can be reached by the wheel and by the keyboard, none is squeezed, and "Done" stays in view.
+TEST(DbOverlayDialogsTest, ManyOptionsInAShortWindowScrollAndDoneStaysInView) {
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        DialogRig rig("en", QSize(720, 600), scale);
+        QList<DbOption> options;
+        for (int i = 0; i < 40; ++i)
+            options.append(DbOption(QStringLiteral("Option %1").arg(i + 1), QStringLiteral("o%1").arg(i), i));
+        rig.dialogs.showOptionsEditor(
+            rig.host,
+            {.column = DbColumn("Tags", {.id = "t", .type = DbPropertyType::multiSelect, .options = options}),
+             .selectedIds = {},
+             .multiple = true,
+             .onChanged = {}});
+        settleDialogs(rig);
+        const QRect window = rig.scope.rect();
+        const auto onWindow = [&](const QWidget *widget) {
+            return QRect(widget->mapTo(&rig.scope, QPoint(0, 0)), widget->size());
+        };
+        auto *done = namedButton(rig, "dbMenuDone");
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(window.contains(onWindow(done))) << "Done is inside the window";
+        const auto rows = rig.optionRows();
+        ASSERT_EQ(rows.size(), 40);
+        QScrollArea *area = nullptr;
+        for (QWidget *w = rows[0]->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        ASSERT_TRUE(area) << "the rows scroll";
+        for (auto *row : rows)
+            EXPECT_EQ(row->height(), row->sizeHint().height()) << "no row is squeezed";
+        const auto inView = [&](const QWidget *row) {
+            const QRect shown(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
+            return area->viewport()->rect().contains(shown) && window.contains(onWindow(row)) &&
+                   !onWindow(row).intersects(onWindow(done));
+        };
+        EXPECT_TRUE(inView(rows[0]));
+        EXPECT_FALSE(inView(rows[39])) << "the last option starts out of sight";
+
+        // The keyboard walks down from the search field to the last option, each brought into view.
+        auto *search = rig.scope.findChild<QLineEdit *>("dbOptionSearch");
+        ASSERT_TRUE(search);
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_Down);
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_EQ(rig.scope.focusWidget(), rows[i]) << i;
+            EXPECT_TRUE(inView(rows[i])) << i;
+            if (i < 39) QTest::keyClick(rows[i], Qt::Key_Down);
+        }
+        QTest::keyClick(rows[39], Qt::Key_Space);
+        EXPECT_TRUE(rig.optionRows()[39]->isSelected()) << "and takes it there";
+
+        // The wheel reaches the last option from the top.
+        area->verticalScrollBar()->setValue(0);
+        auto *viewport = area->viewport();
+        for (int step = 0;
+             step < 200 && area->verticalScrollBar()->value() < area->verticalScrollBar()->maximum();
+             ++step) {
+            const QPointF at = QRectF(viewport->rect()).center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        EXPECT_TRUE(inView(rig.optionRows()[39]));
+        EXPECT_TRUE(window.contains(onWindow(done)));
+        QTest::mouseClick(done, Qt::LeftButton);
+        settleDialogs(rig);
+        EXPECT_FALSE(rig.dialogOpen());
+    }
+}
+
+// The name fields carry their purpose as their hint, in either language, under no heading; the
+// title column's menu has nothing but its name.
+TEST(DbOverlayDialogsTest, NameFieldsAreHintedByTheirPurposeAndTheTitleColumnHasOnlyItsName) {
+    struct Case {
+        const char *language;
+        bool viewMenu;
+        QString hint;
+    };
+    const Case kCases[] = {
+        {"en", false, QStringLiteral("Property name")},
+        {"ru", false, QStringLiteral("Название свойства")},
+        {"en", true, QStringLiteral("View name")},
+        {"ru", true, QStringLiteral("Название вида")},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        DialogRig rig(c.language);
+        if (c.viewMenu) {
+            rig.dialogs.showViewMenu(
+                rig.host, {}, {.view = DbView(DbViewType::board, QStringLiteral("v"), QString(), true)});
+        } else {
+            showDbColumnMenu(rig.host, {.column = statusColumn(), .isTitleColumn = true});
+        }
+        settleDialogs(rig);
+        auto *name = rig.scope.findChild<QLineEdit *>(c.viewMenu ? "dbViewName" : "dbColumnName");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->placeholderText(), c.hint);
+        EXPECT_EQ(name->window()->focusWidget(), name) << "the name takes the keyboard";
+        for (auto *label : rig.scope.findChildren<QLabel *>())
+            EXPECT_FALSE(label->isVisible() && label->text() == c.hint) << "no heading repeats it";
+        if (!c.viewMenu) {
+            for (auto *row : rig.scope.findChildren<DbMenuRow *>())
+                EXPECT_FALSE(row->isVisible()) << row->label().toStdString();
+            EXPECT_TRUE(namedButton(rig, "dbMenuDone"));
+        }
+    }
 }
 
 } // namespace

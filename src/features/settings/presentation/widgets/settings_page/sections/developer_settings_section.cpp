@@ -46,6 +46,8 @@ QWidget *DeveloperSettingsSection::build() {
     toggle->setObjectName(QStringLiteral("developerSwitch"));
     toggle->setActiveColor(SettingsStyle::accent());
     toggle->setValue(m_developerMode);
+    // The desktop tiles' value boxes are small: the switch is drawn a little smaller there.
+    if (desktop) toggle->setSizeFactor(0.85);
     toggle->setOnChanged([this](bool on) { setDeveloperMode(on); });
     auto *mode =
         new SettingsTile({.icon = kDeveloperModeIcon,
