@@ -7,8 +7,11 @@
 #include "core/api/sync_coordinator.h"
 #include "core/database/sql/db_session.h"
 #include "core/services/backup/backup_service.h"
+#include "core/services/notification/notification_service.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/tags/domain/repositories/tags_repository.h"
+#include "features/activities/domain/usecases/get_activities.h"
+#include "features/settings/presentation/widgets/settings_page/components/settings_text.h"
 #include "features/settings/presentation/widgets/settings_page/components/settings_tile.h"
 #include "features/settings/presentation/widgets/settings_page/dialogs/backup_dialog.h"
 #include "features/settings/presentation/widgets/settings_page/dialogs/settings_alert_dialog.h"
@@ -20,6 +23,7 @@
 #include "shared/widgets/app_switch.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/scroll/fitted_scroll_area.h"
 #include "shared/widgets/toast_content.h"
 #include "shared/widgets/ui_scope.h"
 
@@ -28,7 +32,9 @@
 #include <QFile>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -78,7 +84,29 @@ protected:
                 .auth = app.locator.get<AuthService>(),
                 .router = *router,
                 .backup = &app.locator.get<BackupService>(),
-                .sync = &app.locator.get<SyncCoordinator>()};
+                .sync = &app.locator.get<SyncCoordinator>(),
+                .notifications = &app.locator.get<NotificationService>(),
+                .getActivities = &app.locator.get<GetActivities>()};
+    }
+
+    // Developer mode on, then the notification tool of that title tapped.
+    void runTool(const QString &title) {
+        if (!section) makeSection();
+        section->setDeveloperMode(true);
+        for (auto *tile : section->content()->findChildren<SettingsTile *>()) {
+            if (tile->title() == title) return tap(tile);
+        }
+        FAIL() << "no tool " << title.toStdString();
+    }
+
+    // The texts of the open alert's content, or nothing while none is open.
+    std::optional<QStringList> alertLines() {
+        auto *alert = entryOf<FadeScaleDialog>();
+        if (!alert) return std::nullopt;
+        QStringList lines;
+        for (auto *text : alert->dialog()->findChildren<SettingsText *>())
+            if (text->objectName() != QStringLiteral("alertTitle")) lines << text->text();
+        return lines;
     }
 
     DeveloperSettingsSection *makeSection() {
@@ -290,6 +318,152 @@ TEST_F(DeveloperToolsTest, TheResetStopsAtTheFirstFailedStepAndSaysWhy) {
                 await(execute(app.locator.get<AppDatabase>(), "ALTER TABLE gone RENAME TO knowledge_items")));
         }
     }
+}
+
+// Each notification tool runs its service and says what came of it, for every answer the
+// service can give.
+TEST_F(DeveloperToolsTest, EachNotificationToolSaysWhatCameOfIt) {
+    FakeLocalNotifications &scheduler = app.platform.notifications;
+    struct Case {
+        const char *name;
+        QString tool;
+        std::optional<bool> permission;
+        bool activitiesUnreadable;
+        QStringList plates;
+    };
+    const Case kCases[] = {
+        {"already allowed",
+         QStringLiteral("Check permissions"),
+         true,
+         false,
+         {QStringLiteral("Permissions already granted")}},
+        {"allowed when asked",
+         QStringLiteral("Check permissions"),
+         std::nullopt,
+         false,
+         {QStringLiteral("Permissions granted")}},
+        {"refused",
+         QStringLiteral("Check permissions"),
+         false,
+         false,
+         {QStringLiteral("Permissions denied. Enable in system settings.")}},
+        {"rescheduled",
+         QStringLiteral("Reschedule notifications"),
+         true,
+         false,
+         {QStringLiteral("Rescheduling notifications..."), QStringLiteral("Notifications rescheduled")}},
+        {"activities unreadable",
+         QStringLiteral("Reschedule notifications"),
+         true,
+         true,
+         {QStringLiteral("Rescheduling notifications..."),
+          QStringLiteral("Error: failed to load activities")}},
+        {"immediate",
+         QStringLiteral("Test: immediate notification"),
+         true,
+         false,
+         {QStringLiteral("Immediate notification sent")}},
+        // A refusal is the service's to log; the tool still says it sent.
+        {"immediate refused",
+         QStringLiteral("Test: immediate notification"),
+         false,
+         false,
+         {QStringLiteral("Immediate notification sent")}},
+        {"delayed",
+         QStringLiteral("Test: delayed notification"),
+         true,
+         false,
+         {QStringLiteral("Notification scheduled in 10 seconds")}},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (OverlayEntry *entry : OverlayHost::of(page)->entries())
+            OverlayHost::of(page)->remove(entry);
+        scheduler.permission = c.permission;
+        scheduler.clearLog();
+        if (c.activitiesUnreadable) {
+            ASSERT_TRUE(
+                await(execute(app.locator.get<AppDatabase>(), "ALTER TABLE activities RENAME TO gone")));
+        }
+        runTool(c.tool);
+        ASSERT_TRUE(pumpUntil([&] {
+            return plates().size() == c.plates.size() && plates().last() == c.plates.last();
+        })) << plates().join(u'|').toStdString();
+        EXPECT_EQ(plates(), c.plates);
+        if (c.activitiesUnreadable) {
+            ASSERT_TRUE(
+                await(execute(app.locator.get<AppDatabase>(), "ALTER TABLE gone RENAME TO activities")));
+        }
+        if (c.tool.startsWith(u"Test: immediate")) {
+            const bool shown = std::ranges::any_of(scheduler.scheduled, [](const NotificationRequest &r) {
+                return r.id == 888888 && !r.fireAt && r.title == u"Immediate notification";
+            });
+            EXPECT_EQ(shown, c.permission.value_or(false));
+        }
+        if (c.tool.startsWith(u"Test: delayed")) {
+            EXPECT_TRUE(scheduler.pendingById.contains(999999));
+        }
+    }
+}
+
+TEST_F(DeveloperToolsTest, ThePendingListSaysWhenItIsEmptyAndShowsEachLineOtherwise) {
+    FakeLocalNotifications &scheduler = app.platform.notifications;
+    scheduler.pendingById.clear();
+    runTool(QStringLiteral("All notifications list"));
+    ASSERT_TRUE(pumpUntil([&] { return alertLines().has_value(); }));
+    EXPECT_EQ(*alertLines(), QStringList{QStringLiteral("No scheduled notifications")});
+
+    OverlayHost::of(page)->remove(entryOf<FadeScaleDialog>());
+    scheduler.pendingById.insert(7, {.id = 7,
+                                     .title = QStringLiteral("Run"),
+                                     .body = QStringLiteral("At 7"),
+                                     .fireAt = QDateTime(QDate(2030, 1, 1), QTime(7, 0))});
+    runTool(QStringLiteral("All notifications list"));
+    ASSERT_TRUE(pumpUntil([&] { return alertLines().has_value(); }));
+    EXPECT_EQ(*alertLines(), QStringList{QStringLiteral("ID: 7, Title: Run, Body: At 7")});
+}
+
+// Up to 64 lines in a short window: the list scrolls, its last line can be reached and "Close"
+// stays in the window.
+TEST_F(DeveloperToolsTest, ALongPendingListScrollsAndKeepsCloseInAShortWindow) {
+    window.resize(720, 600);
+    FakeLocalNotifications &scheduler = app.platform.notifications;
+    for (int id = 1; id <= 64; ++id)
+        scheduler.pendingById.insert(id, {.id = id,
+                                          .title = QStringLiteral("Reminder %1").arg(id),
+                                          .body = QStringLiteral("Stretch and drink some water"),
+                                          .fireAt = QDateTime(QDate(2030, 1, 1), QTime(7, 0))});
+    runTool(QStringLiteral("All notifications list"));
+    ASSERT_TRUE(pumpUntil([&] { return alertLines().has_value(); }));
+    animations.advance(400ms);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alertLines()->size(), 64);
+    auto *alert = qobject_cast<SettingsAlertDialog *>(entryOf<FadeScaleDialog>()->dialog());
+    ASSERT_NE(alert, nullptr);
+    ASSERT_EQ(alert->buttons().size(), 1);
+    QPushButton *close = alert->buttons().first();
+    const QRect shown(close->mapTo(&window, QPoint(0, 0)), close->size());
+    EXPECT_TRUE(window.rect().contains(shown)) << "Close is in the window";
+
+    auto *area = alert->findChild<FittedScrollArea *>();
+    ASSERT_NE(area, nullptr) << "the lines scroll";
+    const QList<SettingsText *> lines = area->widget()->findChildren<SettingsText *>();
+    const auto inView = [&](const QWidget *line) {
+        return area->viewport()->rect().contains(
+            QRect(line->mapTo(area->viewport(), QPoint(0, 0)), line->size()));
+    };
+    EXPECT_FALSE(inView(lines.last()));
+    for (int step = 0;
+         step < 200 && area->verticalScrollBar()->value() < area->verticalScrollBar()->maximum(); ++step) {
+        const QPointF at = QRectF(area->viewport()->rect()).center();
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+    }
+    EXPECT_TRUE(inView(lines.last()));
+    close->click();
+    animations.advance(400ms);
+    EXPECT_EQ(entryOf<FadeScaleDialog>(), nullptr);
 }
 
 } // namespace

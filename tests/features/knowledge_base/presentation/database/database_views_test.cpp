@@ -3,6 +3,7 @@
 #include "features/knowledge_base/presentation/database/database_board_view.h"
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
+#include "features/knowledge_base/presentation/database/database_view_bar.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
@@ -191,8 +192,15 @@ TEST(DatabaseGalleryViewTest, AHeldCardDropsOntoAnotherAndTitlesFollowThePages) 
     EXPECT_FALSE(gallery->liftedRowId());
     rig.clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(gallery->liftedRowId(), QStringLiteral("A"));
+    EXPECT_FALSE(gallery->dropTargetRowId()) << "the card's own place takes no drop";
     const QPoint c = gallery->cardRect(2).center().toPoint();
     QTest::mouseMove(gallery, c);
+    // The card under it shows its border, fading in over 120 ms.
+    EXPECT_EQ(gallery->dropTargetRowId(), QStringLiteral("C"));
+    rig.clock.advance(std::chrono::milliseconds(60));
+    EXPECT_NEAR(gallery->dropBorder("C"), 0.5, 0.05);
+    rig.clock.advance(std::chrono::milliseconds(60));
+    EXPECT_EQ(gallery->dropBorder("C"), 1.0);
     QTest::mouseRelease(gallery, Qt::LeftButton, {}, c);
     EXPECT_EQ(db_test::order(rig.current()), "B C A D");
 
@@ -333,6 +341,92 @@ TEST(DatabaseTimelineViewTest, ThePulseRepaintsOnlyTheCurrentTimeLine) {
     EXPECT_LE(recorder.paints.size(), 13);
     const QRect painted = recorder.painted().boundingRect();
     EXPECT_LE(painted.width(), 6) << "painted " << painted.width() << " x " << painted.height();
+}
+
+// The buttons of the views act on a click: a press alone does nothing, and a release that lands
+// elsewhere takes the press back.
+TEST(DatabaseViewsTest, ButtonsActOnAClickNotOnThePress) {
+    const KnowledgeItem page(
+        {.id = "pc", .title = "Page", .createdAt = QDateTime(QDate(2026, 1, 1), QTime())});
+    const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+    struct Case {
+        const char *name;
+        DbViewType layout;
+        std::function<QRectF(DatabaseBlockWidget &)> button;
+        // What the click changed: rows, options of the first select column, pages opened.
+        std::function<int(const DatabaseBlockRig &)> count;
+    };
+    const auto rows = [](const DatabaseBlockRig &rig) { return int(rig.current().rows().size()); };
+    const auto options = [](const DatabaseBlockRig &rig) {
+        return int(rig.current().firstSelectColumn()->options().size());
+    };
+    const auto opened = [](const DatabaseBlockRig &rig) { return int(rig.opened.size()); };
+    const auto in = [](DatabaseBlockWidget &widget, QRectF rect) {
+        return QRectF(widget.view()->mapTo(&widget, rect.topLeft()), rect.size());
+    };
+    const Case kCases[] = {
+        {"gallery's add card", DbViewType::gallery,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseGalleryView *>(w.view())->addCardRect());
+         },
+         rows},
+        {"board's add column", DbViewType::board,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseBoardView *>(w.view())->addColumnRect());
+         },
+         options},
+        {"board's add card row", DbViewType::board,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseBoardView *>(w.view())->columns()[0].addCardRow);
+         },
+         rows},
+        {"board card's open icon", DbViewType::board,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseBoardView *>(w.view())->openIconRect("A"));
+         },
+         opened},
+        {"timeline's new page", DbViewType::timeline,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseTimelineView *>(w.view())->newPageRect());
+         },
+         rows},
+        {"timeline's tray pill", DbViewType::timeline,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseTimelineView *>(w.view())->pillRect("A"));
+         },
+         opened},
+        {"view bar's new", DbViewType::table,
+         [&](DatabaseBlockWidget &w) {
+             auto *bar = w.viewBar();
+             return QRectF(bar->mapTo(&w, bar->newRect().topLeft()), bar->newRect().size());
+         },
+         rows},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        DatabaseBlockRig rig({page});
+        auto &widget = rig.show(db_test::block({db_test::row("A", "pc")},
+                                               {viewsTitleColumn(), db_test::select("s", {"todo"}), date},
+                                               {DbView(c.layout, QStringLiteral("v"))}),
+                                QString(), 1000);
+        const QPoint at = c.button(widget).center().toPoint();
+        QWidget *target = widget.childAt(at);
+        ASSERT_TRUE(target);
+        const QPoint local = target->mapFrom(&widget, at);
+        const int before = c.count(rig);
+        QTest::mousePress(target, Qt::LeftButton, {}, local);
+        rig.settle();
+        EXPECT_EQ(c.count(rig), before) << "a press alone does nothing";
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(local.x(), target->height() + 40));
+        rig.settle();
+        EXPECT_EQ(c.count(rig), before) << "a release elsewhere takes the press back";
+        target = widget.childAt(c.button(widget).center().toPoint());
+        ASSERT_TRUE(target);
+        QTest::mouseClick(target, Qt::LeftButton, {},
+                          target->mapFrom(&widget, c.button(widget).center().toPoint()));
+        rig.settle();
+        EXPECT_EQ(c.count(rig), before + 1) << "a click acts";
+    }
 }
 
 TEST(DatabaseTimelineViewTest, DoubleClickCreatesARowOnTheTappedDayAtAQuarterHour) {
