@@ -12,13 +12,20 @@ AddContentCard::AddContentCard(std::function<void()> onTap, QWidget *parent) : K
     setCursor(Qt::PointingHandCursor);
 }
 
-void AddContentCard::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
+void AddContentCard::paintFace(QPainter &painter, const QRectF &box, const AppTheme &theme, double scale) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), px(16), px(16));
-    painter.fillPath(path, colors().chipFill);
-    IconFonts::paint(painter, rect(), AppIcons::kAddRounded, colors().textTertiary, px(20));
+    path.addRoundedRect(box, 16 * scale, 16 * scale);
+    painter.fillPath(path, theme.colors.chipFill);
+    IconFonts::paint(painter, box, AppIcons::kAddRounded, theme.colors.textTertiary, 20 * scale);
+    painter.restore();
+}
+
+void AddContentCard::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    paintFace(painter, rect(), theme(), scale());
+    painter.setRenderHint(QPainter::Antialiasing);
     if (hasFocus()) {
         painter.setPen(QPen(theme().primary, px(1.5)));
         painter.setBrush(Qt::NoBrush);

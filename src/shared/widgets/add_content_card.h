@@ -12,6 +12,9 @@ class AddContentCard final : public KitWidget {
 public:
     explicit AddContentCard(std::function<void()> onTap, QWidget *parent = nullptr);
 
+    // The tile's face in `box`, for views that paint their cards themselves.
+    static void paintFace(QPainter &painter, const QRectF &box, const AppTheme &theme, double scale);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

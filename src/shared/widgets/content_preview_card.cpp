@@ -15,103 +15,143 @@ ContentPreviewCard::ContentPreviewCard(Content content, QWidget *tagChip, QWidge
     if (m_tagChip) m_tagChip->setParent(this);
     // Without an action the card takes no taps at all.
     if (m_content.onTap) {
-        m_feedback = new InstantPressedFeedback(this, {.onTap = m_content.onTap, .borderRadius = radius()});
+        m_feedback =
+            new InstantPressedFeedback(this, {.onTap = m_content.onTap, .borderRadius = radius(look())});
         setCursor(Qt::PointingHandCursor);
     }
 }
 
-double ContentPreviewCard::radius() const {
-    return ContentCard::radiusFor(sizeClass());
+ContentPreviewCard::Look ContentPreviewCard::look() const {
+    return {theme(), scale(), sizeClass() == WindowSizeClass::compact};
 }
 
-ContentPreviewCard::Layout ContentPreviewCard::layout() const {
-    const bool compact = sizeClass() == WindowSizeClass::compact;
-    const AppTextTheme &text = theme().text;
+double ContentPreviewCard::radius(const Look &look) {
+    return ContentCard::radiusFor(look.compact ? WindowSizeClass::compact : WindowSizeClass::expanded);
+}
+
+QStringList ContentPreviewCard::wrapPreview(const QString &preview, const Look &look, double cardWidth) {
+    if (preview.isEmpty()) return {};
+    const double margin = (look.compact ? 24 : 16) * look.scale;
+    return wrapLines(preview, look.theme.text.bodyMedium.font(look.scale), cardWidth - 2 * margin, 3);
+}
+
+const QStringList &ContentPreviewCard::previewLines() const {
+    static const QStringList none;
+    if (m_content.preview.isEmpty() || m_content.titleOnly) return none;
+    const QFont font = fontFor(theme().text.bodyMedium);
+    if (width() != m_wrapped.width || font != m_wrapped.font)
+        m_wrapped = {double(width()), font, wrapPreview(m_content.preview, look(), width())};
+    return m_wrapped.lines;
+}
+
+double ContentPreviewCard::chipHeight() const {
+    if (!m_tagChip) return 0;
+    return m_tagChip->sizeHint().height() + px(sizeClass() == WindowSizeClass::compact ? 8 : 6);
+}
+
+ContentPreviewCard::Layout ContentPreviewCard::layoutIn(const QRectF &box, const Look &look,
+                                                        qsizetype previewLines, bool titleOnly,
+                                                        double chipHeight) {
+    const double s = look.scale;
+    const bool compact = look.compact;
+    const AppTextTheme &text = look.theme.text;
     Layout l;
-    const double sidePadding = px(compact ? 24 : 16);
-    const double barTop = px(compact ? 12 : 8), barBottom = px(12);
+    const double sidePadding = (compact ? 24 : 16) * s;
+    const double barTop = (compact ? 12 : 8) * s, barBottom = 12 * s;
     const TextStyle titleStyle = compact ? text.titleLarge : text.titleMedium;
-    const double titleHeight = std::max(px(24), titleStyle.lineHeightPx(scale()));
-    double chipHeight = 0;
-    if (m_tagChip) chipHeight = m_tagChip->sizeHint().height() + px(compact ? 8 : 6);
+    const double titleHeight = std::max(24 * s, titleStyle.lineHeightPx(s));
     const double barHeight = barTop + titleHeight + chipHeight + barBottom;
 
     double previewHeight = 0;
-    if (!m_content.preview.isEmpty() && !m_content.titleOnly) {
-        const double margin = px(compact ? 24 : 16);
-        const QFont font = fontFor(text.bodyMedium);
-        const double available = width() - 2 * margin;
-        if (available != m_wrapped.width || font != m_wrapped.font)
-            m_wrapped = {available, font, wrapLines(m_content.preview, font, available, 3)};
-        l.previewLines = m_wrapped.lines;
-        const double lineH = text.bodyMedium.lineHeightPx(scale());
-        previewHeight = px(12) + l.previewLines.size() * lineH + px(8);
-        l.preview = QRectF(margin, 0, width() - 2 * margin, l.previewLines.size() * lineH);
+    if (previewLines > 0 && !titleOnly) {
+        const double margin = (compact ? 24 : 16) * s;
+        const double lineH = text.bodyMedium.lineHeightPx(s);
+        previewHeight = 12 * s + previewLines * lineH + 8 * s;
+        l.preview = QRectF(box.left() + margin, 0, box.width() - 2 * margin, previewLines * lineH);
     }
     const double contentHeight = previewHeight + barHeight;
     // Centred when only the title shows, else pushed to the bottom.
-    const double top = m_content.titleOnly ? (height() - contentHeight) / 2 : height() - contentHeight;
-    l.preview.moveTop(top + px(12));
-    l.titleBar = QRectF(0, top + previewHeight, width(), barHeight);
-    l.icon = QRectF(sidePadding, l.titleBar.top() + barTop, px(24), titleHeight);
-    const double titleLeft = l.icon.right() + px(compact ? 16 : 12);
-    l.title = QRectF(titleLeft, l.icon.top(), std::max(0.0, width() - sidePadding - titleLeft), titleHeight);
-    if (m_tagChip) {
-        const QSize hint = m_tagChip->sizeHint();
-        l.chip = QRectF(sidePadding, l.title.bottom() + px(compact ? 8 : 6),
-                        std::min<double>(hint.width(), width() - 2 * sidePadding), hint.height());
-    }
+    const double top =
+        box.top() + (titleOnly ? (box.height() - contentHeight) / 2 : box.height() - contentHeight);
+    l.preview.moveTop(top + 12 * s);
+    l.titleBar = QRectF(box.left(), top + previewHeight, box.width(), barHeight);
+    l.icon = QRectF(box.left() + sidePadding, l.titleBar.top() + barTop, 24 * s, titleHeight);
+    const double titleLeft = l.icon.right() + (compact ? 16 : 12) * s;
+    l.title =
+        QRectF(titleLeft, l.icon.top(), std::max(0.0, box.right() - sidePadding - titleLeft), titleHeight);
+    l.chip = QRectF(box.left() + sidePadding, l.title.bottom() + (compact ? 8 : 6) * s,
+                    box.width() - 2 * sidePadding, std::max(0.0, chipHeight - (compact ? 8 : 6) * s));
     return l;
 }
 
 void ContentPreviewCard::resizeEvent(QResizeEvent *) {
-    if (m_tagChip) m_tagChip->setGeometry(layout().chip.toRect());
+    if (m_tagChip) {
+        const QRectF chip =
+            layoutIn(rect(), look(), previewLines().size(), m_content.titleOnly, chipHeight()).chip;
+        const QSize hint = m_tagChip->sizeHint();
+        m_tagChip->setGeometry(
+            QRectF(chip.topLeft(), QSizeF(std::min<double>(hint.width(), chip.width()), hint.height()))
+                .toRect());
+    }
 }
 
 void ContentPreviewCard::environmentChanged() {
-    if (m_feedback) m_feedback->setBorderRadius(radius());
-    if (m_tagChip) m_tagChip->setGeometry(layout().chip.toRect());
+    if (m_feedback) m_feedback->setBorderRadius(radius(look()));
     KitWidget::environmentChanged();
+    resizeEvent(nullptr);
 }
 
 void ContentPreviewCard::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool compact = sizeClass() == WindowSizeClass::compact;
-    const double r = px(radius());
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), r, r);
-    painter.fillPath(shape, m_content.titleOnly ? colors().cardFill : colors().chipFill);
-    painter.setClipPath(shape);
-
-    const Layout l = layout();
-    const AppTextTheme &text = theme().text;
-    if (!l.previewLines.isEmpty()) {
-        painter.setFont(fontFor(text.bodyMedium));
-        painter.setPen(text.bodyMedium.color.isValid() ? text.bodyMedium.color : colors().textPrimary);
-        const double lineH = text.bodyMedium.lineHeightPx(scale());
-        for (qsizetype i = 0; i < l.previewLines.size(); ++i)
-            painter.drawText(QRectF(l.preview.left(), l.preview.top() + i * lineH, l.preview.width(), lineH),
-                             Qt::AlignLeft | Qt::AlignVCenter, l.previewLines[i]);
-    }
-    painter.fillRect(l.titleBar, colors().cardFill);
-    IconFonts::paint(painter, l.icon, m_content.icon, colors().accentBlue, px(24));
-    const TextStyle titleStyle = compact ? text.titleLarge : text.titleMedium;
-    painter.setFont(fontFor(titleStyle));
-    painter.setPen(titleStyle.color.isValid() ? titleStyle.color : colors().textPrimary);
-    painter.drawText(
-        l.title, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(painter.font()).elidedText(m_content.title, Qt::ElideRight, l.title.width()));
-    painter.setClipping(false);
-    if (!theme().isDark) {
-        const double w = px(1);
-        painter.setPen(QPen(faded(colors().border, FadeLevel::half), w));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), r - w / 2, r - w / 2);
-    }
+    paintFace(painter, rect(), look(), m_content.title, m_content.icon, previewLines(), m_content.titleOnly,
+              chipHeight());
     if (hasFocus()) {
+        const double r = px(radius(look()));
         painter.setPen(QPen(theme().primary, px(1.5)));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(px(1), px(1), -px(1), -px(1)), r - px(1), r - px(1));
     }
+}
+
+QRectF ContentPreviewCard::paintFace(QPainter &painter, const QRectF &box, const Look &look,
+                                     const QString &title, AppIcon icon, const QStringList &previewLines,
+                                     bool titleOnly, double chipHeight) {
+    const AppColors &colors = look.theme.colors;
+    const AppTextTheme &text = look.theme.text;
+    const double s = look.scale;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double r = radius(look) * s;
+    QPainterPath shape;
+    shape.addRoundedRect(box, r, r);
+    painter.fillPath(shape, titleOnly ? colors.cardFill : colors.chipFill);
+    painter.setClipPath(shape, Qt::IntersectClip);
+
+    const Layout l = layoutIn(box, look, titleOnly ? 0 : previewLines.size(), titleOnly, chipHeight);
+    if (!titleOnly && !previewLines.isEmpty()) {
+        painter.setFont(text.bodyMedium.font(s));
+        painter.setPen(text.bodyMedium.color.isValid() ? text.bodyMedium.color : colors.textPrimary);
+        const double lineH = text.bodyMedium.lineHeightPx(s);
+        for (qsizetype i = 0; i < previewLines.size(); ++i)
+            painter.drawText(QRectF(l.preview.left(), l.preview.top() + i * lineH, l.preview.width(), lineH),
+                             Qt::AlignLeft | Qt::AlignVCenter, previewLines[i]);
+    }
+    painter.fillRect(l.titleBar, colors.cardFill);
+    IconFonts::paint(painter, l.icon, icon, colors.accentBlue, 24 * s);
+    const TextStyle titleStyle = look.compact ? text.titleLarge : text.titleMedium;
+    painter.setFont(titleStyle.font(s));
+    painter.setPen(titleStyle.color.isValid() ? titleStyle.color : colors.textPrimary);
+    painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(painter.font()).elidedText(title, Qt::ElideRight, l.title.width()));
+    painter.restore();
+    if (!look.theme.isDark) {
+        const double w = 1 * s;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(faded(colors.border, FadeLevel::half), w));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), r - w / 2, r - w / 2);
+        painter.restore();
+    }
+    return l.chip;
 }

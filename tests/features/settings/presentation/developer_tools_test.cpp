@@ -186,6 +186,14 @@ TEST_F(DeveloperToolsTest, DeveloperModeAddsTheNotificationToolsBetweenTheModeAn
     EXPECT_TRUE(toggle->value());
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(developer->isDeveloperMode());
+
+    // The desktop tile's switch is drawn smaller than the compact one.
+    DeveloperSettingsSection compact(dependencies(), true, false, page);
+    auto *compactToggle = compact.content()->findChild<AppSwitch *>(QStringLiteral("developerSwitch"));
+    toggle = developer->content()->findChild<AppSwitch *>(QStringLiteral("developerSwitch"));
+    ASSERT_TRUE(compactToggle && toggle);
+    EXPECT_LT(toggle->sizeHint().width(), compactToggle->sizeHint().width());
+    EXPECT_LT(toggle->sizeHint().height(), compactToggle->sizeHint().height());
 }
 
 TEST_F(DeveloperToolsTest, ChoosingAnotherSectionOfTheDialogTurnsDeveloperModeOff) {

@@ -7,10 +7,11 @@
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "shared/animations/keyed_fades.h"
 #include "shared/utils/icon_names.h"
+#include "shared/widgets/add_content_card.h"
+#include "shared/widgets/content_preview_card.h"
 #include "shared/widgets/content_preview_grid.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
-#include "shared/widgets/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -167,17 +168,27 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &c = colors();
-    const QFont titleFont = fontFor(theme().text.bodyMedium.withWeight(600));
-    const QFont previewFont = fontFor(theme().text.bodySmall);
+    const ContentPreviewCard::Look look{theme(), scale(), sizeClass() == WindowSizeClass::compact};
+    const bool titleOnly = !m_block || !m_block->activeView().showCardPreview();
+    const double radius = px(ContentPreviewCard::radius(look));
     for (int i = 0; i < m_cards.size(); ++i) {
         const QRectF rect = m_rects[i];
         if (!rect.intersects(event->rect())) continue;
         const auto &card = m_cards[i];
         const bool lifted = m_lifted && m_pressedRowId == card.rowId;
+        if (card.preview && card.wrappedFor != rect.width()) {
+            card.previewLines = ContentPreviewCard::wrapPreview(*card.preview, look, rect.width());
+            card.wrappedFor = rect.width();
+        }
         painter.setOpacity(lifted ? 0.35 : 1.0);
-        painter.setPen(QPen(c.border, px(1)));
-        painter.setBrush(c.surface);
-        painter.drawRoundedRect(rect.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
+        const AppIcon icon = IconNames::iconFromName(card.iconName).value_or(DbIcons::kDescription);
+        ContentPreviewCard::paintFace(painter, rect, look, card.title, icon,
+                                      card.preview ? card.previewLines : QStringList(), titleOnly);
+        if (m_pressedRowId == card.rowId && !m_lifted && !m_copying) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.pressedHighlight);
+            painter.drawRoundedRect(rect, radius, radius);
+        }
         if (const double border = m_dropBorders->value(card.rowId); border > 0) {
             const double w = px(2);
             painter.save();
@@ -187,45 +198,16 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
             painter.drawRoundedRect(rect.adjusted(w / 2, w / 2, -w / 2, -w / 2), px(12), px(12));
             painter.restore();
         }
-        const AppIcon icon = IconNames::iconFromName(card.iconName).value_or(DbIcons::kDescription);
-        const bool titleOnly = !card.preview;
-        const QRectF inner = rect.adjusted(px(12), px(10), -px(12), -px(10));
-        if (titleOnly) {
-            IconFonts::paint(painter, QRectF(inner.left(), inner.top(), px(20), inner.height()), icon,
-                             c.textSecondary, px(18));
-            painter.setFont(titleFont);
-            painter.setPen(c.textPrimary);
-            const QRectF text = inner.adjusted(px(28), 0, 0, 0);
-            painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetricsF(titleFont).elidedText(card.title, Qt::ElideRight, text.width()));
-        } else {
-            IconFonts::paint(painter, QRectF(inner.left(), inner.top(), px(20), px(20)), icon,
-                             c.textSecondary, px(18));
-            painter.setFont(titleFont);
-            painter.setPen(c.textPrimary);
-            const QRectF titleRect(inner.left(), inner.top() + px(26), inner.width(), px(22));
-            painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                             QFontMetricsF(titleFont).elidedText(card.title, Qt::ElideRight, inner.width()));
-            painter.setFont(previewFont);
-            painter.setPen(c.textSecondary);
-            const QRectF previewRect(inner.left(), titleRect.bottom() + px(4), inner.width(),
-                                     inner.bottom() - titleRect.bottom() - px(4));
-            // Only what the box can show is laid out: a page's preview may be megabytes long.
-            const int lines = int(std::ceil(previewRect.height() / QFontMetricsF(previewFont).lineSpacing()));
-            painter.drawText(previewRect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                             shownStart(*card.preview, previewRect.width(), std::max(1, lines)));
-        }
     }
     painter.setOpacity(1.0);
-    if (m_addPressed) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c.pressedHighlight);
-        painter.drawRoundedRect(m_addCard, px(12), px(12));
+    if (m_addCard.intersects(event->rect())) {
+        AddContentCard::paintFace(painter, m_addCard, theme(), scale());
+        if (m_addPressed) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.pressedHighlight);
+            painter.drawRoundedRect(m_addCard, px(16), px(16));
+        }
     }
-    painter.setPen(QPen(c.border, px(1), Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(m_addCard.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(12), px(12));
-    IconFonts::paint(painter, m_addCard, DbIcons::kAdd, c.textSecondary, px(24));
 }
 
 void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
@@ -243,6 +225,7 @@ void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
     m_pressPoint = point;
     m_dragPoint = point;
     m_lifted = false;
+    update(m_rects[*index].toAlignedRect());
     m_liftTimer = m_clock.singleShot(std::chrono::milliseconds(kLiftDelayMs), this, [this] {
         if (!m_pressedRowId) return;
         for (int i = 0; i < m_cards.size(); ++i) {
@@ -251,7 +234,10 @@ void DatabaseGalleryView::mousePressEvent(QMouseEvent *event) {
             const QRect card = m_rects[i].toAlignedRect();
             // Without the window background, so the rounded corners stay clear.
             QPixmap copy = DragFeedbackOverlay::blankImage(this, card.size());
+            // The copy is the card as it rests, without the press's highlight.
+            m_copying = true;
             render(&copy, QPoint(), QRegion(card), QWidget::DrawChildren);
+            m_copying = false;
             m_feedback = DragFeedbackOverlay::show(this, copy, (m_pressPoint - card.topLeft()).toPoint());
             m_feedback->setOpacity(kLiftedOpacity);
             m_feedback->moveTo(mapToGlobal(m_dragPoint).toPoint());
@@ -270,6 +256,7 @@ void DatabaseGalleryView::mouseMoveEvent(QMouseEvent *event) {
         // Moving before the hold ends is no lift (the page may be scrolling instead).
         m_liftTimer = {};
         m_pressedRowId.reset();
+        update();
         return;
     }
     if (!m_lifted) return;

@@ -71,6 +71,9 @@ private:
         std::optional<QString> iconName;
         std::optional<QString> preview;
         bool hasPage = false;
+        // The preview as the card's width shows it, wrapped once per width and look.
+        mutable QStringList previewLines;
+        mutable double wrappedFor = -1;
     };
     void rebuildCards();
     void relayout();
@@ -94,6 +97,7 @@ private:
     QPointF m_dragPoint;
     bool m_lifted = false;
     bool m_addPressed = false;
+    bool m_copying = false;
     std::optional<QString> m_dropTarget;
     KeyedFades *m_dropBorders = nullptr;
     QPointer<DragFeedbackOverlay> m_feedback;
