@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
 
+#include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/time_format_x.h"
@@ -11,6 +12,11 @@
 #include "shared/utils/hairline.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/timeline/axis/timeline_axis_separator.h"
+#include "shared/widgets/timeline/block/timeline_pill_card.h"
+#include "shared/widgets/timeline/grid/timeline_grid_painter.h"
+#include "shared/widgets/timeline/grid/vertical_lines_overlay_painter.h"
+#include "shared/widgets/timeline/now/now_line_vertical.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
 
 #include <QFontMetricsF>
@@ -25,6 +31,10 @@ namespace {
 constexpr double kBandTop = 20;
 constexpr double kBandBottom = 70;
 constexpr double kLaneHeight = 38;
+// The lines of the activities timeline: day lines a little stronger than hour lines.
+constexpr double kDayLineAlpha = 0.8;
+constexpr double kHourLineAlpha = 0.6;
+
 } // namespace
 
 DatabaseTimelineView::DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBloc *settings, Clock &clock,
@@ -180,13 +190,24 @@ QString DatabaseTimelineView::dayLabel(int dayOffset) const {
                                 .toString(m_now.date().addDays(dayOffset), QStringLiteral("d MMM"));
 }
 
+QFont DatabaseTimelineView::dayLabelFont(int dayOffset) const {
+    return fontFor(theme().text.bodySmall.withWeight(dayOffset == 0 ? 700 : 600));
+}
+
 QRectF DatabaseTimelineView::dayLabelRect(int dayOffset) const {
     const double day = px(TimelineMetrics::kDayWidth);
-    const double left = (m_placement.daysBefore + dayOffset) * day - m_scrollX;
-    const double textWidth = std::ceil(QFontMetricsF(fontFor(theme().text.bodySmall.withWeight(600)))
-                                           .horizontalAdvance(dayLabel(dayOffset)));
-    // Held at the view's left edge until the day's end pushes it out.
-    const double x = std::max(left + px(6), std::min(px(6), left + day - textWidth - px(6)));
+    const double start = (m_placement.daysBefore + dayOffset) * day - m_scrollX;
+    const double textWidth =
+        std::ceil(QFontMetricsF(dayLabelFont(dayOffset)).horizontalAdvance(dayLabel(dayOffset)));
+    // Centred on the line where the day starts. Where that would cut it at the view's left edge,
+    // it starts just after that line, or, once the line has gone, is held at the edge until the
+    // day's end pushes it out.
+    double x = start - textWidth / 2;
+    if (x < px(6)) {
+        const double next =
+            std::ceil(QFontMetricsF(dayLabelFont(dayOffset + 1)).horizontalAdvance(dayLabel(dayOffset + 1)));
+        x = start >= 0 ? start + px(6) : std::min(px(6), start + day - next / 2 - textWidth - px(6));
+    }
     return QRectF(x, 0, textWidth, px(kBandTop));
 }
 
@@ -210,95 +231,111 @@ QRectF DatabaseTimelineView::pillRect(const QString &rowId) const {
     return {};
 }
 
-void DatabaseTimelineView::paintPill(QPainter &painter, const QRectF &rect, const DbRow &row) const {
-    const auto &c = colors();
-    QColor fill = c.accentBlue;
-    fill.setAlphaF(theme().isDark ? 0.24 : 0.14);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(c.accentBlue, px(1)));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(8), px(8));
+// `rect` is in logical pixels: the painter carries the interface scale.
+void DatabaseTimelineView::paintPill(QPainter &painter, const QRectF &rect, const DbRow &row,
+                                     bool titleWithinPill) const {
     const auto *page = pageOf(row);
-    const AppIcon icon =
+    TimelinePillCard pill;
+    pill.title = titleFor(row);
+    pill.icon =
         IconNames::iconFromName(page ? page->iconName() : std::nullopt).value_or(DbIcons::kDescription);
-    IconFonts::paint(painter, QRectF(rect.left() + px(6), rect.top(), px(18), rect.height()), icon,
-                     c.accentBlue, px(16));
-    const QFont font = fontFor(theme().text.bodySmall.withWeight(600));
-    painter.setFont(font);
-    painter.setPen(c.textPrimary);
-    const QRectF text = rect.adjusted(px(28), 0, -px(6), 0);
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(font).elidedText(titleFor(row), Qt::ElideRight, text.width()));
+    pill.color = colors().accentBlue;
+    pill.plain = true;
+    pill.titleWithinPill = titleWithinPill;
+    pill.paint(painter, rect, colors());
+}
+
+std::optional<QRectF> DatabaseTimelineView::nowColumn() const {
+    const double nowX =
+        TimelineMetrics::xOf(m_placement.daysBefore, 0, m_now.time().msecsSinceStartOfDay() / 3'600'000.0);
+    return NowLineVertical::scrollingColumn(nowX, m_scrollX / scale(), 0, m_placement.areaHeight(),
+                                            width() / scale());
 }
 
 QRectF DatabaseTimelineView::nowLineRect() const {
-    const double dpr = devicePixelRatioF();
-    const double hour = dayWidth() / 24;
-    const double nowX = m_placement.daysBefore * dayWidth() +
-                        (m_now.time().hour() + m_now.time().minute() / 60.0) * hour - m_scrollX;
-    return QRectF(Hairline::snapToPixel(nowX, dpr), px(kBandTop), std::max(Hairline::width(dpr), px(1.5)),
-                  areaHeight() - px(kBandTop));
+    const auto column = nowColumn();
+    if (!column) return {};
+    const QRectF glow = NowLineVertical::pulseRect(*column);
+    return QRectF(glow.topLeft() * scale(), glow.size() * scale());
 }
 
-void DatabaseTimelineView::paintEvent(QPaintEvent *) {
+void DatabaseTimelineView::paintEvent(QPaintEvent *event) {
     if (!m_block) return;
     QPainter painter(this);
     const auto &c = colors();
-    const double day = dayWidth();
-    const double hour = day / 24;
-    const double area = areaHeight();
-    // Widget pixels already carry the interface scale; a physical pixel is the screen's ratio.
+    const double s = scale();
     const double dpr = devicePixelRatioF();
-    const double hair = Hairline::width(dpr);
-    const int firstDay = int(std::floor(m_scrollX / day));
-    const int lastDay = int(std::floor((m_scrollX + width()) / day));
-    const QFont labelFont = fontFor(theme().text.labelSmall);
-    const QFont headerFont = fontFor(theme().text.bodySmall.withWeight(600));
+    const double sx = m_scrollX / s;
+    const double area = m_placement.areaHeight();
+    const QSizeF frame(width() / s, area);
+    const QRectF dirty(QRectF(event->rect()).topLeft() / s, QSizeF(event->rect().size()) / s);
+
+    // The axis, in logical pixels as the activities timeline draws it.
+    painter.save();
+    painter.scale(s, s);
+    painter.setClipRect(QRectF(QPointF(0, 0), frame));
+    // The hour and day lines lie on the page beneath the band and the pills.
+    painter.save();
+    painter.translate(0, kBandBottom);
+    VerticalLinesOverlayPainter{sx,
+                                m_placement.daysBefore,
+                                m_placement.daysAfter,
+                                withAlpha(c.border, kDayLineAlpha),
+                                withAlpha(c.border, kHourLineAlpha),
+                                dpr,
+                                s}
+        .paint(painter, QSizeF(frame.width(), area - kBandBottom));
+    painter.restore();
+    painter.save();
+    painter.translate(-sx, 0);
     QStringList hourLabels;
     for (int h = 0; h < 24; ++h)
         hourLabels.append(hourLabel(h));
-    painter.save();
-    painter.setClipRect(QRectF(0, 0, width(), area));
-    QColor line = c.border;
-    line.setAlphaF(line.alphaF() * 0.6);
-    for (int d = std::max(0, firstDay); d <= lastDay && d <= m_placement.daysBefore + m_placement.daysAfter;
-         ++d) {
-        const double left = d * day - m_scrollX;
-        const int offset = d - m_placement.daysBefore;
-        painter.setFont(headerFont);
-        painter.setPen(offset == 0 ? c.accentBlue : c.textPrimary);
-        painter.drawText(dayLabelRect(offset), Qt::AlignVCenter | Qt::AlignLeft, dayLabel(offset));
-        painter.setFont(labelFont);
-        painter.setPen(c.textSecondary);
-        for (int h = 0; h < 24; ++h) {
-            const double x = left + h * hour;
-            if (x + hour < 0 || x > width()) continue;
-            painter.drawText(QRectF(x + px(4), px(kBandTop), hour, px(kBandBottom - kBandTop)),
-                             Qt::AlignVCenter | Qt::AlignLeft, hourLabels[h]);
-            const double snapped = Hairline::snapToPixel(x, dpr);
-            painter.fillRect(QRectF(snapped, px(kBandBottom), hair, area - px(kBandBottom)),
-                             h == 0 ? c.border : line);
-        }
-    }
-    painter.fillRect(QRectF(0, Hairline::snapToPixel(px(kBandBottom), dpr), width(), hair), c.border);
+    const QRectF visible = QRectF(QPointF(sx, 0), frame).intersected(dirty.translated(sx, 0));
+    TimelineGridPainter{m_placement.daysBefore, m_placement.daysAfter, c.background,
+                        c.textSecondary,        c.textTertiary,        hourLabels}
+        .paint(painter, visible);
     for (const auto &placed : m_placement.placed) {
-        const QRectF rect((m_placement.daysBefore + placed.dayOffset) * day - m_scrollX,
-                          px(kBandBottom + placed.lane * kLaneHeight), px(kPillWidth), px(kPillHeight));
-        if (rect.right() < 0 || rect.left() > width()) continue;
+        const QRectF rect((m_placement.daysBefore + placed.dayOffset) * TimelineMetrics::kDayWidth,
+                          kBandBottom + placed.lane * kLaneHeight, kPillWidth, kPillHeight);
+        if (!rect.adjusted(0, 0, TimelinePillCard::kMaxRowWidth, 0).intersects(visible)) continue;
         paintPill(painter, rect, m_block->rows()[placed.rowIndex]);
     }
-    QColor nowColor = c.accentBlue;
-    nowColor.setAlphaF(0.55 + 0.45 * m_pulse->value());
-    painter.fillRect(nowLineRect(), nowColor);
     painter.restore();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(0, TimelineAxisSeparator::yAt(0, dpr * s), frame.width(), 1 / (dpr * s)),
+                     withAlpha(c.border, kDayLineAlpha));
+    if (const auto column = nowColumn())
+        NowLineVertical::paint(painter, *column, c.accentBlue, m_pulse->value());
+    painter.restore();
+
+    // Day names over the band, in the widget's own pixels.
+    const double day = dayWidth();
+    const int firstDay = std::max(0, int(std::floor(m_scrollX / day)) - 1);
+    const int lastDay = std::min(m_placement.daysBefore + m_placement.daysAfter,
+                                 int(std::floor((m_scrollX + width()) / day)) + 1);
+    for (int d = firstDay; d <= lastDay; ++d) {
+        const int offset = d - m_placement.daysBefore;
+        const QRectF label = dayLabelRect(offset);
+        if (!label.intersects(event->rect())) continue;
+        painter.setFont(dayLabelFont(offset));
+        painter.setPen(offset == 0 ? c.accentBlue : c.textSecondary);
+        painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, dayLabel(offset));
+    }
+
     if (!m_trayPills.isEmpty()) {
         painter.setFont(fontFor(theme().text.bodySmall));
         painter.setPen(c.textSecondary);
         painter.drawText(m_trayLabel, Qt::AlignVCenter | Qt::AlignLeft, m_texts.noDate);
+        painter.save();
+        painter.scale(s, s);
         for (const auto &[id, rect] : m_trayPills) {
             const auto index = DatabaseRowOperations::indexOfRow(*m_block, id);
-            if (index) paintPill(painter, rect, m_block->rows()[*index]);
+            if (!index) continue;
+            // A long title stays within its pill here: the next pill follows 8 px later.
+            paintPill(painter, QRectF(rect.topLeft() / s, rect.size() / s), m_block->rows()[*index], true);
         }
+        painter.restore();
     }
     IconFonts::paint(painter, QRectF(m_newPage.left(), m_newPage.top(), px(18), m_newPage.height()),
                      DbIcons::kAdd, c.textSecondary, px(18));

@@ -54,7 +54,8 @@ public:
     QRectF dayLabelRect(int dayOffset) const;
     QString titleFor(const DbRow &row) const;
     bool isPulsing() const;
-    // The current-time line in this widget's coordinates: what a step of its pulse repaints.
+    // The glow of the current-time marker in this widget's coordinates: what a step of its pulse
+    // repaints.
     QRectF nowLineRect() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -76,7 +77,11 @@ private:
     void relayout();
     void scheduleTick();
     void scrollToTodayOnce();
-    void paintPill(QPainter &painter, const QRectF &rect, const DbRow &row) const;
+    void paintPill(QPainter &painter, const QRectF &rect, const DbRow &row,
+                   bool titleWithinPill = false) const;
+    QFont dayLabelFont(int dayOffset) const;
+    // The marker's column in logical pixels, while "now" is in view.
+    std::optional<QRectF> nowColumn() const;
     double dayWidth() const;
     const KnowledgeItem *pageOf(const DbRow &row) const;
 

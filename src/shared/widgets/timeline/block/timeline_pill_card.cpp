@@ -51,9 +51,10 @@ struct LaidOutTitle {
     double lineWidth = 1;
 };
 
-const LaidOutTitle &laidOutTitle(const QString &title, bool struckOut) {
-    static QHash<std::pair<QString, bool>, LaidOutTitle> cache;
-    const auto key = std::pair(title, struckOut);
+const LaidOutTitle &laidOutTitle(const QString &title, bool struckOut,
+                                 double maxWidth = TimelinePillCard::kMaxTitleWidth) {
+    static QHash<std::pair<QString, qint64>, LaidOutTitle> cache;
+    const auto key = std::pair(title, (qint64(struckOut) << 32) | qRound(maxWidth));
     if (const auto it = cache.constFind(key); it != cache.cend()) {
         return *it;
     }
@@ -65,13 +66,13 @@ const LaidOutTitle &laidOutTitle(const QString &title, bool struckOut) {
     const QFontMetricsF metrics(font);
     // Titles come from the user: plain text on one line.
     const QString shown = metrics.elidedText(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                             Qt::ElideRight, TimelinePillCard::kMaxTitleWidth);
+                                             Qt::ElideRight, maxWidth);
     LaidOutTitle laid;
     laid.text = QStaticText(shown);
     laid.text.setTextFormat(Qt::PlainText);
     laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.text.prepare(QTransform(), font);
-    laid.width = std::min(TimelinePillCard::kMaxTitleWidth, metrics.horizontalAdvance(shown));
+    laid.width = std::min(maxWidth, metrics.horizontalAdvance(shown));
     laid.strikeOutY = metrics.ascent() - metrics.strikeOutPos();
     laid.lineWidth = std::max(1.0, metrics.lineWidth());
     return *cache.insert(key, std::move(laid));
@@ -245,7 +246,9 @@ void TimelinePillCard::paint(QPainter &painter, const QRectF &item, const AppCol
                     shownProgress.value_or(0));
 
     // Icon and title, free to run past the pill's ends.
-    const LaidOutTitle &laid = laidOutTitle(title, isCompleted);
+    const double room = pill.width() - kIconBox - kIconGap - kIconGap;
+    const LaidOutTitle &laid = titleWithinPill ? laidOutTitle(title, isCompleted, std::max(0.0, room))
+                                               : laidOutTitle(title, isCompleted);
     const QRectF row = rowRect(pill, laid.width);
     const double iconLeft = flipped && !plain ? row.left() + kFlippedLead : row.left();
     const QRectF iconBox(iconLeft, row.center().y() - kIconBox / 2, kIconBox, kIconBox);

@@ -31,6 +31,9 @@ struct TimelinePillCard {
     bool isSelected = false;
     // The database timeline's pill: no checkbox, progress, flip or highlight.
     bool plain = false;
+    // The title ends inside the pill, with an ellipsis, rather than running past its end (pills
+    // set side by side).
+    bool titleWithinPill = false;
 
     static constexpr double kMaxRowWidth = 338;
     static constexpr double kMaxTitleWidth = 300;

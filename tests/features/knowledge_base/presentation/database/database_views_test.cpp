@@ -315,17 +315,20 @@ TEST(DatabaseTimelineViewTest, ADayNameStaysWholeWhileItsDayIsPartlyScrolledAway
     const QRectF today = timeline->dayLabelRect(0);
     EXPECT_GE(today.left(), 0);
     EXPECT_LE(today.right(), timeline->width());
-    // Scrolled so today starts inside the view, the name sits at the day's start.
+    // Scrolled so today starts inside the view, the name is centred on the day's start.
     const double start = timeline->placement().daysBefore * day;
     timeline->setScrollX(start - 100);
-    EXPECT_NEAR(timeline->dayLabelRect(0).left(), 100 + timeline->px(6), 0.5);
+    EXPECT_NEAR(timeline->dayLabelRect(0).center().x(), 100, 0.5);
+    // Close to the edge, it starts just after the day's line instead of being cut.
+    timeline->setScrollX(start - 4);
+    EXPECT_NEAR(timeline->dayLabelRect(0).left(), 4 + timeline->px(6), 0.5);
     // Near the day's end the name is pushed out with it, not drawn over the next day.
     timeline->setScrollX(start + day - 20);
     EXPECT_LE(timeline->dayLabelRect(0).right(), 20);
     EXPECT_NEAR(timeline->dayLabelRect(1).left(), 20 + timeline->px(6), 0.5);
 }
 
-// At rest the current-time line pulses: each step repaints that line, a dozen times a second.
+// At rest the current-time marker pulses: each step repaints its glow, a dozen times a second.
 TEST(DatabaseTimelineViewTest, ThePulseRepaintsOnlyTheCurrentTimeLine) {
     DatabaseBlockRig rig;
     const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
@@ -340,7 +343,9 @@ TEST(DatabaseTimelineViewTest, ThePulseRepaintsOnlyTheCurrentTimeLine) {
     EXPECT_GE(recorder.paints.size(), 8) << "the line still breathes";
     EXPECT_LE(recorder.paints.size(), 13);
     const QRect painted = recorder.painted().boundingRect();
-    EXPECT_LE(painted.width(), 6) << "painted " << painted.width() << " x " << painted.height();
+    EXPECT_TRUE(timeline->nowLineRect().toAlignedRect().adjusted(-1, -1, 1, 1).contains(painted))
+        << "painted " << painted.width() << " x " << painted.height();
+    EXPECT_LE(painted.width(), timeline->px(60));
 }
 
 // The buttons of the views act on a click: a press alone does nothing, and a release that lands
