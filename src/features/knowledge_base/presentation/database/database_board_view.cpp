@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/domain/database/database_row_operations.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_live_field.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
 #include "shared/widgets/scroll/sideways_scroll_bar.h"
@@ -50,8 +51,8 @@ void DatabaseBoardView::setBlock(DatabaseBlockPtr block) {
         if (!cardRect(m_editRowId).isValid())
             endEdit();
         else
-            m_editor->setGeometry(
-                cardRect(m_editRowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8)).toAlignedRect());
+            DbLiveField::place(
+                m_editor, cardRect(m_editRowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8)).toAlignedRect());
     }
 }
 
@@ -484,30 +485,27 @@ void DatabaseBoardView::beginEdit(const QString &rowId, const std::optional<QStr
     m_editingGroup = optionId.has_value();
     m_editRowId = rowId;
     m_editOptionId = optionId;
-    auto *editor = new QLineEdit(this);
-    editor->setObjectName(QStringLiteral("dbBoardEditor"));
-    editor->setFrame(false);
-    editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    editor->setMaxLength(kMaxCardTitle);
+    QLineEdit *editor = nullptr;
     QRectF place;
     if (m_editingGroup) {
+        editor = DbLiveField::create(this, theme().text.bodyMedium.withWeight(600), m_texts.groupNameHint,
+                                     Qt::AlignLeft | Qt::AlignVCenter);
         for (const auto &column : m_columns) {
             if (column.group.optionId == optionId) {
                 place = column.name.translated(-m_scrollX, 0);
                 editor->setText(column.group.label);
-                editor->setPlaceholderText(m_texts.groupNameHint);
             }
         }
-        editor->setFont(fontFor(theme().text.bodyMedium.withWeight(600)));
     } else {
+        editor = DbLiveField::create(this, theme().text.bodyMedium, m_texts.enterTitle,
+                                     Qt::AlignLeft | Qt::AlignTop);
         place = cardRect(rowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8));
         const auto index = DatabaseRowOperations::indexOfRow(*m_block, rowId);
         editor->setText(index ? m_block->rows()[*index].cachedTitle() : QString());
-        editor->setPlaceholderText(m_texts.enterTitle);
-        editor->setFont(fontFor(theme().text.bodyMedium));
-        editor->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    editor->setGeometry(place.toAlignedRect());
+    editor->setObjectName(QStringLiteral("dbBoardEditor"));
+    editor->setMaxLength(kMaxCardTitle);
+    DbLiveField::place(editor, place.toAlignedRect());
     editor->installEventFilter(this);
     editor->setProperty("edited", false);
     connect(editor, &QLineEdit::textEdited, this, [this, editor](const QString &text) {
@@ -529,8 +527,7 @@ void DatabaseBoardView::endEdit() {
     QLineEdit *editor = m_editor;
     m_editor = nullptr;
     editor->removeEventFilter(this);
-    editor->hide();
-    editor->deleteLater();
+    DbLiveField::remove(editor);
     if (!m_editingGroup && editor->property("edited").toBool() && m_callbacks.renameFinished) {
         m_callbacks.renameFinished(m_editRowId);
     }

@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/database/db_number_value.h"
 #include "features/knowledge_base/presentation/database/database_table_view_internal.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_live_field.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/hairline.h"
@@ -292,16 +293,12 @@ bool DatabaseTableView::beginEdit(int row, int column) {
     m_editKind = kind;
     m_editRowId = data.id();
     m_editColumnId = col.id();
-    auto *editor = new QLineEdit(this);
+    const TextStyle style =
+        kind == EditKind::title ? theme().text.bodyMedium.withWeight(600) : theme().text.bodyMedium;
+    auto *editor = DbLiveField::create(this, style, QString(),
+                                       kind == EditKind::number ? Qt::AlignRight | Qt::AlignVCenter
+                                                                : Qt::AlignLeft | Qt::AlignVCenter);
     editor->setObjectName(QStringLiteral("dbCellEditor"));
-    editor->setFrame(false);
-    editor->setAttribute(Qt::WA_MacShowFocusRect, false);
-    editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    QFont font = fontFor(theme().text.bodyMedium);
-    if (kind == EditKind::title) font.setWeight(QFont::DemiBold);
-    editor->setFont(font);
-    editor->setAlignment(kind == EditKind::number ? Qt::AlignRight | Qt::AlignVCenter
-                                                  : Qt::AlignLeft | Qt::AlignVCenter);
     editor->setText(text);
     editor->installEventFilter(this);
     m_editor = editor;
@@ -348,7 +345,7 @@ void DatabaseTableView::placeEditor() {
     if (!row || !column) return;
     const double padding = px(DbCellPainter::kCellPadding);
     const QRectF cell = cellRectOf(*row, *column).adjusted(padding, px(4), -padding, -px(4));
-    m_editor->setGeometry(cell.toAlignedRect());
+    DbLiveField::place(m_editor, cell.toAlignedRect());
 }
 
 void DatabaseTableView::endEdit() {
@@ -360,8 +357,7 @@ void DatabaseTableView::endEdit() {
     m_editor = nullptr;
     m_editKind = EditKind::none;
     editor->removeEventFilter(this);
-    editor->hide();
-    editor->deleteLater();
+    DbLiveField::remove(editor);
     update();
     if (kind == EditKind::title && titleEdited && m_callbacks.renameFinished)
         m_callbacks.renameFinished(rowId);

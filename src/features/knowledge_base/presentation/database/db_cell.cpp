@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/database/db_number_value.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "features/knowledge_base/presentation/database/db_dialog_factory.h"
+#include "features/knowledge_base/presentation/database/db_live_field.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -132,13 +133,11 @@ void DbCell::activate(QPointF point) {
 
 void DbCell::beginEdit() {
     if (m_editor) return;
-    auto *editor = new QLineEdit(DbCellPainter::plainText(m_column, valuePointer()), this);
-    editor->setFrame(false);
-    editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    editor->setFont(fontFor(theme().text.bodyMedium));
-    editor->setAlignment(m_column.type() == DbPropertyType::number ? Qt::AlignRight | Qt::AlignVCenter
-                                                                   : Qt::AlignLeft | Qt::AlignVCenter);
-    editor->setGeometry(rect());
+    auto *editor = DbLiveField::create(this, theme().text.bodyMedium, QString(),
+                                       m_column.type() == DbPropertyType::number ? Qt::AlignRight | Qt::AlignVCenter
+                                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
+    editor->setText(DbCellPainter::plainText(m_column, valuePointer()));
+    DbLiveField::place(editor, rect());
     editor->installEventFilter(this);
     connect(editor, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_onChanged) return;
@@ -161,8 +160,7 @@ void DbCell::endEdit() {
     QLineEdit *editor = m_editor;
     m_editor = nullptr;
     editor->removeEventFilter(this);
-    editor->hide();
-    editor->deleteLater();
+    DbLiveField::remove(editor);
     update();
 }
 

@@ -8,6 +8,7 @@
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/squeeze_caret_field.h"
 #include "support/paint_recorder.h"
 #include "support/shown_drag_feedback.h"
 
@@ -99,6 +100,11 @@ TEST(DatabaseBoardViewTest, AClickWithoutMovementEditsTheTitleAndRenamesThePageW
     QTest::mouseClick(board, Qt::LeftButton, {}, at);
     ASSERT_TRUE(board->liveEditor());
     EXPECT_EQ(board->liveEditor()->maxLength(), 2000);
+    // The title is typed with the application's caret, the placeholder as its hint.
+    auto *field = qobject_cast<SqueezeCaretField *>(board->liveEditor()->parentWidget());
+    ASSERT_TRUE(field);
+    board->liveEditor()->clear();
+    EXPECT_TRUE(field->isHintShown());
     QTest::keyClicks(board->liveEditor(), "Plan");
     EXPECT_EQ(rig.current().rows()[0].cachedTitle(), QStringLiteral("Plan"));
     QTest::keyClick(board->liveEditor(), Qt::Key_Return);
