@@ -6,6 +6,7 @@
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
 #include "shared/widgets/scroll/sideways_scroll_bar.h"
+#include "shared/widgets/text_lines.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@ constexpr double kCardPadding = 12;
 constexpr double kAddCardHeight = 36;
 constexpr double kMinBoardHeight = 120;
 constexpr int kMaxCardTitle = 2000;
+constexpr double kTitleLineHeight = 1.3;
 } // namespace
 
 DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
@@ -71,12 +73,19 @@ QSize DatabaseBoardView::sizeHint() const {
     return QSize(int(m_width), int(std::ceil(m_height)));
 }
 
+QStringList DatabaseBoardView::titleLines(const QString &title, double cardWidth) const {
+    const double textWidth = cardWidth - 2 * px(kCardPadding) - px(16);
+    return wrapLines(title.isEmpty() ? m_texts.enterTitle : title, fontFor(theme().text.bodyMedium), textWidth,
+                     kMaxCardTitle);
+}
+
+double DatabaseBoardView::titleLineHeight() const {
+    return theme().text.bodyMedium.size * kTitleLineHeight * scale();
+}
+
 double DatabaseBoardView::measureCard(const QString &title) const {
-    const QFont font = fontFor(theme().text.bodyMedium);
-    const double textWidth = px(kColumnWidth) - 2 * px(kCardPadding) - px(16);
-    const QRectF bounds = QFontMetricsF(font).boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap,
-                                                           title.isEmpty() ? m_texts.enterTitle : title);
-    return std::max(px(44), bounds.height() * 1.05 + 2 * px(10));
+    const double lines = double(titleLines(title, px(kColumnWidth)).size());
+    return std::max(px(44), lines * titleLineHeight() + 2 * px(10));
 }
 
 void DatabaseBoardView::relayout() {
@@ -194,12 +203,20 @@ void DatabaseBoardView::paintCard(QPainter &painter, const QRectF &rect, const Q
     painter.drawPath(ring);
     painter.setBrush(theme().isDark ? c.raisedSurface : c.surface);
     painter.drawRoundedRect(face, px(11), px(11));
-    const QFont font = fontFor(theme().text.bodyMedium);
-    painter.setFont(font);
+    painter.setFont(fontFor(theme().text.bodyMedium));
     painter.setPen(title.isEmpty() ? c.textSecondary : c.textPrimary);
-    painter.drawText(rect.adjusted(px(kCardPadding), px(10), -px(kCardPadding) - px(16), -px(10)),
-                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                     title.isEmpty() ? m_texts.enterTitle : title);
+    // The title wraps in full, its lines 1.3 times the text's size apart.
+    const QRectF text = rect.adjusted(px(kCardPadding), px(10), -px(kCardPadding) - px(16), -px(10));
+    const double lineHeight = titleLineHeight();
+    const QStringList lines = titleLines(title, rect.width());
+    painter.save();
+    painter.setClipRect(text.adjusted(0, 0, 0, px(10)), Qt::IntersectClip);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF line(text.left(), text.top() + i * lineHeight, text.width(), lineHeight);
+        if (line.top() > text.bottom()) break;
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    }
+    painter.restore();
     if (withOpenIcon) {
         IconFonts::paint(painter, QRectF(rect.right() - px(8) - px(16), rect.top() + px(8), px(16), px(16)),
                          DbIcons::kNorthEast, c.textSecondary, px(14));
@@ -461,11 +478,8 @@ QPixmap DatabaseBoardView::cardFeedback(const QString &rowId) const {
     const auto index = DatabaseRowOperations::indexOfRow(*m_block, rowId);
     const QString title = index ? m_block->rows()[*index].cachedTitle() : QString();
     const double width = px(200);
-    const double textWidth = width - 2 * px(kCardPadding) - px(16);
-    const QRectF wrapped = QFontMetricsF(fontFor(theme().text.bodyMedium))
-                               .boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap,
-                                             title.isEmpty() ? m_texts.enterTitle : title);
-    const QSizeF size(width, std::max(cardRect(rowId).height(), wrapped.height() * 1.05 + 2 * px(10)));
+    const double wrapped = double(titleLines(title, width).size()) * titleLineHeight();
+    const QSizeF size(width, std::max(cardRect(rowId).height(), wrapped + 2 * px(10)));
     QPixmap image = DragFeedbackOverlay::blankImage(this, size);
     QPainter painter(&image);
     paintCard(painter, QRectF(QPointF(0, 0), size), title, false);

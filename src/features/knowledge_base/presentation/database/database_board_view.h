@@ -96,6 +96,9 @@ private:
     void endEdit();
     void paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const;
     double measureCard(const QString &title) const;
+    // A card's title (or its placeholder) wrapped at the card's width.
+    QStringList titleLines(const QString &title, double cardWidth) const;
+    double titleLineHeight() const;
     QPixmap cardFeedback(const QString &rowId) const;
     void endCardDrag();
 
