@@ -13,6 +13,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
 #include "features/settings/presentation/widgets/settings_page/components/segmented_tile.h"
 #include "features/settings/presentation/widgets/settings_page/components/slider_tile.h"
+#include "features/settings/presentation/widgets/settings_page/dialogs/settings_choice_menu.h"
 #include "features/settings/presentation/widgets/settings_page/shell/desktop_settings_shell.h"
 #include "features/settings/presentation/widgets/settings_page/shell/settings_nav_item.h"
 #include "shared/animations/fade_scale_dialog.h"
@@ -85,18 +86,32 @@ protected:
         idle(std::chrono::milliseconds(300));
     }
 
-    // Opens a tile's choice menu and picks its row.
+    // Opens a tile's choice and picks its row: a menu at the press point where the window holds
+    // 1,024 logical pixels, else a sheet.
     void choose(DesktopSettingsShell *shell, const QString &tile, int row) {
         auto *widget = shell->findChild<QWidget *>(tile);
         ASSERT_TRUE(widget) << tile.toStdString();
         click(widget);
         AnchoredMenu *menu = nullptr;
+        SettingsChoiceSheet *sheet = nullptr;
         ASSERT_TRUE(eventually([&] {
-            return (menu = findVisible<AnchoredMenu>(&window())) && menu->opacity() >= 1;
-        })) << "no menu from "
+            menu = findVisible<AnchoredMenu>(&window());
+            sheet = findVisible<SettingsChoiceSheet>(&window());
+            return (menu && menu->opacity() >= 1) || sheet;
+        })) << "no menu or sheet from "
             << tile.toStdString();
-        click(menu, menu->rowRect(row).center());
-        eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; }, std::chrono::seconds(5));
+        if (menu) {
+            click(menu, menu->rowRect(row).center());
+            eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; },
+                       std::chrono::seconds(5));
+        } else {
+            // The sheet slides in before it takes a click.
+            idle(std::chrono::milliseconds(500));
+            ASSERT_LT(row, sheet->cards().size());
+            click(sheet->cards()[row]);
+            eventually([&] { return findVisible<SettingsChoiceSheet>(&window()) == nullptr; },
+                       std::chrono::seconds(5));
+        }
         // The old look blends out over 200 ms.
         idle(std::chrono::milliseconds(400));
     }

@@ -423,15 +423,20 @@ TEST_F(SettingsShellsTest, TilesTakeTheirStyleFromTheWindowWidthWhateverTheShell
         int width;
         bool page;
         bool desktopTiles;
+        double scale = 1;
     };
     const Case kCases[] = {
         {"dialog in a 900 px window", 900, false, false},
         {"dialog in a 1280 px window", 1280, false, true},
         {"page in a 1280 px window", 1280, true, true},
         {"page in a 500 px window", 500, true, false},
+        // 1,200 px at scale 1.25 hold 960 logical pixels.
+        {"dialog in a 1200 px window at 1.25", 1200, false, false, 1.25},
+        {"dialog in a 1300 px window at 1.25", 1300, false, true, 1.25},
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
+        OverlayHost::of(view)->setScale(c.scale);
         showWindow(c.width);
         SettingsTile *language = nullptr;
         if (c.page) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+
+class QWidget;
 
 // What every settings tile and section shares, whichever shell hosts it.
 namespace SettingsStyle {
@@ -11,10 +12,9 @@ inline QColor accent() {
     return QColor(0x5E, 0x5C, 0xE6);
 }
 
-// The desktop style follows the window's width alone, not the room the shell gives.
+// The desktop style follows the window's width alone, not the room the shell gives, in logical
+// pixels: at a larger interface scale a window holds fewer of them.
 constexpr double kDesktopWindowWidth = 1024;
-inline bool isDesktop(const QWidget *widget) {
-    return widget && widget->window()->width() >= kDesktopWindowWidth;
-}
+bool isDesktop(const QWidget *widget);
 
 } // namespace SettingsStyle
