@@ -246,6 +246,7 @@ void EditorBlockViews::syncWidgets() {
                     }
                     live.block = box.block;
                     live.widget->setBlock(box.block);
+                    if (QWidget *surface = live.widget->holdSurface()) surface->installEventFilter(&m_editor);
                 } else if (live.block != box.block) {
                     live.block = box.block;
                     live.widget->setBlock(box.block);

@@ -259,6 +259,9 @@ private:
     int rowAtView(QPointF viewPoint) const;
     void startNarrowRange(int index);
     void extendNarrowRange(QPointF viewPoint);
+    // A press held still on a block view's own ground (an image, a callout's panel) starts a
+    // range as on a painted row; true takes the event from the view once the range runs.
+    bool holdOnBlockSurface(QObject *watched, QEvent *event);
     bool handleSelectionKey(QKeyEvent *event);
     void paintRow(QPainter &painter, const BlockRowGeometry &row, double top);
     void paintText(QPainter &painter, const BlockTextBox &box, QPointF origin);
@@ -304,6 +307,8 @@ private:
     NarrowBlockSelection m_narrow;
     Subscription m_hold;
     QPointF m_holdPoint;
+    // The block view's ground the held press is on, when it is not the editor itself.
+    QPointer<QWidget> m_holdSurface;
     bool m_refineQueued = false;
     LatestWorkerAnswer m_textHeights;
     QString m_preedit;
