@@ -299,6 +299,8 @@ private:
     bool m_banding = false;
     // A press on text: leaving its row vertically turns the gesture into a block selection.
     int m_pressRow = -1;
+    // A press on a divider: its click is taken and puts the caret nowhere.
+    bool m_pressSwallowed = false;
     // Scrolling while a band is dragged near the top or bottom edge.
     Subscription m_autoScroll;
     double m_autoScrollVelocity = 0;

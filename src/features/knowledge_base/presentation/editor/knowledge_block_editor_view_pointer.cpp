@@ -287,6 +287,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         }
     }
     if (m_blockViews->press(event)) return;
+    m_pressSwallowed = m_blockViews->swallowsTapAt(point);
     m_state->clearSelection();
     m_narrow.clear();
     const bool narrow = isNarrow();
@@ -557,7 +558,7 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     }
     // A click on the page around the blocks puts the caret on the nearest line.
     if (armed && !wasSelecting) {
-        selectNearestBlock(event->position().toPoint());
+        if (!std::exchange(m_pressSwallowed, false)) selectNearestBlock(event->position().toPoint());
         return;
     }
     const LiveText text = live();
