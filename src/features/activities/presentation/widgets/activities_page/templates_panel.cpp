@@ -128,10 +128,11 @@ void TemplatesPanel::paintEvent(QPaintEvent *) {
         QRectF(px(kPadding), px(kPadding), width() - px(2 * kPadding), titleStyle.lineHeightPx(scale())),
         Qt::AlignLeft | Qt::AlignVCenter, texts->templatesForActivities());
 
-    // The filter: a filled field without a border line, its search icon before the text.
+    // The filter: a field in the translucent card fill without a border line, its search icon before
+    // the text.
     const QRectF field = filterRect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(c.cardFill);
+    painter.setBrush(c.chipFill);
     painter.drawRoundedRect(field, px(12), px(12));
     IconFonts::paint(painter, QRectF(field.left(), field.top(), px(kFieldIconBox), field.height()),
                      AppIcons::kSearchRounded, c.textSecondary, px(18));
