@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kTitleAbove = 20;
 constexpr double kTitleBelow = 8;
+constexpr double kTitleInset = 8;
 constexpr double kMonthGap = 12;
 constexpr double kCellMargin = 2;
 constexpr double kDayBox = 28;
@@ -228,7 +229,9 @@ void MobileCalendarMode::paintMonth(QPainter &painter, int index, double top) co
     const TextStyle titleStyle = theme().text.titleLarge.withWeight(700);
     painter.setFont(fontFor(titleStyle));
     painter.setPen(colors().textPrimary);
-    painter.drawText(QRectF(0, top + px(kTitleAbove), width(), titleStyle.lineHeightPx(scale())),
+    // Set in from the window's edge, which the day squares reach.
+    painter.drawText(QRectF(px(kTitleInset), top + px(kTitleAbove), width() - px(2 * kTitleInset),
+                            titleStyle.lineHeightPx(scale())),
                      Qt::AlignLeft | Qt::AlignVCenter, monthTitle(first));
     const double cell = cellSize();
     const double gridTop = top + titleHeight();
