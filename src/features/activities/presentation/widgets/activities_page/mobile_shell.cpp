@@ -141,6 +141,7 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_header = new QWidget(m_content);
     auto *headerRow = new QHBoxLayout(m_header);
     m_title = new QLabel(m_header);
+    m_title->setObjectName(QStringLiteral("MobileShellTitle"));
     m_title->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_title, 1);
     if (m_options.templates && m_options.dependencies.activities) {
@@ -525,6 +526,8 @@ void MobileShell::syncBars() {
     const std::unique_ptr<AppLocalizations> texts = l10n();
     m_title->setText(texts->activitiesTitle());
     m_title->setFont(fontFor(AppTypography::pageTitle(theme().text, WindowSizeClass::compact)));
+    // The column's style sheet leaves a label the default ink, black on the dark looks.
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors().textPrimary.name()));
     m_header->setVisible(!(calendar && m_viewMode != ViewMode::list));
     m_modeBar->setVisible(!calendar);
     const QString label = rangeLabel();

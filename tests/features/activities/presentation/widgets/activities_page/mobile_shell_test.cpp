@@ -1,3 +1,4 @@
+#include "app/theme/app_theme.h"
 #include "core/clock/manual_clock.h"
 #include "features/activities/presentation/widgets/activities_page/activity_mode_spec.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_card.h"
@@ -306,6 +307,24 @@ TEST_F(MobileShellTest, TheHeadersSettingsButtonIsTheAccentGearAndOpensTheSettin
     delete shell;
     build({.initialViewIsList = true});
     EXPECT_EQ(shell->findChild<SettingsAvatarButton *>(), nullptr) << "only with somewhere to go";
+}
+
+TEST_F(MobileShellTest, ThePageTitleIsInkedInThePrimaryTextColourOfEveryLook) {
+    build({.initialViewIsList = true});
+    for (const AppTheme &look :
+         {AppThemeBuilder::lightTheme(), AppThemeBuilder::darkTheme(), AppThemeBuilder::blackTheme()}) {
+        SCOPED_TRACE(look.colors.background.name().toStdString());
+        scope.setTheme(look);
+        QCoreApplication::processEvents();
+        auto *title = shell->findChild<QLabel *>(QStringLiteral("MobileShellTitle"));
+        ASSERT_NE(title, nullptr);
+        const QImage picture = title->grab().toImage();
+        bool inked = false;
+        for (int y = 0; y < picture.height() && !inked; ++y)
+            for (int x = 0; x < picture.width() && !inked; ++x)
+                inked = picture.pixelColor(x, y) == look.colors.textPrimary;
+        EXPECT_TRUE(inked);
+    }
 }
 
 TEST_F(MobileShellTest, HeaderPickerOpensTheOtherModesAndEscapeClosesIt) {
