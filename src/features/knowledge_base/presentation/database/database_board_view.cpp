@@ -54,7 +54,8 @@ void DatabaseBoardView::setBlock(DatabaseBlockPtr block) {
             endEdit();
         else
             DbLiveField::place(
-                m_editor, cardRect(m_editRowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8)).toAlignedRect());
+                m_editor,
+                cardRect(m_editRowId).adjusted(px(kCardPadding), px(8), -px(28), -px(8)).toAlignedRect());
     }
 }
 
@@ -75,8 +76,8 @@ QSize DatabaseBoardView::sizeHint() const {
 
 QStringList DatabaseBoardView::titleLines(const QString &title, double cardWidth) const {
     const double textWidth = cardWidth - 2 * px(kCardPadding) - px(16);
-    return wrapLines(title.isEmpty() ? m_texts.enterTitle : title, fontFor(theme().text.bodyMedium), textWidth,
-                     kMaxCardTitle);
+    return wrapLines(title.isEmpty() ? m_texts.enterTitle : title, fontFor(theme().text.bodyMedium),
+                     textWidth, kMaxCardTitle);
 }
 
 double DatabaseBoardView::titleLineHeight() const {

@@ -133,9 +133,10 @@ void DbCell::activate(QPointF point) {
 
 void DbCell::beginEdit() {
     if (m_editor) return;
-    auto *editor = DbLiveField::create(this, theme().text.bodyMedium, QString(),
-                                       m_column.type() == DbPropertyType::number ? Qt::AlignRight | Qt::AlignVCenter
-                                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
+    auto *editor =
+        DbLiveField::create(this, theme().text.bodyMedium, QString(),
+                            m_column.type() == DbPropertyType::number ? Qt::AlignRight | Qt::AlignVCenter
+                                                                      : Qt::AlignLeft | Qt::AlignVCenter);
     editor->setText(DbCellPainter::plainText(m_column, valuePointer()));
     DbLiveField::place(editor, rect());
     editor->installEventFilter(this);

@@ -23,7 +23,8 @@ QLineEdit *create(KitWidget *owner, const TextStyle &style, const QString &hint,
                                          .hintText = hint,
                                          .hintStyle = style.withColor(colors.textSecondary)},
                                         owner);
-    field->setEditorStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    field->setEditorStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     field->show();
     return line;
 }
