@@ -276,9 +276,12 @@ double KnowledgeBlockEditorView::titleTop() const {
     return px(kTopSpace);
 }
 
+bool KnowledgeBlockEditorView::isTitleShown() const {
+    return m_state->isUnreadable() || m_state->document()->showTitle();
+}
+
 double KnowledgeBlockEditorView::slotTop() const {
-    const bool titleShown = m_state->document()->showTitle() && !m_state->isUnreadable();
-    return px(kTopSpace) + (titleShown ? m_titleHeight + px(kTitleGap) : 0);
+    return px(kTopSpace) + (isTitleShown() ? m_titleHeight + px(kTitleGap) : 0);
 }
 
 double KnowledgeBlockEditorView::rowsTop() const {
@@ -677,7 +680,7 @@ void KnowledgeBlockEditorView::makeTitleLive(int caret) {
 }
 
 void KnowledgeBlockEditorView::focusTitle() {
-    if (!m_state->document() || !m_state->document()->showTitle()) return;
+    if (!m_state->document() || !isTitleShown()) return;
     makeTitleLive(static_cast<int>(m_state->titleController()->logicalText().size()));
     setFocus(Qt::OtherFocusReason);
 }

@@ -205,6 +205,8 @@ private:
     BlockTextEditingController *liveController() const;
     QRectF contentRect() const;
     double titleTop() const;
+    // The page's title is its own, not the content's: it stands over content that cannot be read.
+    bool isTitleShown() const;
     // Where the widget below the title starts, in content coordinates; the rows start under it.
     double slotTop() const;
     double rowsTop() const;

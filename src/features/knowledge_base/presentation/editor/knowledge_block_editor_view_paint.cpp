@@ -45,18 +45,6 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     const auto &c = colors();
     painter.fillRect(event->rect(), c.background);
     const QRectF content = contentRect();
-    if (m_state->isUnreadable()) {
-        QFont font = fontFor(theme().text.bodyMedium);
-        painter.setFont(font);
-        painter.setPen(theme().errorColor);
-        const QRectF notice(content.left(), rowsTop() - m_scroll, content.width(), px(48));
-        painter.drawText(notice, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                         m_l10n->knowledgeUnreadableContent());
-        painter.setPen(c.textSecondary);
-        painter.drawText(QRectF(content.left(), notice.bottom() + px(12), content.width(), 1e6),
-                         Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, m_state->unreadableText());
-        return;
-    }
     // Rows above the viewport that get measured now must not push what is on screen.
     const double visibleTop = m_scroll - rowsTop();
     const double shift = m_layout.measureRange(std::max(0.0, visibleTop), visibleTop + height());
@@ -66,7 +54,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     }
 
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_state->document()->showTitle()) {
+    if (isTitleShown()) {
         const QPointF origin(content.left(), titleTop() - m_scroll);
         painter.setPen(c.textPrimary);
         if (m_titleLayout->text().isEmpty()) {
@@ -89,21 +77,32 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
             m_titleLayout->draw(&painter, origin, selections);
         }
     }
-    paintSelection(painter);
-    m_paintClip = event->region().boundingRect();
-    paintRows(painter, event->region());
-    m_textDrag->paint(painter);
-    if (m_banding && m_bandStart && !isNarrow()) {
-        const QColor fill = faded(theme().primary, FadeLevel::faint);
-        const QColor stroke = faded(theme().primary, FadeLevel::tint);
-        const QRectF band = QRectF(QPointF(m_bandStart->x(), m_bandStart->y() - m_scroll),
-                                   QPointF(m_bandEnd.x(), m_bandEnd.y() - m_scroll))
-                                .normalized();
-        painter.setPen(QPen(stroke, std::max(1.0, px(1))));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(band, px(8), px(8));
+    if (m_state->isUnreadable()) {
+        painter.setFont(fontFor(theme().text.bodyMedium));
+        painter.setPen(theme().errorColor);
+        const QRectF notice(content.left(), rowsTop() - m_scroll, content.width(), px(48));
+        painter.drawText(notice, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                         m_l10n->knowledgeUnreadableContent());
+        painter.setPen(c.textSecondary);
+        painter.drawText(QRectF(content.left(), notice.bottom() + px(12), content.width(), 1e6),
+                         Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, m_state->unreadableText());
+    } else {
+        paintSelection(painter);
+        m_paintClip = event->region().boundingRect();
+        paintRows(painter, event->region());
+        m_textDrag->paint(painter);
+        if (m_banding && m_bandStart && !isNarrow()) {
+            const QColor fill = faded(theme().primary, FadeLevel::faint);
+            const QColor stroke = faded(theme().primary, FadeLevel::tint);
+            const QRectF band = QRectF(QPointF(m_bandStart->x(), m_bandStart->y() - m_scroll),
+                                       QPointF(m_bandEnd.x(), m_bandEnd.y() - m_scroll))
+                                    .normalized();
+            painter.setPen(QPen(stroke, std::max(1.0, px(1))));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(band, px(8), px(8));
+        }
+        m_chrome->paint(painter);
     }
-    m_chrome->paint(painter);
     m_paintedCaret = {};
     if (hasFocus() && m_state->selectedIndices().empty()) {
         const auto caret = caretRect();

@@ -131,7 +131,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
         markAllDirty();
         return;
     }
-    if (m_state->document()->showTitle() && documentPoint.y() < slotTop() - px(kPointerTitleGap) / 2) {
+    if (isTitleShown() && documentPoint.y() < slotTop() - px(kPointerTitleGap) / 2) {
         m_state->deactivate();
         m_titleLive = true;
         const QPointF inTitle(documentPoint.x() - content.left(), documentPoint.y() - titleTop());
@@ -195,8 +195,12 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     // A press the widget below the title left alone (between its fields) is its own.
     if (isInBelowTitle(event->position())) return;
     setFocus(Qt::MouseFocusReason);
-    if (m_state->isUnreadable()) return;
     const QPointF point = event->position();
+    // Content that cannot be read is shown as stored; only the title above it takes the pointer.
+    if (m_state->isUnreadable() && point.y() + m_scroll >= slotTop()) {
+        if (std::exchange(m_titleLive, false)) markAllDirty();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         openContextMenu(point);
         return;
@@ -255,7 +259,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         m_hold = m_clock.singleShot(std::chrono::milliseconds(NarrowBlockSelection::kHoldMs), this,
                                     [this, row] { startNarrowRange(row); });
     }
-    if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < slotTop())) {
+    if (onText || (isTitleShown() && row < 0 && point.y() + m_scroll < slotTop())) {
         const bool extend = (event->modifiers() & Qt::ShiftModifier) && liveController();
         activateAt(point, extend);
         m_selecting = true;
