@@ -59,7 +59,7 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
         painter.setPen(c.textPrimary);
         if (m_titleLayout->text().isEmpty()) {
             painter.setFont(titleFont());
-            painter.setPen(c.textTertiary);
+            painter.setPen(faded(c.textPrimary, FadeLevel::soft));
             painter.drawText(QRectF(origin, QSizeF(content.width(), m_titleHeight)),
                              Qt::AlignLeft | Qt::AlignVCenter, m_l10n->untitled());
         } else {
