@@ -39,7 +39,10 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
     const auto &blocks = state.document()->blocks();
     const QRectF content = m_editor.contentRect();
     const QRectF rect = rowRect(row);
-    const bool lowerHalf = viewPoint.y() >= rect.center().y();
+    // The pointer finds the row; the card's top edge, where the grip was grabbed, picks the gap
+    // above or below it, so the line follows what the user sees being carried.
+    const double cardTop = viewPoint.y() - m_grabOffset.y();
+    const bool lowerHalf = cardTop >= rect.center().y();
     // The edge strips of another top-level block put the two side by side.
     const bool edgesShown = dragging->isTopLevel() && state.selectedIndices().empty() &&
                             row != dragging->rootIndex() && blocks.at(row)->kind() != BlockKind::toggle &&
@@ -80,7 +83,7 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
             state.clearDropHover();
             return;
         }
-        state.updateHoverFromContainerChild(*nested, viewPoint.y() >= box.center().y());
+        state.updateHoverFromContainerChild(*nested, cardTop >= box.center().y());
         return;
     }
     // The body of an open toggle without children takes the block as its first child.
@@ -113,9 +116,11 @@ void EditorBlockChrome::finishDrag(bool drop) {
         state.createColumnAt(*dragging, edge->path, edge->left);
     } else if (hover) {
         state.moveBlock(*dragging, *hover);
-    } else if (row >= 0) {
+    } else if (const auto nested = nestedAt(m_pointer)) {
         // Released over a row without a gap of its own: that row's place, which the rules refuse
-        // when it is the dragged block's own.
+        // when it is the dragged block's own; a row in a column or a toggle has its own path.
+        state.moveBlock(*dragging, *nested);
+    } else if (row >= 0) {
         state.moveBlock(*dragging, BlockPath(row));
     } else {
         state.endDrag();
