@@ -147,9 +147,11 @@ std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
     auto &layout = m_editor.m_layout;
     const QRectF content = m_editor.contentRect();
     const double thickness = m_editor.px(2);
+    const double strip = m_editor.px(BlockDocumentLayout::kDropStrip);
     if (hover->isTopLevel()) {
         if (hover->rootIndex() > layout.rowCount()) return std::nullopt;
-        const double y = m_editor.rowsTop() + layout.rowTop(hover->rootIndex()) - m_editor.m_scroll;
+        // In the middle of the strip above the row, the first row's strip included.
+        const double y = m_editor.rowsTop() + layout.rowTop(hover->rootIndex()) - strip / 2 - m_editor.m_scroll;
         return QRectF(content.left() + m_editor.px(2), y - thickness / 2, content.width() - m_editor.px(4),
                       thickness);
     }
@@ -166,8 +168,15 @@ std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
     // Across the block's own list: its column, or the toggle's body.
     const auto box = nestedRect(anchor);
     if (!box) return std::nullopt;
-    const double y = atEnd ? box->bottom() : box->top();
-    return QRectF(box->left(), y - thickness / 2, box->width(), thickness);
+    if (isInColumn(anchor)) {
+        // A column's line lies inside the block's row, along its top or its bottom.
+        const double pad = m_editor.px(BlockDocumentLayout::kColumnPad);
+        const double y = atEnd ? box->bottom() - pad - thickness : box->top() + pad;
+        return QRectF(box->left(), y, box->width(), thickness);
+    }
+    // A toggle's line is in the middle of the strip above the child, or of the one after the last.
+    const double y = atEnd ? box->bottom() + strip / 2 : box->top() - strip / 2;
+    return QRectF(box->left() + m_editor.px(2), y - thickness / 2, box->width() - m_editor.px(4), thickness);
 }
 
 double EditorBlockChrome::dropLineOpacity(const BlockPath &gap) {

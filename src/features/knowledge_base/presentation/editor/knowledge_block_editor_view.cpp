@@ -43,7 +43,9 @@ constexpr double kTopSpace = 24;
 constexpr double kBottomSpace = 324;
 constexpr double kWideGutter = 59;
 constexpr double kNarrowGutter = 24;
-constexpr double kTitleGap = 12;
+// The title's row: room above and below the title's text.
+constexpr double kTitleAbove = 3;
+constexpr double kTitleBelow = 6;
 constexpr int kRefineBudget = 40;
 constexpr int kTextRowsPerBatch = 400;
 // An idle slice stops measuring after this, so a page of long paragraphs never holds a frame.
@@ -273,7 +275,7 @@ QRectF KnowledgeBlockEditorView::contentRect() const {
 }
 
 double KnowledgeBlockEditorView::titleTop() const {
-    return px(kTopSpace);
+    return px(kTopSpace + kTitleAbove);
 }
 
 bool KnowledgeBlockEditorView::isTitleShown() const {
@@ -281,11 +283,12 @@ bool KnowledgeBlockEditorView::isTitleShown() const {
 }
 
 double KnowledgeBlockEditorView::slotTop() const {
-    return px(kTopSpace) + (isTitleShown() ? m_titleHeight + px(kTitleGap) : 0);
+    return px(kTopSpace) + (isTitleShown() ? px(kTitleAbove) + m_titleHeight + px(kTitleBelow) : 0);
 }
 
 double KnowledgeBlockEditorView::rowsTop() const {
-    return slotTop() + m_belowTitleHeight;
+    // Under the strip of the gap before the first block.
+    return slotTop() + m_belowTitleHeight + px(BlockDocumentLayout::kDropStrip);
 }
 
 double KnowledgeBlockEditorView::maxScroll() const {
@@ -654,7 +657,7 @@ void KnowledgeBlockEditorView::applyBand() {
     if (m_layout.rowCount() > 0 && bottom > 0) {
         for (int i = m_layout.rowAt(std::max(0.0, top));
              i < m_layout.rowCount() && m_layout.rowTop(i) < bottom; ++i) {
-            if (m_layout.rowTop(i + 1) > top) indices.insert(i);
+            if (m_layout.rowBoxBottom(i) > top) indices.insert(i);
         }
     }
     if (!indices.empty()) {

@@ -154,7 +154,7 @@ void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
     for (int index : selected) {
         if (index >= m_layout.rowCount()) continue;
         const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
-        const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
+        const double height = m_layout.rowBoxBottom(index) - m_layout.rowTop(index);
         if (top > this->height() || top + height < 0) continue;
         painter.fillRect(QRectF(content.left() - px(8), top, content.width() + px(16), height), fill);
     }
@@ -167,7 +167,7 @@ void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
         const double strength = selectionStripStrength(index);
         if (strength <= 0) continue;
         const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
-        const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
+        const double height = m_layout.rowBoxBottom(index) - m_layout.rowTop(index);
         QColor bar = theme().primary;
         bar.setAlphaF(bar.alphaF() * strength);
         painter.setBrush(bar);

@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr double kPointerTitleGap = 12;
+// The room below the title's text: a press in its upper half is the title's.
+constexpr double kPointerTitleGap = 6;
 constexpr double kBandStart = 4;
 constexpr double kRowLeaveDistance = 10;
 constexpr double kEdgeZone = 60;

@@ -844,8 +844,8 @@ TEST_F(KnowledgeBlockEditorViewTest, ADividerIsALineWith16pxAboveAndBelow) {
           TextBlock::create("b", {.id = "b"})});
     view.state().deactivate();
     const auto &layout = view.documentLayout();
-    const double gap = BlockDocumentLayout::kRowGap;
-    EXPECT_DOUBLE_EQ(layout.rowTop(2) - layout.rowTop(1), 16 + 1 + 16 + 2 * gap);
+    const double around = 2 * BlockDocumentLayout::kRowPad + BlockDocumentLayout::kDropStrip;
+    EXPECT_DOUBLE_EQ(layout.rowTop(2) - layout.rowTop(1), 16 + 1 + 16 + around);
     int top = -1, bottom = -1;
     for (int y = 0; y < view.height(); ++y) {
         if (view.rowAtPoint(QPointF(view.width() / 2.0, y)) != 1) continue;
@@ -853,6 +853,8 @@ TEST_F(KnowledgeBlockEditorViewTest, ADividerIsALineWith16pxAboveAndBelow) {
         bottom = y;
     }
     ASSERT_GE(top, 0);
+    // The row's own box, without the strip of the gap below it.
+    bottom = top + int(layout.rowBoxBottom(1) - layout.rowTop(1)) - 1;
     const QImage image = view.grab().toImage();
     const int x = view.width() / 2;
     const QRgb ground = image.pixel(x, top);
