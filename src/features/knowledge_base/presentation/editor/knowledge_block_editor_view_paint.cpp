@@ -149,19 +149,25 @@ void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRegion &regio
 
 void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
     const QRectF content = contentRect();
-    const auto &selected = m_state->selectedIndices();
-    const QColor fill = faded(colors().accentBlue, FadeLevel::faint);
-    for (int index : selected) {
-        if (index >= m_layout.rowCount()) continue;
-        const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
-        const double height = m_layout.rowBoxBottom(index) - m_layout.rowTop(index);
-        if (top > this->height() || top + height < 0) continue;
-        painter.fillRect(QRectF(content.left() - px(8), top, content.width() + px(16), height), fill);
-    }
-    // The strips in the gutter beside the rows on screen, selected or still fading out.
-    if (isNarrow() || m_layout.rowCount() == 0) return;
+    if (m_layout.rowCount() == 0) return;
     const double from = m_scroll - rowsTop();
     painter.setPen(Qt::NoPen);
+    // Behind each row on screen that is highlighted or still fading: from where the text starts to
+    // the row's right edge, rounded.
+    const QColor fill = faded(colors().accentBlue, FadeLevel::faint);
+    for (int index = m_layout.rowAt(std::max(0.0, from));
+         index < m_layout.rowCount() && m_layout.rowTop(index) < from + height(); ++index) {
+        const double strength = highlightStrength(index);
+        if (strength <= 0) continue;
+        const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
+        const double height = m_layout.rowBoxBottom(index) - m_layout.rowTop(index);
+        QColor color = fill;
+        color.setAlphaF(color.alphaF() * strength);
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(content.left(), top, content.width(), height), px(8), px(8));
+    }
+    // The strips in the gutter beside the rows on screen, selected or still fading out.
+    if (isNarrow()) return;
     for (int index = m_layout.rowAt(std::max(0.0, from));
          index < m_layout.rowCount() && m_layout.rowTop(index) < from + height(); ++index) {
         const double strength = selectionStripStrength(index);

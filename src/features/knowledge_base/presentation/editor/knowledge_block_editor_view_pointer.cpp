@@ -278,6 +278,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
     m_controlHeld = event->modifiers() & Qt::ControlModifier;
+    if (event->buttons() == Qt::NoButton) setHoveredLine(event->position());
     if (m_linkPress && (event->buttons() & Qt::LeftButton)) {
         if (QLineF(event->position(), m_linkPress->second).length() <= px(kBandStart)) return;
         const QPointF at = m_linkPress->second;
@@ -575,6 +576,7 @@ void KnowledgeBlockEditorView::showTextMenu(QPointF viewPoint) {
 
 void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
     m_chrome->leave();
+    setHoveredLine(QPointF(-1, -1));
     KitWidget::leaveEvent(event);
 }
 
