@@ -29,6 +29,7 @@ constexpr double kAddWidth = 20;
 constexpr double kHandleWidth = 22;
 constexpr double kDividerHandle = 24;
 constexpr double kDragThreshold = 4;
+constexpr double kMenuRow = 48;
 constexpr AppIcon kAddIcon = AppIcon::round(0xE145);
 constexpr AppIcon kDeleteIcon = AppIcon::outlined(0xE872);
 // The chrome's grey, the same in every look.
@@ -477,10 +478,13 @@ void EditorBlockChrome::showBlockMenu(const BlockPath &path, QRectF grip) {
     const QString id = block->id();
     const bool topLevel = path.isTopLevel();
     QPointer<KnowledgeBlockEditorView> editor(&m_editor);
+    const auto error = [](const AppColors &c) { return c.error; };
     AnchoredMenu::show(
         &m_editor, m_editor.mapToGlobal(grip.bottomLeft().toPoint()),
-        {{.label = m_editor.m_l10n->knowledgeDeleteBlock(), .leading = kDeleteIcon, .destructive = true}},
-        [editor, id, topLevel](std::optional<int> chosen) {
+        {{.label = m_editor.m_l10n->knowledgeDeleteBlock(),
+          .leading = AnchoredMenuLeading::iconOf(kDeleteIcon, 16, error),
+          .destructive = true}},
+        kMenuRow, [editor, id, topLevel](std::optional<int> chosen) {
             if (!editor || chosen != 0) return;
             auto &state = *editor->m_state;
             // With blocks selected a top-level row's menu acts on all of them.
