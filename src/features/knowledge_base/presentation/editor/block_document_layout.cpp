@@ -477,7 +477,8 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         double tallest = 0;
         for (int i = 0; i < list.size(); ++i) {
             const double columnWidth = std::max(1.0, widths[i] - gutter);
-            tallest = std::max(tallest, layoutBlocks(list[i].blocks(), cx + gutter, y + gap, columnWidth, row, true));
+            tallest = std::max(tallest,
+                               layoutBlocks(list[i].blocks(), cx + gutter, y + gap, columnWidth, row, true));
             cx += widths[i];
             if (i + 1 < list.size()) box.dividerLefts.append(cx);
             cx += ColumnLayout::kGap * s;

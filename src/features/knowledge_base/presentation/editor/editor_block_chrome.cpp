@@ -479,21 +479,20 @@ void EditorBlockChrome::showBlockMenu(const BlockPath &path, QRectF grip) {
     const bool topLevel = path.isTopLevel();
     QPointer<KnowledgeBlockEditorView> editor(&m_editor);
     const auto error = [](const AppColors &c) { return c.error; };
-    AnchoredMenu::show(
-        &m_editor, m_editor.mapToGlobal(grip.bottomLeft().toPoint()),
-        {{.label = m_editor.m_l10n->knowledgeDeleteBlock(),
-          .leading = AnchoredMenuLeading::iconOf(kDeleteIcon, 16, error),
-          .destructive = true}},
-        kMenuRow, [editor, id, topLevel](std::optional<int> chosen) {
-            if (!editor || chosen != 0) return;
-            auto &state = *editor->m_state;
-            // With blocks selected a top-level row's menu acts on all of them.
-            if (!topLevel || state.selectedIndices().empty()) {
-                state.deleteBlockById(id);
-            } else {
-                state.deleteSelectedBlocks();
-            }
-        });
+    AnchoredMenu::show(&m_editor, m_editor.mapToGlobal(grip.bottomLeft().toPoint()),
+                       {{.label = m_editor.m_l10n->knowledgeDeleteBlock(),
+                         .leading = AnchoredMenuLeading::iconOf(kDeleteIcon, 16, error),
+                         .destructive = true}},
+                       kMenuRow, [editor, id, topLevel](std::optional<int> chosen) {
+                           if (!editor || chosen != 0) return;
+                           auto &state = *editor->m_state;
+                           // With blocks selected a top-level row's menu acts on all of them.
+                           if (!topLevel || state.selectedIndices().empty()) {
+                               state.deleteBlockById(id);
+                           } else {
+                               state.deleteSelectedBlocks();
+                           }
+                       });
 }
 
 void EditorBlockChrome::updateDividerDrag(QPointF viewPoint) {

@@ -151,7 +151,8 @@ std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
     if (hover->isTopLevel()) {
         if (hover->rootIndex() > layout.rowCount()) return std::nullopt;
         // In the middle of the strip above the row, the first row's strip included.
-        const double y = m_editor.rowsTop() + layout.rowTop(hover->rootIndex()) - strip / 2 - m_editor.m_scroll;
+        const double y =
+            m_editor.rowsTop() + layout.rowTop(hover->rootIndex()) - strip / 2 - m_editor.m_scroll;
         return QRectF(content.left() + m_editor.px(2), y - thickness / 2, content.width() - m_editor.px(4),
                       thickness);
     }

@@ -747,7 +747,8 @@ void KnowledgeBlockEditorView::syncHighlights() {
                m_layout.rowTop(index) < top + height();
     };
     for (auto it = now.cbegin(); it != now.cend(); ++it)
-        if (!m_highlighted.contains(it.key()) && onScreen(it.value())) m_highlightFades->switchTo(it.key(), true);
+        if (!m_highlighted.contains(it.key()) && onScreen(it.value()))
+            m_highlightFades->switchTo(it.key(), true);
     for (auto it = m_highlighted.cbegin(); it != m_highlighted.cend(); ++it) {
         if (now.contains(it.key()) || it.value() >= blocks.size() || blocks.at(it.value())->id() != it.key())
             continue;

@@ -93,9 +93,9 @@ TEST(BlockDocumentLayoutTest, RowsHaveRoomAroundThemAndAStripForEveryGap) {
         text("p2"),
         ToggleBlock::create({text("c1"), text("c2")}, true, u"t"_qs, u"Toggle"_qs),
         ColumnContainerBlock::create(
-            u"cols"_qs, {LayoutColumn(std::nullopt, {text("a"), ToggleBlock::create({text("hidden")}, true),
-                                                     text("b")}),
-                         LayoutColumn(std::nullopt, {text("x")})}),
+            u"cols"_qs,
+            {LayoutColumn(std::nullopt, {text("a"), ToggleBlock::create({text("hidden")}, true), text("b")}),
+             LayoutColumn(std::nullopt, {text("x")})}),
         ToggleBlock::create({}, true, u"empty"_qs, u"Empty"_qs),
     });
     BlockDocumentLayout layout;

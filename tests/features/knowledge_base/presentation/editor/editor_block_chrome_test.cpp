@@ -114,7 +114,8 @@ TEST_F(EditorBlockChromeTest, TheGapIsPickedByTheCarriedCardsTopEdgeOverTheRowUn
         double grabAt; // down the grip, 0 its top and 1 its bottom
         BlockPath gap;
     };
-    const Case cases[] = {{"taken at the top", 0.05, BlockPath(3)}, {"taken at the bottom", 0.95, BlockPath(2)}};
+    const Case cases[] = {{"taken at the top", 0.05, BlockPath(3)},
+                          {"taken at the bottom", 0.95, BlockPath(2)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QPointF over = rowPoint(2, 0.6);

@@ -125,8 +125,8 @@ TEST_F(KnowledgeBlockEditorStateDragTest, ColumnsAreMadeAndUnmadeByDrops) {
 
 TEST_F(KnowledgeBlockEditorStateDragTest, NothingIsDroppedIntoABlockThatMovesWithIt) {
     const auto columns = [](const QString &id, BlockList left, BlockList right) -> BlockPtr {
-        return ColumnContainerBlock::create(id, {LayoutColumn(std::nullopt, std::move(left)),
-                                                 LayoutColumn(std::nullopt, std::move(right))});
+        return ColumnContainerBlock::create(
+            id, {LayoutColumn(std::nullopt, std::move(left)), LayoutColumn(std::nullopt, std::move(right))});
     };
     const auto toggle = [](const QString &id, BlockList children) -> BlockPtr {
         return ToggleBlock::create(std::move(children), true, id, id);
@@ -159,13 +159,15 @@ TEST_F(KnowledgeBlockEditorStateDragTest, NothingIsDroppedIntoABlockThatMovesWit
          u"a"_qs,
          false},
         {"a paragraph and the columns below it, into a toggle nested in a column",
-         {line(u"p"_qs), columns(u"x"_qs, {toggle(u"t"_qs, {line(u"a"_qs)})}, {line(u"b"_qs)}), line(u"q"_qs)},
+         {line(u"p"_qs), columns(u"x"_qs, {toggle(u"t"_qs, {line(u"a"_qs)})}, {line(u"b"_qs)}),
+          line(u"q"_qs)},
          {0, 1},
          u"p"_qs,
          u"a"_qs,
          true},
         {"columns nested in a toggle, alone, into one of their own columns",
-         {line(u"p"_qs), toggle(u"t"_qs, {columns(u"x"_qs, {line(u"a"_qs)}, {line(u"b"_qs)})}), line(u"q"_qs)},
+         {line(u"p"_qs), toggle(u"t"_qs, {columns(u"x"_qs, {line(u"a"_qs)}, {line(u"b"_qs)})}),
+          line(u"q"_qs)},
          {},
          u"x"_qs,
          u"a"_qs,

@@ -270,7 +270,8 @@ const Action kActions[] = {
 // the text is stored; the text is the page's, byte for byte.
 TEST_F(KnowledgeEditorPageUnreadTest, NoActionWritesThePagesTextBeforeItWasRead) {
     enum class When { read, readFails, wrongShape };
-    const QString wrongShape = uR"({"version":1,"blocks":{"type":"text","id":"t","text":"Holiday photos"}})"_qs;
+    const QString wrongShape =
+        uR"({"version":1,"blocks":{"type":"text","id":"t","text":"Holiday photos"}})"_qs;
     for (const When when : {When::read, When::readFails, When::wrongShape}) {
         const QString stored = when == When::wrongShape ? wrongShape : m_pictures;
         for (const Action &action : kActions) {

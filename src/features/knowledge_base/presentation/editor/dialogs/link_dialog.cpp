@@ -11,7 +11,8 @@
 
 namespace LinkDialog {
 
-FadeScaleDialog *show(QWidget *context, const QString &initial, std::function<void(std::optional<QString>)> done) {
+FadeScaleDialog *show(QWidget *context, const QString &initial,
+                      std::function<void(std::optional<QString>)> done) {
     auto texts = AppLocalizationsX::l10n(context->locale());
     if (!texts) texts = lookupAppLocalizations(u"en");
     auto *field = new QLineEdit(initial);
@@ -24,10 +25,12 @@ FadeScaleDialog *show(QWidget *context, const QString &initial, std::function<vo
         if (auto callback = std::exchange(*answer, {})) callback(std::move(value));
     };
     QPointer<QLineEdit> guard(field);
-    FadeScaleDialog *dialog = EditorAlertDialog::show(
-        context, texts->knowledgeAddLink(), field,
-        {EditorAlertDialog::Action{texts->cancel(), [reply] { reply(std::nullopt); }},
-         EditorAlertDialog::Action{texts->save(), [reply, guard] { reply(guard ? guard->text() : QString()); }}});
+    FadeScaleDialog *dialog =
+        EditorAlertDialog::show(context, texts->knowledgeAddLink(), field,
+                                {EditorAlertDialog::Action{texts->cancel(), [reply] { reply(std::nullopt); }},
+                                 EditorAlertDialog::Action{texts->save(), [reply, guard] {
+                                                               reply(guard ? guard->text() : QString());
+                                                           }}});
     if (!dialog) {
         reply(std::nullopt);
         return nullptr;
