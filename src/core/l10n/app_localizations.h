@@ -95,6 +95,8 @@ public:
     virtual QString saveFailureCannotOpen() const = 0;
     // The tooltip of a link in the text being edited, where a plain click places the caret.
     virtual QString knowledgeLinkOpenHint() const = 0;
+    // The title of the dialog that sets a link's address.
+    virtual QString knowledgeAddLink() const = 0;
     // The simple table's line menu.
     virtual QString knowledgeTableInsertRowAbove() const = 0;
     virtual QString knowledgeTableInsertRowBelow() const = 0;

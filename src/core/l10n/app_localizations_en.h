@@ -104,6 +104,7 @@ public:
         return QStringLiteral("the database file cannot be opened");
     }
     QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+click to open the link"); }
+    QString knowledgeAddLink() const override { return QStringLiteral("Add link"); }
     QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Insert row above"); }
     QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Insert row below"); }
     QString knowledgeTableInsertColumnLeft() const override { return QStringLiteral("Insert column left"); }

@@ -110,6 +110,7 @@ public:
         return QStringLiteral("не удаётся открыть файл базы данных");
     }
     QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+щелчок открывает ссылку"); }
+    QString knowledgeAddLink() const override { return QStringLiteral("Добавить ссылку"); }
     QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Вставить строку выше"); }
     QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Вставить строку ниже"); }
     QString knowledgeTableInsertColumnLeft() const override {

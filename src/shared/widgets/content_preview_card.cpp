@@ -16,7 +16,9 @@ ContentPreviewCard::ContentPreviewCard(Content content, QWidget *tagChip, QWidge
     // Without an action the card takes no taps at all.
     if (m_content.onTap) {
         m_feedback =
-            new InstantPressedFeedback(this, {.onTap = m_content.onTap, .borderRadius = radius(look())});
+            new InstantPressedFeedback(this, {.onTap = m_content.onTap,
+                                              .borderRadius = radius(look()),
+                                              .highlightColor = ContentCard::pressHighlightFor(this)});
         setCursor(Qt::PointingHandCursor);
     }
 }
@@ -37,7 +39,7 @@ QStringList ContentPreviewCard::wrapPreview(const QString &preview, const Look &
 
 const QStringList &ContentPreviewCard::previewLines() const {
     static const QStringList none;
-    if (m_content.preview.isEmpty() || m_content.titleOnly) return none;
+    if (m_content.preview.isEmpty()) return none;
     const QFont font = fontFor(theme().text.bodyMedium);
     if (width() != m_wrapped.width || font != m_wrapped.font)
         m_wrapped = {double(width()), font, wrapPreview(m_content.preview, look(), width())};
@@ -63,7 +65,7 @@ ContentPreviewCard::Layout ContentPreviewCard::layoutIn(const QRectF &box, const
     const double barHeight = barTop + titleHeight + chipHeight + barBottom;
 
     double previewHeight = 0;
-    if (previewLines > 0 && !titleOnly) {
+    if (previewLines > 0) {
         const double margin = (compact ? 24 : 16) * s;
         const double lineH = text.bodyMedium.lineHeightPx(s);
         previewHeight = 12 * s + previewLines * lineH + 8 * s;
@@ -96,7 +98,11 @@ void ContentPreviewCard::resizeEvent(QResizeEvent *) {
 }
 
 void ContentPreviewCard::environmentChanged() {
-    if (m_feedback) m_feedback->setBorderRadius(radius(look()));
+    if (m_feedback) {
+        // A preview card reacts to a press as every content card does.
+        m_feedback->setBorderRadius(radius(look()));
+        m_feedback->setHighlightColor(ContentCard::pressHighlightFor(this));
+    }
     KitWidget::environmentChanged();
     resizeEvent(nullptr);
 }
@@ -127,8 +133,8 @@ QRectF ContentPreviewCard::paintFace(QPainter &painter, const QRectF &box, const
     painter.fillPath(shape, titleOnly ? colors.cardFill : colors.chipFill);
     painter.setClipPath(shape, Qt::IntersectClip);
 
-    const Layout l = layoutIn(box, look, titleOnly ? 0 : previewLines.size(), titleOnly, chipHeight);
-    if (!titleOnly && !previewLines.isEmpty()) {
+    const Layout l = layoutIn(box, look, previewLines.size(), titleOnly, chipHeight);
+    if (!previewLines.isEmpty()) {
         painter.setFont(text.bodyMedium.font(s));
         painter.setPen(text.bodyMedium.color.isValid() ? text.bodyMedium.color : colors.textPrimary);
         const double lineH = text.bodyMedium.lineHeightPx(s);

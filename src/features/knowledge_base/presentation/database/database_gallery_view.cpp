@@ -8,6 +8,7 @@
 #include "shared/animations/keyed_fades.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/add_content_card.h"
+#include "shared/widgets/content_card.h"
 #include "shared/widgets/content_preview_card.h"
 #include "shared/widgets/content_preview_grid.h"
 #include "shared/widgets/icon_fonts.h"
@@ -186,7 +187,7 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
                                       card.preview ? card.previewLines : QStringList(), titleOnly);
         if (m_pressedRowId == card.rowId && !m_lifted && !m_copying) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(c.pressedHighlight);
+            painter.setBrush(ContentCard::pressHighlightFor(this));
             painter.drawRoundedRect(rect, radius, radius);
         }
         if (const double border = m_dropBorders->value(card.rowId); border > 0) {
@@ -204,7 +205,7 @@ void DatabaseGalleryView::paintEvent(QPaintEvent *event) {
         AddContentCard::paintFace(painter, m_addCard, theme(), scale());
         if (m_addPressed) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(c.pressedHighlight);
+            painter.setBrush(ContentCard::pressHighlightFor(this));
             painter.drawRoundedRect(m_addCard, px(16), px(16));
         }
     }
