@@ -178,7 +178,7 @@ QWidget *MainPage::makeTagDetailPage(const Tag &tag) {
 }
 
 void MainPage::showTagEditor() {
-    if (m_deps.tagsBloc) ::showTagEditor(this, *m_deps.tagsBloc, std::nullopt, {}, m_deps.clock);
+    if (m_deps.tagsBloc) ::showTagEditor(overlayContext(), *m_deps.tagsBloc, std::nullopt, {}, m_deps.clock);
 }
 
 QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
@@ -607,7 +607,7 @@ void MainPage::onDesktopAddTap() {
         auto *page = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data());
         const std::optional<QDateTime> start =
             page ? page->getInitialDueDateForNewActivity(true) : std::nullopt;
-        showActivityDetailOverlay(this, std::nullopt, start);
+        showActivityDetailOverlay(overlayContext(), std::nullopt, start);
         break;
     }
     case TabDestination::knowledge:
@@ -629,7 +629,7 @@ void MainPage::openSearch() {
                                   : shown == 2 ? SearchContext::tags
                                                : SearchContext::knowledge;
     SearchOverlay::show(
-        this, {*m_deps.activitiesBloc, *m_deps.knowledgeBloc, *m_deps.tagsBloc},
+        overlayContext(), {*m_deps.activitiesBloc, *m_deps.knowledgeBloc, *m_deps.tagsBloc},
         [this, compact](const Activity &activity) { locateActivity(activity, compact); },
         {.onActivity = [this](const Activity &activity) { openActivityFromSearch(activity); },
          .onKnowledge = [this](const KnowledgeItem &item) { openKnowledgeFromSearch(item); },
@@ -667,7 +667,7 @@ void MainPage::locateActivity(const Activity &activity, bool compact) {
 }
 
 void MainPage::openActivityFromSearch(const Activity &activity) {
-    showActivityDetailOverlay(this, activity);
+    showActivityDetailOverlay(overlayContext(), activity);
 }
 
 void MainPage::openKnowledgeFromSearch(const KnowledgeItem &item) {
@@ -686,7 +686,7 @@ void MainPage::openTagFromSearch(const Tag &tag) {
 }
 
 void MainPage::openSettings() {
-    if (m_deps.openSettings) m_deps.openSettings(this);
+    if (m_deps.openSettings) m_deps.openSettings(overlayContext());
 }
 
 void MainPage::toggleSideNavHidden() {

@@ -31,6 +31,7 @@
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/responsive_context.h"
 #include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/painted_in_window.h"
@@ -83,6 +84,7 @@ protected:
                                                      .knowledge = m_app.locator.get<KnowledgeBloc>()},
                         std::move(onOpenSettings));
                 },
+            .openSettings = m_openSettings,
             .makeKnowledgeBasePage =
                 [this, &settings](std::function<void()> onOpenSettings) {
                     return new KnowledgeBasePage(
@@ -111,6 +113,7 @@ protected:
     AppFixture m_app;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<MainPage> m_page;
+    std::function<void(QWidget *)> m_openSettings;
 };
 
 TEST_F(MainPageTest, TheRealWindowWidthChoosesTheLayoutWhateverTheScale) {
@@ -525,6 +528,67 @@ TEST_F(MainPageTest, CtrlFOpensTheSearchOfTheDestinationShownOnceAndTheSearchBut
     EXPECT_EQ(pill->searchButton()->toolTip(), u"Search (Ctrl+F)"_qs);
     pill->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     EXPECT_EQ(pill->searchButton()->toolTip(), u"Поиск (Ctrl+F)"_qs);
+}
+
+// What the shell opens over its pages takes the form of the width those pages are laid out in:
+// at 720 px and 1.25 the tabs stand (the window is wide enough) but their pages have 576 px, so
+// the search and the tag editor come as sheets and the settings as a page, as from inside a page.
+TEST_F(MainPageTest, WhatTheShellOpensTakesTheFormOfTheWidthItsPagesHave) {
+    struct Case {
+        const char *name;
+        QSize window;
+        double scale;
+        bool desktopShell;
+        bool sheets;
+    };
+    const Case cases[] = {{"compact at 1", QSize(599, 800), 1.0, false, true},
+                          {"tabs, 576 px of pages", QSize(720, 800), 1.25, true, true},
+                          {"tabs, 800 px of pages", QSize(1000, 800), 1.25, true, false},
+                          {"tabs at 1", QSize(1000, 800), 1.0, true, false}};
+    std::optional<WindowSizeClass> settingsOpenedAt;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        Settings::Changes changes;
+        changes.uiScale = c.scale;
+        storeSettings(changes);
+        settingsOpenedAt.reset();
+        m_openSettings = [&](QWidget *context) { settingsOpenedAt = ResponsiveContext::sizeClass(context); };
+        MainPage &page = makePage(c.window);
+        ASSERT_TRUE(database_test::pumpUntil([&] { return UiScope::scaleFor(page.scope()) == c.scale; }));
+        ASSERT_EQ(page.isDesktopShell(), c.desktopShell);
+        const auto opened = [&](const char *name) {
+            return page.findChild<QWidget *>(QLatin1String(name)) != nullptr;
+        };
+
+        page.openSearch();
+        test_support::processPendingEvents();
+        auto *search = page.findChild<SearchContent *>();
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->objectName(), c.sheets ? u"SearchSheet"_qs : u"SearchDialog"_qs);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(search->input()->lineEdit(), &escape);
+        m_app.clock.advance(std::chrono::seconds(1));
+        test_support::processPendingEvents();
+        ASSERT_TRUE(database_test::pumpUntil([&] { return !page.findChild<SearchContent *>(); }));
+
+        if (c.desktopShell)
+            page.navigateToDesktop(2);
+        else
+            page.navigateTo(2);
+        test_support::processPendingEvents();
+        if (c.desktopShell)
+            page.onDesktopAddTap();
+        else
+            page.onFabTap();
+        test_support::processPendingEvents();
+        EXPECT_EQ(opened("TagEditorMobileSheet"), c.sheets);
+        EXPECT_EQ(opened("TagEditorDesktopDialog"), !c.sheets);
+
+        page.openSettings();
+        ASSERT_TRUE(settingsOpenedAt);
+        EXPECT_EQ(*settingsOpenedAt == WindowSizeClass::compact, c.sheets);
+    }
 }
 
 TEST_F(MainPageTest, AnActivitiesTabOpenedFromTheTabBarLaysItsContentOutAtTheTabsWidth) {
