@@ -3,6 +3,7 @@
 #include "app/app_test_support.h"
 #include "app/router/app_router.h"
 #include "app/shell/components/nav_pills.h"
+#include "app/shell/components/scaled_page_switcher.h"
 #include "app/shell/tabs/desktop_tab_bar.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "core/api/auth_service.h"
@@ -26,6 +27,7 @@
 #include "features/tags/presentation/pages/tag_detail_page.h"
 #include "features/tags/presentation/pages/tags_page.h"
 #include "features/tags/presentation/widgets/tag_editor/tag_editor_content.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
@@ -588,6 +590,57 @@ TEST_F(MainPageTest, WhatTheShellOpensTakesTheFormOfTheWidthItsPagesHave) {
         page.openSettings();
         ASSERT_TRUE(settingsOpenedAt);
         EXPECT_EQ(*settingsOpenedAt == WindowSizeClass::compact, c.sheets);
+    }
+}
+
+// A destination never shown in its tab was built and laid out hidden, during a frame that
+// painted the window (a drop shadow renders what it shades, and that hands every hidden page its
+// pending size with updates held back); once it has scaled in, it is painted all the same.
+TEST_F(MainPageTest, ADestinationNeverShownIsPaintedOnceItHasScaledIn) {
+    struct Case {
+        const char *name;
+        const char *startsOn;
+        int switchTo;
+    };
+    const Case cases[] = {
+        {"activities", "knowledge", 0}, {"knowledge", "activities", 1}, {"tags", "activities", 2}};
+    AnimationClock::set(&m_app.clock);
+    const struct Restore {
+        ~Restore() { AnimationClock::set(nullptr); }
+    } restore;
+    Settings::Changes changes;
+    changes.uiScale = 1.25;
+    storeSettings(changes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        auto &store = m_app.locator.get<DesktopSessionStore>();
+        ASSERT_TRUE(AppFixture::run(store.saveTabSession(
+            TabSession{.tabs = {TabSessionEntry{QLatin1String(c.startsOn), {}}}, .activeIndex = 0})));
+        MainPage &page = makePage(QSize(720, 800));
+        ASSERT_TRUE(database_test::pumpUntil([&] { return UiScope::scaleFor(page.scope()) == 1.25; }));
+        const AppTab tab = page.tabs().state().activeTab();
+        (void)page.grab();
+
+        page.navigateToDesktop(c.switchTo);
+        test_support::processPendingEvents();
+        auto *root = qobject_cast<TabRootPage *>(page.navigatorOf(tab.id())->navigator()->currentPage());
+        ASSERT_NE(root, nullptr);
+        m_app.clock.advance(ScaledPageSwitcher::kDuration);
+        test_support::processPendingEvents();
+        ASSERT_FALSE(root->switcher()->isAnimating());
+
+        QWidget *shown = root->page(TabDestination(c.switchTo));
+        ASSERT_TRUE(shown->isVisible());
+        const QImage window = page.grab().toImage();
+        // Its upper half, clear of the floating bars.
+        const QRect area(shown->mapTo(&page, QPoint()), QSize(shown->width(), shown->height() / 2));
+        const QRgb background = window.pixel(area.topLeft());
+        int painted = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 2)
+            for (int x = area.left(); x <= area.right(); x += 2)
+                painted += window.pixel(x, y) != background;
+        EXPECT_GT(painted, area.width() * area.height() / 4 / 50) << "the page shows only its background";
     }
 }
 
