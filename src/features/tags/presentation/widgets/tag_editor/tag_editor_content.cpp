@@ -30,7 +30,7 @@ constexpr double kRowHeight = 48;
 constexpr double kDividerGap = 4;
 constexpr double kSaveHeight = 50;
 constexpr double kSaveGap = 16;
-constexpr AppIcon kInterests = AppIcon::filled(0xE7C9);
+constexpr AppIcon kInterests = AppIcon::filled(0xE7C8);
 constexpr AppIcon kPalette = AppIcon::filled(0xE40A);
 constexpr AppIcon kDelete = AppIcon::round(0xE872);
 
