@@ -6,6 +6,7 @@
 #include "app/shell/components/nav_pills.h"
 #include "app/shell/components/scaled_page_switcher.h"
 #include "app/shell/tabs/desktop_tab_bar.h"
+#include "app/shell/tabs/tab_keys.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
@@ -119,6 +120,9 @@ MainPage::MainPage(Dependencies dependencies, QWidget *parent)
     connect(&m_deps.settings, &StateHolder::stateChanged, this, &MainPage::onSettings);
     auto *searchKeys = new QShortcut(SearchKeys::sequence(), this);
     connect(searchKeys, &QShortcut::activated, this, &MainPage::openSearchByKeys);
+    new TabKeys(this, *m_tabs, [this] {
+        return (m_layout == Layout::desktopBottom || m_layout == Layout::desktopSide) && !somethingFloats();
+    });
     connect(m_tabs, &StateHolder::stateChanged, this, [this] {
         syncTabs();
         refreshSelection();
@@ -637,15 +641,19 @@ void MainPage::openSearch() {
         context);
 }
 
+bool MainPage::somethingFloats() const {
+    if (OverlayHost *host = OverlayHost::of(const_cast<MainPage *>(this))) {
+        for (const OverlayEntry *entry : host->entries()) {
+            if (entry->belongsToScreen() && entry->isVisible()) return true;
+        }
+    }
+    return false;
+}
+
 void MainPage::openSearchByKeys() {
     // A dialog, sheet or menu (the search itself included) lies over the buttons: the keys do
     // what a click could do, nothing.
-    if (OverlayHost *host = OverlayHost::of(this)) {
-        for (const OverlayEntry *entry : host->entries()) {
-            if (entry->belongsToScreen() && entry->isVisible()) return;
-        }
-    }
-    openSearch();
+    if (!somethingFloats()) openSearch();
 }
 
 void MainPage::locateActivity(const Activity &activity, bool compact) {

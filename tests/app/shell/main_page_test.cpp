@@ -644,6 +644,72 @@ TEST_F(MainPageTest, ADestinationNeverShownIsPaintedOnceItHasScaledIn) {
     }
 }
 
+// Every click of the tab bar has its keys: a new tab, the next and previous one, moving the
+// active one, back and forward, closing it; none acts while a dialog floats or without tabs.
+TEST_F(MainPageTest, TheTabBarsClicksHaveTheirKeys) {
+    MainPage &page = makePage(QSize(1200, 800));
+    QApplication::setActiveWindow(&page);
+    const auto press = [&](QKeyCombination keys) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : page.tabArea(), keys.key(), keys.keyboardModifiers());
+        test_support::processPendingEvents();
+    };
+    const auto ids = [&] {
+        QStringList list;
+        for (const AppTab &tab : page.tabs().state().tabs)
+            list << tab.id();
+        return list;
+    };
+    const auto activeIndex = [&] { return int(ids().indexOf(page.tabs().state().activeTabId)); };
+
+    press(Qt::CTRL | Qt::Key_T);
+    press(Qt::CTRL | Qt::Key_T);
+    ASSERT_EQ(ids().size(), 3);
+    EXPECT_EQ(activeIndex(), 2) << "a new tab comes last and active";
+    const QStringList three = ids();
+    press(Qt::CTRL | Qt::Key_Tab);
+    EXPECT_EQ(activeIndex(), 0) << "past the last tab, the first";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
+    EXPECT_EQ(activeIndex(), 2);
+    press(Qt::CTRL | Qt::Key_PageUp);
+    EXPECT_EQ(activeIndex(), 1);
+    press(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(activeIndex(), 2);
+
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp);
+    EXPECT_EQ(ids(), (QStringList{three[0], three[2], three[1]}));
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown);
+    EXPECT_EQ(ids(), three);
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown);
+    EXPECT_EQ(ids(), three) << "the last tab stays last";
+
+    page.navigateToDesktop(1);
+    test_support::processPendingEvents();
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(page.tabs().state().activeTab().destination(), TabDestination::activities);
+    press(Qt::ALT | Qt::Key_Right);
+    EXPECT_EQ(page.tabs().state().activeTab().destination(), TabDestination::knowledge);
+
+    page.openSearch();
+    test_support::processPendingEvents();
+    press(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(ids().size(), 3) << "a key acted under the search";
+    auto *search = page.findChild<SearchContent *>();
+    ASSERT_NE(search, nullptr);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(search->input()->lineEdit(), &escape);
+    m_app.clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(database_test::pumpUntil([&] { return !page.findChild<SearchContent *>(); }));
+    press(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(ids(), (QStringList{three[0], three[1]}));
+
+    page.resize(500, 800);
+    test_support::processPendingEvents();
+    ASSERT_FALSE(page.isDesktopShell());
+    press(Qt::CTRL | Qt::Key_T);
+    EXPECT_EQ(ids().size(), 2) << "no tabs to add to in the compact layout";
+}
+
 TEST_F(MainPageTest, AnActivitiesTabOpenedFromTheTabBarLaysItsContentOutAtTheTabsWidth) {
     // The new tab's page is built while hidden, after the first tab's shell already had its data.
     MainPage &page = makePage(QSize(1200, 800));
