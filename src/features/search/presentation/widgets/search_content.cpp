@@ -210,6 +210,12 @@ void SearchContent::environmentChanged() {
     place();
 }
 
+void SearchContent::retranslate() {
+    m_input->setHint(SearchTexts::of(*l10n(), m_options.context).hint);
+    // The empty notices and "Untitled" are the hits' own texts.
+    rebuildResults();
+}
+
 void SearchContent::showEvent(QShowEvent *event) {
     KitWidget::showEvent(event);
     if (m_focusedOnce) return;
