@@ -108,6 +108,92 @@ public:
     virtual QString knowledgeTableRemoveHeaderColumn() const = 0;
     virtual QString knowledgeTableDeleteRow() const = 0;
     virtual QString knowledgeTableDeleteColumn() const = 0;
+    // The knowledge base page: its headers, its empty grid and the favourites.
+    virtual QString knowledgeBaseTitle() const = 0;
+    virtual QString knowledgeBaseCompactTitle() const = 0;
+    virtual QString knowledgeFavorites() const = 0;
+    virtual QString knowledgeGraphView() const = 0;
+    virtual QString knowledgeListView() const = 0;
+    virtual QString knowledgeNoEntries() const = 0;
+    // Two lines, split where the sentence breaks.
+    virtual QString knowledgeNoEntriesMessage() const = 0;
+    virtual QString knowledgeNoFavorites() const = 0;
+    virtual QString knowledgeFavoritesHint() const = 0;
+    // The editor's image, unknown, callout and code blocks.
+    virtual QString knowledgeAddImage() const = 0;
+    virtual QString knowledgeImageLoading() const = 0;
+    virtual QString knowledgeReplaceImage() const = 0;
+    virtual QString knowledgeUnsupportedBlock() const = 0;
+    virtual QString knowledgeCalloutInfoHint() const = 0;
+    virtual QString knowledgeCalloutWarningHint() const = 0;
+    virtual QString knowledgeCalloutSuccessHint() const = 0;
+    virtual QString knowledgeCalloutErrorHint() const = 0;
+    virtual QString knowledgeCodeHint() const = 0;
+    // The "/" menu: its section headers, its commands' titles and subtitles, and its empty list.
+    virtual QString knowledgeSlashBasic() const = 0;
+    virtual QString knowledgeSlashMedia() const = 0;
+    virtual QString knowledgeSlashCallouts() const = 0;
+    virtual QString knowledgeSlashNothingFound() const = 0;
+    virtual QString knowledgeSlashPageTitle() const = 0;
+    virtual QString knowledgeSlashPageTitleSubtitle() const = 0;
+    virtual QString knowledgeSlashParagraph() const = 0;
+    virtual QString knowledgeSlashHeading1() const = 0;
+    virtual QString knowledgeSlashHeading1Subtitle() const = 0;
+    virtual QString knowledgeSlashHeading2() const = 0;
+    virtual QString knowledgeSlashHeading2Subtitle() const = 0;
+    virtual QString knowledgeSlashHeading3() const = 0;
+    virtual QString knowledgeSlashHeading3Subtitle() const = 0;
+    virtual QString knowledgeSlashCheckbox() const = 0;
+    virtual QString knowledgeSlashCheckboxSubtitle() const = 0;
+    virtual QString knowledgeSlashBulletList() const = 0;
+    virtual QString knowledgeSlashNumberedList() const = 0;
+    virtual QString knowledgeSlashQuote() const = 0;
+    virtual QString knowledgeSlashQuoteSubtitle() const = 0;
+    virtual QString knowledgeSlashToggle() const = 0;
+    virtual QString knowledgeSlashToggleSubtitle() const = 0;
+    virtual QString knowledgeSlashTable() const = 0;
+    virtual QString knowledgeSlashTableSubtitle() const = 0;
+    virtual QString knowledgeSlashDatabase() const = 0;
+    virtual QString knowledgeSlashDatabaseSubtitle() const = 0;
+    virtual QString knowledgeSlashTableView() const = 0;
+    virtual QString knowledgeSlashTableViewSubtitle() const = 0;
+    virtual QString knowledgeSlashTimeline() const = 0;
+    virtual QString knowledgeSlashTimelineSubtitle() const = 0;
+    virtual QString knowledgeSlashGallery() const = 0;
+    virtual QString knowledgeSlashGallerySubtitle() const = 0;
+    virtual QString knowledgeSlashImage() const = 0;
+    virtual QString knowledgeSlashImageSubtitle() const = 0;
+    virtual QString knowledgeSlashBoard() const = 0;
+    virtual QString knowledgeSlashBoardSubtitle() const = 0;
+    virtual QString knowledgeSlashSubPage() const = 0;
+    virtual QString knowledgeSlashSubPageSubtitle() const = 0;
+    virtual QString knowledgeSlashCode() const = 0;
+    virtual QString knowledgeSlashCodeSubtitle() const = 0;
+    virtual QString knowledgeSlashDivider() const = 0;
+    virtual QString knowledgeSlashDividerSubtitle() const = 0;
+    virtual QString knowledgeSlashCalloutInfo() const = 0;
+    virtual QString knowledgeSlashCalloutInfoSubtitle() const = 0;
+    virtual QString knowledgeSlashCalloutWarning() const = 0;
+    virtual QString knowledgeSlashCalloutWarningSubtitle() const = 0;
+    virtual QString knowledgeSlashCalloutSuccess() const = 0;
+    virtual QString knowledgeSlashCalloutSuccessSubtitle() const = 0;
+    virtual QString knowledgeSlashCalloutError() const = 0;
+    virtual QString knowledgeSlashCalloutErrorSubtitle() const = 0;
+    // A page's details: the menu, the compact sheet and the delete confirmation.
+    virtual QString knowledgeDetailsIcon() const = 0;
+    virtual QString knowledgeDetailsRemoveIcon() const = 0;
+    virtual QString knowledgeDetailsTags() const = 0;
+    virtual QString knowledgeDetailsFullWidth() const = 0;
+    virtual QString knowledgeDetailsHideFromGraph() const = 0;
+    virtual QString knowledgeDetailsDeleteEntry() const = 0;
+    virtual QString knowledgeDetailsChooseIcon() const = 0;
+    virtual QString knowledgeDetailsIconSelected() const = 0;
+    virtual QString knowledgeDetailsSelectTags() const = 0;
+    // The words after a number of tags, by the exact count: 21 reads "тегов выбрано".
+    virtual QString knowledgeDetailsTagsSelected(int count) const = 0;
+    virtual QString knowledgeDetailsDone() const = 0;
+    virtual QString knowledgeDeleteEntryTitle() const = 0;
+    virtual QString knowledgeDeleteEntryMessage() const = 0;
 
     // The router's screen for a location that matches no route, and its way back.
     virtual QString pageNotFound() const = 0;

@@ -118,6 +118,110 @@ public:
     }
     QString knowledgeTableDeleteRow() const override { return QStringLiteral("Delete row"); }
     QString knowledgeTableDeleteColumn() const override { return QStringLiteral("Delete column"); }
+    QString knowledgeBaseTitle() const override { return QStringLiteral("Knowledge Base"); }
+    QString knowledgeBaseCompactTitle() const override { return QStringLiteral("Knowledge"); }
+    QString knowledgeFavorites() const override { return QStringLiteral("Favorites"); }
+    QString knowledgeGraphView() const override { return QStringLiteral("Graph"); }
+    QString knowledgeListView() const override { return QStringLiteral("List"); }
+    QString knowledgeNoEntries() const override { return QStringLiteral("No entries"); }
+    QString knowledgeNoEntriesMessage() const override {
+        return QStringLiteral("Create your first entry to\ncapture notes and ideas");
+    }
+    QString knowledgeNoFavorites() const override { return QStringLiteral("No favorites"); }
+    QString knowledgeFavoritesHint() const override {
+        return QStringLiteral("Long press on a node to add entry to favorites");
+    }
+    QString knowledgeAddImage() const override { return QStringLiteral("Add image"); }
+    QString knowledgeImageLoading() const override { return QStringLiteral("Loading..."); }
+    QString knowledgeReplaceImage() const override { return QStringLiteral("Replace"); }
+    QString knowledgeUnsupportedBlock() const override {
+        return QStringLiteral("Unsupported block — its content will be kept");
+    }
+    QString knowledgeCalloutInfoHint() const override { return QStringLiteral("Info..."); }
+    QString knowledgeCalloutWarningHint() const override { return QStringLiteral("Warning..."); }
+    QString knowledgeCalloutSuccessHint() const override { return QStringLiteral("Success..."); }
+    QString knowledgeCalloutErrorHint() const override { return QStringLiteral("Error..."); }
+    QString knowledgeCodeHint() const override { return QStringLiteral("Enter code..."); }
+    QString knowledgeSlashBasic() const override { return QStringLiteral("Basic"); }
+    QString knowledgeSlashMedia() const override { return QStringLiteral("Media & data"); }
+    QString knowledgeSlashCallouts() const override { return QStringLiteral("Callouts"); }
+    QString knowledgeSlashNothingFound() const override { return QStringLiteral("Nothing found"); }
+    QString knowledgeSlashPageTitle() const override { return QStringLiteral("Page title"); }
+    QString knowledgeSlashPageTitleSubtitle() const override {
+        return QStringLiteral("Large title pinned to the top of the page");
+    }
+    QString knowledgeSlashParagraph() const override { return QStringLiteral("Plain paragraph"); }
+    QString knowledgeSlashHeading1() const override { return QStringLiteral("Heading 1"); }
+    QString knowledgeSlashHeading1Subtitle() const override { return QStringLiteral("Large heading"); }
+    QString knowledgeSlashHeading2() const override { return QStringLiteral("Heading 2"); }
+    QString knowledgeSlashHeading2Subtitle() const override { return QStringLiteral("Medium heading"); }
+    QString knowledgeSlashHeading3() const override { return QStringLiteral("Heading 3"); }
+    QString knowledgeSlashHeading3Subtitle() const override { return QStringLiteral("Small heading"); }
+    QString knowledgeSlashCheckbox() const override { return QStringLiteral("Checkbox"); }
+    QString knowledgeSlashCheckboxSubtitle() const override { return QStringLiteral("Task list"); }
+    QString knowledgeSlashBulletList() const override { return QStringLiteral("Bullet list"); }
+    QString knowledgeSlashNumberedList() const override { return QStringLiteral("Numbered list"); }
+    QString knowledgeSlashQuote() const override { return QStringLiteral("Quote"); }
+    QString knowledgeSlashQuoteSubtitle() const override { return QStringLiteral("Quote block"); }
+    QString knowledgeSlashToggle() const override { return QStringLiteral("Toggle list"); }
+    QString knowledgeSlashToggleSubtitle() const override { return QStringLiteral("Collapsible content"); }
+    QString knowledgeSlashTable() const override { return QStringLiteral("Table"); }
+    QString knowledgeSlashTableSubtitle() const override { return QStringLiteral("Insert table"); }
+    QString knowledgeSlashDatabase() const override { return QStringLiteral("Database"); }
+    QString knowledgeSlashDatabaseSubtitle() const override {
+        return QStringLiteral("Table of pages with typed properties");
+    }
+    QString knowledgeSlashTableView() const override { return QStringLiteral("Table view"); }
+    QString knowledgeSlashTableViewSubtitle() const override {
+        return QStringLiteral("Database shown as a table");
+    }
+    QString knowledgeSlashTimeline() const override { return QStringLiteral("Timeline"); }
+    QString knowledgeSlashTimelineSubtitle() const override {
+        return QStringLiteral("Database shown on a time axis");
+    }
+    QString knowledgeSlashGallery() const override { return QStringLiteral("Gallery"); }
+    QString knowledgeSlashGallerySubtitle() const override {
+        return QStringLiteral("Database shown as cards");
+    }
+    QString knowledgeSlashImage() const override { return QStringLiteral("Image"); }
+    QString knowledgeSlashImageSubtitle() const override { return QStringLiteral("Insert photo"); }
+    QString knowledgeSlashBoard() const override { return QStringLiteral("Board"); }
+    QString knowledgeSlashBoardSubtitle() const override {
+        return QStringLiteral("Board with columns and cards");
+    }
+    QString knowledgeSlashSubPage() const override { return QStringLiteral("Sub-page"); }
+    QString knowledgeSlashSubPageSubtitle() const override {
+        return QStringLiteral("A page inside this page");
+    }
+    QString knowledgeSlashCode() const override { return QStringLiteral("Code"); }
+    QString knowledgeSlashCodeSubtitle() const override { return QStringLiteral("Code block"); }
+    QString knowledgeSlashDivider() const override { return QStringLiteral("Divider"); }
+    QString knowledgeSlashDividerSubtitle() const override { return QStringLiteral("Horizontal rule"); }
+    QString knowledgeSlashCalloutInfo() const override { return QStringLiteral("Callout: Info"); }
+    QString knowledgeSlashCalloutInfoSubtitle() const override { return QStringLiteral("Info block"); }
+    QString knowledgeSlashCalloutWarning() const override { return QStringLiteral("Callout: Warning"); }
+    QString knowledgeSlashCalloutWarningSubtitle() const override { return QStringLiteral("Warning block"); }
+    QString knowledgeSlashCalloutSuccess() const override { return QStringLiteral("Callout: Success"); }
+    QString knowledgeSlashCalloutSuccessSubtitle() const override { return QStringLiteral("Success block"); }
+    QString knowledgeSlashCalloutError() const override { return QStringLiteral("Callout: Error"); }
+    QString knowledgeSlashCalloutErrorSubtitle() const override { return QStringLiteral("Error block"); }
+    QString knowledgeDetailsIcon() const override { return QStringLiteral("Icon"); }
+    QString knowledgeDetailsRemoveIcon() const override { return QStringLiteral("Remove icon"); }
+    QString knowledgeDetailsTags() const override { return QStringLiteral("Tags"); }
+    QString knowledgeDetailsFullWidth() const override { return QStringLiteral("Full width"); }
+    QString knowledgeDetailsHideFromGraph() const override { return QStringLiteral("Hide from graph"); }
+    QString knowledgeDetailsDeleteEntry() const override { return QStringLiteral("Delete entry"); }
+    QString knowledgeDetailsChooseIcon() const override { return QStringLiteral("Choose an icon"); }
+    QString knowledgeDetailsIconSelected() const override { return QStringLiteral("Icon selected"); }
+    QString knowledgeDetailsSelectTags() const override { return QStringLiteral("Select tags"); }
+    QString knowledgeDetailsTagsSelected(int count) const override {
+        return count == 1 ? QStringLiteral("tag selected") : QStringLiteral("tags selected");
+    }
+    QString knowledgeDetailsDone() const override { return QStringLiteral("Done"); }
+    QString knowledgeDeleteEntryTitle() const override { return QStringLiteral("Delete entry?"); }
+    QString knowledgeDeleteEntryMessage() const override {
+        return QStringLiteral("This action cannot be undone. The entry will be permanently deleted.");
+    }
     QString pageNotFound() const override { return QStringLiteral("Page not found"); }
     QString pageNotFoundHome() const override { return QStringLiteral("Home"); }
 

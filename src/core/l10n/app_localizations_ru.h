@@ -134,6 +134,120 @@ public:
     }
     QString knowledgeTableDeleteRow() const override { return QStringLiteral("Удалить строку"); }
     QString knowledgeTableDeleteColumn() const override { return QStringLiteral("Удалить столбец"); }
+    QString knowledgeBaseTitle() const override { return QStringLiteral("База знаний"); }
+    QString knowledgeBaseCompactTitle() const override { return QStringLiteral("База знаний"); }
+    QString knowledgeFavorites() const override { return QStringLiteral("Избранное"); }
+    QString knowledgeGraphView() const override { return QStringLiteral("Граф"); }
+    QString knowledgeListView() const override { return QStringLiteral("Список"); }
+    QString knowledgeNoEntries() const override { return QStringLiteral("Нет записей"); }
+    QString knowledgeNoEntriesMessage() const override {
+        return QStringLiteral("Создайте первую запись для\nзаметок и идей");
+    }
+    QString knowledgeNoFavorites() const override { return QStringLiteral("Нет избранных записей"); }
+    QString knowledgeFavoritesHint() const override {
+        return QStringLiteral("Долгое нажатие на узел добавляет запись в избранное");
+    }
+    QString knowledgeAddImage() const override { return QStringLiteral("Добавить изображение"); }
+    QString knowledgeImageLoading() const override { return QStringLiteral("Загрузка…"); }
+    QString knowledgeReplaceImage() const override { return QStringLiteral("Заменить"); }
+    QString knowledgeUnsupportedBlock() const override {
+        return QStringLiteral("Неподдерживаемый блок — содержимое будет сохранено");
+    }
+    QString knowledgeCalloutInfoHint() const override { return QStringLiteral("Информация..."); }
+    QString knowledgeCalloutWarningHint() const override { return QStringLiteral("Внимание..."); }
+    QString knowledgeCalloutSuccessHint() const override { return QStringLiteral("Успех..."); }
+    QString knowledgeCalloutErrorHint() const override { return QStringLiteral("Ошибка..."); }
+    QString knowledgeCodeHint() const override { return QStringLiteral("Введите код..."); }
+    QString knowledgeSlashBasic() const override { return QStringLiteral("Основные"); }
+    QString knowledgeSlashMedia() const override { return QStringLiteral("Медиа и данные"); }
+    QString knowledgeSlashCallouts() const override { return QStringLiteral("Выноски"); }
+    QString knowledgeSlashNothingFound() const override { return QStringLiteral("Ничего не найдено"); }
+    QString knowledgeSlashPageTitle() const override { return QStringLiteral("Название страницы"); }
+    QString knowledgeSlashPageTitleSubtitle() const override {
+        return QStringLiteral("Крупный заголовок, закреплённый вверху страницы");
+    }
+    QString knowledgeSlashParagraph() const override { return QStringLiteral("Обычный параграф"); }
+    QString knowledgeSlashHeading1() const override { return QStringLiteral("Заголовок 1"); }
+    QString knowledgeSlashHeading1Subtitle() const override { return QStringLiteral("Большой заголовок"); }
+    QString knowledgeSlashHeading2() const override { return QStringLiteral("Заголовок 2"); }
+    QString knowledgeSlashHeading2Subtitle() const override { return QStringLiteral("Средний заголовок"); }
+    QString knowledgeSlashHeading3() const override { return QStringLiteral("Заголовок 3"); }
+    QString knowledgeSlashHeading3Subtitle() const override { return QStringLiteral("Маленький заголовок"); }
+    QString knowledgeSlashCheckbox() const override { return QStringLiteral("Чекбокс"); }
+    QString knowledgeSlashCheckboxSubtitle() const override { return QStringLiteral("Список задач"); }
+    QString knowledgeSlashBulletList() const override { return QStringLiteral("Маркированный список"); }
+    QString knowledgeSlashNumberedList() const override { return QStringLiteral("Список с номерами"); }
+    QString knowledgeSlashQuote() const override { return QStringLiteral("Цитата"); }
+    QString knowledgeSlashQuoteSubtitle() const override { return QStringLiteral("Блок цитаты"); }
+    QString knowledgeSlashToggle() const override { return QStringLiteral("Список-переключатель"); }
+    QString knowledgeSlashToggleSubtitle() const override {
+        return QStringLiteral("Сворачиваемое содержимое");
+    }
+    QString knowledgeSlashTable() const override { return QStringLiteral("Таблица"); }
+    QString knowledgeSlashTableSubtitle() const override { return QStringLiteral("Вставить таблицу"); }
+    QString knowledgeSlashDatabase() const override { return QStringLiteral("База данных"); }
+    QString knowledgeSlashDatabaseSubtitle() const override {
+        return QStringLiteral("Таблица страниц с типизированными свойствами");
+    }
+    QString knowledgeSlashTableView() const override { return QStringLiteral("Таблица"); }
+    QString knowledgeSlashTableViewSubtitle() const override {
+        return QStringLiteral("База данных в виде таблицы");
+    }
+    QString knowledgeSlashTimeline() const override { return QStringLiteral("Таймлайн"); }
+    QString knowledgeSlashTimelineSubtitle() const override {
+        return QStringLiteral("База данных на оси времени");
+    }
+    QString knowledgeSlashGallery() const override { return QStringLiteral("Галерея"); }
+    QString knowledgeSlashGallerySubtitle() const override {
+        return QStringLiteral("База данных в виде карточек");
+    }
+    QString knowledgeSlashImage() const override { return QStringLiteral("Изображение"); }
+    QString knowledgeSlashImageSubtitle() const override { return QStringLiteral("Вставить фото"); }
+    QString knowledgeSlashBoard() const override { return QStringLiteral("Доска"); }
+    QString knowledgeSlashBoardSubtitle() const override {
+        return QStringLiteral("Доска со столбцами и карточками");
+    }
+    QString knowledgeSlashSubPage() const override { return QStringLiteral("Вложенная страница"); }
+    QString knowledgeSlashSubPageSubtitle() const override {
+        return QStringLiteral("Страница внутри этой страницы");
+    }
+    QString knowledgeSlashCode() const override { return QStringLiteral("Код"); }
+    QString knowledgeSlashCodeSubtitle() const override { return QStringLiteral("Блок кода"); }
+    QString knowledgeSlashDivider() const override { return QStringLiteral("Разделитель"); }
+    QString knowledgeSlashDividerSubtitle() const override { return QStringLiteral("Горизонтальная линия"); }
+    QString knowledgeSlashCalloutInfo() const override { return QStringLiteral("Callout: Информация"); }
+    QString knowledgeSlashCalloutInfoSubtitle() const override {
+        return QStringLiteral("Информационный блок");
+    }
+    QString knowledgeSlashCalloutWarning() const override {
+        return QStringLiteral("Callout: Предупреждение");
+    }
+    QString knowledgeSlashCalloutWarningSubtitle() const override {
+        return QStringLiteral("Блок предупреждения");
+    }
+    QString knowledgeSlashCalloutSuccess() const override { return QStringLiteral("Callout: Успех"); }
+    QString knowledgeSlashCalloutSuccessSubtitle() const override { return QStringLiteral("Блок успеха"); }
+    QString knowledgeSlashCalloutError() const override { return QStringLiteral("Callout: Ошибка"); }
+    QString knowledgeSlashCalloutErrorSubtitle() const override { return QStringLiteral("Блок ошибки"); }
+    QString knowledgeDetailsIcon() const override { return QStringLiteral("Иконка"); }
+    QString knowledgeDetailsRemoveIcon() const override { return QStringLiteral("Убрать иконку"); }
+    QString knowledgeDetailsTags() const override { return QStringLiteral("Теги"); }
+    QString knowledgeDetailsFullWidth() const override { return QStringLiteral("Полная ширина"); }
+    QString knowledgeDetailsHideFromGraph() const override { return QStringLiteral("Скрыть с графа"); }
+    QString knowledgeDetailsDeleteEntry() const override { return QStringLiteral("Удалить запись"); }
+    QString knowledgeDetailsChooseIcon() const override { return QStringLiteral("Выберите иконку"); }
+    QString knowledgeDetailsIconSelected() const override { return QStringLiteral("Иконка выбрана"); }
+    QString knowledgeDetailsSelectTags() const override { return QStringLiteral("Выберите теги"); }
+    QString knowledgeDetailsTagsSelected(int count) const override {
+        return count == 1                 ? QStringLiteral("тег выбран")
+               : count >= 2 && count <= 4 ? QStringLiteral("тега выбрано")
+                                          : QStringLiteral("тегов выбрано");
+    }
+    QString knowledgeDetailsDone() const override { return QStringLiteral("Готово"); }
+    QString knowledgeDeleteEntryTitle() const override { return QStringLiteral("Удалить запись?"); }
+    QString knowledgeDeleteEntryMessage() const override {
+        return QStringLiteral("Это действие нельзя отменить. Запись будет удалена навсегда.");
+    }
     QString pageNotFound() const override { return QStringLiteral("Страница не найдена"); }
     QString pageNotFoundHome() const override { return QStringLiteral("На главную"); }
 

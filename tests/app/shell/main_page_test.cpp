@@ -470,7 +470,7 @@ TEST_F(MainPageTest, TheTagsDestinationItsAddButtonTheSearchAndRestoredTagPagesR
     EXPECT_EQ(tab.handles().title(), QStringLiteral("Work"));
 
     // A rename elsewhere reaches the tab's title.
-    tagsBloc.add(TagUpdated{tagsBloc.state().tags().first().copyWith({.name = QStringLiteral("Job")})});
+    tagsBloc.add(TagUpdated{QStringLiteral("t1"), {.name = QStringLiteral("Job")}});
     ASSERT_TRUE(database_test::pumpUntil([&] { return tab.handles().title() == QStringLiteral("Job"); }));
 
     page.tabs().goBack(tab.id());

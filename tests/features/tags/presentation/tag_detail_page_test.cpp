@@ -141,7 +141,7 @@ TEST(TagDetailPageTest, HeadingAndEditorFollowARenameAndDeletingClosesThePage) {
     EXPECT_EQ(detail.shell()->header()->name(), "Work");
     ASSERT_NE(detail.shell()->header()->backButton(), nullptr);
 
-    rig.tags().add(TagUpdated{opened.copyWith({.name = "Job", .sortOrder = 3})});
+    rig.tags().add(TagUpdated{opened.id(), {.name = "Job", .sortOrder = 3}});
     rig.settle();
     EXPECT_EQ(detail.shell()->header()->name(), "Job");
     EXPECT_EQ(detail.page->tag().sortOrder(), 3);

@@ -1,5 +1,6 @@
 #include "features/knowledge_base/presentation/details/knowledge_details_menu.h"
 
+#include "core/tags/bloc/tags_bloc.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/details/knowledge_details_sheet.h"
 #include "features/knowledge_base/presentation/editor/dialogs/editor_alert_dialog.h"
@@ -92,9 +93,9 @@ void showKnowledgeDetailsMenu(QWidget *context, KnowledgeEditorCubit &cubit, QPo
             case KnowledgeDetailsAction::tags: {
                 const QStringList ids = opened.selectedTagIds;
                 pickTags(pickers, guard, QSet<QString>(ids.begin(), ids.end()),
-                         [holder, finish](QSet<QString> chosen) {
+                         [holder, finish, ids, tags = pickers.tags](QSet<QString> chosen) {
                              // The picker always answers, so the tags are handed over even unchanged.
-                             if (holder) holder->setTags(QStringList(chosen.begin(), chosen.end()));
+                             if (holder) holder->setTags(keepTagOrder(ids, chosen, tags));
                              finish();
                          });
                 return;
@@ -123,6 +124,21 @@ void openKnowledgeDetails(QWidget *context, KnowledgeEditorCubit &cubit, std::op
     }
     const QPoint corner = window->mapToGlobal(QPoint(window->width(), 0));
     showKnowledgeDetailsMenu(context, cubit, anchor.value_or(corner), std::move(pickers), std::move(done));
+}
+
+QStringList keepTagOrder(const QStringList &before, const QSet<QString> &chosen, const TagsBloc *tags) {
+    QStringList ordered;
+    for (const QString &id : before)
+        if (chosen.contains(id) && !ordered.contains(id)) ordered.append(id);
+    if (tags) {
+        for (const Tag &tag : tags->state().tags())
+            if (chosen.contains(tag.id()) && !ordered.contains(tag.id())) ordered.append(tag.id());
+    }
+    QStringList rest;
+    for (const QString &id : chosen)
+        if (!ordered.contains(id)) rest.append(id);
+    rest.sort();
+    return ordered + rest;
 }
 
 FadeScaleDialog *showDeleteConfirmation(QWidget *context, const KnowledgeDetailsTexts &texts,

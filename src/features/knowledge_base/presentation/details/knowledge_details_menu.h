@@ -50,6 +50,10 @@ QList<MenuEntry> menuEntries(const KnowledgeEditorCubit &cubit, const KnowledgeD
 void showKnowledgeDetailsMenu(QWidget *context, KnowledgeEditorCubit &cubit, QPoint anchor,
                               KnowledgeDetailsPickers pickers, std::function<void()> done = {});
 
+// The tags a picker answered, in the page's order: those the page had first, then the new ones in
+// the tags' own order (a set has none, and the first tag is the one a card shows).
+QStringList keepTagOrder(const QStringList &before, const QSet<QString> &chosen, const TagsBloc *tags);
+
 // "Delete entry?" with Cancel and a destructive Delete that runs `onDelete`.
 FadeScaleDialog *showDeleteConfirmation(QWidget *context, const KnowledgeDetailsTexts &texts,
                                         std::function<void()> onDelete);

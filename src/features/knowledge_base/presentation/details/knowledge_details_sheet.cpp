@@ -5,6 +5,7 @@
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/app_switch.h"
+#include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/content_card.h"
 #include "shared/widgets/controls/selected_tag_chips.h"
 #include "shared/widgets/icon_fonts.h"
@@ -24,12 +25,10 @@
 
 #include <algorithm>
 
-namespace {
-
 // One line of a details card: an icon, a text and, at the end, a chevron or a control.
-class DetailsLine final : public KitWidget {
+class KnowledgeDetailsLine final : public KitWidget {
 public:
-    DetailsLine(AppIcon icon, QString text, bool destructive, QWidget *trailing, bool chevron)
+    KnowledgeDetailsLine(AppIcon icon, QString text, bool destructive, QWidget *trailing, bool chevron)
         : m_icon(icon), m_text(std::move(text)), m_destructive(destructive), m_chevron(chevron) {
         setObjectName(QStringLiteral("detailsLine"));
         setProperty("text", m_text);
@@ -40,6 +39,11 @@ public:
         setMinimumHeight(ipx(40));
     }
     QString text() const { return m_text; }
+    AppIcon icon() const { return m_icon; }
+    void setIcon(AppIcon icon) {
+        m_icon = icon;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -64,6 +68,8 @@ private:
     bool m_destructive;
     bool m_chevron;
 };
+
+namespace {
 
 ContentCard *card(QWidget *child, std::function<void()> onTap = {}) {
     return new ContentCard(child, ContentCard::Options{.onTap = std::move(onTap)});
@@ -152,22 +158,25 @@ void KnowledgeDetailsContent::rebuild() {
     layout->setSpacing(ipx(8));
 
     const auto icon = IconNames::iconFromName(m_local->iconName);
-    QPushButton *clear = nullptr;
+    CircleIconButton *clear = nullptr;
     if (icon) {
-        clear = new QPushButton(QStringLiteral("✕"));
+        clear = new CircleIconButton(EditorIcons::kClose);
         clear->setObjectName(QStringLiteral("clearIcon"));
-        clear->setFlat(true);
-        connect(clear, &QPushButton::clicked, this, &KnowledgeDetailsContent::clearIcon);
+        clear->setSize(28);
+        clear->setIconSize(18);
+        clear->setBackgroundColor(QColor(Qt::transparent));
+        clear->setIconColor(colors().textSecondary);
+        connect(clear, &CircleIconButton::tapped, this, &KnowledgeDetailsContent::clearIcon);
     }
     layout->addWidget(
-        card(new DetailsLine(icon.value_or(EditorIcons::kInterests),
-                             icon ? m_texts.iconSelected : m_texts.chooseIcon, false, clear, true),
+        card(new KnowledgeDetailsLine(icon.value_or(EditorIcons::kInterests),
+                                      icon ? m_texts.iconSelected : m_texts.chooseIcon, false, clear, true),
              [this] { pickIcon(); }));
 
     auto *tagsBox = new QWidget;
     auto *tagsColumn = new QVBoxLayout(tagsBox);
     tagsColumn->setContentsMargins(0, 0, 0, 0);
-    tagsColumn->addWidget(new DetailsLine(EditorIcons::kLabel, tagsSummary(), false, nullptr, true));
+    tagsColumn->addWidget(new KnowledgeDetailsLine(EditorIcons::kLabel, tagsSummary(), false, nullptr, true));
     const QList<Tag> tags = knownTags();
     if (!tags.isEmpty()) {
         auto *chips = new SelectedTagChips([this](const QString &id) { removeTag(id); });
@@ -180,21 +189,36 @@ void KnowledgeDetailsContent::rebuild() {
     m_fullWidth->setObjectName(QStringLiteral("fullWidthSwitch"));
     m_fullWidth->setValue(m_local->fullWidth);
     m_fullWidth->setOnChanged([this](bool on) { setFullWidth(on); });
-    layout->addWidget(
-        card(new DetailsLine(m_local->fullWidth ? EditorIcons::kWidthFull : EditorIcons::kWidthNormal,
-                             m_texts.fullWidth, false, m_fullWidth, false)));
+    m_fullWidthLine =
+        new KnowledgeDetailsLine(m_local->fullWidth ? EditorIcons::kWidthFull : EditorIcons::kWidthNormal,
+                                 m_texts.fullWidth, false, m_fullWidth, false);
+    layout->addWidget(card(m_fullWidthLine));
     m_hideFromGraph = new AppSwitch;
     m_hideFromGraph->setObjectName(QStringLiteral("hideFromGraphSwitch"));
     m_hideFromGraph->setValue(m_local->hideFromGraph);
     m_hideFromGraph->setOnChanged([this](bool on) { setHideFromGraph(on); });
-    layout->addWidget(card(
-        new DetailsLine(EditorIcons::kVisibilityOff, m_texts.hideFromGraph, false, m_hideFromGraph, false)));
+    layout->addWidget(card(new KnowledgeDetailsLine(EditorIcons::kVisibilityOff, m_texts.hideFromGraph, false,
+                                                    m_hideFromGraph, false)));
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     layout->addWidget(divider);
-    layout->addWidget(card(new DetailsLine(EditorIcons::kDelete, m_texts.deleteEntry, true, nullptr, true),
-                           [this] { confirmDelete(); }));
+    layout->addWidget(
+        card(new KnowledgeDetailsLine(EditorIcons::kDelete, m_texts.deleteEntry, true, nullptr, true),
+             [this] { confirmDelete(); }));
     layout->addStretch(1);
+}
+
+void KnowledgeDetailsContent::scheduleRebuild() {
+    // From the event loop: the row whose tap asked for it is still delivering that tap.
+    if (m_rebuildQueued) return;
+    m_rebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rebuildQueued = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 void KnowledgeDetailsContent::applyTo(KnowledgeEditorCubit &cubit, const Local &local) {
@@ -211,7 +235,7 @@ void KnowledgeDetailsContent::pickIcon() {
         if (!self || !icon) return;
         self->m_local->iconName = IconNames::iconToName(icon);
         if (self->m_cubit) self->m_cubit->setIcon(self->m_local->iconName);
-        self->rebuild();
+        self->scheduleRebuild();
     };
     const auto current = IconNames::iconFromName(m_local->iconName);
     if (m_pickers.pickIcon) return m_pickers.pickIcon(this, current, std::move(answer));
@@ -222,16 +246,17 @@ void KnowledgeDetailsContent::clearIcon() {
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
     m_local->iconName.reset();
     if (m_cubit) m_cubit->setIcon(std::nullopt);
-    rebuild();
+    scheduleRebuild();
 }
 
 void KnowledgeDetailsContent::openTagPicker() {
     QPointer self(this);
     auto answer = [self](QSet<QString> chosen) {
         if (!self) return;
-        self->m_local->tagIds = QStringList(chosen.begin(), chosen.end());
+        self->m_local->tagIds =
+            KnowledgeDetails::keepTagOrder(self->m_local->tagIds, chosen, self->m_pickers.tags);
         if (self->m_cubit) self->m_cubit->setTags(self->m_local->tagIds);
-        self->rebuild();
+        self->scheduleRebuild();
     };
     QSet<QString> selected(m_local->tagIds.begin(), m_local->tagIds.end());
     if (m_pickers.pickTags) return m_pickers.pickTags(this, std::move(selected), std::move(answer));
@@ -242,11 +267,17 @@ void KnowledgeDetailsContent::openTagPicker() {
 void KnowledgeDetailsContent::removeTag(const QString &tagId) {
     m_local->tagIds.removeAll(tagId);
     if (m_cubit) m_cubit->setTags(m_local->tagIds);
-    rebuild();
+    scheduleRebuild();
+}
+
+AppIcon KnowledgeDetailsContent::fullWidthIcon() const {
+    return m_fullWidthLine ? m_fullWidthLine->icon() : AppIcon();
 }
 
 void KnowledgeDetailsContent::setFullWidth(bool on) {
     m_local->fullWidth = on;
+    // Only the line's icon: the switch being flipped stays as it is.
+    if (m_fullWidthLine) m_fullWidthLine->setIcon(on ? EditorIcons::kWidthFull : EditorIcons::kWidthNormal);
 }
 
 void KnowledgeDetailsContent::setHideFromGraph(bool on) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppSwitch;
+class KnowledgeDetailsLine;
 class QPushButton;
 class QScrollArea;
 class KnowledgeEditorCubit;
@@ -50,6 +51,8 @@ public:
     AppSwitch *hideFromGraphSwitch() const { return m_hideFromGraph; }
     // The tags row as it reads, e.g. "3 tags selected".
     QString tagsSummary() const;
+    // The icon the full width line shows now.
+    AppIcon fullWidthIcon() const;
     bool hasClearIconButton() const;
     // As tall as all its rows: the sheet takes the height it needs, up to its limit, and only
     // then do the rows scroll.
@@ -64,6 +67,7 @@ protected:
 
 private:
     void rebuild();
+    void scheduleRebuild();
     QList<Tag> knownTags() const;
 
     QPointer<KnowledgeEditorCubit> m_cubit;
@@ -75,6 +79,8 @@ private:
     QScrollArea *m_area = nullptr;
     AppSwitch *m_fullWidth = nullptr;
     AppSwitch *m_hideFromGraph = nullptr;
+    QPointer<KnowledgeDetailsLine> m_fullWidthLine;
+    bool m_rebuildQueued = false;
 };
 
 namespace KnowledgeDetails {

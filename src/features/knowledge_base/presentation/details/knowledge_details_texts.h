@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class AppLocalizations;
 
-// The texts of the page details menu, sheet and delete confirmation.
+// The texts of the page details menu, sheet and delete confirmation, from the catalogue.
 struct KnowledgeDetailsTexts {
     bool russian = false;
     QString icon;
@@ -22,12 +24,12 @@ struct KnowledgeDetailsTexts {
     QString cancel;
     QString deleteAction;
 
+    // The words after a number of tags, as the catalogue gives them.
+    std::function<QString(int count)> tagsLabel;
+
     static KnowledgeDetailsTexts of(const AppLocalizations &l10n);
     static KnowledgeDetailsTexts of(bool russian);
 
-    // The words after the count: Russian takes its form from the exact number, so 21 reads
-    // "тегов выбрано" like 5 does.
-    QString tagsLabel(int count) const;
     // "3 tags selected"; "Select tags" without any.
     QString tagsSummary(int count) const;
 };

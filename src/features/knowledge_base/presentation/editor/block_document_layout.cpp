@@ -388,9 +388,10 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         using Kind = BlockDecoration::Kind;
         const double top = y + gap;
         switch (text->type()) {
+        // Markers stand 8 px left of the text (the quote bar 12), a bullet 8 px below its top and a
+        // check box 2 px.
         case TextBlockType::bulletList:
-            row.decorations.append(
-                {Kind::bullet, QRectF(x + 10 * s, top + lineHeight / 2 - 3 * s, 6 * s, 6 * s)});
+            row.decorations.append({Kind::bullet, QRectF(x + inset - 14 * s, top + 8 * s, 6 * s, 6 * s)});
             break;
         case TextBlockType::numberedList:
             row.decorations.append(
@@ -398,7 +399,7 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
             break;
         case TextBlockType::checkbox:
             row.decorations.append({Kind::checkbox,
-                                    QRectF(x + 2 * s, top + lineHeight / 2 - 9 * s, 18 * s, 18 * s),
+                                    QRectF(x + inset - 26 * s, top + 2 * s, 18 * s, 18 * s),
                                     text->checked(),
                                     {},
                                     text->id()});

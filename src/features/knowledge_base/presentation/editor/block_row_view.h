@@ -77,6 +77,10 @@ public:
     using KitWidget::KitWidget;
     // The block as it is now: after every edit that replaced it, and after an undo.
     virtual void setBlock(const BlockPtr &block) = 0;
+    // The widget that takes presses on the block's own ground, outside its fields; on a narrow
+    // window a press held still there selects the block's row. None: the block's presses are all
+    // its own (a table's cells, a database's cards).
+    virtual QWidget *holdSurface() { return nullptr; }
 };
 
 // How one kind of block looks and behaves in the editor. One instance per kind per editor serves

@@ -281,7 +281,7 @@ void EditorBlockChrome::hoverAt(QPointF viewPoint) {
 }
 
 std::optional<std::pair<QString, int>> EditorBlockChrome::dividerAt(QPointF viewPoint) {
-    if (!isWide()) return std::nullopt;
+    // Wherever columns stand side by side (from 600 px), not only where the chrome shows.
     const int row = m_editor.rowAtView(viewPoint);
     if (row < 0) return std::nullopt;
     const auto &geometry = m_editor.m_layout.row(row);
@@ -311,10 +311,10 @@ bool EditorBlockChrome::blocksBand(QPointF viewPoint) {
 }
 
 bool EditorBlockChrome::press(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton || !isWide()) return false;
+    if (event->button() != Qt::LeftButton) return false;
     const QPointF point = event->position();
     // The hovered rows, or the selected one whose chrome shows on its own.
-    for (const BlockPath &path : chromeCandidates()) {
+    for (const BlockPath &path : isWide() ? chromeCandidates() : QList<BlockPath>()) {
         if (addButtonRect(path).contains(point)) {
             // A nested row's new line stays in its own column or toggle.
             if (path.isTopLevel()) {
@@ -567,7 +567,6 @@ double EditorBlockChrome::chromeOpacity(const BlockPath &path) {
 }
 
 void EditorBlockChrome::paint(QPainter &painter) {
-    if (!isWide()) return;
     const auto &colors = m_editor.colors();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -588,6 +587,10 @@ void EditorBlockChrome::paint(QPainter &painter) {
         painter.setBrush(line);
         painter.drawRoundedRect(QRectF(handle->center().x() - w / 2, handle->top(), w, handle->height()),
                                 m_editor.px(2), m_editor.px(2));
+    }
+    if (!isWide()) {
+        painter.restore();
+        return;
     }
     // Every row whose chrome shows or is still fading out, nested ones included.
     const auto &document = *m_editor.m_state->document();

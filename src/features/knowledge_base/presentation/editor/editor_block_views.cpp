@@ -83,6 +83,11 @@ std::optional<EditorBlockViews::Hit> EditorBlockViews::hitAt(QPointF viewPoint) 
     return Hit{box, box.rect.translated(origin)};
 }
 
+bool EditorBlockViews::swallowsTapAt(QPointF viewPoint) {
+    const auto hit = hitAt(viewPoint);
+    return hit && hit->box.block->kind() == BlockKind::divider;
+}
+
 std::optional<EditorBlockViews::Hit> EditorBlockViews::findBox(const QString &blockId) {
     const auto &layout = m_editor.m_layout;
     if (!layout.document()) return std::nullopt;
@@ -246,6 +251,7 @@ void EditorBlockViews::syncWidgets() {
                     }
                     live.block = box.block;
                     live.widget->setBlock(box.block);
+                    if (QWidget *surface = live.widget->holdSurface()) surface->installEventFilter(&m_editor);
                 } else if (live.block != box.block) {
                     live.block = box.block;
                     live.widget->setBlock(box.block);

@@ -38,6 +38,9 @@ public:
     bool release(QMouseEvent *event);
     bool doubleClick(QMouseEvent *event);
     std::optional<Qt::CursorShape> cursorAt(QPointF viewPoint);
+    // Over a block that takes a tap and does nothing with it (a divider): a click there does not
+    // move the caret to the nearest line.
+    bool swallowsTapAt(QPointF viewPoint);
     bool keyPress(QKeyEvent *event);
     // A press on a block view in progress: moves and the release belong to it.
     bool isPressing() const { return m_pressed.has_value(); }

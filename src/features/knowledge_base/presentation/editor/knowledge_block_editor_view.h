@@ -259,6 +259,9 @@ private:
     int rowAtView(QPointF viewPoint) const;
     void startNarrowRange(int index);
     void extendNarrowRange(QPointF viewPoint);
+    // A press held still on a block view's own ground (an image, a callout's panel) starts a
+    // range as on a painted row; true takes the event from the view once the range runs.
+    bool holdOnBlockSurface(QObject *watched, QEvent *event);
     bool handleSelectionKey(QKeyEvent *event);
     void paintRow(QPainter &painter, const BlockRowGeometry &row, double top);
     void paintText(QPainter &painter, const BlockTextBox &box, QPointF origin);
@@ -296,6 +299,8 @@ private:
     bool m_banding = false;
     // A press on text: leaving its row vertically turns the gesture into a block selection.
     int m_pressRow = -1;
+    // A press on a divider: its click is taken and puts the caret nowhere.
+    bool m_pressSwallowed = false;
     // Scrolling while a band is dragged near the top or bottom edge.
     Subscription m_autoScroll;
     double m_autoScrollVelocity = 0;
@@ -304,6 +309,8 @@ private:
     NarrowBlockSelection m_narrow;
     Subscription m_hold;
     QPointF m_holdPoint;
+    // The block view's ground the held press is on, when it is not the editor itself.
+    QPointer<QWidget> m_holdSurface;
     bool m_refineQueued = false;
     LatestWorkerAnswer m_textHeights;
     QString m_preedit;

@@ -247,11 +247,12 @@ void KnowledgeBlockEditorView::paintRow(QPainter &painter, const BlockRowGeometr
 void KnowledgeBlockEditorView::paintText(QPainter &painter, const BlockTextBox &box, QPointF origin) {
     const auto &c = colors();
     const bool isLive = !m_titleLive && m_state->liveBlockId() == box.blockId;
-    painter.setPen(box.type == TextBlockType::quote ? c.textSecondary : c.textPrimary);
+    painter.setPen(box.type == TextBlockType::quote ? faded(c.textSecondary, FadeLevel::medium)
+                                                    : c.textPrimary);
     if (box.layout->text().isEmpty() && (!isLive || m_preedit.isEmpty())) {
         // Hints only for the live empty line at the top level; an empty toggle title always has one.
         if (box.isToggleTitle || (isLive && box.isTopLevel && hasFocus())) {
-            painter.setPen(c.textTertiary);
+            painter.setPen(box.isToggleTitle ? c.textTertiary : faded(c.textPrimary, FadeLevel::soft));
             painter.setFont(box.layout->font());
             painter.drawText(QRectF(origin, QSizeF(box.rect.width(), box.lineHeight)),
                              Qt::AlignLeft | Qt::AlignVCenter, hintFor(box));

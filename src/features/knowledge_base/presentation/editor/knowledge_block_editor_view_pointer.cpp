@@ -74,6 +74,58 @@ void KnowledgeBlockEditorView::extendNarrowRange(QPointF viewPoint) {
     }
 }
 
+bool KnowledgeBlockEditorView::holdOnBlockSurface(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto *surface = qobject_cast<QWidget *>(watched);
+    if (!surface || !isAncestorOf(surface)) return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF point = surface->mapTo(this, mouse->position());
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() != Qt::LeftButton || !isNarrow() || m_state->isUnreadable()) return false;
+        const int row = rowAtView(point);
+        const auto &blocks = m_state->document()->blocks();
+        if (row < 0 || row >= blocks.size() || blocks.at(row)->kind() == BlockKind::text) return false;
+        // The view still gets its press: a click stays the view's own.
+        m_narrow.clear();
+        m_holdSurface = surface;
+        m_holdPoint = point;
+        m_hold =
+            m_clock.singleShot(std::chrono::milliseconds(NarrowBlockSelection::kHoldMs), this, [this, row] {
+                // The view's click is over: a release away from it lets it drop what it pressed.
+                if (QWidget *held = m_holdSurface) {
+                    const QPointF away(-1, -1);
+                    QMouseEvent cancel(QEvent::MouseButtonRelease, away, held->mapToGlobal(away),
+                                       Qt::LeftButton, Qt::NoButton, {});
+                    QCoreApplication::sendEvent(held, &cancel);
+                }
+                startNarrowRange(row);
+            });
+        return false;
+    }
+    if (type == QEvent::MouseMove) {
+        if (m_narrow.isRunning() && (mouse->buttons() & Qt::LeftButton)) {
+            extendNarrowRange(point);
+            evaluateAutoScroll(point);
+            return true;
+        }
+        if (m_hold.isActive() && surface == m_holdSurface &&
+            QLineF(point, m_holdPoint).length() > px(kBandStart))
+            m_hold.cancel();
+        return false;
+    }
+    // A release ends the range and is kept from the view, so a held image does not also open
+    // the file dialog; before the hold it is an ordinary click.
+    m_hold.cancel();
+    m_holdSurface = nullptr;
+    if (!m_narrow.isRunning() || mouse->button() != Qt::LeftButton) return false;
+    m_narrow.end();
+    stopAutoScroll();
+    markAllDirty();
+    return true;
+}
+
 bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
     const int index = m_layout.rowAt(documentPoint.y() - rowsTop());
     if (index < 0) return false;
@@ -235,6 +287,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         }
     }
     if (m_blockViews->press(event)) return;
+    m_pressSwallowed = m_blockViews->swallowsTapAt(point);
     m_state->clearSelection();
     m_narrow.clear();
     const bool narrow = isNarrow();
@@ -505,7 +558,7 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
     }
     // A click on the page around the blocks puts the caret on the nearest line.
     if (armed && !wasSelecting) {
-        selectNearestBlock(event->position().toPoint());
+        if (!std::exchange(m_pressSwallowed, false)) selectNearestBlock(event->position().toPoint());
         return;
     }
     const LiveText text = live();

@@ -212,6 +212,7 @@ void KnowledgeBlockEditorView::setBelowTitleWidget(QWidget *widget) {
 }
 
 bool KnowledgeBlockEditorView::eventFilter(QObject *watched, QEvent *event) {
+    if (holdOnBlockSurface(watched, event)) return true;
     if (watched == m_belowTitle.data()) {
         switch (event->type()) {
         case QEvent::LayoutRequest:

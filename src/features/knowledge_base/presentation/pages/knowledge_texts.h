@@ -4,8 +4,7 @@
 
 class AppLocalizations;
 
-// The fixed texts of the knowledge base screens in the catalogue's language (Russian when the
-// catalogue is Russian, English otherwise).
+// The fixed texts of the knowledge base screens, from the catalogue.
 struct KnowledgeTexts {
     QString desktopTitle;
     QString compactTitle;

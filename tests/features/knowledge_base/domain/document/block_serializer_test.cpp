@@ -144,7 +144,8 @@ TEST(BlockSerializerTest, TableWidthsFollowTheColumnsAndRaggedRowsArePadded) {
 TEST(BlockSerializerTest, DatabaseObjectDefaults) {
     const auto document = read(
         uR"({"blocks":[{"type":"database","id":"d","views":[],"view":"board","rows":[{"cachedTitle":"x"}]},)"
-        R"({"type":"database","views":[{"id":"v","type":"gallery"}],"activeView":"gone"}]})"_qs);
+        R"({"type":"database","views":[{"id":"v","type":"gallery"}],"activeView":"gone",)"
+        R"("columns":[{"type":"select","options":[{"colorIndex":2.9},{"label":"b","colorIndex":-1.5}]}]}]})"_qs);
     const auto *board = document->blocks()[0]->as<DatabaseBlock>();
     ASSERT_EQ(board->columns().size(), 1);
     EXPECT_EQ(board->columns()[0].name(), QString());
@@ -160,6 +161,14 @@ TEST(BlockSerializerTest, DatabaseObjectDefaults) {
     const auto *gallery = document->blocks()[1]->as<DatabaseBlock>();
     EXPECT_EQ(gallery->activeViewId(), u"gone"_qs);
     EXPECT_EQ(gallery->activeView().id(), u"v"_qs);
+    // An option's colour index is truncated toward zero; a missing id and label read as new and empty.
+    const auto &options = gallery->columns()[0].options();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[0].colorIndex(), 2);
+    EXPECT_EQ(options[1].colorIndex(), -1);
+    EXPECT_EQ(options[0].label(), QString());
+    EXPECT_FALSE(options[0].id().isEmpty());
+    EXPECT_EQ(gallery->columns()[0].width(), 180.0);
 }
 
 TEST(BlockSerializerTest, CanvasReadingAndWriting) {

@@ -31,11 +31,18 @@ TEST(BlocksTest, TableColumnCountAndCopies) {
     EXPECT_EQ(TableBlock::create({{u"a"_qs, u"b"_qs, u"c"_qs}, {u"d"_qs}}, {})->columnCount(), 3);
     const auto table = TableBlock::empty();
     EXPECT_EQ(table->columnWidths(), (QList<double>{160.0, 160.0}));
-    const auto copy = table->copy();
-    EXPECT_EQ(copy->id(), table->id());
-    TableCells rows = copy->cells();
-    rows[0][0] = u"changed"_qs;
-    EXPECT_EQ(table->cells()[0][0], QString());
+    const auto written =
+        TableBlock::create({{u"a"_qs, u"b"_qs}, {u"c"_qs, u"d"_qs}}, {160.0, 90.0}, u"t"_qs, true);
+    const auto copy = written->copy();
+    EXPECT_EQ(copy->id(), written->id());
+    EXPECT_TRUE(copy->hasHeaderRow());
+    EXPECT_EQ(copy->cells(), written->cells());
+    // A copy's lists are its own, to be changed in place; the cell texts are shared.
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_NE(copy->cells()[r].constData(), written->cells()[r].constData()) << "row " << r;
+        EXPECT_EQ(copy->cells()[r][0].constData(), written->cells()[r][0].constData()) << "row " << r;
+    }
+    EXPECT_NE(copy->columnWidths().constData(), written->columnWidths().constData());
 }
 
 TEST(BlocksTest, CopiesKeepWhatTheyAreNotGiven) {

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/details/knowledge_details_menu.h"
 #include "features/knowledge_base/presentation/details/knowledge_details_sheet.h"
 #include "shared/widgets/app_switch.h"
+#include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 
 #include "core/clock/manual_clock.h"
@@ -265,6 +266,63 @@ TEST_F(KnowledgeDetailsMenuTest, TheSheetReadsInItsWindowsLanguageAndTakesTheHei
     auto *rows = content->findChild<QScrollArea *>();
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0);
+}
+
+// A set has no order, but the first of a page's tags is the one its card shows: the tags a picker
+// hands back keep the page's order, and new ones follow in the tags' own order.
+TEST_F(KnowledgeDetailsMenuTest, TagsAPickerHandsBackKeepThePagesOrder) {
+    MemoryTagsHolder tags({Tag({.id = "k", .name = "K", .color = 0xFF4F8CFF, .sortOrder = 0}),
+                           Tag({.id = "z", .name = "Z", .color = 0xFF4F8CFF, .sortOrder = 1})});
+    tags.bloc.add(TagsWatchStarted{});
+    ASSERT_TRUE(processEventsUntil([&] { return tags.bloc.state().tags().size() == 2; }));
+    pickers.tags = &tags.bloc;
+    const QStringList pageTags{"f", "c", "a", "e", "b", "d"};
+    QStringList added;
+    pickers.pickTags = [&](QWidget *, QSet<QString> selected, std::function<void(QSet<QString>)> done) {
+        for (const QString &id : added)
+            selected.insert(id);
+        done(selected);
+    };
+    cubit->setTags(pageTags);
+    choose(Action::tags);
+    EXPECT_EQ(cubit->state().selectedTagIds, pageTags) << "unchanged";
+    added = {"z", "k"};
+    choose(Action::tags);
+    EXPECT_EQ(cubit->state().selectedTagIds, (pageTags + QStringList{"k", "z"}));
+
+    // The sheet's picker the same.
+    cubit->setTags(pageTags);
+    scope.resize(420, 800);
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    auto *content = scope.findChild<KnowledgeDetailsContent *>();
+    ASSERT_NE(content, nullptr);
+    content->openTagPicker();
+    EXPECT_EQ(content->local().tagIds, (pageTags + QStringList{"k", "z"}));
+    EXPECT_EQ(cubit->state().selectedTagIds, (pageTags + QStringList{"k", "z"}));
+}
+
+// The sheet's rows answer as they read: the full width line's icon follows its switch, and an icon
+// is cleared by its close button.
+TEST_F(KnowledgeDetailsMenuTest, TheSheetsFullWidthIconFollowsItsSwitchAndTheCloseButtonClearsTheIcon) {
+    scope.resize(420, 800);
+    cubit->setIcon(u"star"_qs);
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    auto *content = scope.findChild<KnowledgeDetailsContent *>();
+    ASSERT_NE(content, nullptr);
+    const AppIcon normal = content->fullWidthIcon();
+    QTest::mouseClick(content->fullWidthSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(content->local().fullWidth);
+    EXPECT_NE(content->fullWidthIcon(), normal);
+    QTest::mouseClick(content->fullWidthSwitch(), Qt::LeftButton);
+    EXPECT_EQ(content->fullWidthIcon(), normal);
+
+    auto *clear = content->findChild<CircleIconButton *>(u"clearIcon"_qs);
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    EXPECT_FALSE(cubit->state().selectedIconName);
+    EXPECT_FALSE(content->hasClearIconButton());
 }
 
 } // namespace

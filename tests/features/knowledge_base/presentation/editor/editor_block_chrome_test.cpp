@@ -158,41 +158,47 @@ TEST_F(EditorBlockChromeTest, TheAddButtonOpensALineBelowAndNarrowWindowsHaveNoC
 }
 
 TEST_F(EditorBlockChromeTest, ADividerDragIsShownLiveAndStoredAsOneStepWhenItEnds) {
-    const auto columns = ColumnContainerBlock::create(
-        u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"left"_qs)}),
-                     LayoutColumn(std::nullopt, {TextBlock::create(u"right"_qs)})});
-    open({columns});
-    const auto &row = view.documentLayout().row(0);
-    ASSERT_EQ(row.columns.size(), 1);
-    const auto &box = row.columns.first();
-    ASSERT_EQ(box.dividerLefts.size(), 1);
-    const double width = box.rect.width();
-    const auto left = [&] { return view.documentLayout().row(0).columns.first().dividerLefts.first(); };
-    const double before = left();
-    // The content column's left edge and the first line, from the left column's caret.
-    const auto *container = view.state().document()->blocks().at(0)->as<ColumnContainerBlock>();
-    ASSERT_NE(container, nullptr);
-    view.state().activateBlock(container->columns().first().blocks().first()->id(), 0);
-    const QRectF caret = *view.caretRect();
-    view.state().deactivate();
-    const QPointF grip(caret.left() + before + 12, caret.center().y());
-    const auto steps = view.state().history().undoStack().size();
-    QTest::mousePress(&view, Qt::LeftButton, {}, grip.toPoint());
-    ASSERT_TRUE(view.chrome().isDraggingDivider());
-    const double dx = width / 10;
-    for (int step = 1; step <= 5; ++step) {
-        const QPointF at(grip.x() + dx * step / 5, grip.y());
-        QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&view, &event);
+    // Wherever columns stand side by side: with the chrome, and on narrower windows without it.
+    for (const int windowWidth : {1000, 700}) {
+        SCOPED_TRACE(windowWidth);
+        const auto columns = ColumnContainerBlock::create(
+            u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"left"_qs)}),
+                         LayoutColumn(std::nullopt, {TextBlock::create(u"right"_qs)})});
+        open({columns}, windowWidth);
+        const auto &row = view.documentLayout().row(0);
+        ASSERT_EQ(row.columns.size(), 1);
+        const auto &box = row.columns.first();
+        ASSERT_EQ(box.dividerLefts.size(), 1);
+        const double width = box.rect.width();
+        const auto left = [&] { return view.documentLayout().row(0).columns.first().dividerLefts.first(); };
+        const double before = left();
+        // The content column's left edge and the first line, from the left column's caret.
+        const auto *container = view.state().document()->blocks().at(0)->as<ColumnContainerBlock>();
+        ASSERT_NE(container, nullptr);
+        view.state().activateBlock(container->columns().first().blocks().first()->id(), 0);
+        const QRectF caret = *view.caretRect();
+        view.state().deactivate();
+        const QPointF grip(caret.left() + before + 12, caret.center().y());
+        hover(grip);
+        EXPECT_EQ(view.cursor().shape(), Qt::SplitHCursor);
+        const auto steps = view.state().history().undoStack().size();
+        QTest::mousePress(&view, Qt::LeftButton, {}, grip.toPoint());
+        ASSERT_TRUE(view.chrome().isDraggingDivider());
+        const double dx = width / 10;
+        for (int step = 1; step <= 5; ++step) {
+            const QPointF at(grip.x() + dx * step / 5, grip.y());
+            QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&view, &event);
+        }
+        EXPECT_GT(left(), before) << "shown while dragging";
+        EXPECT_EQ(view.state().document()->blocks().first(), columns) << "the document waits for the drop";
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(qRound(grip.x() + dx), qRound(grip.y())));
+        EXPECT_EQ(view.state().history().undoStack().size(), steps + 1);
+        const auto *stored = view.state().document()->blocks().first()->as<ColumnContainerBlock>();
+        ASSERT_NE(stored, nullptr);
+        EXPECT_NEAR(stored->columns().at(0).widthRatio(), 1.2, 0.02);
+        EXPECT_NEAR(stored->columns().at(1).widthRatio(), 0.8, 0.02);
     }
-    EXPECT_GT(left(), before) << "shown while dragging";
-    EXPECT_EQ(view.state().document()->blocks().first(), columns) << "the document waits for the drop";
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(qRound(grip.x() + dx), qRound(grip.y())));
-    EXPECT_EQ(view.state().history().undoStack().size(), steps + 1);
-    const auto *stored = view.state().document()->blocks().first()->as<ColumnContainerBlock>();
-    ASSERT_NE(stored, nullptr);
-    EXPECT_NEAR(stored->columns().at(0).widthRatio(), 1.2, 0.02);
-    EXPECT_NEAR(stored->columns().at(1).widthRatio(), 0.8, 0.02);
 }
 
 TEST_F(EditorBlockChromeTest, ColumnsStackOnWindowsBelow600) {

@@ -22,27 +22,19 @@ QFont emojiFont(double pixelSize) {
     font.setPixelSize(qRound(pixelSize));
     return font;
 }
-
-bool isRussianLocale(const KitWidget &widget) {
-    return widget.l10n()->localeName() == QLatin1String("ru");
-}
 } // namespace
 
-CalloutBlockView::Look CalloutBlockView::lookOf(CalloutVariant variant, bool russian,
+CalloutBlockView::Look CalloutBlockView::lookOf(CalloutVariant variant, const AppLocalizations &l10n,
                                                 const AppColors &colors) {
     switch (variant) {
     case CalloutVariant::info:
-        return {QStringLiteral("💡"), russian ? QStringLiteral("Информация...") : QStringLiteral("Info..."),
-                colors.accentBlue};
+        return {QStringLiteral("💡"), l10n.knowledgeCalloutInfoHint(), colors.accentBlue};
     case CalloutVariant::warning:
-        return {QString::fromUtf16(u"\u26A0\uFE0F"),
-                russian ? QStringLiteral("Внимание...") : QStringLiteral("Warning..."), colors.warning};
+        return {QString::fromUtf16(u"\u26A0\uFE0F"), l10n.knowledgeCalloutWarningHint(), colors.warning};
     case CalloutVariant::success:
-        return {QStringLiteral("✅"), russian ? QStringLiteral("Успех...") : QStringLiteral("Success..."),
-                colors.success};
+        return {QStringLiteral("✅"), l10n.knowledgeCalloutSuccessHint(), colors.success};
     case CalloutVariant::error:
-        return {QStringLiteral("❌"), russian ? QStringLiteral("Ошибка...") : QStringLiteral("Error..."),
-                colors.error};
+        return {QStringLiteral("❌"), l10n.knowledgeCalloutErrorHint(), colors.error};
     }
     return {};
 }
@@ -74,8 +66,7 @@ void CalloutBlockView::setBlock(std::shared_ptr<const CalloutBlock> block) {
 }
 
 void CalloutBlockView::applyLook() {
-    const Look look =
-        lookOf(m_block ? m_block->variant() : CalloutVariant::info, isRussianLocale(*this), colors());
+    const Look look = lookOf(m_block ? m_block->variant() : CalloutVariant::info, *l10n(), colors());
     m_field->setHint(look.hint);
     const QColor ink = colors().textSecondary;
     m_field->setColors(ink, faded(ink, FadeLevel::soft), ink);
@@ -93,14 +84,14 @@ void CalloutBlockView::retranslate() {
 }
 
 QRectF CalloutBlockView::closeButtonRect() const {
-    return QRectF(width() - px(8) - px(kClose), px(kOuter + 12 - 6), px(kClose), px(kClose));
+    // At the top of the row, as the text's first line is.
+    return QRectF(width() - px(8) - px(kClose), px(kOuter + 12), px(kClose), px(kClose));
 }
 
 void CalloutBlockView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Look look =
-        lookOf(m_block ? m_block->variant() : CalloutVariant::info, isRussianLocale(*this), colors());
+    const Look look = lookOf(m_block ? m_block->variant() : CalloutVariant::info, *l10n(), colors());
     const QRectF panel =
         QRectF(rect()).adjusted(px(0.5), px(kOuter) + px(0.5), -px(0.5), -px(kOuter) - px(0.5));
     QPainterPath shape;

@@ -17,7 +17,7 @@ public:
         QString hint;
         QColor accent;
     };
-    static Look lookOf(CalloutVariant variant, bool russian, const AppColors &colors);
+    static Look lookOf(CalloutVariant variant, const AppLocalizations &l10n, const AppColors &colors);
 
     explicit CalloutBlockView(QWidget *parent = nullptr);
 

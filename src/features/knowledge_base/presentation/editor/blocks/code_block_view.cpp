@@ -14,7 +14,9 @@
 
 namespace {
 constexpr double kOuter = 8;
-constexpr double kHeader = 12 + 8 + 8 + 12; // padding around a 28 px button, trimmed below
+// The header's padding around its 28 px close button.
+constexpr double kHeaderPadX = 12;
+constexpr double kHeaderPadY = 8;
 constexpr double kClose = 28;
 // The panel is dark in every look; its colours are its own.
 const QColor kBorder = QColor::fromRgba(0x1AFFFFFF);
@@ -28,12 +30,11 @@ QString monospaceFamily() {
 }
 
 double headerHeight(double scale) {
-    return (kClose + 2 * 4) * scale;
+    return (kClose + 2 * kHeaderPadY) * scale;
 }
 } // namespace
 
 CodeBlockView::CodeBlockView(QWidget *parent) : KitWidget(parent) {
-    Q_UNUSED(kHeader);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     setMouseTracking(true);
     TextStyle code = theme().text.bodyMedium.withSize(14).withColor(kCodeInk).withFamily(monospaceFamily());
@@ -68,8 +69,7 @@ void CodeBlockView::environmentChanged() {
 }
 
 void CodeBlockView::retranslate() {
-    m_field->setHint(l10n()->localeName() == QLatin1String("ru") ? QStringLiteral("Введите код...")
-                                                                 : QStringLiteral("Enter code..."));
+    m_field->setHint(l10n()->knowledgeCodeHint());
 }
 
 void CodeBlockView::setBlock(std::shared_ptr<const CodeBlock> block) {
@@ -83,7 +83,7 @@ QString CodeBlockView::headerLabel() const {
 }
 
 QRectF CodeBlockView::closeButtonRect() const {
-    return QRectF(width() - px(12) - px(kClose), px(kOuter) + px(4), px(kClose), px(kClose));
+    return QRectF(width() - px(kHeaderPadX) - px(kClose), px(kOuter + kHeaderPadY), px(kClose), px(kClose));
 }
 
 void CodeBlockView::paintEvent(QPaintEvent *) {
@@ -95,8 +95,11 @@ void CodeBlockView::paintEvent(QPaintEvent *) {
     shape.addRoundedRect(panel, px(12), px(12));
     painter.fillPath(shape, QColor::fromRgba(kPanel));
     const QRectF header(panel.left(), panel.top(), panel.width(), headerHeight(scale()));
+    // Rounded at the top only; its bottom edge meets the code.
     QPainterPath headerShape;
     headerShape.addRoundedRect(header, px(8), px(8));
+    headerShape.addRect(header.adjusted(0, header.height() / 2, 0, 0));
+    headerShape.setFillRule(Qt::WindingFill);
     painter.save();
     painter.setClipPath(shape);
     painter.fillPath(headerShape, kHeaderFill);
@@ -104,16 +107,16 @@ void CodeBlockView::paintEvent(QPaintEvent *) {
     painter.setPen(QPen(kBorder, px(1)));
     painter.drawPath(shape);
     const double iconTop = header.center().y() - px(7);
-    IconFonts::paint(painter, QRectF(header.left() + px(12), iconTop, px(14), px(14)), EditorIcons::kCode,
-                     kHeaderInk, px(14));
+    IconFonts::paint(painter, QRectF(header.left() + px(kHeaderPadX), iconTop, px(14), px(14)),
+                     EditorIcons::kCode, kHeaderInk, px(14));
     QFont label(monospaceFamily());
     label.setPixelSize(ipx(12));
     label.setWeight(QFont::Medium);
     painter.setFont(label);
     painter.setPen(kHeaderInk);
-    painter.drawText(
-        QRectF(header.left() + px(12 + 14 + 6), header.top(), header.width() - px(80), header.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, headerLabel());
+    painter.drawText(QRectF(header.left() + px(kHeaderPadX + 14 + 6), header.top(), header.width() - px(80),
+                            header.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, headerLabel());
     IconFonts::paint(painter,
                      QRectF(closeButtonRect().center() - QPointF(px(8), px(8)), QSizeF(px(16), px(16))),
                      EditorIcons::kClose, kHeaderInk, px(16));

@@ -29,6 +29,8 @@ public:
         setFocusProxy(m_view);
     }
     std::function<void(const BlockPtr &)> apply;
+    // Whether a press held on the view's own ground selects the block on narrow windows.
+    bool holdSelects = false;
 
     void setBlock(const BlockPtr &block) override {
         m_blockId = block->id();
@@ -36,6 +38,7 @@ public:
     }
     BlockRowHost &host() const { return *m_host; }
     const QString &blockId() const { return m_blockId; }
+    QWidget *holdSurface() override { return holdSelects ? m_view : nullptr; }
     int heightForWidth(int width) const override { return m_view->heightForWidth(width); }
     bool hasHeightForWidth() const override { return true; }
 
@@ -125,6 +128,7 @@ void registerInto(BlockRowViewFactory &factory, FileDialogs *dialogs) {
             [dialogs](const BlockRowContext &context, QWidget *parent) {
                 auto *view = new ImageBlockView(dialogs);
                 auto *widget = new BlockViewWidget(view, context.host, context.block->id(), parent);
+                widget->holdSelects = true;
                 widget->apply = [view](const BlockPtr &block) {
                     if (auto next = as<ImageBlock>(block)) view->setBlock(next);
                 };
@@ -146,6 +150,7 @@ void registerInto(BlockRowViewFactory &factory, FileDialogs *dialogs) {
             [](const BlockRowContext &context, QWidget *parent) {
                 auto *view = new CalloutBlockView;
                 auto *widget = new BlockViewWidget(view, context.host, context.block->id(), parent);
+                widget->holdSelects = true;
                 widget->apply = [view](const BlockPtr &block) {
                     if (auto next = as<CalloutBlock>(block)) view->setBlock(next);
                 };
@@ -165,6 +170,7 @@ void registerInto(BlockRowViewFactory &factory, FileDialogs *dialogs) {
             [](const BlockRowContext &context, QWidget *parent) {
                 auto *view = new CodeBlockView;
                 auto *widget = new BlockViewWidget(view, context.host, context.block->id(), parent);
+                widget->holdSelects = true;
                 widget->apply = [view](const BlockPtr &block) {
                     if (auto next = as<CodeBlock>(block)) view->setBlock(next);
                 };
@@ -183,7 +189,9 @@ void registerInto(BlockRowViewFactory &factory, FileDialogs *dialogs) {
         return std::make_unique<WidgetBlockRowView>(
             [](const BlockRowContext &context, QWidget *parent) {
                 auto *view = new InertBlockView(InertBlockView::Kind::unknown);
-                return new BlockViewWidget(view, context.host, context.block->id(), parent);
+                auto *widget = new BlockViewWidget(view, context.host, context.block->id(), parent);
+                widget->holdSelects = true;
+                return widget;
             },
             [](const BlockRowContext &context, double) { return context.view.px(32); });
     });

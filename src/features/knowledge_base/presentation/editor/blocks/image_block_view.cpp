@@ -71,10 +71,6 @@ void lowerThisThreadsPriority() {
 #endif
 }
 
-bool isRussian(const KitWidget &widget) {
-    return widget.l10n()->localeName() == QLatin1String("ru");
-}
-
 // A view that let a text go may have been the last to show it; its pictures go once the page that
 // held the text has gone too, after the event in which the view went.
 void dropUnusedPicturesSoon() {
@@ -280,9 +276,7 @@ ImageBlockView::Look ImageBlockView::look() const {
 }
 
 QString ImageBlockView::placeholderText() const {
-    const bool ru = isRussian(*this);
-    if (m_loading) return ru ? QStringLiteral("Загрузка…") : QStringLiteral("Loading...");
-    return ru ? QStringLiteral("Добавить изображение") : QStringLiteral("Add image");
+    return m_loading ? l10n()->knowledgeImageLoading() : l10n()->knowledgeAddImage();
 }
 
 QRectF ImageBlockView::boxRect(double width) const {
@@ -344,6 +338,8 @@ void ImageBlockView::paintEvent(QPaintEvent *) {
         painter.fillPath(clip, faded(c.surfaceVariant, FadeLevel::soft));
     } else {
         painter.fillPath(clip, faded(c.surfaceVariant, FadeLevel::soft));
+        if (!m_loading && placeholderFeedback() > 0)
+            painter.fillPath(clip, m_placeholderPressed ? c.pressedHighlight : c.hoverFill);
         painter.setPen(QPen(faded(c.border, FadeLevel::tint), px(1)));
         painter.drawPath(clip);
         const QFont font = fontFor(theme().text.bodyMedium);
@@ -391,20 +387,35 @@ void ImageBlockView::mouseMoveEvent(QMouseEvent *event) {
     const bool onPlaceholder = look() == Look::placeholder && pictureRect().contains(p) && !m_loading;
     setCursor(onButton || onPlaceholder ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (hasData) {
-        setToolTip(replaceButtonRect().contains(p)
-                       ? (isRussian(*this) ? QStringLiteral("Заменить") : QStringLiteral("Replace"))
-                   : deleteButtonRect().contains(p)
-                       ? (isRussian(*this) ? QStringLiteral("Удалить") : QStringLiteral("Delete"))
-                       : QString());
+        setToolTip(replaceButtonRect().contains(p)  ? l10n()->knowledgeReplaceImage()
+                   : deleteButtonRect().contains(p) ? l10n()->deleteAction()
+                                                    : QString());
     }
+    if (onPlaceholder != m_placeholderHovered) {
+        m_placeholderHovered = onPlaceholder;
+        update();
+    }
+}
+
+void ImageBlockView::leaveEvent(QEvent *event) {
+    KitWidget::leaveEvent(event);
+    if (!m_placeholderHovered) return;
+    m_placeholderHovered = false;
+    update();
 }
 
 void ImageBlockView::mousePressEvent(QMouseEvent *event) {
     event->accept();
+    if (event->button() != Qt::LeftButton || m_loading || look() != Look::placeholder ||
+        !pictureRect().contains(event->position()))
+        return;
+    m_placeholderPressed = true;
+    update();
 }
 
 void ImageBlockView::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
+    if (std::exchange(m_placeholderPressed, false)) update();
     if (event->button() != Qt::LeftButton) return;
     const QPointF p = event->position();
     const bool hasData = m_block && !m_block->data().isEmpty();
@@ -457,11 +468,8 @@ void ImageBlockView::pickImage() {
 void ImageBlockView::finishPick(std::expected<QString, ImageData::ReadError> encoded) {
     setLoading(false);
     if (!encoded) {
-        if (encoded.error() == ImageData::ReadError::tooLarge) {
-            SnackbarUtils::showError(this, isRussian(*this)
-                                               ? QStringLiteral("Изображение слишком большое (макс. 5 МБ)")
-                                               : QStringLiteral("Image is too large (max 5 MB)"));
-        }
+        if (encoded.error() == ImageData::ReadError::tooLarge)
+            SnackbarUtils::showError(this, l10n()->knowledgeImageTooLarge());
         return;
     }
     if (!m_block) return;

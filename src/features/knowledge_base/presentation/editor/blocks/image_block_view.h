@@ -38,6 +38,8 @@ public:
     bool isLoading() const { return m_loading; }
     // The placeholder's text as it reads now.
     QString placeholderText() const;
+    // How the placeholder answers the pointer now: 0 at rest, 1 hovered, 2 pressed.
+    int placeholderFeedback() const { return m_placeholderPressed ? 2 : m_placeholderHovered ? 1 : 0; }
     QRectF pictureRect() const;
     QRectF replaceButtonRect() const;
     QRectF deleteButtonRect() const;
@@ -68,6 +70,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void retranslate() override { update(); }
 
@@ -98,5 +101,8 @@ private:
     // The ticket workers are wanted for; 0 once the view has gone, so queued work for it is skipped.
     std::shared_ptr<std::atomic<quint64>> m_wanted = std::make_shared<std::atomic<quint64>>(0);
     bool m_loading = false;
+    // The placeholder under the pointer, and pressed: it answers as a button does.
+    bool m_placeholderHovered = false;
+    bool m_placeholderPressed = false;
     BusyRing *m_spinner;
 };

@@ -13,7 +13,8 @@ namespace {
 constexpr double kDividerSpace = 16;
 constexpr double kPadX = 8;
 constexpr double kPadY = 6;
-constexpr double kIcon = 18;
+// The icon size of the look's icons.
+constexpr double kIcon = 24;
 constexpr double kGap = 6;
 } // namespace
 
@@ -24,9 +25,7 @@ InertBlockView::InertBlockView(Kind kind, QWidget *parent) : KitWidget(parent), 
 }
 
 QString InertBlockView::noteText() const {
-    return l10n()->localeName() == QLatin1String("ru")
-               ? QStringLiteral("Неподдерживаемый блок — содержимое будет сохранено")
-               : QStringLiteral("Unsupported block — its content will be kept");
+    return l10n()->knowledgeUnsupportedBlock();
 }
 
 QRectF InertBlockView::noteTextRect(double width) const {
@@ -57,8 +56,8 @@ void InertBlockView::paintEvent(QPaintEvent *) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)), px(8), px(8));
     const QRectF text = noteTextRect(width());
-    IconFonts::paint(painter, QRectF(px(kPadX), text.top(), px(kIcon), px(kIcon)), EditorIcons::kHelpOutline,
-                     c.textSecondary, px(kIcon));
+    IconFonts::paint(painter, QRectF(px(kPadX), text.center().y() - px(kIcon) / 2, px(kIcon), px(kIcon)),
+                     EditorIcons::kHelpOutline, c.textSecondary, px(kIcon));
     painter.setFont(fontFor(theme().text.bodySmall));
     painter.setPen(c.textSecondary);
     painter.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, noteText());

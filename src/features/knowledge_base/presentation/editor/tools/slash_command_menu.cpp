@@ -2,6 +2,7 @@
 
 #include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
+#include "core/l10n/app_localizations.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/icon_fonts.h"
@@ -268,8 +269,7 @@ void SlashCommandMenu::paintEvent(QPaintEvent *) {
 
     if (m_commands.isEmpty()) {
         const QFont font = fontFor(theme().text.bodySmall);
-        const QString text =
-            m_russian ? QStringLiteral("Ничего не найдено") : QStringLiteral("Nothing found");
+        const QString text = lookupAppLocalizations(m_russian ? u"ru" : u"en")->knowledgeSlashNothingFound();
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
         const double total = px(kIcon) + px(8) + textWidth;
         const double left = m_panel.center().x() - total / 2;

@@ -240,10 +240,10 @@ void TagEditorContent::clearIcon() {
 }
 
 void TagEditorContent::save() {
-    const auto event =
-        m_draft.saveEvent(m_deps.tags.state(), now(), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!event) return;
-    m_deps.tags.add(*event);
+    if (!m_draft.canSave()) return;
+    // Saved without a change, the editor just closes: a write would stamp the tag anew.
+    if (const auto event = m_draft.saveEvent(now(), QUuid::createUuid().toString(QUuid::WithoutBraces)))
+        m_deps.tags.add(*event);
     emit closeRequested();
 }
 

@@ -109,12 +109,14 @@ TEST_F(BlockViewRig, EachCalloutHasItsEmojiHintAndAccentInBothLanguages) {
         {CalloutVariant::success, u"✅"_qs, u"Success..."_qs, u"Успех..."_qs, colors.success},
         {CalloutVariant::error, u"❌"_qs, u"Error..."_qs, u"Ошибка..."_qs, colors.error},
     };
+    const auto english = lookupAppLocalizations(u"en");
+    const auto russian = lookupAppLocalizations(u"ru");
     for (const Case &c : cases) {
-        const auto en = CalloutBlockView::lookOf(c.variant, false, colors);
+        const auto en = CalloutBlockView::lookOf(c.variant, *english, colors);
         EXPECT_EQ(en.emoji, c.emoji);
         EXPECT_EQ(en.hint, c.english);
         EXPECT_EQ(en.accent, c.accent);
-        EXPECT_EQ(CalloutBlockView::lookOf(c.variant, true, colors).hint, c.russian);
+        EXPECT_EQ(CalloutBlockView::lookOf(c.variant, *russian, colors).hint, c.russian);
     }
 }
 
@@ -236,7 +238,7 @@ TEST(CodeBlockInTheEditorTest, TypedCodeItsCaretAndItsSelectionStandOutFromThePa
                 QCoreApplication::processEvents();
                 const QRect field = code->field()->geometry();
                 // The body keeps its 8 px below the header at every scale.
-                const double headerBottom = code->closeButtonRect().bottom() + 4 * scale;
+                const double headerBottom = code->closeButtonRect().bottom() + 8 * scale;
                 EXPECT_NEAR(field.top(), headerBottom + 8 * scale, 1.5)
                     << "the code's place below the header";
 

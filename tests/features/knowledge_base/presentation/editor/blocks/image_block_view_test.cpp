@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,30 @@ TEST_F(ImageBlockViewTest, ASecondClickWhileTheDialogIsOpenDoesNothingAndCancelR
     EXPECT_FALSE(view->isLoading());
     EXPECT_EQ(view->placeholderText(), u"Add image"_qs);
     EXPECT_TRUE(changes.empty());
+}
+
+// The placeholder is a button: it answers the pointer while it can pick, and not while a pick runs.
+TEST_F(ImageBlockViewTest, ThePlaceholderAnswersHoverAndPressLikeAButtonWhileItCanPick) {
+    view->setBlock(ImageBlock::create(u"img"_qs, QString()));
+    const QPoint centre = view->pictureRect().center().toPoint();
+    const auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(view, &move);
+    };
+    EXPECT_EQ(view->placeholderFeedback(), 0);
+    moveTo(centre);
+    EXPECT_EQ(view->placeholderFeedback(), 1) << "hovered";
+    dialogs.holdImage = true;
+    QTest::mousePress(view, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(view->placeholderFeedback(), 2) << "pressed";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(view->isLoading());
+    QTest::mousePress(view, Qt::LeftButton, {}, centre);
+    EXPECT_NE(view->placeholderFeedback(), 2) << "no press while the dialog is open";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
+    dialogs.answerImage(std::nullopt);
+    moveTo(QPoint(view->width() / 2, view->height() + 20));
+    EXPECT_EQ(view->placeholderFeedback(), 0) << "left";
 }
 
 // While the dialog is open the ring turns over the placeholder, and the block is painted again
