@@ -413,6 +413,24 @@ public:
     virtual QString tagDetailPageName() const = 0;
     virtual QString tagEditorName() const = 0;
 
+    // The tags page and the tag editor.
+    virtual QString tagsNoTags() const = 0;
+    virtual QString tagsEmptyMessage() const = 0;
+    virtual QString tagsCreateTag() const = 0;
+    virtual QString tagEditorNameHint() const = 0;
+    virtual QString tagEditorIcon() const = 0;
+    virtual QString tagEditorIconSelected() const = 0;
+    virtual QString tagEditorIconNotSelected() const = 0;
+    virtual QString tagEditorColor() const = 0;
+    virtual QString tagEditorDeleteQuestion() const = 0;
+    // The deletion's confirmation for the tag's stored name.
+    virtual QString tagEditorDeleteMessage(const QString &name) const = 0;
+
+    // The desktop tab bar's buttons.
+    virtual QString tabBarForward() const = 0;
+    virtual QString tabBarNewTab() const = 0;
+    virtual QString tabBarCloseTab() const = 0;
+
     // The preview label of a database block on the canvas; the form follows the plural rules.
     virtual QString canvasDatabaseRows(int count) const = 0;
     // The canvas: previews of blocks that are edited in document mode, and the hints of its fields.
