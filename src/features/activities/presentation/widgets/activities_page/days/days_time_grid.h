@@ -23,6 +23,7 @@
 
 class Clock;
 class DragAutoScroller;
+class InstantPressedFeedback;
 class QAbstractScrollArea;
 class QScrollBar;
 
@@ -68,6 +69,7 @@ public:
     static constexpr double kResizeStrip = 16;
     static constexpr double kCardGap = 6;
     static constexpr auto kLongPress = std::chrono::milliseconds(500);
+    static constexpr auto kTapDelay = std::chrono::milliseconds(40);
 
     // `isDesktop`: hover completion button and a 0.5 px separator; the compact grid has neither.
     DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent = nullptr);
@@ -97,6 +99,7 @@ public:
     std::optional<QRectF> completionButton() const;
     // The row of the current-time line in grid-box coordinates; none when today is not shown.
     std::optional<QRectF> nowRow() const;
+    QRectF nowRowAt(int dayIndex, const QDateTime &at) const;
     const SteppedPulse &pulse() const { return m_pulse; }
     DragAutoScroller *autoScroller() const { return m_autoScroller.get(); }
     int cachedDayLists() const { return int(m_dayLists.size()); }
@@ -128,6 +131,11 @@ private:
     QRectF shownRect(const Block &block) const;
     QRectF widgetRectOf(const QRectF &grid) const;
     void updateGrid(const QRectF &grid);
+    // The moving block with the glow under it.
+    void updateMoving(const QRectF &rect);
+    // Where the block of `key` is drawn now; empty when it is not laid out.
+    QRectF rectOfKey(const QString &key) const;
+    void clearHighlight();
     void setHovered(const QString &key);
     // Repaints the block whose opacity, button or resize bar is fading.
     void updateFading(const QString &key);
@@ -172,9 +180,13 @@ private:
     enum class PressKind { none, create, block, resize, complete };
     PressKind m_press = PressKind::none;
     std::optional<Block> m_pressed;
+    // A press on a card shows at once; its click opens the block once the highlight was seen.
+    InstantPressedFeedback *m_feedback = nullptr;
+    QString m_highlightedKey;
     QPointF m_pressGlobal;
     bool m_pressMoved = false;
     Subscription m_longPress;
+    Subscription m_open;
     std::optional<Block> m_moving;
     std::optional<Block> m_resizing;
     double m_dragStartX = 0;
