@@ -41,6 +41,8 @@ public:
         // The surface drawn here, when not the look's dialog surface and elevation.
         std::optional<QColor> surfaceColor;
         std::optional<QList<BoxShadow>> shadows;
+        // Where the dialog sits in the room left to it, from -1 (top) over 0 (centred) to 1.
+        double verticalAlignment = 0;
     };
 
     FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent = nullptr);

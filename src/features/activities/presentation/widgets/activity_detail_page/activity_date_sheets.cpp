@@ -1,5 +1,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
 
+#include "app/theme/app_shadows.h"
+
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_breakpoints.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
@@ -316,7 +318,11 @@ showDesktopOrSheet(QWidget *context, QWidget *content, std::function<void(std::o
         if (auto *time = qobject_cast<TimeSheetContent *>(content)) time->setPanelWidth(width);
         FadeScaleDialog::Options options;
         options.barrierOpacity = 0.45;
-        options.surfaceColor = UiScope::themeFor(context).colors.popupSurface();
+        const AppTheme &theme = UiScope::themeFor(context);
+        options.surfaceColor = theme.colors.popupSurface();
+        options.shadows = AppShadows::modalAdaptive(theme.isDark);
+        // A little above the middle.
+        options.verticalAlignment = -0.05;
         QPointer<FadeScaleDialog> dialog =
             NavigatorTransitions::showFadeScaleDialog(context, content, std::move(answer), options);
         QWidget *handle = content->findChild<BottomSheetHandle *>(QStringLiteral("handle"));
