@@ -72,8 +72,8 @@ DaysTimeGrid::DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent)
         if (!pressed) m_highlightedKey.clear();
     });
     setMouseTracking(isDesktop);
-    // Focus on a click, so Escape can drop a block that is being moved.
-    setFocusPolicy(Qt::ClickFocus);
+    // Focus on a click, so Escape can drop a block that is being moved, and by Tab for the keys.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A step of the pulse changes the now line's halo alone.
@@ -197,12 +197,17 @@ void DaysTimeGrid::updateMoving(const QRectF &rect) {
     if (!rect.isEmpty()) updateGrid(rect.adjusted(-glow, -glow, glow, glow));
 }
 
-QRectF DaysTimeGrid::rectOfKey(const QString &key) const {
-    if (key.isEmpty()) return {};
+const DaysTimeGrid::Block *DaysTimeGrid::blockOfKey(const QString &key) const {
+    if (key.isEmpty()) return nullptr;
     for (const DayLayout &layout : m_layouts)
         for (const Block &b : layout.blocks)
-            if (b.key == key) return shownRect(b);
-    return {};
+            if (b.key == key) return &b;
+    return nullptr;
+}
+
+QRectF DaysTimeGrid::rectOfKey(const QString &key) const {
+    const Block *block = blockOfKey(key);
+    return block ? shownRect(*block) : QRectF();
 }
 
 void DaysTimeGrid::clearHighlight() {
@@ -401,6 +406,10 @@ void DaysTimeGrid::scrolled() {
 
 void DaysTimeGrid::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
+    if (m_keyboardDriven) {
+        m_keyboardDriven = false;
+        updateGrid(rectOfKey(m_focusedKey).adjusted(-3, -3, 3, 3));
+    }
     const QPointF grid = gridPointAt(event->position());
     m_pressGlobal = event->globalPosition();
     m_pressMoved = false;
@@ -603,16 +612,121 @@ void DaysTimeGrid::endGesture() {
 }
 
 void DaysTimeGrid::keyPressEvent(QKeyEvent *event) {
-    if (event->key() != Qt::Key_Escape || (!m_moving && !m_resizing)) {
-        KitWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape && (m_moving || m_resizing)) {
+        // Cancelled: the block goes back and nothing changes.
+        if (m_autoScroller) m_autoScroller->stop();
+        m_press = PressKind::none;
+        m_longPress = {};
+        clearHighlight();
+        endGesture();
         return;
     }
-    // Cancelled: the block goes back and nothing changes.
-    if (m_autoScroller) m_autoScroller->stop();
-    m_press = PressKind::none;
-    m_longPress = {};
-    clearHighlight();
-    endGesture();
+    const Block *focused = blockOfKey(m_focusedKey);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_keyboardDriven = true;
+        if (focused) {
+            openWithHighlight(*focused);
+        } else if (m_callbacks.onCreateAt) {
+            // In the middle of what is in view, on today when it is shown.
+            double middle = DaysGridMath::kDayHeight / 2;
+            if (QAbstractScrollArea *area = scrollArea())
+                middle = visibleTop() + area->viewport()->height() / scale() / 2;
+            middle = std::clamp(middle, 0.0, DaysGridMath::kDayHeight);
+            const int today = int(m_first.daysTo(m_now.date()));
+            const QDate day = today >= 0 && today < m_count ? m_now.date() : m_first;
+            m_callbacks.onCreateAt(day, DaysGridMath::at(day, DaysGridMath::startMinutesAt(middle)));
+        }
+        return;
+    case Qt::Key_Space:
+        m_keyboardDriven = true;
+        if (focused && m_isDesktop && m_callbacks.onComplete) {
+            const Block block = *focused;
+            m_callbacks.onComplete(block.activity, block.day);
+        }
+        return;
+    case Qt::Key_Escape:
+        if (!m_focusedKey.isEmpty()) {
+            setFocusedKey({});
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+std::vector<const DaysTimeGrid::Block *> DaysTimeGrid::blocksInView() {
+    double top = -DaysGridMath::kDayHeight;
+    double bottom = 2 * DaysGridMath::kDayHeight;
+    if (QAbstractScrollArea *area = scrollArea()) {
+        top = visibleTop();
+        bottom = top + area->viewport()->height() / scale();
+    }
+    for (int index = 0; index < m_count; ++index)
+        layoutOf(index);
+    std::vector<const Block *> shown;
+    for (const DayLayout &layout : m_layouts)
+        for (const Block &b : layout.blocks)
+            if (b.rect.bottom() > top && b.rect.top() < bottom) shown.push_back(&b);
+    return shown;
+}
+
+bool DaysTimeGrid::focusBlock(bool next) {
+    const std::vector<const Block *> shown = blocksInView();
+    const auto at =
+        std::find_if(shown.begin(), shown.end(), [this](const Block *b) { return b->key == m_focusedKey; });
+    const Block *target = nullptr;
+    if (at == shown.end())
+        target = shown.empty() ? nullptr : next ? shown.front() : shown.back();
+    else if (next && at + 1 != shown.end())
+        target = *(at + 1);
+    else if (!next && at != shown.begin())
+        target = *(at - 1);
+    setFocusedKey(target ? target->key : QString());
+    return target != nullptr;
+}
+
+void DaysTimeGrid::setFocusedKey(const QString &key) {
+    if (key == m_focusedKey) return;
+    updateGrid(rectOfKey(m_focusedKey).adjusted(-3, -3, 3, 3));
+    m_focusedKey = key;
+    updateGrid(rectOfKey(m_focusedKey).adjusted(-3, -3, 3, 3));
+}
+
+// Tab walks the blocks in view before it leaves the grid.
+bool DaysTimeGrid::focusNextPrevChild(bool next) {
+    if (hasFocus()) {
+        m_keyboardDriven = true;
+        if (focusBlock(next)) return true;
+    }
+    return KitWidget::focusNextPrevChild(next);
+}
+
+void DaysTimeGrid::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        m_keyboardDriven = true;
+        setFocusedKey({});
+        focusBlock(event->reason() == Qt::TabFocusReason);
+    }
+}
+
+void DaysTimeGrid::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    updateGrid(rectOfKey(m_focusedKey).adjusted(-3, -3, 3, 3));
+}
+
+void DaysTimeGrid::openWithHighlight(const Block &block) {
+    if (m_feedback->isPressed()) clearHighlight();
+    m_highlightedKey = block.key;
+    m_feedback->press();
+    m_feedback->release();
+    m_open = m_clock.singleShot(kTapDelay, this, [this, block] {
+        if (m_callbacks.onOpen) m_callbacks.onOpen(block.activity, block.day);
+    });
 }
 
 void DaysTimeGrid::leaveEvent(QEvent *event) {
@@ -710,6 +824,17 @@ void DaysTimeGrid::paintEvent(QPaintEvent *event) {
     }
 
     if (const auto row = nowRow()) NowLineHorizontal::paint(painter, *row, c.accentOrange, m_pulse.value());
+    if (const Block *focused = hasFocus() && m_keyboardDriven ? blockOfKey(m_focusedKey) : nullptr;
+        focused && (!m_moving || m_moving->key != focused->key)) {
+        const QRectF rect = shownRect(*focused);
+        const QRectF card(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kCardGap));
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(c.accentOrange, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(card.adjusted(-2, -2, 2, 2), kCardRadius + 2, kCardRadius + 2);
+        painter.restore();
+    }
     if (m_moving) paintBlock(painter, c, *m_moving, shownRect(*m_moving), true, false);
 }
 

@@ -31,7 +31,9 @@ class QScrollBar;
 // hour labels, with the day's timed activities as blocks side by side where they overlap. A click
 // on an empty place creates, a click on a block opens, a long press moves a block (across days
 // and, near the enclosing scroll view's edges, with auto-scroll), the bottom strip changes the
-// end. The desktop form shows a completion button on the hovered block. One painted widget; the
+// end. The desktop form shows a completion button on the hovered block. From the keyboard, Tab
+// walks the blocks in view, Enter opens the one walked to (or creates in the middle of the view)
+// and Space completes it on the desktop. One painted widget; the
 // day lists, exceptions and overlap columns are cached for as long as the same lists are given.
 class DaysTimeGrid final : public KitWidget {
     Q_OBJECT
@@ -95,6 +97,8 @@ public:
     double dragTop() const { return m_dragTop; }
     double dragDayOffset() const { return m_dragDayOffset; }
     const QString &hoveredKey() const { return m_hoveredKey; }
+    // The block the keyboard acts on; empty when none.
+    const QString &focusedKey() const { return m_focusedKey; }
     // The button on the hovered block, none while it moves or nothing is hovered.
     std::optional<QRectF> completionButton() const;
     // The row of the current-time line in grid-box coordinates; none when today is not shown.
@@ -113,6 +117,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void environmentChanged() override;
@@ -136,6 +143,13 @@ private:
     // Where the block of `key` is drawn now; empty when it is not laid out.
     QRectF rectOfKey(const QString &key) const;
     void clearHighlight();
+    // The blocks in view, day by day, each day's from the top.
+    std::vector<const Block *> blocksInView();
+    // Moves the keyboard to the next block in view; false past the last one.
+    bool focusBlock(bool next);
+    void setFocusedKey(const QString &key);
+    const Block *blockOfKey(const QString &key) const;
+    void openWithHighlight(const Block &block);
     void setHovered(const QString &key);
     // Repaints the block whose opacity, button or resize bar is fading.
     void updateFading(const QString &key);
@@ -203,6 +217,9 @@ private:
     QRectF m_lastDragRect;
     std::unique_ptr<DragAutoScroller> m_autoScroller;
     QString m_hoveredKey;
+    QString m_focusedKey;
+    // The focus ring shows only while the keyboard drives.
+    bool m_keyboardDriven = false;
     SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
     KeyedTweens m_opacities;
     // Read once a paint: no opacity runs, so a block may reuse the opacity it last painted with.

@@ -174,6 +174,43 @@ TEST_F(DaysTimeGridTest, AClickCreatesOnTheQuarterAndOpensBlocks) {
     EXPECT_EQ(pixel(), resting);
 }
 
+// Every mouse path has its keys: Tab walks the blocks in view day by day, Enter opens, Space
+// completes, Escape lets go, and Enter with no block creates in the middle of the view, on today.
+TEST_F(DaysTimeGridTest, TheKeyboardWalksTheBlocksAndOpensCompletesAndCreates) {
+    make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0)),
+          anActivity().id("b").on(kDay.addDays(1)).at(QTime(8, 0)).until(QTime(9, 0)),
+          anActivity().id("c").on(kDay).at(QTime(11, 0)).until(QTime(12, 0))},
+         3);
+    QApplication::setActiveWindow(scope);
+    grid->clearFocus();
+    grid->setFocus(Qt::TabFocusReason);
+    processPendingEvents();
+    const auto key = [](const char *id, int day) {
+        return QString::fromLatin1(id) + u'_' + kDay.addDays(day).toString(Qt::ISODate);
+    };
+    EXPECT_EQ(grid->focusedKey(), key("a", 0));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->focusedKey(), key("c", 0));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->focusedKey(), key("b", 1));
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    EXPECT_EQ(grid->focusedKey(), key("c", 0));
+
+    QTest::keyClick(grid, Qt::Key_Return);
+    clock.advance(40ms);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], std::pair(QStringLiteral("c"), kDay));
+    QTest::keyClick(grid, Qt::Key_Space);
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed[0], std::pair(QStringLiteral("c"), kDay));
+
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(grid->focusedKey().isEmpty());
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(created, QList<QDateTime>{QDateTime(kDay, QTime(12, 0))});
+    EXPECT_EQ(opened.size(), 1);
+}
+
 TEST_F(DaysTimeGridTest, ALongPressMovesAcrossDaysAndTheHoverButtonHidesMeanwhile) {
     make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0))}, 3);
     const QPointF middle(100, 9.5 * 80);
