@@ -3,10 +3,13 @@
 #include "app/theme/app_shadows.h"
 
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_breakpoints.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/bottom_sheet_handle.h"
+#include "shared/widgets/content_card.h"
+#include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 #include "shared/widgets/segmented_digits_formatter.h"
@@ -14,6 +17,7 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -36,6 +40,19 @@ QLineEdit *digitsLine(const QString &text, const SegmentedDigitsFormatter &forma
     line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     formatter.install(line);
     return line;
+}
+
+// A glyph of the icon font as a button's icon, sharp at the sheet's scale and pixel ratio.
+QIcon iconOf(const KitWidget *sheet, AppIcon icon, const QColor &color, double size) {
+    const double ratio = sheet->devicePixelRatioF();
+    QPixmap pixmap(QSize(sheet->ipx(size), sheet->ipx(size)) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    IconFonts::paint(painter, QRectF(0, 0, sheet->ipx(size), sheet->ipx(size)), icon, color, sheet->px(size));
+    painter.end();
+    return QIcon(pixmap);
 }
 
 // The grip, the bold title, the field in a card, the error and the two buttons; the caller adds
@@ -72,7 +89,9 @@ SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, c
                                         sheet);
     field->setObjectName(QStringLiteral("field"));
     field->setMinimumHeight(sheet->ipx(64));
-    column->addWidget(field);
+    auto *fieldCard = new ContentCard(field, sheet);
+    fieldCard->setObjectName(QStringLiteral("fieldCard"));
+    column->addWidget(fieldCard);
     auto *error = new QLabel(sheet);
     error->setObjectName(QStringLiteral("error"));
     error->setFont(sheet->fontFor(sheet->theme().text.bodySmall));
@@ -91,6 +110,9 @@ SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, c
     auto *buttons = new QHBoxLayout;
     auto *clear = new QPushButton(texts.clear, sheet);
     clear->setObjectName(QStringLiteral("clear"));
+    clear->setProperty("outlined", true);
+    clear->setIcon(iconOf(sheet, ActivityDetailIcons::kClose, sheet->colors().textPrimary, 16));
+    clear->setIconSize(QSize(sheet->ipx(16), sheet->ipx(16)));
     auto *done = new QPushButton(texts.done, sheet);
     done->setObjectName(QStringLiteral("done"));
     done->setDefault(true);
@@ -170,7 +192,9 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
     // Room for six weeks from the start, so the sheet keeps its size when the typed month needs them.
     MonthCalendar sixWeeks(QDate(2026, 3, 1), calendarOptions);
     m_calendar->setMinimumHeight(sixWeeks.heightForWidth(sixWeeks.sizeHint().width()));
-    parts.column->insertWidget(parts.column->count() - 1, m_calendar, 0, Qt::AlignHCenter);
+    auto *calendarCard = new ContentCard(m_calendar, this);
+    calendarCard->setObjectName(QStringLiteral("calendarCard"));
+    parts.column->insertWidget(parts.column->count() - 1, calendarCard, 0, Qt::AlignHCenter);
     // A picked day is written into the field as if typed: reported at once, and "Done" closes with
     // it, so the sheet keeps one way to close and a click meant for "Done" finds it still there.
     connect(m_calendar, &MonthCalendar::daySelected, this,

@@ -97,9 +97,14 @@ TEST_F(ActivityDateSheetsTest, TheGripLeadsAndTheErrorKeepsItsDistance) {
                 static_cast<TimeSheetContent *>(content)->done();
             QLabel *error = date ? static_cast<DateSheetContent *>(content)->errorLabel()
                                  : static_cast<TimeSheetContent *>(content)->errorLabel();
-            const QWidget *field = content->findChild<QWidget *>("field");
+            const QWidget *field = content->findChild<QWidget *>("fieldCard");
             const int textTop = error->geometry().top() + error->contentsMargins().top();
             EXPECT_EQ(textTop - field->geometry().bottom() - 1, date ? 24 : 12);
+
+            // "Clear" carries its small icon.
+            auto *clear = content->findChild<QPushButton *>("clear");
+            ASSERT_NE(clear, nullptr);
+            EXPECT_FALSE(clear->icon().isNull());
             QTest::keyClick(content, Qt::Key_Escape);
             settle();
         }
