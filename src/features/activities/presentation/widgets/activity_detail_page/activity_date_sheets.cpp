@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,11 +66,13 @@ struct SheetParts {
     QPushButton *done;
 };
 
-// `errorGap` is the room between the field's card and the error under it.
-SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, const QString &hint,
-                      const ActivityDetailTexts &texts, bool offerClear, double errorGap) {
+// `errorGap` is the room between the field's card and the error under it. The parts are laid out
+// in `body`, the sheet itself or what scrolls in it.
+SheetParts buildSheet(KitWidget *sheet, QWidget *body, const QString &title, QLineEdit *line,
+                      const QString &hint, const ActivityDetailTexts &texts, bool offerClear,
+                      double errorGap) {
     constexpr double kSpacing = 12;
-    auto *column = new QVBoxLayout(sheet);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(sheet->ipx(20), sheet->ipx(12), sheet->ipx(20), sheet->ipx(20));
     column->setSpacing(sheet->ipx(kSpacing));
     auto *handle = new BottomSheetHandle(sheet);
@@ -175,7 +178,23 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
     const ActivityDetailTexts &texts = textsOf(this);
     m_line =
         digitsLine(DateTimeText::dateText(m_options.initialDate), SegmentedDigitsFormatter({2, 2, 4}, "."));
-    const SheetParts parts = buildSheet(this, m_options.title, m_line, texts.dateHint, texts, true, 24);
+    // The whole column scrolls when the window is too short for it.
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("body"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(m_body);
+    m_body->setAutoFillBackground(false);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    const SheetParts parts =
+        buildSheet(this, m_body, m_options.title, m_line, texts.dateHint, texts, true, 24);
     m_handle = parts.handle;
     m_error = parts.error;
     m_clearButton = parts.clear;
@@ -212,6 +231,7 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
 
 namespace {
 
+// `sheet` holds the column's layout.
 QSize panelHint(const QWidget *sheet, int panelWidth) {
     const QSize hint = sheet->layout() ? sheet->layout()->sizeHint() : QSize();
     if (panelWidth <= 0) return hint;
@@ -224,7 +244,7 @@ QSize panelHint(const QWidget *sheet, int panelWidth) {
 } // namespace
 
 QSize DateSheetContent::sizeHint() const {
-    return panelHint(this, m_panelWidth);
+    return panelHint(m_body, m_panelWidth);
 }
 
 QSize TimeSheetContent::sizeHint() const {
@@ -282,7 +302,7 @@ TimeSheetContent::TimeSheetContent(Options options, QWidget *parent)
     const ActivityDetailTexts &texts = textsOf(this);
     m_line = digitsLine(DateTimeText::timeText(m_options.initialTime), SegmentedDigitsFormatter({2, 2}, ":"));
     const SheetParts parts =
-        buildSheet(this, m_options.title, m_line, texts.timeHint, texts, m_options.offerClear, 12);
+        buildSheet(this, this, m_options.title, m_line, texts.timeHint, texts, m_options.offerClear, 12);
     m_handle = parts.handle;
     m_error = parts.error;
     m_doneButton = parts.done;
