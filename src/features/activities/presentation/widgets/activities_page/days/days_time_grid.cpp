@@ -702,7 +702,12 @@ bool DaysTimeGrid::focusNextPrevChild(bool next) {
         m_keyboardDriven = true;
         if (focusBlock(next)) return true;
     }
-    return KitWidget::focusNextPrevChild(next);
+    // Handing the keyboard on, the enclosing view would scroll to show the whole grid again.
+    QAbstractScrollArea *area = scrollArea();
+    const int kept = area ? area->verticalScrollBar()->value() : 0;
+    const bool moved = KitWidget::focusNextPrevChild(next);
+    if (area) area->verticalScrollBar()->setValue(kept);
+    return moved;
 }
 
 void DaysTimeGrid::focusInEvent(QFocusEvent *event) {

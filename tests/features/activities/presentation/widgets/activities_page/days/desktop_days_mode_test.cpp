@@ -25,8 +25,8 @@ const QDate kBase(2026, 3, 4);
 
 } // namespace
 
-// Tab from the slider reaches the first block in view without moving the view; the next Tab
-// walks on within the grid.
+// Tab from the slider reaches the first block in view without moving the view, walks on within
+// the grid and leaves it, the view staying where it was.
 TEST(DesktopDaysModeTest, TabReachesTheBlocksInViewWithoutMovingIt) {
     ActivitiesBlocRig rig({anActivity().id("a").title("a").on(kBase).at(QTime(3, 0)).until(QTime(4, 0)),
                            anActivity().id("b").title("b").on(kBase).at(QTime(9, 0)).until(QTime(10, 0)),
@@ -57,6 +57,11 @@ TEST(DesktopDaysModeTest, TabReachesTheBlocksInViewWithoutMovingIt) {
     EXPECT_EQ(mode->grid()->focusedKey(), "b_2026-03-04");
     QTest::keyClick(mode->grid(), Qt::Key_Tab);
     EXPECT_EQ(mode->grid()->focusedKey(), "c_2026-03-04");
+    EXPECT_EQ(bar->value(), opened);
+    // Past the last block in view the keyboard leaves the grid, and the view stays.
+    QTest::keyClick(mode->grid(), Qt::Key_Tab);
+    processPendingEvents();
+    EXPECT_NE(QApplication::focusWidget(), mode->grid());
     EXPECT_EQ(bar->value(), opened);
     AnimationClock::set(nullptr);
 }
