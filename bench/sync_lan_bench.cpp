@@ -39,6 +39,10 @@ public:
         entries.insert(key, value);
         done({});
     }
+    void remove(const QString &key, PlatformCallback<void> done) override {
+        entries.remove(key);
+        done({});
+    }
     void deleteAll(PlatformCallback<void> done) override {
         entries.clear();
         done({});

@@ -22,22 +22,52 @@ set(kSpecials "(){}${kSemicolon}${kOpenSquare}${kCloseSquare}")
 set(kReachBack 3000)
 set(kReachAhead 6000)
 
-# Blanks string and character literals and comments, keeping every line break where it was.
+# Blanks string and character literals and comments, keeping every line break where it was. A
+# literal becomes `0`; a comment goes, so that the code around it reads as if it were not there (a
+# braced list on the line after `f(a, // why` still follows the comma).
 function(blank_literals text out)
   foreach(pattern "R\"\\(([^)]|\\)[^\"])*\\)\"" "/\\*([^*]|\\*+[^*/])*\\*+/")
     # Raw strings and block comments may span lines: each is cut down to its line breaks.
+    set(stand_in "0")
+    if(pattern MATCHES "^/")
+      set(stand_in " ")
+    endif()
     while(TRUE)
       string(REGEX MATCH "${pattern}" found "${text}")
       if(found STREQUAL "")
         break()
       endif()
       string(REGEX REPLACE "[^\n]" "" breaks "${found}")
-      string(REPLACE "${found}" "0${breaks}" text "${text}")
+      string(REPLACE "${found}" "${stand_in}${breaks}" text "${text}")
     endwhile()
     if(pattern MATCHES "^R")
-      # The rest can never span lines; one pass, leftmost first, so that `"//"` stays a string
-      # and `// don't` a comment.
-      string(REGEX REPLACE "\"([^\"\\\\\n]|\\\\.)*\"|'(\\\\.[^'\n]*|[^'\\\\\n])'|//[^\n]*" "0" text "${text}")
+      # The rest can never span lines. Taken leftmost first, so that `"//"` stays a string and
+      # `// don't` a comment; each piece is then found again in what is left, where it comes first.
+      # What a list cannot hold as it is stands in as in `tokens_of`, and goes back afterwards.
+      string(REPLACE "\\" "${kBackslash}" text "${text}")
+      string(REPLACE ";" "${kSemicolon}" text "${text}")
+      string(REPLACE "[" "${kOpenSquare}" text "${text}")
+      string(REPLACE "]" "${kCloseSquare}" text "${text}")
+      set(escape "${kBackslash}")
+      string(REGEX MATCHALL "\"([^\"${escape}\n]|${escape}.)*\"|'(${escape}.[^'\n]*|[^'${escape}\n])'|//[^\n]*" pieces
+             "${text}")
+      set(blanked "")
+      foreach(piece IN LISTS pieces)
+        string(FIND "${text}" "${piece}" at)
+        string(SUBSTRING "${text}" 0 ${at} head)
+        string(LENGTH "${piece}" length)
+        math(EXPR after "${at} + ${length}")
+        string(SUBSTRING "${text}" ${after} -1 text)
+        string(APPEND blanked "${head}")
+        if(NOT piece MATCHES "^//")
+          string(APPEND blanked "0")
+        endif()
+      endforeach()
+      string(APPEND blanked "${text}")
+      string(REPLACE "${kSemicolon}" ";" text "${blanked}")
+      string(REPLACE "${kOpenSquare}" "[" text "${text}")
+      string(REPLACE "${kCloseSquare}" "]" text "${text}")
+      string(REPLACE "${kBackslash}" "\\" text "${text}")
     endif()
   endforeach()
   set(${out} "${text}" PARENT_SCOPE)

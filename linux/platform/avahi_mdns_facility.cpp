@@ -136,10 +136,23 @@ void AvahiMdnsFacility::onBrowserEvent(int event, int interface, int protocol, c
                                          .name = QString::fromUtf8(name),
                                          .type = QString::fromUtf8(type),
                                          .domain = QString::fromUtf8(domain)};
-    if (event == AVAHI_BROWSER_NEW)
+    if (event == AVAHI_BROWSER_NEW) {
         m_records.added(record);
-    else if (event == AVAHI_BROWSER_REMOVE)
+    } else if (event == AVAHI_BROWSER_REMOVE) {
+        stopResolving(record);
         m_records.removed(record);
+    }
+}
+
+void AvahiMdnsFacility::stopResolving(const MdnsRecordTable::Record &record) {
+    for (auto it = m_resolving.begin(); it != m_resolving.end();) {
+        if (it->record == record) {
+            avahi_service_resolver_free(it.key());
+            it = m_resolving.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 PlatformResult<void> AvahiMdnsFacility::resolve(const MdnsService &service) {
@@ -163,11 +176,22 @@ PlatformResult<void> AvahiMdnsFacility::startResolver(const Resolving &asked) {
 
 void AvahiMdnsFacility::onResolverAnswer(AvahiServiceResolver *resolver, bool found, const char *address,
                                          quint16 port, QMap<QString, QString> attributes) {
-    avahi_service_resolver_free(resolver);
-    if (!m_resolving.contains(resolver)) return;
-    const Resolving asked = m_resolving.take(resolver);
-    if (found)
+    auto resolving = m_resolving.find(resolver);
+    if (resolving == m_resolving.end()) {
+        avahi_service_resolver_free(resolver);
+        return;
+    }
+    // The daemon keeps a record while the address it resolved to expires, and gives it another
+    // when the device's addresses change: the resolver that found one stays to tell both.
+    // Copied: what the table tells may stop the browse, and so free every resolver.
+    const Resolving asked = *resolving;
+    if (found) {
+        resolving->answered = true;
         return m_records.resolved(asked.record, QString::fromLatin1(address), port, std::move(attributes));
+    }
+    if (asked.answered) return m_records.failed(asked.record);
+    m_resolving.erase(resolving);
+    avahi_service_resolver_free(resolver);
     // A peer without an address of that family is asked again for any address it has.
     if (asked.ownFamily && startResolver({.record = asked.record, .ownFamily = false})) return;
     m_records.failed(asked.record);

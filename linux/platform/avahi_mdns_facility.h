@@ -28,7 +28,8 @@ public:
     // Called from Avahi's callbacks.
     void onBrowserEvent(int event, int interface, int protocol, const char *name, const char *type,
                         const char *domain);
-    // A resolver has answered; it is freed here.
+    // A resolver has answered. One that found an address goes on watching the record and answers
+    // again when that address goes or another takes its place; the others are freed here.
     void onResolverAnswer(AvahiServiceResolver *resolver, bool found, const char *address, quint16 port,
                           QMap<QString, QString> attributes);
     void onGroupCollision();
@@ -38,8 +39,10 @@ private:
         MdnsRecordTable::Record record;
         // Asked for an address of the family the record was seen over; else for any.
         bool ownFamily = true;
+        bool answered = false;
     };
     PlatformResult<void> startResolver(const Resolving &asked);
+    void stopResolving(const MdnsRecordTable::Record &record);
     PlatformResult<void> ensureClient();
     PlatformResult<void> commitAdvertisement();
 

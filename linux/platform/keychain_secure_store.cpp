@@ -109,6 +109,29 @@ void KeychainSecureStore::write(const QString &key, const QString &value, Platfo
     job->start();
 }
 
+void KeychainSecureStore::remove(const QString &key, PlatformCallback<void> done) {
+    if (SecureStoreKeys::isPlain(key)) {
+        auto entries = readFile();
+        if (!entries) return done(std::unexpected(entries.error()));
+        if (!entries->contains(key)) return done({});
+        entries->remove(key);
+        return done(writeFile(*entries));
+    }
+    if (!SecureStoreKeys::isSecret(key)) return done(std::unexpected(unknownKey(key)));
+    if (!secretServiceReachable()) return done({});
+    auto *job = new QKeychain::DeletePasswordJob(m_serviceName);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    QObject::connect(
+        job, &QKeychain::Job::finished, job,
+        [alive = std::weak_ptr<bool>(m_alive), done = std::move(done)](QKeychain::Job *finished) {
+            if (alive.expired()) return;
+            if (!countsAsDeleted(finished->error())) return done(std::unexpected(jobError(*finished)));
+            done({});
+        });
+    job->start();
+}
+
 void KeychainSecureStore::deleteAll(PlatformCallback<void> done) {
     // The file holds only the store's own keys, so it goes as a whole.
     QFile file(m_filePath);

@@ -21,6 +21,7 @@ public:
 
     void read(const QString &key, PlatformCallback<std::optional<QString>> done) override;
     void write(const QString &key, const QString &value, PlatformCallback<void> done) override;
+    void remove(const QString &key, PlatformCallback<void> done) override;
     void deleteAll(PlatformCallback<void> done) override;
 
     QString filePath() const { return m_filePath; }

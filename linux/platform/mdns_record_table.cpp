@@ -71,23 +71,34 @@ void MdnsRecordTable::removed(const Record &record) {
                          .type = service->type,
                          .domain = service->domain,
                          .attributes = std::move(service->attributes)};
+        const bool toldLost = service->unreachable;
         m_services.erase(m_services.begin() + (service - m_services.data()));
-        return report(MdnsFacility::EventKind::lost, std::move(lost));
-    }
-    const QStringList addresses = addressesOf(*service);
-    if (addresses.isEmpty()) {
-        // Only records that did not answer are left: ask those that failed again.
-        if (service->wanted)
-            for (Seen &left : service->records)
-                if (left.answer == Seen::Answer::failed) ask(left);
+        if (!toldLost) report(MdnsFacility::EventKind::lost, std::move(lost));
         return;
     }
-    if (addresses == service->addresses) return;
-    service->addresses = addresses;
-    const Seen &answered = *std::ranges::find(service->records, Seen::Answer::resolved, &Seen::answer);
-    report(MdnsFacility::EventKind::resolved, MdnsService{.name = service->name,
-                                                          .type = service->type,
-                                                          .domain = service->domain,
+    // Only records that did not answer are left: ask those that failed again.
+    if (addressesOf(*service).isEmpty() && service->wanted)
+        for (Seen &left : service->records)
+            if (left.answer == Seen::Answer::failed) ask(left);
+    reportAddresses(*service);
+}
+
+void MdnsRecordTable::reportAddresses(Service &service) {
+    const QStringList addresses = addressesOf(service);
+    if (addresses == service.addresses) return;
+    service.addresses = addresses;
+    if (addresses.isEmpty()) {
+        service.unreachable = true;
+        return report(MdnsFacility::EventKind::lost, MdnsService{.name = service.name,
+                                                                 .type = service.type,
+                                                                 .domain = service.domain,
+                                                                 .attributes = service.attributes});
+    }
+    service.unreachable = false;
+    const Seen &answered = *std::ranges::find(service.records, Seen::Answer::resolved, &Seen::answer);
+    report(MdnsFacility::EventKind::resolved, MdnsService{.name = service.name,
+                                                          .type = service.type,
+                                                          .domain = service.domain,
                                                           .port = answered.port,
                                                           .attributes = answered.attributes,
                                                           .addresses = addresses});
@@ -135,6 +146,7 @@ void MdnsRecordTable::resolved(const Record &record, const QString &address, qui
     seen->attributes = attributes;
     service->attributes = attributes;
     service->addresses = addressesOf(*service);
+    service->unreachable = false;
     report(MdnsFacility::EventKind::resolved, MdnsService{.name = service->name,
                                                           .type = service->type,
                                                           .domain = service->domain,
@@ -147,10 +159,16 @@ void MdnsRecordTable::failed(const Record &record) {
     Service *service = serviceOf(record.name, record.type, record.domain);
     Seen *seen = service ? seenOf(*service, record) : nullptr;
     if (!seen) return;
+    if (seen->answer == Seen::Answer::resolved || seen->answer == Seen::Answer::withdrawn) {
+        // Its address went; the service is where its other records are, if anywhere.
+        seen->answer = Seen::Answer::withdrawn;
+        seen->address.clear();
+        return reportAddresses(*service);
+    }
     seen->answer = Seen::Answer::failed;
     // Told only when no record of the service has an answer or is still to give one.
     const bool answering = std::ranges::any_of(service->records, [](const Seen &other) {
-        return other.answer == Seen::Answer::asked || other.answer == Seen::Answer::resolved;
+        return other.answer != Seen::Answer::failed && other.answer != Seen::Answer::none;
     });
     if (!answering)
         report(MdnsFacility::EventKind::resolveFailed,

@@ -12,8 +12,11 @@
 // What a browse has seen, as the daemon reports it, turned into the facility's events. The daemon
 // reports a service once for each interface and protocol it is seen on, and a network can go
 // while the device stays reachable over another: so the service is found with its first record,
-// is at the addresses its records resolved to, and is lost with its last. Apart from the daemon's
-// calls so that a test can play the daemon's side. UI thread.
+// is at the addresses its records resolve to now, and is lost with its last. A record outlives the
+// address it resolved to (the daemon keeps it while the address expires, or gives the record
+// another): a record's resolution goes on watching, and a service left with no address is lost
+// until one of its records answers again. Apart from the daemon's calls so that a test can play
+// the daemon's side. UI thread.
 class MdnsRecordTable {
 public:
     // Where the daemon saw a service.
@@ -39,8 +42,10 @@ public:
     // The daemon's reports.
     void added(const Record &record);
     void removed(const Record &record);
+    // A record's resolution answered, first or anew (the record now resolves to another address).
     void resolved(const Record &record, const QString &address, quint16 port,
                   QMap<QString, QString> attributes);
+    // A record's resolution failed: no answer came, or the address it answered with has gone.
     void failed(const Record &record);
 
     // The facility's resolve: every record of the service is resolved, those seen later too.
@@ -53,7 +58,8 @@ public:
 
 private:
     struct Seen {
-        enum class Answer { none, asked, failed, resolved };
+        // `withdrawn`: it answered, its address went since, and its resolution watches for another.
+        enum class Answer { none, asked, failed, resolved, withdrawn };
         Record record;
         Answer answer = Answer::none;
         QString address;
@@ -72,11 +78,15 @@ private:
         QStringList addresses;
         // Of the latest answer: they tell which device left when the service is lost.
         QMap<QString, QString> attributes;
+        // Reported lost while records remain: every address it had went.
+        bool unreachable = false;
     };
     Service *serviceOf(const QString &name, const QString &type, const QString &domain);
     static Seen *seenOf(Service &service, const Record &record);
     static QStringList addressesOf(const Service &service);
     void ask(Seen &seen);
+    // Reports the service at the addresses its records give now, or lost when none is left.
+    void reportAddresses(Service &service);
     void report(MdnsFacility::EventKind kind, MdnsService service) const;
 
     Resolve m_resolve;

@@ -21,7 +21,9 @@ void BlocProviders::onDataApplied() {
 
 TagsBloc &BlocProviders::tags() {
     TagsBloc &bloc = m_locator.get<TagsBloc>();
-    if (!std::exchange(m_tagsStarted, true)) bloc.add(LoadTagsEvent{});
+    // Follows the table like the other holders: a paired device, the server, a restored backup
+    // or another screen may write it.
+    if (!std::exchange(m_tagsStarted, true)) bloc.add(TagsWatchStarted{});
     return bloc;
 }
 

@@ -12,8 +12,8 @@ class SettingsBloc;
 class TagsBloc;
 
 // The app-wide state holders as screens get them: each is taken from the locator and started
-// with its event the first time a screen asks. Reloads the data holders whenever sync has
-// applied server data.
+// the first time a screen asks, following its table from then on whatever writes it. Reloads the
+// data holders whenever sync has applied server data.
 class BlocProviders : public QObject {
     Q_OBJECT
 public:

@@ -18,6 +18,12 @@ set(cases
   "co_return {co_await first(), 1}~|1"
   "if (co_await save(Row{.id = id})) {\n    done()~\n}|1"
   "while (!co_await step(\n           Cursor{at})) {\n}|2"
+  # A comment before the list is no code: the list still follows the comma.
+  "co_await send(name, // the options\n             {.a = 1, .name = name})~|2"
+  "co_await send(name, /* the options */ {.a = 1})~|1"
+  "co_await send(name, /* the\n   options */\n             {.a = 1})~|3"
+  "co_await say(\"[\", Row{1})~\nsay(\"]\")~|1"
+  "co_await say(\"a\\\"{ // \", '\\'', Row{1})~ // x|1"
   # A class built with braces cannot be told from an aggregate by its text.
   "co_await rename(QString{name})~|1"
   # Lambdas that copy what they capture.

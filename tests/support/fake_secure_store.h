@@ -4,16 +4,25 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <utility>
 
 // Secure store in memory that answers at once; `failing` makes every operation fail with
-// `failureText` (`refusingWrites` only the writes, which keep what is stored), and `holdingReads`
-// and `holdingWrites` keep those waiting (as on a keyring unlock prompt) until `releaseHeld()`.
+// `failureText` (`refusingWrites` only the writes, which keep what is stored; `refusedKeys` the
+// writes of those keys), and `holdingReads` and `holdingWrites` keep those waiting (as on a
+// keyring unlock prompt) until `releaseHeld()`. `answeringLate` reads at once but answers only
+// on `releaseHeld()`, with what was stored when asked.
 class FakeSecureStore final : public SecureStore {
 public:
     void read(const QString &key, PlatformCallback<std::optional<QString>> done) override {
+        if (answeringLate && !failing) {
+            const auto value =
+                entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
+            held.append([value, done = std::move(done)] { done(value); });
+            return;
+        }
         if (holdingReads) {
             held.append([this, key, done = std::move(done)]() mutable { read(key, std::move(done)); });
             return;
@@ -27,8 +36,13 @@ public:
                 [this, key, value, done = std::move(done)]() mutable { write(key, value, std::move(done)); });
             return;
         }
-        if (failing || refusingWrites) return done(std::unexpected(failureText));
+        if (failing || refusingWrites || refusedKeys.contains(key)) return done(std::unexpected(failureText));
         entries.insert(key, value);
+        done({});
+    }
+    void remove(const QString &key, PlatformCallback<void> done) override {
+        if (failing || refusingWrites) return done(std::unexpected(failureText));
+        entries.remove(key);
         done({});
     }
     void deleteAll(PlatformCallback<void> done) override {
@@ -42,6 +56,7 @@ public:
     void releaseHeld() {
         holdingReads = false;
         holdingWrites = false;
+        answeringLate = false;
         for (auto &answer : std::exchange(held, {}))
             answer();
     }
@@ -49,6 +64,8 @@ public:
     QMap<QString, QString> entries;
     bool failing = false;
     bool refusingWrites = false;
+    QSet<QString> refusedKeys;
+    bool answeringLate = false;
     QString failureText = QStringLiteral("store unavailable");
     bool holdingReads = false;
     bool holdingWrites = false;

@@ -43,15 +43,20 @@ ResultTask<Tag> FakeTagsRepository::addTag(Tag tag) {
     co_return tag;
 }
 
-ResultTask<Tag> FakeTagsRepository::updateTag(Tag tag) {
+ResultTask<Tag> FakeTagsRepository::updateTag(QString id, Tag::Changes changes) {
     auto failure = beginCall("updateTag");
     co_await waitIfHeld("updateTag");
     if (failure) co_return fail(*failure);
-    auto it = std::find_if(m_tags.begin(), m_tags.end(), [&](const Tag &t) { return t.id() == tag.id(); });
+    auto it = std::find_if(m_tags.begin(), m_tags.end(), [&](const Tag &t) { return t.id() == id; });
     if (it == m_tags.end()) co_return fail(CacheFailure("Failed to update tag: Tag not found"));
-    *it = tag;
+    changes.id.reset();
+    changes.createdAt.reset();
+    changes.updatedAt.reset();
+    *it = it->copyWith(changes);
+    // A copy: `co_return` moves from what it is given.
+    const Tag updated = *it;
     publish();
-    co_return tag;
+    co_return updated;
 }
 
 ResultTask<void> FakeTagsRepository::deleteTag(QString id) {

@@ -12,7 +12,7 @@ public:
     ResultTask<QList<Tag>> getTags() override;
     Stream<QList<Tag>> watchTags() override;
     ResultTask<Tag> addTag(Tag tag) override;
-    ResultTask<Tag> updateTag(Tag tag) override;
+    ResultTask<Tag> updateTag(QString id, Tag::Changes changes) override;
     ResultTask<void> deleteTag(QString id) override;
     ResultTask<void> reorderTags(QStringList ids) override;
 

@@ -43,6 +43,10 @@ public:
         m_entries.insert(key, value);
         done({});
     }
+    void remove(const QString &key, PlatformCallback<void> done) override {
+        m_entries.remove(key);
+        done({});
+    }
     void deleteAll(PlatformCallback<void> done) override {
         m_entries.clear();
         done({});

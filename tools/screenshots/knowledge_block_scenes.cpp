@@ -251,7 +251,7 @@ const bool kKnowledgeBlockScenesRegistered = Gallery::addScenes({
      {700, 400},
      [](UiScope &scope) {
          QWidget *page = column(scope, {});
-         LinkDialog::show(page, QString(), russian(&scope), [](std::optional<QString>) {});
+         LinkDialog::show(page, QString(), [](std::optional<QString>) {});
          Gallery::advance(scope.window(), 300ms);
      }},
     {QStringLiteral("knowledge-slash-menu"),

@@ -419,6 +419,7 @@ private:
             done(std::nullopt);
         }
         void write(const QString &, const QString &, PlatformCallback<void> done) override { done({}); }
+        void remove(const QString &, PlatformCallback<void> done) override { done({}); }
         void deleteAll(PlatformCallback<void> done) override { done({}); }
     };
 

@@ -6,6 +6,7 @@
 #include "app/shell/components/nav_pills.h"
 #include "app/shell/components/scaled_page_switcher.h"
 #include "app/shell/tabs/desktop_tab_bar.h"
+#include "app/shell/tabs/tab_keys.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/settings/bloc/settings_bloc.h"
@@ -119,6 +120,9 @@ MainPage::MainPage(Dependencies dependencies, QWidget *parent)
     connect(&m_deps.settings, &StateHolder::stateChanged, this, &MainPage::onSettings);
     auto *searchKeys = new QShortcut(SearchKeys::sequence(), this);
     connect(searchKeys, &QShortcut::activated, this, &MainPage::openSearchByKeys);
+    new TabKeys(this, *m_tabs, [this] {
+        return (m_layout == Layout::desktopBottom || m_layout == Layout::desktopSide) && !somethingFloats();
+    });
     connect(m_tabs, &StateHolder::stateChanged, this, [this] {
         syncTabs();
         refreshSelection();
@@ -178,7 +182,7 @@ QWidget *MainPage::makeTagDetailPage(const Tag &tag) {
 }
 
 void MainPage::showTagEditor() {
-    if (m_deps.tagsBloc) ::showTagEditor(this, *m_deps.tagsBloc, std::nullopt, {}, m_deps.clock);
+    if (m_deps.tagsBloc) ::showTagEditor(overlayContext(), *m_deps.tagsBloc, std::nullopt, {}, m_deps.clock);
 }
 
 QWidget *MainPage::pageFor(const QString &name, const QVariant &arguments) {
@@ -607,7 +611,7 @@ void MainPage::onDesktopAddTap() {
         auto *page = qobject_cast<ActivitiesPage *>(tab.handles().activitiesPage.data());
         const std::optional<QDateTime> start =
             page ? page->getInitialDueDateForNewActivity(true) : std::nullopt;
-        showActivityDetailOverlay(this, std::nullopt, start);
+        showActivityDetailOverlay(overlayContext(), std::nullopt, start);
         break;
     }
     case TabDestination::knowledge:
@@ -629,7 +633,7 @@ void MainPage::openSearch() {
                                   : shown == 2 ? SearchContext::tags
                                                : SearchContext::knowledge;
     SearchOverlay::show(
-        this, {*m_deps.activitiesBloc, *m_deps.knowledgeBloc, *m_deps.tagsBloc},
+        overlayContext(), {*m_deps.activitiesBloc, *m_deps.knowledgeBloc, *m_deps.tagsBloc},
         [this, compact](const Activity &activity) { locateActivity(activity, compact); },
         {.onActivity = [this](const Activity &activity) { openActivityFromSearch(activity); },
          .onKnowledge = [this](const KnowledgeItem &item) { openKnowledgeFromSearch(item); },
@@ -637,15 +641,19 @@ void MainPage::openSearch() {
         context);
 }
 
+bool MainPage::somethingFloats() const {
+    if (OverlayHost *host = OverlayHost::of(const_cast<MainPage *>(this))) {
+        for (const OverlayEntry *entry : host->entries()) {
+            if (entry->belongsToScreen() && entry->isVisible()) return true;
+        }
+    }
+    return false;
+}
+
 void MainPage::openSearchByKeys() {
     // A dialog, sheet or menu (the search itself included) lies over the buttons: the keys do
     // what a click could do, nothing.
-    if (OverlayHost *host = OverlayHost::of(this)) {
-        for (const OverlayEntry *entry : host->entries()) {
-            if (entry->belongsToScreen() && entry->isVisible()) return;
-        }
-    }
-    openSearch();
+    if (!somethingFloats()) openSearch();
 }
 
 void MainPage::locateActivity(const Activity &activity, bool compact) {
@@ -667,7 +675,7 @@ void MainPage::locateActivity(const Activity &activity, bool compact) {
 }
 
 void MainPage::openActivityFromSearch(const Activity &activity) {
-    showActivityDetailOverlay(this, activity);
+    showActivityDetailOverlay(overlayContext(), activity);
 }
 
 void MainPage::openKnowledgeFromSearch(const KnowledgeItem &item) {
@@ -686,7 +694,7 @@ void MainPage::openTagFromSearch(const Tag &tag) {
 }
 
 void MainPage::openSettings() {
-    if (m_deps.openSettings) m_deps.openSettings(this);
+    if (m_deps.openSettings) m_deps.openSettings(overlayContext());
 }
 
 void MainPage::toggleSideNavHidden() {

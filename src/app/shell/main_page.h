@@ -111,6 +111,11 @@ private:
     enum class Layout { loading, compact, desktopBottom, desktopSide };
 
     void onSettings();
+    // Where dialogs, sheets and settings open from: inside the scaled scope, so they choose their
+    // form by the width the pages are laid out in, as the same overlays opened from a page do.
+    QWidget *overlayContext() const { return m_root; }
+    // A dialog, sheet or menu lies over the page: keys do what a click could do there, nothing.
+    bool somethingFloats() const;
     Layout wantedLayout() const;
     void rebuild();
     void dropChrome();

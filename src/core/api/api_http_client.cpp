@@ -152,35 +152,57 @@ QCoro::Task<HttpResult> ApiHttpClient::send(QByteArray method, QString path, std
         payload = co_await encoding;
         if (!self) co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
     }
-    auto first = co_await sendOnce(method, path, payload, std::nullopt);
-    if (!self || first || !first.error().isUnauthorized() || retry == Retry::never) co_return first;
+    // Logged once it is handed back: a 401 that the refresh and retry mend is no failure.
+    const auto handBack = [&](Attempt attempt) {
+        if (!attempt.result) {
+            const HttpError &error = attempt.result.error();
+            // Method, path, status and duration only: headers and bodies may hold tokens.
+            httpLog().error(QStringLiteral("ERROR[%1] => %2 %3 (%4 ms)")
+                                .arg(error.status ? QString::number(*error.status) : QStringLiteral("null"),
+                                     QString::fromLatin1(method), path, QString::number(attempt.elapsedMs)),
+                            error.message);
+        }
+        return std::move(attempt.result);
+    };
+    auto sending = sendOnce(method, path, payload, std::nullopt);
+    Attempt first = co_await sending;
+    if (!self) co_return std::move(first.result);
+    if (first.result || !first.result.error().isUnauthorized() || retry == Retry::never)
+        co_return handBack(std::move(first));
 
-    auto token = co_await m_auth.refreshAccessToken();
-    if (!self || !token) co_return first;
-    auto retried = co_await sendOnce(method, path, payload, token);
-    if (!self || retried) co_return retried;
+    auto refreshing = m_auth.refreshAccessToken();
+    auto token = co_await refreshing;
+    if (!self) co_return std::move(first.result);
+    if (!token) co_return handBack(std::move(first));
+    auto resending = sendOnce(method, path, payload, token);
+    Attempt retried = co_await resending;
+    if (!self || retried.result) co_return std::move(retried.result);
     // Only a second 401 means the account is no longer valid; a passing fault must not sign
     // the user out and wipe the device's pairings.
-    if (retried.error().isUnauthorized()) {
-        httpLog().error(QStringLiteral("Token refresh failed"), retried.error().message);
-        co_await m_auth.logout();
-        co_return first;
+    if (retried.result.error().isUnauthorized()) {
+        httpLog().error(QStringLiteral("Token refresh failed"), retried.result.error().message);
+        auto leaving = m_auth.logout();
+        co_await leaving;
+        co_return handBack(std::move(first));
     }
-    co_return retried;
+    co_return handBack(std::move(retried));
 }
 
-QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path, QByteArray payload,
-                                                std::optional<QString> token) {
+QCoro::Task<ApiHttpClient::Attempt>
+ApiHttpClient::sendOnce(QByteArray method, QString path, QByteArray payload, std::optional<QString> token) {
     const auto self = m_lifetime.watch();
+    const auto closed = [] {
+        return Attempt{std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")})};
+    };
     QUrl url = m_apiBase;
     url.setPath(m_apiBase.path() + path);
     if (!isSafeEndpoint(url)) {
-        co_return std::unexpected(HttpError{
-            std::nullopt, {}, QStringLiteral("Refused to send credentials over an unencrypted connection")});
+        co_return Attempt{std::unexpected(HttpError{
+            std::nullopt, {}, QStringLiteral("Refused to send credentials over an unencrypted connection")})};
     }
     if (!token) token = co_await m_auth.getAccessToken();
     const QString deviceId = co_await m_auth.getDeviceId();
-    if (!self) co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
+    if (!self) co_return closed();
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -201,31 +223,29 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
     auto reader = std::make_shared<AnswerReader>();
     readBounded(reply.get(), limit, reader);
     co_await reply.get();
-    if (!self) co_return std::unexpected(HttpError{std::nullopt, {}, QStringLiteral("Client closed")});
+    if (!self) co_return closed();
     reader->take(reply.get(), limit);
     if (reader->refused) {
         constexpr qsizetype kMiB = 1024 * 1024;
         const QString bound = limit >= kMiB && limit % kMiB == 0 ? QStringLiteral("%1 MiB").arg(limit / kMiB)
                                                                  : QStringLiteral("%1 bytes").arg(limit);
-        HttpError error{std::nullopt, {}, QStringLiteral("Response too large (over %1)").arg(bound)};
-        httpLog().error(QStringLiteral("ERROR[null] => %1 %2 (%3 ms)")
-                            .arg(QString::fromLatin1(method), path, QString::number(elapsed.elapsed())),
-                        error.message);
-        co_return std::unexpected(std::move(error));
+        co_return Attempt{std::unexpected(HttpError{
+                              std::nullopt, {}, QStringLiteral("Response too large (over %1)").arg(bound)}),
+                          elapsed.elapsed()};
     }
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<int> status =
         statusAttribute.isValid() ? std::optional(statusAttribute.toInt()) : std::nullopt;
     QByteArray bytes = std::exchange(reader->bytes, QByteArray());
-    const QString duration = QString::number(elapsed.elapsed()) + QStringLiteral(" ms");
+    const qint64 elapsedMs = elapsed.elapsed();
     const bool accepted = status && *status >= 200 && *status < 300;
     // An answer cut short is a failure whatever its status: taken, a first sync would apply part of
     // the account, or nothing, and move its last sync time past the rest.
     if (accepted && reply->error() == QNetworkReply::NoError) {
         auto decoding = decodeAnswer(std::move(bytes));
         WireJson json = co_await decoding;
-        co_return HttpResponse{*status, std::move(json)};
+        co_return Attempt{HttpResponse{*status, std::move(json)}, elapsedMs};
     }
     HttpError error;
     if (status && !accepted) {
@@ -238,10 +258,5 @@ QCoro::Task<HttpResult> ApiHttpClient::sendOnce(QByteArray method, QString path,
                             ? QStringLiteral("Connection timeout")
                             : QStringLiteral("Connection error: ") + reply->errorString();
     }
-    // Method, path, status and duration only: headers and bodies may hold tokens.
-    httpLog().error(QStringLiteral("ERROR[%1] => %2 %3 (%4)")
-                        .arg(status ? QString::number(*status) : QStringLiteral("null"),
-                             QString::fromLatin1(method), path, duration),
-                    error.message);
-    co_return std::unexpected(std::move(error));
+    co_return Attempt{std::unexpected(std::move(error)), elapsedMs};
 }

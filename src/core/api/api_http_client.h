@@ -25,7 +25,8 @@ struct HttpAnswerLimits {
 
 // The one request pipeline to the sync server's API: JSON in and out, the bearer token and the
 // device id on every request, 30 s time-outs, one refresh and retry on a 401 answer, and a log
-// line per failed request that names only method, path, status and duration. Credentials go
+// line per failure handed back to the caller (not one that the retry mends) that names only
+// method, path, status and duration. Credentials go
 // only over HTTPS, or plain HTTP to this machine. Answers are bounded: one larger than its limit
 // is refused before it is read whole. Bodies are encoded, and large answers decoded, on a worker
 // thread; an answer is held once, as it arrives. UI thread only.
@@ -53,9 +54,15 @@ public:
     QNetworkAccessManager &network() { return m_network; }
 
 private:
+    // One request on the wire, and how long it took.
+    struct Attempt {
+        HttpResult result;
+        qint64 elapsedMs = 0;
+    };
+
     QCoro::Task<HttpResult> send(QByteArray method, QString path, std::optional<WireJson> body, Retry retry);
-    QCoro::Task<HttpResult> sendOnce(QByteArray method, QString path, QByteArray payload,
-                                     std::optional<QString> token);
+    QCoro::Task<Attempt> sendOnce(QByteArray method, QString path, QByteArray payload,
+                                  std::optional<QString> token);
 
     qsizetype answerLimit(const QString &path) const;
 

@@ -46,6 +46,12 @@ QCoro::Task<std::optional<QString>> AuthService::readKey(QString key) {
     return readSecureStoreKey(m_store, std::move(key), authLog());
 }
 
+QCoro::Task<PlatformResult<void>> AuthService::removeKey(QString key) {
+    auto start = [this, key](PlatformCallback<void> done) { m_store.remove(key, std::move(done)); };
+    auto removing = platformCall<void>(std::move(start));
+    co_return co_await removing;
+}
+
 QCoro::Task<PlatformResult<void>> AuthService::writeKey(QString key, QString value) {
     auto start = [this, key, value](PlatformCallback<void> done) {
         m_store.write(key, value, std::move(done));
@@ -76,11 +82,14 @@ QCoro::Task<std::optional<QString>> AuthService::getRefreshToken() {
 
 QCoro::Task<QString> AuthService::getDeviceId() {
     if (m_deviceId) co_return copyOf(*m_deviceId);
+    const quint64 generation = m_generation;
     const auto self = m_lifetime.watch();
     auto stored = co_await readKey(kDeviceId);
     if (!self) co_return stored.value_or(QString());
     // Another caller may have settled the id while this one waited.
     if (m_deviceId) co_return copyOf(*m_deviceId);
+    // A logout wiped the store while it was read: the id read went with it.
+    if (generation != m_generation) co_return co_await getDeviceId();
     if (stored && !stored->isEmpty()) {
         m_deviceId = stored;
         co_return *stored;
@@ -93,8 +102,24 @@ QCoro::Task<QString> AuthService::getDeviceId() {
 }
 
 QCoro::Task<PlatformResult<void>> AuthService::saveTokens(QString token, QString refreshToken) {
+    const auto self = m_lifetime.watch();
+    // An access token makes an account: without its refresh token it must not stay. What was
+    // stored before is put back (an earlier sign-in's token, or nothing).
+    const auto previous = co_await readKey(kAccessToken);
+    if (!self) co_return std::unexpected(QStringLiteral("Account service closed"));
     if (auto written = co_await writeKey(kAccessToken, token); !written) co_return written;
-    if (auto written = co_await writeKey(kRefreshToken, refreshToken); !written) co_return written;
+    if (!self) co_return std::unexpected(QStringLiteral("Account service closed"));
+    auto second = co_await writeKey(kRefreshToken, refreshToken);
+    if (!self) co_return second;
+    if (!second) {
+        PlatformResult<void> undone;
+        if (previous)
+            undone = co_await writeKey(kAccessToken, *previous);
+        else
+            undone = co_await removeKey(kAccessToken);
+        if (!undone) authLog().error(QStringLiteral("Failed to take back the access token"), undone.error());
+        co_return second;
+    }
     m_accessToken = token;
     m_refreshToken = refreshToken;
     co_return {};
@@ -175,8 +200,10 @@ AuthService::signIn(QString path, WireJson body, int expectedStatus, QString fai
         answer->body.is_object() ? textAt(answer->body.value("user", WireJson()), "id") : std::nullopt;
     if (!token || !refreshToken || !userId || token->isEmpty() || refreshToken->isEmpty())
         co_return fail(failedText + QStringLiteral(": incomplete answer"));
-    if (auto saved = co_await saveTokens(*token, *refreshToken); !saved) co_return fail(saved.error());
+    // The user id first: stored alone it makes no account, so a failure later leaves none.
     if (auto saved = co_await saveUserId(*userId); !saved) co_return fail(saved.error());
+    if (!self) co_return std::unexpected(failedText);
+    if (auto saved = co_await saveTokens(*token, *refreshToken); !saved) co_return fail(saved.error());
     co_return AccountAnswer{std::move(answer->body)};
 }
 

@@ -54,6 +54,7 @@ public:
     QCoro::Task<std::optional<QString>> getAccessToken();
     QCoro::Task<std::optional<QString>> getRefreshToken();
     QCoro::Task<QString> getDeviceId();
+    // Both or neither: when the second cannot be written, the first is taken back.
     QCoro::Task<PlatformResult<void>> saveTokens(QString token, QString refreshToken);
     QCoro::Task<PlatformResult<void>> saveUserId(QString id);
 
@@ -63,6 +64,7 @@ private:
     QCoro::Task<std::optional<QString>> readKey(QString key);
     QCoro::Task<PlatformResult<bool>> guestFlag();
     QCoro::Task<PlatformResult<void>> writeKey(QString key, QString value);
+    QCoro::Task<PlatformResult<void>> removeKey(QString key);
 
     SecureStore &m_store;
     ApiHttpClient *m_client = nullptr;

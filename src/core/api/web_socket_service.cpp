@@ -200,6 +200,24 @@ void WebSocketService::handleMessage(WireJson message) {
         return;
     }
     const std::string &type = typeAt->get_ref<const std::string &>();
+    // A field that is there with a value of another type makes the message unreadable; an
+    // absent or null one is not set.
+    const auto mistyped = [&](const char *key, bool (*fits)(const WireJson &)) {
+        const auto found = message.find(key);
+        return found != message.end() && !found->is_null() && !fits(*found);
+    };
+    const auto isText = [](const WireJson &value) { return value.is_string(); };
+    const auto isObject = [](const WireJson &value) { return value.is_object(); };
+    const bool toldByDevice = type == "sync_required" || type == "data_update";
+    const char *fault = (type == "auth_error" || type == "error") && mistyped("message", isText)
+                            ? "\"message\" must be text"
+                        : toldByDevice && mistyped("deviceId", isText)        ? "\"deviceId\" must be text"
+                        : type == "data_update" && mistyped("data", isObject) ? "\"data\" must be an object"
+                                                                              : nullptr;
+    if (fault) {
+        socketLog().error(QStringLiteral("Error handling WebSocket message"), QString::fromLatin1(fault));
+        return;
+    }
     const auto fromThisDevice = [&] {
         const auto device = message.find("deviceId");
         return device != message.end() && device->is_string() &&

@@ -95,6 +95,8 @@ public:
     virtual QString saveFailureCannotOpen() const = 0;
     // The tooltip of a link in the text being edited, where a plain click places the caret.
     virtual QString knowledgeLinkOpenHint() const = 0;
+    // The title of the dialog that sets a link's address.
+    virtual QString knowledgeAddLink() const = 0;
     // The simple table's line menu.
     virtual QString knowledgeTableInsertRowAbove() const = 0;
     virtual QString knowledgeTableInsertRowBelow() const = 0;
@@ -410,6 +412,24 @@ public:
     virtual QString knowledgeEditorPageName() const = 0;
     virtual QString tagDetailPageName() const = 0;
     virtual QString tagEditorName() const = 0;
+
+    // The tags page and the tag editor.
+    virtual QString tagsNoTags() const = 0;
+    virtual QString tagsEmptyMessage() const = 0;
+    virtual QString tagsCreateTag() const = 0;
+    virtual QString tagEditorNameHint() const = 0;
+    virtual QString tagEditorIcon() const = 0;
+    virtual QString tagEditorIconSelected() const = 0;
+    virtual QString tagEditorIconNotSelected() const = 0;
+    virtual QString tagEditorColor() const = 0;
+    virtual QString tagEditorDeleteQuestion() const = 0;
+    // The deletion's confirmation for the tag's stored name.
+    virtual QString tagEditorDeleteMessage(const QString &name) const = 0;
+
+    // The desktop tab bar's buttons.
+    virtual QString tabBarForward() const = 0;
+    virtual QString tabBarNewTab() const = 0;
+    virtual QString tabBarCloseTab() const = 0;
 
     // The preview label of a database block on the canvas; the form follows the plural rules.
     virtual QString canvasDatabaseRows(int count) const = 0;

@@ -104,6 +104,7 @@ public:
         return QStringLiteral("the database file cannot be opened");
     }
     QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+click to open the link"); }
+    QString knowledgeAddLink() const override { return QStringLiteral("Add link"); }
     QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Insert row above"); }
     QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Insert row below"); }
     QString knowledgeTableInsertColumnLeft() const override { return QStringLiteral("Insert column left"); }
@@ -514,6 +515,27 @@ public:
     QString knowledgeEditorPageName() const override { return QStringLiteral("Knowledge page"); }
     QString tagDetailPageName() const override { return QStringLiteral("Tag"); }
     QString tagEditorName() const override { return QStringLiteral("Tag editor"); }
+
+    QString tagsNoTags() const override { return QStringLiteral("No tags"); }
+    QString tagsEmptyMessage() const override {
+        return QStringLiteral("Create your first tag to categorize\nactivities and entries");
+    }
+    QString tagsCreateTag() const override { return QStringLiteral("Create tag"); }
+    QString tagEditorNameHint() const override { return QStringLiteral("Tag name"); }
+    QString tagEditorIcon() const override { return QStringLiteral("Icon"); }
+    QString tagEditorIconSelected() const override { return QStringLiteral("Selected"); }
+    QString tagEditorIconNotSelected() const override { return QStringLiteral("Not selected"); }
+    QString tagEditorColor() const override { return QStringLiteral("Color"); }
+    QString tagEditorDeleteQuestion() const override { return QStringLiteral("Delete tag?"); }
+    QString tagEditorDeleteMessage(const QString &name) const override {
+        return QStringLiteral(
+                   "Tag \"%1\" will be deleted. Activities and entries with this tag are not deleted.")
+            .arg(name);
+    }
+
+    QString tabBarForward() const override { return QStringLiteral("Forward"); }
+    QString tabBarNewTab() const override { return QStringLiteral("New tab"); }
+    QString tabBarCloseTab() const override { return QStringLiteral("Close tab"); }
 
     QString canvasDatabaseRows(int count) const override;
     QString canvasTableSize(int rows, int columns) const override {

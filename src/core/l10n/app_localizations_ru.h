@@ -110,6 +110,7 @@ public:
         return QStringLiteral("не удаётся открыть файл базы данных");
     }
     QString knowledgeLinkOpenHint() const override { return QStringLiteral("Ctrl+щелчок открывает ссылку"); }
+    QString knowledgeAddLink() const override { return QStringLiteral("Добавить ссылку"); }
     QString knowledgeTableInsertRowAbove() const override { return QStringLiteral("Вставить строку выше"); }
     QString knowledgeTableInsertRowBelow() const override { return QStringLiteral("Вставить строку ниже"); }
     QString knowledgeTableInsertColumnLeft() const override {
@@ -570,6 +571,26 @@ public:
     QString knowledgeEditorPageName() const override { return QStringLiteral("Страница знаний"); }
     QString tagDetailPageName() const override { return QStringLiteral("Тег"); }
     QString tagEditorName() const override { return QStringLiteral("Редактор тега"); }
+
+    QString tagsNoTags() const override { return QStringLiteral("Нет тегов"); }
+    QString tagsEmptyMessage() const override {
+        return QStringLiteral("Создайте первый тег для категоризации\nактивностей и записей");
+    }
+    QString tagsCreateTag() const override { return QStringLiteral("Создать тег"); }
+    QString tagEditorNameHint() const override { return QStringLiteral("Название тега"); }
+    QString tagEditorIcon() const override { return QStringLiteral("Иконка"); }
+    QString tagEditorIconSelected() const override { return QStringLiteral("Выбрана"); }
+    QString tagEditorIconNotSelected() const override { return QStringLiteral("Не выбраны"); }
+    QString tagEditorColor() const override { return QStringLiteral("Цвет"); }
+    QString tagEditorDeleteQuestion() const override { return QStringLiteral("Удалить тег?"); }
+    QString tagEditorDeleteMessage(const QString &name) const override {
+        return QStringLiteral("Тег «%1» будет удалён. Активности и записи с этим тегом не удаляются.")
+            .arg(name);
+    }
+
+    QString tabBarForward() const override { return QStringLiteral("Вперёд"); }
+    QString tabBarNewTab() const override { return QStringLiteral("Новая вкладка"); }
+    QString tabBarCloseTab() const override { return QStringLiteral("Закрыть вкладку"); }
 
     QString canvasDatabaseRows(int count) const override;
     QString canvasTableSize(int rows, int columns) const override {

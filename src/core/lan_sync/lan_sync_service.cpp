@@ -521,18 +521,24 @@ QCoro::Task<> LanSyncService::connectIfTrusted(DiscoveredPeer peer) {
         if (!self) co_return;
     }
     if (!m_running || !known || m_deviceConnections.contains(peer.deviceId)) co_return;
-    // An advertisement is only a hint: a recently good address of a trusted device wins over it.
-    if (auto good = m_goodAddresses.find(peer.deviceId); good != m_goodAddresses.end()) {
-        if (good->at.secsTo(m_.clock.now()) <= std::chrono::seconds(kGoodAddressMemory).count()) {
-            peer.host = good->host;
-            peer.port = good->port;
-        } else {
-            m_goodAddresses.erase(good);
-        }
-    }
-    const QString key = peer.host + u':' + QString::number(peer.port);
+    const auto targets = dialTargets(peer);
+    const QString key = targets.front().first + u':' + QString::number(targets.front().second);
     if (m_connectAttempts.contains(key)) co_return;
     startDetached(connectToPeerWithRetry(peer, key, std::nullopt), lanLog());
+}
+
+QList<std::pair<QString, quint16>> LanSyncService::dialTargets(const DiscoveredPeer &peer) {
+    QList<std::pair<QString, quint16>> targets;
+    // An advertisement is only a hint: a recently good address of a trusted device goes first.
+    if (auto good = m_goodAddresses.find(peer.deviceId); good != m_goodAddresses.end()) {
+        if (good->at.secsTo(m_.clock.now()) <= std::chrono::seconds(kGoodAddressMemory).count())
+            targets.append({good->host, good->port});
+        else
+            m_goodAddresses.erase(good);
+    }
+    for (const QString &address : peer.addresses.isEmpty() ? QStringList{peer.host} : peer.addresses)
+        if (!targets.contains(std::pair(address, peer.port))) targets.append({address, peer.port});
+    return targets;
 }
 
 QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QString key,
@@ -541,12 +547,24 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QStrin
     int attempt = 1;
     for (; attempt <= 3 && m_running; ++attempt) {
         m_connectAttempts.insert(key, attempt);
-        auto connecting = m_.transport.connectToPeer(peer.host, peer.port);
-        auto connected = co_await connecting;
-        if (!self) co_return;
+        // Each attempt tries every address the device has then, so that one still advertised
+        // after its network went (the daemon keeps it until it expires) holds nothing up.
+        const QList<DiscoveredPeer> listed = m_.discovery.peers();
+        const auto listedNow = std::ranges::find(listed, peer.deviceId, &DiscoveredPeer::deviceId);
+        const auto targets = dialTargets(listedNow != listed.end() ? *listedNow : peer);
+        std::optional<QString> connected;
+        for (const auto &[host, port] : targets) {
+            auto connecting = m_.transport.connectToPeer(host, port);
+            connected = co_await connecting;
+            if (!self) co_return;
+            if (!m_running) break;
+            if (connected) {
+                m_dialed.insert(*connected, {host, port});
+                break;
+            }
+        }
         if (!m_running) break;
         if (connected) {
-            m_dialed.insert(*connected, {peer.host, peer.port});
             if (pairingToken) {
                 auto pending = m_pendingPairings.find(peer.deviceId);
                 if (pending != m_pendingPairings.end() && pending->token == *pairingToken)

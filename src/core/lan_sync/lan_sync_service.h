@@ -289,6 +289,9 @@ private:
     QCoro::Task<> connectIfTrusted(DiscoveredPeer peer);
     QCoro::Task<> connectToPeerWithRetry(DiscoveredPeer peer, QString key,
                                          std::optional<quint64> pairingToken);
+    // Where the device is dialled, in order: the address that last carried its link, if recent,
+    // then those its service gives.
+    QList<std::pair<QString, quint16>> dialTargets(const DiscoveredPeer &peer);
     // True once `duration` has passed; false when the service stops or dies first.
     QCoro::Task<bool> delay(std::chrono::milliseconds duration);
     void endDelay(quint64 id, bool elapsed);

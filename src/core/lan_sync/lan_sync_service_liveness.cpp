@@ -106,8 +106,9 @@ bool LanSyncService::isDialling(const DiscoveredPeer &peer) const {
     // A handshake still under way on a link that may be down again is waited for, not repeated.
     const auto good = m_goodAddresses.find(peer.deviceId);
     for (auto dialed = m_dialed.begin(); dialed != m_dialed.end(); ++dialed) {
+        const auto &[host, port] = dialed.value();
         const bool toPeer =
-            dialed.value() == std::pair(peer.host, peer.port) ||
+            (port == peer.port && (host == peer.host || peer.addresses.contains(host))) ||
             (good != m_goodAddresses.end() && dialed.value() == std::pair(good->host, good->port));
         const LanSession *session = sessionAt(dialed.key());
         if (toPeer && (!session || !session->isEstablished())) return true;

@@ -52,23 +52,33 @@ void PeerDiscoveryService::onEvent(const MdnsFacility::Event &event) {
     }
 }
 
-std::optional<QString> PeerDiscoveryService::pickIpv4(const QStringList &addresses) {
+QStringList PeerDiscoveryService::dialOrder(const QStringList &addresses) {
+    QStringList ipv4, others;
     for (const QString &address : addresses)
-        if (address.contains(u'.') && !address.contains(u':')) return address;
-    if (addresses.isEmpty()) return std::nullopt;
-    return addresses.front();
+        (address.contains(u'.') && !address.contains(u':') ? ipv4 : others).append(address);
+    return ipv4 + others;
+}
+
+std::optional<QString> PeerDiscoveryService::pickIpv4(const QStringList &addresses) {
+    const QStringList ordered = dialOrder(addresses);
+    if (ordered.isEmpty()) return std::nullopt;
+    return ordered.front();
 }
 
 void PeerDiscoveryService::onResolved(const MdnsService &service) {
     auto did = service.attributes.find(QStringLiteral("did"));
     if (did == service.attributes.end() || did->isEmpty() || *did == m_deviceId) return;
-    auto host = pickIpv4(service.addresses);
-    if (!host) {
+    const QStringList addresses = dialOrder(service.addresses);
+    if (addresses.isEmpty()) {
         discoveryLog().warning(QStringLiteral("Resolved ") + service.name +
                                QStringLiteral(" has no usable address"));
         return;
     }
-    DiscoveredPeer peer{.name = service.name, .deviceId = *did, .host = *host, .port = service.port};
+    DiscoveredPeer peer{.name = service.name,
+                        .deviceId = *did,
+                        .host = addresses.front(),
+                        .port = service.port,
+                        .addresses = addresses};
     // Only the service that gave an address can take it back; another naming the same device
     // takes nothing.
     const QStringList before = m_addresses.value({peer.deviceId, peer.name});

@@ -31,6 +31,8 @@ public:
     std::function<void(const DiscoveredPeer &, const QStringList &withdrawn)> onAddressesWithdrawn;
 
     static std::optional<QString> pickIpv4(const QStringList &addresses);
+    // IPv4 addresses first, each family in the order given.
+    static QStringList dialOrder(const QStringList &addresses);
 
 private:
     void startBroadcast();

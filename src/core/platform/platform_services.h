@@ -16,9 +16,10 @@ class WindowControl;
 // this folder may need an out-of-line symbol. Changes are reported through callbacks.
 // The runner owns every object and keeps it alive until App has ended.
 struct PlatformServices {
-    // Raised whenever a member is added, so a runner and an App from different builds refuse
-    // to talk instead of reading past the end of this struct.
-    static constexpr int kVersion = 6;
+    // Raised whenever a member is added, or an operation to one of the interfaces, so a runner
+    // and an App from different builds refuse to talk instead of reading past the end of this
+    // struct or of an interface's table of operations.
+    static constexpr int kVersion = 7;
     int version = kVersion;
 
     SecureStore *secureStore = nullptr;

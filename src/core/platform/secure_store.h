@@ -18,6 +18,8 @@ public:
     // None when nothing is stored under `key`.
     virtual void read(const QString &key, PlatformCallback<std::optional<QString>> done) = 0;
     virtual void write(const QString &key, const QString &value, PlatformCallback<void> done) = 0;
+    // Deletes `key` alone; a key with nothing stored under it is already done.
+    virtual void remove(const QString &key, PlatformCallback<void> done) = 0;
     // Deletes every key below, and nothing else, in both homes.
     virtual void deleteAll(PlatformCallback<void> done) = 0;
 };

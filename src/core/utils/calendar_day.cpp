@@ -7,9 +7,16 @@ namespace {
 
 QDateTime buildLocalDateTime(QDate day, QTime time) {
     QDateTime local(day, time);
-    if (local.isValid()) return local;
-    const int offsetBefore = QDateTime(day.addDays(-1), QTime(12, 0)).offsetFromUtc();
-    return QDateTime(day, time, Qt::OffsetFromUTC, offsetBefore).toLocalTime();
+    if (!local.isValid()) {
+        const int offsetBefore = QDateTime(day.addDays(-1), QTime(12, 0)).offsetFromUtc();
+        return QDateTime(day, time, Qt::OffsetFromUTC, offsetBefore).toLocalTime();
+    }
+    // Read with the offset of the day after, the same wall-clock time is the later of two readings
+    // where the clock goes back; elsewhere it is no reading of it at all.
+    const int offsetAfter = QDateTime(day.addDays(1), QTime(12, 0)).offsetFromUtc();
+    if (offsetAfter == local.offsetFromUtc()) return local;
+    QDateTime after = QDateTime(day, time, Qt::OffsetFromUTC, offsetAfter).toLocalTime();
+    return after.date() == day && after.time() == time ? after : local;
 }
 
 } // namespace

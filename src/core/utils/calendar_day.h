@@ -23,7 +23,9 @@ inline QTime localTimeOfDay(const QDateTime &dateTime) {
 // The local date-time of a wall-clock date and time. A time that a clock change skips is read
 // with the offset in force before the change, so it lands as far past the change as a wall clock
 // would: 02:30 on the day Berlin moves from 02:00 to 03:00 is 03:30. Qt gives an invalid value
-// there, which no caller could store or compare.
+// there, which no caller could store or compare. A time that a clock change repeats is read with
+// the offset in force after the change: 02:30 on the day Berlin goes back from 03:00 to 02:00 is
+// the second 02:30, in winter time. Qt would pick either, after whatever it read before.
 QDateTime localDateTime(QDate day, QTime time);
 
 // The local date-time on `day` at the hour and minute of `time`.

@@ -15,7 +15,10 @@ ContentPreviewCard::ContentPreviewCard(Content content, QWidget *tagChip, QWidge
     if (m_tagChip) m_tagChip->setParent(this);
     // Without an action the card takes no taps at all.
     if (m_content.onTap) {
-        m_feedback = new InstantPressedFeedback(this, {.onTap = m_content.onTap, .borderRadius = radius()});
+        m_feedback =
+            new InstantPressedFeedback(this, {.onTap = m_content.onTap,
+                                              .borderRadius = radius(),
+                                              .highlightColor = ContentCard::pressHighlightFor(this)});
         setCursor(Qt::PointingHandCursor);
     }
 }
@@ -37,7 +40,7 @@ ContentPreviewCard::Layout ContentPreviewCard::layout() const {
     const double barHeight = barTop + titleHeight + chipHeight + barBottom;
 
     double previewHeight = 0;
-    if (!m_content.preview.isEmpty() && !m_content.titleOnly) {
+    if (!m_content.preview.isEmpty()) {
         const double margin = px(compact ? 24 : 16);
         const QFont font = fontFor(text.bodyMedium);
         const double available = width() - 2 * margin;
@@ -69,7 +72,11 @@ void ContentPreviewCard::resizeEvent(QResizeEvent *) {
 }
 
 void ContentPreviewCard::environmentChanged() {
-    if (m_feedback) m_feedback->setBorderRadius(radius());
+    if (m_feedback) {
+        // A preview card reacts to a press as every content card does.
+        m_feedback->setBorderRadius(radius());
+        m_feedback->setHighlightColor(ContentCard::pressHighlightFor(this));
+    }
     if (m_tagChip) m_tagChip->setGeometry(layout().chip.toRect());
     KitWidget::environmentChanged();
 }

@@ -3,6 +3,7 @@
 #include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
 #include "shared/widgets/painted_layer.h"
+#include "shared/widgets/scroll/scroll_bar_fade.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QBoxLayout>
@@ -15,6 +16,7 @@
 namespace {
 constexpr double kSideInset = 24;
 constexpr double kVerticalInset = 20;
+constexpr double kScrollBarMargin = 16;
 } // namespace
 
 DesktopPageOverlay::DesktopPageOverlay(QWidget *child, Options options, QWidget *parent)
@@ -30,6 +32,8 @@ DesktopPageOverlay::DesktopPageOverlay(QWidget *child, Options options, QWidget 
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(child);
     }
+    // The panel's scroll bars stop short of its rounded corners.
+    ScrollBarFade::setMainAxisMargin(m_frame, kScrollBarMargin);
     m_border = new PaintedLayer(
         [this](QPainter &painter) {
             painter.setRenderHint(QPainter::Antialiasing);

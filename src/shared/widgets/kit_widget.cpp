@@ -1,6 +1,7 @@
 #include "shared/widgets/kit_widget.h"
 
 #include "shared/utils/app_localizations_x.h"
+#include "shared/widgets/held_updates.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QEvent>
@@ -53,7 +54,12 @@ bool KitWidget::event(QEvent *event) {
         noteEnvironment();
         environmentChanged();
     }
-    return QWidget::event(event);
+    if (!HeldUpdates::isHeldForTheMoment(this, event)) return QWidget::event(event);
+    // What this event builds (a shell chosen by the new width) would keep Qt's hold for good.
+    const bool handled = QWidget::event(event);
+    QMetaObject::invokeMethod(
+        this, [this] { HeldUpdates::release(this); }, Qt::QueuedConnection);
+    return handled;
 }
 
 void KitWidget::environmentChanged() {

@@ -366,20 +366,48 @@ void MonthCalendar::leaveEvent(QEvent *) {
     }
 }
 
+std::pair<MonthCalendar::Target, QDate> MonthCalendar::targetAt(QPointF point) const {
+    const Layout layout = layoutFor(contentWidth());
+    if (layout.previous.contains(point)) return {Target::previous, {}};
+    if (layout.next.contains(point)) return {Target::next, {}};
+    if (m_options.showToday && layout.today.contains(point)) return {Target::today, {}};
+    if (const auto day = dayAt(point)) return {Target::day, *day};
+    return {Target::none, {}};
+}
+
+void MonthCalendar::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        KitWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = targetAt(event->position());
+}
+
 void MonthCalendar::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const Layout layout = layoutFor(contentWidth());
-    const QPointF point = event->position();
-    if (layout.previous.contains(point)) {
+    // A click is a press and a release on the same thing: a press that slid onto another day
+    // picks nothing.
+    const auto pressed = std::exchange(m_pressed, {Target::none, {}});
+    if (pressed.first == Target::none || targetAt(event->position()) != pressed) {
+        return;
+    }
+    switch (pressed.first) {
+    case Target::previous:
         stepMonth(-1);
-    } else if (layout.next.contains(point)) {
+        break;
+    case Target::next:
         stepMonth(1);
-    } else if (m_options.showToday && layout.today.contains(point)) {
+        break;
+    case Target::today:
         showToday();
-    } else if (const auto day = dayAt(point)) {
-        pick(*day);
+        break;
+    case Target::day:
+        pick(pressed.second);
+        break;
+    case Target::none:
+        break;
     }
 }
 

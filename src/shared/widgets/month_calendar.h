@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The month-grid date picker, Monday first. It keeps only the month it shows; the selected day
 // belongs to the host, which answers `daySelected` by setting a new one.
@@ -81,6 +82,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -99,6 +101,10 @@ private:
         double height = 0;
     };
 
+    // What a press or release at a point would act on: an arrow, the "Today" link or a day.
+    enum class Target { none, previous, next, today, day };
+    std::pair<Target, QDate> targetAt(QPointF point) const;
+
     Layout layoutFor(double width) const;
     double contentWidth() const;
     QDate today() const;
@@ -115,6 +121,8 @@ private:
     // The day the arrow keys move; shown with a ring while the calendar has keyboard focus.
     QDate m_focusDay;
     std::optional<QDate> m_hoverDay;
+    // Where the primary button went down; a release acts only on that same thing.
+    std::pair<Target, QDate> m_pressed{Target::none, {}};
     Options m_options;
     mutable QHash<QDate, std::optional<QColor>> m_dayColors;
     mutable QDate m_coloredMonth;

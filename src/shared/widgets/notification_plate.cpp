@@ -47,6 +47,7 @@ void NotificationPlate::dismiss() {
     m_dismissing = true;
     m_timer = {};
     m_controller.reverse();
+    emit dismissing();
 }
 
 double NotificationPlate::visibility() const {

@@ -30,6 +30,10 @@ public:
 
     QRect placement(QSize hostSize) const override;
 
+signals:
+    // Its exit has begun: it takes nothing more.
+    void dismissing();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -154,6 +154,8 @@ ReorderableGridCard *ReorderableGridCard::neighbourToward(int key) const {
 }
 
 void ReorderableGridCard::pressed(QPointF globalPosition) {
+    // A drag that could neither reorder nor end in anything is not offered.
+    if (!m_options.onReorder && !m_options.onDragEnded) return;
     m_pressAt = globalPosition;
     m_pointer = globalPosition;
     m_hold = AnimationClock::instance().singleShot(kHold, this, [this] { startDrag(); });

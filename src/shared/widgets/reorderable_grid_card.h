@@ -26,6 +26,7 @@ public:
     enum class DragEnd { dropped, released, cancelled };
 
     struct Options {
+        // With neither this nor `onDragEnded` a hold lifts nothing.
         std::function<void(const QString &draggedId, const QString &targetId)> onReorder;
         std::function<void()> onDragStarted;
         // After the drag's reorder, if any; not when the card goes away mid-drag.

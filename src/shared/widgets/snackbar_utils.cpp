@@ -9,6 +9,8 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QShortcut>
 
 #include <memory>
 
@@ -17,6 +19,48 @@ using namespace std::chrono_literals;
 namespace SnackbarUtils {
 
 namespace {
+
+// The keyboard's "UNDO": the undo key while the keyboard is in the view that offered the plates
+// undoes the newest of them still up. A text field there keeps the key for its own undo. The key
+// is taken only while a plate can answer it.
+class UndoKeys final : public QObject {
+public:
+    static UndoKeys *of(QWidget *context) {
+        for (QObject *child : context->children())
+            if (auto *keys = dynamic_cast<UndoKeys *>(child)) return keys;
+        return new UndoKeys(context);
+    }
+
+    void add(NotificationPlate *plate) {
+        m_plates.append(plate);
+        connect(plate, &QObject::destroyed, this, [this](QObject *gone) { refresh(gone); });
+        connect(plate, &NotificationPlate::dismissing, this, [this] { refresh(); });
+        refresh();
+    }
+
+private:
+    explicit UndoKeys(QWidget *context)
+        : QObject(context), m_keys(new QShortcut(QKeySequence(QKeySequence::Undo), context)) {
+        m_keys->setContext(Qt::WidgetWithChildrenShortcut);
+        m_keys->setEnabled(false);
+        connect(m_keys, &QShortcut::activated, this, [this] {
+            refresh();
+            if (m_plates.isEmpty()) return;
+            if (auto *content = qobject_cast<UndoContent *>(m_plates.last()->content())) content->undo();
+        });
+    }
+
+    // `gone` is a plate being destroyed, no longer to be touched.
+    void refresh(const QObject *gone = nullptr) {
+        m_plates.removeIf([gone](const QPointer<NotificationPlate> &plate) {
+            return plate.isNull() || plate.data() == gone || plate->isDismissing();
+        });
+        m_keys->setEnabled(!m_plates.isEmpty());
+    }
+
+    QShortcut *m_keys;
+    QList<QPointer<NotificationPlate>> m_plates;
+};
 
 // Keeps the undo answer's timer alive until it fires, whatever happens to the window.
 class PendingAnswer final : public QObject {
@@ -76,7 +120,7 @@ void showUndoSnackbar(QWidget *context, const QString &message, std::function<vo
             if (onUndo) onUndo();
         },
         {}, color);
-    insertPlate(context, plate);
+    if (insertPlate(context, plate)) UndoKeys::of(context)->add(plate);
     auto *pending = new PendingAnswer(qApp);
     pending->timer =
         AnimationClock::instance().singleShot(5400ms, pending, [undone, pending, done = std::move(done)] {

@@ -23,7 +23,8 @@ NotificationPlate *showSuccessFor(QWidget *context, const QString &message,
 // 2 s, the blue accent, an information mark.
 NotificationPlate *showInfo(QWidget *context, const QString &message);
 
-// Offers to undo for 5 s. `onUndo` runs at the moment of the tap. `done` runs 5.4 s after the
+// Offers to undo for 5 s. `onUndo` runs at the moment of the tap, or of the undo key pressed while
+// the keyboard is in `context`. `done` runs 5.4 s after the
 // call, also when "UNDO" was pressed earlier or the window went away: true when the action
 // stands, false when it was undone.
 void showUndoSnackbar(QWidget *context, const QString &message, std::function<void()> onUndo, QColor color,

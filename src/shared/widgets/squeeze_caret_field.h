@@ -38,6 +38,7 @@ public:
     // Drawn between the hint and the caret; the field owns it.
     void addOverlay(QWidget *overlay);
     void setHintText(const QString &hint);
+    const QString &hintText() const { return m_options.hintText; }
     void setHintStyle(std::optional<TextStyle> style);
     // The caller's own rules for the editor (its colours, say), kept under the field's font rule
     // whenever that is written again.

@@ -23,6 +23,9 @@ public:
     void write(const QString &key, const QString &value, PlatformCallback<void> done) override {
         m_plain.write(key, value, std::move(done));
     }
+    void remove(const QString &key, PlatformCallback<void> done) override {
+        m_plain.remove(key, std::move(done));
+    }
     void deleteAll(PlatformCallback<void> done) override { m_plain.deleteAll(std::move(done)); }
 
 private:

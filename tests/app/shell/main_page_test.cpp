@@ -3,6 +3,7 @@
 #include "app/app_test_support.h"
 #include "app/router/app_router.h"
 #include "app/shell/components/nav_pills.h"
+#include "app/shell/components/scaled_page_switcher.h"
 #include "app/shell/tabs/desktop_tab_bar.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "core/api/auth_service.h"
@@ -26,11 +27,13 @@
 #include "features/tags/presentation/pages/tag_detail_page.h"
 #include "features/tags/presentation/pages/tags_page.h"
 #include "features/tags/presentation/widgets/tag_editor/tag_editor_content.h"
+#include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "shared/widgets/covered_bottom.h"
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/navigation/side_nav_bar.h"
+#include "shared/widgets/responsive_context.h"
 #include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/painted_in_window.h"
@@ -83,6 +86,7 @@ protected:
                                                      .knowledge = m_app.locator.get<KnowledgeBloc>()},
                         std::move(onOpenSettings));
                 },
+            .openSettings = m_openSettings,
             .makeKnowledgeBasePage =
                 [this, &settings](std::function<void()> onOpenSettings) {
                     return new KnowledgeBasePage(
@@ -111,6 +115,7 @@ protected:
     AppFixture m_app;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<MainPage> m_page;
+    std::function<void(QWidget *)> m_openSettings;
 };
 
 TEST_F(MainPageTest, TheRealWindowWidthChoosesTheLayoutWhateverTheScale) {
@@ -465,7 +470,7 @@ TEST_F(MainPageTest, TheTagsDestinationItsAddButtonTheSearchAndRestoredTagPagesR
     EXPECT_EQ(tab.handles().title(), QStringLiteral("Work"));
 
     // A rename elsewhere reaches the tab's title.
-    tagsBloc.add(TagUpdated{tagsBloc.state().tags().first().copyWith({.name = QStringLiteral("Job")})});
+    tagsBloc.add(TagUpdated{QStringLiteral("t1"), {.name = QStringLiteral("Job")}});
     ASSERT_TRUE(database_test::pumpUntil([&] { return tab.handles().title() == QStringLiteral("Job"); }));
 
     page.tabs().goBack(tab.id());
@@ -525,6 +530,184 @@ TEST_F(MainPageTest, CtrlFOpensTheSearchOfTheDestinationShownOnceAndTheSearchBut
     EXPECT_EQ(pill->searchButton()->toolTip(), u"Search (Ctrl+F)"_qs);
     pill->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     EXPECT_EQ(pill->searchButton()->toolTip(), u"Поиск (Ctrl+F)"_qs);
+}
+
+// What the shell opens over its pages takes the form of the width those pages are laid out in:
+// at 720 px and 1.25 the tabs stand (the window is wide enough) but their pages have 576 px, so
+// the search and the tag editor come as sheets and the settings as a page, as from inside a page.
+TEST_F(MainPageTest, WhatTheShellOpensTakesTheFormOfTheWidthItsPagesHave) {
+    struct Case {
+        const char *name;
+        QSize window;
+        double scale;
+        bool desktopShell;
+        bool sheets;
+    };
+    const Case cases[] = {{"compact at 1", QSize(599, 800), 1.0, false, true},
+                          {"tabs, 576 px of pages", QSize(720, 800), 1.25, true, true},
+                          {"tabs, 800 px of pages", QSize(1000, 800), 1.25, true, false},
+                          {"tabs at 1", QSize(1000, 800), 1.0, true, false}};
+    std::optional<WindowSizeClass> settingsOpenedAt;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        Settings::Changes changes;
+        changes.uiScale = c.scale;
+        storeSettings(changes);
+        settingsOpenedAt.reset();
+        m_openSettings = [&](QWidget *context) { settingsOpenedAt = ResponsiveContext::sizeClass(context); };
+        MainPage &page = makePage(c.window);
+        ASSERT_TRUE(database_test::pumpUntil([&] { return UiScope::scaleFor(page.scope()) == c.scale; }));
+        ASSERT_EQ(page.isDesktopShell(), c.desktopShell);
+        const auto opened = [&](const char *name) {
+            return page.findChild<QWidget *>(QLatin1String(name)) != nullptr;
+        };
+
+        page.openSearch();
+        test_support::processPendingEvents();
+        auto *search = page.findChild<SearchContent *>();
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->objectName(), c.sheets ? u"SearchSheet"_qs : u"SearchDialog"_qs);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(search->input()->lineEdit(), &escape);
+        m_app.clock.advance(std::chrono::seconds(1));
+        test_support::processPendingEvents();
+        ASSERT_TRUE(database_test::pumpUntil([&] { return !page.findChild<SearchContent *>(); }));
+
+        if (c.desktopShell)
+            page.navigateToDesktop(2);
+        else
+            page.navigateTo(2);
+        test_support::processPendingEvents();
+        if (c.desktopShell)
+            page.onDesktopAddTap();
+        else
+            page.onFabTap();
+        test_support::processPendingEvents();
+        EXPECT_EQ(opened("TagEditorMobileSheet"), c.sheets);
+        EXPECT_EQ(opened("TagEditorDesktopDialog"), !c.sheets);
+
+        page.openSettings();
+        ASSERT_TRUE(settingsOpenedAt);
+        EXPECT_EQ(*settingsOpenedAt == WindowSizeClass::compact, c.sheets);
+    }
+}
+
+// A destination never shown in its tab was built and laid out hidden, during a frame that
+// painted the window (a drop shadow renders what it shades, and that hands every hidden page its
+// pending size with updates held back); once it has scaled in, it is painted all the same.
+TEST_F(MainPageTest, ADestinationNeverShownIsPaintedOnceItHasScaledIn) {
+    struct Case {
+        const char *name;
+        const char *startsOn;
+        int switchTo;
+    };
+    const Case cases[] = {
+        {"activities", "knowledge", 0}, {"knowledge", "activities", 1}, {"tags", "activities", 2}};
+    AnimationClock::set(&m_app.clock);
+    const struct Restore {
+        ~Restore() { AnimationClock::set(nullptr); }
+    } restore;
+    Settings::Changes changes;
+    changes.uiScale = 1.25;
+    storeSettings(changes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        auto &store = m_app.locator.get<DesktopSessionStore>();
+        ASSERT_TRUE(AppFixture::run(store.saveTabSession(
+            TabSession{.tabs = {TabSessionEntry{QLatin1String(c.startsOn), {}}}, .activeIndex = 0})));
+        MainPage &page = makePage(QSize(720, 800));
+        ASSERT_TRUE(database_test::pumpUntil([&] { return UiScope::scaleFor(page.scope()) == 1.25; }));
+        const AppTab tab = page.tabs().state().activeTab();
+        (void)page.grab();
+
+        page.navigateToDesktop(c.switchTo);
+        test_support::processPendingEvents();
+        auto *root = qobject_cast<TabRootPage *>(page.navigatorOf(tab.id())->navigator()->currentPage());
+        ASSERT_NE(root, nullptr);
+        m_app.clock.advance(ScaledPageSwitcher::kDuration);
+        test_support::processPendingEvents();
+        ASSERT_FALSE(root->switcher()->isAnimating());
+
+        QWidget *shown = root->page(TabDestination(c.switchTo));
+        ASSERT_TRUE(shown->isVisible());
+        const QImage window = page.grab().toImage();
+        // Its upper half, clear of the floating bars.
+        const QRect area(shown->mapTo(&page, QPoint()), QSize(shown->width(), shown->height() / 2));
+        const QRgb background = window.pixel(area.topLeft());
+        int painted = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 2)
+            for (int x = area.left(); x <= area.right(); x += 2)
+                painted += window.pixel(x, y) != background;
+        EXPECT_GT(painted, area.width() * area.height() / 4 / 50) << "the page shows only its background";
+    }
+}
+
+// Every click of the tab bar has its keys: a new tab, the next and previous one, moving the
+// active one, back and forward, closing it; none acts while a dialog floats or without tabs.
+TEST_F(MainPageTest, TheTabBarsClicksHaveTheirKeys) {
+    MainPage &page = makePage(QSize(1200, 800));
+    QApplication::setActiveWindow(&page);
+    const auto press = [&](QKeyCombination keys) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : page.tabArea(), keys.key(), keys.keyboardModifiers());
+        test_support::processPendingEvents();
+    };
+    const auto ids = [&] {
+        QStringList list;
+        for (const AppTab &tab : page.tabs().state().tabs)
+            list << tab.id();
+        return list;
+    };
+    const auto activeIndex = [&] { return int(ids().indexOf(page.tabs().state().activeTabId)); };
+
+    press(Qt::CTRL | Qt::Key_T);
+    press(Qt::CTRL | Qt::Key_T);
+    ASSERT_EQ(ids().size(), 3);
+    EXPECT_EQ(activeIndex(), 2) << "a new tab comes last and active";
+    const QStringList three = ids();
+    press(Qt::CTRL | Qt::Key_Tab);
+    EXPECT_EQ(activeIndex(), 0) << "past the last tab, the first";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
+    EXPECT_EQ(activeIndex(), 2);
+    press(Qt::CTRL | Qt::Key_PageUp);
+    EXPECT_EQ(activeIndex(), 1);
+    press(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(activeIndex(), 2);
+
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp);
+    EXPECT_EQ(ids(), (QStringList{three[0], three[2], three[1]}));
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown);
+    EXPECT_EQ(ids(), three);
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown);
+    EXPECT_EQ(ids(), three) << "the last tab stays last";
+
+    page.navigateToDesktop(1);
+    test_support::processPendingEvents();
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(page.tabs().state().activeTab().destination(), TabDestination::activities);
+    press(Qt::ALT | Qt::Key_Right);
+    EXPECT_EQ(page.tabs().state().activeTab().destination(), TabDestination::knowledge);
+
+    page.openSearch();
+    test_support::processPendingEvents();
+    press(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(ids().size(), 3) << "a key acted under the search";
+    auto *search = page.findChild<SearchContent *>();
+    ASSERT_NE(search, nullptr);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(search->input()->lineEdit(), &escape);
+    m_app.clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(database_test::pumpUntil([&] { return !page.findChild<SearchContent *>(); }));
+    press(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(ids(), (QStringList{three[0], three[1]}));
+
+    page.resize(500, 800);
+    test_support::processPendingEvents();
+    ASSERT_FALSE(page.isDesktopShell());
+    press(Qt::CTRL | Qt::Key_T);
+    EXPECT_EQ(ids().size(), 2) << "no tabs to add to in the compact layout";
 }
 
 TEST_F(MainPageTest, AnActivitiesTabOpenedFromTheTabBarLaysItsContentOutAtTheTabsWidth) {

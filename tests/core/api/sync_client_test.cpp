@@ -2,6 +2,7 @@
 #include "core/database/daos/activities_dao.h"
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/daos/sync_queue_dao.h"
+#include "shared/utils/logger.h"
 #include "stand_in_sync_server.h"
 
 #include <gtest/gtest.h>
@@ -133,16 +134,29 @@ TEST_F(SyncClientTest, GuestModeNeedsExactlyTrue) {
     EXPECT_FALSE(run(a->auth.isAuthenticated()).has_value());
 }
 
+// The lines logged for failed requests while `act` runs.
+QStringList requestFailuresLoggedBy(const std::function<void()> &act) {
+    QStringList lines;
+    const auto previous = Logger::installSink([&](const QString &line) {
+        if (line.contains(u"ERROR[") || line.contains(u"Token refresh failed")) lines.append(line);
+    });
+    act();
+    Logger::installSink(previous);
+    return lines;
+}
+
+// A 401 that the refresh and retry mend is no failure, and is not logged as one.
 TEST_F(SyncClientTest, ExpiredTokenIsRefreshedOnceAndTheCallRetried) {
     signInBoth();
     const int syncCallsBefore = server->syncCalls();
     server->expireAccessTokens();
     ASSERT_TRUE(run(a->database.activitiesDao().putActivity(activity("x", 1, kClientTime, "Run"))));
-    syncAfterEdit(*a);
+    const QStringList logged = requestFailuresLoggedBy([&] { syncAfterEdit(*a); });
     EXPECT_TRUE(a->errors.isEmpty()) << a->errors.join("; ").toStdString();
     EXPECT_EQ(server->refreshCalls(), 1);
     EXPECT_EQ(server->syncCalls(), syncCallsBefore + 1);
     EXPECT_TRUE(run(a->database.syncQueueDao().getAll()).value().isEmpty());
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
 }
 
 TEST_F(SyncClientTest, SecondUnauthorizedAnswerSignsOutAndWipesTheStore) {
@@ -151,11 +165,15 @@ TEST_F(SyncClientTest, SecondUnauthorizedAnswerSignsOutAndWipesTheStore) {
     server->setAccessTokenLifetimeMs(-1);
     server->expireAccessTokens();
     ASSERT_TRUE(run(done(a->coordinator.setSyncEnabled(true))));
-    syncNow(*a, true);
+    const QStringList logged = requestFailuresLoggedBy([&] { syncNow(*a, true); });
     EXPECT_EQ(server->refreshCalls(), 1);
     EXPECT_TRUE(a->store.entries.isEmpty());
     EXPECT_FALSE(run(a->auth.hasAccount()));
     EXPECT_EQ(a->lan.stops, 1);
+    // The failure handed back is the first answer, logged once after the failed retry.
+    ASSERT_EQ(logged.size(), 2) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged[0].contains(u"Token refresh failed")) << logged[0].toStdString();
+    EXPECT_TRUE(logged[1].contains(u"ERROR[401] => POST /sync/all")) << logged[1].toStdString();
 }
 
 TEST_F(SyncClientTest, PassingServerFaultKeepsTheAccountAndReportsTheBody) {

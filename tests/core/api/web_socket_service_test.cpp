@@ -136,11 +136,21 @@ TEST_F(PushServerTest, DispatchesMessagesOfOtherDevicesOnly) {
     send(R"({"type":"data_update","deviceId":"other","data":{"tags":[]}})");
     send(R"([1,2])");
     send(R"({"type":"error","message":"slow down"})");
-    EXPECT_EQ(syncRequired, 2);
+    // A field of another type makes the message unreadable: nothing of it is acted on.
+    send(R"({"type":"sync_required","deviceId":7})");
+    send(R"({"type":"data_update","deviceId":"other","data":[{"tags":[]}]})");
+    send(R"({"type":"auth_error","message":{"text":"expired"}})");
+    send(R"({"type":"sync_required","deviceId":null})");
+    EXPECT_EQ(syncRequired, 3);
     ASSERT_EQ(updates.size(), 1);
     EXPECT_EQ(updates[0], (WireJson{{"tags", WireJson::array()}}));
-    EXPECT_TRUE(loggedContains("Error handling WebSocket message"));
+    EXPECT_EQ(
+        std::ranges::count_if(
+            logged, [](const QString &line) { return line.contains(u"Error handling WebSocket message"); }),
+        4)
+        << logged.join(u'\n').toStdString();
     EXPECT_TRUE(loggedContains("slow down"));
+    EXPECT_FALSE(loggedContains("WebSocket authentication failed"));
     EXPECT_TRUE(service.isConnected());
 }
 

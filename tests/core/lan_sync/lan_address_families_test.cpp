@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -321,6 +324,113 @@ TEST(RealBusMdnsLanAddressFamilies, APairedDeviceWhoseIpv4GoesIsReachedOverIpv6A
     Logger::installSink(previousSink);
     responder.closeWriteChannel();
     if (!responder.waitForFinished(5000)) responder.kill();
+}
+
+// Serves the event loop, the clock keeping pace with real time (the kernel's and the daemons'
+// times are real), until `done` holds; the seconds that took, or none after `limit`.
+std::optional<qint64> keepPaceUntil(ManualClock &clock, const std::function<bool()> &done,
+                                    std::chrono::seconds limit) {
+    const QDateTime from = clock.now();
+    while (!done()) {
+        if (from.secsTo(clock.now()) >= limit.count()) return std::nullopt;
+        waitUntil(done, 1s);
+        clock.advance(1s);
+    }
+    return from.secsTo(clock.now());
+}
+
+// Runs only under tests/support/mdns/with_private_avahi.sh: the other device has a daemon of its
+// own in its namespace, which announces its service at the addresses it has as they come and go.
+// Its IPv4 address goes, then its unique local IPv6 one, and it is left with its link-local
+// address: each time the link comes back at an address it still has, and the edits cross.
+TEST(RealBusMdnsLanAddressFamilies, APairedDeviceLeftWithItsLinkLocalAddressIsReachedThereAndKeepsSyncing) {
+    const QString netns = qEnvironmentVariable("TARNEL_PEER_NETNS");
+    const QString peerAddress = qEnvironmentVariable("TARNEL_PEER_ADDRESS");
+    const QString peerAddress6 = qEnvironmentVariable("TARNEL_PEER_ADDRESS6");
+    if (netns.isEmpty() || peerAddress6.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
+    QStringList logs;
+    const Logger::Sink previousSink = Logger::installSink([&](const QString &line) { logs.append(line); });
+    QTemporaryDir dir;
+    ManualClock clock;
+    DualStackDeviceOf<AvahiMdnsFacility> a{QStringLiteral("a-laptop"), QStringLiteral("Laptop"), clock, dir};
+    DualStackDevice b{QStringLiteral("b-desk"), QStringLiteral("Desk"), clock, dir};
+    const auto listening = listenIn("/run/netns/" + netns.toLatin1(), b);
+    ASSERT_TRUE(listening) << listening.error().toStdString();
+    const QString port = QString::number(*listening);
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("services")));
+    QFile service(dir.filePath(QStringLiteral("services/tarnel.service")));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write(QStringLiteral("<?xml version=\"1.0\" standalone='no'?>\n"
+                                 "<service-group><name>Desk</name><service><type>_tarnel._tcp</type>"
+                                 "<port>%1</port><txt-record>did=%2</txt-record></service></service-group>\n")
+                      .arg(port, b.id)
+                      .toUtf8());
+    service.close();
+    QProcess farDaemon;
+    farDaemon.setProcessChannelMode(QProcess::ForwardedChannels);
+    farDaemon.start(QStringLiteral(TARNEL_FAR_AVAHI), {netns, QStringLiteral("tarnel1"), dir.path()});
+    ASSERT_TRUE(farDaemon.waitForStarted());
+    const auto onTheFarSide = [&](QStringList arguments) {
+        return QProcess::execute(QStringLiteral("ip"),
+                                 QStringList{"netns", "exec", netns, "ip"} + arguments) == 0;
+    };
+    const auto restore = qScopeGuard([&] {
+        lan_test::stopAndSettle(60s, a, b);
+        onTheFarSide({"addr", "add", peerAddress + "/24", "dev", "tarnel1"});
+        onTheFarSide({"addr", "add", peerAddress6 + "/64", "dev", "tarnel1", "nodad"});
+        farDaemon.terminate();
+        if (!farDaemon.waitForFinished(5000)) farDaemon.kill();
+        Logger::installSink(previousSink);
+    });
+
+    a.start();
+    b.start();
+    clock.advance(LanSyncService::kBrowseDelay);
+    const auto connectedAt = [&] {
+        const QStringList links = a.transport.connectionIds();
+        return a.service.peerCount() == 1 && b.service.peerCount() == 1 && links.size() == 1
+                   ? links.front().chopped(port.size() + 1)
+                   : QString();
+    };
+    const auto trace = [&] {
+        QStringList listed;
+        for (const DiscoveredPeer &peer : a.service.discoveredPeers())
+            listed.append(peer.text() + u' ' + peer.addresses.join(u','));
+        return ("connected at " + a.transport.connectionIds().join(u',') + ", listed " + listed.join(u';') +
+                u'\n' + logs.join(u'\n'))
+            .toStdString();
+    };
+    // Paired once it is listed at both its addresses, so that the link starts out over IPv4.
+    const auto listedAtBoth = [&] {
+        const QList<DiscoveredPeer> listed = a.service.discoveredPeers();
+        return listed.size() == 1 && listed.front().addresses == QStringList{peerAddress, peerAddress6};
+    };
+    ASSERT_TRUE(keepPaceUntil(clock, listedAtBoth, 30s)) << trace();
+    a.trusts(b);
+    b.trusts(a);
+    clock.advance(LanSyncService::kSweepInterval);
+    ASSERT_TRUE(waitUntil([&] { return connectedAt() == peerAddress; })) << trace();
+    expectEditsCross(a, b, QStringLiteral("over-ipv4"), logs);
+
+    ASSERT_TRUE(onTheFarSide({"-4", "addr", "flush", "dev", "tarnel1"}));
+    const auto overUla = keepPaceUntil(
+        clock, [&] { return connectedAt() == peerAddress6; }, 120s);
+    ASSERT_TRUE(overUla) << trace();
+    expectEditsCross(a, b, QStringLiteral("over-the-unique-local-address"), logs);
+
+    ASSERT_TRUE(onTheFarSide({"addr", "del", peerAddress6 + "/64", "dev", "tarnel1"}));
+    const auto overLinkLocal = keepPaceUntil(
+        clock,
+        [&] {
+            const QString at = connectedAt();
+            return at.startsWith(u"fe80:") && at.endsWith(u"%tarnel0");
+        },
+        120s);
+    ASSERT_TRUE(overLinkLocal) << trace();
+    expectEditsCross(a, b, QStringLiteral("over-the-link-local-address"), logs);
+    std::cout << "[ figures  ] IPv4 gone: connected again over the unique local address after " << *overUla
+              << " s; that gone too: over the link-local address after " << *overLinkLocal << " s\n";
 }
 
 } // namespace

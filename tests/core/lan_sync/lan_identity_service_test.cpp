@@ -34,6 +34,9 @@ public:
             QCoreApplication::instance(), [this, key, value, done] { inner.write(key, value, done); },
             Qt::QueuedConnection);
     }
+    void remove(const QString &key, PlatformCallback<void> done) override {
+        inner.remove(key, std::move(done));
+    }
     void deleteAll(PlatformCallback<void> done) override { inner.deleteAll(std::move(done)); }
     FakeSecureStore inner;
     int writes = 0;

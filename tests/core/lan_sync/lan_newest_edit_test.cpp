@@ -119,7 +119,7 @@ struct Device : StoredLanDevice {
 
     // What this device's user sees: its tags, activities, pages and occurrence changes.
     void renameTag(const QString &tagId, const QString &name) {
-        ASSERT_TRUE(run(succeeds(tags.updateTag(tag(tagId).copyWith({.name = name})))));
+        ASSERT_TRUE(run(succeeds(tags.updateTag(tagId, {.name = name}))));
     }
     void retitleActivity(const QString &activityId, const QString &title) {
         const Activity stored = activity(activityId);

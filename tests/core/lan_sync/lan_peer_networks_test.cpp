@@ -124,4 +124,39 @@ TEST_F(LanPeerNetworksTest, ALinkLostWithItsNetworkIsDialledAgainOverTheNetworkT
     EXPECT_EQ(wired.dials(), 1) << "the address that went is not dialled again";
 }
 
+// The daemon keeps a record while the address it resolved to expires: after its network went, B is
+// still listed at its wired address, where nothing answers now. The link is dialled again at once
+// at the address that answers, not held up there.
+TEST_F(LanPeerNetworksTest, AnAddressStillListedAfterItsNetworkWentIsPassedOverForOneThatAnswers) {
+    const quint16 port = *b.transport.port();
+    auto wired = std::make_unique<StallingLink>(port, QHostAddress(QStringLiteral("127.0.0.2")), port);
+    ASSERT_EQ(wired->port(), port);
+    const auto deskOn = [](int interface) {
+        return Record{.interface = interface,
+                      .protocol = AVAHI_PROTO_INET,
+                      .name = QStringLiteral("Desk"),
+                      .type = QStringLiteral("_tarnel._tcp"),
+                      .domain = QStringLiteral("local")};
+    };
+    const Record overWire = deskOn(2), overAir = deskOn(3);
+    a.mdns.browserNew(overWire);
+    a.mdns.browserNew(overAir);
+    a.mdns.resolverFound(overWire, QStringLiteral("127.0.0.2"), port, b.id);
+    a.mdns.resolverFound(overAir, QStringLiteral("127.0.0.1"), port, b.id);
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }))
+        << logs.join(u'\n').toStdString();
+    ASSERT_EQ(wired->dials(), 1);
+
+    // The wired network goes; its link is cut, and nothing answers at its address any more.
+    wired->cut();
+    wired.reset();
+    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 0 && b.service.peerCount() == 0; }));
+    EXPECT_EQ(a.service.discoveredPeers().front().host, QStringLiteral("127.0.0.2"));
+
+    clock.advance(LanSyncService::kRedialInterval);
+    EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }))
+        << logs.join(u'\n').toStdString();
+    EXPECT_EQ(a.transport.connectionIds().join(u',').toStdString(), "127.0.0.1:" + std::to_string(port));
+}
+
 } // namespace

@@ -469,9 +469,7 @@ TEST(LanProtocolDocumentTest, TheDocumentedStampsAreWhatTheProgramWrites) {
         ASSERT_TRUE(await(store.applier.applyServerData({{"tags", WireJson::array({tag})}})));
         ManualClock clock(timeOf(name + QStringLiteral("now")));
         TagsRepositoryImpl tags(store.database.tagsDao(), clock);
-        const Tag stored =
-            await(store.database.tagsDao().getById(QStringLiteral("tag-3"))).value()->toEntity();
-        ASSERT_TRUE(await(tags.updateTag(stored.copyWith({.name = QStringLiteral("Shopping")}))));
+        ASSERT_TRUE(await(tags.updateTag(QStringLiteral("tag-3"), {.name = QStringLiteral("Shopping")})));
         EXPECT_EQ(jsonOf(QString::fromStdString(store.sent("tags", QStringLiteral("tag-3"))))["updated_at"],
                   v[name + QStringLiteral("written")].toStdString());
     }

@@ -139,6 +139,36 @@ TEST_F(MdnsRecordTableTest, ARecordGoneBeforeItsAnswerLeavesNothingBehind) {
     EXPECT_FALSE(records.resolve(MdnsService{.name = "Desk", .type = "_tarnel._tcp", .domain = "local"}));
 }
 
+// The daemon keeps a record while the address it resolved to expires, and gives it another when
+// the device's addresses change: the service is at what its records resolve to now, and one left
+// with no address is lost until a record answers again. The records' resolutions go on watching,
+// so none is asked for again.
+TEST_F(MdnsRecordTableTest, AServiceFollowsWhatItsRecordsResolveToNow) {
+    const Record onLoopbackIpv6 = deskOn(1, AVAHI_PROTO_INET6);
+    findDesk();
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    records.added(onLoopbackIpv6);
+    records.resolved(onLoopbackIpv6, "fd00::5", 47808, kDesk);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"192.168.1.5"}, "b"},
+                                          {Kind::resolved, "Desk", {"192.168.1.5", "fd00::5"}, "b"}}));
+
+    // The unique local address went: the record resolves to the link-local one now.
+    records.resolved(onLoopbackIpv6, "fe80::5", 47808, kDesk);
+    // The IPv4 address went: it expired under a record the daemon still lists.
+    records.failed(kWired);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"192.168.1.5", "fe80::5%lo"}, "b"},
+                                          {Kind::resolved, "Desk", {"fe80::5%lo"}, "b"}}));
+    records.failed(onLoopbackIpv6);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::lost, "Desk", {}, "b"}})) << "no address left";
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"192.168.1.5"}, "b"}})) << "back";
+
+    records.removed(kWired);
+    records.removed(onLoopbackIpv6);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::lost, "Desk", {}, "b"}})) << "lost once";
+    EXPECT_EQ(asked, (std::vector<Record>{kWired, onLoopbackIpv6}));
+}
+
 // An address is told as a dial takes it: a link-local IPv6 address names no host without the
 // interface it was seen on, and an IPv4 address written as IPv6 is the same address as the IPv4
 // one, so the two are one address of the service.

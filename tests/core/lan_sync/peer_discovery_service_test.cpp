@@ -50,6 +50,7 @@ TEST_F(PeerDiscoveryTest, ListsOnlyUsablePeersWithTheirBestAddress) {
     auto peers = discovery.peers();
     ASSERT_EQ(peers.size(), 3);
     EXPECT_EQ(peers[0].host, QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(peers[0].addresses, (QStringList{"10.0.0.7", "10.0.0.8", "fe80::1"}));
     EXPECT_EQ(peers[1].host, QStringLiteral("fe80::2"));
     EXPECT_EQ(peers[2].deviceId, QStringLiteral("c")) << "same name, other did: two entries";
     EXPECT_EQ(found, (QStringList{"a", "b", "c"}));
@@ -103,21 +104,25 @@ TEST_F(PeerDiscoveryTest, RestartEmptiesTheTableAndFindsPeersAgain) {
 
 } // namespace
 
-TEST(PeerDiscoveryAddressTest, ThePeerIsReachedAtItsFirstIpv4Address) {
+TEST(PeerDiscoveryAddressTest, ThePeerIsDialledAtItsIpv4AddressesFirst) {
     struct Case {
         const char *name;
         QStringList addresses;
-        std::optional<QString> chosen;
+        QStringList dialled;
     };
     const Case cases[] = {
-        {"IPv6 listed first", {"fd00::2", "192.168.1.5"}, "192.168.1.5"},
-        {"several IPv4", {"10.0.0.7", "10.0.0.8"}, "10.0.0.7"},
-        {"an IPv4-mapped IPv6 address is IPv6", {"::ffff:10.0.0.1", "fe80::1", "10.0.0.2"}, "10.0.0.2"},
-        {"only IPv6", {"fe80::2", "fd00::3"}, "fe80::2"},
-        {"none", {}, std::nullopt},
+        {"IPv6 listed first", {"fd00::2", "192.168.1.5"}, {"192.168.1.5", "fd00::2"}},
+        {"several IPv4", {"10.0.0.7", "10.0.0.8"}, {"10.0.0.7", "10.0.0.8"}},
+        {"an IPv4-mapped IPv6 address is IPv6",
+         {"::ffff:10.0.0.1", "fe80::1%eth0", "10.0.0.2"},
+         {"10.0.0.2", "::ffff:10.0.0.1", "fe80::1%eth0"}},
+        {"only IPv6", {"fe80::2", "fd00::3"}, {"fe80::2", "fd00::3"}},
+        {"none", {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PeerDiscoveryService::pickIpv4(c.addresses), c.chosen);
+        EXPECT_EQ(PeerDiscoveryService::dialOrder(c.addresses), c.dialled);
+        EXPECT_EQ(PeerDiscoveryService::pickIpv4(c.addresses),
+                  c.dialled.isEmpty() ? std::nullopt : std::optional(c.dialled.front()));
     }
 }

@@ -1,6 +1,7 @@
 #include "shared/widgets/app_slider.h"
 #include "shared/widgets/app_switch.h"
 #include "shared/widgets/content_card.h"
+#include "shared/widgets/content_preview_card.h"
 #include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/mobile_sheet_shell.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
@@ -11,10 +12,15 @@
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/kit_widget.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "shared/widgets/scroll/scroll_bar_fade.h"
+#include "shared/widgets/scroll/smooth_scroll_behavior.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -89,6 +95,46 @@ TEST_F(ControlsTest, ContentCardRadiusFollowsTheWindowWidth) {
     EXPECT_EQ(ContentCard::radiusFor(WindowSizeClass::expanded), 16);
 }
 
+// A page card is a content card: pressed, it shows the same highlight over the same white, and
+// its preview shows whichever form the card takes.
+TEST_F(ControlsTest, APreviewCardIsPressedAsAContentCardAndShowsItsPreview) {
+    auto *card = new ContentCard(new QWidget, {.onTap = [] {}}, page);
+    card->setGeometry(0, 0, 200, 200);
+    auto *preview = new ContentPreviewCard(
+        {.title = QStringLiteral("Trip"), .titleOnly = true, .onTap = [] {}}, nullptr, page);
+    preview->setGeometry(300, 0, 200, 200);
+    card->show();
+    preview->show();
+    const auto pressedCentre = [&](QWidget *surface) {
+        QTest::mousePress(surface, Qt::LeftButton, {}, surface->rect().center());
+        const QColor colour = surface->grab().toImage().pixelColor(surface->rect().center());
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->rect().center());
+        clock.advance(200ms);
+        return colour;
+    };
+    const QColor cardPressed = pressedCentre(card);
+    EXPECT_NE(cardPressed, QColor(Qt::white));
+    EXPECT_EQ(pressedCentre(preview), cardPressed);
+
+    // A title-only card given a preview shows it over the bar.
+    const auto inkAbove = [](ContentPreviewCard *shown) {
+        const QImage image = shown->grab().toImage();
+        int ink = 0;
+        for (int y = 4; y < 72; ++y)
+            for (int x = 20; x < image.width() - 20; ++x)
+                ink += image.pixelColor(x, y).lightness() < 160;
+        return ink;
+    };
+    auto *withText = new ContentPreviewCard({.title = QStringLiteral("Trip"),
+                                             .preview = QStringLiteral("Pack the tent and the stove"),
+                                             .titleOnly = true},
+                                            nullptr, page);
+    withText->setGeometry(0, 300, 200, 200);
+    withText->show();
+    EXPECT_EQ(inkAbove(preview), 0);
+    EXPECT_GT(inkAbove(withText), 0);
+}
+
 // A content that reports the scale it is drawn at.
 class ScaleProbe final : public KitWidget {
 public:
@@ -125,6 +171,75 @@ TEST_F(ControlsTest, AScaledPanelDrawsItsContentLargerButStaysWithinItsWidthOnSc
         EXPECT_FALSE(panel->isHidden());
         dialog->close();
         clock.advance(300ms);
+    }
+}
+
+// Inside a desktop panel a scroll bar keeps 16 px clear at both ends, so its thumb stays off the
+// rounded corners; the thumb drawn is where the bar takes a press. Elsewhere bars run end to end.
+TEST_F(ControlsTest, APanelsScrollBarsStopShortOfItsCorners) {
+    const auto tallArea = [] {
+        auto *area = new QScrollArea;
+        auto *content = new QWidget;
+        content->setFixedSize(200, 3000);
+        area->setWidget(content);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        SmoothScrollBehavior::install(area);
+        return area;
+    };
+    struct Case {
+        const char *name;
+        bool inPanel;
+        bool scaleWithUi;
+        double margin;
+    };
+    const Case cases[] = {
+        {"page", false, false, 0},
+        {"panel", true, false, 16},
+        {"scaled_panel", true, true, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollArea *area = tallArea();
+        area->setFixedHeight(400);
+        FadeScaleDialog *dialog = nullptr;
+        if (c.inPanel) {
+            auto *panel = new DesktopPageOverlay(
+                area,
+                {.maxWidth = 600, .maxHeightFraction = 0.82, .scaleWithUi = c.scaleWithUi, .uiScale = 1.25});
+            dialog = NavigatorTransitions::showFadeScaleDialog(page, panel, {}, {.panel = true});
+            clock.advance(300ms);
+        } else {
+            area->setParent(page);
+            area->setGeometry(0, 0, 300, 400);
+            area->show();
+        }
+        QScrollBar *bar = area->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const auto slider = [bar] {
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = Qt::Vertical;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.sliderValue = bar->value();
+            option.pageStep = bar->pageStep();
+            option.singleStep = bar->singleStep();
+            return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                                bar);
+        };
+        bar->setValue(bar->minimum());
+        EXPECT_NEAR(ScrollBarFade::thumbRect(bar).top(), c.margin, 0.5);
+        EXPECT_NEAR(slider().top(), ScrollBarFade::thumbRect(bar).top(), 1);
+        bar->setValue(bar->maximum());
+        EXPECT_NEAR(ScrollBarFade::thumbRect(bar).bottom(), bar->height() - c.margin, 0.5);
+        EXPECT_NEAR(slider().bottom() + 1, ScrollBarFade::thumbRect(bar).bottom(), 1);
+        if (dialog) {
+            dialog->close();
+            clock.advance(300ms);
+        } else {
+            delete area;
+        }
     }
 }
 

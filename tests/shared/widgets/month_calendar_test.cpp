@@ -180,6 +180,28 @@ TEST_F(MonthCalendarTest, DaysOutsideTheRangeIgnoreClicksAndTheKeysStopAtItsEnds
     }
 }
 
+// A click is a press and a release on the same thing; a press that slides off acts on nothing.
+TEST_F(MonthCalendarTest, APressActsOnlyWhenReleasedOnWhatItPressed) {
+    auto *calendar = make({2026, 6, 10}, {.showToday = true});
+    QSignalSpy picked(calendar, &MonthCalendar::daySelected);
+    QSignalSpy today(calendar, &MonthCalendar::todayRequested);
+    const auto slide = [&](QRectF from, QRectF to) {
+        QTest::mousePress(calendar, Qt::LeftButton, {}, from.center().toPoint());
+        QTest::mouseRelease(calendar, Qt::LeftButton, {}, to.center().toPoint());
+    };
+    slide(calendar->dayRect({2026, 6, 3}), calendar->dayRect({2026, 6, 4}));
+    slide(calendar->nextMonthRect(), calendar->dayRect({2026, 6, 5}));
+    slide(calendar->dayRect({2026, 6, 5}), calendar->todayLinkRect());
+    slide(calendar->todayLinkRect(), calendar->previousMonthRect());
+    EXPECT_EQ(picked.count(), 0);
+    EXPECT_EQ(today.count(), 0);
+    EXPECT_EQ(calendar->visibleMonth(), QDate(2026, 6, 1));
+
+    slide(calendar->dayRect({2026, 6, 4}), calendar->dayRect({2026, 6, 4}));
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.at(0).at(0).toDate(), QDate(2026, 6, 4));
+}
+
 TEST_F(MonthCalendarTest, FollowsTheSelectionOnlyWhenItsMonthChanges) {
     auto *calendar = make({2026, 6, 10});
     for (int i = 0; i < 3; ++i) {

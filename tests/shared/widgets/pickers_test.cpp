@@ -257,6 +257,10 @@ TEST_F(PickersTest, ASearchThatMatchesNothingShowsTheNoMatchStateUntilCleared) {
     EXPECT_TRUE(scaffold->shownRows().isEmpty());
     EXPECT_TRUE(scaffold->emptyState()->isVisible());
     EXPECT_EQ(scaffold->emptyState()->shownText(), QStringLiteral("No tags found"));
+    // The end button clears on a click: a press slid off it clears nothing.
+    QTest::mousePress(search, Qt::LeftButton, {}, search->clearButtonRect().center().toPoint());
+    QTest::mouseRelease(search, Qt::LeftButton, {}, QPoint(search->width() / 2, search->height() / 2));
+    EXPECT_EQ(search->lineEdit()->text(), QStringLiteral("  SPO x"));
     QTest::mouseClick(search, Qt::LeftButton, {}, search->clearButtonRect().center().toPoint());
     EXPECT_EQ(scaffold->shownRows().size(), 3);
     EXPECT_FALSE(scaffold->emptyState()->isVisible());

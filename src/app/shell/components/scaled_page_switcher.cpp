@@ -1,6 +1,7 @@
 #include "app/shell/components/scaled_page_switcher.h"
 
 #include "shared/utils/easing.h"
+#include "shared/widgets/held_updates.h"
 #include "shared/widgets/painted_layer.h"
 
 #include <QPainter>
@@ -50,6 +51,9 @@ void ScaledPageSwitcher::setIndex(int index) {
     for (int i = 0; i < m_pages.size(); ++i)
         m_pages[i]->setVisible(i == index);
     QWidget *shown = m_pages.value(index);
+    // A page never shown may have been built while Qt rendered the window and kept the hold on
+    // its updates that Qt puts on a widget for that moment: it would scale in and stay blank.
+    HeldUpdates::release(shown);
     if (!shown || !isVisible() || size().isEmpty()) return;
     m_snapshot = shown->grab();
     m_overlay->setGeometry(rect());

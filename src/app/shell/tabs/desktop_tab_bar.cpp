@@ -1,5 +1,6 @@
 #include "app/shell/tabs/desktop_tab_bar.h"
 
+#include "app/shell/tabs/tab_keys.h"
 #include "app/shell/tabs/tabs_cubit.h"
 #include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
@@ -11,9 +12,11 @@
 #include "shared/widgets/icon_fonts.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -349,6 +352,37 @@ void DesktopTabBar::paintEvent(QPaintEvent *) {
         AppShadows::paint(painter, box, 0, shadows);
         paintTab(painter, *floating, box);
     }
+}
+
+QString DesktopTabBar::toolTipAt(QPointF point) const {
+    const auto texts = l10n();
+    const auto withKeys = [&texts](const QString &action, const QKeySequence &keys) {
+        return texts->withShortcut(action, keys.toString(QKeySequence::NativeText));
+    };
+    if (backRect().contains(point)) return withKeys(texts->backAction(), TabKeys::back());
+    if (forwardRect().contains(point)) return withKeys(texts->tabBarForward(), TabKeys::forward());
+    if (newTabRect().contains(point)) return withKeys(texts->tabBarNewTab(), TabKeys::newTab());
+    const auto index = tabAt(point);
+    if (!index) return {};
+    if (m_tabs.state().tabs.size() > 1 && closeRect(*index).contains(point))
+        return withKeys(texts->tabBarCloseTab(), TabKeys::closeTab());
+    // A title cut short is read whole here.
+    const QString title = titleOf(*index);
+    const QFont font = fontFor(theme().text.bodyMedium.withSize(13).withWeight(500));
+    const bool cut = QFontMetricsF(font).horizontalAdvance(title) + px(12 + 14 + 6 + 12 + 18 + 4) >
+                     tabRects().value(*index).width();
+    return cut ? title : QString();
+}
+
+bool DesktopTabBar::event(QEvent *event) {
+    if (event->type() != QEvent::ToolTip) return KitWidget::event(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = toolTipAt(help->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, this);
+    return true;
 }
 
 void DesktopTabBar::mousePressEvent(QMouseEvent *event) {

@@ -56,7 +56,11 @@ public:
     // The place, in the order of the tabs, where the dragged tab would land.
     std::optional<int> dropSlot() const;
 
+    // What a pointer resting at `point` is told, with the keys that do the same (empty: nothing).
+    QString toolTipAt(QPointF point) const;
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

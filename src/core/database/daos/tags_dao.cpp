@@ -30,6 +30,17 @@ TagsDao::change(QString id,
     co_return changed;
 }
 
+QCoro::Task<DbResult<ChangedRows<TagModel>>>
+TagsDao::changeTags(QStringList ids, std::function<std::optional<TagModel>(const TagModel &)> change) {
+    auto changing = m_database.changeByKeys(m_database.tags(), std::move(ids), std::move(change));
+    auto changed = co_await changing;
+    if (changed) {
+        for (const TagModel &model : changed->written)
+            m_database.writeNotifier().notify(kTagEntityType, model.id, model.updatedAt);
+    }
+    co_return changed;
+}
+
 QCoro::Task<DbResult<void>> TagsDao::putAll(QList<TagModel> models) {
     auto written = co_await m_database.upsertAll(m_database.tags(), models);
     if (written) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/async/stream.h"
+#include "core/database/sql/changed_rows.h"
 #include "core/database/sql/db_error.h"
 #include "core/tags/data/models/tag_model.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,6 +31,10 @@ public:
     QCoro::Task<DbResult<std::optional<TagModel>>>
     change(QString id,
            std::function<DbResult<std::optional<TagModel>>(const std::optional<TagModel> &)> change);
+    // Reads the rows of `ids` and writes what `change` makes of each (none leaves a row as it is),
+    // in one job and one transaction; each row written is announced once it committed.
+    QCoro::Task<DbResult<ChangedRows<TagModel>>>
+    changeTags(QStringList ids, std::function<std::optional<TagModel>(const TagModel &)> change);
     // One transaction; announced record by record, in list order, only after it committed.
     QCoro::Task<DbResult<void>> putAll(QList<TagModel> models);
     Stream<QList<TagModel>> watchAll();

@@ -77,23 +77,26 @@ QCoro::Task<> TagsBloc::on(TagAdded event) {
         emitState(failed(added.error()));
         co_return;
     }
+    if (isFollowingTheStore()) co_return;
     // The list as it is now, not as it was when the event arrived: other answers may have landed.
-    QList<Tag> tags{tag};
-    tags.append(state().tags());
+    QList<Tag> tags = state().tags();
+    tags.removeIf([&](const Tag &shown) { return shown.id() == added->id(); });
+    tags.prepend(*added);
     emitState(state().copyWith({.tags = tags}));
 }
 
 QCoro::Task<> TagsBloc::on(TagUpdated event) {
     const auto self = m_lifetime.watch();
-    auto updated = co_await m_updateTag.call(event.tag);
+    auto updated = co_await m_updateTag.call(event.id, event.changes);
     if (!self) co_return;
     if (!updated) {
         emitState(failed(updated.error()));
         co_return;
     }
+    if (isFollowingTheStore()) co_return;
     QList<Tag> tags = state().tags();
     std::replace_if(
-        tags.begin(), tags.end(), [&](const Tag &tag) { return tag.id() == event.tag.id(); }, event.tag);
+        tags.begin(), tags.end(), [&](const Tag &tag) { return tag.id() == event.id; }, *updated);
     emitState(state().copyWith({.tags = tags}));
 }
 
@@ -105,6 +108,7 @@ QCoro::Task<> TagsBloc::on(TagDeleted event) {
         emitState(failed(deleted.error()));
         co_return;
     }
+    if (isFollowingTheStore()) co_return;
     QList<Tag> tags = state().tags();
     tags.removeIf([&](const Tag &tag) { return tag.id() == event.id; });
     emitState(state().copyWith({.tags = tags}));
@@ -118,6 +122,7 @@ QCoro::Task<> TagsBloc::on(TagsReordered event) {
         emitState(failed(reordered.error()));
         co_return;
     }
+    if (isFollowingTheStore()) co_return;
     // The list takes the new order and the stored positions at once: a grid showing the old
     // order would undo the drag, and the old sort orders would be written back by the next edit.
     // Tags the ids do not name (added meanwhile) follow, as they were.

@@ -16,8 +16,9 @@ class DeleteTag;
 class ReorderTags;
 class Failure;
 
-// The app-wide tag list, kept in step with each successful write. Lives on the UI thread; the
-// use cases must outlive it.
+// The app-wide tag list. Once it follows the store (`TagsWatchStarted`) the list is the store's,
+// whoever wrote it; before that it is kept in step with each of its own successful writes. Lives
+// on the UI thread; the use cases must outlive it.
 class TagsBloc final : public Bloc<TagsBloc, TagsEvent, TagsState> {
 public:
     TagsBloc(GetTags &getTags, WatchTags &watchTags, AddTag &addTag, UpdateTag &updateTag,
@@ -39,6 +40,9 @@ private:
 
     // The current state marked failed; the list stays as it is.
     TagsState failed(const Failure &failure) const;
+    // Then the store's list already holds a write when its answer comes, in the store's order:
+    // patching it again would only add a second copy of a new tag or another order.
+    bool isFollowingTheStore() const { return m_watch.isActive(); }
 
     GetTags &m_getTags;
     WatchTags &m_watchTags;

@@ -23,8 +23,10 @@ struct TagAdded {
     bool operator==(const TagAdded &) const = default;
 };
 
+// Only the fields the user changed, so that what another writer changed meanwhile stays.
 struct TagUpdated {
-    Tag tag;
+    QString id;
+    Tag::Changes changes;
 
     bool operator==(const TagUpdated &) const = default;
 };

@@ -18,6 +18,7 @@ TagDetailLists TagDetailLists::derive(const QString &tagId, const QList<Activity
         if (!page.tagIds().contains(tagId)) continue;
         lists.pages.append(page);
         if (page.isFavorite()) lists.favorites.append(page);
+        if (!page.hideFromGraph()) lists.graphPages.append(page);
     }
     return lists;
 }

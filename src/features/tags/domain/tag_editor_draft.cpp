@@ -1,7 +1,5 @@
 #include "features/tags/domain/tag_editor_draft.h"
 
-#include "features/tags/domain/tag_lookup.h"
-
 TagEditorDraft TagEditorDraft::forTag(const std::optional<Tag> &existing) {
     if (!existing) return {};
     return {.existing = existing,
@@ -10,19 +8,25 @@ TagEditorDraft TagEditorDraft::forTag(const std::optional<Tag> &existing) {
             .iconName = existing->iconName()};
 }
 
-std::optional<TagsEvent> TagEditorDraft::saveEvent(const TagsState &current, const QDateTime &now,
-                                                   const QString &newId) const {
+bool TagEditorDraft::canSave() const {
+    return !name.trimmed().isEmpty();
+}
+
+std::optional<TagsEvent> TagEditorDraft::saveEvent(const QDateTime &now, const QString &newId) const {
+    if (!canSave()) return std::nullopt;
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
     if (!existing)
         return TagAdded{
             Tag({.id = newId, .name = trimmed, .color = color, .iconName = iconName, .createdAt = now})};
-    const Tag stored = currentTag(current, *existing);
-    return TagUpdated{stored.copyWith({.name = trimmed,
-                                       .color = color,
-                                       .iconName = iconName,
-                                       .updatedAt = now,
-                                       .resetIconName = !iconName.has_value()})};
+    Tag::Changes changes;
+    if (trimmed != existing->name()) changes.name = trimmed;
+    if (color != existing->color()) changes.color = color;
+    if (iconName != existing->iconName()) {
+        changes.iconName = iconName;
+        changes.resetIconName = !iconName.has_value();
+    }
+    if (changes == Tag::Changes{}) return std::nullopt;
+    return TagUpdated{existing->id(), changes};
 }
 
 std::optional<TagDeleted> TagEditorDraft::deleteEvent() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/tags/bloc/tags_event.h"
-#include "core/tags/bloc/tags_state.h"
 
 #include <QDateTime>
 
@@ -24,10 +23,11 @@ struct TagEditorDraft {
     static TagEditorDraft forTag(const std::optional<Tag> &existing);
 
     bool isEditing() const { return existing.has_value(); }
-    // What saving sends: none for a name of white space only. An edit starts from the tag as the
-    // state holds it now, so an order or a name changed since the editor opened is not undone.
-    std::optional<TagsEvent> saveEvent(const TagsState &current, const QDateTime &now,
-                                       const QString &newId) const;
+    // A name of white space only cannot be saved.
+    bool canSave() const;
+    // What saving sends: none when it cannot be saved or nothing was changed. An edit sends only
+    // what differs from the tag as opened, so a field changed elsewhere since then stays.
+    std::optional<TagsEvent> saveEvent(const QDateTime &now, const QString &newId) const;
     std::optional<TagDeleted> deleteEvent() const;
 
     bool operator==(const TagEditorDraft &) const = default;

@@ -27,8 +27,23 @@ void IconRowNavBar::setEntries(const QList<Entry> &entries) {
         m_buttons[i]->setIcon(entries[i].icon);
         m_buttons[i]->setFilled(entries[i].filled);
     }
+    orderTabs();
     refresh();
     environmentChanged();
+}
+
+void IconRowNavBar::orderTabs() {
+    // Tab reaches the buttons where the bar stands among its siblings, whenever they were made:
+    // right after the last control that Tab stops at before the bar.
+    QWidget *previous = previousInFocusChain();
+    while (previous && previous != this && !(previous->focusPolicy() & Qt::TabFocus))
+        previous = previous->previousInFocusChain();
+    // Nothing before the bar: round the chain we came to its own buttons.
+    if (m_buttons.contains(previous)) previous = nullptr;
+    for (NavBarIconButton *button : std::as_const(m_buttons)) {
+        if (previous && previous != this) setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void IconRowNavBar::setCurrentIndex(int index) {

@@ -37,6 +37,7 @@ protected:
 
 private:
     void refresh();
+    void orderTabs();
 
     Metrics m_metrics;
     QList<NavBarIconButton *> m_buttons;

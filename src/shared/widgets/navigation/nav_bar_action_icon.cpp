@@ -1,12 +1,15 @@
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/navigation/nav_bar_focus.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 NavBarActionIcon::NavBarActionIcon(QWidget *parent) : KitWidget(parent) {
     setCursor(Qt::PointingHandCursor);
+    NavBarFocus::makeReachable(this);
     environmentChanged();
 }
 
@@ -26,6 +29,25 @@ void NavBarActionIcon::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     IconFonts::paint(painter, rect(), m_icon, colors().navIconInactive, px(m_iconSize), std::nullopt, 700);
+    if (hasFocus()) NavBarFocus::paintRing(painter, rect(), this);
+}
+
+void NavBarActionIcon::keyPressEvent(QKeyEvent *event) {
+    if (NavBarFocus::activates(*event)) {
+        if (m_onTap) m_onTap();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+void NavBarActionIcon::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    update();
+}
+
+void NavBarActionIcon::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    update();
 }
 
 void NavBarActionIcon::mouseReleaseEvent(QMouseEvent *event) {

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-// A plain bold icon button of a floating bar; the whole box takes taps.
+// A plain bold icon button of a floating bar; the whole box takes taps. Tab reaches it and Enter
+// or Space taps it.
 class NavBarActionIcon : public KitWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void environmentChanged() override;
 
 private:

@@ -2,13 +2,17 @@
 
 #include "core/clock/clock.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/widgets/navigation/nav_bar_focus.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 using namespace std::chrono_literals;
 
 NavBarIconButton::NavBarIconButton(QWidget *parent) : KitWidget(parent), m_icon(new AnimatedNavIcon(this)) {
     setCursor(Qt::PointingHandCursor);
+    NavBarFocus::makeReachable(this);
     environmentChanged();
 }
 
@@ -55,6 +59,30 @@ void NavBarIconButton::tap() {
 
 void NavBarIconButton::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
+}
+
+void NavBarIconButton::keyPressEvent(QKeyEvent *event) {
+    if (NavBarFocus::activates(*event)) {
+        tap();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+void NavBarIconButton::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    update();
+}
+
+void NavBarIconButton::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    update();
+}
+
+void NavBarIconButton::paintEvent(QPaintEvent *) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    NavBarFocus::paintRing(painter, rect(), this);
 }
 
 void NavBarIconButton::resizeEvent(QResizeEvent *) {

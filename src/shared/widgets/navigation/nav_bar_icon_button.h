@@ -6,7 +6,8 @@
 
 #include <functional>
 
-// A tap target that bounces its icon and reaches the host in the same tap.
+// A tap target that bounces its icon and reaches the host in the same tap. Tab reaches it and
+// Enter or Space taps it.
 class NavBarIconButton : public KitWidget {
     Q_OBJECT
 public:
@@ -26,7 +27,11 @@ public:
     bool isAnimating() const { return m_animate; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void environmentChanged() override;
 

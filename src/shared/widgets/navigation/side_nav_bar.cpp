@@ -12,7 +12,6 @@ constexpr double kNarrowWidth = 54;
 constexpr double kControlWidth = 50;
 constexpr double kControlHeight = 54;
 constexpr double kItemGap = 4;
-constexpr double kBottomInset = 6;
 } // namespace
 
 SideNavBar::SideNavBar(QWidget *parent)
@@ -145,7 +144,21 @@ void SideNavBar::environmentChanged() {
     for (auto *icon : {m_settingsIcon, m_addIcon, m_searchIcon})
         icon->setVisible(!m_wide);
     refresh();
+    orderTabs();
     NavBarContainer::environmentChanged();
+}
+
+void SideNavBar::orderTabs() {
+    QList<QWidget *> chain;
+    if (m_wide)
+        chain << m_hideControl << m_widthControl;
+    else
+        chain << m_widthControl << m_hideControl;
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        chain << m_rows[i] << m_buttons[i];
+    chain << m_settingsRow << m_settingsIcon << m_addRow << m_addIcon << m_searchRow << m_searchIcon;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void SideNavBar::layoutContent() {
@@ -175,17 +188,14 @@ void SideNavBar::layoutContent() {
     QWidget *const search = m_wide ? static_cast<QWidget *>(m_searchRow) : m_searchIcon;
     for (QWidget *widget : {settings, add, search})
         if (auto *row = qobject_cast<SideNavRow *>(widget)) row->setFixedWidth(area.width());
-    const int group = settings->height() + ipx(6) + m_divider->height() + ipx(6) + add->height() +
-                      search->height() + ipx(kBottomInset);
+    const int group = settings->height() + m_divider->height() + add->height() + search->height();
     y = std::max(y, area.bottom() + 1 - group);
     const auto placeDown = [&](QWidget *widget) {
         widget->move(left + (area.width() - widget->width()) / 2, y);
         y += widget->height();
     };
     placeDown(settings);
-    y += ipx(6);
     placeDown(m_divider);
-    y += ipx(6);
     placeDown(add);
     placeDown(search);
 }

@@ -51,6 +51,9 @@ protected:
 
 private:
     void refresh();
+    // Tab walks the panel as it reads: the header's controls, the destinations, then settings,
+    // add and search.
+    void orderTabs();
 
     Callbacks m_callbacks;
     QList<SideNavItem> m_items;

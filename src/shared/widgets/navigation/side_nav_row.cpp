@@ -1,8 +1,10 @@
 #include "shared/widgets/navigation/side_nav_row.h"
 
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/navigation/nav_bar_focus.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,6 +17,7 @@ constexpr double kGap = 8;
 
 SideNavRow::SideNavRow(QWidget *parent) : KitWidget(parent) {
     setCursor(Qt::PointingHandCursor);
+    NavBarFocus::makeReachable(this);
     environmentChanged();
 }
 
@@ -57,6 +60,25 @@ void SideNavRow::paintEvent(QPaintEvent *) {
     painter.setFont(fontFor(theme().text.labelMedium.withWeight(m_labelWeight)));
     painter.setPen(m_labelColor);
     painter.drawText(labelRect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, elidedLabel());
+    if (hasFocus()) NavBarFocus::paintRing(painter, rect(), this);
+}
+
+void SideNavRow::keyPressEvent(QKeyEvent *event) {
+    if (NavBarFocus::activates(*event)) {
+        if (m_onTap) m_onTap();
+        return;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+void SideNavRow::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    update();
+}
+
+void SideNavRow::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    update();
 }
 
 void SideNavRow::mouseReleaseEvent(QMouseEvent *event) {

@@ -7,7 +7,7 @@
 #include <optional>
 
 // One row of the wide side panel: a 26-pixel icon, 8 pixels, and a one-line label cut with an
-// ellipsis. The whole row takes taps; it has no fill.
+// ellipsis. The whole row takes taps; it has no fill. Tab reaches it and Enter or Space taps it.
 class SideNavRow : public KitWidget {
     Q_OBJECT
 public:
@@ -24,6 +24,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void environmentChanged() override;
 
 private:

@@ -6,8 +6,11 @@
 #include "shared/widgets/text_lines.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -38,7 +41,12 @@ UndoContent::UndoContent(QString message, QColor color, std::function<void()> on
     : KitWidget(parent), m_message(std::move(message)), m_color(color), m_onUndo(std::move(onUndo)),
       m_countdown(5000ms) {
     connect(&m_countdown, &AnimationController::ticked, this, qOverload<>(&QWidget::update));
+    setMouseTracking(true);
     m_countdown.forward();
+}
+
+void UndoContent::undo() {
+    if (m_onUndo) m_onUndo();
 }
 
 double UndoContent::ringValue(qint64 elapsedMs) {
@@ -92,8 +100,9 @@ void UndoContent::paintEvent(QPaintEvent *) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(faded(m_color, FadeLevel::wash), stroke));
     painter.drawEllipse(ring);
+    // From the top, clockwise, as every ring of the program fills.
     painter.setPen(QPen(m_color, stroke, Qt::SolidLine, Qt::FlatCap));
-    painter.drawArc(ring, 90 * 16, qRound(ringValue(elapsed) * 360 * 16));
+    painter.drawArc(ring, 90 * 16, -qRound(ringValue(elapsed) * 360 * 16));
     painter.setFont(fontFor(theme().text.titleLarge.withWeight(700)));
     painter.drawText(badgeRect, Qt::AlignCenter, QString::number(secondsShown(elapsed)));
 
@@ -121,6 +130,10 @@ void UndoContent::paintEvent(QPaintEvent *) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_color);
     painter.drawRoundedRect(button, px(12), px(12));
+    if (m_undoPressed) {
+        painter.setBrush(colors().pressedHighlight);
+        painter.drawRoundedRect(button, px(12), px(12));
+    }
     const QRectF icon(button.left() + px(12), button.top(), px(18), button.height());
     IconFonts::paint(painter, icon, AppIcons::kUndo, Qt::white, px(18));
     painter.setFont(fontFor(theme().text.bodySmall.withWeight(700).withLetterSpacing(0.5)));
@@ -130,7 +143,38 @@ void UndoContent::paintEvent(QPaintEvent *) {
         Qt::AlignLeft | Qt::AlignVCenter, undoLabel());
 }
 
+bool UndoContent::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (undoButtonRect().contains(help->pos())) {
+            const auto texts = l10n();
+            QToolTip::showText(
+                help->globalPos(),
+                texts->withShortcut(undoLabel(),
+                                    QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)),
+                this, undoButtonRect().toAlignedRect());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return KitWidget::event(event);
+}
+
+void UndoContent::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !undoButtonRect().contains(event->position())) return;
+    m_undoPressed = true;
+    update(undoButtonRect().toAlignedRect());
+}
+
+void UndoContent::mouseMoveEvent(QMouseEvent *event) {
+    setCursor(undoButtonRect().contains(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void UndoContent::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && undoButtonRect().contains(event->position()) && m_onUndo)
-        m_onUndo();
+    if (event->button() != Qt::LeftButton || !m_undoPressed) return;
+    m_undoPressed = false;
+    update(undoButtonRect().toAlignedRect());
+    // A tap is a press and a release on the button.
+    if (undoButtonRect().contains(event->position())) undo();
 }

@@ -30,9 +30,15 @@ public:
     static int secondsShown(qint64 elapsedMs);
     QRectF undoButtonRect() const;
     QString undoLabel() const;
+    // What a tap on "UNDO" does; the keyboard's way to it (see `showUndoSnackbar`).
+    void undo();
+    bool isUndoPressed() const { return m_undoPressed; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void retranslate() override { update(); }
 
@@ -45,4 +51,6 @@ private:
     QColor m_color;
     std::function<void()> m_onUndo;
     AnimationController m_countdown;
+    // The button was pressed and not yet released: it shows the press, and a release on it taps.
+    bool m_undoPressed = false;
 };

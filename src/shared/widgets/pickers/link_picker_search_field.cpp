@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 constexpr double kHeight = 44;
 constexpr double kTextStart = 48;
@@ -80,12 +82,15 @@ void LinkPickerSearchField::paintEvent(QPaintEvent *) {
 }
 
 void LinkPickerSearchField::mousePressEvent(QMouseEvent *event) {
-    if (clearButtonRect().contains(event->position())) {
-        m_line->clear();
-        m_line->setFocus(Qt::MouseFocusReason);
-        return;
-    }
+    m_clearPressed = event->button() == Qt::LeftButton && clearButtonRect().contains(event->position());
     m_line->setFocus(Qt::MouseFocusReason);
+}
+
+void LinkPickerSearchField::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return;
+    // The button clears on a click, as buttons do: a press that leaves it clears nothing.
+    if (std::exchange(m_clearPressed, false) && clearButtonRect().contains(event->position()))
+        m_line->clear();
 }
 
 bool LinkPickerSearchField::eventFilter(QObject *watched, QEvent *event) {

@@ -29,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void environmentChanged() override;
 
@@ -37,4 +38,6 @@ private:
 
     QLineEdit *m_line;
     SqueezeCaretField *m_field;
+    // The clear button was pressed; a release on it clears.
+    bool m_clearPressed = false;
 };

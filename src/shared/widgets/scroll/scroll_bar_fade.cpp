@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -17,6 +18,14 @@ namespace {
 
 constexpr auto kFade = 300ms;
 constexpr auto kHold = 600ms;
+constexpr const char *kMarginProperty = "scrollBarMainAxisMargin";
+
+// The margin the nearest ancestor asks of the bars below it, in logical pixels.
+double askedMargin(const QWidget *bar) {
+    for (const QWidget *w = bar->parentWidget(); w; w = w->parentWidget())
+        if (const QVariant margin = w->property(kMarginProperty); margin.isValid()) return margin.toDouble();
+    return 0;
+}
 
 } // namespace
 
@@ -41,19 +50,27 @@ ScrollBarFade::ScrollBarFade(QScrollBar *bar) : QObject(bar), m_bar(bar), m_fade
     applyStyle();
 }
 
+void ScrollBarFade::setMainAxisMargin(QWidget *root, double logical) {
+    root->setProperty(kMarginProperty, logical);
+}
+
 void ScrollBarFade::applyStyle() {
     const double scale = UiScope::scaleFor(m_bar);
-    if (scale == m_styledScale) return;
+    const double margin = qRound(askedMargin(m_bar) * scale);
+    if (scale == m_styledScale && margin == m_styledMargin) return;
     m_styledScale = scale;
+    m_styledMargin = margin;
     // The bar keeps its mouse handling; its own drawing is replaced, its size is the scale's.
     m_bar->setStyleSheet(
         QStringLiteral("QScrollBar { background: transparent; border: none; margin: 0; }"
-                       "QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }"
+                       "QScrollBar:vertical { width: %1px; margin: %3px 0 %3px 0; }"
+                       "QScrollBar:horizontal { height: %1px; margin: 0 %3px 0 %3px; }"
                        "QScrollBar::handle { background: transparent; min-height: %2px; min-width: %2px; }"
                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
             .arg(qRound(kThickness * scale))
-            .arg(qRound(kMinThumb * scale)));
+            .arg(qRound(kMinThumb * scale))
+            .arg(int(margin)));
 }
 
 void ScrollBarFade::scrolled() {
@@ -71,12 +88,15 @@ QRectF ScrollBarFade::thumbRect(const QScrollBar *bar) {
     const double range = double(bar->maximum()) - bar->minimum();
     if (range <= 0) return {};
     const bool horizontal = bar->orientation() == Qt::Horizontal;
-    const double track = horizontal ? bar->width() : bar->height();
+    const ScrollBarFade *fade = of(bar);
+    const double margin = fade ? std::max(0.0, fade->m_styledMargin) : 0;
+    const double track = std::max(0.0, (horizontal ? bar->width() : bar->height()) - 2 * margin);
     const double length = std::clamp(track * bar->pageStep() / (range + bar->pageStep()),
                                      std::min(kMinThumb * UiScope::scaleFor(bar), track), track);
     double along = (bar->value() - bar->minimum()) / range * (track - length);
     if (bar->invertedAppearance() != (horizontal && bar->layoutDirection() == Qt::RightToLeft))
         along = track - length - along;
+    along += margin;
     return horizontal ? QRectF(along, 0, length, bar->height()) : QRectF(0, along, bar->width(), length);
 }
 

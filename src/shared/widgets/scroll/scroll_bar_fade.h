@@ -7,6 +7,7 @@
 #include <QRectF>
 
 class QScrollBar;
+class QWidget;
 
 // The look of one scroll bar: 8 pixels thick at the interface's scale, a clear track and a round thumb that
 // shows while the bar moves. The thumb fades in over 300 ms, stays 600 ms after the last step (or while the
@@ -28,6 +29,11 @@ public:
     double opacity() const { return m_fade.value(); }
     // The thumb's place on its bar, in the bar's coordinates; empty when there is nothing to scroll.
     static QRectF thumbRect(const QScrollBar *bar);
+    // The bars below `root` keep `logical` pixels clear at both ends of their length, so that a
+    // thumb never runs into a panel's rounded corners.
+    static void setMainAxisMargin(QWidget *root, double logical);
+    // That margin of the bar, in its own pixels.
+    double mainAxisMargin() const { return m_styledMargin; }
 
     static constexpr int kThickness = 8;
     static constexpr int kRadius = 4;
@@ -45,4 +51,5 @@ private:
     AnimationController m_fade;
     Subscription m_hold;
     double m_styledScale = 0;
+    double m_styledMargin = -1;
 };

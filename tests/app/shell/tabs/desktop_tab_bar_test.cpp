@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -197,3 +199,35 @@ TEST_F(DesktopTabBarTest, HoverFillsAndTheCloseButtonFadeOver100Ms) {
 }
 
 } // namespace
+
+TEST_F(DesktopTabBarTest, ItsButtonsNameWhatTheyDoAndTheirKeysInBothLanguages) {
+    m_tabs.addTab(TabDestination::knowledge);
+    m_bar.resize(1000, 36);
+    m_clock.advance(1s);
+    struct Case {
+        const char *name;
+        std::function<QPointF()> at;
+        QString english;
+        QString russian;
+    };
+    const Case cases[] = {
+        {"back", [&] { return m_bar.backRect().center(); }, u"Back (Alt+Left)"_qs, u"Назад (Alt+Left)"_qs},
+        {"forward", [&] { return m_bar.forwardRect().center(); }, u"Forward (Alt+Right)"_qs,
+         u"Вперёд (Alt+Right)"_qs},
+        {"new tab", [&] { return m_bar.newTabRect().center(); }, u"New tab (Ctrl+T)"_qs,
+         u"Новая вкладка (Ctrl+T)"_qs},
+        {"close", [&] { return m_bar.closeRect(0).center(); }, u"Close tab (Ctrl+W)"_qs,
+         u"Закрыть вкладку (Ctrl+W)"_qs},
+        {"a title read whole", [&] { return m_bar.tabRects().value(0).center(); }, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_bar.setLocale(QLocale(QLocale::English));
+        EXPECT_EQ(m_bar.toolTipAt(c.at()), c.english);
+        m_bar.setLocale(QLocale(QLocale::Russian));
+        EXPECT_EQ(m_bar.toolTipAt(c.at()), c.russian);
+    }
+    const QString longTitle = u"Notes on the spring planting of the north garden beds"_qs;
+    m_tabs.state().tabs[0].handles().setTitle(longTitle);
+    EXPECT_EQ(m_bar.toolTipAt(m_bar.tabRects().value(0).center()), longTitle) << "a title cut short";
+}

@@ -109,6 +109,37 @@ TEST(IsoDateTimeConverterTest, LocalTimesThatTheClockSkipsReadPastTheChange) {
     EXPECT_EQ(*list, QList<QDateTime>{QDateTime(day, QTime(3, 30))});
 }
 
+// Berlin goes back from 03:00 to 02:00 on 25 October 2026, so its clocks show 02:00 to 02:59 twice.
+// A stored text naming such a time reads as the second of the two, in winter time, whatever was
+// read before it (the C library's answer depends on its previous one).
+TEST(IsoDateTimeConverterTest, LocalTimesThatTheClockRepeatsReadAsTheSecondOfTheTwo) {
+    struct Case {
+        const char *readBefore;
+        const char *text;
+        const char *instant;
+    };
+    const Case cases[] = {
+        {"2026-10-25T01:59:00.000", "2026-10-25T02:30:00.000", "2026-10-25T01:30:00.000Z"},
+        {"2026-10-25T03:30:00.000", "2026-10-25T02:15:00.000", "2026-10-25T01:15:00.000Z"},
+        {"2026-07-01T12:00:00.000", "2026-10-25 02:45", "2026-10-25T01:45:00.000Z"},
+        {"2026-12-01T12:00:00.000", "2026-10-25T02:00:00.000", "2026-10-25T01:00:00.000Z"},
+        {"2026-10-25T02:59:00.000", "2026-10-25T02:59:59.999", "2026-10-25T01:59:59.999Z"},
+        // Either side of the repeated hour, one reading only.
+        {"2026-10-25T02:20:00.000", "2026-10-25T01:59:59.999", "2026-10-24T23:59:59.999Z"},
+        {"2026-10-25T02:40:00.000", "2026-10-25T03:00:00.000", "2026-10-25T02:00:00.000Z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(IsoDateTimeConverter::fromSql(c.readBefore));
+        const auto read = IsoDateTimeConverter::fromSql(c.text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(IsoDateTimeConverter::toText(read->toUTC()).toStdString(), c.instant);
+        EXPECT_EQ(read->toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                  QString::fromLatin1(c.text).left(16).replace(u'T', u' '))
+            << "the wall-clock time as written";
+    }
+}
+
 TEST(ListConvertersTest, WriteCompactJsonAndReadEmptyTextsAsEmptyLists) {
     EXPECT_EQ(StringListConverter::toSql({}), "[]");
     EXPECT_EQ(StringListConverter::toSql({"a", "say \"hi\"", "ж"}), R"(["a","say \"hi\"","ж"])");

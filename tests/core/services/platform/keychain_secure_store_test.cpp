@@ -110,6 +110,27 @@ TEST_F(RealBusKeyringTest, DeleteAllRemovesOnlyTheStoresOwnKeys) {
     EXPECT_EQ(foreign.textData(), QStringLiteral("foreign"));
 }
 
+// A sign-in that could not store its refresh token takes back its access token: one key goes,
+// in its own home, and the others stay.
+TEST_F(RealBusKeyringTest, RemoveTakesOneKeyAndLeavesTheRest) {
+    TARNEL_REQUIRE_PRIVATE_BUS("keyring");
+    auto store = makeStore(service);
+    ASSERT_TRUE(write(*store, "access_token", "a"));
+    ASSERT_TRUE(write(*store, "refresh_token", "r"));
+    ASSERT_TRUE(write(*store, "user_id", "u"));
+    ASSERT_TRUE(write(*store, "device_id", "d"));
+    for (const char *key : {"access_token", "user_id", "access_token", "lan_device_name"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(
+            waitFor<void>([&](auto done) { store->remove(QString::fromLatin1(key), std::move(done)); }));
+        EXPECT_EQ(read(*store, QString::fromLatin1(key)), "<none>");
+    }
+    EXPECT_EQ(read(*store, "refresh_token"), "r");
+    EXPECT_EQ(read(*store, "device_id"), "d");
+    EXPECT_FALSE(
+        waitFor<void>([&](auto done) { store->remove(QStringLiteral("elsewhere"), std::move(done)); }));
+}
+
 using RealBusNoSecretServiceTest = SecureStoreFixture;
 
 TEST_F(RealBusNoSecretServiceTest, PlainKeysWorkAndSecretsFailCleanly) {

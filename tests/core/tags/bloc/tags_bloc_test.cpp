@@ -12,6 +12,8 @@
 
 #include <QUuid>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using test_support::processEventsUntil;
@@ -131,7 +133,7 @@ TEST_F(TagsBlocTest, AddedTagKeepsAGivenIdAndJoinsTheListAsItIsWhenStored) {
 TEST_F(TagsBlocTest, FailedWriteKeepsTheListAndALaterLoadKeepsTheMessage) {
     startWith({aTag("a", 0), aTag("b", 1)});
     repository.failNext(CacheFailure("Failed to update tag: busy"));
-    bloc->add(TagUpdated{aTag("a", 0).copyWith({.name = "Renamed"})});
+    bloc->add(TagUpdated{"a", {.name = "Renamed"}});
     processPendingEvents();
     const auto failed =
         loadedWith({aTag("a", 0), aTag("b", 1)})
@@ -147,7 +149,7 @@ TEST_F(TagsBlocTest, FailedWriteKeepsTheListAndALaterLoadKeepsTheMessage) {
 TEST_F(TagsBlocTest, UpdateAndDeleteChangeOnlyTheTagOfThatId) {
     startWith({aTag("a", 0), aTag("b", 1), aTag("c", 2)});
     const Tag renamed = aTag("b", 1).copyWith({.name = "Renamed", .iconName = "star"});
-    bloc->add(TagUpdated{renamed});
+    bloc->add(TagUpdated{"b", {.name = "Renamed", .iconName = "star"}});
     processPendingEvents();
     bloc->add(TagDeleted{"a"});
     processPendingEvents();
@@ -164,10 +166,9 @@ TEST_F(TagsBlocTest, ReorderShowsTheNewOrderAtOnceAndAnEditKeepsIt) {
     const QList<Tag> reordered{aTag("c", 0), aTag("a", 2), aTag("b", 3), aTag("d", 3)};
     EXPECT_EQ(states(), (std::vector<TagsState>{loadedWith(reordered)}));
 
-    // A later edit sends the state's tag back; its order must be the new one, not the old.
+    // A later edit keeps the new order in the store.
     recorder->clear();
-    const Tag renamed = bloc->state().tags()[1].copyWith({.name = "Renamed"});
-    bloc->add(TagUpdated{renamed});
+    bloc->add(TagUpdated{"a", {.name = "Renamed"}});
     processPendingEvents();
     bloc->add(LoadTagsEvent{});
     processPendingEvents();
@@ -207,6 +208,54 @@ TEST_F(TagsBlocTest, WatchFollowsTheStoreUntilClosed) {
 
     bloc->close();
     EXPECT_EQ(repository.watchListenerCount(), 0);
+}
+
+// Following the store, the list is the store's after every write, its own or another writer's:
+// a tag added here is listed once, and a reorder shows the store's order.
+TEST_F(TagsBlocTest, FollowingTheStoreTheListIsTheStoresAfterEveryWrite) {
+    repository.replaceAll({aTag("a", 0), aTag("b", 1)});
+    bloc->add(TagsWatchStarted{});
+    processPendingEvents();
+    struct Step {
+        const char *name;
+        std::function<void()> write;
+    };
+    const Step steps[] = {
+        {"added_elsewhere",
+         [&] {
+             repository.replaceAll({aTag("a", 0), aTag("b", 1), aTag("c", 5)});
+         }},
+        {"added_here", [&] { bloc->add(TagAdded{aTag("mine", std::nullopt)}); }},
+        {"renamed_here",
+         [&] {
+             bloc->add(TagUpdated{"a", {.name = "Renamed"}});
+         }},
+        // "mine" (order -1) is not named: the store keeps it first.
+        {"reordered_here",
+         [&] {
+             bloc->add(TagsReordered{{"c", "b", "a"}});
+         }},
+        {"deleted_here", [&] { bloc->add(TagDeleted{"b"}); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        recorder->clear();
+        step.write();
+        processPendingEvents();
+        ASSERT_FALSE(states().empty());
+        for (const TagsState &state : states()) {
+            QStringList ids;
+            for (const Tag &tag : state.tags())
+                ids.append(tag.id());
+            EXPECT_EQ(ids.removeDuplicates(), 0) << ids.join(u',').toStdString();
+        }
+        EXPECT_EQ(bloc->state().tags(), repository.tags());
+        EXPECT_EQ(bloc->state().status(), TagsStatus::loaded);
+    }
+    QStringList shown;
+    for (const Tag &tag : bloc->state().tags())
+        shown.append(tag.id() + u':' + tag.name());
+    EXPECT_EQ(shown, (QStringList{"mine:Tag mine", "c:Tag c", "a:Renamed"}));
 }
 
 TEST_F(TagsBlocTest, AnswerAfterTheBlocIsGoneIsDropped) {

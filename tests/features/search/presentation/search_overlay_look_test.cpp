@@ -174,3 +174,32 @@ TEST(SearchOverlayLookTest, TheRowsSpanTheListFromTheFirstFrame) {
         EXPECT_EQ(search.content->results()->width(), list->viewport()->width());
     }
 }
+
+// A look changed while the search opens (the desktop turned dark, say) reaches the list before it
+// is laid out; the list still paints down to the bottom of its view, not to where its view ended
+// then.
+TEST(SearchOverlayLookTest, AfterALiveChangeOfTheLookTheListPaintsToTheBottomOfItsView) {
+    QList<KnowledgeItem> pages;
+    for (int i = 0; i < 30; ++i)
+        pages << knowledgePage(QStringLiteral("p%1").arg(i), {.id = {}, .title = "Notes"});
+    for (const Look &look : looks()) {
+        SCOPED_TRACE(look.name);
+        TagsRig rig({}, {}, pages);
+        auto *root = new QWidget;
+        rig.show(root, 1000, 800);
+        rig.scope->setTheme(look.theme.isDark ? AppThemeBuilder::lightTheme() : AppThemeBuilder::darkTheme());
+        rig.settle();
+        auto *content = static_cast<SearchContent *>(
+            SearchOverlay::show(root, {rig.activities.bloc, rig.knowledge.knowledge, rig.tags()}, {}, {},
+                                SearchContext::knowledge));
+        rig.scope->setTheme(look.theme);
+        rig.pass();
+        ASSERT_TRUE(content);
+        const QWidget *view = content->findChild<QScrollArea *>()->viewport();
+        ASSERT_GT(content->results()->height(), view->height()) << "more hits than fit";
+        const QRect shown = view->mask().boundingRect();
+        EXPECT_EQ(shown.bottom(), view->rect().bottom());
+        EXPECT_TRUE(view->mask().contains(QPoint(view->width() / 2, view->height() - 1)));
+        EXPECT_GE(shown.width(), view->width() - 8) << "the list's sides, but for the border's edge";
+    }
+}

@@ -149,6 +149,25 @@ TEST(SearchOverlayTest, EachContextListsItsOwnKindAndSaysWhenNothingIsThere) {
     EXPECT_TRUE(activities.hitIds().isEmpty());
 }
 
+// A search open while the window's language changes speaks the new one: its hint, its notices and
+// "Untitled".
+TEST(SearchOverlayTest, TheSearchTakesANewLanguageInPlace) {
+    TagsRig rig({}, {}, {KnowledgeItem({.id = "p", .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0))})});
+    SearchHarness pages(rig, 900, SearchContext::knowledge);
+    rig.scope->setLocale(QLocale(QLocale::English));
+    rig.settle();
+    EXPECT_EQ(pages.content->input()->hint(), u"Search knowledge base..."_qs);
+    pages.type("zz");
+    rig.scope->setLocale(QLocale(QLocale::Russian));
+    rig.settle();
+    EXPECT_EQ(pages.content->input()->hint(), u"Поиск в базе знаний..."_qs);
+    EXPECT_EQ(pages.field()->text(), u"zz"_qs) << "what was typed stays";
+    pages.field()->clear();
+    rig.settle();
+    ASSERT_EQ(pages.content->results()->rows().size(), 1);
+    EXPECT_EQ(pages.content->results()->rows()[0].title, u"Без названия"_qs);
+}
+
 // With many activities the list is still loading when the user opens the search and types; the
 // hits must come when it arrives, without typing again.
 TEST(SearchOverlayTest, HitsFollowTheListThatArrivesAfterTheQuery) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 5, 2), QTime(9, 30));
@@ -30,7 +32,7 @@ TEST(TagEditorDraftTest, CreatingTrimsTheNameAndLeavesOrderToTheStateHolder) {
     EXPECT_EQ(draft.color, 0xFF6366F1);
     EXPECT_EQ(draft.iconName, std::nullopt);
     draft.name = "  Errands  ";
-    const auto event = draft.saveEvent(stateWith({}), kNow, "new-id");
+    const auto event = draft.saveEvent(kNow, "new-id");
     ASSERT_TRUE(event && std::holds_alternative<TagAdded>(*event));
     EXPECT_EQ(std::get<TagAdded>(*event).tag,
               Tag({.id = "new-id", .name = "Errands", .color = 0xFF6366F1, .createdAt = kNow}));
@@ -41,37 +43,57 @@ TEST(TagEditorDraftTest, NameOfWhiteSpaceSavesNothing) {
         SCOPED_TRACE(name.toStdString());
         TagEditorDraft creating = TagEditorDraft::forTag(std::nullopt);
         creating.name = name;
-        EXPECT_EQ(creating.saveEvent(stateWith({}), kNow, "id"), std::nullopt);
+        EXPECT_FALSE(creating.canSave());
+        EXPECT_EQ(creating.saveEvent(kNow, "id"), std::nullopt);
         TagEditorDraft editing = TagEditorDraft::forTag(storedTag());
         editing.name = name;
-        EXPECT_EQ(editing.saveEvent(stateWith({storedTag()}), kNow, "id"), std::nullopt);
+        EXPECT_FALSE(editing.canSave());
+        EXPECT_EQ(editing.saveEvent(kNow, "id"), std::nullopt);
     }
 }
 
-TEST(TagEditorDraftTest, EditingChangesOnlyNameColourAndIconOfTheTagAsStoredNow) {
-    // The tag was opened before a reorder moved it to order 0 and a rename elsewhere.
-    const Tag opened = storedTag();
-    const Tag current = opened.copyWith({.name = "Work (renamed)", .sortOrder = 0});
-    TagEditorDraft draft = TagEditorDraft::forTag(opened);
-    EXPECT_EQ(draft.color, 0xFF123456);
-    draft.name = " Job ";
-    draft.iconName = std::nullopt;
-    const auto event = draft.saveEvent(stateWith({current}), kNow, "unused");
-    ASSERT_TRUE(event && std::holds_alternative<TagUpdated>(*event));
-    const Tag saved = std::get<TagUpdated>(*event).tag;
-    EXPECT_EQ(saved, current.copyWith({.name = "Job", .updatedAt = kNow, .resetIconName = true}));
-    EXPECT_EQ(saved.sortOrder(), 0);
-    EXPECT_EQ(saved.createdAt(), opened.createdAt());
-    EXPECT_EQ(saved.version(), 3);
+// The editor was opened on the tag as it was; meanwhile another device recoloured or reordered
+// it. Saving sends only what the user changed here, so the other change stays.
+TEST(TagEditorDraftTest, AnEditSendsOnlyWhatTheUserChanged) {
+    struct Case {
+        const char *name;
+        std::function<void(TagEditorDraft &)> edit;
+        std::optional<Tag::Changes> sent;
+    };
+    const Case cases[] = {
+        {"renamed_with_spaces_trimmed", [](TagEditorDraft &d) { d.name = " Job "; },
+         Tag::Changes{.name = "Job"}},
+        {"recoloured", [](TagEditorDraft &d) { d.color = 0xFF22C55E; }, Tag::Changes{.color = 0xFF22C55E}},
+        {"icon_changed", [](TagEditorDraft &d) { d.iconName = "star"; }, Tag::Changes{.iconName = "star"}},
+        {"icon_cleared", [](TagEditorDraft &d) { d.iconName.reset(); }, Tag::Changes{.resetIconName = true}},
+        {"renamed_and_recoloured",
+         [](TagEditorDraft &d) {
+             d.name = "Job";
+             d.color = 0xFF22C55E;
+         },
+         Tag::Changes{.name = "Job", .color = 0xFF22C55E}},
+        {"nothing_changed", [](TagEditorDraft &) {}, std::nullopt},
+        {"name_changed_back", [](TagEditorDraft &d) { d.name = "Work "; }, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TagEditorDraft draft = TagEditorDraft::forTag(storedTag());
+        c.edit(draft);
+        EXPECT_TRUE(draft.canSave());
+        const auto event = draft.saveEvent(kNow, "unused");
+        if (!c.sent) {
+            EXPECT_EQ(event, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(event && std::holds_alternative<TagUpdated>(*event));
+        EXPECT_EQ(std::get<TagUpdated>(*event), (TagUpdated{"t1", *c.sent}));
+    }
 }
 
 TEST(TagEditorDraftTest, ColourOutsideThePaletteIsKeptAndDeleteNeedsAnExistingTag) {
     TagEditorDraft draft = TagEditorDraft::forTag(storedTag());
     EXPECT_EQ(std::find(TagEditorDraft::kPalette.begin(), TagEditorDraft::kPalette.end(), draft.color),
               TagEditorDraft::kPalette.end());
-    const auto event = draft.saveEvent(stateWith({storedTag()}), kNow, "unused");
-    ASSERT_TRUE(event);
-    EXPECT_EQ(std::get<TagUpdated>(*event).tag.color(), 0xFF123456);
     EXPECT_EQ(draft.deleteEvent(), TagDeleted{"t1"});
     EXPECT_EQ(TagEditorDraft::forTag(std::nullopt).deleteEvent(), std::nullopt);
 }

@@ -141,7 +141,7 @@ TEST(TagDetailPageTest, HeadingAndEditorFollowARenameAndDeletingClosesThePage) {
     EXPECT_EQ(detail.shell()->header()->name(), "Work");
     ASSERT_NE(detail.shell()->header()->backButton(), nullptr);
 
-    rig.tags().add(TagUpdated{opened.copyWith({.name = "Job", .sortOrder = 3})});
+    rig.tags().add(TagUpdated{opened.id(), {.name = "Job", .sortOrder = 3}});
     rig.settle();
     EXPECT_EQ(detail.shell()->header()->name(), "Job");
     EXPECT_EQ(detail.page->tag().sortOrder(), 3);
@@ -261,6 +261,41 @@ TEST(TagDetailPageTest, AWheelOverACardOfThePagesScrollsThePage) {
     EXPECT_TRUE(platformWheel(rig.scope.get(), over, {0, -120}));
     rig.pass();
     EXPECT_GT(bar->value(), before);
+}
+
+// The graph leaves out the pages their owner left out of it, as the knowledge page's graph does.
+TEST(TagDetailPageTest, TheGraphShowsThePagesNotLeftOutOfIt) {
+    const Tag opened = knowledgeTag("t", "Work");
+    QList<KnowledgeItem> pages = pagesAtoE();
+    pages[2] = knowledgePage("C", {.id = {}, .tagIds = {"t"}, .hideFromGraph = true});
+    TagsRig rig({opened}, {}, pages);
+    for (const int width : {900, 400}) {
+        SCOPED_TRACE(width);
+        DetailHarness detail(rig, width, opened);
+        TagDetailShell *shell = detail.shell();
+        EXPECT_EQ(pageIds(shell->grid()->items()), (QStringList{"A", "B", "C", "D", "E"}));
+        shell->toggleView();
+        ASSERT_NE(shell->graph(), nullptr);
+        EXPECT_EQ(pageIds(shell->graph()->items()), (QStringList{"A", "B", "D", "E"}));
+    }
+}
+
+// On a compact window the grid reorders nothing, so a held card is not lifted: the hold ends as
+// a press and nothing is stored.
+TEST(TagDetailPageTest, OnCompactWindowsAHeldCardIsNotLifted) {
+    const Tag opened = knowledgeTag("t", "Work");
+    TagsRig rig({opened}, {}, pagesAtoE());
+    DetailHarness detail(rig, 400, opened);
+    ASSERT_TRUE(detail.shell()->isCompact());
+    scrollToCell(rig, detail.shell(), 2);
+    ReorderableGridCard *card = detail.shell()->grid()->cardFor("B");
+    ASSERT_TRUE(card && card->isVisible());
+    EXPECT_FALSE(pickUp(rig, card));
+    release(rig, card, detail.shell()->grid()->cardFor("D"));
+    rig.pass();
+    EXPECT_EQ(idsBySortOrder(rig.knowledge.stored()), (QStringList{"A", "B", "C", "D", "E"}));
+    for (const KnowledgeItem &page : rig.knowledge.stored())
+        EXPECT_FALSE(page.isFavorite()) << page.id().toStdString();
 }
 
 TEST(TagDetailPageTest, TheGraphTakesTheWheelOnlyWhileThePointerIsOverIt) {

@@ -160,3 +160,22 @@ TEST(TagEditorTest, DeleteConfirmationQuotesTheStoredNameAndClosesBeforeTellingT
         EXPECT_EQ(storedTag(rig, "work"), std::nullopt) << "soft deleted";
     }
 }
+
+// A row lights up the moment it is pressed and acts just after the release, so the highlight is
+// seen before the confirmation covers it.
+TEST(TagEditorTest, ARowLightsUpOnThePressAndActsJustAfterTheRelease) {
+    TagsRig rig({workTag()});
+    EditorHarness editor(rig, 900, workTag(), true);
+    TagPropertyRow *row = editor.content->deleteRow();
+    ASSERT_NE(row, nullptr);
+    const QPoint spot(row->width() / 2, row->height() / 2);
+    const QColor resting = row->grab().toImage().pixelColor(spot);
+    QTest::mousePress(row, Qt::LeftButton, {}, spot);
+    EXPECT_NE(row->grab().toImage().pixelColor(spot), resting) << "not lit at once";
+    QTest::mouseRelease(row, Qt::LeftButton, {}, spot);
+    EXPECT_EQ(rig.scope->findChild<SettingsAlertDialog *>(), nullptr)
+        << "acted before the highlight was seen";
+    rig.knowledge.clock.advance(40ms);
+    rig.settle();
+    EXPECT_NE(rig.scope->findChild<SettingsAlertDialog *>(), nullptr);
+}

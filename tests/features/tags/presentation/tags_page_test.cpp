@@ -195,7 +195,7 @@ TEST(TagsPageTest, ADroppedTagMovesAtOnceAndStaysWhereItWasDropped) {
 
     // Renaming a tag afterwards keeps the new order in the store.
     const Tag b = rig.tags().state().tags().first();
-    rig.tags().add(TagUpdated{b.copyWith({.name = "Beta 2"})});
+    rig.tags().add(TagUpdated{b.id(), {.name = "Beta 2"}});
     rig.settle();
     rig.tags().add(LoadTagsEvent{});
     rig.settle();

@@ -13,6 +13,7 @@
 #include "core/l10n/app_localizations.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -161,4 +162,80 @@ TEST_F(NavBarsTest, EveryNameInTheWidePanelFitsInBothLanguagesAtBothScales) {
             }
         }
     }
+}
+
+// Every button of the bars is reached by Tab in the order the bar reads and tapped by Enter or
+// Space, while a click leaves the keyboard where the user types.
+TEST_F(NavBarsTest, TheKeyboardReachesAndTapsEveryButtonAndAClickLeavesItWhereItWas) {
+    auto *field = new QLineEdit(&scope);
+    field->setGeometry(600, 10, 150, 30);
+    auto *panel = new SideNavBar(&scope);
+    panel->setItems(sideItems());
+    panel->setGeometry(0, 0, 155, 500);
+    QStringList told;
+    panel->setCallbacks(
+        {.onDestinationSelected = [&](int i) { told.append(QStringLiteral("destination %1").arg(i)); },
+         .onToggleWidth = [&] { told.append(QStringLiteral("width")); },
+         .onToggleHidden = [&] { told.append(QStringLiteral("hide")); },
+         .onSettingsTap = [&] { told.append(QStringLiteral("settings")); },
+         .onSearchTap = [&] { told.append(QStringLiteral("search")); },
+         .onAddTap = [&] { told.append(QStringLiteral("add")); }});
+    auto *floating = new FloatingNavBar(&scope);
+    floating->setItems(floatingItems());
+    floating->move(300, 400);
+    QList<int> floatingTaps;
+    floating->setOnTap([&](int index) { floatingTaps.append(index); });
+    scope.show();
+    QApplication::setActiveWindow(&scope);
+
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        panel->setWide(wide);
+        told.clear();
+        QWidget *first = wide ? static_cast<QWidget *>(panel->hideControl()) : panel->widthControl();
+        first->setFocus(Qt::TabFocusReason);
+        for (int stop = 0; stop < 8; ++stop) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && panel->isAncestorOf(focused)) << stop;
+            QTest::keyClick(focused, stop % 2 ? Qt::Key_Space : Qt::Key_Return);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        const QStringList header =
+            wide ? QStringList{u"hide"_qs, u"width"_qs} : QStringList{u"width"_qs, u"hide"_qs};
+        const QStringList rest{u"destination 0"_qs, u"destination 1"_qs, u"destination 2"_qs,
+                               u"settings"_qs,      u"add"_qs,           u"search"_qs};
+        EXPECT_EQ(told, header + rest);
+    }
+
+    floating->button(0)->setFocus(Qt::TabFocusReason);
+    for (int stop = 0; stop < 3; ++stop) {
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_Space);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(floatingTaps, (QList<int>{0, 1, 2}));
+
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(floating->button(1), Qt::LeftButton);
+    QTest::mouseClick(panel->widthControl(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+// A bar given its destinations after the controls beside it were made is still walked where it
+// stands: Tab goes from what is before it through its buttons to what is after it.
+TEST_F(NavBarsTest, TabWalksTheBarsButtonsWhereTheBarStands) {
+    auto *before = new QLineEdit(&scope);
+    auto *bar = new DesktopBottomNavBar(&scope);
+    auto *after = new QLineEdit(&scope);
+    bar->setItems(
+        {{AppIcons::kDefaultActivity, true}, {AppIcons::kSchool, false}, {AppIcons::kStacks, true}});
+    scope.show();
+    QApplication::setActiveWindow(&scope);
+    before->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> walked;
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(walked, (QList<QWidget *>{bar->button(0), bar->button(1), bar->button(2), after}));
 }

@@ -151,7 +151,7 @@ TEST_F(DialogTextsTest, EveryDialogWritesInTheAppsTypeAtTheInterfaceScaleInInkTh
          QStringLiteral("Delete the page?"), QStringLiteral("Its blocks go with it.")},
         {"the editor's link address",
          [](QWidget *context) {
-             LinkDialog::show(context, QStringLiteral("https://example.org"), false, [](auto) {});
+             LinkDialog::show(context, QStringLiteral("https://example.org"), [](auto) {});
          },
          QStringLiteral("Add link"), QStringLiteral("https://example.org")},
         {"a settings alert",

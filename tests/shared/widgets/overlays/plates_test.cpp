@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +34,18 @@ protected:
 
     ManualClock clock;
     QWidget window;
+};
+
+// A view that counts the undo keys that reach it.
+class UndoKeyCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int undoKeys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->matches(QKeySequence::Undo)) ++undoKeys;
+    }
 };
 
 } // namespace
@@ -147,6 +162,91 @@ TEST_F(PlatesTest, UndoPressedAfterTwoSecondsAnswersFalseOnlyAtFiveAndAHalf) {
     EXPECT_FALSE(stands);
     clock.advance(1ms);
     EXPECT_EQ(stands, false);
+}
+
+// "UNDO" is a button: a press slid off it undoes nothing, a press and release on it undoes.
+TEST_F(PlatesTest, UndoActsOnAPressAndReleaseOnItsButton) {
+    int undos = 0;
+    SnackbarUtils::showUndoSnackbar(&window, "Morning run", [&] { ++undos; }, Qt::darkYellow, {});
+    auto *plate = qobject_cast<NotificationPlate *>(host()->entries().last());
+    auto *content = qobject_cast<UndoContent *>(plate->content());
+    clock.advance(400ms);
+    const QPoint button = content->undoButtonRect().center().toPoint();
+    QTest::mousePress(content, Qt::LeftButton, {}, button);
+    EXPECT_TRUE(content->isUndoPressed());
+    QTest::mouseRelease(content, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_FALSE(content->isUndoPressed());
+    QTest::mousePress(content, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseRelease(content, Qt::LeftButton, {}, button);
+    EXPECT_EQ(undos, 0);
+    EXPECT_FALSE(plate->isDismissing());
+    QTest::mouseClick(content, Qt::LeftButton, {}, button);
+    EXPECT_EQ(undos, 1);
+    EXPECT_TRUE(plate->isDismissing());
+}
+
+// The keyboard's "UNDO" is the undo key while the keyboard is in the view that offered it: the
+// newest plate still up answers it, and a text field there keeps the key for its own text.
+TEST_F(PlatesTest, TheUndoKeyInTheOfferingViewUndoesTheNewestPlate) {
+    auto *view = new UndoKeyCounter(&window);
+    view->setGeometry(0, 0, 600, 400);
+    view->setFocusPolicy(Qt::StrongFocus);
+    auto *field = new QLineEdit(view);
+    field->setGeometry(10, 10, 200, 30);
+    auto *elsewhere = new QWidget(&window);
+    elsewhere->setGeometry(600, 0, 600, 400);
+    elsewhere->setFocusPolicy(Qt::StrongFocus);
+    view->show();
+    elsewhere->show();
+    QApplication::setActiveWindow(&window);
+    QStringList undone;
+    std::optional<bool> firstStands, secondStands;
+    SnackbarUtils::showUndoSnackbar(
+        view, "Run", [&] { undone.append("Run"); }, Qt::darkYellow, [&](bool value) { firstStands = value; });
+    clock.advance(1000ms);
+    SnackbarUtils::showUndoSnackbar(
+        view, "Read", [&] { undone.append("Read"); }, Qt::darkYellow,
+        [&](bool value) { secondStands = value; });
+    auto *newest = qobject_cast<NotificationPlate *>(host()->entries().last());
+
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Z, Qt::ControlModifier);
+    field->setFocus();
+    QTest::keyClicks(field, "ab");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(undone.isEmpty());
+    EXPECT_NE(field->text(), QStringLiteral("ab")) << "the field undid its own typing";
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone, QStringList{"Read"});
+    EXPECT_TRUE(newest->isDismissing());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone, (QStringList{"Read", "Run"})) << "then the one beneath";
+    clock.advance(5400ms);
+    EXPECT_EQ(firstStands, false);
+    EXPECT_EQ(secondStands, false);
+    EXPECT_EQ(view->undoKeys, 0);
+    // With no plate up the key is the view's again.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone.size(), 2);
+    EXPECT_EQ(view->undoKeys, 1);
+}
+
+// The countdown ring empties as the other rings of the program fill: from the top, clockwise, so
+// halfway through only the right half is left.
+TEST_F(PlatesTest, TheCountdownRingRunsClockwiseFromTheTop) {
+    SnackbarUtils::showUndoSnackbar(&window, "Run", {}, QColor(200, 40, 40), {});
+    auto *plate = qobject_cast<NotificationPlate *>(host()->entries().last());
+    auto *content = qobject_cast<UndoContent *>(plate->content());
+    clock.advance(2500ms);
+    // On the plate's white, where the ring crosses the badge's middle line on each side.
+    const QImage image = plate->grab().toImage();
+    const int middle = content->height() / 2;
+    const QColor right = image.pixelColor(content->mapTo(plate, QPoint(38, middle)));
+    const QColor left = image.pixelColor(content->mapTo(plate, QPoint(2, middle)));
+    EXPECT_LT(right.green(), 80) << "the arc's half on the right";
+    EXPECT_GT(left.green(), 150) << "only the pale track on the left";
 }
 
 TEST_F(PlatesTest, UndoLeftAloneCountsDownAndAnswersTrue) {

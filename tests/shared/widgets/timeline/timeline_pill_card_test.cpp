@@ -49,8 +49,14 @@ TEST(TimelinePillCardTest, StatesChooseBorderFillAndCheckbox) {
         SCOPED_TRACE(k.name);
         const auto look = k.card.look(c);
         EXPECT_EQ(look.border, k.border);
-        EXPECT_EQ(look.background != c.surface, k.tinted);
+        EXPECT_EQ(look.background != c.raisedSurface, k.tinted);
         EXPECT_DOUBLE_EQ(look.checkboxOpacity, k.checkbox);
+    }
+    // Pills stand on the raised surface of each look, not on the cards' surface.
+    for (const AppColors *colors : {&AppColors::dark(), &AppColors::black()}) {
+        EXPECT_EQ(pill().look(*colors).background, colors->raisedSurface);
+        EXPECT_EQ(pill([](auto &p) { p.isSelected = true; }).look(*colors).background,
+                  blendColors(colors->raisedSurface, kItem, faded(kItem, FadeLevel::faint).alphaF()));
     }
 }
 

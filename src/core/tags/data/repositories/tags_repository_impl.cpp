@@ -5,6 +5,8 @@
 #include "core/database/edit_stamp.h"
 #include "core/database/sql/mapped_stream.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -55,20 +57,20 @@ ResultTask<Tag> TagsRepositoryImpl::addTag(Tag tag) {
     co_return (*written)->toEntity();
 }
 
-ResultTask<Tag> TagsRepositoryImpl::updateTag(Tag tag) {
+ResultTask<Tag> TagsRepositoryImpl::updateTag(QString id, Tag::Changes changes) {
     const QString prefix = QStringLiteral("Failed to update tag: ");
-    const QString id = tag.id();
-    auto update = [tag = std::move(tag), now = m_clock.now()](
+    auto update = [changes = std::move(changes), now = m_clock.now()](
                       const std::optional<TagModel> &stored) -> DbResult<std::optional<TagModel>> {
         if (!stored) return std::nullopt;
         TagModel record = stored->copyWith({.updatedAt = EditStamp::after(now, stored->updatedAt),
-                                            .name = tag.name(),
-                                            .color = tag.color()});
-        record.iconName = tag.iconName();
-        if (tag.sortOrder()) record.sortOrder = tag.sortOrder();
+                                            .name = changes.name,
+                                            .color = changes.color,
+                                            .iconName = changes.iconName,
+                                            .sortOrder = changes.sortOrder});
+        if (changes.resetIconName) record.iconName.reset();
         return std::optional(std::move(record));
     };
-    auto updating = m_dao.change(id, std::move(update));
+    auto updating = m_dao.change(std::move(id), std::move(update));
     auto written = co_await updating;
     if (!written) co_return fail(failed(prefix, written.error()));
     if (!*written) co_return fail(CacheFailure(QStringLiteral("Tag not found")));
@@ -89,17 +91,16 @@ ResultTask<void> TagsRepositoryImpl::deleteTag(QString id) {
 }
 
 ResultTask<void> TagsRepositoryImpl::reorderTags(QStringList ids) {
-    const QString prefix = QStringLiteral("Failed to reorder tags: ");
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        auto place = [position = qint64(i), now = m_clock.now()](
-                         const std::optional<TagModel> &stored) -> DbResult<std::optional<TagModel>> {
-            if (!stored) return std::nullopt;
-            return std::optional(stored->copyWith(
-                {.updatedAt = EditStamp::after(now, stored->updatedAt), .sortOrder = position}));
-        };
-        auto placing = m_dao.change(ids[i], std::move(place));
-        auto written = co_await placing;
-        if (!written) co_return fail(failed(prefix, written.error()));
-    }
+    // A tag named twice takes its last place, as if written in turn.
+    QHash<QString, qint64> positions;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        positions.insert(ids[i], i);
+    auto place = [positions = std::move(positions), now = m_clock.now()](const TagModel &stored) {
+        return std::optional(stored.copyWith(
+            {.updatedAt = EditStamp::after(now, stored.updatedAt), .sortOrder = positions.value(stored.id)}));
+    };
+    auto placing = m_dao.changeTags(std::move(ids), std::move(place));
+    auto placed = co_await placing;
+    if (!placed) co_return fail(failed(QStringLiteral("Failed to reorder tags: "), placed.error()));
     co_return Result<void>();
 }

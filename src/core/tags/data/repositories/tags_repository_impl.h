@@ -15,11 +15,10 @@ public:
     Stream<QList<Tag>> watchTags() override;
     // Replaces a stored tag of the same id whole, and makes a deleted one live again.
     ResultTask<Tag> addTag(Tag tag) override;
-    // Name, colour and icon from `tag`, its position only when it has one; the rest as stored.
-    ResultTask<Tag> updateTag(Tag tag) override;
+    ResultTask<Tag> updateTag(QString id, Tag::Changes changes) override;
     ResultTask<void> deleteTag(QString id) override;
-    // One write per tag, in order: a failure stops there, and the tags before it keep their
-    // new positions.
+    // One transaction: a failure leaves every position as it was, and a watcher sees the new
+    // order once, not a tag at a time.
     ResultTask<void> reorderTags(QStringList ids) override;
 
 private:

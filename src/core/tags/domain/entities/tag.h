@@ -35,6 +35,8 @@ public:
         std::optional<QDateTime> createdAt;
         std::optional<QDateTime> updatedAt;
         bool resetIconName = false;
+
+        bool operator==(const Changes &) const = default;
     };
 
     explicit Tag(Fields fields);

@@ -18,9 +18,12 @@ public:
     virtual Stream<QList<Tag>> watchTags() = 0;
     // Each answers the tag as stored.
     virtual ResultTask<Tag> addTag(Tag tag) = 0;
-    virtual ResultTask<Tag> updateTag(Tag tag) = 0;
+    // Writes the given name, colour, icon and position onto the tag as stored now, so a field
+    // changed meanwhile elsewhere stays; `id`, `createdAt` and `updatedAt` of `changes` are not
+    // taken.
+    virtual ResultTask<Tag> updateTag(QString id, Tag::Changes changes) = 0;
     // A soft delete, so that the deletion is synchronised.
     virtual ResultTask<void> deleteTag(QString id) = 0;
-    // Each tag's `sortOrder` becomes its position in `ids`.
+    // Each tag's `sortOrder` becomes its position in `ids`, all in one write.
     virtual ResultTask<void> reorderTags(QStringList ids) = 0;
 };

@@ -8,7 +8,9 @@ class UpdateTag {
 public:
     explicit UpdateTag(TagsRepository &repository) : m_repository(repository) {}
 
-    ResultTask<Tag> call(Tag tag) { return m_repository.updateTag(std::move(tag)); }
+    ResultTask<Tag> call(QString id, Tag::Changes changes) {
+        return m_repository.updateTag(std::move(id), std::move(changes));
+    }
 
 private:
     TagsRepository &m_repository;

@@ -95,11 +95,12 @@ void ActivityDetailFormCubit::setCustomUnit(ActivityDetailCustomUnit unit) {
 void ActivityDetailFormCubit::toggleRepeatDay(int day) {
     QList<int> days = state().repeatDays;
     if (days.contains(day)) {
+        // The rest keep the order they were stored in.
         days.removeAll(day);
     } else {
         days.append(day);
+        std::sort(days.begin(), days.end());
     }
-    std::sort(days.begin(), days.end());
     emitState(state().copyWith({.repeatDays = days}));
 }
 

@@ -24,6 +24,16 @@ bool BlockPath::sharesParentList(const BlockPath &other) const {
     return m_descents[last].childList == other.m_descents[last].childList;
 }
 
+bool BlockPath::isWithin(const BlockPath &ancestor) const {
+    const auto &above = ancestor.m_descents;
+    if (m_rootIndex != ancestor.m_rootIndex || m_descents.size() <= above.size()) return false;
+    for (qsizetype i = 0; i + 1 < above.size(); ++i) {
+        if (m_descents[i] != above[i]) return false;
+    }
+    // The ancestor's own place: the same list and index, whatever list of it the path goes into.
+    return above.isEmpty() || (m_descents[above.size() - 1] == above.last());
+}
+
 QString BlockPath::toString() const {
     QStringList steps;
     for (const auto &step : m_descents)

@@ -35,6 +35,8 @@ public:
     }
     // Whether both paths address blocks of one list.
     bool sharesParentList(const BlockPath &other) const;
+    // Whether this path lies below the block at `ancestor`, in one of its child lists at any depth.
+    bool isWithin(const BlockPath &ancestor) const;
 
     QString toString() const;
     bool operator==(const BlockPath &) const = default;

@@ -165,7 +165,7 @@ DocumentPtr replaceAt(const DocumentPtr &document, const BlockPath &path, BlockP
 
 DocumentPtr move(const DocumentPtr &document, const BlockPath &source, const BlockPath &target) {
     BlockPtr block = blockAt(*document, source);
-    if (!block) return document;
+    if (!block || target.isWithin(source)) return document;
     const DocumentPtr removed = removeAt(document, source);
     BlockPath adjusted = target;
     if (source.isTopLevel()) {
@@ -200,6 +200,9 @@ DocumentPtr moveManyToZone(const DocumentPtr &document, const QList<int> &topLev
         std::adjacent_find(indexes.begin(), indexes.end()) != indexes.end()) {
         return invalidPath(document, "moveManyToZone", target);
     }
+    // Into one of the moved blocks: there is no place left for them to go.
+    if (!target.isTopLevel() && std::binary_search(indexes.begin(), indexes.end(), target.rootIndex()))
+        return document;
     BlockList taken;
     for (int index : indexes)
         taken.append(all[index]);

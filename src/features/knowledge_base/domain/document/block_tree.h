@@ -11,7 +11,8 @@ BlockPtr withChildList(const BlockPtr &block, int listNumber, BlockList blocks);
 // Pure tree operations on documents along block paths. Each gives a new document that shares
 // every list and block off the edited path. A path that does not fit the document is a
 // programming error: it asserts in debug builds and, in release builds, logs and gives the
-// document back unchanged.
+// document back unchanged. A move whose target lies inside a moved block is no error: a drag may
+// ask for it, and the document comes back unchanged.
 namespace BlockTree {
 
 BlockPtr blockAt(const EditorDocument &document, const BlockPath &path);

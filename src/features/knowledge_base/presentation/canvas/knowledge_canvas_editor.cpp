@@ -665,6 +665,19 @@ void KnowledgeCanvasEditor::wheelEvent(QWheelEvent *event) {
 }
 
 bool KnowledgeCanvasEditor::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride && hasFocus() && m_controller && m_selected) {
+        // Alt with an arrow nudges the selected card here; the window's keys (a tab's back and
+        // forward) do not take it.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const int code = key->key();
+        const bool arrow =
+            code == Qt::Key_Left || code == Qt::Key_Right || code == Qt::Key_Up || code == Qt::Key_Down;
+        if (arrow && (mods & Qt::AltModifier) && !(mods & ~(Qt::ShiftModifier | Qt::AltModifier))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && hasFocus() && m_controller) {
         // Tab walks the nodes before it walks the focus chain; past either end focus moves on.
         const auto *key = static_cast<QKeyEvent *>(event);

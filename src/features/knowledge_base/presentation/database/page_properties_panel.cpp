@@ -4,15 +4,19 @@
 #include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
 #include "features/knowledge_base/presentation/database/db_dialog_factory.h"
+#include "shared/utils/app_icon.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 namespace {
+
+constexpr double kAddIcon = 16;
 
 const Json *cellValue(const DbRow &row, const QString &columnId) {
     if (!row.values().is_object()) return nullptr;
@@ -51,8 +55,11 @@ protected:
             painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }
-    void mousePressEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && m_onTap) m_onTap();
+    // A click opens the menu: pressed and let go over the name.
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
     }
     void keyPressEvent(QKeyEvent *event) override {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_onTap) return m_onTap();
@@ -87,13 +94,30 @@ PagePropertiesPanel::PagePropertiesPanel(DbPageContext context, DbDialogFactory 
         if (const auto added = m_context.addColumn()) openColumnMenu(*added);
     });
     retranslate();
+    environmentChanged();
     if (m_context.notifier)
         connect(m_context.notifier, &DbPageSnapshotNotifier::changed, this, [this] { follow(); });
     follow();
 }
 
 void PagePropertiesPanel::retranslate() {
-    m_add->setText(QStringLiteral("+  ") + DatabaseTexts::of(*l10n()).addProperty);
+    m_add->setText(DatabaseTexts::of(*l10n()).addProperty);
+}
+
+void PagePropertiesPanel::environmentChanged() {
+    KitWidget::environmentChanged();
+    // The plus before the text, in a text button's colour, at the scale and for the screen.
+    const int side = ipx(kAddIcon);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap plus(QSize(side, side) * ratio);
+    plus.setDevicePixelRatio(ratio);
+    plus.fill(Qt::transparent);
+    QPainter painter(&plus);
+    IconFonts::paint(painter, QRectF(0, 0, side, side), AppIcons::kAddRounded,
+                     theme().components.textButtonColor, side);
+    painter.end();
+    m_add->setIconSize(QSize(side, side));
+    m_add->setIcon(QIcon(plus));
 }
 
 QWidget *PagePropertiesPanel::labelAt(int index) const {

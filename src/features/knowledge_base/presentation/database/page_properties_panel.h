@@ -28,6 +28,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void retranslate() override;
+    void environmentChanged() override;
 
 private:
     struct Row {

@@ -183,6 +183,10 @@ double BlockDocumentLayout::totalHeight() const {
     return rowTop(rowCount());
 }
 
+double BlockDocumentLayout::rowBoxBottom(int index) const {
+    return rowTop(index + 1) - kDropStrip * m_metrics.scale;
+}
+
 int BlockDocumentLayout::rowAt(double y) const {
     if (m_rows.empty()) return -1;
     updateTops();
@@ -241,7 +245,7 @@ std::vector<double> BlockDocumentLayout::measureTextRows(const Metrics &metrics,
     heights.reserve(rows.size());
     for (const PendingRow &row : rows) {
         BlockRowGeometry geometry;
-        heights.push_back(scratch.layoutBlock(row.block, 0, 0, metrics.width, true, geometry));
+        heights.push_back(scratch.layoutRow(row.block, geometry));
     }
     return heights;
 }
@@ -327,10 +331,10 @@ double BlockDocumentLayout::estimate(const BlockPtr &block) const {
         const double charWidth = fontSizeFor(text->type()) * 0.5 * s;
         const double perLine = std::max(1.0, (m_metrics.width - kMarkerInset * s) / charWidth);
         const double lines = std::max(1.0, std::ceil(text->text().size() / perLine));
-        return lines * fontSizeFor(text->type()) * 1.5 * s + kRowGap * 2 * s;
+        return lines * fontSizeFor(text->type()) * 1.5 * s + (kRowPad * 2 + kDropStrip) * s;
     }
-    if (block->kind() == BlockKind::divider) return kDividerHeight * s + kRowGap * 2 * s;
-    return std::max(line, kCardHeight * s) + kRowGap * 2 * s;
+    if (block->kind() == BlockKind::divider) return (kDividerHeight + kRowPad * 2 + kDropStrip) * s;
+    return std::max(line, kCardHeight * s) + (kRowPad * 2 + kDropStrip) * s;
 }
 
 QFont BlockDocumentLayout::toggleTitleFont() const {
@@ -364,10 +368,14 @@ void BlockDocumentLayout::keepLongTexts(const BlockRowGeometry &geometry) {
         if (box.layout->pieceCount() > 1) m_replacedTexts.insert(box.blockId, box.layout);
 }
 
+double BlockDocumentLayout::layoutRow(const BlockPtr &block, BlockRowGeometry &row) {
+    return layoutBlock(block, 0, 0, m_metrics.width, true, row, kRowPad) + kDropStrip * m_metrics.scale;
+}
+
 double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double y, double width,
-                                        bool topLevel, BlockRowGeometry &row) {
+                                        bool topLevel, BlockRowGeometry &row, double pad) {
     const double s = m_metrics.scale;
-    const double gap = kRowGap * s;
+    const double gap = pad * s;
     if (const auto *text = block->as<TextBlock>()) {
         const bool marker = text->type() == TextBlockType::bulletList ||
                             text->type() == TextBlockType::numberedList ||
@@ -413,6 +421,8 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         return height + gap * 2;
     }
     if (const auto *toggle = block->as<ToggleBlock>()) {
+        // A toggle inside a column or another toggle is not shown; its data stays in the document.
+        if (!topLevel) return 0;
         const double inset = kToggleSlot * s;
         double height = 0;
         const double lineHeight = m_metrics.toggleTitleSize * 1.5 * s;
@@ -432,18 +442,18 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
                           .layout = std::move(layout),
                           .lineHeight = lineHeight});
         double total = slotHeight + gap * 2;
-        // Nested toggles stay in the document but only the top level shows its children.
-        if (toggle->expanded() && topLevel && toggle->children().isEmpty()) {
+        if (toggle->expanded() && toggle->children().isEmpty()) {
             // An open toggle without children offers a line that adds the first one.
             const double body = fontSizeFor(TextBlockType::paragraph) * 1.5 * s;
+            const double around = kEmptyTogglePad * s;
             row.decorations.append({BlockDecoration::Kind::emptyToggle,
-                                    QRectF(x + inset, y + total, width - inset, body),
+                                    QRectF(x + inset, y + total + around, width - inset, body),
                                     false,
                                     {},
                                     toggle->id()});
-            total += body + gap;
-        } else if (toggle->expanded() && topLevel) {
-            total += layoutBlocks(toggle->children(), x + inset, y + total, width - inset, false, row);
+            total += around + body + around;
+        } else if (toggle->expanded()) {
+            total += layoutBlocks(toggle->children(), x + inset, y + total, width - inset, row, false);
         }
         return total;
     }
@@ -453,9 +463,9 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         if (m_metrics.compactText) {
             double total = 0;
             for (const auto &column : list)
-                total += layoutBlocks(column.blocks(), x + kStackInset * s, y + total,
-                                      width - kStackInset * s, false, row, true);
-            return std::max(total, kCardHeight * s);
+                total += layoutBlocks(column.blocks(), x + kStackInset * s, y + gap + total,
+                                      width - kStackInset * s, row, true);
+            return std::max(total, kCardHeight * s) + gap * 2;
         }
         QList<double> ratios;
         for (const auto &column : list)
@@ -469,15 +479,15 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
         for (int i = 0; i < list.size(); ++i) {
             const double columnWidth = std::max(1.0, widths[i] - gutter);
             tallest = std::max(tallest,
-                               layoutBlocks(list[i].blocks(), cx + gutter, y, columnWidth, false, row, true));
+                               layoutBlocks(list[i].blocks(), cx + gutter, y + gap, columnWidth, row, true));
             cx += widths[i];
             if (i + 1 < list.size()) box.dividerLefts.append(cx);
             cx += ColumnLayout::kGap * s;
         }
         const double height = std::max(tallest, kCardHeight * s);
-        box.rect = QRectF(left, y, width + gutter, height);
+        box.rect = QRectF(left, y + gap, width + gutter, height);
         row.columns.append(box);
-        return height;
+        return height + gap * 2;
     }
     const double reach = topLevel && block->kind() == BlockKind::database ? m_metrics.pageGutter * s : 0;
     const double height = m_viewHeight ? m_viewHeight(block, topLevel, width + reach) : kCardHeight * s;
@@ -487,14 +497,16 @@ double BlockDocumentLayout::layoutBlock(const BlockPtr &block, double x, double 
 }
 
 double BlockDocumentLayout::layoutBlocks(const BlockList &blocks, double x, double y, double width,
-                                         bool topLevel, BlockRowGeometry &row, bool inColumn) {
-    double height = 0;
+                                         BlockRowGeometry &row, bool inColumn) {
+    // A toggle's children have the strip of their first gap above them and one below each.
+    const double strip = inColumn ? 0 : kDropStrip * m_metrics.scale;
+    double height = strip;
     for (const auto &block : blocks) {
-        const double blockHeight = layoutBlock(block, x, y + height, width, topLevel, row);
-        if (!topLevel)
-            row.nested.append(
-                {.block = block, .inColumn = inColumn, .rect = QRectF(x, y + height, width, blockHeight)});
-        height += blockHeight;
+        const double blockHeight =
+            layoutBlock(block, x, y + height, width, false, row, inColumn ? kColumnPad : kRowPad);
+        row.nested.append(
+            {.block = block, .inColumn = inColumn, .rect = QRectF(x, y + height, width, blockHeight)});
+        height += blockHeight + strip;
     }
     return height;
 }
@@ -510,7 +522,7 @@ BlockRowGeometry &BlockDocumentLayout::measure(int index) {
         geometry = BlockRowGeometry();
     }
     geometry.block = entry.block;
-    geometry.height = layoutBlock(entry.block, 0, 0, m_metrics.width, true, geometry);
+    geometry.height = layoutRow(entry.block, geometry);
     geometry.measured = true;
     for (const BlockTextBox &box : geometry.texts)
         geometry.laidOutChars += box.layout->text().size() + 1;

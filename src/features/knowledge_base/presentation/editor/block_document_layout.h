@@ -184,19 +184,32 @@ public:
     QFont fontFor(TextBlockType type) const;
     // A toggle's title: the large body style, semibold.
     QFont toggleTitleFont() const;
-    static constexpr double kRowGap = 4;
+    // Room above and below each top-level block and each child of a toggle; below each of them,
+    // and above the first, a strip holds the drop line of that gap.
+    static constexpr double kRowPad = 3;
+    static constexpr double kDropStrip = 7;
+    // Room above and below each block of a column.
+    static constexpr double kColumnPad = 4;
+    // Where a top-level row's block ends, above the strip of the gap after it.
+    double rowBoxBottom(int index) const;
     // The slot of a toggle's triangle, which is also how far its children are indented.
     static constexpr double kToggleSlot = 22;
     // The triangle in its slot: its size and the space above and after it.
     static constexpr double kToggleTriangle = 18;
     static constexpr double kToggleTriangleInset = 4;
+    // Above and below the line an open toggle without children shows.
+    static constexpr double kEmptyTogglePad = 2;
 
 private:
     double estimate(const BlockPtr &block) const;
-    double layoutBlocks(const BlockList &blocks, double x, double y, double width, bool topLevel,
-                        BlockRowGeometry &row, bool inColumn = false);
+    // The blocks of a column (4 px around each) or of a toggle (3 px and the drop strips).
+    double layoutBlocks(const BlockList &blocks, double x, double y, double width, BlockRowGeometry &row,
+                        bool inColumn);
+    // One block with `pad` logical pixels of room above and below it; answers the whole height.
     double layoutBlock(const BlockPtr &block, double x, double y, double width, bool topLevel,
-                       BlockRowGeometry &row);
+                       BlockRowGeometry &row, double pad);
+    // A top-level row: the block with its room, then the strip of the gap after it.
+    double layoutRow(const BlockPtr &block, BlockRowGeometry &row);
     std::shared_ptr<ParagraphLayout> makeText(const QString &blockId, const QString &text,
                                               const TextMarks &marks, const QFont &font, double lineHeight,
                                               bool struckOut, double width, double &height);

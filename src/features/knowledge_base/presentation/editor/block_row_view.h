@@ -63,6 +63,8 @@ struct BlockRowContext {
 // left of the block's rectangle (device-independent pixels, scale included).
 struct BlockPointerEvent {
     QPointF position;
+    // The block's rectangle as laid out now, for a release to tell whether it is still over it.
+    QSizeF size;
     Qt::MouseButton button = Qt::NoButton;
     Qt::MouseButtons buttons;
     Qt::KeyboardModifiers modifiers;

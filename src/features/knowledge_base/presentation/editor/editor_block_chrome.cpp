@@ -29,6 +29,7 @@ constexpr double kAddWidth = 20;
 constexpr double kHandleWidth = 22;
 constexpr double kDividerHandle = 24;
 constexpr double kDragThreshold = 4;
+constexpr double kMenuRow = 48;
 constexpr AppIcon kAddIcon = AppIcon::round(0xE145);
 constexpr AppIcon kDeleteIcon = AppIcon::outlined(0xE872);
 // The chrome's grey, the same in every look.
@@ -134,16 +135,28 @@ std::optional<QRectF> EditorBlockChrome::nestedRect(const BlockPath &path) const
     return std::nullopt;
 }
 
+bool EditorBlockChrome::isInColumn(const BlockPath &path) const {
+    if (path.isTopLevel() || path.rootIndex() >= m_editor.m_layout.rowCount()) return false;
+    const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
+    for (const auto &box : m_editor.m_layout.row(path.rootIndex()).nested)
+        if (block && box.block->id() == block->id()) return box.inColumn;
+    return false;
+}
+
 std::optional<BlockPath> EditorBlockChrome::nestedAt(QPointF viewPoint) const {
     const int row = m_editor.rowAtView(viewPoint);
     if (row < 0) return std::nullopt;
     const QPointF local = viewPoint - QPointF(m_editor.contentRect().left(), rowRect(row).top());
     const double reach = m_editor.px(kGutter);
     QString found;
+    // The drop strips around a toggle's children go with the child beside them; a later child takes
+    // the strip it shares with the one before.
+    const double strip = m_editor.px(BlockDocumentLayout::kDropStrip);
     for (const auto &box : m_editor.m_layout.row(row).nested) {
         // Columns have no chrome of their own; the blocks in them do.
         if (box.block->kind() == BlockKind::columnContainer) continue;
-        if (local.y() >= box.rect.top() && local.y() < box.rect.bottom() &&
+        const double around = box.inColumn ? 0 : strip;
+        if (local.y() >= box.rect.top() - around && local.y() < box.rect.bottom() + around &&
             local.x() >= box.rect.left() - reach && local.x() <= box.rect.right())
             found = box.block->id();
     }
@@ -173,7 +186,7 @@ QList<BlockPath> EditorBlockChrome::chromeCandidates() const {
 QRectF EditorBlockChrome::rowRect(int index) const {
     auto &layout = m_editor.m_layout;
     const double top = m_editor.rowsTop() + layout.rowTop(index) - m_editor.m_scroll;
-    return QRectF(0, top, m_editor.width(), layout.rowTop(index + 1) - layout.rowTop(index));
+    return QRectF(0, top, m_editor.width(), layout.rowBoxBottom(index) - layout.rowTop(index));
 }
 
 double EditorBlockChrome::handleHeight(const EditorBlock &block) const {
@@ -200,7 +213,8 @@ double EditorBlockChrome::chromeTop(const BlockPath &path) const {
     const double lower = block && block->kind() == BlockKind::database ? 9 : 0;
     const double top =
         path.isTopLevel() ? rowRect(path.rootIndex()).top() : nestedRect(path).value_or(QRectF()).top();
-    return top + m_editor.px(BlockDocumentLayout::kRowGap + lower);
+    const double pad = isInColumn(path) ? BlockDocumentLayout::kColumnPad : BlockDocumentLayout::kRowPad;
+    return top + m_editor.px(pad + lower);
 }
 
 double EditorBlockChrome::chromeLeft(const BlockPath &path) const {
@@ -464,19 +478,21 @@ void EditorBlockChrome::showBlockMenu(const BlockPath &path, QRectF grip) {
     const QString id = block->id();
     const bool topLevel = path.isTopLevel();
     QPointer<KnowledgeBlockEditorView> editor(&m_editor);
-    AnchoredMenu::show(
-        &m_editor, m_editor.mapToGlobal(grip.bottomLeft().toPoint()),
-        {{.label = m_editor.m_l10n->knowledgeDeleteBlock(), .leading = kDeleteIcon, .destructive = true}},
-        [editor, id, topLevel](std::optional<int> chosen) {
-            if (!editor || chosen != 0) return;
-            auto &state = *editor->m_state;
-            // With blocks selected a top-level row's menu acts on all of them.
-            if (!topLevel || state.selectedIndices().empty()) {
-                state.deleteBlockById(id);
-            } else {
-                state.deleteSelectedBlocks();
-            }
-        });
+    const auto error = [](const AppColors &c) { return c.error; };
+    AnchoredMenu::show(&m_editor, m_editor.mapToGlobal(grip.bottomLeft().toPoint()),
+                       {{.label = m_editor.m_l10n->knowledgeDeleteBlock(),
+                         .leading = AnchoredMenuLeading::iconOf(kDeleteIcon, 16, error),
+                         .destructive = true}},
+                       kMenuRow, [editor, id, topLevel](std::optional<int> chosen) {
+                           if (!editor || chosen != 0) return;
+                           auto &state = *editor->m_state;
+                           // With blocks selected a top-level row's menu acts on all of them.
+                           if (!topLevel || state.selectedIndices().empty()) {
+                               state.deleteBlockById(id);
+                           } else {
+                               state.deleteSelectedBlocks();
+                           }
+                       });
 }
 
 void EditorBlockChrome::updateDividerDrag(QPointF viewPoint) {

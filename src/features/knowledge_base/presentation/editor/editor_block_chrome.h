@@ -95,6 +95,8 @@ private:
     std::optional<QRectF> nestedRect(const BlockPath &path) const;
     // The nested block whose row, or the chrome beside it, is under a point.
     std::optional<BlockPath> nestedAt(QPointF viewPoint) const;
+    // A block of a column, not of a toggle or the page.
+    bool isInColumn(const BlockPath &path) const;
     std::optional<BlockPath> pathOf(const QString &id) const;
     std::optional<BlockPath> hoveredNestedPath() const;
     // The rows whose chrome may take a press now: the hovered ones and the lowest selected one.

@@ -39,7 +39,10 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
     const auto &blocks = state.document()->blocks();
     const QRectF content = m_editor.contentRect();
     const QRectF rect = rowRect(row);
-    const bool lowerHalf = viewPoint.y() >= rect.center().y();
+    // The pointer finds the row; the card's top edge, where the grip was grabbed, picks the gap
+    // above or below it, so the line follows what the user sees being carried.
+    const double cardTop = viewPoint.y() - m_grabOffset.y();
+    const bool lowerHalf = cardTop >= rect.center().y();
     // The edge strips of another top-level block put the two side by side.
     const bool edgesShown = dragging->isTopLevel() && state.selectedIndices().empty() &&
                             row != dragging->rootIndex() && blocks.at(row)->kind() != BlockKind::toggle &&
@@ -80,7 +83,7 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
             state.clearDropHover();
             return;
         }
-        state.updateHoverFromContainerChild(*nested, viewPoint.y() >= box.center().y());
+        state.updateHoverFromContainerChild(*nested, cardTop >= box.center().y());
         return;
     }
     // The body of an open toggle without children takes the block as its first child.
@@ -113,9 +116,11 @@ void EditorBlockChrome::finishDrag(bool drop) {
         state.createColumnAt(*dragging, edge->path, edge->left);
     } else if (hover) {
         state.moveBlock(*dragging, *hover);
-    } else if (row >= 0) {
+    } else if (const auto nested = nestedAt(m_pointer)) {
         // Released over a row without a gap of its own: that row's place, which the rules refuse
-        // when it is the dragged block's own.
+        // when it is the dragged block's own; a row in a column or a toggle has its own path.
+        state.moveBlock(*dragging, *nested);
+    } else if (row >= 0) {
         state.moveBlock(*dragging, BlockPath(row));
     } else {
         state.endDrag();
@@ -142,9 +147,12 @@ std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
     auto &layout = m_editor.m_layout;
     const QRectF content = m_editor.contentRect();
     const double thickness = m_editor.px(2);
+    const double strip = m_editor.px(BlockDocumentLayout::kDropStrip);
     if (hover->isTopLevel()) {
         if (hover->rootIndex() > layout.rowCount()) return std::nullopt;
-        const double y = m_editor.rowsTop() + layout.rowTop(hover->rootIndex()) - m_editor.m_scroll;
+        // In the middle of the strip above the row, the first row's strip included.
+        const double y =
+            m_editor.rowsTop() + layout.rowTop(hover->rootIndex()) - strip / 2 - m_editor.m_scroll;
         return QRectF(content.left() + m_editor.px(2), y - thickness / 2, content.width() - m_editor.px(4),
                       thickness);
     }
@@ -161,8 +169,15 @@ std::optional<QRectF> EditorBlockChrome::dropLine(const BlockPath &gap) const {
     // Across the block's own list: its column, or the toggle's body.
     const auto box = nestedRect(anchor);
     if (!box) return std::nullopt;
-    const double y = atEnd ? box->bottom() : box->top();
-    return QRectF(box->left(), y - thickness / 2, box->width(), thickness);
+    if (isInColumn(anchor)) {
+        // A column's line lies inside the block's row, along its top or its bottom.
+        const double pad = m_editor.px(BlockDocumentLayout::kColumnPad);
+        const double y = atEnd ? box->bottom() - pad - thickness : box->top() + pad;
+        return QRectF(box->left(), y, box->width(), thickness);
+    }
+    // A toggle's line is in the middle of the strip above the child, or of the one after the last.
+    const double y = atEnd ? box->bottom() + strip / 2 : box->top() - strip / 2;
+    return QRectF(box->left() + m_editor.px(2), y - thickness / 2, box->width() - m_editor.px(4), thickness);
 }
 
 double EditorBlockChrome::dropLineOpacity(const BlockPath &gap) {

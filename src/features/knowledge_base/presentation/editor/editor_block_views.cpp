@@ -105,6 +105,7 @@ std::optional<EditorBlockViews::Hit> EditorBlockViews::findBox(const QString &bl
 
 BlockPointerEvent EditorBlockViews::pointerEvent(QMouseEvent *event, const QRectF &rect) const {
     return {.position = event->position() - rect.topLeft(),
+            .size = rect.size(),
             .button = event->button(),
             .buttons = event->buttons(),
             .modifiers = event->modifiers()};

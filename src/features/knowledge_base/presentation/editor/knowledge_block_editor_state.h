@@ -166,6 +166,7 @@ public:
     void endDrag();
     const std::optional<BlockPath> &draggingPath() const { return m_draggingPath; }
     const std::optional<BlockPath> &dropHoverPath() const { return m_dropHoverPath; }
+    // A block never goes into itself, nor a selection into one of its blocks; toggles stay on top.
     bool isValidDrop(const std::optional<BlockPath> &source, const BlockPath &target) const;
     // Whether top-level gap `gap` (before block `gap`) may take the dragged block or selection.
     bool isValidDropTarget(int gap) const;
@@ -228,6 +229,8 @@ private:
     void setDropHover(std::optional<BlockPath> path);
     void moveSelectedBlocks(int gap);
     void moveSelectedBlocksToZone(const BlockPath &target);
+    // Whether the selection, carried by one of its blocks, may go into the list at `target`.
+    bool isValidSelectionDropIntoList(const BlockPath &target) const;
     void installMoved(DocumentPtr next);
 
     Clock &m_clock;

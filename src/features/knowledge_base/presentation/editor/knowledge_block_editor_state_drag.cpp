@@ -43,8 +43,11 @@ void KnowledgeBlockEditorState::clearDropHover() {
 bool KnowledgeBlockEditorState::isValidDrop(const std::optional<BlockPath> &source,
                                             const BlockPath &target) const {
     if (!source) return false;
+    const bool carriesSelection = source->isTopLevel() && m_selected.contains(source->rootIndex());
+    if (carriesSelection && !target.isTopLevel()) return isValidSelectionDropIntoList(target);
     // Toggles are never nested.
     if (!target.isTopLevel() && isToggleAt(*m_document, *source)) return false;
+    if (target.isWithin(*source)) return false;
     if (source->sharesParentList(target)) {
         const int leaf = target.leafIndex();
         if (leaf == source->leafIndex() || leaf == source->leafIndex() + 1) return false;
@@ -124,13 +127,18 @@ void KnowledgeBlockEditorState::moveSelectedBlocks(int gap) {
     installMoved(BlockMutations::moveBlocks(m_document, indexes, gap));
 }
 
-void KnowledgeBlockEditorState::moveSelectedBlocksToZone(const BlockPath &target) {
-    const QList<int> indexes(m_selected.begin(), m_selected.end());
-    for (int index : indexes) {
-        if (index < m_document->blocks().size() &&
-            m_document->blocks().at(index)->kind() == BlockKind::toggle)
-            return endDrag();
+bool KnowledgeBlockEditorState::isValidSelectionDropIntoList(const BlockPath &target) const {
+    if (m_selected.contains(target.rootIndex())) return false;
+    for (int index : m_selected) {
+        if (isToggleAt(*m_document, BlockPath(index))) return false;
     }
+    return true;
+}
+
+void KnowledgeBlockEditorState::moveSelectedBlocksToZone(const BlockPath &target) {
+    // Refused, the selection stays for another try.
+    if (!isValidSelectionDropIntoList(target)) return endDrag();
+    const QList<int> indexes(m_selected.begin(), m_selected.end());
     clearSelection();
     installMoved(BlockMutations::ensureTrailingTextBlock(
         BlockTree::normalize(BlockTree::moveManyToZone(m_document, indexes, target))));

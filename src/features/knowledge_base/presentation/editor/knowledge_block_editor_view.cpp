@@ -43,7 +43,9 @@ constexpr double kTopSpace = 24;
 constexpr double kBottomSpace = 324;
 constexpr double kWideGutter = 59;
 constexpr double kNarrowGutter = 24;
-constexpr double kTitleGap = 12;
+// The title's row: room above and below the title's text.
+constexpr double kTitleAbove = 3;
+constexpr double kTitleBelow = 6;
 constexpr int kRefineBudget = 40;
 constexpr int kTextRowsPerBatch = 400;
 // An idle slice stops measuring after this, so a page of long paragraphs never holds a frame.
@@ -151,6 +153,14 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     connect(m_stripFades, &EditorSwitchAnimations::frame, this, [this] {
         const QRectF content = contentRect();
         markDirty(QRectF(content.left() - px(kStripWidth), 0, px(kStripWidth), height()));
+    });
+    m_highlightFades = new EditorSwitchAnimations(kStripFade, this);
+    // A fading highlight repaints its own row.
+    connect(m_highlightFades, &EditorSwitchAnimations::frame, this, [this](const QString &blockId) {
+        const int index = m_state->indexOfBlock(blockId);
+        if (index < 0 || index >= m_layout.rowCount()) return;
+        const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
+        markDirty(QRectF(0, top, width(), m_layout.rowBoxBottom(index) - m_layout.rowTop(index)));
     });
     // The window's width decides narrow and compact, and the window may change without the view.
     connect(new WindowGeometryWatch(*this), &WindowGeometryWatch::changed, this, [this] {
@@ -273,16 +283,20 @@ QRectF KnowledgeBlockEditorView::contentRect() const {
 }
 
 double KnowledgeBlockEditorView::titleTop() const {
-    return px(kTopSpace);
+    return px(kTopSpace + kTitleAbove);
+}
+
+bool KnowledgeBlockEditorView::isTitleShown() const {
+    return m_state->isUnreadable() || m_state->document()->showTitle();
 }
 
 double KnowledgeBlockEditorView::slotTop() const {
-    const bool titleShown = m_state->document()->showTitle() && !m_state->isUnreadable();
-    return px(kTopSpace) + (titleShown ? m_titleHeight + px(kTitleGap) : 0);
+    return px(kTopSpace) + (isTitleShown() ? px(kTitleAbove) + m_titleHeight + px(kTitleBelow) : 0);
 }
 
 double KnowledgeBlockEditorView::rowsTop() const {
-    return slotTop() + m_belowTitleHeight;
+    // Under the strip of the gap before the first block.
+    return slotTop() + m_belowTitleHeight + px(BlockDocumentLayout::kDropStrip);
 }
 
 double KnowledgeBlockEditorView::maxScroll() const {
@@ -651,7 +665,7 @@ void KnowledgeBlockEditorView::applyBand() {
     if (m_layout.rowCount() > 0 && bottom > 0) {
         for (int i = m_layout.rowAt(std::max(0.0, top));
              i < m_layout.rowCount() && m_layout.rowTop(i) < bottom; ++i) {
-            if (m_layout.rowTop(i + 1) > top) indices.insert(i);
+            if (m_layout.rowBoxBottom(i) > top) indices.insert(i);
         }
     }
     if (!indices.empty()) {
@@ -677,7 +691,7 @@ void KnowledgeBlockEditorView::makeTitleLive(int caret) {
 }
 
 void KnowledgeBlockEditorView::focusTitle() {
-    if (!m_state->document() || !m_state->document()->showTitle()) return;
+    if (!m_state->document() || !isTitleShown()) return;
     makeTitleLive(static_cast<int>(m_state->titleController()->logicalText().size()));
     setFocus(Qt::OtherFocusReason);
 }
@@ -708,7 +722,62 @@ void KnowledgeBlockEditorView::onSelectionChanged() {
         if (onScreen(it.value())) m_stripFades->switchTo(it.key(), false);
     }
     m_stripSelected = std::move(now);
+    syncHighlights();
     markAllDirty();
+}
+
+bool KnowledgeBlockEditorView::isHighlighted(int index) const {
+    const auto &blocks = m_state->document()->blocks();
+    if (index < 0 || index >= blocks.size()) return false;
+    return m_state->selectedIndices().contains(index) ||
+           (!m_hoveredLine.isEmpty() && blocks.at(index)->id() == m_hoveredLine);
+}
+
+void KnowledgeBlockEditorView::syncHighlights() {
+    const auto &blocks = m_state->document()->blocks();
+    QHash<QString, int> now;
+    for (const int index : m_state->selectedIndices())
+        if (index < blocks.size()) now.insert(blocks.at(index)->id(), index);
+    if (const int hovered = m_hoveredLine.isEmpty() ? -1 : m_state->indexOfBlock(m_hoveredLine); hovered >= 0)
+        now.insert(m_hoveredLine, hovered);
+    // As with the strips, only rows on screen fade.
+    const double top = m_scroll - rowsTop();
+    const auto onScreen = [&](int index) {
+        return index < m_layout.rowCount() && m_layout.rowTop(index + 1) > top &&
+               m_layout.rowTop(index) < top + height();
+    };
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!m_highlighted.contains(it.key()) && onScreen(it.value()))
+            m_highlightFades->switchTo(it.key(), true);
+    for (auto it = m_highlighted.cbegin(); it != m_highlighted.cend(); ++it) {
+        if (now.contains(it.key()) || it.value() >= blocks.size() || blocks.at(it.value())->id() != it.key())
+            continue;
+        if (onScreen(it.value())) m_highlightFades->switchTo(it.key(), false);
+    }
+    m_highlighted = std::move(now);
+}
+
+double KnowledgeBlockEditorView::highlightStrength(int index) const {
+    const auto &blocks = m_state->document()->blocks();
+    if (index < 0 || index >= blocks.size()) return 0;
+    const bool on = isHighlighted(index);
+    const double value = m_highlightFades->value(blocks.at(index)->id(), on);
+    return on ? Easing::kEaseOut(value) : 1 - Easing::kEaseOut(1 - value);
+}
+
+void KnowledgeBlockEditorView::setHoveredLine(QPointF viewPoint) {
+    // A sub-page line lights up under the pointer, as a link does.
+    QString hovered;
+    const int row = rowAtView(viewPoint);
+    const QRectF content = contentRect();
+    if (row >= 0 && viewPoint.x() >= content.left() && viewPoint.x() <= content.right() &&
+        viewPoint.y() + m_scroll - rowsTop() < m_layout.rowBoxBottom(row)) {
+        const BlockPtr &block = m_state->document()->blocks().at(row);
+        if (block->kind() == BlockKind::pageRef) hovered = block->id();
+    }
+    if (hovered == m_hoveredLine) return;
+    m_hoveredLine = hovered;
+    syncHighlights();
 }
 
 double KnowledgeBlockEditorView::selectionStripStrength(int index) const {

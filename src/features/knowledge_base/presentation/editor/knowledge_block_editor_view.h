@@ -129,6 +129,9 @@ public:
     // How strongly the selection strip beside top-level row `index` is drawn now, as its colour
     // fades in and out: 0 none, 1 fully. Always 0 on narrow windows, for columns and databases.
     double selectionStripStrength(int index) const;
+    // How strongly the highlight behind top-level row `index` is drawn now: selected, or a sub-page
+    // line under the pointer; 0 none, 1 fully. It fades like the strip.
+    double highlightStrength(int index) const;
     // The slot of a top-level toggle's triangle in view coordinates; empty when it has none.
     QRectF toggleSlotRect(const QString &toggleId) const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -190,6 +193,10 @@ private:
     // Lays out and repaints what changed, keeping the first visible row where it is.
     void showDocument(const DocumentPtr &document);
     void onSelectionChanged();
+    // The rows whose highlight is on changed (selection, or the sub-page line under the pointer).
+    void syncHighlights();
+    bool isHighlighted(int index) const;
+    void setHoveredLine(QPointF viewPoint);
     // One selection in the page: a text that takes the keyboard keeps its own, and every other
     // text of the page (the live line or title, the block selection, the blocks' own fields)
     // lets go of its. A keyboard that leaves the page (a dialog, another window) changes nothing.
@@ -205,6 +212,8 @@ private:
     BlockTextEditingController *liveController() const;
     QRectF contentRect() const;
     double titleTop() const;
+    // The page's title is its own, not the content's: it stands over content that cannot be read.
+    bool isTitleShown() const;
     // Where the widget below the title starts, in content coordinates; the rows start under it.
     double slotTop() const;
     double rowsTop() const;
@@ -349,6 +358,10 @@ private:
     // rows when they were selected.
     EditorSwitchAnimations *m_stripFades = nullptr;
     QHash<QString, int> m_stripSelected;
+    EditorSwitchAnimations *m_highlightFades = nullptr;
+    QHash<QString, int> m_highlighted;
+    // The sub-page line under the pointer, by block id.
+    QString m_hoveredLine;
     Subscription m_insertScrollTick;
     QString m_insertScrollId;
     double m_insertScrollFrom = 0;

@@ -176,7 +176,8 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
         event->ignore();
         return;
     }
-    if (m_state->isUnreadable()) {
+    // Over content that cannot be read only the title takes keys.
+    if (m_state->isUnreadable() && !m_titleLive) {
         KitWidget::keyPressEvent(event);
         return;
     }

@@ -45,18 +45,6 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     const auto &c = colors();
     painter.fillRect(event->rect(), c.background);
     const QRectF content = contentRect();
-    if (m_state->isUnreadable()) {
-        QFont font = fontFor(theme().text.bodyMedium);
-        painter.setFont(font);
-        painter.setPen(theme().errorColor);
-        const QRectF notice(content.left(), rowsTop() - m_scroll, content.width(), px(48));
-        painter.drawText(notice, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                         m_l10n->knowledgeUnreadableContent());
-        painter.setPen(c.textSecondary);
-        painter.drawText(QRectF(content.left(), notice.bottom() + px(12), content.width(), 1e6),
-                         Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, m_state->unreadableText());
-        return;
-    }
     // Rows above the viewport that get measured now must not push what is on screen.
     const double visibleTop = m_scroll - rowsTop();
     const double shift = m_layout.measureRange(std::max(0.0, visibleTop), visibleTop + height());
@@ -66,12 +54,12 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
     }
 
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_state->document()->showTitle()) {
+    if (isTitleShown()) {
         const QPointF origin(content.left(), titleTop() - m_scroll);
         painter.setPen(c.textPrimary);
         if (m_titleLayout->text().isEmpty()) {
             painter.setFont(titleFont());
-            painter.setPen(c.textTertiary);
+            painter.setPen(faded(c.textPrimary, FadeLevel::soft));
             painter.drawText(QRectF(origin, QSizeF(content.width(), m_titleHeight)),
                              Qt::AlignLeft | Qt::AlignVCenter, m_l10n->untitled());
         } else {
@@ -89,21 +77,32 @@ void KnowledgeBlockEditorView::paintEvent(QPaintEvent *event) {
             m_titleLayout->draw(&painter, origin, selections);
         }
     }
-    paintSelection(painter);
-    m_paintClip = event->region().boundingRect();
-    paintRows(painter, event->region());
-    m_textDrag->paint(painter);
-    if (m_banding && m_bandStart && !isNarrow()) {
-        const QColor fill = faded(theme().primary, FadeLevel::faint);
-        const QColor stroke = faded(theme().primary, FadeLevel::tint);
-        const QRectF band = QRectF(QPointF(m_bandStart->x(), m_bandStart->y() - m_scroll),
-                                   QPointF(m_bandEnd.x(), m_bandEnd.y() - m_scroll))
-                                .normalized();
-        painter.setPen(QPen(stroke, std::max(1.0, px(1))));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(band, px(8), px(8));
+    if (m_state->isUnreadable()) {
+        painter.setFont(fontFor(theme().text.bodyMedium));
+        painter.setPen(theme().errorColor);
+        const QRectF notice(content.left(), rowsTop() - m_scroll, content.width(), px(48));
+        painter.drawText(notice, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                         m_l10n->knowledgeUnreadableContent());
+        painter.setPen(c.textSecondary);
+        painter.drawText(QRectF(content.left(), notice.bottom() + px(12), content.width(), 1e6),
+                         Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, m_state->unreadableText());
+    } else {
+        paintSelection(painter);
+        m_paintClip = event->region().boundingRect();
+        paintRows(painter, event->region());
+        m_textDrag->paint(painter);
+        if (m_banding && m_bandStart && !isNarrow()) {
+            const QColor fill = faded(theme().primary, FadeLevel::faint);
+            const QColor stroke = faded(theme().primary, FadeLevel::tint);
+            const QRectF band = QRectF(QPointF(m_bandStart->x(), m_bandStart->y() - m_scroll),
+                                       QPointF(m_bandEnd.x(), m_bandEnd.y() - m_scroll))
+                                    .normalized();
+            painter.setPen(QPen(stroke, std::max(1.0, px(1))));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(band, px(8), px(8));
+        }
+        m_chrome->paint(painter);
     }
-    m_chrome->paint(painter);
     m_paintedCaret = {};
     if (hasFocus() && m_state->selectedIndices().empty()) {
         const auto caret = caretRect();
@@ -150,25 +149,31 @@ void KnowledgeBlockEditorView::paintRows(QPainter &painter, const QRegion &regio
 
 void KnowledgeBlockEditorView::paintSelection(QPainter &painter) {
     const QRectF content = contentRect();
-    const auto &selected = m_state->selectedIndices();
-    const QColor fill = faded(colors().accentBlue, FadeLevel::faint);
-    for (int index : selected) {
-        if (index >= m_layout.rowCount()) continue;
-        const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
-        const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
-        if (top > this->height() || top + height < 0) continue;
-        painter.fillRect(QRectF(content.left() - px(8), top, content.width() + px(16), height), fill);
-    }
-    // The strips in the gutter beside the rows on screen, selected or still fading out.
-    if (isNarrow() || m_layout.rowCount() == 0) return;
+    if (m_layout.rowCount() == 0) return;
     const double from = m_scroll - rowsTop();
     painter.setPen(Qt::NoPen);
+    // Behind each row on screen that is highlighted or still fading: from where the text starts to
+    // the row's right edge, rounded.
+    const QColor fill = faded(colors().accentBlue, FadeLevel::faint);
+    for (int index = m_layout.rowAt(std::max(0.0, from));
+         index < m_layout.rowCount() && m_layout.rowTop(index) < from + height(); ++index) {
+        const double strength = highlightStrength(index);
+        if (strength <= 0) continue;
+        const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
+        const double height = m_layout.rowBoxBottom(index) - m_layout.rowTop(index);
+        QColor color = fill;
+        color.setAlphaF(color.alphaF() * strength);
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(content.left(), top, content.width(), height), px(8), px(8));
+    }
+    // The strips in the gutter beside the rows on screen, selected or still fading out.
+    if (isNarrow()) return;
     for (int index = m_layout.rowAt(std::max(0.0, from));
          index < m_layout.rowCount() && m_layout.rowTop(index) < from + height(); ++index) {
         const double strength = selectionStripStrength(index);
         if (strength <= 0) continue;
         const double top = rowsTop() + m_layout.rowTop(index) - m_scroll;
-        const double height = m_layout.rowTop(index + 1) - m_layout.rowTop(index);
+        const double height = m_layout.rowBoxBottom(index) - m_layout.rowTop(index);
         QColor bar = theme().primary;
         bar.setAlphaF(bar.alphaF() * strength);
         painter.setBrush(bar);

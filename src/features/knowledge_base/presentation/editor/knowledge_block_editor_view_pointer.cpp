@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr double kPointerTitleGap = 12;
+// The room below the title's text: a press in its upper half is the title's.
+constexpr double kPointerTitleGap = 6;
 constexpr double kBandStart = 4;
 constexpr double kRowLeaveDistance = 10;
 constexpr double kEdgeZone = 60;
@@ -183,7 +184,7 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
         markAllDirty();
         return;
     }
-    if (m_state->document()->showTitle() && documentPoint.y() < slotTop() - px(kPointerTitleGap) / 2) {
+    if (isTitleShown() && documentPoint.y() < slotTop() - px(kPointerTitleGap) / 2) {
         m_state->deactivate();
         m_titleLive = true;
         const QPointF inTitle(documentPoint.x() - content.left(), documentPoint.y() - titleTop());
@@ -247,8 +248,12 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     // A press the widget below the title left alone (between its fields) is its own.
     if (isInBelowTitle(event->position())) return;
     setFocus(Qt::MouseFocusReason);
-    if (m_state->isUnreadable()) return;
     const QPointF point = event->position();
+    // Content that cannot be read is shown as stored; only the title above it takes the pointer.
+    if (m_state->isUnreadable() && point.y() + m_scroll >= slotTop()) {
+        if (std::exchange(m_titleLive, false)) markAllDirty();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         openContextMenu(point);
         return;
@@ -308,7 +313,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         m_hold = m_clock.singleShot(std::chrono::milliseconds(NarrowBlockSelection::kHoldMs), this,
                                     [this, row] { startNarrowRange(row); });
     }
-    if (onText || (m_state->document()->showTitle() && row < 0 && point.y() + m_scroll < slotTop())) {
+    if (onText || (isTitleShown() && row < 0 && point.y() + m_scroll < slotTop())) {
         const bool extend = (event->modifiers() & Qt::ShiftModifier) && liveController();
         activateAt(point, extend);
         m_selecting = true;
@@ -326,6 +331,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
 
 void KnowledgeBlockEditorView::mouseMoveEvent(QMouseEvent *event) {
     m_controlHeld = event->modifiers() & Qt::ControlModifier;
+    if (event->buttons() == Qt::NoButton) setHoveredLine(event->position());
     if (m_linkPress && (event->buttons() & Qt::LeftButton)) {
         if (QLineF(event->position(), m_linkPress->second).length() <= px(kBandStart)) return;
         const QPointF at = m_linkPress->second;
@@ -623,6 +629,7 @@ void KnowledgeBlockEditorView::showTextMenu(QPointF viewPoint) {
 
 void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
     m_chrome->leave();
+    setHoveredLine(QPointF(-1, -1));
     KitWidget::leaveEvent(event);
 }
 

@@ -50,10 +50,14 @@ void SubPageBlockRowView::paint(QPainter &painter, const QRectF &rect, const Blo
     painter.restore();
 }
 
-bool SubPageBlockRowView::mousePress(const BlockPointerEvent &event, const BlockRowContext &context) {
-    if (event.button != Qt::LeftButton) return false;
+bool SubPageBlockRowView::mousePress(const BlockPointerEvent &event, const BlockRowContext &) {
+    // Taken, so that the release comes here: a click opens the page, a press dragged off it not.
+    return event.button == Qt::LeftButton;
+}
+
+void SubPageBlockRowView::mouseRelease(const BlockPointerEvent &event, const BlockRowContext &context) {
+    if (event.button != Qt::LeftButton || !QRectF(QPointF(), event.size).contains(event.position)) return;
     context.host.openSubPage(context.block->id());
-    return true;
 }
 
 std::optional<Qt::CursorShape> SubPageBlockRowView::cursorAt(QPointF, const BlockRowContext &) const {

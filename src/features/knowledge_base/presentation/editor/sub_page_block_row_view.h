@@ -8,5 +8,6 @@ public:
     double heightForWidth(const BlockRowContext &context, double width) const override;
     void paint(QPainter &painter, const QRectF &rect, const BlockRowContext &context) const override;
     bool mousePress(const BlockPointerEvent &event, const BlockRowContext &context) override;
+    void mouseRelease(const BlockPointerEvent &event, const BlockRowContext &context) override;
     std::optional<Qt::CursorShape> cursorAt(QPointF position, const BlockRowContext &context) const override;
 };

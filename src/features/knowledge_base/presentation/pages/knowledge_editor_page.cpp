@@ -256,8 +256,9 @@ void KnowledgeEditorPage::onState() {
         m_header->setTitle(state.title);
         m_header->setFavorite(state.isFavorite);
         m_header->setCanvas(canvas);
-        // A long page is still being read on a worker: its mode is not known yet.
-        m_header->setModeEnabled(!m_editor->state().isLoading());
+        // A long page still being read on a worker, or content that cannot be read: no mode is
+        // known to switch from.
+        m_header->setModeEnabled(!m_editor->state().isLoading() && !m_editor->state().isUnreadable());
     }
     m_editor->setMaxWidth(state.isFullWidth ? std::nullopt : std::optional(kContentWidth));
     if (canvas && !m_canvas) {

@@ -37,10 +37,13 @@ ReorderableGridCard *KnowledgeGridCards::make(const Shown &shown) {
                               ? static_cast<KnowledgeCard *>(new KnowledgeCardMobile(item, onTap))
                               : new KnowledgeCardDesktop(item, shown.second, onTap);
     ReorderableGridCard::Options cardOptions{
-        .onReorder =
-            [this](const QString &dragged, const QString &target) {
-                if (m_actions->onReorder) m_actions->onReorder(dragged, target);
-            },
+        // A grid that reorders nothing (a tag's page on a compact window) lifts no card.
+        .onReorder = m_actions->onReorder ? std::function<void(const QString &, const QString &)>(
+                                                [this](const QString &dragged, const QString &target) {
+                                                    if (m_actions->onReorder)
+                                                        m_actions->onReorder(dragged, target);
+                                                })
+                                          : nullptr,
         .onDragStarted = {},
         .onDragEnded = {},
         .accentColor = UiScope::themeFor(m_host).accent,

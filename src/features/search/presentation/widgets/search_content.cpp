@@ -190,7 +190,13 @@ void SearchContent::fitResults() {
 
 bool SearchContent::eventFilter(QObject *watched, QEvent *event) {
     // The type first: the viewport may be on its way out.
-    if (event->type() == QEvent::Resize && watched == m_scroll->viewport()) fitResults();
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::Move) && watched == m_scroll->viewport()) {
+        if (type == QEvent::Resize) fitResults();
+        // The view may take its place after this content was laid out (it was hidden then, or a
+        // change of look reached it first): its mask follows it, or the rows stop short of it.
+        paintOwnFillOnThePanel();
+    }
     return KitWidget::eventFilter(watched, event);
 }
 
@@ -202,6 +208,12 @@ void SearchContent::resizeEvent(QResizeEvent *event) {
 void SearchContent::environmentChanged() {
     KitWidget::environmentChanged();
     place();
+}
+
+void SearchContent::retranslate() {
+    m_input->setHint(SearchTexts::of(*l10n(), m_options.context).hint);
+    // The empty notices and "Untitled" are the hits' own texts.
+    rebuildResults();
 }
 
 void SearchContent::showEvent(QShowEvent *event) {

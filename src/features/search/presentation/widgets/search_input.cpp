@@ -56,6 +56,14 @@ QSize SearchInput::sizeHint() const {
     return QSize(ipx(320), ipx(kHeight));
 }
 
+void SearchInput::setHint(const QString &hint) {
+    m_field->setHintText(hint);
+}
+
+QString SearchInput::hint() const {
+    return m_field->hintText();
+}
+
 void SearchInput::setOnPanelSurface(bool onPanelSurface) {
     if (onPanelSurface == m_onPanelSurface) return;
     m_onPanelSurface = onPanelSurface;

@@ -14,6 +14,8 @@ public:
 
     QLineEdit *lineEdit() const { return m_line; }
     QRectF clearButtonRect() const;
+    void setHint(const QString &hint);
+    QString hint() const;
     void clear();
     QSize sizeHint() const override;
     // Paints the dialog's panel surface around its rounded box itself and says it is opaque, so

@@ -95,7 +95,7 @@ void TagDetailShell::setData(const Tag &tag, TagDetailLists lists, QList<Tag> al
         m_desktopActivities->setData(m_lists.activities, m_lists.exceptions, m_allTags, m_allPages);
     if (m_mobileActivities) m_mobileActivities->setData(m_lists.activities, m_lists.exceptions);
     if (m_grid) m_grid->setItems(m_lists.pages, m_allTags);
-    if (m_graph) m_graph->setItems(m_lists.pages);
+    if (m_graph) m_graph->setItems(m_lists.graphPages);
     layoutPage();
 }
 
@@ -104,7 +104,7 @@ void TagDetailShell::toggleView() {
     setScrollLocked(false);
     mountKnowledge();
     if (m_grid) m_grid->setItems(m_lists.pages, m_allTags);
-    if (m_graph) m_graph->setItems(m_lists.pages);
+    if (m_graph) m_graph->setItems(m_lists.graphPages);
     layoutPage();
 }
 

@@ -4,8 +4,7 @@
 
 class AppLocalizations;
 
-// The fixed texts of the tag screens in the catalogue's language (Russian when the catalogue is
-// Russian, English otherwise).
+// The fixed texts of the tag screens, from the catalogue.
 struct TagTexts {
     QString title;
     QString noTags;
@@ -20,10 +19,6 @@ struct TagTexts {
     QString deleteQuestion;
     QString save;
     QString cancel;
-    QString deleteMessageTemplate;
-
-    // The confirmation's text for the tag's stored name.
-    QString deleteMessage(const QString &name) const { return deleteMessageTemplate.arg(name); }
 
     static TagTexts of(const AppLocalizations &l10n);
 };

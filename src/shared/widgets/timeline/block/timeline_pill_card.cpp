@@ -202,7 +202,9 @@ void paintCheckbox(QPainter &painter, const QRectF &box, const TimelinePillCard:
 TimelinePillCard::Look TimelinePillCard::look(const AppColors &colors) const {
     Look look;
     const bool highlighted = !plain && (isSelected || isRelated);
-    look.background = highlighted ? over(colors.surface, faded(color, FadeLevel::faint)) : colors.surface;
+    // The raised surface: opaque, so lines beneath never show through a pill.
+    look.background =
+        highlighted ? over(colors.raisedSurface, faded(color, FadeLevel::faint)) : colors.raisedSurface;
     if (!plain && isSelected) {
         look.border = faded(color, FadeLevel::strong);
     } else if (!plain && isRelated) {

@@ -78,24 +78,36 @@ TEST_F(TagsRepositoryImplTest, AddingAnswersAndAnnouncesTheStampedTag) {
     EXPECT_EQ(announced.values[0], (DbWriteEvent{"tag", "t", kTagsNow}));
 }
 
-TEST_F(TagsRepositoryImplTest, UpdatingTakesNameColourAndIconButKeepsTheRest) {
+// Another writer (a paired device, another screen) recoloured the tag after this one read it: a
+// rename writes its name onto the row as stored now and leaves the colour.
+TEST_F(TagsRepositoryImplTest, AnUpdateWritesOnlyItsFieldsOntoTheTagAsStoredNow) {
     add(aTag("t", 3, kTagsNow.addDays(-5)).copyWith({.iconName = QStringLiteral("star")}));
     ASSERT_TRUE(await(repository().deleteTag(QStringLiteral("t"))));
+    TagModel recoloured = stored("t");
+    recoloured.color = 0xFF0000FF;
+    ASSERT_TRUE(await(dao().put(recoloured)));
     m_clock.advance(std::chrono::minutes(1));
-    const Tag changed =
-        Tag({.id = "t", .name = "Renamed", .color = 0xFF0000FF, .createdAt = kTagsNow.addYears(1)});
-    const auto updated = await(repository().updateTag(changed));
-    ASSERT_TRUE(updated);
-    EXPECT_EQ(updated->updatedAt(), kTagsNow.addSecs(60));
-    const TagModel row = stored("t");
+
+    const auto renamed = await(repository().updateTag(
+        QStringLiteral("t"), {.id = "other", .name = "Renamed", .createdAt = kTagsNow.addYears(1)}));
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->updatedAt(), kTagsNow.addSecs(60));
+    TagModel row = stored("t");
+    EXPECT_EQ(renamed->fields(), row.toEntity().fields());
     EXPECT_EQ(row.name, "Renamed");
     EXPECT_EQ(row.color, 0xFF0000FF);
-    EXPECT_FALSE(row.iconName);
+    EXPECT_EQ(row.iconName, QStringLiteral("star"));
     EXPECT_EQ(row.sortOrder, 3);
     EXPECT_EQ(row.createdAt, kTagsNow.addDays(-5));
     EXPECT_TRUE(row.isDeleted);
 
-    const auto missing = await(repository().updateTag(aTag("nowhere")));
+    ASSERT_TRUE(await(repository().updateTag(QStringLiteral("t"), {.sortOrder = -1, .resetIconName = true})));
+    row = stored("t");
+    EXPECT_EQ(row.name, "Renamed");
+    EXPECT_FALSE(row.iconName);
+    EXPECT_EQ(row.sortOrder, -1);
+
+    const auto missing = await(repository().updateTag(QStringLiteral("nowhere"), {.name = "Renamed"}));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), CacheFailure("Tag not found"));
 }
@@ -114,25 +126,36 @@ TEST_F(TagsRepositoryImplTest, DeletingIsASoftDeleteAnnouncedOnce) {
     EXPECT_EQ(announced.values.size(), 1u);
 }
 
-TEST_F(TagsRepositoryImplTest, ReorderingWritesEachTagInTurn) {
+// A watcher sees the new order once, not a tag at a time in between; a failure keeps every
+// position as it was.
+TEST_F(TagsRepositoryImplTest, ReorderingWritesEveryTagInOneTransaction) {
     add(aTag("A", 7));
     add(aTag("B", 7));
+    add(aTag("C", 7, kTagsNow.addDays(-1)));
     settle(database());
     Recorder<DbWriteEvent> announced(database().writeNotifier().events());
-    ASSERT_TRUE(await(repository().reorderTags({"A", "X", "B"})));
-    EXPECT_EQ(stored("A").sortOrder, 0);
+    Recorder<QList<Tag>> watched(repository().watchTags());
+    ASSERT_TRUE(watched.waitForValues(1));
+    ASSERT_TRUE(await(repository().reorderTags({"C", "X", "B", "A"})));
+    settle(database());
+    ASSERT_EQ(watched.values.size(), 2u);
+    EXPECT_EQ(idsOf(watched.values[1]), QStringList({"C", "B", "A"}));
+    EXPECT_EQ(stored("C").sortOrder, 0);
     EXPECT_EQ(stored("B").sortOrder, 2);
-    ASSERT_TRUE(announced.waitForValues(2));
-    EXPECT_EQ(announced.values[0].id, "A");
+    EXPECT_EQ(stored("A").sortOrder, 3);
+    ASSERT_TRUE(announced.waitForValues(3));
+    EXPECT_EQ(announced.values[0].id, "C");
     EXPECT_EQ(announced.values[1].id, "B");
+    EXPECT_EQ(announced.values[2].id, "A");
 
     ASSERT_TRUE(RawFile(filePath())
                     .execute("CREATE TRIGGER refuse BEFORE UPDATE ON tags WHEN NEW.id = 'B' "
                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    const auto failed = await(repository().reorderTags({"A", "B"}));
+    const auto failed = await(repository().reorderTags({"A", "C", "B"}));
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().message().startsWith("Failed to reorder tags: "));
-    EXPECT_EQ(stored("A").sortOrder, 0);
+    EXPECT_EQ(stored("A").sortOrder, 3);
+    EXPECT_EQ(stored("C").sortOrder, 0);
     EXPECT_EQ(stored("B").sortOrder, 2);
 }
 
@@ -151,7 +174,7 @@ TEST_F(TagsRepositoryImplTest, EveryWriteIsStampedAfterTheTagItChanges) {
         {"added_again", [&](TagsRepositoryImpl &r) { return succeeds(r.addTag(aTag("t", 1))); }},
         {"renamed",
          [&](TagsRepositoryImpl &r) {
-             return succeeds(r.updateTag(aTag("t").copyWith({.name = "Renamed"})));
+             return succeeds(r.updateTag(QStringLiteral("t"), {.name = "Renamed"}));
          }},
         {"deleted", [&](TagsRepositoryImpl &r) { return succeeds(r.deleteTag(QStringLiteral("t"))); }},
         {"reordered",

@@ -170,6 +170,11 @@ TEST_F(DetailFormTest, RepeatDaysToggleSortedAndEveryCopyLeaves) {
     cubit->toggleRepeatDay(3);
     EXPECT_EQ(cubit->state().repeatDays, (QList<int>{1, 5}));
 
+    // Taking a day out of days stored in another order leaves the others where they were.
+    auto stored = form(anActivity().id("w").weekly({5, 1, 3}).startingOn(kMonday).build());
+    stored->toggleRepeatDay(3);
+    EXPECT_EQ(stored->state().repeatDays, (QList<int>{5, 1}));
+
     cubit->addRelatedActivity("a");
     cubit->addRelatedActivity("a");
     EXPECT_EQ(cubit->state().relatedActivityIds, (QStringList{"a", "a"}));

@@ -132,3 +132,17 @@ TEST(BlockTreeDeathTest, InvalidPathAssertsInDebugAndIsANoOpOtherwise) {
 }
 
 } // namespace
+
+TEST(BlockTreeTest, AMoveIntoAMovedBlockLeavesTheDocumentAsItIs) {
+    const auto doc = nested();
+    EXPECT_EQ(BlockTree::move(doc, BlockPath(2), BlockPath(2, {{1, 0}})), doc);
+    EXPECT_EQ(BlockTree::move(doc, BlockPath(1), BlockPath(1, {{0, 3}})), doc);
+    EXPECT_EQ(BlockTree::moveManyToZone(doc, {0, 2}, BlockPath(2, {{0, 1}})), doc);
+    EXPECT_EQ(BlockTree::moveManyToZone(doc, {0, 1}, BlockPath(1, {{0, 0}})), doc);
+
+    EXPECT_TRUE(BlockPath(2, {{1, 0}}).isWithin(BlockPath(2)));
+    EXPECT_TRUE(BlockPath(1, {{0, 2}, {1, 0}}).isWithin(BlockPath(1, {{0, 2}})));
+    EXPECT_FALSE(BlockPath(1, {{0, 2}, {1, 0}}).isWithin(BlockPath(1, {{0, 1}})));
+    EXPECT_FALSE(BlockPath(1, {{0, 2}}).isWithin(BlockPath(1, {{0, 2}})));
+    EXPECT_FALSE(BlockPath(3, {{0, 0}}).isWithin(BlockPath(2)));
+}

@@ -11,6 +11,7 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QTest>
 #include <QTextEdit>
 
@@ -728,4 +729,23 @@ TEST_F(KnowledgeCanvasKeysTest, TheSelectionWearsAFocusRingOnlyWhileTheKeyboardI
     EXPECT_TRUE(editor->showsKeyboardFocus());
     editor->toolbar()->setFocus();
     EXPECT_FALSE(editor->showsKeyboardFocus());
+}
+
+// The window's Alt with an arrow (a tab's back and forward) leaves the selected card's resizing to
+// the canvas, and works as soon as nothing is selected.
+TEST_F(KnowledgeCanvasKeysTest, AltArrowsResizeTheSelectionOverTheWindowsOwnKeys) {
+    openFocused(canvasContent({shape("a", {100, 100, 180, 120}, 2)}));
+    int windowKeys = 0;
+    auto *back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), editor->window());
+    QObject::connect(back, &QShortcut::activated, back, [&windowKeys] { ++windowKeys; });
+    key(Qt::Key_Tab);
+    ASSERT_EQ(editor->selectedId(), u"a"_qs);
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(node("a")->rect(), QRectF(100, 100, 170, 120));
+    EXPECT_EQ(windowKeys, 0);
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(editor->selectedId());
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(windowKeys, 1);
+    delete back;
 }

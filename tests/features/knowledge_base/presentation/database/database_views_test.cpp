@@ -381,6 +381,15 @@ TEST(PagePropertiesPanelTest, RowsFollowTheSnapshotAndEditThroughTheContext) {
         rig.dialogs.columnMenus[0].column.copyWith({.type = DbPropertyType::number}));
     EXPECT_EQ(rig.current().columns()[1].type(), DbPropertyType::number);
 
+    // The property's name opens its menu on a click, not on the press alone.
+    QWidget *label = panel.labelAt(0);
+    label->resize(160, 34);
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(40, 17));
+    EXPECT_EQ(rig.dialogs.columnMenus.size(), 1) << "opened on the press";
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(40, 17));
+    ASSERT_EQ(rig.dialogs.columnMenus.size(), 2);
+    EXPECT_EQ(rig.dialogs.columnMenus[1].column.id(), rig.current().columns()[1].id());
+
     auto *cell = panel.cellAt(0);
     panel.resize(500, 200);
     cell->resize(300, 34);

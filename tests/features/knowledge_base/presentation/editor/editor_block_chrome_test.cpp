@@ -49,6 +49,9 @@ protected:
         }
         QTest::mouseRelease(&view, Qt::LeftButton, {}, to.toPoint());
     }
+    // Where a handle is taken when the carried card's top edge is to follow the pointer: the top of
+    // its grip. The gap a drag marks is picked by that edge.
+    static QPointF gripTop(const QRectF &handle) { return QPointF(handle.center().x(), handle.top() + 1); }
     // The vertical centre of top-level row `index`, beside its text.
     QPointF rowPoint(int index, double fraction = 0.5) {
         auto &layout = view.documentLayout();
@@ -79,7 +82,7 @@ TEST_F(EditorBlockChromeTest, AHandleDraggedOverTheRowsMovesItsBlockInOneStep) {
     EXPECT_TRUE(view.chrome().handleRect(1).isEmpty()) << "the others do not";
 
     const auto steps = view.state().history().undoStack().size();
-    QTest::mousePress(&view, Qt::LeftButton, {}, handle.center().toPoint());
+    QTest::mousePress(&view, Qt::LeftButton, {}, gripTop(handle).toPoint());
     const QPointF target = rowPoint(2, 0.8);
     QMouseEvent moving(QEvent::MouseMove, target, view.mapToGlobal(target), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&view, &moving);
@@ -99,6 +102,36 @@ TEST_F(EditorBlockChromeTest, AHandleDraggedOverTheRowsMovesItsBlockInOneStep) {
     QCoreApplication::sendEvent(&view, &away);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.state().draggingPath());
+}
+
+TEST_F(EditorBlockChromeTest, TheGapIsPickedByTheCarriedCardsTopEdgeOverTheRowUnderThePointer) {
+    open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs), TextBlock::create(u"c"_qs),
+          TextBlock::create(u"d"_qs)});
+    // The pointer a little below the middle of row "c" either way; the grip taken at its top or
+    // at its bottom puts the card's top edge below or above that middle.
+    struct Case {
+        const char *name;
+        double grabAt; // down the grip, 0 its top and 1 its bottom
+        BlockPath gap;
+    };
+    const Case cases[] = {{"taken at the top", 0.05, BlockPath(3)},
+                          {"taken at the bottom", 0.95, BlockPath(2)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF over = rowPoint(2, 0.6);
+        hover(rowPoint(0));
+        const QRectF handle = view.chrome().handleRect(0);
+        ASSERT_GT(handle.height(), 12);
+        const QPointF grab(handle.center().x(), handle.top() + handle.height() * c.grabAt);
+        QTest::mousePress(&view, Qt::LeftButton, {}, grab.toPoint());
+        QMouseEvent moving(QEvent::MouseMove, over, view.mapToGlobal(over), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&view, &moving);
+        ASSERT_TRUE(view.chrome().isDragging());
+        EXPECT_EQ(view.state().dropHoverPath(), c.gap);
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, over.toPoint());
+        EXPECT_EQ(textsOf(view.state().document()), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
+    }
 }
 
 TEST_F(EditorBlockChromeTest, TheMovingCardFloatsOnTheOverlayAtTheGrabOffsetUntilDroppedOrCancelled) {
@@ -266,7 +299,7 @@ TEST_F(EditorBlockChromeMotionTest, DropLinesFadeInAndOutOver120msEasedOut) {
     open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs), TextBlock::create(u"c"_qs),
           TextBlock::create(u"d"_qs)});
     hover(rowPoint(0));
-    QTest::mousePress(&view, Qt::LeftButton, {}, view.chrome().handleRect(0).center().toPoint());
+    QTest::mousePress(&view, Qt::LeftButton, {}, gripTop(view.chrome().handleRect(0)).toPoint());
     moveHeld(rowPoint(2, 0.8));
     ASSERT_EQ(view.state().dropHoverPath(), BlockPath(3));
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 0.0);

@@ -3,6 +3,7 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/domain/document/image_block.h"
+#include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
@@ -237,4 +238,24 @@ TEST_F(EditorBlockViewsTest, TheLiveTextHooksSeeKeysFirstAndEveryChange) {
 
     view.state().deactivate();
     EXPECT_FALSE(last);
+}
+
+TEST_F(EditorBlockViewsTest, ASubPageLineOpensOnAClickNotOnThePress) {
+    open({TextBlock::create(u"Above"_qs, {.id = u"a"_qs}),
+          PageRefBlock::create(u"ref"_qs, u"child"_qs, u"Child"_qs, std::nullopt)},
+         BlockRowView::WidgetPolicy::never);
+    QStringList opened;
+    QObject::connect(&view, &KnowledgeBlockEditorView::subPageActivated, &view,
+                     [&](const QString &id) { opened << id; });
+    const QRectF line = rectOf(u"ref"_qs);
+    QTest::mousePress(&view, Qt::LeftButton, {}, line.center().toPoint());
+    EXPECT_TRUE(opened.isEmpty()) << "opened on the press";
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, line.center().toPoint());
+    EXPECT_EQ(opened, QStringList{u"ref"_qs});
+
+    // Pressed, then carried off the line before the release: no click.
+    QTest::mousePress(&view, Qt::LeftButton, {}, line.center().toPoint());
+    QTest::mouseMove(&view, line.bottomLeft().toPoint() + QPoint(0, 40));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, line.bottomLeft().toPoint() + QPoint(0, 40));
+    EXPECT_EQ(opened.size(), 1);
 }

@@ -97,8 +97,10 @@ protected:
         hover(textPoint(id));
         const QRectF handle = view->chrome().handleRect(path);
         ASSERT_FALSE(handle.isEmpty()) << id.toStdString();
-        QTest::mousePress(view, Qt::LeftButton, {}, handle.center().toPoint());
-        moveHeld(handle.center() + QPointF(0, 12));
+        // Taken at the top of its grip: the card's top edge, which picks the gap, rides at `to`.
+        const QPointF grip(handle.center().x(), handle.top() + 1);
+        QTest::mousePress(view, Qt::LeftButton, {}, grip.toPoint());
+        moveHeld(grip + QPointF(0, 12));
         moveHeld(to);
         ASSERT_TRUE(view->chrome().isDragging());
         QTest::mouseRelease(view, Qt::LeftButton, {}, to.toPoint());
@@ -300,4 +302,24 @@ TEST_F(NestedBlockChromeTest, ANestedHandleClickOpensTheBlockMenuThatDeletesOnly
     ASSERT_NE(menu, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center().toPoint());
     EXPECT_EQ(shape(), u"p toggle{t2}"_qs) << "the selected top-level block stays";
+}
+
+TEST_F(NestedBlockChromeTest, AReleaseOverANestedRowWithoutAGapTakesThatRowsPlace) {
+    open({line(u"p"_qs), columns({{line(u"a"_qs), line(u"b"_qs), line(u"c"_qs)}, {line(u"x"_qs)}})});
+    // The lower half of the row above "c" is c's own gap: no line shows there, and the release
+    // puts "c" where that row stands, in its column, not at the container's place on the page.
+    const auto before = steps();
+    hover(textPoint(u"c"_qs));
+    const QRectF handle = view->chrome().handleRect(nested(1, 0, 2));
+    ASSERT_FALSE(handle.isEmpty());
+    const QPointF grip(handle.center().x(), handle.top() + 1);
+    QTest::mousePress(view, Qt::LeftButton, {}, grip.toPoint());
+    moveHeld(grip + QPointF(0, -12));
+    const QPointF over = textPoint(u"b"_qs, 3);
+    moveHeld(over);
+    ASSERT_TRUE(view->chrome().isDragging());
+    EXPECT_FALSE(view->state().dropHoverPath());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, over.toPoint());
+    EXPECT_EQ(shape(), u"p [a c b][x]"_qs);
+    EXPECT_EQ(steps(), before + 1);
 }

@@ -122,3 +122,86 @@ TEST_F(KnowledgeBlockEditorStateDragTest, ColumnsAreMadeAndUnmadeByDrops) {
     editor.moveBlock(pathOf(u"a"_qs), BlockPath(1));
     EXPECT_EQ(pageOf(editor.document()).toStdString(), "b a c t() ");
 }
+
+TEST_F(KnowledgeBlockEditorStateDragTest, NothingIsDroppedIntoABlockThatMovesWithIt) {
+    const auto columns = [](const QString &id, BlockList left, BlockList right) -> BlockPtr {
+        return ColumnContainerBlock::create(
+            id, {LayoutColumn(std::nullopt, std::move(left)), LayoutColumn(std::nullopt, std::move(right))});
+    };
+    const auto toggle = [](const QString &id, BlockList children) -> BlockPtr {
+        return ToggleBlock::create(std::move(children), true, id, id);
+    };
+    struct Case {
+        const char *name;
+        BlockList page;
+        std::set<int> selected;
+        QString dragged;   // by id; the first selected block when a selection is carried
+        QString intoBlock; // the block before which the drop would put it
+        bool atEnd;        // after that block instead, at the end of its list
+    };
+    const Case cases[] = {
+        {"a paragraph and the columns below it, onto a block of a column",
+         {line(u"p"_qs), columns(u"x"_qs, {line(u"a"_qs)}, {line(u"b"_qs)}), line(u"q"_qs)},
+         {0, 1},
+         u"p"_qs,
+         u"b"_qs,
+         false},
+        {"the same, at the end of the last column",
+         {line(u"p"_qs), columns(u"x"_qs, {line(u"a"_qs)}, {line(u"b"_qs)}), line(u"q"_qs)},
+         {0, 1},
+         u"p"_qs,
+         u"b"_qs,
+         true},
+        {"a paragraph and a toggle, into the toggle",
+         {line(u"p"_qs), toggle(u"t"_qs, {line(u"a"_qs)}), line(u"q"_qs)},
+         {0, 1},
+         u"p"_qs,
+         u"a"_qs,
+         false},
+        {"a paragraph and the columns below it, into a toggle nested in a column",
+         {line(u"p"_qs), columns(u"x"_qs, {toggle(u"t"_qs, {line(u"a"_qs)})}, {line(u"b"_qs)}),
+          line(u"q"_qs)},
+         {0, 1},
+         u"p"_qs,
+         u"a"_qs,
+         true},
+        {"columns nested in a toggle, alone, into one of their own columns",
+         {line(u"p"_qs), toggle(u"t"_qs, {columns(u"x"_qs, {line(u"a"_qs)}, {line(u"b"_qs)})}),
+          line(u"q"_qs)},
+         {},
+         u"x"_qs,
+         u"a"_qs,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.page);
+        const QString before = pageOf(editor.document());
+        const auto undoSteps = steps();
+        editor.setSelectedIndices(c.selected);
+        const BlockPath source = pathOf(c.dragged);
+        BlockPath target = pathOf(c.intoBlock);
+        if (c.atEnd) target = target.withLeafIndex(target.leafIndex() + 1);
+        editor.startDrag(source);
+
+        // No gap lights up there, and a drop there anyway moves nothing.
+        editor.updateHoverFromContainerChild(pathOf(c.intoBlock), c.atEnd);
+        EXPECT_FALSE(editor.dropHoverPath());
+        EXPECT_FALSE(editor.isValidDrop(source, target));
+        editor.moveBlock(source, target);
+        EXPECT_EQ(pageOf(editor.document()), before);
+        EXPECT_EQ(steps(), undoSteps);
+        EXPECT_FALSE(editor.draggingPath());
+        EXPECT_EQ(editor.selectedIndices(), c.selected) << "a refused drop keeps the selection";
+    }
+
+    // The same selection still goes into a block outside it.
+    open({line(u"p"_qs), columns(u"x"_qs, {line(u"a"_qs)}, {line(u"b"_qs)}),
+          columns(u"y"_qs, {line(u"c"_qs)}, {line(u"d"_qs)})});
+    editor.setSelectedIndices({0, 1});
+    editor.startDrag(BlockPath(0));
+    editor.updateHoverFromContainerChild(pathOf(u"d"_qs), true);
+    ASSERT_EQ(editor.dropHoverPath(), BlockPath(2, {{1, 1}}));
+    editor.moveBlock(BlockPath(0), *editor.dropHoverPath());
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "[c|d,p,[a|b]] ");
+}

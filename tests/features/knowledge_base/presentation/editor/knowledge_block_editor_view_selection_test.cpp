@@ -232,6 +232,8 @@ TEST_F(EditorOneSelectionTest, AClickIntoAnotherTextOfThePageClearsTheSelectionO
         const QRect area = from.area();
         const QImage resting = view->grab(area).toImage();
         from.select();
+        // Past the fade in of a block selection's highlight.
+        clock.advance(std::chrono::milliseconds(300));
         test_support::processPendingEvents();
         ASSERT_GT(changedPixels(area, resting), 20) << "nothing shows selected";
 

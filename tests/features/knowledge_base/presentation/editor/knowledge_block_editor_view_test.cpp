@@ -1,3 +1,4 @@
+#include "features/knowledge_base/presentation/editor/editor_block_views.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 
 #include "app/theme/fade_level.h"
@@ -8,6 +9,7 @@
 #include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/database_block.h"
 #include "features/knowledge_base/domain/document/divider_block.h"
+#include "features/knowledge_base/domain/document/page_ref_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
@@ -255,6 +257,8 @@ TEST_F(KnowledgeBlockEditorViewTest, HeldUndoStepsOnOverSelectedBlocksAndHeldBlo
 // The band is the primary colour at the faint step outlined at the tint step; a selected row is
 // the accent at the faint step. Each is read in the middle row, where it alone covers the page.
 TEST_F(KnowledgeBlockEditorViewTest, TheBandAndTheSelectedRowsArePaintedAtTheFaintStep) {
+    AnimationClock::set(&clock);
+    const auto restore = qScopeGuard([] { AnimationClock::set(nullptr); });
     open({TextBlock::create("one", {.id = "a"}), TextBlock::create("two", {.id = "b"}),
           TextBlock::create("three", {.id = "c"})});
     const QPoint overA = pointAt("a", 1);
@@ -265,6 +269,8 @@ TEST_F(KnowledgeBlockEditorViewTest, TheBandAndTheSelectedRowsArePaintedAtTheFai
     QTest::mousePress(&view, Qt::LeftButton, {}, from);
     QTest::mouseMove(&view, QPoint(200, overC.y()));
     ASSERT_EQ(view.state().selectedIndices(), (std::set<int>{0, 1, 2}));
+    // Past the selected rows' fade in.
+    clock.advance(140ms);
     const QImage image = view.grab().toImage();
     const QColor background = view.colors().background;
     const auto over = [](QColor ground, QColor colour, double alpha) {
@@ -838,14 +844,54 @@ TEST_F(EditorSelectionStripTest, TheStripFadesOver140msBesideEveryBlockButColumn
     EXPECT_DOUBLE_EQ(strength(0), 0.0);
 }
 
+// The highlight behind a row: a selected block, and a sub-page line under the pointer, in every
+// width; it fades in and out over 140 ms and stands from where the text starts to the row's end.
+TEST_F(EditorSelectionStripTest, TheHighlightFadesBehindSelectedRowsAndAHoveredSubPageLine) {
+    open({TextBlock::create("a", {.id = "a"}), PageRefBlock::create(u"ref"_qs, u"child"_qs, u"Child"_qs),
+          TextBlock::create("b", {.id = "b"})});
+    view.state().deactivate();
+    const auto strength = [&](int index) { return view.highlightStrength(index); };
+    view.state().setSelectedIndices({0});
+    EXPECT_DOUBLE_EQ(strength(0), 0.0);
+    clock.advance(70ms);
+    EXPECT_NEAR(strength(0), Easing::kEaseOut(0.5), 0.02);
+    clock.advance(70ms);
+    EXPECT_DOUBLE_EQ(strength(0), 1.0);
+    view.state().clearSelection();
+    clock.advance(140ms);
+    EXPECT_DOUBLE_EQ(strength(0), 0.0);
+
+    for (const int width : {1000, 700}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 700);
+        QCoreApplication::processEvents();
+        const auto line = view.blockViews().blockRect(u"ref"_qs);
+        ASSERT_TRUE(line);
+        const QPoint overLine = line->center().toPoint();
+        ASSERT_EQ(view.rowAtPoint(overLine), 1);
+        const auto hover = [&](QPoint at) {
+            QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+            QCoreApplication::sendEvent(&view, &move);
+        };
+        hover(overLine);
+        clock.advance(140ms);
+        EXPECT_DOUBLE_EQ(strength(1), 1.0) << "the hovered sub-page line";
+        EXPECT_DOUBLE_EQ(strength(0), 0.0) << "text lights up only when selected";
+        hover(pointAt("a", 0));
+        view.state().deactivate();
+        clock.advance(140ms);
+        EXPECT_DOUBLE_EQ(strength(1), 0.0);
+    }
+}
+
 // The line sits 16 px below the top of its room and 16 px above its end, 1 px thick.
 TEST_F(KnowledgeBlockEditorViewTest, ADividerIsALineWith16pxAboveAndBelow) {
     open({TextBlock::create("a", {.id = "a"}), DividerBlock::create(u"d"_qs),
           TextBlock::create("b", {.id = "b"})});
     view.state().deactivate();
     const auto &layout = view.documentLayout();
-    const double gap = BlockDocumentLayout::kRowGap;
-    EXPECT_DOUBLE_EQ(layout.rowTop(2) - layout.rowTop(1), 16 + 1 + 16 + 2 * gap);
+    const double around = 2 * BlockDocumentLayout::kRowPad + BlockDocumentLayout::kDropStrip;
+    EXPECT_DOUBLE_EQ(layout.rowTop(2) - layout.rowTop(1), 16 + 1 + 16 + around);
     int top = -1, bottom = -1;
     for (int y = 0; y < view.height(); ++y) {
         if (view.rowAtPoint(QPointF(view.width() / 2.0, y)) != 1) continue;
@@ -853,6 +899,8 @@ TEST_F(KnowledgeBlockEditorViewTest, ADividerIsALineWith16pxAboveAndBelow) {
         bottom = y;
     }
     ASSERT_GE(top, 0);
+    // The row's own box, without the strip of the gap below it.
+    bottom = top + int(layout.rowBoxBottom(1) - layout.rowTop(1)) - 1;
     const QImage image = view.grab().toImage();
     const int x = view.width() / 2;
     const QRgb ground = image.pixel(x, top);

@@ -1,8 +1,8 @@
 // A page of pictures opened from the list, which holds none of its text, over the real store:
-// while its text is being read, and after the read failed, nothing the page offers may build on
-// the text it does not hold. Each action is taken then, the page is left, and the stored text is
-// the same byte for byte; what is not the text (the title, star, icon, tags, width, graph) is
-// stored as usual.
+// while its text is being read, after the read failed, and when the text read is not a page the
+// editor can show, nothing the page offers may build on the text it does not hold. Each action is
+// taken then, the page is left, and the stored text is the same byte for byte; what is not the
+// text (the title, star, icon, tags, width, graph) is stored as usual.
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
 #include "app/app_test_support.h"
@@ -93,11 +93,11 @@ protected:
         return row && *row ? **row : KnowledgeItemModel{};
     }
     // The album as it starts every case, stamped now so that the list takes it anew.
-    void storeTheAlbum() {
+    void storeTheAlbum(const QString &content) {
         app.clock.advance(1min);
         const KnowledgeItemModel album{.id = kAlbum,
                                        .title = u"Album"_qs,
-                                       .content = m_pictures,
+                                       .content = content,
                                        .createdAt = app.clock.now().addDays(-2),
                                        .updatedAt = app.clock.now(),
                                        .sortOrder = 0};
@@ -146,6 +146,9 @@ struct Action {
     std::function<void(KnowledgeEditorPage &page)> act;
     // What the page stores of it; none for an action on the text, which must store nothing.
     std::function<void(const KnowledgeItemModel &row)> stored = {};
+    // Refused by the page's holder only while it does not know the text: once the text is read,
+    // a whole text given to the holder replaces it, whatever the editor could make of it.
+    bool onUnknownTextOnly = false;
 };
 
 void pressKeys(KnowledgeBlockEditorView *editor,
@@ -221,7 +224,9 @@ const Action kActions[] = {
          const auto given = EditorDocument::create({TextBlock::create(u"Given whole"_qs)});
          page.cubit().setDocument(given);
          page.cubit().setContent(BlockSerializer::serialize(*given));
-     }},
+     },
+     {},
+     true},
     {"the title typed",
      [](KnowledgeEditorPage &page) {
          page.editor()->focusTitle();
@@ -229,6 +234,17 @@ const Action kActions[] = {
          QTest::keyClicks(page.editor(), u" of the trip"_qs);
      },
      [](const KnowledgeItemModel &row) { EXPECT_EQ(row.title, u"Album of the trip"_qs); }},
+    {"the title clicked and typed",
+     [](KnowledgeEditorPage &page) {
+         KnowledgeBlockEditorView *editor = page.editor();
+         QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() / 2, 50));
+         EXPECT_TRUE(editor->isTitleLive());
+         QTest::keyClick(editor, Qt::Key_End);
+         QTest::keyClicks(editor, u" 2024"_qs);
+         pressKeys(editor, {{Qt::Key_Backspace, {}}, {Qt::Key_Return, {}}});
+         QTest::keyClicks(editor, u"5"_qs);
+     },
+     [](const KnowledgeItemModel &row) { EXPECT_EQ(row.title, u"Album 2025"_qs); }},
     {"starred, given an icon and tags, made full width and left out of the graph",
      [](KnowledgeEditorPage &page) {
          page.cubit().toggleFavorite();
@@ -249,17 +265,29 @@ const Action kActions[] = {
 } // namespace
 
 // Every action while the read waits for the writes before it (held here as a slow write holds
-// it), then the read lands and the page is left; and every action after the read failed. Only
-// what is not the text is stored; the text is the picture page's, byte for byte.
+// it), then the read lands and the page is left; every action after the read failed; and every
+// action on a page whose stored text is JSON of another shape, shown as stored. Only what is not
+// the text is stored; the text is the page's, byte for byte.
 TEST_F(KnowledgeEditorPageUnreadTest, NoActionWritesThePagesTextBeforeItWasRead) {
-    for (const bool readFails : {false, true}) {
+    enum class When { read, readFails, wrongShape };
+    const QString wrongShape =
+        uR"({"version":1,"blocks":{"type":"text","id":"t","text":"Holiday photos"}})"_qs;
+    for (const When when : {When::read, When::readFails, When::wrongShape}) {
+        const QString stored = when == When::wrongShape ? wrongShape : m_pictures;
         for (const Action &action : kActions) {
-            SCOPED_TRACE(std::string(action.name) +
-                         (readFails ? ", after the read failed" : ", while it is read"));
-            ASSERT_NO_FATAL_FAILURE(storeTheAlbum());
+            if (when == When::wrongShape && action.onUnknownTextOnly) continue;
+            SCOPED_TRACE(std::string(action.name) + (when == When::readFails    ? ", after the read failed"
+                                                     : when == When::wrongShape ? ", of another shape"
+                                                                                : ", while it is read"));
+            ASSERT_NO_FATAL_FAILURE(storeTheAlbum(stored));
             const auto earlier = navigator.findChildren<NotificationPlate *>();
             KnowledgeEditorPage *page = nullptr;
-            if (readFails) {
+            if (when == When::wrongShape) {
+                page = open();
+                ASSERT_TRUE(database_test::pumpUntil([&] { return page->editor()->state().isUnreadable(); }));
+                EXPECT_FALSE(modeButton(*page)->isEnabled()) << "the mode can be switched on a page not read";
+                action.act(*page);
+            } else if (when == When::readFails) {
                 ASSERT_TRUE(renameTable(u"knowledge_items"_qs, u"away"_qs));
                 page = open();
                 ASSERT_TRUE(
@@ -287,8 +315,8 @@ TEST_F(KnowledgeEditorPageUnreadTest, NoActionWritesThePagesTextBeforeItWasRead)
             }
             ASSERT_NO_FATAL_FAILURE(leave());
             const KnowledgeItemModel row = storedRow();
-            EXPECT_TRUE(row.content == m_pictures) << "the picture page now holds " << row.content.size()
-                                                   << " characters: " << row.content.left(200).toStdString();
+            EXPECT_TRUE(row.content == stored) << "the page now holds " << row.content.size()
+                                               << " characters: " << row.content.left(200).toStdString();
             if (action.stored) action.stored(row);
         }
     }

@@ -25,10 +25,6 @@ constexpr double kDescriptionGap = 2;
 constexpr int kDescriptionMaxLines = 5;
 constexpr qsizetype kLongTitle = 30;
 
-QColor translucentCardFill(bool isDark) {
-    return QColor::fromRgba(isDark ? 0x534A4A4A : 0x53E5E5EA);
-}
-
 TextStyle titleStyle(const AppTheme &theme) {
     TextStyle style = theme.text.bodyLarge.withLetterSpacing(-0.2);
     style.lineHeight = 1.2;
@@ -190,7 +186,7 @@ void ActivityCard::paint(QPainter &painter, const QRectF &card) const {
 
     QPainterPath shape;
     shape.addRoundedRect(card, radius, radius);
-    painter.fillPath(shape, m_options.backgroundColor.value_or(translucentCardFill(m_options.isDark)));
+    painter.fillPath(shape, m_options.backgroundColor.value_or(colors.chipFill));
     if (!m_completed && m_options.progress && *m_options.progress > 0) {
         const double fraction = std::clamp(*m_options.progress, 0.0, 1.0);
         painter.save();

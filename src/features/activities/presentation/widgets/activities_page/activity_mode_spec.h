@@ -21,7 +21,10 @@ namespace ActivityModeIcons {
 inline constexpr AppIcon kList = AppIcon::round(0xE8EF);
 inline constexpr AppIcon kDays = AppIcon::round(0xE8F3);
 inline constexpr AppIcon kCalendar = AppIcon::round(0xEBCC);
-inline constexpr AppIcon kTimeline = AppIcon::round(0xE922);
+inline constexpr AppIcon kTimeline = AppIcon::filled(0xE922);
+// The previous and next steps of the mode bars.
+inline constexpr AppIcon kPrevious = AppIcon::round(0xE5CB);
+inline constexpr AppIcon kNext = AppIcon::round(0xE5CC);
 } // namespace ActivityModeIcons
 
 ActivityModeSpec activityModeSpec(TimelineDisplayMode displayMode, const QString &key,

@@ -2,9 +2,9 @@
 
 #include "app/theme/app_shadows.h"
 #include "app/theme/fade_level.h"
+#include "features/activities/presentation/widgets/activities_page/nav_icon_button.h"
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/easing.h"
-#include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/transparent_picture.h"
 
 #include <QApplication>
@@ -58,12 +58,15 @@ private:
     QRectF m_circle;
 };
 
-// The menu's rounded card; with the glass look the circles stand alone. While it opens or closes
-// it draws a picture of itself faded and scaled about its top centre, its buttons hidden.
+// The menu's rounded card with its shadow, which the menu leaves `shadowRoom` px of room for
+// around the card; with the glass look the circles stand alone, each with its shadow. While it
+// opens or closes it draws a picture of itself faded and scaled about its top centre, its buttons
+// hidden.
 class PickerMenu final : public KitWidget {
 public:
-    PickerMenu(QColor background, double radius, bool glass, QWidget *parent)
-        : KitWidget(parent), m_background(std::move(background)), m_radius(radius), m_glass(glass) {}
+    PickerMenu(QColor background, double radius, bool glass, int shadowRoom, QWidget *parent)
+        : KitWidget(parent), m_background(std::move(background)), m_radius(radius), m_glass(glass),
+          m_shadowRoom(shadowRoom) {}
 
     // `t` runs 0 → 1 as the menu opens and back as it closes.
     void setProgress(double t) {
@@ -94,7 +97,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (!m_picture.isNull() && !m_drawingPicture) {
             const double s = currentScale();
-            const QPointF origin(width() / 2.0, 0);
+            // The top centre of what shows, below the shadow's room.
+            const QPointF origin(width() / 2.0, m_shadowRoom);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.setOpacity(std::clamp(m_t, 0.0, 1.0));
             painter.translate(origin);
@@ -104,20 +108,23 @@ protected:
             return;
         }
         if (m_glass) {
-            for (const QWidget *circle : findChildren<CircleIconButton *>(Qt::FindDirectChildrenOnly))
+            for (const QWidget *circle : findChildren<NavIconButton *>(Qt::FindDirectChildrenOnly))
                 AppShadows::paint(painter, QRectF(circle->geometry()), circle->width() / 2.0,
                                   glassShadow(colors()));
         }
-        if (m_background.alpha() == 0) return;
-        painter.setPen(QPen(colors().shadow, px(1)));
+        if (m_glass) return;
+        const QRectF card = QRectF(rect()).adjusted(m_shadowRoom, m_shadowRoom, -m_shadowRoom, -m_shadowRoom);
+        AppShadows::paint(painter, card, px(m_radius), glassShadow(colors()));
+        painter.setPen(Qt::NoPen);
         painter.setBrush(m_background);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(m_radius), px(m_radius));
+        painter.drawRoundedRect(card, px(m_radius), px(m_radius));
     }
 
 private:
     QColor m_background;
     double m_radius;
     bool m_glass;
+    int m_shadowRoom;
     QPixmap m_picture;
     double m_t = 1;
     bool m_drawingPicture = false;
@@ -129,9 +136,8 @@ CollapsedModePicker::CollapsedModePicker(Options options, QWidget *parent)
     : KitWidget(parent), m_options(std::move(options)),
       m_fade(std::make_unique<AnimationController>(std::chrono::milliseconds(180))) {
     setObjectName(QStringLiteral("CollapsedModePicker"));
-    m_button = new CircleIconButton(ActivityModeIcons::kList, this);
-    m_button->setFocusPolicy(Qt::StrongFocus);
-    connect(m_button, &CircleIconButton::tapped, this, [this] { isOpen() ? close() : open(); });
+    m_button = new NavIconButton(ActivityModeIcons::kList, this);
+    connect(m_button, &NavIconButton::tapped, this, [this] { isOpen() ? close() : open(); });
     refresh();
 }
 
@@ -158,6 +164,7 @@ void CollapsedModePicker::refresh() {
     m_button->setBackgroundColor(m_options.glass ? faded(colors().glassSurface, FadeLevel::heavy)
                                                  : faded(accent, FadeLevel::wash));
     m_button->setIconColor(accent);
+    m_button->setBorderColor(m_options.glass ? std::optional(colors().glassBorder) : std::nullopt);
     m_button->setGeometry(0, 0, ipx(m_options.size), ipx(m_options.size));
     updateGeometry();
     placeShadow();
@@ -211,27 +218,29 @@ void CollapsedModePicker::open() {
     const QColor background = m_options.glass  ? QColor(Qt::transparent)
                               : theme().isDark ? faded(colors().surfaceVariant, FadeLevel::half)
                                                : colors().surface;
-    auto *menu = new PickerMenu(background, m_options.size / 2 + 4, m_options.glass, window());
+    // Room for the shadows: the card's, or each glass circle's.
+    const int shadowRoom = int(std::ceil(px(glassShadowExtent(colors()))));
+    auto *menu = new PickerMenu(background, m_options.size / 2 + 4, m_options.glass, shadowRoom, window());
     menu->setObjectName(QStringLiteral("ModePickerMenu"));
     const double gap = m_options.glass ? 8 : 6;
     auto *column = new QVBoxLayout(menu);
-    // Glass circles stand alone, each with its shadow, which the menu makes room for.
-    const int margin = m_options.glass ? int(std::ceil(px(glassShadowExtent(colors())))) : ipx(4);
+    // The card holds its circles 4 px in; glass circles stand alone.
+    const int margin = m_options.glass ? shadowRoom : shadowRoom + ipx(4);
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(ipx(gap));
     for (const QString &key : keys.menu) {
         const ActivityModeSpec mode =
             activityModeSpec(m_options.displayMode, key, m_options.onSelectDisplayMode,
                              m_options.onToggleView, m_options.viewMode);
-        auto *item = new CircleIconButton(mode.icon, menu);
+        auto *item = new NavIconButton(mode.icon, menu);
         item->setObjectName(QStringLiteral("mode-") + key);
         item->setSize(m_options.size);
         item->setIconSize(m_options.glass ? 20 : 18);
         item->setIconColor(m_options.glass ? colors().textPrimary : colors().accentOrange);
         item->setBackgroundColor(m_options.glass ? faded(colors().glassSurface, FadeLevel::heavy)
                                                  : faded(colors().accentOrange, FadeLevel::wash));
-        item->setFocusPolicy(Qt::StrongFocus);
-        connect(item, &CircleIconButton::tapped, this, [this, onTap = mode.onTap] {
+        item->setBorderColor(m_options.glass ? std::optional(colors().glassBorder) : std::nullopt);
+        connect(item, &NavIconButton::tapped, this, [this, onTap = mode.onTap] {
             QPointer self(this);
             if (onTap) onTap();
             if (self) close();
@@ -241,7 +250,7 @@ void CollapsedModePicker::open() {
     menu->adjustSize();
     // Top centre 8 px below the button's bottom centre.
     const QPoint anchor = mapTo(window(), QPoint(width() / 2, height() + ipx(8)));
-    menu->move(anchor.x() - menu->width() / 2, anchor.y() - (margin - ipx(4)));
+    menu->move(anchor.x() - menu->width() / 2, anchor.y() - shadowRoom);
     menu->show();
     menu->raise();
     m_menu = menu;
@@ -257,7 +266,7 @@ void CollapsedModePicker::open() {
     // The buttons come back once the menu has grown; the first then takes the keyboard.
     connect(m_fade.get(), &AnimationController::finished, this, [this, menu = QPointer<QWidget>(menu)] {
         if (menu && menu == m_menu)
-            if (auto *first = menu->findChild<CircleIconButton *>()) first->setFocus();
+            if (auto *first = menu->findChild<NavIconButton *>()) first->setFocus();
     });
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 class AnimationController;
-class CircleIconButton;
+class NavIconButton;
 
 // A round button showing the current mode; a click opens the other modes in a column below it,
 // on the window, fading in and out over 180 ms, closed by a pick, a click elsewhere or Escape.
@@ -49,7 +49,7 @@ private:
     void placeShadow();
 
     Options m_options;
-    CircleIconButton *m_button = nullptr;
+    NavIconButton *m_button = nullptr;
     QPointer<QWidget> m_menu;
     QStringList m_menuKeys;
     std::unique_ptr<AnimationController> m_fade;

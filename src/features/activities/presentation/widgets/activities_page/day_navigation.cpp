@@ -2,16 +2,17 @@
 
 #include "core/clock/clock.h"
 #include "features/activities/presentation/utils/day_range_label.h"
+#include "features/activities/presentation/widgets/activities_page/activity_mode_spec.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
+#include "features/activities/presentation/widgets/activities_page/nav_icon_button.h"
 #include "shared/animations/animation_clock.h"
-#include "shared/widgets/circle_icon_button.h"
 
 #include <QHBoxLayout>
 
 namespace {
 
-CircleIconButton *navigationButton(AppIcon icon, QWidget *parent) {
-    auto *button = new CircleIconButton(icon, parent);
+NavIconButton *navigationButton(AppIcon icon, QWidget *parent) {
+    auto *button = new NavIconButton(icon, parent);
     button->setSize(32);
     button->setIconSize(16);
     return button;
@@ -21,21 +22,20 @@ CircleIconButton *navigationButton(AppIcon icon, QWidget *parent) {
 
 DayNavigation::DayNavigation(QWidget *parent) : KitWidget(parent) {
     setObjectName(QStringLiteral("DayNavigation"));
-    m_previous = navigationButton(AppIcons::kChevronLeft, this);
+    m_previous = navigationButton(ActivityModeIcons::kPrevious, this);
     m_previous->setObjectName(QStringLiteral("previousButton"));
-    m_next = navigationButton(AppIcons::kChevronRight, this);
+    m_next = navigationButton(ActivityModeIcons::kNext, this);
     m_next->setObjectName(QStringLiteral("nextButton"));
     m_pill = new CalendarPickerPill(CalendarPickerPill::Options{}, this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
     row->addWidget(m_previous);
     row->addWidget(m_pill);
     row->addWidget(m_next);
-    connect(m_previous, &CircleIconButton::tapped, this, [this] {
+    connect(m_previous, &NavIconButton::tapped, this, [this] {
         if (m_params.onPrev) m_params.onPrev();
     });
-    connect(m_next, &CircleIconButton::tapped, this, [this] {
+    connect(m_next, &NavIconButton::tapped, this, [this] {
         if (m_params.onNext) m_params.onNext();
     });
 }
@@ -57,7 +57,8 @@ void DayNavigation::applyToPill() {
         calendar ? QString::number(m_params.calendarYear)
                  : dayRangeLabel(*texts, locale().name(), m_params.selectedDate.date(), m_params.daysCount,
                                  today, m_params.mode != DesktopDisplayMode::days);
-    for (CircleIconButton *button : {m_previous, m_next}) {
+    layout()->setSpacing(ipx(6));
+    for (NavIconButton *button : {m_previous, m_next}) {
         button->setBackgroundColor(colors().hoverFill);
         button->setIconColor(colors().textPrimary);
     }
@@ -85,4 +86,9 @@ void DayNavigation::applyToPill() {
         .progress = m_params.progress,
         .onOpenStatistics = m_params.onOpenStatistics,
     });
+}
+
+void DayNavigation::environmentChanged() {
+    KitWidget::environmentChanged();
+    applyToPill();
 }

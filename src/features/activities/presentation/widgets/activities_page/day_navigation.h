@@ -10,7 +10,7 @@
 #include <functional>
 
 class CalendarPickerPill;
-class CircleIconButton;
+class NavIconButton;
 
 // Previous, the date pill and next, for the desktop mode bar.
 class DayNavigation final : public KitWidget {
@@ -32,17 +32,18 @@ public:
     explicit DayNavigation(QWidget *parent = nullptr);
     void setParams(Params params);
     CalendarPickerPill *pill() const { return m_pill; }
-    CircleIconButton *previousButton() const { return m_previous; }
-    CircleIconButton *nextButton() const { return m_next; }
+    NavIconButton *previousButton() const { return m_previous; }
+    NavIconButton *nextButton() const { return m_next; }
 
 protected:
     void retranslate() override;
+    void environmentChanged() override;
 
 private:
     void applyToPill();
 
     Params m_params;
-    CircleIconButton *m_previous;
-    CircleIconButton *m_next;
+    NavIconButton *m_previous;
+    NavIconButton *m_next;
     CalendarPickerPill *m_pill;
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -348,9 +349,14 @@ void DesktopCalendarMode::mouseMoveEvent(QMouseEvent *event) {
     }
 }
 
+void DesktopCalendarMode::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) m_pressed = dayAt(event->position());
+}
+
 void DesktopCalendarMode::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
-    if (const auto day = dayAt(event->position()); day && m_params.onDaySelected)
+    const auto pressed = std::exchange(m_pressed, std::nullopt);
+    if (const auto day = dayAt(event->position()); day && day == pressed && m_params.onDaySelected)
         m_params.onDaySelected(*day);
 }
 

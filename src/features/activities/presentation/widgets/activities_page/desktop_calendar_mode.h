@@ -63,6 +63,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -96,4 +97,6 @@ private:
     double m_height = 0;
     std::optional<QDate> m_hovered;
     std::optional<QDate> m_focused;
+    // A day opens only when the button goes down and up on it.
+    std::optional<QDate> m_pressed;
 };

@@ -5,6 +5,7 @@
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 #include "shared/utils/date_time_extensions.h"
+#include "shared/utils/hairline.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,11 +13,13 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr double kTitleAbove = 20;
 constexpr double kTitleBelow = 8;
+constexpr double kTitleInset = 8;
 constexpr double kMonthGap = 12;
 constexpr double kCellMargin = 2;
 constexpr double kDayBox = 28;
@@ -105,7 +108,8 @@ QString MobileCalendarMode::monthTitle(QDate firstOfMonth) const {
 }
 
 double MobileCalendarMode::headerHeight() const {
-    return 2 * px(kHeaderPadding) + theme().text.labelMedium.lineHeightPx(scale()) + px(1);
+    return 2 * px(kHeaderPadding) + theme().text.labelMedium.lineHeightPx(scale()) +
+           Hairline::width(devicePixelRatioF());
 }
 
 double MobileCalendarMode::cellSize() const {
@@ -214,7 +218,10 @@ void MobileCalendarMode::paintEvent(QPaintEvent *event) {
         painter.drawText(QRectF(i * cell, px(kHeaderPadding), cell, style.lineHeightPx(scale())),
                          Qt::AlignCenter, names.value(i));
     }
-    painter.fillRect(QRectF(0, header - px(1), width(), px(1)), withAlpha(colors().border, 0.4));
+    const double hairline = Hairline::width(devicePixelRatioF());
+    painter.fillRect(
+        QRectF(0, Hairline::snapToPixel(header - hairline, devicePixelRatioF()), width(), hairline),
+        withAlpha(colors().border, 0.4));
 }
 
 void MobileCalendarMode::paintMonth(QPainter &painter, int index, double top) const {
@@ -222,7 +229,9 @@ void MobileCalendarMode::paintMonth(QPainter &painter, int index, double top) co
     const TextStyle titleStyle = theme().text.titleLarge.withWeight(700);
     painter.setFont(fontFor(titleStyle));
     painter.setPen(colors().textPrimary);
-    painter.drawText(QRectF(px(8), top + px(kTitleAbove), width() - px(16), titleStyle.lineHeightPx(scale())),
+    // Set in from the window's edge, which the day squares reach.
+    painter.drawText(QRectF(px(kTitleInset), top + px(kTitleAbove), width() - px(2 * kTitleInset),
+                            titleStyle.lineHeightPx(scale())),
                      Qt::AlignLeft | Qt::AlignVCenter, monthTitle(first));
     const double cell = cellSize();
     const double gridTop = top + titleHeight();
@@ -285,27 +294,30 @@ void MobileCalendarMode::wheelEvent(QWheelEvent *event) {
 }
 
 void MobileCalendarMode::mousePressEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton) m_press = event->position();
+    if (event->button() != Qt::LeftButton) return;
+    m_press = Press{.at = event->position(), .day = dayAt(event->position())};
 }
 
 void MobileCalendarMode::mouseMoveEvent(QMouseEvent *event) {
     if (!m_press) return;
-    // A drag scrolls, as the column does under a finger.
-    const double dy = event->position().y() - m_press->y();
-    if (std::abs(dy) < 4 && std::abs(event->position().x() - m_press->x()) < 4) return;
+    // A finger's drag scrolls the column; a mouse's does not, as in every list of the program.
+    if (event->source() == Qt::MouseEventNotSynthesized) return;
+    const double dy = event->position().y() - m_press->at.y();
+    if (!m_press->scrolling && std::abs(dy) < 4 && std::abs(event->position().x() - m_press->at.x()) < 4)
+        return;
     scrollBy(-dy);
-    m_press = event->position();
-    m_press->setX(-1000);
+    m_press->at = event->position();
+    m_press->scrolling = true;
 }
 
 void MobileCalendarMode::mouseReleaseEvent(QMouseEvent *event) {
-    const bool tap = m_press && m_press->x() > -1000;
-    m_press.reset();
-    if (!tap) return;
-    if (const std::optional<QDate> day = dayAt(event->position())) {
-        m_focused = *day;
-        if (m_onDayTap) m_onDayTap(day->startOfDay().date());
-    }
+    if (event->button() != Qt::LeftButton) return;
+    const std::optional<Press> press = std::exchange(m_press, std::nullopt);
+    if (!press || press->scrolling || !press->day) return;
+    // A tap: down and up on the same day.
+    if (dayAt(event->position()) != press->day) return;
+    m_focused = *press->day;
+    if (m_onDayTap) m_onDayTap(m_focused);
 }
 
 void MobileCalendarMode::revealFocused() {

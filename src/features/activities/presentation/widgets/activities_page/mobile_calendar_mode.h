@@ -18,8 +18,8 @@ struct SeriesFacts;
 // The compact calendar: 240 months before and 239 after the anchor month in one endless column
 // under a fixed row of weekday names, the anchor month on top. Only the months in view are
 // worked out; a day shows a dot when some activity falls on it (rules only, no exceptions, no
-// completion). Painted as one widget with its own scroll offset; the wheel scrolls, a click on a
-// day (or arrows and Enter on the focused day) tells the host.
+// completion). Painted as one widget with its own scroll offset; the wheel and a finger's drag
+// scroll, a click on a day (or arrows and Enter on the focused day) tells the host.
 class MobileCalendarMode final : public KitWidget {
     Q_OBJECT
 public:
@@ -85,6 +85,11 @@ private:
     std::vector<double> m_tops;
     double m_scroll = 0;
     double m_layoutWidth = -1;
-    std::optional<QPointF> m_press;
+    struct Press {
+        QPointF at;
+        std::optional<QDate> day;
+        bool scrolling = false;
+    };
+    std::optional<Press> m_press;
     QDate m_focused;
 };

@@ -8,6 +8,7 @@
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/utils/day_range_label.h"
+#include "features/activities/presentation/widgets/activities_page/activity_mode_spec.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_pill.h"
 #include "features/activities/presentation/widgets/activities_page/collapsed_mode_picker.h"
 #include "features/activities/presentation/widgets/activities_page/days_count_switcher.h"
@@ -19,8 +20,8 @@
 #include "shared/animations/animation_controller.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/app_slider.h"
-#include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/scroll/smooth_scroll_behavior.h"
+#include "shared/widgets/settings_avatar_button.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -90,12 +91,11 @@ private:
     double m_shown = 0;
 };
 
-CircleIconButton *navButton(AppIcon icon, QWidget *parent, const std::function<void()> &onTap) {
-    auto *button = new CircleIconButton(icon, parent);
+NavIconButton *stepButton(AppIcon icon, QWidget *parent, const std::function<void()> &onTap) {
+    auto *button = new NavIconButton(icon, parent);
     button->setSize(38);
     button->setIconSize(18);
-    button->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(button, &CircleIconButton::tapped, parent, [onTap] { onTap(); });
+    QObject::connect(button, &NavIconButton::tapped, parent, [onTap] { onTap(); });
     return button;
 }
 
@@ -141,6 +141,7 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_header = new QWidget(m_content);
     auto *headerRow = new QHBoxLayout(m_header);
     m_title = new QLabel(m_header);
+    m_title->setObjectName(QStringLiteral("MobileShellTitle"));
     m_title->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_title, 1);
     if (m_options.templates && m_options.dependencies.activities) {
@@ -151,8 +152,10 @@ MobileShell::MobileShell(Options options, QWidget *parent)
     m_headerPicker = new CollapsedModePicker({}, m_header);
     headerRow->addWidget(m_headerPicker);
     if (m_options.onOpenSettings) {
-        m_settingsButton =
-            navButton(AppIcons::kSettingsOutlined, m_header, [this] { m_options.onOpenSettings(); });
+        m_settingsButton = new SettingsAvatarButton(theme().accent, m_header);
+        m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
+        connect(m_settingsButton, &SettingsAvatarButton::tapped, this,
+                [this] { m_options.onOpenSettings(); });
         headerRow->addWidget(m_settingsButton);
     }
     m_column->addWidget(m_header);
@@ -224,8 +227,8 @@ QWidget *MobileShell::buildModeRow(bool floating) {
     pill->setObjectName(floating ? QStringLiteral("FloatingRangePill") : QStringLiteral("ModeBarRangePill"));
     pill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (floating) {
-        auto *back = new NavIconButton(AppIcons::kChevronLeft, dayControls);
-        auto *forward = new NavIconButton(AppIcons::kChevronRight, dayControls);
+        auto *back = new NavIconButton(ActivityModeIcons::kPrevious, dayControls);
+        auto *forward = new NavIconButton(ActivityModeIcons::kNext, dayControls);
         connect(back, &NavIconButton::tapped, this, previous);
         connect(forward, &NavIconButton::tapped, this, next);
         dayRow->addWidget(back);
@@ -238,8 +241,8 @@ QWidget *MobileShell::buildModeRow(bool floating) {
         row->addWidget(m_floatingPicker, 0, Qt::AlignRight);
         return bar;
     }
-    CircleIconButton *back = navButton(AppIcons::kChevronLeft, dayControls, previous);
-    CircleIconButton *forward = navButton(AppIcons::kChevronRight, dayControls, next);
+    NavIconButton *back = stepButton(ActivityModeIcons::kPrevious, dayControls, previous);
+    NavIconButton *forward = stepButton(ActivityModeIcons::kNext, dayControls, next);
     m_modeBarSteps = {back, forward};
     dayRow->addWidget(back);
     dayRow->addWidget(pill, 1);
@@ -523,6 +526,8 @@ void MobileShell::syncBars() {
     const std::unique_ptr<AppLocalizations> texts = l10n();
     m_title->setText(texts->activitiesTitle());
     m_title->setFont(fontFor(AppTypography::pageTitle(theme().text, WindowSizeClass::compact)));
+    // The column's style sheet leaves a label the default ink, black on the dark looks.
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(colors().textPrimary.name()));
     m_header->setVisible(!(calendar && m_viewMode != ViewMode::list));
     m_modeBar->setVisible(!calendar);
     const QString label = rangeLabel();
@@ -684,8 +689,12 @@ void MobileShell::applyLook() {
     const int side = ipx(20);
     m_header->layout()->setContentsMargins(side, ipx(8), side, ipx(20));
     m_modeBar->layout()->setContentsMargins(side, 0, side, ipx(8));
+    // 8 px between the day row and the slider, and between the slider and its count.
+    m_modeBar->layout()->setSpacing(ipx(8));
+    m_modeBar->layout()->itemAt(1)->layout()->setSpacing(ipx(8));
     m_floating->layout()->setContentsMargins(side, 0, side, 0);
     m_header->layout()->setSpacing(ipx(8));
+    if (m_settingsButton) m_settingsButton->setColor(theme().accent);
     m_modeBarPill->parentWidget()->layout()->setSpacing(ipx(8));
     m_modeBarPill->parentWidget()->layout()->setContentsMargins(0, 0, 0, 0);
     m_floatingPill->parentWidget()->layout()->setSpacing(0);
@@ -693,7 +702,7 @@ void MobileShell::applyLook() {
     m_floatingPill->parentWidget()->layout()->setContentsMargins(ipx(8), ipx(8), ipx(8), ipx(8));
     m_floating->layout()->itemAt(0)->layout()->setSpacing(ipx(8));
     for (QWidget *step : m_modeBarSteps) {
-        auto *button = static_cast<CircleIconButton *>(step);
+        auto *button = static_cast<NavIconButton *>(step);
         button->setBackgroundColor(colors().chipFill);
         button->setIconColor(colors().textPrimary);
     }

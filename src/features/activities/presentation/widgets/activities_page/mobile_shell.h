@@ -18,13 +18,13 @@ class ActivityTemplatesBloc;
 class AnimationController;
 class AppSlider;
 class CalendarPickerPill;
-class CircleIconButton;
 class Clock;
 class CollapsedModePicker;
 class DaysCountSwitcher;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class SettingsAvatarButton;
 class TemplatesButtonMobile;
 
 // The activities page on compact windows: one scrolling column of header, mode bar and the view
@@ -145,7 +145,7 @@ private:
     QLabel *m_title = nullptr;
     TemplatesButtonMobile *m_templatesButton = nullptr;
     CollapsedModePicker *m_headerPicker = nullptr;
-    CircleIconButton *m_settingsButton = nullptr;
+    SettingsAvatarButton *m_settingsButton = nullptr;
     QWidget *m_modeBar = nullptr;
     CalendarPickerPill *m_modeBarPill = nullptr;
     QList<QWidget *> m_modeBarSteps;

@@ -1,12 +1,15 @@
 #include "features/activities/presentation/widgets/activities_page/mode_switcher.h"
 
 #include "core/settings/domain/entities/activity_mode_order.h"
+#include "features/activities/presentation/widgets/activities_page/activity_mode_spec.h"
 #include "shared/widgets/icon_fonts.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace {
 
@@ -17,15 +20,15 @@ constexpr double kTabPadding = 12;
 AppIcon modeIcon(DesktopDisplayMode mode) {
     switch (mode) {
     case DesktopDisplayMode::list:
-        return AppIcon::symbol(0xE8EF);
+        return ActivityModeIcons::kList;
     case DesktopDisplayMode::days:
-        return AppIcon::symbol(0xE8F3);
+        return ActivityModeIcons::kDays;
     case DesktopDisplayMode::calendar:
-        return AppIcon::symbol(0xEBCC);
+        return ActivityModeIcons::kCalendar;
     case DesktopDisplayMode::timeline:
         break;
     }
-    return AppIcon::symbol(0xE922);
+    return ActivityModeIcons::kTimeline;
 }
 
 QString modeLabel(DesktopDisplayMode mode, const AppLocalizations &texts) {
@@ -169,9 +172,14 @@ void ModeSwitcher::leaveEvent(QEvent *) {
     update();
 }
 
+void ModeSwitcher::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) m_pressed = tabAt(event->position());
+}
+
 void ModeSwitcher::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
-    if (const auto index = tabAt(event->position())) {
+    const auto pressed = std::exchange(m_pressed, std::nullopt);
+    if (const auto index = tabAt(event->position()); index && index == pressed) {
         m_focused = *index;
         emit modeChosen(m_tabs[*index].mode);
     }

@@ -38,6 +38,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -59,6 +60,8 @@ private:
     QStringList m_order;
     QList<Tab> m_tabs;
     std::optional<int> m_hovered;
+    // A tab is chosen only when the button goes down and up on it.
+    std::optional<int> m_pressed;
     int m_focused = 0;
     QSize m_size;
 };

@@ -13,23 +13,68 @@ NavIconButton::NavIconButton(AppIcon icon, QWidget *parent) : KitWidget(parent),
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void NavIconButton::setIcon(AppIcon icon) {
+    if (m_icon == icon) return;
+    m_icon = icon;
+    update();
+}
+
+void NavIconButton::setSize(double diameter) {
+    if (m_diameter == diameter) return;
+    m_diameter = diameter;
+    updateGeometry();
+    update();
+}
+
+void NavIconButton::setIconSize(double size) {
+    m_iconSize = size;
+    update();
+}
+
+void NavIconButton::setBackgroundColor(std::optional<QColor> color) {
+    m_background = std::move(color);
+    update();
+}
+
+void NavIconButton::setIconColor(std::optional<QColor> color) {
+    m_iconColor = std::move(color);
+    update();
+}
+
+void NavIconButton::setBorderColor(std::optional<QColor> color) {
+    m_border = std::move(color);
+    update();
+}
+
 QRectF NavIconButton::circle() const {
     const double side = std::min(width(), height());
     return QRectF(QRectF(rect()).center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+}
+
+bool NavIconButton::insideCircle(QPointF position) const {
+    const QPointF d = position - circle().center();
+    const double radius = circle().width() / 2;
+    return d.x() * d.x() + d.y() * d.y() <= radius * radius;
 }
 
 void NavIconButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = circle();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors().surfaceVariant);
-    painter.drawEllipse(box);
+    painter.setBrush(m_background.value_or(colors().surfaceVariant));
+    if (m_border) {
+        painter.setPen(QPen(*m_border, px(1)));
+        painter.drawEllipse(box.adjusted(px(0.5), px(0.5), -px(0.5), -px(0.5)));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(box);
+    }
     if (m_pressed) {
+        painter.setPen(Qt::NoPen);
         painter.setBrush(colors().pressedHighlight);
         painter.drawEllipse(box);
     }
-    IconFonts::paint(painter, box, m_icon, colors().textPrimary, px(18));
+    IconFonts::paint(painter, box, m_icon, m_iconColor.value_or(colors().textPrimary), px(m_iconSize));
     if (hasFocus()) {
         painter.setPen(QPen(colors().accentOrange, px(1.5)));
         painter.setBrush(Qt::NoBrush);
@@ -38,9 +83,7 @@ void NavIconButton::paintEvent(QPaintEvent *) {
 }
 
 void NavIconButton::mousePressEvent(QMouseEvent *event) {
-    const QPointF d = event->position() - circle().center();
-    const double radius = circle().width() / 2;
-    if (event->button() != Qt::LeftButton || d.x() * d.x() + d.y() * d.y() > radius * radius) {
+    if (event->button() != Qt::LeftButton || !insideCircle(event->position())) {
         event->ignore();
         return;
     }
@@ -52,7 +95,7 @@ void NavIconButton::mouseReleaseEvent(QMouseEvent *event) {
     if (!m_pressed) return;
     m_pressed = false;
     update();
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
+    if (event->button() == Qt::LeftButton && insideCircle(event->position())) emit tapped();
 }
 
 void NavIconButton::keyPressEvent(QKeyEvent *event) {

@@ -3,6 +3,7 @@
 #include "app/theme/app_typography.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/bloc/activity_templates_bloc.h"
+#include "features/activities/presentation/widgets/activities_page/activity_card.h"
 #include "features/activities/presentation/widgets/activities_page/rename_template_dialog.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_fonts.h"
@@ -16,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -23,18 +25,10 @@ constexpr double kPadding = 16;
 constexpr double kFieldHeight = 40;
 constexpr double kRowHeight = 44;
 
-QColor rowColorOf(const Activity &a, const AppColors &c) {
-    if (a.colorValue()) return QColor::fromRgba(QRgb(quint32(*a.colorValue() & 0xFFFFFFFF)));
-    switch (a.type()) {
-    case ActivityType::habit:
-        return c.success;
-    case ActivityType::task:
-        return c.accentOrange;
-    case ActivityType::event:
-        break;
-    }
-    return c.accentBlue;
-}
+// The filter field's search icon and the text's start after it.
+constexpr double kFieldIconBox = 40;
+// A template's menu rows stand as tall as a touch target.
+constexpr double kMenuRowHeight = 48;
 
 } // namespace
 
@@ -47,7 +41,8 @@ TemplatesPanel::TemplatesPanel(ActivityTemplatesBloc &templates, ActivitiesBloc 
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("templatesFilter"));
     m_filter->setPlaceholderText(l10n()->filterHint());
-    m_filter->setClearButtonEnabled(true);
+    // The panel paints the field's fill and icon around it.
+    m_filter->setFrame(false);
     m_filter->installEventFilter(this);
     connect(m_filter, &QLineEdit::textChanged, this, &TemplatesPanel::rebuild);
     connect(&m_templates, &StateHolder::stateChanged, this, &TemplatesPanel::rebuild);
@@ -69,10 +64,22 @@ double TemplatesPanel::listTop() const {
     return px(kPadding) + theme().text.titleLarge.lineHeightPx(scale()) + px(8 + kFieldHeight + 6);
 }
 
+QRectF TemplatesPanel::filterRect() const {
+    const double top = px(kPadding) + theme().text.titleLarge.lineHeightPx(scale()) + px(8);
+    return QRectF(px(kPadding), top, width() - px(2 * kPadding), px(kFieldHeight));
+}
+
 void TemplatesPanel::relayout() {
-    const int top = qRound(px(kPadding) + theme().text.titleLarge.lineHeightPx(scale()) + px(8));
-    m_filter->setGeometry(ipx(kPadding), top, width() - ipx(2 * kPadding), ipx(kFieldHeight));
+    const QRect field = filterRect().toAlignedRect();
+    m_filter->setGeometry(field.adjusted(ipx(kFieldIconBox), 0, -ipx(12), 0));
     m_filter->setPlaceholderText(l10n()->filterHint());
+    m_filter->setFont(fontFor(theme().text.bodyMedium));
+    m_filter->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; color: %1; }")
+            .arg(colors().textPrimary.name(QColor::HexArgb)));
+    QPalette palette = m_filter->palette();
+    palette.setColor(QPalette::PlaceholderText, colors().textTertiary);
+    m_filter->setPalette(palette);
     setScroll(m_scroll);
 }
 
@@ -121,6 +128,15 @@ void TemplatesPanel::paintEvent(QPaintEvent *) {
         QRectF(px(kPadding), px(kPadding), width() - px(2 * kPadding), titleStyle.lineHeightPx(scale())),
         Qt::AlignLeft | Qt::AlignVCenter, texts->templatesForActivities());
 
+    // The filter: a field in the translucent card fill without a border line, its search icon before
+    // the text.
+    const QRectF field = filterRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.chipFill);
+    painter.drawRoundedRect(field, px(12), px(12));
+    IconFonts::paint(painter, QRectF(field.left(), field.top(), px(kFieldIconBox), field.height()),
+                     AppIcons::kSearchRounded, c.textSecondary, px(18));
+
     const QRectF list(0, listTop(), width(), height() - listTop());
     if (m_rows.isEmpty()) {
         painter.setFont(fontFor(t.bodyMedium));
@@ -137,7 +153,7 @@ void TemplatesPanel::paintEvent(QPaintEvent *) {
         const TemplatesPanelRow &r = m_rows[i];
         if (m_hovered == i || (hasFocus() && m_focused == i)) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(theme().isDark ? QColor(255, 255, 255, 31) : QColor(0, 0, 0, 0x14));
+            painter.setBrush(c.hoverFill);
             painter.drawRoundedRect(row, px(12), px(12));
         }
         double x = row.left() + px(6);
@@ -149,7 +165,7 @@ void TemplatesPanel::paintEvent(QPaintEvent *) {
         const Activity &a = r.activity();
         const auto named = IconNames::iconFromName(a.iconName());
         IconFonts::paint(painter, QRectF(x, row.top(), px(20), row.height()),
-                         named.value_or(AppIcons::kDefaultActivity), rowColorOf(a, c), px(20),
+                         named.value_or(AppIcons::kDefaultActivity), ActivityCard::accentFor(a, c), px(20),
                          named ? 0.0 : 1.0);
         x += px(20 + 8);
         const double right = menuButtonRect(i).left() - px(4) - (r.recurring ? px(16 + 6) : 0);
@@ -158,9 +174,8 @@ void TemplatesPanel::paintEvent(QPaintEvent *) {
         painter.drawText(QRectF(x, row.top(), right - x, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(nameFont).elidedText(r.name, Qt::ElideRight, right - x));
         if (r.recurring)
-            IconFonts::paint(
-                painter, QRectF(right + px(6), row.top(), px(16), row.height()), AppIcon::symbol(0xE040),
-                theme().isDark ? QColor::fromRgba(0xFF9747FF) : QColor::fromRgba(0xFFAF52DE), px(16));
+            IconFonts::paint(painter, QRectF(right + px(6), row.top(), px(16), row.height()),
+                             AppIcon::symbol(0xE040), c.accentPurple, px(16));
         IconFonts::paint(painter, menuButtonRect(i), AppIcon::symbol(0xE5D3), c.textTertiary, px(18));
     }
     if (m_dragged) {
@@ -202,6 +217,7 @@ void TemplatesPanel::leaveEvent(QEvent *) {
 void TemplatesPanel::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
     const auto index = rowAt(event->position());
+    m_pressed = index;
     if (!index) return;
     m_focused = *index;
     if (handleRect(*index).contains(event->position())) {
@@ -226,8 +242,10 @@ void TemplatesPanel::mouseReleaseEvent(QMouseEvent *event) {
         update();
         return;
     }
+    const auto pressed = std::exchange(m_pressed, std::nullopt);
     const auto index = rowAt(event->position());
-    if (!index || menuButtonRect(*index).contains(event->position())) return;
+    // A row starts an activity only when the button went down and up on it.
+    if (!index || index != pressed || menuButtonRect(*index).contains(event->position())) return;
     const TemplatesPanelRow &row = m_rows[*index];
     if (!m_callbacks.onSpawn) return;
     m_callbacks.onSpawn(row.savedTemplate ? row.savedTemplate->activity()
@@ -246,23 +264,23 @@ void TemplatesPanel::openMenu(int index, QPoint globalPosition) {
     const auto texts = l10n();
     const TemplatesPanelRow row = m_rows[index];
     if (!row.savedTemplate) {
-        m_menu =
-            showAnchoredMenu<int>(this, globalPosition, {AnchoredMenuOption<int>{0, texts->openOriginal()}},
-                                  [this, series = *row.series](std::optional<int> value) {
-                                      if (value && m_callbacks.onOpenSeries) m_callbacks.onOpenSeries(series);
-                                  });
+        m_menu = AnchoredMenu::show(this, globalPosition, {AnchoredMenu::Row{.label = texts->openOriginal()}},
+                                    kMenuRowHeight, [this, series = *row.series](std::optional<int> chosen) {
+                                        if (chosen && m_callbacks.onOpenSeries)
+                                            m_callbacks.onOpenSeries(series);
+                                    });
         return;
     }
     const ActivityTemplate saved = *row.savedTemplate;
-    m_menu = showAnchoredMenu<int>(
+    m_menu = AnchoredMenu::show(
         this, globalPosition,
-        {AnchoredMenuOption<int>{0, texts->rename()}, AnchoredMenuOption<int>{1, texts->duplicate()},
-         AnchoredMenuOption<int>{.value = 2, .label = texts->deleteAction(), .destructive = true}},
-        [this, saved](std::optional<int> value) {
-            if (!value) return;
-            if (*value == 0) {
+        {AnchoredMenu::Row{.label = texts->rename()}, AnchoredMenu::Row{.label = texts->duplicate()},
+         AnchoredMenu::Row{.label = texts->deleteAction(), .destructive = true}},
+        kMenuRowHeight, [this, saved](std::optional<int> chosen) {
+            if (!chosen) return;
+            if (*chosen == 0) {
                 rename(saved);
-            } else if (*value == 1) {
+            } else if (*chosen == 1) {
                 m_templates.add(
                     ActivityTemplateAdded{TemplatesPanelRows::duplicated(saved, l10n()->copySuffix())});
             } else {

@@ -53,6 +53,7 @@ private:
     void rebuild();
     void relayout();
     double listTop() const;
+    QRectF filterRect() const;
     std::optional<int> rowAt(QPointF point) const;
     void openMenu(int index, QPoint globalPosition);
     void rename(const ActivityTemplate &saved);
@@ -67,6 +68,7 @@ private:
     QList<TemplatesPanelRow> m_rows;
     double m_scroll = 0;
     std::optional<int> m_hovered;
+    std::optional<int> m_pressed;
     int m_focused = -1;
     std::optional<int> m_dragged;
     double m_dragY = 0;

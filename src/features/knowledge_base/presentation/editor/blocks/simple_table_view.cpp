@@ -262,9 +262,8 @@ QRectF SimpleTableView::addColumnBarRect() const {
 }
 
 QRectF SimpleTableView::deleteButtonRect() const {
-    // Above the scrolling lines, so it stays put while they scroll.
-    const double right = std::min<double>(width(), m_geometry.columnLefts.last() + px(kBarGap + kBar));
-    return QRectF(right - px(kDeleteBox), 0, px(kDeleteBox), px(kDeleteBox));
+    // At the block's right edge above the scrolling lines, so it stays put while they scroll.
+    return QRectF(width() - px(kDeleteBox), 0, px(kDeleteBox), px(kDeleteBox));
 }
 
 std::optional<SimpleTableView::Cell> SimpleTableView::cellAt(QPointF p) const {

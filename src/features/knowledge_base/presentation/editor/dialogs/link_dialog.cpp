@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/presentation/editor/dialogs/editor_alert_dialog.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/utils/app_localizations_x.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -10,8 +11,10 @@
 
 namespace LinkDialog {
 
-FadeScaleDialog *show(QWidget *context, const QString &initial, bool russian,
+FadeScaleDialog *show(QWidget *context, const QString &initial,
                       std::function<void(std::optional<QString>)> done) {
+    auto texts = AppLocalizationsX::l10n(context->locale());
+    if (!texts) texts = lookupAppLocalizations(u"en");
     auto *field = new QLineEdit(initial);
     field->setObjectName(QStringLiteral("linkField"));
     field->setPlaceholderText(QStringLiteral("https://example.com"));
@@ -22,12 +25,12 @@ FadeScaleDialog *show(QWidget *context, const QString &initial, bool russian,
         if (auto callback = std::exchange(*answer, {})) callback(std::move(value));
     };
     QPointer<QLineEdit> guard(field);
-    FadeScaleDialog *dialog = EditorAlertDialog::show(
-        context, russian ? QStringLiteral("Добавить ссылку") : QStringLiteral("Add link"), field,
-        {EditorAlertDialog::Action{russian ? QStringLiteral("Отмена") : QStringLiteral("Cancel"),
-                                   [reply] { reply(std::nullopt); }},
-         EditorAlertDialog::Action{russian ? QStringLiteral("Сохранить") : QStringLiteral("Save"),
-                                   [reply, guard] { reply(guard ? guard->text() : QString()); }}});
+    FadeScaleDialog *dialog =
+        EditorAlertDialog::show(context, texts->knowledgeAddLink(), field,
+                                {EditorAlertDialog::Action{texts->cancel(), [reply] { reply(std::nullopt); }},
+                                 EditorAlertDialog::Action{texts->save(), [reply, guard] {
+                                                               reply(guard ? guard->text() : QString());
+                                                           }}});
     if (!dialog) {
         reply(std::nullopt);
         return nullptr;

@@ -150,7 +150,7 @@ void EditorTextTools::editLink() {
     const QString blockId = live->blockId;
     const QString initial = FormattingMarks::initialLinkAddress(live->controller->marks(), *range);
     QPointer<KnowledgeBlockEditorView> view(&m_view);
-    LinkDialog::show(&m_view, initial, russian(), [view, blockId, range](std::optional<QString> answer) {
+    LinkDialog::show(&m_view, initial, [view, blockId, range](std::optional<QString> answer) {
         if (!answer || !view) return;
         // Applied to the selection taken when the dialog opened, only while its block is live.
         const auto now = view->liveText();

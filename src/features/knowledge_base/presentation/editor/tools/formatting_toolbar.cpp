@@ -15,7 +15,6 @@
 #include <array>
 
 namespace {
-constexpr double kPadding = 4;
 constexpr double kIcon = 18;
 // The bar is dark in every look, like a tooltip.
 const QColor kPanel = QColor::fromRgba(0xFF2A2A2A);
@@ -79,7 +78,8 @@ void FormattingToolbar::setAnchor(QPointF blockTopLeft) {
 }
 
 QRect FormattingToolbar::placement(QSize) const {
-    const QSizeF panel(px(kButton * kButtonCount + 2 * kPadding), px(kButton + 2 * kPadding));
+    // As wide and as tall as its buttons.
+    const QSizeF panel(px(kButton * kButtonCount), px(kButton));
     const double room = shadowRoom();
     return QRectF(m_anchor + QPointF(-room, -px(kAboveBlock) - room), panel + QSizeF(2 * room, 2 * room))
         .toAlignedRect();
@@ -87,7 +87,7 @@ QRect FormattingToolbar::placement(QSize) const {
 
 QRectF FormattingToolbar::panelRect() const {
     const double room = shadowRoom();
-    return QRectF(room, room, px(kButton * kButtonCount + 2 * kPadding), px(kButton + 2 * kPadding));
+    return QRectF(room, room, px(kButton * kButtonCount), px(kButton));
 }
 
 QRegion FormattingToolbar::hitRegion() const {
@@ -101,7 +101,7 @@ void FormattingToolbar::environmentChanged() {
 
 QRectF FormattingToolbar::buttonRect(int index) const {
     const double room = shadowRoom();
-    return QRectF(room + px(kPadding) + index * px(kButton), room + px(kPadding), px(kButton), px(kButton));
+    return QRectF(room + index * px(kButton), room, px(kButton), px(kButton));
 }
 
 std::optional<int> FormattingToolbar::buttonAt(QPointF point) const {

@@ -30,7 +30,7 @@ constexpr double kRowHeight = 48;
 constexpr double kDividerGap = 4;
 constexpr double kSaveHeight = 50;
 constexpr double kSaveGap = 16;
-constexpr AppIcon kInterests = AppIcon::filled(0xE7C9);
+constexpr AppIcon kInterests = AppIcon::filled(0xE7C8);
 constexpr AppIcon kPalette = AppIcon::filled(0xE40A);
 constexpr AppIcon kDelete = AppIcon::round(0xE872);
 
@@ -240,19 +240,21 @@ void TagEditorContent::clearIcon() {
 }
 
 void TagEditorContent::save() {
-    const auto event =
-        m_draft.saveEvent(m_deps.tags.state(), now(), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!event) return;
-    m_deps.tags.add(*event);
+    if (!m_draft.canSave()) return;
+    // Saved without a change, the editor just closes: a write would stamp the tag anew.
+    if (const auto event = m_draft.saveEvent(now(), QUuid::createUuid().toString(QUuid::WithoutBraces)))
+        m_deps.tags.add(*event);
     emit closeRequested();
 }
 
 void TagEditorContent::confirmDelete() {
     if (!m_draft.existing) return;
-    const TagTexts texts = TagTexts::of(*l10n());
+    const auto catalogue = l10n();
+    const TagTexts texts = TagTexts::of(*catalogue);
     QPointer<TagEditorContent> self(this);
     // The stored name, not what the field holds now.
-    SettingsAlertDialog::show(this, texts.deleteQuestion, texts.deleteMessage(m_draft.existing->name()),
+    SettingsAlertDialog::show(this, texts.deleteQuestion,
+                              catalogue->tagEditorDeleteMessage(m_draft.existing->name()),
                               {{.label = texts.cancel, .run = [] {}},
                                {.label = texts.deleteLabel,
                                 .run =

@@ -2,7 +2,9 @@
 
 #include "app/theme/fade_level.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/instant_pressed_feedback.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +24,8 @@ TagPropertyRow::TagPropertyRow(Content content, std::function<void()> onTap, std
     if (m_onTap) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
+        m_feedback = new InstantPressedFeedback({.onTap = m_onTap}, this);
+        connect(m_feedback, &InstantPressedFeedback::pressedChanged, this, qOverload<>(&QWidget::update));
     }
 }
 
@@ -61,10 +65,16 @@ void TagPropertyRow::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool pill = sizeClass() != WindowSizeClass::compact;
-    if (m_pressed || hasFocus()) {
+    // Rounded like the pill on wider windows, a little on compact ones.
+    const double corner = pill ? 20 : 8;
+    if (hasFocus() && !(m_feedback && m_feedback->isPressed())) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_pressed ? colors().pressedHighlight : colors().hoverFill);
-        painter.drawRoundedRect(QRectF(rect()), px(pill ? 20 : 8), px(pill ? 20 : 8));
+        painter.setBrush(colors().hoverFill);
+        painter.drawRoundedRect(QRectF(rect()), px(corner), px(corner));
+    }
+    if (m_feedback) {
+        m_feedback->setBorderRadius(corner);
+        m_feedback->paint(painter, QRectF(rect()), this);
     }
     const QColor muted = colors().textTertiary;
     IconFonts::paint(painter, QRectF(0, (height() - px(kIcon)) / 2, px(kIcon), px(kIcon)), m_content.icon,
@@ -106,27 +116,40 @@ void TagPropertyRow::paintEvent(QPaintEvent *) {
 void TagPropertyRow::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
     if (clearRect().contains(event->position())) return;
-    if (!m_onTap) return;
-    m_pressed = true;
-    update();
+    if (!m_feedback) return;
+    m_pressAt = event->position();
+    m_feedback->press(event->globalPosition());
+}
+
+void TagPropertyRow::mouseMoveEvent(QMouseEvent *event) {
+    // A press that wanders off is no tap.
+    if (m_pressAt &&
+        (event->position() - *m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressAt.reset();
+        m_feedback->cancel();
+    }
 }
 
 void TagPropertyRow::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    update();
+    const bool wasPressed = std::exchange(m_pressAt, std::nullopt).has_value();
     if (clearRect().contains(event->position())) {
+        if (m_feedback) m_feedback->cancel();
         if (m_onClear) m_onClear();
         return;
     }
-    if (wasPressed && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+    if (!wasPressed) return;
+    if (rect().contains(event->position().toPoint()))
+        m_feedback->release();
+    else
+        m_feedback->cancel();
 }
 
 void TagPropertyRow::keyPressEvent(QKeyEvent *event) {
-    if (m_onTap &&
+    if (m_feedback && !event->isAutoRepeat() &&
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        m_onTap();
+        m_feedback->press(mapToGlobal(QRectF(rect()).center()));
+        m_feedback->release();
         return;
     }
     if (m_onClear && m_content.clearMark &&
@@ -135,4 +158,10 @@ void TagPropertyRow::keyPressEvent(QKeyEvent *event) {
         return;
     }
     KitWidget::keyPressEvent(event);
+}
+
+void TagPropertyRow::hideEvent(QHideEvent *event) {
+    m_pressAt.reset();
+    if (m_feedback && m_feedback->isPressed()) m_feedback->cancel();
+    KitWidget::hideEvent(event);
 }

@@ -8,7 +8,10 @@
 
 // A row of the tag editor: an icon, a label and, at its end, an optional text, an optional clear
 // mark and a chevron; drawn as a pill on wider windows. A row with a tap action takes clicks
-// anywhere but on the clear mark, and Enter or Space when focused.
+// anywhere but on the clear mark, and Enter or Space when focused, with the app's press
+// reaction (the highlight at once, the action just after the release).
+class InstantPressedFeedback;
+
 class TagPropertyRow final : public KitWidget {
     Q_OBJECT
 public:
@@ -36,8 +39,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QRectF trailingRect() const;
@@ -45,5 +50,6 @@ private:
     Content m_content;
     std::function<void()> m_onTap;
     std::function<void()> m_onClear;
-    bool m_pressed = false;
+    InstantPressedFeedback *m_feedback = nullptr;
+    std::optional<QPointF> m_pressAt;
 };

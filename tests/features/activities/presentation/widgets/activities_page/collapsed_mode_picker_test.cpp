@@ -48,7 +48,8 @@ protected:
 };
 
 // The glass circles cast a shadow below them, the button on the page and each circle of the menu,
-// and the menu's circles stay where they were (12 px under the button); the plain look casts none.
+// the first 8 px under the button; the plain button casts none, and its menu is a card 8 px under
+// it that casts one, holding its circles 4 px in.
 TEST_F(CollapsedModePickerTest, GlassCirclesCastTheirShadow) {
     for (const bool glass : {true, false}) {
         SCOPED_TRACE(glass ? "glass" : "plain");
@@ -70,12 +71,14 @@ TEST_F(CollapsedModePickerTest, GlassCirclesCastTheirShadow) {
             if (!first || circle->y() < first->y()) first = circle;
         ASSERT_NE(first, nullptr);
         const QPoint top = first->mapTo(picker->window(), QPoint(0, 0));
-        EXPECT_EQ(top.y(), picker->mapTo(picker->window(), QPoint(0, 52)).y() + 12);
-        if (glass) {
-            const QImage menu_ = drawn(menu);
-            const QRect circle = first->geometry();
-            EXPECT_LT(menu_.pixelColor(circle.center().x(), circle.bottom() + 4).lightness(), 255);
-        }
+        EXPECT_EQ(top.y(), picker->mapTo(picker->window(), QPoint(0, 52)).y() + (glass ? 8 : 12));
+        const QImage menu_ = drawn(menu);
+        QWidget *last = first;
+        for (QWidget *circle : menu->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (circle->y() > last->y()) last = circle;
+        // Below the last circle: its own shadow, or past the card's 4 px the card's shadow.
+        const QRect circle = last->geometry();
+        EXPECT_LT(menu_.pixelColor(circle.center().x(), circle.bottom() + (glass ? 4 : 8)).lightness(), 255);
         picker->close();
         clock.advance(200ms);
         scope.setContent(nullptr);

@@ -117,4 +117,12 @@ TEST_F(DesktopCalendarModeWidgetTest, OnlyDaysOfTheMonthTakeClicks) {
     QTest::mouseClick(calendar, Qt::LeftButton, {},
                       calendar->dayRect(3, QDate(2026, 3, 14)).center().toPoint());
     EXPECT_EQ(picked, QDate(2026, 3, 14));
+
+    // A press on one day released on another is no click on either.
+    picked.reset();
+    QTest::mousePress(calendar, Qt::LeftButton, {},
+                      calendar->dayRect(3, QDate(2026, 3, 10)).center().toPoint());
+    QTest::mouseRelease(calendar, Qt::LeftButton, {},
+                        calendar->dayRect(3, QDate(2026, 3, 12)).center().toPoint());
+    EXPECT_FALSE(picked);
 }

@@ -16,9 +16,9 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_mode_bar.h"
 #include "features/activities/presentation/widgets/activities_page/mode_switcher.h"
+#include "features/activities/presentation/widgets/activities_page/nav_icon_button.h"
 #include "journeys/journey_text_recorder.h"
 #include "shared/animations/animation_clock.h"
-#include "shared/widgets/circle_icon_button.h"
 #include "shared/widgets/ui_scope.h"
 
 #include <QFontMetricsF>

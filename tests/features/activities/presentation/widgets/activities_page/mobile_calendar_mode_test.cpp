@@ -2,6 +2,8 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,18 @@ TEST_F(MobileCalendarModeTest, AMonthStartingOnSundayHasSixBlanksAndClicksPickTh
     QTest::keyClick(calendar, Qt::Key_Right);
     QTest::keyClick(calendar, Qt::Key_Return);
     EXPECT_EQ(taps, QList<QDate>({QDate(2026, 3, 20), QDate(2026, 3, 21)}));
+
+    // A mouse's drag neither scrolls the months nor picks the day it ends on.
+    const double offset = calendar->scrollOffset();
+    const QPoint from = calendar->dayRect(QDate(2026, 3, 10)).center().toPoint();
+    const QPoint to = calendar->dayRect(QDate(2026, 3, 24)).center().toPoint();
+    QTest::mousePress(calendar, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), calendar->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(calendar, &move);
+    QTest::mouseRelease(calendar, Qt::LeftButton, {}, to);
+    EXPECT_EQ(calendar->scrollOffset(), offset);
+    EXPECT_EQ(taps.size(), 2);
 }
 
 TEST_F(MobileCalendarModeTest, DotsFollowTheRulesAndANewListKeepsTheScroll) {

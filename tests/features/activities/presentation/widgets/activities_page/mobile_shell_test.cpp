@@ -1,3 +1,4 @@
+#include "app/theme/app_theme.h"
 #include "core/clock/manual_clock.h"
 #include "features/activities/presentation/widgets/activities_page/activity_mode_spec.h"
 #include "features/activities/presentation/widgets/activities_page/calendar_picker_card.h"
@@ -13,6 +14,7 @@
 
 #include "shared/widgets/app_slider.h"
 #include "shared/widgets/month_calendar.h"
+#include "shared/widgets/settings_avatar_button.h"
 #include "shared/widgets/stats/day_stats_panel.h"
 
 #include <QLabel>
@@ -283,6 +285,46 @@ TEST_F(MobileShellTest, EmbeddedShowsNoFloatingBarOutsideTheCalendar) {
     EXPECT_EQ(shell->floatingBar()->y(), 45);
     ASSERT_NE(shell->calendarView(), nullptr);
     EXPECT_EQ(shell->calendarView()->height(), 400);
+}
+
+TEST_F(MobileShellTest, TheHeadersSettingsButtonIsTheAccentGearAndOpensTheSettings) {
+    int opened = 0;
+    build({.onOpenSettings = [&] { ++opened; }, .initialViewIsList = true});
+    auto *button = shell->findChild<SettingsAvatarButton *>(QStringLiteral("settingsButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->size(), QSize(38, 38));
+    // The gear is drawn in the accent colour.
+    const QImage picture = button->grab().toImage();
+    const QColor accent = shell->theme().accent;
+    bool accentDrawn = false;
+    for (int y = 0; y < picture.height() && !accentDrawn; ++y)
+        for (int x = 0; x < picture.width() && !accentDrawn; ++x)
+            accentDrawn = picture.pixelColor(x, y) == accent;
+    EXPECT_TRUE(accentDrawn);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+
+    delete shell;
+    build({.initialViewIsList = true});
+    EXPECT_EQ(shell->findChild<SettingsAvatarButton *>(), nullptr) << "only with somewhere to go";
+}
+
+TEST_F(MobileShellTest, ThePageTitleIsInkedInThePrimaryTextColourOfEveryLook) {
+    build({.initialViewIsList = true});
+    for (const AppTheme &look :
+         {AppThemeBuilder::lightTheme(), AppThemeBuilder::darkTheme(), AppThemeBuilder::blackTheme()}) {
+        SCOPED_TRACE(look.colors.background.name().toStdString());
+        scope.setTheme(look);
+        QCoreApplication::processEvents();
+        auto *title = shell->findChild<QLabel *>(QStringLiteral("MobileShellTitle"));
+        ASSERT_NE(title, nullptr);
+        const QImage picture = title->grab().toImage();
+        bool inked = false;
+        for (int y = 0; y < picture.height() && !inked; ++y)
+            for (int x = 0; x < picture.width() && !inked; ++x)
+                inked = picture.pixelColor(x, y) == look.colors.textPrimary;
+        EXPECT_TRUE(inked);
+    }
 }
 
 TEST_F(MobileShellTest, HeaderPickerOpensTheOtherModesAndEscapeClosesIt) {

@@ -28,6 +28,12 @@ TEST(ModeSwitcherTest, TheSelectionFillMovesBetweenTabsOver150Ms) {
         scope.show();
 
         QSignalSpy chosen(tabs, &ModeSwitcher::modeChosen);
+        // A press on one tab released on another chooses neither.
+        QTest::mousePress(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(DesktopDisplayMode::list).center().toPoint());
+        QTest::mouseRelease(tabs, Qt::LeftButton, {},
+                            tabs->tabRect(DesktopDisplayMode::calendar).center().toPoint());
+        EXPECT_EQ(chosen.size(), 0);
         QTest::mouseClick(tabs, Qt::LeftButton, {},
                           tabs->tabRect(DesktopDisplayMode::calendar).center().toPoint());
         ASSERT_EQ(chosen.size(), 1);

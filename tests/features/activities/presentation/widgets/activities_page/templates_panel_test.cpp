@@ -164,6 +164,25 @@ TEST_F(TemplatesPanelTest, HandlesReorderOnlyWithoutAFilterAndRowsSpawn) {
     ASSERT_EQ(spawned.size(), 1);
     EXPECT_TRUE(spawned.first().id().isEmpty());
     EXPECT_TRUE(spawned.first().completedDates().isEmpty());
+
+    // A press on one row released on another starts nothing.
+    QTest::mousePress(panel, Qt::LeftButton, {}, panel->rowRect(3).center().toPoint());
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->rowRect(1).center().toPoint());
+    EXPECT_EQ(spawned.size(), 1);
+}
+
+TEST_F(TemplatesPanelTest, TheMenusRowsStandAsTallAsATouchTarget) {
+    start({aTemplate("t1", "Workout", 0)},
+          {anActivity().id("s").title("Series").daily().startingOn({2026, 3, 1})});
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->menuButtonRect(row).center().toPoint());
+        AnchoredMenu *menu = panel->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->rowRect(0).height(), 48);
+        menu->dismiss();
+        processPendingEvents();
+    }
 }
 
 // On compact windows the same panel sits in a sheet; starting an activity closes it.

@@ -168,6 +168,12 @@ TEST_F(SimpleTableViewTest, OnAWideWindowHoverShowsTheLinesHandlesAndTheBarsKeep
     QTest::mouseClick(table, Qt::LeftButton, {}, table->addRowBarRect().center().toPoint());
     EXPECT_EQ(table->state().rowCount(), 3);
     EXPECT_TRUE(changes.back().structural);
+    // The delete button stands at the block's right edge, however narrow the table.
+    ASSERT_LT(table->addColumnBarRect().right(), table->width() - 100);
+    EXPECT_EQ(table->deleteButtonRect().right(), table->width());
+    QSignalSpy deleted(table, &SimpleTableView::deleteRequested);
+    QTest::mouseClick(table, Qt::LeftButton, {}, table->deleteButtonRect().center().toPoint());
+    EXPECT_EQ(deleted.count(), 1);
 }
 
 TEST_F(SimpleTableViewTest, TheLineMenuOffersTheHeaderOnlyForLineZeroAndNeverDeletesTheLastLine) {

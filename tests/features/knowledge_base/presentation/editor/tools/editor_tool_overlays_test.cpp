@@ -10,6 +10,7 @@
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -244,7 +245,7 @@ TEST_F(ToolOverlayTest, TheToolbarFloatsAboveTheBlockShowsActiveMarksAndSendsTog
 
 TEST_F(ToolOverlayTest, TheLinkDialogAnswersTheTypedTextOnEnterAndNoneOnCancel) {
     std::vector<std::optional<QString>> answers;
-    LinkDialog::show(page, u"https://a"_qs, false, [&](std::optional<QString> a) { answers.push_back(a); });
+    LinkDialog::show(page, u"https://a"_qs, [&](std::optional<QString> a) { answers.push_back(a); });
     clock.advance(300ms);
     auto *edit = scope.findChild<QLineEdit *>(u"linkField"_qs);
     ASSERT_NE(edit, nullptr);
@@ -257,8 +258,14 @@ TEST_F(ToolOverlayTest, TheLinkDialogAnswersTheTypedTextOnEnterAndNoneOnCancel) 
     EXPECT_EQ(answers[0], u" b.org "_qs);
     clock.advance(300ms);
 
-    LinkDialog::show(page, QString(), true, [&](std::optional<QString> a) { answers.push_back(a); });
+    // In the language of the page it opens over.
+    page->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    LinkDialog::show(page, QString(), [&](std::optional<QString> a) { answers.push_back(a); });
     clock.advance(300ms);
+    QStringList titles;
+    for (auto *label : scope.findChildren<QLabel *>(u"alertTitle"_qs))
+        if (label->isVisible()) titles << label->text();
+    EXPECT_EQ(titles, QStringList{u"Добавить ссылку"_qs});
     QPushButton *cancel = nullptr;
     for (auto *button : scope.findChildren<QPushButton *>()) {
         if (button->text() == u"Отмена"_qs && button->isVisible()) cancel = button;
