@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -47,7 +48,9 @@ QRect FadeScaleDialog::dialogRect() const {
     const int vertical = ipx(m_options.edgeInset.value_or(kVerticalInset));
     const QSize room(std::max(0, width() - 2 * horizontal), std::max(0, height() - 2 * vertical));
     const QSize size = hint.boundedTo(room);
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    const double alignment = std::clamp(m_options.verticalAlignment, -1.0, 1.0);
+    const int top = qRound((height() - size.height()) / 2.0 * (1 + alignment));
+    return QRect(QPoint((width() - size.width()) / 2, top), size);
 }
 
 int FadeScaleDialog::shadowExtent() const {

@@ -45,6 +45,8 @@ public:
         // The surface's corner radius, when not the look's dialog radius.
         std::optional<double> radius;
         std::optional<QList<BoxShadow>> shadows;
+        // Where the dialog sits in the room left to it, from -1 (top) over 0 (centred) to 1.
+        double verticalAlignment = 0;
     };
 
     FadeScaleDialog(QWidget *dialog, DoneCallback done, QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_color_picker.h"
 
+#include "app/theme/app_shadows.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
 #include "shared/widgets/icon_fonts.h"
 
@@ -11,7 +12,9 @@
 
 namespace {
 constexpr int kCircles = int(kActivityPalette.size()) + 1;
-}
+// Room above and below the frame.
+constexpr double kMargin = 4;
+} // namespace
 
 ActivityColorPicker::ActivityColorPicker(std::optional<qint64> value,
                                          std::function<void(std::optional<qint64>)> onSelected, bool desktop,
@@ -31,46 +34,73 @@ std::optional<int> ActivityColorPicker::selectedIndex() const {
     return std::nullopt;
 }
 
-QList<QRectF> ActivityColorPicker::layoutFor(double width) const {
+ActivityColorPicker::Layout ActivityColorPicker::layoutFor(double width) const {
     const double size = px(m_desktop ? 22 : 28);
     const double gap = px(m_desktop ? 8 : 10);
+    const double padX = px(10);
+    const double padY = px(m_desktop ? 4 : 10);
     const double room = size + gap;
-    const int perLine = std::max(1, int((width + gap) / room));
-    QList<QRectF> rects;
-    for (int i = 0; i < kCircles; ++i) {
-        const int line = i / perLine;
-        const int inLine = std::min(perLine, kCircles - line * perLine);
-        // Lines end at the right edge.
-        const double x0 = width - (inLine * room - gap);
-        rects.append(QRectF(x0 + (i % perLine) * room, px(4) + line * room, size, size));
+    const double top = px(kMargin);
+    Layout layout;
+    if (m_desktop) {
+        // One pill at the end of the row; its lines end at its right side.
+        const int perLine = std::max(1, int((width - 2 * padX + gap) / room));
+        const int lines = (kCircles + perLine - 1) / perLine;
+        const double inner = std::min(kCircles, perLine) * room - gap;
+        layout.frame = QRectF(width - inner - 2 * padX, top, inner + 2 * padX, lines * room - gap + 2 * padY);
+        for (int i = 0; i < kCircles; ++i) {
+            const int line = i / perLine;
+            const int inLine = std::min(perLine, kCircles - line * perLine);
+            const double x0 = layout.frame.right() - padX - (inLine * room - gap);
+            layout.circles.append(QRectF(x0 + (i % perLine) * room, top + padY + line * room, size, size));
+        }
+        return layout;
     }
-    return rects;
+    // The box fills the row: the no-colour circle first, the colours wrapped beside it.
+    const double left = padX + room;
+    const int perLine = std::max(1, int((width - left - padX + gap) / room));
+    const int colours = kCircles - 1;
+    const int lines = (colours + perLine - 1) / perLine;
+    layout.frame = QRectF(0, top, width, lines * room - gap + 2 * padY);
+    layout.circles.append(QRectF(padX, top + padY, size, size));
+    for (int i = 0; i < colours; ++i)
+        layout.circles.append(
+            QRectF(left + (i % perLine) * room, top + padY + (i / perLine) * room, size, size));
+    return layout;
 }
 
 QRectF ActivityColorPicker::circleRect(int index) const {
-    return layoutFor(width()).value(index);
+    return layoutFor(width()).circles.value(index);
+}
+
+QRectF ActivityColorPicker::frameRect() const {
+    return layoutFor(width()).frame;
 }
 
 QSize ActivityColorPicker::sizeHint() const {
     const double size = px(m_desktop ? 22 : 28);
     const double gap = px(m_desktop ? 8 : 10);
-    const int width = int(kCircles * (size + gap));
+    const int width = int(std::ceil(kCircles * (size + gap) - gap + 2 * px(10)));
     return QSize(width, heightForWidth(width));
 }
 
 int ActivityColorPicker::heightForWidth(int width) const {
-    const QList<QRectF> rects = layoutFor(width);
-    return int(std::ceil(rects.last().bottom() + px(4)));
+    return int(std::ceil(layoutFor(width).frame.bottom() + px(kMargin)));
 }
 
 void ActivityColorPicker::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const AppColors &c = colors();
-    const QList<QRectF> rects = layoutFor(width());
+    const Layout layout = layoutFor(width());
+    const QRectF frame = layout.frame.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(c.separator(), 1));
+    painter.setBrush(m_desktop ? QBrush(c.popupSurface()) : QBrush(Qt::NoBrush));
+    const double radius = m_desktop ? std::min(frame.height() / 2, px(16)) : px(12);
+    painter.drawRoundedRect(frame, radius, radius);
     const std::optional<int> selected = selectedIndex();
-    for (int i = 0; i < rects.size(); ++i) {
-        const QRectF box = rects[i];
+    for (int i = 0; i < layout.circles.size(); ++i) {
+        const QRectF box = layout.circles[i];
         const bool on = selected == i;
         if (i == 0) {
             painter.setPen(QPen(on ? c.textPrimary : c.separator(), on ? px(2) : 1));
@@ -79,16 +109,12 @@ void ActivityColorPicker::paintEvent(QPaintEvent *) {
             IconFonts::paint(painter, box, ActivityDetailIcons::kBlocked, c.textTertiary, box.width() * 0.6);
         } else {
             const QColor color = QColor::fromRgba(quint32(kActivityPalette[i - 1]));
-            if (on) {
-                QColor glow = color;
-                glow.setAlphaF(0.5);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(glow);
-                painter.drawEllipse(box.adjusted(-px(3), -px(3), px(3), px(3)));
-            }
+            if (on)
+                AppShadows::paint(painter, box, box.width() / 2,
+                                  AppShadows::scaled(AppShadows::selectionGlow(color), scale()));
             painter.setPen(on ? QPen(c.textPrimary, px(2)) : Qt::NoPen);
             painter.setBrush(color);
-            painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+            painter.drawEllipse(on ? box.adjusted(px(1), px(1), -px(1), -px(1)) : box);
         }
         if (hasFocus() && i == m_focused) {
             painter.setPen(QPen(theme().primary, px(1.5), Qt::DotLine));
@@ -109,9 +135,9 @@ void ActivityColorPicker::mousePressEvent(QMouseEvent *event) {
 }
 
 void ActivityColorPicker::mouseReleaseEvent(QMouseEvent *event) {
-    const QList<QRectF> rects = layoutFor(width());
-    for (int i = 0; i < rects.size(); ++i) {
-        if (rects[i].contains(event->position())) {
+    const QList<QRectF> circles = layoutFor(width()).circles;
+    for (int i = 0; i < circles.size(); ++i) {
+        if (circles[i].contains(event->position())) {
             m_focused = i;
             choose(i);
             return;

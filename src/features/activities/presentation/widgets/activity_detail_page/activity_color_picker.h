@@ -13,9 +13,10 @@
 // The ten activity colours as 32-bit ARGB, in display order.
 inline constexpr const auto &kActivityPalette = kColorPalette;
 
-// The no-colour circle, then one circle per palette colour, wrapped and aligned to the end.
-// Circles are 22 px on desktop and 28 px on compact. A click, or Left/Right and Space, chooses;
-// the no-colour circle reports none.
+// The no-colour circle, then one circle per palette colour. On desktop they stand in a pill,
+// wrapped and aligned to the end, 22 px each; on compact the no-colour circle stands in a rounded,
+// bordered box with the colour circles wrapped beside it, 28 px each. The chosen colour has a ring
+// and its glow. A click, or Left/Right and Space, chooses; the no-colour circle reports none.
 class ActivityColorPicker final : public KitWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     // 0 is the no-colour circle, 1..10 the palette; none when the stored value is off the palette.
     std::optional<int> selectedIndex() const;
     QRectF circleRect(int index) const;
+    // The pill (desktop) or the box (compact) around the circles.
+    QRectF frameRect() const;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -36,7 +39,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QList<QRectF> layoutFor(double width) const;
+    struct Layout {
+        QRectF frame;
+        QList<QRectF> circles;
+    };
+    Layout layoutFor(double width) const;
     void choose(int index);
 
     std::optional<qint64> m_value;

@@ -1,10 +1,15 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_date_sheets.h"
 
+#include "app/theme/app_shadows.h"
+
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_breakpoints.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_texts.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/bottom_sheet_handle.h"
+#include "shared/widgets/content_card.h"
+#include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 #include "shared/widgets/segmented_digits_formatter.h"
@@ -12,12 +17,14 @@
 #include "shared/widgets/ui_scope.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +43,19 @@ QLineEdit *digitsLine(const QString &text, const SegmentedDigitsFormatter &forma
     return line;
 }
 
+// A glyph of the icon font as a button's icon, sharp at the sheet's scale and pixel ratio.
+QIcon iconOf(const KitWidget *sheet, AppIcon icon, const QColor &color, double size) {
+    const double ratio = sheet->devicePixelRatioF();
+    QPixmap pixmap(QSize(sheet->ipx(size), sheet->ipx(size)) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    IconFonts::paint(painter, QRectF(0, 0, sheet->ipx(size), sheet->ipx(size)), icon, color, sheet->px(size));
+    painter.end();
+    return QIcon(pixmap);
+}
+
 // The grip, the bold title, the field in a card, the error and the two buttons; the caller adds
 // what goes between.
 struct SheetParts {
@@ -46,11 +66,13 @@ struct SheetParts {
     QPushButton *done;
 };
 
-// `errorGap` is the room between the field's card and the error under it.
-SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, const QString &hint,
-                      const ActivityDetailTexts &texts, bool offerClear, double errorGap) {
+// `errorGap` is the room between the field's card and the error under it. The parts are laid out
+// in `body`, the sheet itself or what scrolls in it.
+SheetParts buildSheet(KitWidget *sheet, QWidget *body, const QString &title, QLineEdit *line,
+                      const QString &hint, const ActivityDetailTexts &texts, bool offerClear,
+                      double errorGap) {
     constexpr double kSpacing = 12;
-    auto *column = new QVBoxLayout(sheet);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(sheet->ipx(20), sheet->ipx(12), sheet->ipx(20), sheet->ipx(20));
     column->setSpacing(sheet->ipx(kSpacing));
     auto *handle = new BottomSheetHandle(sheet);
@@ -70,7 +92,9 @@ SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, c
                                         sheet);
     field->setObjectName(QStringLiteral("field"));
     field->setMinimumHeight(sheet->ipx(64));
-    column->addWidget(field);
+    auto *fieldCard = new ContentCard(field, sheet);
+    fieldCard->setObjectName(QStringLiteral("fieldCard"));
+    column->addWidget(fieldCard);
     auto *error = new QLabel(sheet);
     error->setObjectName(QStringLiteral("error"));
     error->setFont(sheet->fontFor(sheet->theme().text.bodySmall));
@@ -89,6 +113,9 @@ SheetParts buildSheet(KitWidget *sheet, const QString &title, QLineEdit *line, c
     auto *buttons = new QHBoxLayout;
     auto *clear = new QPushButton(texts.clear, sheet);
     clear->setObjectName(QStringLiteral("clear"));
+    clear->setProperty("outlined", true);
+    clear->setIcon(iconOf(sheet, ActivityDetailIcons::kClose, sheet->colors().textPrimary, 16));
+    clear->setIconSize(QSize(sheet->ipx(16), sheet->ipx(16)));
     auto *done = new QPushButton(texts.done, sheet);
     done->setObjectName(QStringLiteral("done"));
     done->setDefault(true);
@@ -151,7 +178,23 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
     const ActivityDetailTexts &texts = textsOf(this);
     m_line =
         digitsLine(DateTimeText::dateText(m_options.initialDate), SegmentedDigitsFormatter({2, 2, 4}, "."));
-    const SheetParts parts = buildSheet(this, m_options.title, m_line, texts.dateHint, texts, true, 24);
+    // The whole column scrolls when the window is too short for it.
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("body"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(m_body);
+    m_body->setAutoFillBackground(false);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    const SheetParts parts =
+        buildSheet(this, m_body, m_options.title, m_line, texts.dateHint, texts, true, 24);
     m_handle = parts.handle;
     m_error = parts.error;
     m_clearButton = parts.clear;
@@ -168,7 +211,9 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
     // Room for six weeks from the start, so the sheet keeps its size when the typed month needs them.
     MonthCalendar sixWeeks(QDate(2026, 3, 1), calendarOptions);
     m_calendar->setMinimumHeight(sixWeeks.heightForWidth(sixWeeks.sizeHint().width()));
-    parts.column->insertWidget(parts.column->count() - 1, m_calendar, 0, Qt::AlignHCenter);
+    auto *calendarCard = new ContentCard(m_calendar, this);
+    calendarCard->setObjectName(QStringLiteral("calendarCard"));
+    parts.column->insertWidget(parts.column->count() - 1, calendarCard, 0, Qt::AlignHCenter);
     // A picked day is written into the field as if typed: reported at once, and "Done" closes with
     // it, so the sheet keeps one way to close and a click meant for "Done" finds it still there.
     connect(m_calendar, &MonthCalendar::daySelected, this,
@@ -186,6 +231,7 @@ DateSheetContent::DateSheetContent(Options options, QWidget *parent)
 
 namespace {
 
+// `sheet` holds the column's layout.
 QSize panelHint(const QWidget *sheet, int panelWidth) {
     const QSize hint = sheet->layout() ? sheet->layout()->sizeHint() : QSize();
     if (panelWidth <= 0) return hint;
@@ -198,7 +244,7 @@ QSize panelHint(const QWidget *sheet, int panelWidth) {
 } // namespace
 
 QSize DateSheetContent::sizeHint() const {
-    return panelHint(this, m_panelWidth);
+    return panelHint(m_body, m_panelWidth);
 }
 
 QSize TimeSheetContent::sizeHint() const {
@@ -256,7 +302,7 @@ TimeSheetContent::TimeSheetContent(Options options, QWidget *parent)
     const ActivityDetailTexts &texts = textsOf(this);
     m_line = digitsLine(DateTimeText::timeText(m_options.initialTime), SegmentedDigitsFormatter({2, 2}, ":"));
     const SheetParts parts =
-        buildSheet(this, m_options.title, m_line, texts.timeHint, texts, m_options.offerClear, 12);
+        buildSheet(this, this, m_options.title, m_line, texts.timeHint, texts, m_options.offerClear, 12);
     m_handle = parts.handle;
     m_error = parts.error;
     m_doneButton = parts.done;
@@ -316,7 +362,11 @@ showDesktopOrSheet(QWidget *context, QWidget *content, std::function<void(std::o
         if (auto *time = qobject_cast<TimeSheetContent *>(content)) time->setPanelWidth(width);
         FadeScaleDialog::Options options;
         options.barrierOpacity = 0.45;
-        options.surfaceColor = UiScope::themeFor(context).colors.popupSurface();
+        const AppTheme &theme = UiScope::themeFor(context);
+        options.surfaceColor = theme.colors.popupSurface();
+        options.shadows = AppShadows::modalAdaptive(theme.isDark);
+        // A little above the middle.
+        options.verticalAlignment = -0.05;
         QPointer<FadeScaleDialog> dialog =
             NavigatorTransitions::showFadeScaleDialog(context, content, std::move(answer), options);
         QWidget *handle = content->findChild<BottomSheetHandle *>(QStringLiteral("handle"));

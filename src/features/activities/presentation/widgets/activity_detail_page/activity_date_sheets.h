@@ -17,7 +17,8 @@ class QLineEdit;
 class QPushButton;
 class SqueezeCaretField;
 
-// The date sheet: a typed "dd.MM.yyyy" with a month calendar under it. Every complete, valid
+// The date sheet: a typed "dd.MM.yyyy" with a month calendar under it, scrolling when the window
+// is too short for it. Every complete, valid
 // text is reported at once through `onChanged`; "Done" checks the text and shows its error under
 // the field (cleared by the next edit); a day picked in the calendar fills the field like typing
 // it, and "Done" takes it; "Clear" closes with the clear request. The field has the keyboard from
@@ -64,6 +65,7 @@ private:
     int m_panelWidth = 0;
     Options m_options;
     std::function<void(PickerResult<QDate>)> m_close;
+    QWidget *m_body = nullptr;
     QLineEdit *m_line;
     BottomSheetHandle *m_handle;
     QLabel *m_error;

@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_form_group.h"
 
 #include "app/theme/fade_level.h"
+#include "shared/widgets/content_card.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -27,7 +28,7 @@ private:
     bool m_inset;
 };
 
-// The compact card behind a group's entries.
+// The compact card behind a group's entries, rounded as the kit's content cards are.
 class GroupCard final : public KitWidget {
 public:
     using KitWidget::KitWidget;
@@ -38,7 +39,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors().surface);
-        painter.drawRoundedRect(rect(), px(16), px(16));
+        const double radius = px(ContentCard::radiusFor(sizeClass()));
+        painter.drawRoundedRect(rect(), radius, radius);
     }
 };
 

@@ -73,7 +73,7 @@ void showPicker(QWidget *context, std::optional<QPointF> anchor, const QString &
     QList<ActivityPickerSheet::Option> rows;
     QList<T> values;
     for (const auto &option : options) {
-        rows.append({option.label, option.sheetIcon, option.sheetIconColor, option.dot, option.selected});
+        rows.append({option.label, {}, option.sheetIcon, option.sheetIconColor, option.dot, option.selected});
         values.append(option.value);
     }
     auto modal = std::make_shared<QPointer<ModalBottomSheet>>();

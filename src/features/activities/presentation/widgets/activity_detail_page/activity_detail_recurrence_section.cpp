@@ -203,6 +203,9 @@ QWidget *ActivityDetailRecurrenceSection::build(Part part, const Values &values)
     case Part::endDate: {
         ActivityDetailRow::Content content;
         content.desktop = false;
+        // Wide windows frame the row and draw a smaller mark.
+        content.framed = desktop;
+        content.iconSize = desktop ? 18 : 24;
         content.icon = ActivityDetailIcons::kCalendarClear;
         content.iconColor = colors().textPrimary;
         content.label = endDateLabel(state);

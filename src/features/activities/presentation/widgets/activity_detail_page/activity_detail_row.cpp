@@ -73,7 +73,7 @@ int ActivityDetailRow::heightForWidth(int width) const {
 
 QRect ActivityDetailRow::trailingRect(int rowWidth) const {
     double end = rowWidth - (m_content.desktop ? 0 : px(12));
-    if (showsRemove()) end -= m_remove->sizeHint().width() + px(4);
+    if (showsRemove() && !m_content.desktop) end -= m_remove->sizeHint().width() + px(4);
     const QSize hint = m_trailing->sizeHint();
     const double left = m_content.desktop ? px(kLabelColumn) : px(72);
     const int width = std::max(0, int(std::min<double>(hint.width(), end - left)));
@@ -88,14 +88,16 @@ QRectF ActivityDetailRow::pillRect() const {
     const double textWidth = QFontMetricsF(font).horizontalAdvance(m_content.value);
     double width = px(10) + textWidth + px(10);
     if (m_content.valueIcon || m_content.leadingDot) width += px(16 + 6);
+    if (showsRemove()) width += m_remove->sizeHint().width();
     if (m_content.chevron) width += px(4 + 16);
-    const double right = width - (showsRemove() ? px(32) : 0);
     const double height = px(30);
-    const double maxWidth = std::max(0.0, this->width() - px(kLabelColumn) - (showsRemove() ? px(32) : 0));
-    width = std::min(width, maxWidth);
-    Q_UNUSED(right);
-    return QRectF(this->width() - width - (showsRemove() ? px(32) : 0), (this->height() - height) / 2, width,
-                  height);
+    width = std::min(width, std::max(0.0, this->width() - px(kLabelColumn)));
+    return QRectF(this->width() - width, (this->height() - height) / 2, width, height);
+}
+
+// The chevron's room at the end of the row, ahead of which a compact row's close button stands.
+double ActivityDetailRow::chevronRoom() const {
+    return m_content.chevron && !m_trailing ? px(28) : 0;
 }
 
 void ActivityDetailRow::placeChildren() {
@@ -103,6 +105,13 @@ void ActivityDetailRow::placeChildren() {
     double end = right;
     if (showsRemove()) {
         const QSize size = m_remove->sizeHint();
+        // On desktop inside the pill, before its chevron; on compact before the chevron.
+        if (m_content.desktop) {
+            const QRectF pill = pillRect();
+            end = pill.isEmpty() ? right : pill.right() - px(10) - (m_content.chevron ? px(20) : 0);
+        } else {
+            end = right - chevronRoom();
+        }
         m_remove->setGeometry(int(end - size.width()), (height() - size.height()) / 2, size.width(),
                               size.height());
         end -= size.width() + px(4);
@@ -220,9 +229,11 @@ void ActivityDetailRow::paintEvent(QPaintEvent *) {
             px0 += px(22);
         }
         const double chevronRoom = m_content.chevron ? px(20) : 0;
+        const double removeRoom = showsRemove() ? m_remove->width() : 0;
         painter.setFont(fontFor(text.bodyMedium));
         painter.setPen(primary);
-        const QRectF valueBox(px0, pill.top(), pill.right() - px(10) - chevronRoom - px0, pill.height());
+        const QRectF valueBox(px0, pill.top(), pill.right() - px(10) - chevronRoom - removeRoom - px0,
+                              pill.height());
         painter.drawText(
             valueBox, Qt::AlignVCenter | Qt::AlignLeft,
             QFontMetricsF(painter.font()).elidedText(m_content.value, Qt::ElideRight, valueBox.width()));
@@ -233,6 +244,12 @@ void ActivityDetailRow::paintEvent(QPaintEvent *) {
         return;
     }
 
+    if (m_content.framed) {
+        painter.setPen(QPen(c.separator(), 1));
+        painter.setBrush(c.popupSurface());
+        const double radius = std::min(px(20), box.height() / 2);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    }
     double x = px(16);
     if (m_content.leadingDot) {
         painter.setPen(Qt::NoPen);
@@ -240,18 +257,19 @@ void ActivityDetailRow::paintEvent(QPaintEvent *) {
         painter.drawEllipse(QPointF(x + px(12), box.center().y()), px(6), px(6));
         x += px(36);
     } else if (m_content.icon) {
-        IconFonts::paint(painter, QRectF(x, 0, px(24), box.height()), *m_content.icon,
-                         m_content.tint.value_or(m_content.iconColor.value_or(c.textSecondary)), px(24));
-        x += px(36);
+        const double size = px(m_content.iconSize.value_or(24));
+        IconFonts::paint(painter, QRectF(x, 0, size, box.height()), *m_content.icon,
+                         m_content.tint.value_or(m_content.iconColor.value_or(c.textSecondary)), size);
+        x += size + px(12);
     }
     double end = box.width() - px(16);
-    if (showsRemove()) end = m_remove->geometry().left() - px(4);
-    if (m_trailing) end = m_trailing->geometry().left() - px(8);
-    if (m_content.chevron && !m_trailing && !showsRemove()) {
+    if (m_content.chevron && !m_trailing) {
         IconFonts::paint(painter, QRectF(end - px(24), 0, px(24), box.height()),
                          ActivityDetailIcons::kChevron, m_content.tint.value_or(c.textTertiary), px(24));
-        end -= px(28);
+        end -= chevronRoom();
     }
+    if (showsRemove()) end = m_remove->geometry().left() - px(4);
+    if (m_trailing) end = m_trailing->geometry().left() - px(8);
     if (!m_content.value.isEmpty() && !m_trailing) {
         painter.setFont(fontFor(text.bodyMedium));
         painter.setPen(m_content.tint.value_or(c.textSecondary));

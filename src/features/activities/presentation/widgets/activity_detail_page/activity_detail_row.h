@@ -13,8 +13,9 @@
 class InstantPressedFeedback;
 
 // One row of the activity form. On desktop it is a property row: a 188 px label column (small
-// icon and label), then the value in a pill at the far end, or a control of the caller's. On
-// compact it is a list row: the icon, the text filling the row, an optional value and a chevron.
+// icon and label), then the value in a pill at the far end (its close button inside, before the
+// chevron), or a control of the caller's. On compact it is a list row: the icon, the text filling
+// the row, an optional value, the close button and a chevron.
 // A tappable row takes the keyboard focus; Enter or Space press it like a click, and then
 // report the row's lower left corner as the press position so that anchored pickers open below it.
 class ActivityDetailRow final : public KitWidget {
@@ -38,6 +39,10 @@ public:
         std::optional<QColor> tint;
         // Compact: the label in upper case is not wanted here; the row keeps its text as given.
         bool boldLabel = false;
+        // Compact: the row in a rounded, bordered frame.
+        bool framed = false;
+        // Compact: the leading icon's size; 24 when none.
+        std::optional<double> iconSize;
     };
     struct Callbacks {
         std::function<void()> onTap;
@@ -79,6 +84,7 @@ private:
     // Where the trailing control lies in a row of that width, its top at 0.
     QRect trailingRect(int rowWidth) const;
     bool showsRemove() const;
+    double chevronRoom() const;
 
     Content m_content;
     Callbacks m_callbacks;

@@ -66,24 +66,23 @@ void chooseOnCompact(QWidget *context, const Activity &activity, bool allowParen
     QList<ActivityPickerSheet::Option> options;
     QList<ActivityLinkChoice> choices;
     if (allowRelated) {
-        options.append({texts.simpleLink + u'\n' + texts.simpleSubtitle, ActivityDetailIcons::kLink,
-                        colors.accentOrange});
+        options.append(
+            {texts.simpleLink, texts.simpleSubtitle, ActivityDetailIcons::kLink, colors.accentOrange});
         choices.append(ActivityLinkChoice::related);
     }
     options.append(
-        {texts.childLink + u'\n' + texts.childSubtitle, ActivityDetailIcons::kArrowDown, colors.accentBlue});
+        {texts.childLink, texts.childSubtitle, ActivityDetailIcons::kArrowDown, colors.accentBlue});
     choices.append(ActivityLinkChoice::child);
     if (allowParent) {
-        options.append({texts.parentLink + u'\n' + texts.parentSubtitle, ActivityDetailIcons::kArrowUp,
-                        colors.accentBlue});
+        options.append(
+            {texts.parentLink, texts.parentSubtitle, ActivityDetailIcons::kArrowUp, colors.accentBlue});
         choices.append(ActivityLinkChoice::parent);
     }
     auto modal = std::make_shared<QPointer<ModalBottomSheet>>();
-    auto *sheet = new ActivityPickerSheet(texts.linkType + QStringLiteral("  ·  ") +
-                                              texts.linkTypeWith(activity.title()),
-                                          options, [modal](int index) {
-                                              if (*modal) (*modal)->close(index);
-                                          });
+    auto *sheet = new ActivityPickerSheet(texts.linkType, options, [modal](int index) {
+        if (*modal) (*modal)->close(index);
+    });
+    sheet->setSubtitle(texts.linkTypeWith(activity.title()));
     sheet->setObjectName(QStringLiteral("LinkTypeSheet"));
     sheet->setCancelText(texts.cancel);
     QPointer<QWidget> guard(context);

@@ -9,8 +9,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 constexpr double kTop = 56;
+constexpr double kSubtitle = 22;
 constexpr double kCard = 56;
 constexpr double kGap = 8;
 constexpr double kSide = 16;
@@ -29,7 +32,17 @@ ActivityPickerSheet::ActivityPickerSheet(QString title, QList<Option> options,
 
 QSize ActivityPickerSheet::sizeHint() const {
     const double cancel = m_cancelText.isEmpty() ? 0 : kCard;
-    return QSize(ipx(360), ipx(kTop + m_options.size() * (kCard + kGap) + cancel + 16));
+    return QSize(ipx(360), int(std::ceil(top() + px(m_options.size() * (kCard + kGap) + cancel + 16))));
+}
+
+double ActivityPickerSheet::top() const {
+    return px(m_subtitle.isEmpty() ? kTop : kTop + kSubtitle);
+}
+
+void ActivityPickerSheet::setSubtitle(QString text) {
+    m_subtitle = std::move(text);
+    updateGeometry();
+    update();
 }
 
 void ActivityPickerSheet::setCancelText(QString text) {
@@ -40,13 +53,12 @@ void ActivityPickerSheet::setCancelText(QString text) {
 
 QRectF ActivityPickerSheet::cancelRect() const {
     if (m_cancelText.isEmpty()) return {};
-    return QRectF(px(kSide), px(kTop) + m_options.size() * px(kCard + kGap), width() - 2 * px(kSide),
-                  px(kCard));
+    return QRectF(px(kSide), top() + m_options.size() * px(kCard + kGap), width() - 2 * px(kSide), px(kCard));
 }
 
 QRectF ActivityPickerSheet::cardRect(int index) const {
     if (index < 0 || index >= m_options.size()) return {};
-    return QRectF(px(kSide), px(kTop) + index * px(kCard + kGap), width() - 2 * px(kSide), px(kCard));
+    return QRectF(px(kSide), top() + index * px(kCard + kGap), width() - 2 * px(kSide), px(kCard));
 }
 
 std::optional<int> ActivityPickerSheet::cardAt(QPointF point) const {
@@ -122,6 +134,13 @@ void ActivityPickerSheet::paintEvent(QPaintEvent *) {
     painter.setPen(c.textPrimary);
     painter.drawText(QRectF(px(kSide), px(16), width() - 2 * px(kSide), px(32)),
                      Qt::AlignVCenter | Qt::AlignLeft, m_title);
+    if (!m_subtitle.isEmpty()) {
+        painter.setFont(fontFor(theme().text.bodyMedium));
+        painter.setPen(c.textSecondary);
+        const QRectF line(px(kSide), px(48), width() - 2 * px(kSide), px(kSubtitle));
+        painter.drawText(line, Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetricsF(painter.font()).elidedText(m_subtitle, Qt::ElideRight, line.width()));
+    }
     if (!m_cancelText.isEmpty()) {
         painter.setFont(fontFor(theme().text.bodyLarge.withWeight(600)));
         painter.setPen(theme().primary);
@@ -151,15 +170,28 @@ void ActivityPickerSheet::paintEvent(QPaintEvent *) {
                              option.iconColor.value_or(theme().components.iconColor), px(24));
             x += px(36);
         }
-        painter.setFont(fontFor(theme().text.bodyLarge));
-        painter.setPen(c.textPrimary);
         const QRectF textBox(x, card.top(), card.right() - x - px(44), card.height());
         // Each line ends in an ellipsis where a narrow window cuts it, never mid-glyph.
-        QStringList lines = option.label.split(u'\n');
-        const QFontMetricsF metrics(painter.font());
-        for (QString &line : lines)
-            line = metrics.elidedText(line, Qt::ElideRight, textBox.width());
-        painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, lines.join(u'\n'));
+        const QFont labelFont = fontFor(theme().text.bodyLarge);
+        const QFont subtitleFont = fontFor(theme().text.bodyMedium);
+        const QFontMetricsF labelMetrics(labelFont);
+        const QFontMetricsF subtitleMetrics(subtitleFont);
+        const double height =
+            labelMetrics.height() + (option.subtitle.isEmpty() ? 0 : subtitleMetrics.height());
+        const double labelTop = textBox.center().y() - height / 2;
+        painter.setFont(labelFont);
+        painter.setPen(c.textPrimary);
+        painter.drawText(QRectF(textBox.left(), labelTop, textBox.width(), labelMetrics.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft,
+                         labelMetrics.elidedText(option.label, Qt::ElideRight, textBox.width()));
+        if (!option.subtitle.isEmpty()) {
+            painter.setFont(subtitleFont);
+            painter.setPen(c.textSecondary);
+            painter.drawText(QRectF(textBox.left(), labelTop + labelMetrics.height(), textBox.width(),
+                                    subtitleMetrics.height()),
+                             Qt::AlignVCenter | Qt::AlignLeft,
+                             subtitleMetrics.elidedText(option.subtitle, Qt::ElideRight, textBox.width()));
+        }
         if (option.selected)
             IconFonts::paint(painter, QRectF(card.right() - px(40), card.top(), px(24), card.height()),
                              ActivityDetailIcons::kCheck, theme().primary, px(22));

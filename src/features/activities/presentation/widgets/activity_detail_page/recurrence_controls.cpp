@@ -123,9 +123,16 @@ void SegmentedPill::paintEvent(QPaintEvent *) {
         painter.setFont(fontFor(theme().text.bodySmall.withWeight(on ? 600 : 400)));
         painter.setPen(on ? accent : c.textPrimary);
         const QRectF box = segmentRect(i);
-        painter.drawText(
-            box, Qt::AlignCenter,
-            QFontMetricsF(painter.font()).elidedText(m_segments[i].label, Qt::ElideRight, box.width()));
+        // A label wider than its segment is scaled down to fit, never cut.
+        const double textWidth = QFontMetricsF(painter.font()).horizontalAdvance(m_segments[i].label);
+        const double shrink = textWidth > box.width() && textWidth > 0 ? box.width() / textWidth : 1;
+        painter.save();
+        painter.translate(box.center());
+        painter.scale(shrink, shrink);
+        painter.drawText(QRectF(-box.width() / 2 / shrink, -box.height() / 2 / shrink, box.width() / shrink,
+                                box.height() / shrink),
+                         Qt::AlignCenter, m_segments[i].label);
+        painter.restore();
     }
     if (m_chips && hasFocus() && selected >= 0) {
         painter.setPen(QPen(theme().primary, px(1.5)));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,11 +29,11 @@ protected:
         delete scope;
         AnimationClock::set(nullptr);
     }
-    void show(Frame frame) {
+    void show(Frame frame, int height = 900) {
         delete scope;
         scope = new UiScope;
         scope->setLocale(QLocale(QStringLiteral("en")));
-        scope->resize(frame == Frame::dialog ? 1200 : 500, 900);
+        scope->resize(frame == Frame::dialog ? 1200 : 500, height);
         page = new QWidget;
         scope->setContent(page);
         scope->show();
@@ -97,14 +98,39 @@ TEST_F(ActivityDateSheetsTest, TheGripLeadsAndTheErrorKeepsItsDistance) {
                 static_cast<TimeSheetContent *>(content)->done();
             QLabel *error = date ? static_cast<DateSheetContent *>(content)->errorLabel()
                                  : static_cast<TimeSheetContent *>(content)->errorLabel();
-            const QWidget *field = content->findChild<QWidget *>("field");
+            const QWidget *field = content->findChild<QWidget *>("fieldCard");
             const int textTop = error->geometry().top() + error->contentsMargins().top();
             EXPECT_EQ(textTop - field->geometry().bottom() - 1, date ? 24 : 12);
+
+            // "Clear" carries its small icon.
+            auto *clear = content->findChild<QPushButton *>("clear");
+            ASSERT_NE(clear, nullptr);
+            EXPECT_FALSE(clear->icon().isNull());
             QTest::keyClick(content, Qt::Key_Escape);
             settle();
         }
     }
     EXPECT_EQ(answers, std::vector<bool>(4, false)) << "Escape dismisses every one";
+}
+
+// On a window too short for it the date sheet scrolls, so "Done" can still be brought into view.
+TEST_F(ActivityDateSheetsTest, TheDateSheetScrollsOnAShortWindow) {
+    for (const Frame frame : {Frame::dialog, Frame::sheet}) {
+        SCOPED_TRACE(frame == Frame::dialog ? "dialog" : "sheet");
+        show(frame, 420);
+        KitWidget *content = open(true);
+        ASSERT_NE(content, nullptr);
+        auto *done = content->findChild<QPushButton *>("done");
+        auto *scroll = content->findChild<QScrollArea *>();
+        ASSERT_TRUE(done && scroll);
+        scroll->ensureWidgetVisible(done);
+        test_support::processPendingEvents();
+        const QRect shown(done->mapTo(scope, QPoint(0, 0)), done->size());
+        EXPECT_TRUE(QRect(content->mapTo(scope, QPoint(0, 0)), content->size()).contains(shown));
+        EXPECT_TRUE(scope->rect().contains(shown));
+        QTest::keyClick(content, Qt::Key_Escape);
+        settle();
+    }
 }
 
 // A pull on the grip dismisses the dialog as a swipe dismisses the sheet; a short one does not.

@@ -570,8 +570,14 @@ TEST(ActivityDetailFormHostTest, TheCompactLinkChooserOffersOnlyAllowedKindsAndC
         rig.settle();
         auto *sheet = rig.window.findChild<ActivityPickerSheet *>("LinkTypeSheet");
         ASSERT_NE(sheet, nullptr);
+        // The title, and under it the activity; each entry's title over its line.
+        EXPECT_EQ(sheet->title(), "Link type");
+        EXPECT_EQ(sheet->subtitle(), "With \"Swim\"");
         EXPECT_EQ(sheet->options().size(), c.cards);
-        EXPECT_TRUE(sheet->options().last().label.startsWith("Child") == !c.allowParent);
+        EXPECT_EQ(sheet->options().last().label, c.allowParent ? "Parent" : "Child");
+        EXPECT_EQ(sheet->options().last().subtitle, c.allowParent
+                                                        ? "Selected activity will become the parent ↑"
+                                                        : "Selected activity will become a child ↓");
         QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cancelRect().center().toPoint());
         rig.settle();
         ASSERT_TRUE(answer.has_value());

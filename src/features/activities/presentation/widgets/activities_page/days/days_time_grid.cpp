@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
 
+#include "app/theme/app_shadows.h"
 #include "app/theme/app_typography.h"
 #include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
@@ -14,6 +15,7 @@
 #include "shared/utils/app_icon.h"
 #include "shared/widgets/banded_fill.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/instant_pressed_feedback.h"
 #include "shared/widgets/tabular_text.h"
 
 #include <QAbstractScrollArea>
@@ -63,9 +65,15 @@ DaysTimeGrid::DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent)
       m_barFades(150ms, 0.0) {
     for (KeyedTweens *fades : {&m_opacities, &m_buttonFades, &m_barFades})
         connect(fades, &KeyedTweens::frame, this, &DaysTimeGrid::updateFading);
+    m_feedback =
+        new InstantPressedFeedback(InstantPressedFeedback::Options{.borderRadius = kCardRadius}, this);
+    connect(m_feedback, &InstantPressedFeedback::pressedChanged, this, [this](bool pressed) {
+        updateGrid(rectOfKey(m_highlightedKey));
+        if (!pressed) m_highlightedKey.clear();
+    });
     setMouseTracking(isDesktop);
-    // Focus on a click, so Escape can drop a block that is being moved.
-    setFocusPolicy(Qt::ClickFocus);
+    // Focus on a click, so Escape can drop a block that is being moved, and by Tab for the keys.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A step of the pulse changes the now line's halo alone.
@@ -126,13 +134,10 @@ void DaysTimeGrid::setNow(const QDateTime &now) {
         return;
     }
     // Within a day only the now line moves and blocks that just ended fade; the rest stays.
-    const auto lineAt = [](const QDateTime &at) {
-        return (at.time().hour() + at.time().minute() / 60.0) * DaysGridMath::kHourHeight;
-    };
-    const double left = DaysGridMath::kTimeColumn + today * dayWidth() - NowLineHorizontal::kDot;
-    const double width = dayWidth() + 2 * NowLineHorizontal::kDot;
-    updateGrid(QRectF(left, lineAt(before) - 12, width, 24));
-    updateGrid(QRectF(left, lineAt(now) - 12, width, 24));
+    for (const QDateTime &at : {before, now}) {
+        const QRectF row = nowRowAt(today, at);
+        updateGrid(row.united(NowLineHorizontal::pulseRect(row)));
+    }
     for (const Block &block : m_layouts[std::size_t(today)].blocks) {
         if (block.pastStamp != m_nowStamp - 1) continue;
         const bool past = isActivityPast(block.activity, block.day, m_now);
@@ -173,14 +178,40 @@ QRectF DaysTimeGrid::widgetRectOf(const QRectF &grid) const {
 
 std::optional<QRectF> DaysTimeGrid::nowRow() const {
     if (m_now.date() < m_first || m_now.date() >= m_first.addDays(m_count)) return std::nullopt;
-    const int index = int(m_first.daysTo(m_now.date()));
-    const double y = (m_now.time().hour() + m_now.time().minute() / 60.0) * DaysGridMath::kHourHeight - 1;
-    return QRectF(index * dayWidth() + DaysGridMath::kTimeColumn - NowLineHorizontal::kDot / 2,
-                  y - NowLineHorizontal::kDot / 2 + 1, dayWidth(), NowLineHorizontal::kDot);
+    return nowRowAt(int(m_first.daysTo(m_now.date())), m_now);
+}
+
+QRectF DaysTimeGrid::nowRowAt(int dayIndex, const QDateTime &at) const {
+    // Across the day's column, the dot and the line centred on the time.
+    const double y = (at.time().hour() + at.time().minute() / 60.0) * DaysGridMath::kHourHeight;
+    return QRectF(dayIndex * dayWidth() + DaysGridMath::kTimeColumn, y - NowLineHorizontal::kDot / 2,
+                  dayWidth(), NowLineHorizontal::kDot);
 }
 
 void DaysTimeGrid::updateGrid(const QRectF &grid) {
     if (!grid.isEmpty()) update(widgetRectOf(grid).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void DaysTimeGrid::updateMoving(const QRectF &rect) {
+    static const double glow = AppShadows::extent(AppShadows::dragGlow(Qt::black).constFirst());
+    if (!rect.isEmpty()) updateGrid(rect.adjusted(-glow, -glow, glow, glow));
+}
+
+const DaysTimeGrid::Block *DaysTimeGrid::blockOfKey(const QString &key) const {
+    if (key.isEmpty()) return nullptr;
+    for (const DayLayout &layout : m_layouts)
+        for (const Block &b : layout.blocks)
+            if (b.key == key) return &b;
+    return nullptr;
+}
+
+QRectF DaysTimeGrid::rectOfKey(const QString &key) const {
+    const Block *block = blockOfKey(key);
+    return block ? shownRect(*block) : QRectF();
+}
+
+void DaysTimeGrid::clearHighlight() {
+    m_feedback->cancel();
 }
 
 // --- data ------------------------------------------------------------------------------------
@@ -375,6 +406,10 @@ void DaysTimeGrid::scrolled() {
 
 void DaysTimeGrid::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
+    if (m_keyboardDriven) {
+        m_keyboardDriven = false;
+        updateGrid(rectOfKey(m_focusedKey).adjusted(-3, -3, 3, 3));
+    }
     const QPointF grid = gridPointAt(event->position());
     m_pressGlobal = event->globalPosition();
     m_pressMoved = false;
@@ -386,7 +421,7 @@ void DaysTimeGrid::mousePressEvent(QMouseEvent *event) {
     bool onStrip = false;
     const Block *block = blockAt(grid, &onStrip);
     if (!block) {
-        m_press = grid.y() >= 0 ? PressKind::create : PressKind::none;
+        m_press = grid.y() >= 0 && grid.y() <= DaysGridMath::kDayHeight ? PressKind::create : PressKind::none;
         return;
     }
     m_pressed = *block;
@@ -399,6 +434,10 @@ void DaysTimeGrid::mousePressEvent(QMouseEvent *event) {
         return;
     }
     m_press = PressKind::block;
+    // The block a click is still opening keeps its highlight no longer.
+    if (m_feedback->isPressed()) clearHighlight();
+    m_highlightedKey = block->key;
+    m_feedback->press(event->globalPosition());
     // A press held 500 ms within the drag distance picks the block up.
     m_longPress = m_clock.singleShot(kLongPress, this, [this] {
         if (m_press == PressKind::block && !m_pressMoved) startMove();
@@ -412,8 +451,10 @@ void DaysTimeGrid::startMove() {
     m_dragStartY = m_dragPointerY = m_pressGlobal.y();
     m_dragOriginTop = m_dragTop = block.rect.top();
     m_dragDayOffset = 0;
+    // Lifted: the glow takes over from the press highlight.
+    clearHighlight();
     m_moving = block;
-    updateGrid(block.rect);
+    updateMoving(block.rect);
     m_lastDragRect = block.rect;
 }
 
@@ -449,7 +490,10 @@ void DaysTimeGrid::mouseMoveEvent(QMouseEvent *event) {
                           std::abs(after.bottom() - before.bottom()) + 2 * reach));
         return;
     }
-    if (m_pressMoved && m_press == PressKind::block) m_longPress = {};
+    if (m_pressMoved && m_press == PressKind::block) {
+        m_longPress = {};
+        clearHighlight();
+    }
 }
 
 void DaysTimeGrid::maybeAutoScroll(double globalY) {
@@ -487,7 +531,7 @@ void DaysTimeGrid::recomputeDrag() {
                           : std::clamp((m_dragPointerX - m_dragStartX) / s / dayWidth(),
                                        double(-m_moving->dayIndex), double(m_count - m_moving->dayIndex - 1));
     const QRectF now = shownRect(*m_moving);
-    updateGrid(m_lastDragRect.united(now));
+    updateMoving(m_lastDragRect.united(now));
     m_lastDragRect = now;
 }
 
@@ -522,11 +566,20 @@ void DaysTimeGrid::mouseReleaseEvent(QMouseEvent *event) {
         }
         return;
     }
-    if (moved) return;
+    if (moved) {
+        clearHighlight();
+        return;
+    }
     const QPointF grid = gridPointAt(event->position());
     switch (press) {
     case PressKind::block:
-        if (pressed && m_callbacks.onOpen) m_callbacks.onOpen(pressed->activity, pressed->day);
+        m_feedback->release();
+        // Opens once the highlight was seen; a later click in that time opens its own block alone.
+        if (pressed) {
+            m_open = m_clock.singleShot(kTapDelay, this, [this, block = *pressed] {
+                if (m_callbacks.onOpen) m_callbacks.onOpen(block.activity, block.day);
+            });
+        }
         break;
     case PressKind::complete:
         if (m_callbacks.onComplete) {
@@ -550,7 +603,7 @@ void DaysTimeGrid::mouseReleaseEvent(QMouseEvent *event) {
 
 void DaysTimeGrid::endGesture() {
     const QRectF last = m_lastDragRect;
-    if (m_moving) updateGrid(last.united(m_moving->rect));
+    if (m_moving) updateMoving(last.united(m_moving->rect));
     if (m_resizing) updateGrid(shownRect(*m_resizing).united(m_resizing->rect));
     m_moving.reset();
     m_resizing.reset();
@@ -559,15 +612,126 @@ void DaysTimeGrid::endGesture() {
 }
 
 void DaysTimeGrid::keyPressEvent(QKeyEvent *event) {
-    if (event->key() != Qt::Key_Escape || (!m_moving && !m_resizing)) {
-        KitWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape && (m_moving || m_resizing)) {
+        // Cancelled: the block goes back and nothing changes.
+        if (m_autoScroller) m_autoScroller->stop();
+        m_press = PressKind::none;
+        m_longPress = {};
+        clearHighlight();
+        endGesture();
         return;
     }
-    // Cancelled: the block goes back and nothing changes.
-    if (m_autoScroller) m_autoScroller->stop();
-    m_press = PressKind::none;
-    m_longPress = {};
-    endGesture();
+    const Block *focused = blockOfKey(m_focusedKey);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_keyboardDriven = true;
+        if (focused) {
+            openWithHighlight(*focused);
+        } else if (m_callbacks.onCreateAt) {
+            // In the middle of what is in view, on today when it is shown.
+            double middle = DaysGridMath::kDayHeight / 2;
+            if (QAbstractScrollArea *area = scrollArea())
+                middle = visibleTop() + area->viewport()->height() / scale() / 2;
+            middle = std::clamp(middle, 0.0, DaysGridMath::kDayHeight);
+            const int today = int(m_first.daysTo(m_now.date()));
+            const QDate day = today >= 0 && today < m_count ? m_now.date() : m_first;
+            m_callbacks.onCreateAt(day, DaysGridMath::at(day, DaysGridMath::startMinutesAt(middle)));
+        }
+        return;
+    case Qt::Key_Space:
+        m_keyboardDriven = true;
+        if (focused && m_isDesktop && m_callbacks.onComplete) {
+            const Block block = *focused;
+            m_callbacks.onComplete(block.activity, block.day);
+        }
+        return;
+    case Qt::Key_Escape:
+        if (!m_focusedKey.isEmpty()) {
+            setFocusedKey({});
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    KitWidget::keyPressEvent(event);
+}
+
+std::vector<const DaysTimeGrid::Block *> DaysTimeGrid::blocksInView() {
+    double top = -DaysGridMath::kDayHeight;
+    double bottom = 2 * DaysGridMath::kDayHeight;
+    if (QAbstractScrollArea *area = scrollArea()) {
+        top = visibleTop();
+        bottom = top + area->viewport()->height() / scale();
+    }
+    for (int index = 0; index < m_count; ++index)
+        layoutOf(index);
+    std::vector<const Block *> shown;
+    for (const DayLayout &layout : m_layouts)
+        for (const Block &b : layout.blocks)
+            if (b.rect.bottom() > top && b.rect.top() < bottom) shown.push_back(&b);
+    return shown;
+}
+
+bool DaysTimeGrid::focusBlock(bool next) {
+    const std::vector<const Block *> shown = blocksInView();
+    const auto at =
+        std::find_if(shown.begin(), shown.end(), [this](const Block *b) { return b->key == m_focusedKey; });
+    const Block *target = nullptr;
+    if (at == shown.end())
+        target = shown.empty() ? nullptr : next ? shown.front() : shown.back();
+    else if (next && at + 1 != shown.end())
+        target = *(at + 1);
+    else if (!next && at != shown.begin())
+        target = *(at - 1);
+    setFocusedKey(target ? target->key : QString());
+    return target != nullptr;
+}
+
+void DaysTimeGrid::setFocusedKey(const QString &key) {
+    if (key == m_focusedKey) return;
+    updateGrid(rectOfKey(m_focusedKey).adjusted(-3, -3, 3, 3));
+    m_focusedKey = key;
+    updateGrid(rectOfKey(m_focusedKey).adjusted(-3, -3, 3, 3));
+}
+
+// Tab walks the blocks in view before it leaves the grid.
+bool DaysTimeGrid::focusNextPrevChild(bool next) {
+    if (hasFocus()) {
+        m_keyboardDriven = true;
+        if (focusBlock(next)) return true;
+    }
+    // Handing the keyboard on, the enclosing view would scroll to show the whole grid again.
+    QAbstractScrollArea *area = scrollArea();
+    const int kept = area ? area->verticalScrollBar()->value() : 0;
+    const bool moved = KitWidget::focusNextPrevChild(next);
+    if (area) area->verticalScrollBar()->setValue(kept);
+    return moved;
+}
+
+void DaysTimeGrid::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        m_keyboardDriven = true;
+        setFocusedKey({});
+        focusBlock(event->reason() == Qt::TabFocusReason);
+    }
+}
+
+void DaysTimeGrid::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    updateGrid(rectOfKey(m_focusedKey).adjusted(-3, -3, 3, 3));
+}
+
+void DaysTimeGrid::openWithHighlight(const Block &block) {
+    if (m_feedback->isPressed()) clearHighlight();
+    m_highlightedKey = block.key;
+    m_feedback->press();
+    m_feedback->release();
+    m_open = m_clock.singleShot(kTapDelay, this, [this, block] {
+        if (m_callbacks.onOpen) m_callbacks.onOpen(block.activity, block.day);
+    });
 }
 
 void DaysTimeGrid::leaveEvent(QEvent *event) {
@@ -577,19 +741,13 @@ void DaysTimeGrid::leaveEvent(QEvent *event) {
 
 void DaysTimeGrid::setHovered(const QString &key) {
     if (key == m_hoveredKey) return;
-    const auto rectOf = [this](const QString &k) {
-        for (const DayLayout &layout : m_layouts)
-            for (const Block &b : layout.blocks)
-                if (b.key == k) return b.rect;
-        return QRectF();
-    };
-    updateGrid(rectOf(m_hoveredKey));
+    updateGrid(rectOfKey(m_hoveredKey));
     m_hoveredKey = key;
-    updateGrid(rectOf(m_hoveredKey));
+    updateGrid(rectOfKey(m_hoveredKey));
 }
 
 void DaysTimeGrid::updateFading(const QString &key) {
-    if (m_moving && m_moving->key == key) updateGrid(shownRect(*m_moving));
+    if (m_moving && m_moving->key == key) updateMoving(shownRect(*m_moving));
     for (const DayLayout &layout : m_layouts)
         for (const Block &b : layout.blocks)
             if (b.key == key) return updateGrid(shownRect(b));
@@ -671,6 +829,17 @@ void DaysTimeGrid::paintEvent(QPaintEvent *event) {
     }
 
     if (const auto row = nowRow()) NowLineHorizontal::paint(painter, *row, c.accentOrange, m_pulse.value());
+    if (const Block *focused = hasFocus() && m_keyboardDriven ? blockOfKey(m_focusedKey) : nullptr;
+        focused && (!m_moving || m_moving->key != focused->key)) {
+        const QRectF rect = shownRect(*focused);
+        const QRectF card(rect.left(), rect.top(), rect.width(), std::max(0.0, rect.height() - kCardGap));
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(c.accentOrange, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(card.adjusted(-2, -2, 2, 2), kCardRadius + 2, kCardRadius + 2);
+        painter.restore();
+    }
     if (m_moving) paintBlock(painter, c, *m_moving, shownRect(*m_moving), true, false);
 }
 
@@ -679,7 +848,7 @@ void DaysTimeGrid::paintHeader(QPainter &painter, double width) {
     const double dw = dayWidth();
     Q_UNUSED(width);
     static const QFont weekday = TextStyle{.size = 10, .weight = 600, .letterSpacing = 0.5}.font();
-    static const QFont number = TextStyle{.size = 15, .weight = 700}.font();
+    const QFont number = theme().text.titleSmall.withWeight(700).font();
     for (int i = 0; i < m_count; ++i) {
         const QDate day = m_first.addDays(i);
         const bool today = day == m_now.date();
@@ -766,20 +935,23 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const AppColors &c, const Block
     }
     painter.save();
     painter.setOpacity(opacity);
+    // Lifted off the grid: the glow of its colour under it.
+    if (moving) AppShadows::paint(painter, card, kCardRadius, AppShadows::dragGlow(color));
     if (card.width() < 2 * kCardRadius) {
         BandedFill::fillRect(painter, card, fill);
     } else {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(moving ? QPen(color, 1.5) : Qt::NoPen);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         BandedFill::drawRoundedRect(painter, card, kCardRadius, kCardRadius);
     }
     const bool many = m_count > 1;
-    if (card.width() >= kTextMinimumWidth && card.height() >= 16) {
-        const double padLeft = 8;
-        const double padRight = many ? 12 : 20;
-        const double padY = many ? 4 : 8;
-        QRectF content = card.adjusted(padLeft, padY, -std::min(padRight, card.width() / 3), -padY);
+    const double padLeft = 8;
+    const double padRight = many ? 12 : 20;
+    const double padY = many ? 4 : 8;
+    // Narrower than its padding, a card has no room for text.
+    if (card.width() > padLeft + padRight && card.height() >= 16) {
+        QRectF content = card.adjusted(padLeft, padY, -padRight, -padY);
         static const QFont titleMany = TextStyle{.size = 12, .weight = 700, .letterSpacing = -0.3}.font();
         static const QFont titleOne = TextStyle{.size = 14, .weight = 700, .letterSpacing = -0.3}.font();
         static const QFont timeMany = TextStyle{.size = 10, .weight = 500}.font();
@@ -808,6 +980,14 @@ void DaysTimeGrid::paintBlock(QPainter &painter, const AppColors &c, const Block
                              timeMetrics.elidedText(time, Qt::ElideRight, content.width()));
         }
         painter.setClipping(false);
+    }
+    if (block.key == m_highlightedKey && m_feedback->isPressed()) {
+        // The highlight is laid out in window pixels.
+        const QRectF onWindow = painter.transform().mapRect(card);
+        painter.save();
+        painter.resetTransform();
+        m_feedback->paint(painter, onWindow, this);
+        painter.restore();
     }
     if (bar > 0) {
         painter.setOpacity(bar);

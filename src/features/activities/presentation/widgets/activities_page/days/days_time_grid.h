@@ -23,6 +23,7 @@
 
 class Clock;
 class DragAutoScroller;
+class InstantPressedFeedback;
 class QAbstractScrollArea;
 class QScrollBar;
 
@@ -30,7 +31,9 @@ class QScrollBar;
 // hour labels, with the day's timed activities as blocks side by side where they overlap. A click
 // on an empty place creates, a click on a block opens, a long press moves a block (across days
 // and, near the enclosing scroll view's edges, with auto-scroll), the bottom strip changes the
-// end. The desktop form shows a completion button on the hovered block. One painted widget; the
+// end. The desktop form shows a completion button on the hovered block. From the keyboard, Tab
+// walks the blocks in view, Enter opens the one walked to (or creates in the middle of the view)
+// and Space completes it on the desktop. One painted widget; the
 // day lists, exceptions and overlap columns are cached for as long as the same lists are given.
 class DaysTimeGrid final : public KitWidget {
     Q_OBJECT
@@ -68,6 +71,7 @@ public:
     static constexpr double kResizeStrip = 16;
     static constexpr double kCardGap = 6;
     static constexpr auto kLongPress = std::chrono::milliseconds(500);
+    static constexpr auto kTapDelay = std::chrono::milliseconds(40);
 
     // `isDesktop`: hover completion button and a 0.5 px separator; the compact grid has neither.
     DaysTimeGrid(Clock &clock, bool isDesktop, QWidget *parent = nullptr);
@@ -93,10 +97,13 @@ public:
     double dragTop() const { return m_dragTop; }
     double dragDayOffset() const { return m_dragDayOffset; }
     const QString &hoveredKey() const { return m_hoveredKey; }
+    // The block the keyboard acts on; empty when none.
+    const QString &focusedKey() const { return m_focusedKey; }
     // The button on the hovered block, none while it moves or nothing is hovered.
     std::optional<QRectF> completionButton() const;
     // The row of the current-time line in grid-box coordinates; none when today is not shown.
     std::optional<QRectF> nowRow() const;
+    QRectF nowRowAt(int dayIndex, const QDateTime &at) const;
     const SteppedPulse &pulse() const { return m_pulse; }
     DragAutoScroller *autoScroller() const { return m_autoScroller.get(); }
     int cachedDayLists() const { return int(m_dayLists.size()); }
@@ -110,6 +117,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void environmentChanged() override;
@@ -128,6 +138,18 @@ private:
     QRectF shownRect(const Block &block) const;
     QRectF widgetRectOf(const QRectF &grid) const;
     void updateGrid(const QRectF &grid);
+    // The moving block with the glow under it.
+    void updateMoving(const QRectF &rect);
+    // Where the block of `key` is drawn now; empty when it is not laid out.
+    QRectF rectOfKey(const QString &key) const;
+    void clearHighlight();
+    // The blocks in view, day by day, each day's from the top.
+    std::vector<const Block *> blocksInView();
+    // Moves the keyboard to the next block in view; false past the last one.
+    bool focusBlock(bool next);
+    void setFocusedKey(const QString &key);
+    const Block *blockOfKey(const QString &key) const;
+    void openWithHighlight(const Block &block);
     void setHovered(const QString &key);
     // Repaints the block whose opacity, button or resize bar is fading.
     void updateFading(const QString &key);
@@ -172,9 +194,13 @@ private:
     enum class PressKind { none, create, block, resize, complete };
     PressKind m_press = PressKind::none;
     std::optional<Block> m_pressed;
+    // A press on a card shows at once; its click opens the block once the highlight was seen.
+    InstantPressedFeedback *m_feedback = nullptr;
+    QString m_highlightedKey;
     QPointF m_pressGlobal;
     bool m_pressMoved = false;
     Subscription m_longPress;
+    Subscription m_open;
     std::optional<Block> m_moving;
     std::optional<Block> m_resizing;
     double m_dragStartX = 0;
@@ -191,6 +217,9 @@ private:
     QRectF m_lastDragRect;
     std::unique_ptr<DragAutoScroller> m_autoScroller;
     QString m_hoveredKey;
+    QString m_focusedKey;
+    // The focus ring shows only while the keyboard drives.
+    bool m_keyboardDriven = false;
     SteppedPulse m_pulse{NowLinePulse::kPeriod, NowLinePulse::kSteps};
     KeyedTweens m_opacities;
     // Read once a paint: no opacity runs, so a block may reuse the opacity it last painted with.

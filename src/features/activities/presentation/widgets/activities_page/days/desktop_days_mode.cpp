@@ -91,6 +91,9 @@ DesktopDaysMode::DesktopDaysMode(ActivitiesBloc &bloc, Clock &clock, Inputs inpu
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab goes from the slider straight to the grid's blocks; a focused view would be one
+        // more stop, and would scroll the tall grid to show it whole.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setWidget(m_grid);
         SmoothScrollBehavior::install(m_scroll, false);
         column->addWidget(m_scroll, 1);

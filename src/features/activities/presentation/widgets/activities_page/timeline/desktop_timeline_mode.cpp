@@ -618,7 +618,8 @@ bool DesktopTimelineMode::mouseMove(QMouseEvent *event) {
     if (!pressed) return true;
     const TimelineBlockLayout &b = *pressed;
     if (!press.dragStarted) {
-        if (!DraggableTimelineBlock::beginsDrag(press.startGlobal, event->globalPosition())) return true;
+        if (!DraggableTimelineBlock::beginsDrag(press.startGlobal, event->globalPosition(), scale()))
+            return true;
         press.dragStarted = true;
         m_drag->onBlockDragStart(b.activity, b.block.left(), b.block.width(), press.startLocalX, b.dayOffset,
                                  Qt::LeftButton);
@@ -679,8 +680,10 @@ bool DesktopTimelineMode::mouseRelease(QMouseEvent *event) {
 
 bool DesktopTimelineMode::mouseDoubleClick(QMouseEvent *event) {
     const QPointF content = m_canvas->contentAt(event->position());
-    // A double click on a block is two clicks on it; only empty lanes create.
-    if (event->button() != Qt::LeftButton || m_layout.hitAt(content)) return true;
+    // A double click on a block is two clicks on it; only empty lanes create, from their top.
+    if (event->button() != Qt::LeftButton || content.y() < TimelineLayout::kLaneTop ||
+        m_layout.hitAt(content))
+        return true;
     return false;
 }
 

@@ -373,8 +373,7 @@ void TimelineColumn::placeNowLine() {
         m_nowTop = LayoutMetrics::calcNowLinePosition(tops, heights, nowMinute, shown);
     }
     if (before != m_nowTop) {
-        const double band = px(kNowBand);
-        if (before) update(QRectF(0, *before, width(), band).toAlignedRect());
+        if (before) update(nowBandAt(*before).toAlignedRect());
         if (m_nowTop) update(nowBand().toAlignedRect());
     }
     runPulse();
@@ -386,14 +385,23 @@ void TimelineColumn::runPulse() {
 
 QRectF TimelineColumn::nowBand() const {
     if (!m_nowTop) return {};
-    return QRectF(0, *m_nowTop, width(), px(kNowBand));
+    return nowBandAt(*m_nowTop);
+}
+
+QRectF TimelineColumn::nowBandAt(double top) const {
+    // The dot's glow reaches past the band.
+    return QRectF(0, top, width(), px(kNowBand)).united(nowPulseRectAt(top));
 }
 
 QRectF TimelineColumn::nowPulseRect() const {
     if (!m_nowTop) return {};
+    return nowPulseRectAt(*m_nowTop);
+}
+
+QRectF TimelineColumn::nowPulseRectAt(double top) const {
     const double s = scale();
     const QRectF glow = NowLineHorizontal::pulseRect(QRectF(0, 0, 1, NowLineHorizontal::kDot));
-    const QPointF origin(px(kPadLeft + kNowLineLeft), *m_nowTop + px(kNowBoxTop + kNowLineTop));
+    const QPointF origin(px(kPadLeft + kNowLineLeft), top + px(kNowBoxTop + kNowLineTop));
     return QRectF(origin + glow.topLeft() * s, glow.size() * s);
 }
 

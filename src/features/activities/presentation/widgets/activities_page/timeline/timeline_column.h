@@ -130,8 +130,10 @@ private:
     std::unique_ptr<TimelineActivityRow> makeRow(int row) const;
     QRectF rowRect(const Item &item) const;
     QRectF nowBand() const;
+    QRectF nowBandAt(double top) const;
     // The part of the band that a step of the pulse changes.
     QRectF nowPulseRect() const;
+    QRectF nowPulseRectAt(double top) const;
     int itemAt(QPointF point) const;
     int itemIndexOf(const QString &activityId) const;
     const Activity &acting(const Item &item) const { return m_visible[item.row].acting; }

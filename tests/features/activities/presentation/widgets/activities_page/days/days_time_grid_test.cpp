@@ -132,6 +132,10 @@ TEST_F(DaysTimeGridTest, OverlappingBlocksShareTheirDayAndSpansSplitAtMidnight) 
 
 TEST_F(DaysTimeGridTest, AClickCreatesOnTheQuarterAndOpensBlocks) {
     make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0))}, 3);
+    // Room under the day, as the desktop page leaves.
+    grid->setBottomSpacing(120);
+    scope->resize(scope->width(), 2200);
+    processPendingEvents();
     struct Case {
         const char *name;
         QPointF point;
@@ -142,6 +146,7 @@ TEST_F(DaysTimeGridTest, AClickCreatesOnTheQuarterAndOpensBlocks) {
         {"late_evening_stays", {50, (23 + 53 / 60.0) * 80}, QDateTime(kDay, QTime(23, 45))},
         {"right_of_the_last_column", {40 + 3 * 200 + 10, 80}, QDateTime(kDay.addDays(2), QTime(1, 0))},
         {"hour_labels", {20, 400}, std::nullopt},
+        {"below_the_day", {300, 24 * 80 + 60}, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +155,60 @@ TEST_F(DaysTimeGridTest, AClickCreatesOnTheQuarterAndOpensBlocks) {
         EXPECT_EQ(created.value(0), c.created.value_or(QDateTime()));
         EXPECT_EQ(created.size(), c.created ? 1 : 0);
     }
-    QTest::mouseClick(grid, Qt::LeftButton, {}, at(QPointF(60, 9.5 * 80)));
+
+    // A press shows on the card at once; the click opens once that was seen, and the highlight
+    // stays at least 110 ms.
+    const QPointF inCard(60, 9.5 * 80);
+    const auto pixel = [&] { return grid->grab().toImage().pixelColor(at(inCard)); };
+    const QColor resting = pixel();
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(inCard));
+    EXPECT_NE(pixel(), resting);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(inCard));
+    EXPECT_TRUE(opened.isEmpty());
+    clock.advance(40ms);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], std::pair(QStringLiteral("a"), kDay));
+    EXPECT_NE(pixel(), resting);
+    clock.advance(70ms);
+    processPendingEvents();
+    EXPECT_EQ(pixel(), resting);
+}
+
+// Every mouse path has its keys: Tab walks the blocks in view day by day, Enter opens, Space
+// completes, Escape lets go, and Enter with no block creates in the middle of the view, on today.
+TEST_F(DaysTimeGridTest, TheKeyboardWalksTheBlocksAndOpensCompletesAndCreates) {
+    make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0)),
+          anActivity().id("b").on(kDay.addDays(1)).at(QTime(8, 0)).until(QTime(9, 0)),
+          anActivity().id("c").on(kDay).at(QTime(11, 0)).until(QTime(12, 0))},
+         3);
+    QApplication::setActiveWindow(scope);
+    grid->clearFocus();
+    grid->setFocus(Qt::TabFocusReason);
+    processPendingEvents();
+    const auto key = [](const char *id, int day) {
+        return QString::fromLatin1(id) + u'_' + kDay.addDays(day).toString(Qt::ISODate);
+    };
+    EXPECT_EQ(grid->focusedKey(), key("a", 0));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->focusedKey(), key("c", 0));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->focusedKey(), key("b", 1));
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    EXPECT_EQ(grid->focusedKey(), key("c", 0));
+
+    QTest::keyClick(grid, Qt::Key_Return);
+    clock.advance(40ms);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], std::pair(QStringLiteral("c"), kDay));
+    QTest::keyClick(grid, Qt::Key_Space);
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed[0], std::pair(QStringLiteral("c"), kDay));
+
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(grid->focusedKey().isEmpty());
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(created, QList<QDateTime>{QDateTime(kDay, QTime(12, 0))});
+    EXPECT_EQ(opened.size(), 1);
 }
 
 TEST_F(DaysTimeGridTest, ALongPressMovesAcrossDaysAndTheHoverButtonHidesMeanwhile) {
@@ -260,13 +316,17 @@ TEST_F(DaysTimeGridTest, BlockFadesRunFromWhatIsShown) {
     EXPECT_NE(shown, without);
     EXPECT_TRUE(isBetween(without, appearing, shown)) << appearing.name().toStdString();
 
-    // Picking the block up dims it to 0.88 over 200 ms and hides the button.
+    // Picking the block up dims it to 0.88 over 200 ms, hides the button and lifts it on a glow of
+    // its colour, seen in the gap under its card.
     const QPointF inCard(120, 11 * 80 + 60);
+    const QPointF underCard(120, 12 * 80 - 3);
     const QColor solid = pixelAt(inCard);
+    const QColor flat = pixelAt(underCard);
     QTest::mousePress(grid, Qt::LeftButton, {}, at(middle));
     advance(500ms);
     ASSERT_EQ(grid->movingId(), "a");
     EXPECT_EQ(pixelAt(inCard), solid);
+    EXPECT_NE(pixelAt(underCard), flat);
     advance(100ms);
     const QColor dimming = pixelAt(inCard);
     advance(150ms);
@@ -400,8 +460,9 @@ TEST_F(DaysTimeGridTest, ThePulseRepaintsOnlyTheHaloOfTheNowLine) {
     const QPoint dot = at(QPointF(DaysGridMath::kTimeColumn, 9 * DaysGridMath::kHourHeight));
     const QRect painted = recorder.painted().boundingRect();
     EXPECT_TRUE(painted.contains(dot));
-    EXPECT_LE(painted.width(), 30) << "painted " << painted.width() << " x " << painted.height();
-    EXPECT_LE(painted.height(), 30);
+    // The 12 px dot and the 16 px reach of its glow on each side.
+    EXPECT_LE(painted.width(), 50) << "painted " << painted.width() << " x " << painted.height();
+    EXPECT_LE(painted.height(), 50);
 }
 
 // A block's colour is worked out with the layout; a change of look must reach it.

@@ -157,6 +157,35 @@ TEST_F(DesktopTimelineModeTest, ADragStartsOnlyMostlySidewaysWithThePrimaryButto
     EXPECT_EQ(opened[0], std::pair(QStringLiteral("b"), kBase.startOfDay()));
 }
 
+TEST_F(DesktopTimelineModeTest, TheDragDistanceIsCountedInLogicalPixelsAtEveryScale) {
+    struct Case {
+        const char *name;
+        double scale;
+        // Sideways travel in window pixels.
+        int travel;
+        bool drags;
+    };
+    const Case cases[] = {
+        {"scale_1_at_8_px", 1, 8, false},
+        {"scale_1_past_8_px", 1, 9, true},
+        // 9 window pixels are 7.2 logical ones.
+        {"scale_1_25_at_7_2_px", 1.25, 9, false},
+        {"scale_1_25_at_8_8_px", 1.25, 11, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delete scope;
+        scope = nullptr;
+        make({timed("a", QTime(9, 0), QTime(11, 0))}, c.scale);
+        const QPoint start = at(middleOf("a_0"));
+        const auto contentOf = [this](QPoint point) { return mode->canvas()->contentAt(QPointF(point)); };
+        press(contentOf(start));
+        moveTo(contentOf(start + QPoint(c.travel, 0)));
+        EXPECT_EQ(mode->dragSelection().isDragging(), c.drags);
+        release();
+    }
+}
+
 TEST_F(DesktopTimelineModeTest, APressThatTravelledIsAPanAndOpensNothing) {
     // An hour is 50 px: the title runs past the block.
     make({anActivity()
@@ -406,11 +435,13 @@ TEST_F(DesktopTimelineModeTest, ADoubleClickOnEmptyLanesCreatesAnUntitledTaskOnT
     EXPECT_FALSE(created.endTime());
     EXPECT_GE(refreshes, 1);
 
-    // On a block a double click only opens it.
-    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(middleOf("a_0")));
-    processPendingEvents();
-    rig->settle();
-    EXPECT_EQ(rig->liveStored().size(), 2);
+    // On a block a double click only opens it, and the lanes start 1.25 px under the band.
+    for (const QPointF point : {middleOf("a_0"), QPointF(x, 71)}) {
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(point));
+        processPendingEvents();
+        rig->settle();
+        EXPECT_EQ(rig->liveStored().size(), 2);
+    }
 }
 
 TEST_F(DesktopTimelineModeTest, TheCheckboxCompletesWithConfettiThatLetsClicksThrough) {

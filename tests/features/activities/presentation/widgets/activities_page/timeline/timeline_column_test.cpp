@@ -216,8 +216,9 @@ TEST_F(TimelineColumnTest, ThePulseRepaintsOnlyTheHaloOfTheNowLine) {
     const QPoint dot(qRound(TimelineColumn::kPadLeft + 24.5 + 6), qRound(*column->nowLineTop() + 4 + 6 + 6));
     const QRect painted = recorder.painted().boundingRect();
     EXPECT_TRUE(painted.contains(dot));
-    EXPECT_LE(painted.width(), 30) << "painted " << painted.width() << " x " << painted.height();
-    EXPECT_LE(painted.height(), 30);
+    // The 12 px dot and the 16 px reach of its glow on each side.
+    EXPECT_LE(painted.width(), 50) << "painted " << painted.width() << " x " << painted.height();
+    EXPECT_LE(painted.height(), 50);
 }
 
 TEST_F(TimelineColumnTest, ParentsFoldTheirChildrenFromTheBadge) {

@@ -17,9 +17,10 @@ Qt::CursorShape cursorFor(double width, std::optional<double> hoverX, bool isDra
     return Qt::OpenHandCursor;
 }
 
-bool beginsDrag(QPointF start, QPointF now) {
-    const double dx = std::abs(now.x() - start.x());
-    const double dy = std::abs(now.y() - start.y());
+bool beginsDrag(QPointF start, QPointF now, double scale) {
+    const double logical = scale > 0 ? scale : 1;
+    const double dx = std::abs(now.x() - start.x()) / logical;
+    const double dy = std::abs(now.y() - start.y()) / logical;
     return dx > 8 && dx > 1.5 * dy;
 }
 

@@ -13,8 +13,8 @@ namespace DraggableTimelineBlock {
 double edgeZone(double width);
 // `hoverX` inside the block, none when the pointer is elsewhere.
 Qt::CursorShape cursorFor(double width, std::optional<double> hoverX, bool isDragged);
-// A press becomes a drag only once it has moved mostly sideways: more than 8 px and more than
-// 1.5 times its vertical movement.
-bool beginsDrag(QPointF start, QPointF now);
+// A press becomes a drag only once it has moved mostly sideways: more than 8 logical px and more
+// than 1.5 times its vertical movement. `start` and `now` are window pixels at interface `scale`.
+bool beginsDrag(QPointF start, QPointF now, double scale);
 
 } // namespace DraggableTimelineBlock
