@@ -140,6 +140,9 @@ TEST_F(ScrollingListsTest, EveryScreensListsScrollWithFadingThumbs) {
              auto *search = page.window()->findChild<SearchContent *>();
              ASSERT_NE(search, nullptr);
              QTest::keyClicks(search->input()->lineEdit(), QStringLiteral("Activity"));
+             // The hits follow the activities as they load on the database thread, which a busy
+             // machine may not have answered yet.
+             ASSERT_TRUE(database_test::pumpUntil([search] { return !search->results()->rows().isEmpty(); }));
          },
          {"searchScroll"}},
         {"settings",
