@@ -218,6 +218,7 @@ void TemplatesPanel::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
     const auto index = rowAt(event->position());
     m_pressed = index;
+    m_menuPressed = false;
     if (!index) return;
     m_focused = *index;
     if (handleRect(*index).contains(event->position())) {
@@ -227,8 +228,7 @@ void TemplatesPanel::mousePressEvent(QMouseEvent *event) {
         update();
         return;
     }
-    if (menuButtonRect(*index).contains(event->position()))
-        openMenu(*index, event->globalPosition().toPoint());
+    m_menuPressed = menuButtonRect(*index).contains(event->position());
 }
 
 void TemplatesPanel::mouseReleaseEvent(QMouseEvent *event) {
@@ -243,9 +243,15 @@ void TemplatesPanel::mouseReleaseEvent(QMouseEvent *event) {
         return;
     }
     const auto pressed = std::exchange(m_pressed, std::nullopt);
+    const bool menuPressed = std::exchange(m_menuPressed, false);
     const auto index = rowAt(event->position());
-    // A row starts an activity only when the button went down and up on it.
-    if (!index || index != pressed || menuButtonRect(*index).contains(event->position())) return;
+    // A row, or its menu button, acts only when the button went down and up on it.
+    if (!index || index != pressed) return;
+    if (menuButtonRect(*index).contains(event->position())) {
+        if (menuPressed) openMenu(*index, event->globalPosition().toPoint());
+        return;
+    }
+    if (menuPressed) return;
     const TemplatesPanelRow &row = m_rows[*index];
     if (!m_callbacks.onSpawn) return;
     m_callbacks.onSpawn(row.savedTemplate ? row.savedTemplate->activity()

@@ -69,6 +69,8 @@ private:
     double m_scroll = 0;
     std::optional<int> m_hovered;
     std::optional<int> m_pressed;
+    // The press went down on its row's menu button.
+    bool m_menuPressed = false;
     int m_focused = -1;
     std::optional<int> m_dragged;
     double m_dragY = 0;

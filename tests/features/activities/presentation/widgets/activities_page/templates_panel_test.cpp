@@ -19,6 +19,7 @@
 #include "support/fake_activity_templates_repository.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,32 @@ TEST_F(TemplatesPanelTest, TheMenusRowsStandAsTallAsATouchTarget) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->rowRect(0).height(), 48);
         menu->dismiss();
+        processPendingEvents();
+    }
+}
+
+// The three-dot button is a button: its menu opens when the press ends on it, and a press that
+// leaves it for the row opens nothing and starts nothing.
+TEST_F(TemplatesPanelTest, TheMenuButtonOpensItsMenuOnAClick) {
+    start({aTemplate("t1", "Workout", 0)},
+          {anActivity().id("s").title("Series").daily().startingOn({2026, 3, 1})});
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        // The menu before, still fading out for the second row.
+        const QPointer<AnchoredMenu> before = panel->menu();
+        const QPoint button = panel->menuButtonRect(row).center().toPoint();
+        QTest::mousePress(panel, Qt::LeftButton, {}, button);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->rowRect(row).center().toPoint());
+        processPendingEvents();
+        EXPECT_EQ(panel->menu(), before.data());
+        EXPECT_TRUE(spawned.isEmpty());
+
+        QTest::mousePress(panel, Qt::LeftButton, {}, button);
+        EXPECT_EQ(panel->menu(), before.data()) << "opened on the press";
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, button);
+        ASSERT_NE(panel->menu(), nullptr);
+        EXPECT_NE(panel->menu(), before.data());
+        panel->menu()->dismiss();
         processPendingEvents();
     }
 }
