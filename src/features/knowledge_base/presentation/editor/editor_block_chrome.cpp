@@ -330,12 +330,7 @@ bool EditorBlockChrome::press(QMouseEvent *event) {
     // The hovered rows, or the selected one whose chrome shows on its own.
     for (const BlockPath &path : isWide() ? chromeCandidates() : QList<BlockPath>()) {
         if (addButtonRect(path).contains(point)) {
-            // A nested row's new line stays in its own column or toggle.
-            if (path.isTopLevel()) {
-                m_editor.m_state->insertEmptyBlockBelow(path.rootIndex());
-            } else {
-                m_editor.m_state->insertSiblingBelow(path);
-            }
+            m_pressedAdd = path;
             return true;
         }
         if (handleRect(path).contains(point)) {
@@ -367,6 +362,8 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
         updateDividerDrag(point);
         return true;
     }
+    // The pressed add button holds the chrome as it is until the button is let go.
+    if (m_pressedAdd) return true;
     if (m_pressedHandle && !m_dragging) {
         if (QLineF(point, m_pressPoint).length() < m_editor.px(kDragThreshold)) return true;
         m_editor.m_state->startDrag(*m_pressedHandle);
@@ -421,6 +418,19 @@ bool EditorBlockChrome::release(QMouseEvent *event) {
         openBlockMenu(path);
         return true;
     }
+    if (m_pressedAdd) {
+        const BlockPath path = *std::exchange(m_pressedAdd, std::nullopt);
+        // A click: let go over the button it went down on. A nested row's new line stays in its
+        // own column or toggle.
+        if (!addRectOf(path).contains(event->position())) {
+            hoverAt(event->position());
+        } else if (path.isTopLevel()) {
+            m_editor.m_state->insertEmptyBlockBelow(path.rootIndex());
+        } else {
+            m_editor.m_state->insertSiblingBelow(path);
+        }
+        return true;
+    }
     return false;
 }
 
@@ -432,6 +442,10 @@ bool EditorBlockChrome::keyPress(QKeyEvent *event) {
     }
     if (m_dragging || m_pressedHandle) {
         finishDrag(false);
+        return true;
+    }
+    if (m_pressedAdd) {
+        m_pressedAdd.reset();
         return true;
     }
     return false;

@@ -132,6 +132,8 @@ private:
     std::optional<BlockPath> m_hoverNestedAt;
     // A press on a handle: a drag once the pointer moves, the block menu when released first.
     std::optional<BlockPath> m_pressedHandle;
+    // A press on an add button: the line is added when the button is let go over it.
+    std::optional<BlockPath> m_pressedAdd;
     QPointF m_pressPoint;
     bool m_dragging = false;
     QPointF m_grabOffset;

@@ -174,11 +174,24 @@ TEST_F(EditorBlockChromeTest, TheMovingCardFloatsOnTheOverlayAtTheGrabOffsetUnti
     EXPECT_EQ(textsOf(view.state().document()), (QStringList{u"b"_qs, u"a"_qs, u"c"_qs}));
 }
 
-TEST_F(EditorBlockChromeTest, TheAddButtonOpensALineBelowAndNarrowWindowsHaveNoChrome) {
+TEST_F(EditorBlockChromeTest, TheAddButtonOpensALineBelowOnAClickAndNarrowWindowsHaveNoChrome) {
     open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs)});
     hover(rowPoint(0));
     const QRectF add = view.chrome().addButtonRect(0);
     ASSERT_FALSE(add.isEmpty());
+    // Nothing on the press, nor when the button is let go away from it.
+    const QPointF away = rowPoint(1);
+    hover(rowPoint(0));
+    QTest::mousePress(&view, Qt::LeftButton, {}, add.center().toPoint());
+    EXPECT_EQ(textsOf(view.state().document()), (QStringList{u"a"_qs, u"b"_qs}));
+    QMouseEvent carried(QEvent::MouseMove, away, view.mapToGlobal(away), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&view, &carried);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, away.toPoint());
+    EXPECT_EQ(textsOf(view.state().document()), (QStringList{u"a"_qs, u"b"_qs}));
+    EXPECT_FALSE(view.state().draggingPath());
+
+    hover(rowPoint(0));
+    ASSERT_EQ(view.chrome().addButtonRect(0), add);
     QTest::mouseClick(&view, Qt::LeftButton, {}, add.center().toPoint());
     EXPECT_EQ(textsOf(view.state().document()), (QStringList{u"a"_qs, u""_qs, u"b"_qs}));
     ASSERT_TRUE(view.state().liveBlockId());

@@ -601,11 +601,22 @@ void SimpleTableView::hoverAt(QPointF p) {
     update();
 }
 
+SimpleTableView::Control SimpleTableView::controlAt(QPointF point) const {
+    // Hidden bars and a hidden button keep their room but take no pointer.
+    if (!isWide() || !m_hovered) return Control::none;
+    if (addRowBarRect().contains(point)) return Control::addRow;
+    if (addColumnBarRect().contains(point)) return Control::addColumn;
+    if (deleteButtonRect().contains(point)) return Control::remove;
+    return Control::none;
+}
+
 void SimpleTableView::mousePressEvent(QMouseEvent *event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
     m_pressCancelled = false;
     const QPointF p = event->position();
+    m_pressedControl = controlAt(p);
+    if (m_pressedControl != Control::none) return;
     if (const auto strip = resizeStripAt(p)) {
         m_press = Press{Axis::column, *strip, p, true, true, p, m_state.columnWidth(*strip)};
         startDragFeedback();
@@ -648,16 +659,18 @@ void SimpleTableView::mouseReleaseEvent(QMouseEvent *event) {
         relayout();
         return;
     }
-    if (!isWide()) return;
-    if (addRowBarRect().contains(p) && m_hovered) {
+    // A click: let go over the bar or button it went down on.
+    const Control pressed = std::exchange(m_pressedControl, Control::none);
+    if (pressed == Control::none || controlAt(p) != pressed) return;
+    if (pressed == Control::addRow) {
         closeEditor();
         m_state.insertRow(m_state.rowCount());
         relayout();
-    } else if (addColumnBarRect().contains(p) && m_hovered) {
+    } else if (pressed == Control::addColumn) {
         closeEditor();
         m_state.insertColumn(m_state.columnCount());
         relayout();
-    } else if (deleteButtonRect().contains(p) && m_hovered) {
+    } else {
         emit deleteRequested();
     }
 }

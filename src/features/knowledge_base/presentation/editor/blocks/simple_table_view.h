@@ -179,4 +179,8 @@ private:
     QPointer<DragFeedbackOverlay> m_feedback;
     // The release that ends a press Escape already cancelled does nothing.
     bool m_pressCancelled = false;
+    // The bar or button a press went down on; it acts when let go over the same one.
+    enum class Control { none, addRow, addColumn, remove };
+    Control controlAt(QPointF point) const;
+    Control m_pressedControl = Control::none;
 };

@@ -8,6 +8,7 @@
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/ui_scope.h"
 
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -174,6 +175,42 @@ TEST_F(SimpleTableViewTest, OnAWideWindowHoverShowsTheLinesHandlesAndTheBarsKeep
     QSignalSpy deleted(table, &SimpleTableView::deleteRequested);
     QTest::mouseClick(table, Qt::LeftButton, {}, table->deleteButtonRect().center().toPoint());
     EXPECT_EQ(deleted.count(), 1);
+}
+
+TEST_F(SimpleTableViewTest, TheBarsAndTheDeleteButtonActOnlyWhenLetGoOverWhereTheyWentDown) {
+    open(TableBlock::empty(), 1000);
+    hover(table->cellRect({1, 1}).center());
+    ASSERT_TRUE(table->isHovered());
+    const QPointF cell = table->cellRect({0, 0}).center();
+    const QPointF addRow = table->addRowBarRect().center();
+    const QPointF addColumn = table->addColumnBarRect().center();
+    const QPointF remove = table->deleteButtonRect().center();
+    struct Case {
+        const char *name;
+        QPointF press, release;
+        int rows, columns, deleted;
+    };
+    // Each case starts from the rows, columns and deletions the one before left.
+    const Case cases[] = {
+        {"a press in a cell let go on the delete button", cell, remove, 2, 2, 0},
+        {"a press in a cell let go on the add-row bar", cell, addRow, 2, 2, 0},
+        {"a press on the add-row bar let go on a cell", addRow, cell, 2, 2, 0},
+        {"a press on the delete button let go on the add-column bar", remove, addColumn, 2, 2, 0},
+        {"a click on the add-column bar", addColumn, addColumn, 2, 3, 0},
+        {"a click on the delete button", remove, remove, 2, 3, 1},
+    };
+    QSignalSpy deleted(table, &SimpleTableView::deleteRequested);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mousePress(table, Qt::LeftButton, {}, c.press.toPoint());
+        QMouseEvent carried(QEvent::MouseMove, c.release, table->mapToGlobal(c.release), Qt::NoButton,
+                            Qt::LeftButton, {});
+        QCoreApplication::sendEvent(table, &carried);
+        QTest::mouseRelease(table, Qt::LeftButton, {}, c.release.toPoint());
+        EXPECT_EQ(table->state().rowCount(), c.rows);
+        EXPECT_EQ(table->state().columnCount(), c.columns);
+        EXPECT_EQ(deleted.count(), c.deleted);
+    }
 }
 
 TEST_F(SimpleTableViewTest, TheLineMenuOffersTheHeaderOnlyForLineZeroAndNeverDeletesTheLastLine) {
