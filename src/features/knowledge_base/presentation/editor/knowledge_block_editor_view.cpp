@@ -445,11 +445,15 @@ double KnowledgeBlockEditorView::toggleTurn(const QString &toggleId) const {
 }
 
 QRectF KnowledgeBlockEditorView::toggleSlotRect(const QString &toggleId) const {
-    const int index = m_state->indexOfBlock(toggleId);
+    return decorationRect(toggleId, BlockDecoration::Kind::toggleArrow);
+}
+
+QRectF KnowledgeBlockEditorView::decorationRect(const QString &blockId, BlockDecoration::Kind kind) const {
+    const int index = m_state->indexOfBlock(blockId);
     if (index < 0 || index >= m_layout.rowCount()) return {};
     auto *self = const_cast<KnowledgeBlockEditorView *>(this);
     for (const auto &decoration : self->m_layout.row(index).decorations) {
-        if (decoration.kind != BlockDecoration::Kind::toggleArrow || decoration.blockId != toggleId) continue;
+        if (decoration.kind != kind || decoration.blockId != blockId) continue;
         return decoration.rect.translated(contentRect().left(),
                                           rowsTop() + m_layout.rowTop(index) - m_scroll);
     }

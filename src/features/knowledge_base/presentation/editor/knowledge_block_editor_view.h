@@ -134,6 +134,9 @@ public:
     double highlightStrength(int index) const;
     // The slot of a top-level toggle's triangle in view coordinates; empty when it has none.
     QRectF toggleSlotRect(const QString &toggleId) const;
+    // Where a top-level row's marker of `kind` for `blockId` is drawn, in view coordinates; empty
+    // when it has none.
+    QRectF decorationRect(const QString &blockId, BlockDecoration::Kind kind) const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -234,7 +237,14 @@ private:
     void measureNearScreen(double margin);
     QFont titleFont() const;
     void layoutTitle();
-    bool pressOnDecoration(QPointF documentPoint);
+    // A marker a click acts on (a check box, a toggle's triangle slot, an open empty toggle's body).
+    struct DecorationHit {
+        BlockDecoration::Kind kind;
+        QString blockId;
+        bool operator==(const DecorationHit &) const = default;
+    };
+    std::optional<DecorationHit> decorationAt(QPointF documentPoint);
+    void actOnDecoration(const DecorationHit &hit);
     // The link under a point of the view: its address, and whether it is in the live text.
     struct LinkHit {
         QString address;
@@ -351,6 +361,8 @@ private:
     QPointF m_doubleClickPoint;
     // A press on a link shown read-only: it opens when released where it was pressed.
     std::optional<std::pair<QString, QPointF>> m_linkPress;
+    // A press on a marker: it acts when released over the same marker.
+    std::optional<DecorationHit> m_decorationPress;
     bool m_pressThroughLink = false;
     bool m_controlHeld = false;
     EditorSwitchAnimations *m_toggleTurns = nullptr;

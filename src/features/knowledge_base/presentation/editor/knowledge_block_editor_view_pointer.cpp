@@ -127,41 +127,52 @@ bool KnowledgeBlockEditorView::holdOnBlockSurface(QObject *watched, QEvent *even
     return true;
 }
 
-bool KnowledgeBlockEditorView::pressOnDecoration(QPointF documentPoint) {
+std::optional<KnowledgeBlockEditorView::DecorationHit>
+KnowledgeBlockEditorView::decorationAt(QPointF documentPoint) {
     const int index = m_layout.rowAt(documentPoint.y() - rowsTop());
-    if (index < 0) return false;
+    if (index < 0) return std::nullopt;
     const auto &row = m_layout.row(index);
     const QPointF local(documentPoint.x() - contentRect().left(),
                         documentPoint.y() - rowsTop() - m_layout.rowTop(index));
     for (const auto &decoration : row.decorations) {
+        using Kind = BlockDecoration::Kind;
+        if (decoration.kind != Kind::checkbox && decoration.kind != Kind::toggleArrow &&
+            decoration.kind != Kind::emptyToggle)
+            continue;
         // A toggle's slot is its own click area; small markers take a little slack around them.
-        const double slack = decoration.kind == BlockDecoration::Kind::toggleArrow ? 0 : px(4);
+        const double slack = decoration.kind == Kind::toggleArrow ? 0 : px(4);
         if (!decoration.rect.adjusted(-slack, -slack, slack, slack).contains(local)) continue;
-        const auto path = BlockTree::pathOf(*m_state->document(), decoration.blockId);
-        if (!path) continue;
-        const BlockPtr block = BlockTree::blockAt(*m_state->document(), *path);
-        if (decoration.kind == BlockDecoration::Kind::checkbox) {
-            if (const auto *text = block->as<TextBlock>()) {
-                m_state->install(BlockTree::replaceAt(m_state->document(), *path,
-                                                      text->copyWith({.checked = !text->checked()})),
-                                 true);
-                return true;
-            }
-        }
-        if (decoration.kind == BlockDecoration::Kind::emptyToggle && path->isTopLevel()) {
-            m_state->insertToggleFirstChild(path->rootIndex());
-            return true;
-        }
-        if (decoration.kind == BlockDecoration::Kind::toggleArrow) {
-            if (const auto *toggle = block->as<ToggleBlock>()) {
-                m_state->install(BlockTree::replaceAt(m_state->document(), *path,
-                                                      toggle->copyWith({.expanded = !toggle->expanded()})),
-                                 true);
-                return true;
-            }
-        }
+        if (!BlockTree::pathOf(*m_state->document(), decoration.blockId)) continue;
+        return DecorationHit{decoration.kind, decoration.blockId};
     }
-    return false;
+    return std::nullopt;
+}
+
+void KnowledgeBlockEditorView::actOnDecoration(const DecorationHit &hit) {
+    const auto path = BlockTree::pathOf(*m_state->document(), hit.blockId);
+    if (!path) return;
+    const BlockPtr block = BlockTree::blockAt(*m_state->document(), *path);
+    switch (hit.kind) {
+    case BlockDecoration::Kind::checkbox:
+        if (const auto *text = block->as<TextBlock>()) {
+            m_state->install(BlockTree::replaceAt(m_state->document(), *path,
+                                                  text->copyWith({.checked = !text->checked()})),
+                             true);
+        }
+        return;
+    case BlockDecoration::Kind::emptyToggle:
+        if (path->isTopLevel()) m_state->insertToggleFirstChild(path->rootIndex());
+        return;
+    case BlockDecoration::Kind::toggleArrow:
+        if (const auto *toggle = block->as<ToggleBlock>()) {
+            m_state->install(BlockTree::replaceAt(m_state->document(), *path,
+                                                  toggle->copyWith({.expanded = !toggle->expanded()})),
+                             true);
+        }
+        return;
+    default:
+        return;
+    }
 }
 
 void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
@@ -278,7 +289,11 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     }
     if (event->button() != Qt::LeftButton) return;
     if (m_chrome->press(event)) return;
-    if (pressOnDecoration(QPointF(point.x(), point.y() + m_scroll))) return;
+    // A marker acts on the click, so a press dragged off it changes nothing.
+    if (const auto hit = decorationAt(QPointF(point.x(), point.y() + m_scroll))) {
+        m_decorationPress = hit;
+        return;
+    }
     // A press on selected text may carry it elsewhere.
     if (m_textDrag->press(event)) return;
     const int row = rowAtView(point);
@@ -537,6 +552,12 @@ void KnowledgeBlockEditorView::mouseReleaseEvent(QMouseEvent *event) {
         m_state->blocks().openLink(link->first);
         return;
     }
+    if (const auto pressed = std::exchange(m_decorationPress, std::nullopt)) {
+        if (event->button() == Qt::LeftButton &&
+            decorationAt(QPointF(event->position().x(), event->position().y() + m_scroll)) == pressed)
+            actOnDecoration(*pressed);
+        return;
+    }
     if (m_textDrag->release(event)) return;
     // Lifting the button ends a range; its blocks stay selected.
     if (m_narrow.isRunning() && event->button() == Qt::LeftButton) {
@@ -635,6 +656,13 @@ void KnowledgeBlockEditorView::leaveEvent(QEvent *event) {
 
 void KnowledgeBlockEditorView::mouseDoubleClickEvent(QMouseEvent *event) {
     if (isInBelowTitle(event->position())) return;
+    // The second click of a quick pair on a marker acts again, as the first did.
+    if (event->button() == Qt::LeftButton) {
+        if (const auto hit = decorationAt(QPointF(event->position().x(), event->position().y() + m_scroll))) {
+            m_decorationPress = hit;
+            return;
+        }
+    }
     if (m_blockViews->doubleClick(event)) return;
     const LiveText text = live();
     if (!text.controller || !text.layout || event->button() != Qt::LeftButton) return;

@@ -595,6 +595,58 @@ TEST_F(KnowledgeBlockEditorViewTest, AClickOnAnOpenEmptyToggleAddsItsFirstLine) 
     EXPECT_EQ(view.state().liveBlockId(), toggle->children().first()->id());
 }
 
+// A check box, a toggle's triangle and an open empty toggle's body act on a click: a press alone,
+// or one dragged off before the release, changes nothing; a quick second click acts again.
+TEST_F(KnowledgeBlockEditorViewTest, MarkersActOnAClickNotOnThePress) {
+    using Kind = BlockDecoration::Kind;
+    const auto checked = [this] {
+        return view.state().document()->blocks().at(0)->as<TextBlock>()->checked();
+    };
+    const auto expanded = [this] {
+        return view.state().document()->blocks().at(1)->as<ToggleBlock>()->expanded();
+    };
+    const auto children = [this] {
+        return view.state().document()->blocks().at(2)->as<ToggleBlock>()->children().size();
+    };
+    struct Case {
+        const char *name;
+        QString blockId;
+        Kind kind;
+        std::function<int()> state;
+    };
+    const Case cases[] = {
+        {"check box", u"task"_qs, Kind::checkbox, [&] { return int(checked()); }},
+        {"triangle", u"closed"_qs, Kind::toggleArrow, [&] { return int(expanded()); }},
+        {"empty toggle body", u"empty"_qs, Kind::emptyToggle, [&] { return int(children()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open({TextBlock::create(u"Task"_qs, {.id = u"task"_qs, .type = TextBlockType::checkbox}),
+              ToggleBlock::create({}, false, u"closed"_qs, u"Closed"_qs),
+              ToggleBlock::create({}, true, u"empty"_qs, u"Empty"_qs), TextBlock::create(u""_qs)});
+        const QRectF marker = view.decorationRect(c.blockId, c.kind);
+        ASSERT_FALSE(marker.isEmpty());
+        const QPoint at = marker.center().toPoint();
+        const int before = c.state();
+
+        QTest::mousePress(&view, Qt::LeftButton, {}, at);
+        EXPECT_EQ(c.state(), before) << "the press alone changes nothing";
+        const QPoint away(at.x(), qRound(marker.bottom()) + 60);
+        QTest::mouseMove(&view, away);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, away);
+        EXPECT_EQ(c.state(), before) << "a press dragged off the marker changes nothing";
+
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+        EXPECT_NE(c.state(), before) << "a click acts";
+        if (c.kind == Kind::emptyToggle) continue;
+        // A quick second click on the same marker (press, release, double click, release) turns
+        // it back.
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, at);
+        EXPECT_EQ(c.state(), before) << "the second click of a double click acts too";
+    }
+}
+
 TEST_F(KnowledgeBlockEditorViewTest, PastingAnImageInsertsItUpToFiveMebibytesAndStillPastesText) {
     open({TextBlock::create(u"a"_qs, {.id = u"a"_qs})});
     QSignalSpy notices(&view, &KnowledgeBlockEditorView::noticeRaised);
