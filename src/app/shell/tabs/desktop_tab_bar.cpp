@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +107,9 @@ void DesktopTabBar::followTabs() {
     m_tabConnections.clear();
     const auto &tabs = m_tabs.state().tabs;
     for (const AppTab &tab : tabs) {
+        // A new title changes the tab's width, and with it how far the strip can scroll.
         m_tabConnections << connect(&tab.handles(), &TabHandles::titleChanged, this,
-                                    qOverload<>(&QWidget::update));
+                                    [this] { scrollTo(m_scroll); });
         m_tabConnections << connect(&tab.handles(), &TabHandles::depthChanged, this,
                                     qOverload<>(&QWidget::update));
     }
@@ -118,7 +120,60 @@ void DesktopTabBar::followTabs() {
         m_dragLift.stop();
         m_dragLift.setValue(0);
     }
+    const auto &state = m_tabs.state();
+    if (state.activeTabId != m_shownActiveId || tabs.size() != m_shownTabCount) {
+        m_shownActiveId = state.activeTabId;
+        m_shownTabCount = tabs.size();
+        revealActive();
+    } else {
+        scrollTo(m_scroll);
+    }
     followPointer();
+}
+
+// The tabs and the new-tab button may be wider than the strip; then the strip scrolls so that the
+// new-tab button can end at the bar's right edge.
+double DesktopTabBar::maxScroll() const {
+    return std::max(0.0, newTabRect().right() + m_scroll - width());
+}
+
+void DesktopTabBar::scrollTo(double offset) {
+    const double clamped = std::clamp(offset, 0.0, maxScroll());
+    if (clamped == m_scroll) return update();
+    m_scroll = clamped;
+    followPointer();
+}
+
+// The active tab in full, with the new-tab button when the active tab is the last one.
+void DesktopTabBar::revealActive() {
+    const auto &state = m_tabs.state();
+    const auto rects = tabRects();
+    for (int i = 0; i < rects.size(); ++i) {
+        if (state.tabs[i].id() != state.activeTabId) continue;
+        // Where it would stand unscrolled.
+        const double left = rects[i].left() + m_scroll;
+        const double right = (i == rects.size() - 1 ? newTabRect().right() : rects[i].right()) + m_scroll;
+        double offset = m_scroll;
+        if (right - offset > width()) offset = right - width();
+        if (left - offset < tabsLeft()) offset = left - tabsLeft();
+        return scrollTo(offset);
+    }
+    scrollTo(m_scroll);
+}
+
+void DesktopTabBar::resizeEvent(QResizeEvent *event) {
+    KitWidget::resizeEvent(event);
+    revealActive();
+}
+
+void DesktopTabBar::wheelEvent(QWheelEvent *event) {
+    if (maxScroll() <= 0 || m_drag) return event->ignore();
+    // A trackpad gives pixels; a wheel gives notches. Either axis moves the tabs sideways.
+    const QPoint pixels = event->pixelDelta();
+    const QPointF delta = !pixels.isNull() ? QPointF(pixels) : QPointF(event->angleDelta()) / 120.0 * px(48);
+    const double along = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    scrollTo(m_scroll - along);
+    event->accept();
 }
 
 // Sets what each part fades towards from where the pointer is and which tab is active.
@@ -187,7 +242,7 @@ QList<QRectF> DesktopTabBar::restingRects(std::optional<Drag> drag) const {
         if (!drag || i != drag->from) order << i;
     if (drag) order.insert(std::clamp(drag->slot, 0, int(order.size())), drag->from);
     QList<QRectF> rects(count);
-    double x = tabsLeft();
+    double x = tabsLeft() - m_scroll;
     for (const int i : order) {
         const double w = tabWidth(i);
         rects[i] = QRectF(x, 0, w, px(kHeight));
@@ -250,6 +305,8 @@ bool DesktopTabBar::isForwardEnabled() const {
 }
 
 std::optional<int> DesktopTabBar::tabAt(QPointF point) const {
+    // Tabs scrolled under the arrows are out of reach there.
+    if (point.x() < tabsLeft()) return std::nullopt;
     const auto rects = tabRects();
     for (int i = 0; i < rects.size(); ++i)
         if (rects[i].contains(point)) return i;
@@ -258,6 +315,7 @@ std::optional<int> DesktopTabBar::tabAt(QPointF point) const {
 
 std::optional<int> DesktopTabBar::hoveredTab() const {
     if (m_drag) return m_drag->from;
+    if (m_hover.x() < tabsLeft()) return std::nullopt;
     const auto rects = shownTabRects();
     for (int i = 0; i < rects.size(); ++i)
         if (rects[i].contains(m_hover)) return i;
@@ -334,12 +392,16 @@ void DesktopTabBar::paintEvent(QPaintEvent *) {
     for (int i = 0; i < tabs.size(); ++i)
         if ((m_drag && i == m_drag->from) || (!m_drag && m_settlingId == tabs[i].id())) floating = i;
     const auto rects = shownTabRects();
+    painter.save();
+    // Tabs scrolled to the left pass under the arrows, not over them.
+    painter.setClipRect(QRectF(tabsLeft(), 0, std::max(0.0, width() - tabsLeft()), height()));
     for (int i = 0; i < tabs.size(); ++i)
         if (i != floating) paintTab(painter, i, rects[i]);
 
     const QRectF plus = newTabRect();
     paintHoverFill(plus, kNewTabFade, c.newTabHoverFill);
     IconFonts::paint(painter, plus, kNewTabIcon, c.newTabIcon, px(16));
+    painter.restore();
     painter.fillRect(QRectF(0, height() - line, width(), line), c.tabBarDivider);
 
     if (floating) {
@@ -349,8 +411,11 @@ void DesktopTabBar::paintEvent(QPaintEvent *) {
             shadow.offset *= scale();
             shadow.blurRadius *= scale();
         }
+        painter.save();
+        painter.setClipRect(QRectF(tabsLeft(), 0, std::max(0.0, width() - tabsLeft()), height()));
         AppShadows::paint(painter, box, 0, shadows);
         paintTab(painter, *floating, box);
+        painter.restore();
     }
 }
 
@@ -385,10 +450,23 @@ bool DesktopTabBar::event(QEvent *event) {
     return true;
 }
 
+QString DesktopTabBar::partAt(QPointF point) const {
+    if (backRect().contains(point)) return isBackEnabled() ? QStringLiteral("back") : QString();
+    if (forwardRect().contains(point)) return isForwardEnabled() ? QStringLiteral("forward") : QString();
+    if (newTabRect().contains(point)) return QStringLiteral("newTab");
+    const auto index = tabAt(point);
+    if (!index) return {};
+    const auto &tabs = m_tabs.state().tabs;
+    const QString id = tabs[*index].id();
+    if (tabs.size() > 1 && closeRect(*index).contains(point)) return closeFade(id);
+    return hoverFade(id);
+}
+
 void DesktopTabBar::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
     m_pressPoint = event->position();
     m_pressedTab = tabAt(event->position());
+    m_pressedPart = partAt(event->position());
 }
 
 void DesktopTabBar::mouseMoveEvent(QMouseEvent *event) {
@@ -457,22 +535,24 @@ void DesktopTabBar::drop() {
 void DesktopTabBar::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
     const QPointF point = event->position();
+    const QString pressed = std::exchange(m_pressedPart, QString());
     if (m_drag) return drop();
+    m_pressedTab.reset();
+    // A click: down and up on the same part.
+    if (pressed.isEmpty() || partAt(point) != pressed) return;
     const auto &tabs = m_tabs.state().tabs;
-    const auto pressed = std::exchange(m_pressedTab, std::nullopt);
-    if (backRect().contains(point) && isBackEnabled()) return m_tabs.goBack(m_tabs.state().activeTabId);
-    if (forwardRect().contains(point) && isForwardEnabled())
-        return m_tabs.goForward(m_tabs.state().activeTabId);
-    if (newTabRect().contains(point)) return m_tabs.addTab();
-    const auto index = tabAt(point);
-    if (!index || index != pressed) return;
-    const QString id = tabs[*index].id();
-    if (tabs.size() > 1 && closeRect(*index).contains(point)) return m_tabs.closeTab(id);
+    if (pressed == QLatin1String("back")) return m_tabs.goBack(m_tabs.state().activeTabId);
+    if (pressed == QLatin1String("forward")) return m_tabs.goForward(m_tabs.state().activeTabId);
+    if (pressed == QLatin1String("newTab")) return m_tabs.addTab();
+    const QString id = tabs[*tabAt(point)].id();
+    if (pressed == closeFade(id)) return m_tabs.closeTab(id);
     m_tabs.switchTab(id);
 }
 
 void DesktopTabBar::mouseDoubleClickEvent(QMouseEvent *event) {
-    if (event->position().x() < newTabRect().right() || !m_window) return;
+    // The second click of a quick pair on a button or tab counts as a click of its own.
+    if (event->position().x() < newTabRect().right()) return mousePressEvent(event);
+    if (!m_window) return;
     if (m_window->isMaximized())
         m_window->unmaximize();
     else

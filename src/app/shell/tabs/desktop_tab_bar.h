@@ -55,6 +55,8 @@ public:
     QList<QRectF> shownTabRects() const;
     // The place, in the order of the tabs, where the dragged tab would land.
     std::optional<int> dropSlot() const;
+    // How far the tabs are scrolled to the left when they are wider than the strip.
+    double scrollOffset() const { return m_scroll; }
 
     // What a pointer resting at `point` is told, with the keys that do the same (empty: nothing).
     QString toolTipAt(QPointF point) const;
@@ -66,6 +68,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void environmentChanged() override;
     void retranslate() override { update(); }
@@ -81,12 +85,17 @@ private:
 
     void followTabs();
     void followPointer();
+    double maxScroll() const;
+    void scrollTo(double offset);
+    void revealActive();
     double tabWidth(int index) const;
     double hairline() const;
     double tabsLeft() const;
     QList<QRectF> restingRects(std::optional<Drag> drag) const;
     QRectF liftedRect() const;
     std::optional<int> tabAt(QPointF point) const;
+    // The button or tab under `point`, named so that a press and its release can be matched.
+    QString partAt(QPointF point) const;
     std::optional<int> hoveredTab() const;
     void startDrag(int index);
     void moveDrag();
@@ -97,8 +106,15 @@ private:
     TabsCubit &m_tabs;
     WindowControl *m_window;
     QList<QMetaObject::Connection> m_tabConnections;
+    double m_scroll = 0;
+    // The active tab and the number of tabs last shown: a change of either brings the active tab
+    // into view.
+    QString m_shownActiveId;
+    qsizetype m_shownTabCount = 0;
     QPointF m_hover{-1, -1};
     std::optional<int> m_pressedTab;
+    // What the button went down on; a release acts only on that same part.
+    QString m_pressedPart;
     QPointF m_pressPoint;
     std::optional<Drag> m_drag;
     AnimationController m_dragLift;

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 using namespace std::chrono_literals;
 
@@ -230,4 +231,95 @@ TEST_F(DesktopTabBarTest, ItsButtonsNameWhatTheyDoAndTheirKeysInBothLanguages) {
     const QString longTitle = u"Notes on the spring planting of the north garden beds"_qs;
     m_tabs.state().tabs[0].handles().setTitle(longTitle);
     EXPECT_EQ(m_bar.toolTipAt(m_bar.tabRects().value(0).center()), longTitle) << "a title cut short";
+}
+
+// A button or tab acts on a click: the button goes down and comes up on it. A quick second click
+// counts as a click of its own.
+TEST_F(DesktopTabBarTest, AButtonOrTabActsOnlyWhenPressedAndReleasedOnIt) {
+    threeTabs();
+    const auto click = [this](QPointF down, QPointF up) {
+        send(QEvent::MouseButtonPress, down, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, up, Qt::NoButton);
+    };
+    const QPointF emptyStrip(m_bar.newTabRect().right() + 40, 18);
+
+    click(emptyStrip, m_bar.newTabRect().center());
+    EXPECT_EQ(m_tabs.state().tabs.size(), 3) << "pressed on the empty strip";
+    click(m_bar.newTabRect().center(), emptyStrip);
+    EXPECT_EQ(m_tabs.state().tabs.size(), 3) << "released off the button";
+
+    const QString first = m_tabs.state().tabs[0].id();
+    const QString second = m_tabs.state().tabs[1].id();
+    const QPointF secondsTitle = m_bar.tabRects()[1].topLeft() + QPointF(30, 18);
+    click(secondsTitle, m_bar.closeRect(1).center());
+    EXPECT_EQ(m_tabs.state().tabs.size(), 3) << "pressed on the title, released on the close button";
+    EXPECT_EQ(m_tabs.state().activeTabId, first);
+    click(m_bar.closeRect(1).center(), secondsTitle);
+    EXPECT_EQ(m_tabs.state().tabs.size(), 3) << "pressed on the close button, released on the title";
+    EXPECT_EQ(m_tabs.state().activeTabId, first);
+    click(secondsTitle, secondsTitle);
+    EXPECT_EQ(m_tabs.state().activeTabId, second);
+
+    m_tabs.setActiveTabDestination(TabDestination::activities);
+    m_tabs.setActiveTabDestination(TabDestination::tags);
+    ASSERT_TRUE(m_bar.isBackEnabled());
+    const QPointF back = m_bar.backRect().center();
+    click(back, m_bar.forwardRect().center());
+    EXPECT_FALSE(m_bar.isForwardEnabled()) << "released on the other arrow";
+    click(back, back);
+    EXPECT_EQ(m_tabs.state().activeTab().destination(), TabDestination::activities);
+    send(QEvent::MouseButtonDblClick, back, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, back, Qt::NoButton);
+    EXPECT_EQ(m_tabs.state().activeTab().destination(), TabDestination::knowledge)
+        << "the quick second click went back as well";
+    EXPECT_TRUE(m_bar.isForwardEnabled());
+
+    click(m_bar.closeRect(1).center(), m_bar.closeRect(1).center());
+    ASSERT_EQ(m_tabs.state().tabs.size(), 2);
+    EXPECT_NE(m_tabs.state().tabs[1].id(), second);
+    click(m_bar.newTabRect().center(), m_bar.newTabRect().center());
+    EXPECT_EQ(m_tabs.state().tabs.size(), 3);
+}
+
+// Tabs wider than the bar scroll sideways under the arrows: a new tab comes into view together
+// with the new-tab button, the wheel reaches the first tab again, and a switch brings its tab in.
+TEST_F(DesktopTabBarTest, TabsWiderThanTheBarScrollSoEveryTabAndTheNewTabButtonCanBeReached) {
+    m_bar.resize(600, 36);
+    const QString first = m_tabs.state().tabs[0].id();
+    for (int i = 0; i < 9; ++i)
+        m_tabs.addTab();
+    ASSERT_EQ(m_tabs.state().tabs.size(), 10);
+    const double stripLeft = m_bar.forwardRect().right();
+    EXPECT_GT(m_bar.scrollOffset(), 0.0);
+    EXPECT_NEAR(m_bar.newTabRect().right(), 600.0, 1e-6) << "the new tab and the button in view";
+    EXPECT_GE(m_bar.tabRects().last().left(), stripLeft);
+
+    const QPointF plus = m_bar.newTabRect().center();
+    send(QEvent::MouseButtonPress, plus, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, plus, Qt::NoButton);
+    ASSERT_EQ(m_tabs.state().tabs.size(), 11);
+    EXPECT_NEAR(m_bar.newTabRect().right(), 600.0, 1e-6);
+
+    const auto wheel = [this](int notches) {
+        const QPointF at(300, 18);
+        QWheelEvent event(at, m_bar.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&m_bar, &event);
+    };
+    wheel(100);
+    EXPECT_EQ(m_bar.scrollOffset(), 0.0) << "not past the first tab";
+    EXPECT_GE(m_bar.tabRects()[0].left(), stripLeft);
+    wheel(-1);
+    EXPECT_NEAR(m_bar.scrollOffset(), 48.0, 1e-6) << "a notch moves the tabs 48 px";
+    wheel(-100);
+    EXPECT_NEAR(m_bar.newTabRect().right(), 600.0, 1e-6) << "not past the new-tab button";
+
+    ASSERT_LT(m_bar.tabRects()[0].right(), stripLeft) << "the first tab has passed under the arrows";
+    m_tabs.switchTab(first);
+    EXPECT_GE(m_bar.tabRects()[0].left(), stripLeft) << "the chosen tab comes into view";
+    const QPointF second = m_bar.tabRects()[1].center();
+    ASSERT_LT(second.x(), 600.0);
+    send(QEvent::MouseButtonPress, second, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, second, Qt::NoButton);
+    EXPECT_EQ(m_tabs.state().activeTabId, m_tabs.state().tabs[1].id());
 }

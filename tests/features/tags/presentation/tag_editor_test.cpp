@@ -179,3 +179,41 @@ TEST(TagEditorTest, ARowLightsUpOnThePressAndActsJustAfterTheRelease) {
     rig.settle();
     EXPECT_NE(rig.scope->findChild<SettingsAlertDialog *>(), nullptr);
 }
+
+// The clear mark and the swatches act on a click: the button goes down and comes up on the same
+// one. A press that ends elsewhere changes nothing.
+TEST(TagEditorTest, TheClearMarkAndASwatchActOnlyWhenPressedAndReleasedOnThem) {
+    TagsRig rig({workTag()});
+    EditorHarness editor(rig, 900, workTag());
+    ASSERT_TRUE(editor.content);
+    TagPropertyRow *iconRow = editor.content->iconRow();
+    const QPoint clear = iconRow->clearRect().center().toPoint();
+    const QPoint label(iconRow->height(), iconRow->height() / 2);
+    const int overlays = int(rig.overlays().size());
+
+    QTest::mousePress(iconRow, Qt::LeftButton, {}, label);
+    QTest::mouseRelease(iconRow, Qt::LeftButton, {}, clear);
+    rig.knowledge.clock.advance(200ms);
+    rig.settle();
+    EXPECT_EQ(iconRow->content().trailing, "Selected") << "pressed on the label";
+    EXPECT_EQ(rig.overlays().size(), overlays) << "no picker for a press that ended on the mark";
+    QTest::mousePress(iconRow, Qt::LeftButton, {}, clear);
+    QTest::mouseRelease(iconRow, Qt::LeftButton, {}, label);
+    rig.knowledge.clock.advance(200ms);
+    rig.settle();
+    EXPECT_EQ(iconRow->content().trailing, "Selected") << "released off the mark";
+    EXPECT_EQ(rig.overlays().size(), overlays);
+    QTest::mouseClick(iconRow, Qt::LeftButton, {}, clear);
+    EXPECT_EQ(iconRow->content().trailing, "Not selected");
+
+    TagColorSwatches *swatches = editor.content->swatches();
+    const QPoint third = swatches->swatchRect(3).center().toPoint();
+    const QPoint fourth = swatches->swatchRect(4).center().toPoint();
+    QTest::mousePress(swatches, Qt::LeftButton, {}, third);
+    QTest::mouseRelease(swatches, Qt::LeftButton, {}, fourth);
+    EXPECT_EQ(swatches->selectedIndex(), -1) << "pressed on one swatch, released on another";
+    QTest::mouseRelease(swatches, Qt::LeftButton, {}, fourth);
+    EXPECT_EQ(swatches->selectedIndex(), -1) << "a release without its press";
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, fourth);
+    EXPECT_EQ(swatches->selectedIndex(), 4);
+}

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kSwatch = 34;
@@ -116,10 +117,20 @@ void TagColorSwatches::paintEvent(QPaintEvent *) {
     }
 }
 
+int TagColorSwatches::swatchAt(QPointF point) const {
+    for (int i = 0; i < kCount; ++i)
+        if (swatchRect(i).contains(point)) return i;
+    return -1;
+}
+
+void TagColorSwatches::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) m_pressedIndex = swatchAt(event->position());
+}
+
 void TagColorSwatches::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
-    for (int i = 0; i < kCount; ++i)
-        if (swatchRect(i).contains(event->position())) return pick(i);
+    const int pressed = std::exchange(m_pressedIndex, -1);
+    if (pressed >= 0 && swatchAt(event->position()) == pressed) pick(pressed);
 }
 
 void TagColorSwatches::keyPressEvent(QKeyEvent *event) {

@@ -26,15 +26,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void pick(int index);
     int columnsFor(double width) const;
+    int swatchAt(QPointF point) const;
 
     qint64 m_selected;
     int m_previousIndex = -1;
+    // The swatch the button went down on; a release on the same one picks it.
+    int m_pressedIndex = -1;
     std::function<void(qint64)> m_onPick;
     AnimationController m_selection;
 };

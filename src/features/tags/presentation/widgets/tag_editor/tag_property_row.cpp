@@ -115,8 +115,8 @@ void TagPropertyRow::paintEvent(QPaintEvent *) {
 
 void TagPropertyRow::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
-    if (clearRect().contains(event->position())) return;
-    if (!m_feedback) return;
+    m_clearPressed = clearRect().contains(event->position());
+    if (m_clearPressed || !m_feedback) return;
     m_pressAt = event->position();
     m_feedback->press(event->globalPosition());
 }
@@ -133,12 +133,13 @@ void TagPropertyRow::mouseMoveEvent(QMouseEvent *event) {
 void TagPropertyRow::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
     const bool wasPressed = std::exchange(m_pressAt, std::nullopt).has_value();
-    if (clearRect().contains(event->position())) {
-        if (m_feedback) m_feedback->cancel();
-        if (m_onClear) m_onClear();
+    if (std::exchange(m_clearPressed, false)) {
+        if (clearRect().contains(event->position()) && m_onClear) m_onClear();
         return;
     }
     if (!wasPressed) return;
+    // Released on the clear mark: no tap of the row either.
+    if (clearRect().contains(event->position())) return m_feedback->cancel();
     if (rect().contains(event->position().toPoint()))
         m_feedback->release();
     else
@@ -162,6 +163,7 @@ void TagPropertyRow::keyPressEvent(QKeyEvent *event) {
 
 void TagPropertyRow::hideEvent(QHideEvent *event) {
     m_pressAt.reset();
+    m_clearPressed = false;
     if (m_feedback && m_feedback->isPressed()) m_feedback->cancel();
     KitWidget::hideEvent(event);
 }

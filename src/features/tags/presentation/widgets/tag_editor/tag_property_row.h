@@ -52,4 +52,6 @@ private:
     std::function<void()> m_onClear;
     InstantPressedFeedback *m_feedback = nullptr;
     std::optional<QPointF> m_pressAt;
+    // The clear mark went down under the button; its release there clears.
+    bool m_clearPressed = false;
 };
