@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kCircles = int(kActivityPalette.size()) + 1;
@@ -130,19 +131,30 @@ void ActivityColorPicker::choose(int index) {
     report(index == 0 ? std::nullopt : std::optional<qint64>(kActivityPalette[index - 1]));
 }
 
+namespace {
+
+std::optional<int> colorCircleAt(const QList<QRectF> &circles, QPointF point) {
+    for (int i = 0; i < circles.size(); ++i)
+        if (circles[i].contains(point)) return i;
+    return std::nullopt;
+}
+
+} // namespace
+
 void ActivityColorPicker::mousePressEvent(QMouseEvent *event) {
     event->accept();
+    m_pressed = event->button() == Qt::LeftButton
+                    ? colorCircleAt(layoutFor(width()).circles, event->position())
+                    : std::nullopt;
 }
 
 void ActivityColorPicker::mouseReleaseEvent(QMouseEvent *event) {
-    const QList<QRectF> circles = layoutFor(width()).circles;
-    for (int i = 0; i < circles.size(); ++i) {
-        if (circles[i].contains(event->position())) {
-            m_focused = i;
-            choose(i);
-            return;
-        }
-    }
+    // A click: pressed and let go with the primary button on the same circle.
+    const std::optional<int> down = std::exchange(m_pressed, std::nullopt);
+    if (event->button() != Qt::LeftButton || !down) return;
+    if (colorCircleAt(layoutFor(width()).circles, event->position()) != down) return;
+    m_focused = *down;
+    choose(*down);
 }
 
 void ActivityColorPicker::keyPressEvent(QKeyEvent *event) {

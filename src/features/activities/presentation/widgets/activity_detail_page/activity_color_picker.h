@@ -50,4 +50,6 @@ private:
     std::function<void(std::optional<qint64>)> m_onSelected;
     bool m_desktop;
     int m_focused = 0;
+    // The circle under the primary button's press; a release on it chooses it.
+    std::optional<int> m_pressed;
 };

@@ -16,6 +16,7 @@
 #include <QRegularExpressionValidator>
 
 #include <cmath>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -141,17 +142,34 @@ void SegmentedPill::paintEvent(QPaintEvent *) {
     }
 }
 
+namespace {
+
+std::optional<int> pieceAt(const QList<QRectF> &rects, QPointF point) {
+    for (int i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(point)) return i;
+    return std::nullopt;
+}
+
+// A click: pressed and let go with the primary button on the same piece.
+std::optional<int> clickedPiece(const QList<QRectF> &rects, QMouseEvent *event, std::optional<int> &pressed) {
+    const std::optional<int> down = std::exchange(pressed, std::nullopt);
+    if (event->button() != Qt::LeftButton || !down) return std::nullopt;
+    const std::optional<int> up = pieceAt(rects, event->position());
+    return up == down ? up : std::nullopt;
+}
+
+} // namespace
+
 void SegmentedPill::mousePressEvent(QMouseEvent *event) {
     event->accept();
+    m_pressed = event->button() == Qt::LeftButton ? pieceAt(m_rects, event->position()) : std::nullopt;
 }
 
 void SegmentedPill::mouseReleaseEvent(QMouseEvent *event) {
-    for (int i = 0; i < m_rects.size(); ++i) {
-        if (m_rects[i].contains(event->position()) && m_onChanged) {
-            auto report = m_onChanged;
-            report(m_segments[i].value);
-            return;
-        }
+    const std::optional<int> i = clickedPiece(m_rects, event, m_pressed);
+    if (i && m_onChanged) {
+        auto report = m_onChanged;
+        report(m_segments[*i].value);
     }
 }
 
@@ -246,17 +264,16 @@ void CircleDayPicker::paintEvent(QPaintEvent *) {
 
 void CircleDayPicker::mousePressEvent(QMouseEvent *event) {
     event->accept();
+    m_pressed =
+        event->button() == Qt::LeftButton ? pieceAt(layoutFor(width()), event->position()) : std::nullopt;
 }
 
 void CircleDayPicker::mouseReleaseEvent(QMouseEvent *event) {
-    const QList<QRectF> rects = layoutFor(width());
-    for (int i = 0; i < rects.size(); ++i) {
-        if (rects[i].contains(event->position()) && m_onToggle) {
-            m_focused = i + 1;
-            auto toggle = m_onToggle;
-            toggle(i + 1);
-            return;
-        }
+    const std::optional<int> i = clickedPiece(layoutFor(width()), event, m_pressed);
+    if (i && m_onToggle) {
+        m_focused = *i + 1;
+        auto toggle = m_onToggle;
+        toggle(*i + 1);
     }
 }
 

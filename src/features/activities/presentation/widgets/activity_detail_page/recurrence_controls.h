@@ -52,6 +52,8 @@ private:
     std::function<void(int)> m_onChanged;
     bool m_chips;
     QList<QRectF> m_rects;
+    // The segment under the primary button's press; a release on it reports it.
+    std::optional<int> m_pressed;
     AnimationController m_slide;
 };
 
@@ -86,6 +88,8 @@ private:
     std::function<void(int)> m_onToggle;
     bool m_desktop;
     int m_focused = 1;
+    // The circle under the primary button's press (0-based); a release on it toggles it.
+    std::optional<int> m_pressed;
 };
 
 // A number between minus and plus buttons, with a unit after it. The field takes digits only and

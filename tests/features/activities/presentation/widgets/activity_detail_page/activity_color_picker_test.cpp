@@ -4,6 +4,8 @@
 #include "support/strongest_ink.h"
 #include "support/task_runner.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using test_support::colorDistance;
@@ -56,4 +58,28 @@ TEST(ActivityColorPickerTest, TheCirclesStandInTheirFrameAndTheChosenOneGlows) {
         const QColor tint = strongestInk(image, glow, background);
         EXPECT_GT(tint.green(), tint.red()) << "a glow of the chosen green";
     }
+}
+
+// A circle is chosen by a click on it; a press let go on another circle, or the secondary
+// button, chooses nothing.
+TEST(ActivityColorPickerTest, ACircleIsChosenOnlyByAClickOnIt) {
+    QList<std::optional<qint64>> chosen;
+    UiScope scope;
+    auto *picker = new ActivityColorPicker(
+        std::nullopt, [&chosen](std::optional<qint64> value) { chosen.append(value); }, true);
+    scope.setContent(picker);
+    scope.resize(420, picker->heightForWidth(420));
+    scope.show();
+    processPendingEvents();
+    const auto centre = [picker](int i) { return picker->circleRect(i).center().toPoint(); };
+
+    QTest::mousePress(picker, Qt::LeftButton, {}, centre(4));
+    QTest::mouseRelease(picker, Qt::LeftButton, {}, centre(5));
+    QTest::mouseClick(picker, Qt::RightButton, {}, centre(4));
+    EXPECT_TRUE(chosen.isEmpty());
+    QTest::mouseClick(picker, Qt::LeftButton, {}, centre(4));
+    EXPECT_EQ(chosen, QList<std::optional<qint64>>{kActivityPalette[3]});
+    QTest::mouseClick(picker, Qt::LeftButton, {}, centre(0));
+    EXPECT_EQ(chosen.size(), 2);
+    EXPECT_FALSE(chosen.value(1).has_value()) << "the no-colour circle reports none";
 }

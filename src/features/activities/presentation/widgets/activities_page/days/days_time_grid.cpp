@@ -581,13 +581,17 @@ void DaysTimeGrid::mouseReleaseEvent(QMouseEvent *event) {
             });
         }
         break;
-    case PressKind::complete:
+    case PressKind::complete: {
+        // A click: let go off the button, the press completes nothing.
+        const auto button = completionButton();
+        if (!button || !button->contains(grid)) break;
         if (m_callbacks.onComplete) {
             for (const DayLayout &layout : m_layouts)
                 for (const Block &b : layout.blocks)
                     if (b.key == m_hoveredKey) return m_callbacks.onComplete(b.activity, b.day);
         }
         break;
+    }
     case PressKind::create: {
         const std::optional<int> index = DaysGridMath::dayIndexAt(grid.x(), dayWidth(), m_count);
         if (!index || !m_callbacks.onCreateAt) break;

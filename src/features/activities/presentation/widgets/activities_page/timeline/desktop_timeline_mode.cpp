@@ -670,9 +670,14 @@ bool DesktopTimelineMode::mouseRelease(QMouseEvent *event) {
             complete(b.activity, b.day, event->globalPosition());
         break;
     }
-    case Press::Kind::toggle:
-        toggleParentExpand(press.toggleParent, press.toggleDay);
+    case Press::Kind::toggle: {
+        // A click: a press that leaves the toggle before it is let go folds nothing.
+        const std::optional<TimelineHit> over = m_layout.hitAt(m_canvas->contentAt(event->position()));
+        if (over && over->part == TimelineHitPart::toggle && over->toggle->parentId == press.toggleParent &&
+            over->toggle->dayOffset == press.toggleDay)
+            toggleParentExpand(press.toggleParent, press.toggleDay);
         break;
+    }
     }
     hover(m_canvas->contentAt(event->position()));
     return true;

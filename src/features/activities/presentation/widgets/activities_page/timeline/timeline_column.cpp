@@ -630,9 +630,9 @@ void TimelineColumn::mousePressEvent(QMouseEvent *event) {
     const TimelineActivityRow &row = rowPainter(item);
     const QRectF rect = rowRect(item);
     setCurrent(id);
-    if (row.toggleArea(rect).contains(event->position()) ||
-        row.indicatorRect(rect).contains(event->position())) {
-        toggleExpanded(id);
+    m_togglePressId.reset();
+    if (onToggle(item, event->position())) {
+        m_togglePressId = id;
         event->accept();
         return;
     }
@@ -673,7 +673,23 @@ void TimelineColumn::mouseMoveEvent(QMouseEvent *event) {
     event->accept();
 }
 
+bool TimelineColumn::onToggle(const Item &item, QPointF point) const {
+    const TimelineActivityRow &row = rowPainter(item);
+    const QRectF rect = rowRect(item);
+    return row.toggleArea(rect).contains(point) || row.indicatorRect(rect).contains(point);
+}
+
 void TimelineColumn::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && m_togglePressId) {
+        const QString id = *m_togglePressId;
+        m_togglePressId.reset();
+        const int index = itemAt(event->position());
+        if (index >= 0 && idOf(m_items[size_t(index)]) == id &&
+            onToggle(m_items[size_t(index)], event->position()))
+            toggleExpanded(id);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !m_pressedId) return KitWidget::mouseReleaseEvent(event);
     m_longPress = {};
     if (m_longPressed) {

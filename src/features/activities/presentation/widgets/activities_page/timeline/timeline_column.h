@@ -129,6 +129,8 @@ private:
     const TimelineActivityRow &rowPainter(const Item &item) const;
     std::unique_ptr<TimelineActivityRow> makeRow(int row) const;
     QRectF rowRect(const Item &item) const;
+    // Over the fold toggle of a parent's row: its leftmost strip or its indicator.
+    bool onToggle(const Item &item, QPointF point) const;
     QRectF nowBand() const;
     QRectF nowBandAt(double top) const;
     // The part of the band that a step of the pulse changes.
@@ -174,6 +176,8 @@ private:
     QHash<QString, SwipeToCompleteCard *> m_swipes;
     InstantPressedFeedback *m_feedback = nullptr;
     std::optional<QString> m_pressedId;
+    // The parent whose fold toggle is held down; it folds when let go on the same toggle.
+    std::optional<QString> m_togglePressId;
     std::optional<QString> m_currentId;
     QPointF m_pressPoint;
     QPointF m_lastMouse;

@@ -174,6 +174,24 @@ TEST_F(DaysTimeGridTest, AClickCreatesOnTheQuarterAndOpensBlocks) {
     EXPECT_EQ(pixel(), resting);
 }
 
+// The hover button completes the block's day on a click; a press let go off it completes nothing.
+TEST_F(DaysTimeGridTest, TheHoverButtonCompletesOnAClickOnIt) {
+    make({anActivity().id("a").on(kDay).at(QTime(9, 0)).until(QTime(10, 0))}, 3);
+    move(QPointF(100, 9.5 * 80), Qt::NoButton);
+    const std::optional<QRectF> button = grid->completionButton();
+    ASSERT_TRUE(button);
+    QTest::mousePress(grid, Qt::LeftButton, {}, at(button->center()));
+    // Let go beside the 20 px button, with no move reported between.
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, at(button->center() + QPointF(-14, 0)));
+    clock.advance(100ms);
+    EXPECT_TRUE(completed.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+
+    QTest::mouseClick(grid, Qt::LeftButton, {}, at(button->center()));
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed[0], std::pair(QStringLiteral("a"), kDay));
+}
+
 // Every mouse path has its keys: Tab walks the blocks in view day by day, Enter opens, Space
 // completes, Escape lets go, and Enter with no block creates in the middle of the view, on today.
 TEST_F(DaysTimeGridTest, TheKeyboardWalksTheBlocksAndOpensCompletesAndCreates) {

@@ -262,8 +262,13 @@ TEST_F(DesktopTimelineModeTest, HoverHighlightsParentAndChildrenButNotItself) {
     EXPECT_TRUE(HorizontalActivityBlock::isRelatedTo(child, mode->hoveredRelation()));
     EXPECT_FALSE(HorizontalActivityBlock::isRelatedTo(parent, mode->hoveredRelation()));
 
-    // The badge collapses the day's children again.
-    press(mode->timelineLayout().allToggles().front()->rect.center());
+    // The badge folds only on a click: a press let go off it leaves the children shown.
+    const QPointF badge = mode->timelineLayout().allToggles().front()->rect.center();
+    press(badge);
+    moveTo(badge + QPointF(0, 40));
+    release();
+    EXPECT_TRUE(mode->timelineLayout().block("child_0"));
+    press(badge);
     release();
     EXPECT_FALSE(mode->timelineLayout().block("child_0"));
 }

@@ -233,9 +233,15 @@ TEST_F(TimelineColumnTest, ParentsFoldTheirChildrenFromTheBadge) {
     EXPECT_EQ(column->childCount("parent"), 2);
     EXPECT_EQ(column->childCount("other"), 1) << "untimed children count, though they get no row";
 
-    // The left of the row toggles.
+    // The left of the row toggles, on a click: a press alone, or one let go off the toggle, folds nothing.
     const QRectF row = column->itemRect("row-parent");
-    QTest::mouseClick(column, Qt::LeftButton, {}, QPointF(row.left() + 10, row.center().y()).toPoint());
+    const QPoint toggle = QPointF(row.left() + 10, row.center().y()).toPoint();
+    QTest::mousePress(column, Qt::LeftButton, {}, toggle);
+    EXPECT_FALSE(column->isExpanded("parent"));
+    QTest::mouseRelease(column, Qt::LeftButton, {}, cardCentre("other"));
+    EXPECT_FALSE(column->isExpanded("parent"));
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(column, Qt::LeftButton, {}, toggle);
     EXPECT_TRUE(column->isExpanded("parent"));
     EXPECT_EQ(column->itemKeys(), QStringList({"row-parent", "gap-parent", "row-kid-1", "gap-kid-1",
                                                "row-kid-2", "gap-kid-2", "row-other"}));
