@@ -555,4 +555,47 @@ TEST(DatabaseViewBarTest, TheTabFillMovesToTheChosenViewOver120MsAndNoTabMoves) 
     EXPECT_DOUBLE_EQ(bar->tabFill(1), 1.0);
 }
 
+// With the bar focused, Enter, Space and the menu key open the active view's settings (the first
+// view's while the stored active id names none), Ctrl+Enter adds a row, and other modifiers do
+// neither.
+TEST(DatabaseViewBarTest, KeysOpenTheViewSettingsAndAddARow) {
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int menus;
+        int rows;
+    };
+    const Case kCases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+        {"Space", Qt::Key_Space, Qt::NoModifier, 1, 0},
+        {"menu key", Qt::Key_Menu, Qt::NoModifier, 1, 0},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, 1, 0},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, 0, 1},
+        {"keypad Ctrl+Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 0, 1},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, 0, 0},
+        {"Alt+Space", Qt::Key_Space, Qt::AltModifier, 0, 0},
+    };
+    for (const char *activeId : {"v2", "gone"}) {
+        for (const Case &c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + " with the active id " + activeId);
+            DatabaseBlockRig rig;
+            auto block = db_test::block(db_test::rows({"A"}), {dbTitleColumn()},
+                                        {DbView(DbViewType::table, QStringLiteral("v1")),
+                                         DbView(DbViewType::board, QStringLiteral("v2"))});
+            auto &widget = rig.show(block->copyWith({.activeViewId = QString::fromLatin1(activeId)}));
+            auto *bar = widget.viewBar();
+            QTest::keyClick(bar, c.key, c.modifiers);
+            rig.settle();
+            ASSERT_EQ(rig.dialogs.viewMenus.size(), c.menus);
+            EXPECT_EQ(int(rig.current().rows().size()), 1 + c.rows);
+            if (c.menus == 1)
+                EXPECT_EQ(rig.dialogs.viewMenus[0].view.id(), QString::fromLatin1(activeId) == u"v2"
+                                                                  ? QStringLiteral("v2")
+                                                                  : QStringLiteral("v1"));
+        }
+    }
+}
+
 } // namespace
