@@ -528,6 +528,23 @@ TEST(DatabaseTableViewTest, TheGutterFadesInAndOutOverTheHoveredRow) {
     EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 0.0);
 }
 
+// The hovered title's open icon names itself in the interface language; nothing else in the row
+// has a tooltip, and a row not hovered shows no icon to name.
+TEST(DatabaseTableViewTest, TheOpenIconSaysOpenAsPageInEitherLanguage) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block(db_test::rows({"A", "B"})), QString());
+    auto *table = widget.tableView();
+    moveMouseTo(table, table->cellRectOf(0, 0).center());
+    ASSERT_EQ(table->hoveredRowId(), QStringLiteral("A"));
+    const QPointF icon = table->openIconRectOf(0).center();
+    EXPECT_EQ(table->toolTipAt(icon), QStringLiteral("Open as page"));
+    EXPECT_EQ(table->toolTipAt(table->cellRectOf(0, 0).topLeft() + QPointF(8, 8)), QString());
+    EXPECT_EQ(table->toolTipAt(table->openIconRectOf(1).center()), QString()) << "B is not hovered";
+    rig.scope->setLocale(QLocale(QStringLiteral("ru")));
+    rig.settle();
+    EXPECT_EQ(table->toolTipAt(table->openIconRectOf(0).center()), QStringLiteral("Открыть как страницу"));
+}
+
 TEST(DatabaseViewBarTest, TheTabFillMovesToTheChosenViewOver120MsAndNoTabMoves) {
     DatabaseBlockRig rig;
     auto &widget = rig.show(db_test::block(
