@@ -15,11 +15,13 @@
 #include "shared/widgets/scroll/sideways_scroll_bar.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -408,6 +410,30 @@ bool DatabaseTableView::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return KitWidget::eventFilter(watched, event);
+}
+
+QString DatabaseTableView::toolTipAt(QPointF point) const {
+    if (!m_block || isCompact()) return {};
+    const QPointF content = toContent(point);
+    if (content.y() < m_layout.headerHeight || content.y() >= m_layout.newRowTop) return {};
+    const auto row = m_layout.rowAt(content.y());
+    if (!row || m_hoveredRowId != m_block->rows()[*row].id()) return {};
+    return openIconRectOf(*row).contains(point) ? m_texts.openAsPage : QString();
+}
+
+bool DatabaseTableView::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return KitWidget::event(event);
 }
 
 void DatabaseTableView::activateCell(int row, int column, QPointF contentPoint) {

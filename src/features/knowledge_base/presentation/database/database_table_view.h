@@ -74,6 +74,8 @@ public:
     QRectF handleRectOf(int row) const;
     QRectF insertRectOf(int row) const;
     QRectF openIconRectOf(int row) const;
+    // The tooltip at a point: "Open as page" over a hovered row's open icon, else none.
+    QString toolTipAt(QPointF point) const;
     QRectF newRowRect() const;
     QRectF addPropertyRect() const;
     // The compact action bar's buttons: open, up, down, delete; empty without a selection.
@@ -99,6 +101,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void environmentChanged() override;
 
 private:

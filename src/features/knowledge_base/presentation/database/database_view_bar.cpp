@@ -260,5 +260,19 @@ void DatabaseViewBar::keyPressEvent(QKeyEvent *event) {
         m_callbacks.addView(mapToGlobal(addViewRect().bottomLeft()).toPoint());
         return;
     }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Ctrl+Enter is the "New" pill; Enter, Space or the menu key open the active view's settings.
+    if (enter && modifiers == Qt::ControlModifier) {
+        if (m_callbacks.newRow && !event->isAutoRepeat()) m_callbacks.newRow();
+        return;
+    }
+    const bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (((enter || event->key() == Qt::Key_Space) && modifiers == Qt::NoModifier) || menuKey) {
+        if (m_callbacks.viewSettings && !event->isAutoRepeat())
+            m_callbacks.viewSettings(mapToGlobal(m_settingsRect.bottomLeft()).toPoint());
+        return;
+    }
     KitWidget::keyPressEvent(event);
 }

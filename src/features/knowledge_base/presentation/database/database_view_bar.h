@@ -11,7 +11,8 @@ class KeyedFades;
 // The row above a database's body: one tab per view (the active one filled), an add-view button,
 // then the view-settings icon and the "New" pill. Painted; each acts on a click (a press and a
 // release on it). Tabs that do not fit scroll sideways under the wheel, and the active one is
-// kept in view; Left/Right move between tabs.
+// kept in view. From the keyboard: Left/Right move between tabs, + adds a view, Enter, Space or
+// the menu key open the active view's settings, Ctrl+Enter adds a row.
 class DatabaseViewBar final : public KitWidget {
     Q_OBJECT
 public:

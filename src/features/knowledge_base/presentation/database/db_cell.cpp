@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <utility>
+
 DbCell::DbCell(DbColumn column, std::optional<Json> value, DbDialogFactory &dialogs, Clock &clock,
                OnChanged onChanged, OnOptionChanged onOptionChanged, QWidget *parent)
     : KitWidget(parent), m_column(std::move(column)), m_value(std::move(value)), m_dialogs(dialogs),
@@ -48,7 +50,24 @@ void DbCell::paintEvent(QPaintEvent *) {
 
 void DbCell::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return KitWidget::mousePressEvent(event);
-    activate(event->position());
+    m_pressPoint = event->position();
+}
+
+void DbCell::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
+    const auto pressed = std::exchange(m_pressPoint, std::nullopt);
+    const QPointF released = event->position();
+    // A click: the release lands on the cell, and on the date's clear icon only if the press did.
+    if (!pressed || !QRectF(rect()).contains(released) || onDateClear(*pressed) != onDateClear(released))
+        return;
+    activate(*pressed);
+}
+
+bool DbCell::onDateClear(QPointF point) const {
+    if (m_column.type() != DbPropertyType::date) return false;
+    const DbCellPainter cells(theme(), scale(), fontFor(theme().text.bodyMedium), l10n()->localeName());
+    const QRectF clear = cells.dateClearRect(QRectF(rect()), valuePointer());
+    return !clear.isEmpty() && clear.adjusted(-px(4), -px(4), px(4), px(4)).contains(point);
 }
 
 void DbCell::keyPressEvent(QKeyEvent *event) {
@@ -105,9 +124,7 @@ void DbCell::activate(QPointF point) {
         break;
     }
     case DbPropertyType::date: {
-        const DbCellPainter cells(theme(), scale(), fontFor(theme().text.bodyMedium), l10n()->localeName());
-        const QRectF clear = cells.dateClearRect(QRectF(rect()), valuePointer());
-        if (!clear.isEmpty() && clear.adjusted(-px(4), -px(4), px(4), px(4)).contains(point)) {
+        if (onDateClear(point)) {
             if (m_onChanged) m_onChanged(std::nullopt);
             return;
         }

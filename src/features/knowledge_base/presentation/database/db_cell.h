@@ -12,7 +12,8 @@ class Clock;
 class DbDialogFactory;
 
 // One cell of a database row on its own, as a row page's properties show it: painted by the same
-// cell painter as the table, with a live text field only while a text or number is typed.
+// cell painter as the table, with a live text field only while a text or number is typed. A click
+// (a press and a release on the cell) or Enter acts on it.
 class DbCell final : public KitWidget {
     Q_OBJECT
 public:
@@ -30,11 +31,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void activate(QPointF point);
+    bool onDateClear(QPointF point) const;
     void beginEdit();
     void endEdit();
     const Json *valuePointer() const { return m_value ? &*m_value : nullptr; }
@@ -46,4 +49,5 @@ private:
     OnChanged m_onChanged;
     OnOptionChanged m_onOptionChanged;
     QPointer<QLineEdit> m_editor;
+    std::optional<QPointF> m_pressPoint;
 };

@@ -528,6 +528,23 @@ TEST(DatabaseTableViewTest, TheGutterFadesInAndOutOverTheHoveredRow) {
     EXPECT_DOUBLE_EQ(table->gutterShownOpacity(), 0.0);
 }
 
+// The hovered title's open icon names itself in the interface language; nothing else in the row
+// has a tooltip, and a row not hovered shows no icon to name.
+TEST(DatabaseTableViewTest, TheOpenIconSaysOpenAsPageInEitherLanguage) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(db_test::block(db_test::rows({"A", "B"})), QString());
+    auto *table = widget.tableView();
+    moveMouseTo(table, table->cellRectOf(0, 0).center());
+    ASSERT_EQ(table->hoveredRowId(), QStringLiteral("A"));
+    const QPointF icon = table->openIconRectOf(0).center();
+    EXPECT_EQ(table->toolTipAt(icon), QStringLiteral("Open as page"));
+    EXPECT_EQ(table->toolTipAt(table->cellRectOf(0, 0).topLeft() + QPointF(8, 8)), QString());
+    EXPECT_EQ(table->toolTipAt(table->openIconRectOf(1).center()), QString()) << "B is not hovered";
+    rig.scope->setLocale(QLocale(QStringLiteral("ru")));
+    rig.settle();
+    EXPECT_EQ(table->toolTipAt(table->openIconRectOf(0).center()), QStringLiteral("Открыть как страницу"));
+}
+
 TEST(DatabaseViewBarTest, TheTabFillMovesToTheChosenViewOver120MsAndNoTabMoves) {
     DatabaseBlockRig rig;
     auto &widget = rig.show(db_test::block(
@@ -553,6 +570,49 @@ TEST(DatabaseViewBarTest, TheTabFillMovesToTheChosenViewOver120MsAndNoTabMoves) 
     rig.clock.advance(std::chrono::milliseconds(70));
     EXPECT_DOUBLE_EQ(bar->tabFill(0), 0.0);
     EXPECT_DOUBLE_EQ(bar->tabFill(1), 1.0);
+}
+
+// With the bar focused, Enter, Space and the menu key open the active view's settings (the first
+// view's while the stored active id names none), Ctrl+Enter adds a row, and other modifiers do
+// neither.
+TEST(DatabaseViewBarTest, KeysOpenTheViewSettingsAndAddARow) {
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int menus;
+        int rows;
+    };
+    const Case kCases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, 1, 0},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+        {"Space", Qt::Key_Space, Qt::NoModifier, 1, 0},
+        {"menu key", Qt::Key_Menu, Qt::NoModifier, 1, 0},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, 1, 0},
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, 0, 1},
+        {"keypad Ctrl+Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 0, 1},
+        {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, 0, 0},
+        {"Alt+Space", Qt::Key_Space, Qt::AltModifier, 0, 0},
+    };
+    for (const char *activeId : {"v2", "gone"}) {
+        for (const Case &c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + " with the active id " + activeId);
+            DatabaseBlockRig rig;
+            auto block = db_test::block(db_test::rows({"A"}), {dbTitleColumn()},
+                                        {DbView(DbViewType::table, QStringLiteral("v1")),
+                                         DbView(DbViewType::board, QStringLiteral("v2"))});
+            auto &widget = rig.show(block->copyWith({.activeViewId = QString::fromLatin1(activeId)}));
+            auto *bar = widget.viewBar();
+            QTest::keyClick(bar, c.key, c.modifiers);
+            rig.settle();
+            ASSERT_EQ(rig.dialogs.viewMenus.size(), c.menus);
+            EXPECT_EQ(int(rig.current().rows().size()), 1 + c.rows);
+            if (c.menus == 1)
+                EXPECT_EQ(rig.dialogs.viewMenus[0].view.id(), QString::fromLatin1(activeId) == u"v2"
+                                                                  ? QStringLiteral("v2")
+                                                                  : QStringLiteral("v1"));
+        }
+    }
 }
 
 } // namespace

@@ -508,4 +508,55 @@ TEST(PagePropertiesPanelTest, RowsFollowTheSnapshotAndEditThroughTheContext) {
     EXPECT_FALSE(panel.isVisibleTo(nullptr) && panel.isVisible());
 }
 
+// A property's cell acts on a click: a press alone does nothing, a release off the cell takes the
+// press back, and the date's clear icon clears only when the press and the release both land on it.
+TEST(DbCellTest, ACellActsOnAClickNotOnThePress) {
+    struct Case {
+        const char *name;
+        DbColumn column;
+        std::optional<Json> value;
+        QPoint at;
+        // What the click changed: values reported, editors and pickers opened.
+        std::function<int(const RecordingDialogs &, int reported)> count;
+    };
+    const auto reported = [](const RecordingDialogs &, int values) { return values; };
+    const auto editors = [](const RecordingDialogs &d, int) { return int(d.optionEditors.size()); };
+    const auto pickers = [](const RecordingDialogs &d, int) { return int(d.datePickers.size()); };
+    const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+    const DbColumn box("Done", {.id = "done", .type = DbPropertyType::checkbox});
+    const Json day = Json("2026-12-13T00:00:00.000");
+    const Case kCases[] = {
+        {"checkbox", box, std::nullopt, QPoint(10, 17), reported},
+        {"select", db_test::select("s", {"todo"}), std::nullopt, QPoint(100, 17), editors},
+        {"date", date, day, QPoint(100, 17), pickers},
+        {"date's clear icon", date, day, QPoint(292, 17), reported},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        RecordingDialogs dialogs;
+        ManualClock clock(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+        int values = 0;
+        DbCell cell(
+            c.column, c.value, dialogs, clock, [&](const std::optional<Json> &) { ++values; },
+            [&](const DbColumn &, const std::optional<Json> &) { ++values; });
+        cell.resize(300, 34);
+        QTest::mousePress(&cell, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(c.count(dialogs, values), 0) << "a press alone does nothing";
+        QTest::mouseRelease(&cell, Qt::LeftButton, {}, QPoint(c.at.x(), 80));
+        EXPECT_EQ(c.count(dialogs, values), 0) << "a release off the cell takes the press back";
+        QTest::mouseClick(&cell, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(c.count(dialogs, values), 1) << "a click acts";
+    }
+    // From the clear icon onto the date's text: neither a clear nor the picker.
+    RecordingDialogs dialogs;
+    ManualClock clock(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    int values = 0;
+    DbCell cell(date, day, dialogs, clock, [&](const std::optional<Json> &) { ++values; }, {});
+    cell.resize(300, 34);
+    QTest::mousePress(&cell, Qt::LeftButton, {}, QPoint(292, 17));
+    QTest::mouseRelease(&cell, Qt::LeftButton, {}, QPoint(100, 17));
+    EXPECT_EQ(values, 0);
+    EXPECT_TRUE(dialogs.datePickers.isEmpty());
+}
+
 } // namespace
