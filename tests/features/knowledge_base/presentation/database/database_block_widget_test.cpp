@@ -607,10 +607,11 @@ TEST(DatabaseViewBarTest, KeysOpenTheViewSettingsAndAddARow) {
             rig.settle();
             ASSERT_EQ(rig.dialogs.viewMenus.size(), c.menus);
             EXPECT_EQ(int(rig.current().rows().size()), 1 + c.rows);
-            if (c.menus == 1)
+            if (c.menus == 1) {
                 EXPECT_EQ(rig.dialogs.viewMenus[0].view.id(), QString::fromLatin1(activeId) == u"v2"
                                                                   ? QStringLiteral("v2")
                                                                   : QStringLiteral("v1"));
+            }
         }
     }
 }
