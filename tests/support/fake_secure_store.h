@@ -12,8 +12,9 @@
 // Secure store in memory that answers at once; `failing` makes every operation fail with
 // `failureText` (`refusingWrites` only the writes, which keep what is stored; `refusedKeys` the
 // writes of those keys), and `holdingReads` and `holdingWrites` keep those waiting (as on a
-// keyring unlock prompt) until `releaseHeld()`. `answeringLate` reads at once but answers only
-// on `releaseHeld()`, with what was stored when asked.
+// keyring unlock prompt) until `releaseHeld()`; `heldKeys` keeps only the reads of those keys
+// waiting. `answeringLate` reads at once but answers only on `releaseHeld()`, with what was
+// stored when asked.
 class FakeSecureStore final : public SecureStore {
 public:
     void read(const QString &key, PlatformCallback<std::optional<QString>> done) override {
@@ -23,7 +24,7 @@ public:
             held.append([value, done = std::move(done)] { done(value); });
             return;
         }
-        if (holdingReads) {
+        if (holdingReads || heldKeys.contains(key)) {
             held.append([this, key, done = std::move(done)]() mutable { read(key, std::move(done)); });
             return;
         }
@@ -55,6 +56,7 @@ public:
     // Answers every held call, in order, from the entries as they are now.
     void releaseHeld() {
         holdingReads = false;
+        heldKeys.clear();
         holdingWrites = false;
         answeringLate = false;
         for (auto &answer : std::exchange(held, {}))
@@ -68,6 +70,7 @@ public:
     bool answeringLate = false;
     QString failureText = QStringLiteral("store unavailable");
     bool holdingReads = false;
+    QSet<QString> heldKeys;
     bool holdingWrites = false;
     QList<std::function<void()>> held;
     int deleteAllCalls = 0;

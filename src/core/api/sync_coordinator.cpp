@@ -79,11 +79,13 @@ QCoro::Task<bool> SyncCoordinator::writeKey(QString key, QString value) {
 QCoro::Task<> SyncCoordinator::init() {
     const auto self = m_lifetime.watch();
     m_queue.onQueueItemAdded = [this] { onQueueItemAdded(); };
-    const auto lastSyncAt = co_await readKey(kLastSyncAt);
-    if (!self) co_return;
-    const auto mode = co_await readKey(kSyncMode);
-    if (!self) co_return;
-    const auto enabled = co_await readKey(kSyncEnabled);
+    // Asked together: each answer is a round trip to the keyring, and start-up waits for all three.
+    auto readingLastSyncAt = readKey(kLastSyncAt);
+    auto readingMode = readKey(kSyncMode);
+    auto readingEnabled = readKey(kSyncEnabled);
+    const auto lastSyncAt = co_await readingLastSyncAt;
+    const auto mode = co_await readingMode;
+    const auto enabled = co_await readingEnabled;
     if (!self) co_return;
     if (lastSyncAt) {
         const WireJson text = lastSyncAt->toStdString();
@@ -115,11 +117,12 @@ QCoro::Task<> SyncCoordinator::init() {
 
 QCoro::Task<> SyncCoordinator::prewarmLan() {
     const auto self = m_lifetime.watch();
+    // Both together: neither needs the other.
     auto identifying = m_auth.getDeviceId();
-    co_await identifying;
-    if (!self) co_return;
     auto warming = m_lan.prewarmIdentity();
+    co_await identifying;
     auto warmed = co_await warming;
+    if (!self) co_return;
     if (!warmed) coordinatorLog().warning(QStringLiteral("LAN pre-warm failed: ") + warmed.error().message());
 }
 

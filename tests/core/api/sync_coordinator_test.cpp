@@ -134,6 +134,35 @@ TEST(SyncCoordinatorTest, ADelayedLanStartThatStraddlesAStopStartsNothing) {
     }
 }
 
+// Each keyring answer is a round trip (or an unlock prompt), and start-up waits for the step:
+// what the step needs is asked for at once, not one answer after another.
+TEST(SyncCoordinatorTest, StartAsksTheKeyringForItsKeysAtOnceAndPrewarmsBesideTheDeviceId) {
+    ManualClock clock;
+    SilentServer silent;
+    SyncNode node(silent.apiBase(), kNoPush, clock);
+    const QDateTime lastSync(QDate(2026, 3, 1), QTime(9, 15));
+    node.store.entries.insert("last_sync_at", DataTransformer::dateToText(lastSync));
+    node.store.entries.insert("sync_mode", "hybrid");
+    node.store.entries.insert("sync_enabled", "false");
+    node.store.holdingReads = true;
+    bool started = false;
+    auto waiter = test_support::awaitInto(node.coordinator.init(), started);
+    EXPECT_EQ(node.store.held.size(), 3) << "the last sync time, the mode and the switch";
+
+    // The three answers come; the device id's read is left waiting.
+    node.store.holdingReads = false;
+    node.store.heldKeys.insert("device_id");
+    for (auto &answer : std::exchange(node.store.held, {}))
+        answer();
+    EXPECT_EQ(node.lan.prewarms, 1) << "the identity is warmed while the device id is read";
+    ASSERT_TRUE(pumpUntil([&] { return started; }));
+    EXPECT_EQ(node.coordinator.lastSyncAt(), lastSync);
+    EXPECT_EQ(node.coordinator.syncMode(), SyncMode::hybrid);
+    EXPECT_FALSE(node.coordinator.isSyncEnabled());
+    node.store.releaseHeld();
+    database_test::settle(node.database);
+}
+
 TEST(SyncCoordinatorTest, LanStartProblemsAreLoggedAndAnUnreadableNameFallsBackToTheDefault) {
     ManualClock clock;
     SilentServer silent;
