@@ -39,6 +39,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const Logger &formLogger() {
@@ -67,9 +69,16 @@ protected:
         IconFonts::paint(painter, rect(), ActivityDetailIcons::kClose, colors().textPrimary,
                          px(m_size * 0.5));
     }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mousePressEvent(QMouseEvent *event) override {
+        m_pressed = event->button() == Qt::LeftButton;
+        event->accept();
+    }
+    // Only a left click that went down here closes: a right click or a press carried in from
+    // elsewhere would throw the form's input away.
     void mouseReleaseEvent(QMouseEvent *event) override {
-        if (rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+        const bool clicked = std::exchange(m_pressed, false) && event->button() == Qt::LeftButton &&
+                             rect().contains(event->position().toPoint());
+        if (clicked && m_onTap) m_onTap();
     }
     void keyPressEvent(QKeyEvent *event) override {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
@@ -82,6 +91,7 @@ protected:
 private:
     double m_size;
     std::function<void()> m_onTap;
+    bool m_pressed = false;
 };
 
 // "Done": bold text on a fully rounded pill in the accent.

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using test_support::ActivityDetailRig;
 using test_support::processEventsUntil;
 
@@ -113,6 +115,36 @@ TEST(ActivityDetailFormHostTest, EachEndingStoresOnlyWhatItShould) {
         ASSERT_EQ(rig.activities.liveStored().size(), c.stored ? 1 : 0);
         if (c.stored) {
             EXPECT_EQ(rig.activities.liveStored().first().title(), "Walk");
+        }
+    }
+}
+
+// Only a left click begun on the close button closes; anything else would throw the typing away.
+TEST(ActivityDetailFormHostTest, TheCloseButtonClosesOnlyOnALeftClickOnIt) {
+    struct Case {
+        const char *name;
+        std::function<void(QWidget *button)> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"left click", [](QWidget *b) { QTest::mouseClick(b, Qt::LeftButton); }, true},
+        {"right click", [](QWidget *b) { QTest::mouseClick(b, Qt::RightButton); }, false},
+        {"middle click", [](QWidget *b) { QTest::mouseClick(b, Qt::MiddleButton); }, false},
+        {"release without its press", [](QWidget *b) { QTest::mouseRelease(b, Qt::LeftButton); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActivityDetailRig rig;
+        rig.show(1200);
+        ActivityDetailFormHost *host = rig.openForm();
+        ASSERT_NE(host, nullptr);
+        host->titleField()->setText(QStringLiteral("Walk"));
+        c.act(host->closeButton());
+        rig.settle();
+        auto *open = rig.window.findChild<ActivityDetailFormHost *>();
+        EXPECT_EQ(open == nullptr, c.closes);
+        if (open) {
+            EXPECT_EQ(open->titleField()->text(), QStringLiteral("Walk"));
         }
     }
 }
