@@ -480,27 +480,68 @@ void DatabaseTableView::activateCell(int row, int column, QPointF contentPoint) 
 }
 
 void DatabaseTableView::mousePressEvent(QMouseEvent *event) {
+    m_pressTarget.clear();
     if (!m_block || event->button() != Qt::LeftButton) return KitWidget::mousePressEvent(event);
     const QPointF point = event->position();
     const QPointF content = toContent(point);
     m_pressPoint = point;
     if (m_editor) endEdit();
-    const auto buttons = actionButtonRects();
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (!buttons[i].contains(point)) continue;
-        runRowAction(RowAction(i));
-        return;
-    }
-    if (content.y() < m_layout.headerHeight) {
+    // A drag starts where the button goes down; everything else waits for the click.
+    if (content.y() < m_layout.headerHeight && !actionButtonAt(point)) {
         if (const auto strip = m_layout.resizeStripAt(content.x())) {
             m_resizingColumnId = m_block->columns()[*strip].id();
             m_resizeLastX = point.x();
             return;
         }
+    }
+    if (clickTargetAt(point) == u"handle") {
+        m_pressedOnHandle = true;
+        return;
+    }
+    m_pressTarget = clickTargetAt(point);
+}
+
+std::optional<int> DatabaseTableView::actionButtonAt(QPointF point) const {
+    const auto buttons = actionButtonRects();
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].contains(point)) return i;
+    }
+    return std::nullopt;
+}
+
+// What a click at the point acts on, named so that a press and its release can be compared.
+QString DatabaseTableView::clickTargetAt(QPointF point) const {
+    if (!m_block || !QRectF(rect()).contains(point)) return {};
+    const QPointF content = toContent(point);
+    if (const auto button = actionButtonAt(point))
+        return QStringLiteral("action:") + QString::number(*button);
+    if (content.y() < m_layout.headerHeight) {
+        if (const auto column = m_layout.columnAt(content.x()))
+            return QStringLiteral("column:") + QString::number(*column);
+        return addPropertyRect().contains(point) ? QStringLiteral("add column") : QString();
+    }
+    if (content.y() >= m_layout.newRowTop) return QStringLiteral("new row");
+    const auto row = m_layout.rowAt(content.y());
+    if (!row) return {};
+    const QString rowId = m_block->rows()[*row].id();
+    if (isCompact()) {
+        if (m_selectedRowId != rowId) return QStringLiteral("select:") + rowId;
+    } else if (m_hoveredRowId == rowId) {
+        if (handleRectOf(*row).contains(point)) return QStringLiteral("handle");
+        if (insertRectOf(*row).contains(point)) return QStringLiteral("insert:") + rowId;
+    }
+    if (const auto column = m_layout.columnAt(content.x()))
+        return QStringLiteral("cell:") + rowId + QLatin1Char(':') + QString::number(*column);
+    return {};
+}
+
+void DatabaseTableView::clickAt(QPointF point, QPoint globalPoint) {
+    const QPointF content = toContent(point);
+    if (const auto button = actionButtonAt(point)) return runRowAction(RowAction(*button));
+    if (content.y() < m_layout.headerHeight) {
         if (const auto column = m_layout.columnAt(content.x())) {
             if (m_callbacks.openColumnMenu)
-                m_callbacks.openColumnMenu(m_block->columns()[*column].id(),
-                                           event->globalPosition().toPoint());
+                m_callbacks.openColumnMenu(m_block->columns()[*column].id(), globalPoint);
             return;
         }
         if (addPropertyRect().contains(point) && m_callbacks.addColumn) m_callbacks.addColumn();
@@ -520,15 +561,9 @@ void DatabaseTableView::mousePressEvent(QMouseEvent *event) {
             update();
             return;
         }
-    } else if (m_hoveredRowId == rowId) {
-        if (handleRectOf(*row).contains(point)) {
-            m_pressedOnHandle = true;
-            return;
-        }
-        if (insertRectOf(*row).contains(point)) {
-            if (m_callbacks.insertRowBelow) m_callbacks.insertRowBelow(rowId);
-            return;
-        }
+    } else if (m_hoveredRowId == rowId && insertRectOf(*row).contains(point)) {
+        if (m_callbacks.insertRowBelow) m_callbacks.insertRowBelow(rowId);
+        return;
     }
     if (const auto column = m_layout.columnAt(content.x())) activateCell(*row, *column, content);
 }
@@ -592,6 +627,11 @@ void DatabaseTableView::mouseReleaseEvent(QMouseEvent *event) {
                                         mapToGlobal(handleRectOf(*row).bottomLeft()).toPoint());
         }
         return;
+    }
+    const QString target = std::exchange(m_pressTarget, QString());
+    if (m_block && event->button() == Qt::LeftButton && !target.isEmpty() &&
+        clickTargetAt(event->position()) == target) {
+        return clickAt(event->position(), event->globalPosition().toPoint());
     }
     KitWidget::mouseReleaseEvent(event);
 }

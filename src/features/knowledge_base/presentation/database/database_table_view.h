@@ -114,6 +114,9 @@ private:
     void placeEditor();
     void editNextTextCell(bool backwards);
     void activateCell(int row, int column, QPointF contentPoint);
+    std::optional<int> actionButtonAt(QPointF point) const;
+    QString clickTargetAt(QPointF point) const;
+    void clickAt(QPointF point, QPoint globalPoint);
     void paintHeader(QPainter &painter, const QRectF &exposed) const;
     void paintRows(QPainter &painter, const QRectF &exposed) const;
     void paintGrid(QPainter &painter, const QRectF &exposed) const;
@@ -152,6 +155,7 @@ private:
     double m_resizeLastX = 0;
     bool m_pressedOnHandle = false;
     QPointF m_pressPoint;
+    QString m_pressTarget;
 
     DbRowHeightCache m_rowHeights;
     mutable DbTextCache m_paintedTexts;

@@ -2,6 +2,7 @@
 #include "features/knowledge_base/presentation/database/database_block_rig.h"
 #include "features/knowledge_base/presentation/database/database_board_view.h"
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
+#include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/database_view_bar.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
@@ -406,6 +407,26 @@ TEST(DatabaseViewsTest, ButtonsActOnAClickNotOnThePress) {
              return in(w, qobject_cast<DatabaseTimelineView *>(w.view())->pillRect("A"));
          },
          opened},
+        {"table's new row", DbViewType::table,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseTableView *>(w.view())->newRowRect());
+         },
+         rows},
+        {"table's column header", DbViewType::table,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseTableView *>(w.view())->headerRectOf(1));
+         },
+         [](const DatabaseBlockRig &rig) { return int(rig.dialogs.columnMenus.size()); }},
+        {"table's select cell", DbViewType::table,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseTableView *>(w.view())->cellRectOf(0, 1));
+         },
+         [](const DatabaseBlockRig &rig) { return int(rig.dialogs.optionEditors.size()); }},
+        {"table's date cell", DbViewType::table,
+         [&](DatabaseBlockWidget &w) {
+             return in(w, qobject_cast<DatabaseTableView *>(w.view())->cellRectOf(0, 2));
+         },
+         [](const DatabaseBlockRig &rig) { return int(rig.dialogs.datePickers.size()); }},
         {"view bar's new", DbViewType::table,
          [&](DatabaseBlockWidget &w) {
              auto *bar = w.viewBar();
