@@ -20,10 +20,13 @@
 #include "shared/widgets/timeline/timeline_metrics.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -34,6 +37,9 @@ constexpr double kLaneHeight = 38;
 // The lines of the activities timeline: day lines a little stronger than hour lines.
 constexpr double kDayLineAlpha = 0.8;
 constexpr double kHourLineAlpha = 0.6;
+constexpr double kFocusRingWidth = 1.5;
+// Room kept between a focused pill and the view's edge when it is scrolled into view.
+constexpr double kRevealMargin = 24;
 
 } // namespace
 
@@ -44,6 +50,7 @@ DatabaseTimelineView::DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBlo
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setFocusPolicy(Qt::TabFocus);
     m_pulse = new SteppedPulse(NowLinePulse::kPeriod, NowLinePulse::kSteps, this);
     // A step of the pulse changes the current-time line alone.
     connect(m_pulse, &SteppedPulse::frame, this,
@@ -158,6 +165,30 @@ void DatabaseTimelineView::relayout() {
     const QFont font = fontFor(theme().text.bodyMedium);
     m_newPage = QRectF(0, y, px(24) + QFontMetricsF(font).horizontalAdvance(m_texts.newPage) + px(8), px(32));
     m_height = m_newPage.bottom();
+
+    const QString focused = m_focusOrder.value(m_focusIndex);
+    const int focusedAt = m_focusIndex;
+    m_focusOrder.clear();
+    QList<DbPlacedRow> onAxis;
+    // A pill beyond the axis' range can never be seen, so the keyboard skips it too.
+    std::copy_if(m_placement.placed.begin(), m_placement.placed.end(), std::back_inserter(onAxis),
+                 [&](const DbPlacedRow &placed) {
+                     return placed.dayOffset >= -m_placement.daysBefore &&
+                            placed.dayOffset <= m_placement.daysAfter;
+                 });
+    std::stable_sort(onAxis.begin(), onAxis.end(), [](const DbPlacedRow &a, const DbPlacedRow &b) {
+        return std::pair(a.dayOffset, a.lane) < std::pair(b.dayOffset, b.lane);
+    });
+    for (const auto &placed : onAxis)
+        m_focusOrder.append(m_block->rows()[placed.rowIndex].id());
+    for (const auto &[id, rect] : m_trayPills)
+        m_focusOrder.append(id);
+    m_focusOrder.append(QString());
+    // The focused row keeps the focus wherever it moved; if it is gone, its place does.
+    if (focusedAt >= 0) {
+        const int kept = int(m_focusOrder.indexOf(focused));
+        m_focusIndex = kept >= 0 ? kept : std::min(focusedAt, int(m_focusOrder.size()) - 1);
+    }
     setScrollX(m_scrollX);
     updateGeometry();
     update();
@@ -342,6 +373,126 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *event) {
     painter.setFont(fontFor(theme().text.bodyMedium));
     painter.setPen(c.textSecondary);
     painter.drawText(m_newPage.adjusted(px(24), 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_texts.newPage);
+    if (const auto target = focusedTarget()) {
+        const QRectF ring = focusRingRect(*target);
+        const double pen = px(kFocusRingWidth);
+        // Inside the target's box, so a pill at the view's left edge keeps its whole ring.
+        const QRectF path = ring.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+        const double radius = target->isEmpty() ? px(6) : path.height() / 2;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(c.accentBlue, pen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(path, radius, radius);
+    }
+}
+
+std::optional<QString> DatabaseTimelineView::focusedTarget() const {
+    if (!hasFocus() || m_focusIndex < 0 || m_focusIndex >= m_focusOrder.size()) return std::nullopt;
+    return m_focusOrder[m_focusIndex];
+}
+
+QRectF DatabaseTimelineView::focusRingRect(const QString &target) const {
+    return target.isEmpty() ? m_newPage : pillRect(target);
+}
+
+void DatabaseTimelineView::repaintRing(int index) {
+    if (index >= 0 && index < m_focusOrder.size())
+        update(focusRingRect(m_focusOrder[index]).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void DatabaseTimelineView::focusEntry(int index) {
+    if (m_focusOrder.isEmpty()) return;
+    index = std::clamp(index, 0, int(m_focusOrder.size()) - 1);
+    repaintRing(m_focusIndex);
+    m_focusIndex = index;
+    repaintRing(m_focusIndex);
+    revealFocused();
+}
+
+void DatabaseTimelineView::revealFocused() {
+    const auto target = focusedTarget();
+    if (!target) return;
+    QRectF rect = focusRingRect(*target);
+    if (!target->isEmpty() && rect.top() < areaHeight()) {
+        // A pill on the axis: the axis scrolls sideways to show it.
+        const double margin = px(kRevealMargin);
+        if (rect.left() < margin) {
+            setScrollX(m_scrollX + rect.left() - margin);
+        } else if (rect.right() > width() - margin) {
+            setScrollX(m_scrollX + rect.right() - width() + margin);
+        }
+        rect = focusRingRect(*target);
+    }
+    // The page around the block scrolls to show it too.
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(ancestor);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this)) continue;
+        const QPoint centre = mapTo(area->widget(), rect.center().toPoint());
+        area->ensureVisible(centre.x(), centre.y(), 0, int(rect.height() / 2) + ipx(8));
+        break;
+    }
+}
+
+void DatabaseTimelineView::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    // Tab enters at the first pill, Shift+Tab at "New page"; otherwise the last focused one.
+    if (event->reason() == Qt::TabFocusReason) {
+        m_focusIndex = -1;
+        focusEntry(0);
+    } else if (event->reason() == Qt::BacktabFocusReason) {
+        m_focusIndex = -1;
+        focusEntry(int(m_focusOrder.size()) - 1);
+    } else if (!m_focusOrder.isEmpty()) {
+        // Back to the window, say: the ring returns where it was, without scrolling anything.
+        m_focusIndex = std::clamp(m_focusIndex, 0, int(m_focusOrder.size()) - 1);
+        repaintRing(m_focusIndex);
+    }
+}
+
+void DatabaseTimelineView::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    repaintRing(m_focusIndex);
+}
+
+bool DatabaseTimelineView::focusNextPrevChild(bool next) {
+    // Tab steps within the view and leaves it after its last entry (Shift+Tab: before its first).
+    if (hasFocus() && m_focusIndex >= 0) {
+        const int to = m_focusIndex + (next ? 1 : -1);
+        if (to >= 0 && to < m_focusOrder.size()) {
+            focusEntry(to);
+            return true;
+        }
+    }
+    return KitWidget::focusNextPrevChild(next);
+}
+
+void DatabaseTimelineView::keyPressEvent(QKeyEvent *event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const auto target = focusedTarget();
+    if (!target || !m_block || modifiers != Qt::NoModifier) return KitWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        focusEntry(m_focusIndex - 1);
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        focusEntry(m_focusIndex + 1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->isAutoRepeat()) return;
+        // What a click on it does.
+        if (target->isEmpty()) {
+            if (m_callbacks.addRow) m_callbacks.addRow();
+        } else if (m_callbacks.openRow) {
+            m_callbacks.openRow(*target);
+        }
+        return;
+    default:
+        KitWidget::keyPressEvent(event);
+    }
 }
 
 std::optional<QString> DatabaseTimelineView::targetBelowAxis(QPointF point) const {

@@ -8,8 +8,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class SteppedPulse;
 class Clock;
@@ -20,6 +22,9 @@ class SettingsBloc;
 // A database block on a day axis around today: a pill per dated row on its day, stacked in
 // lanes; undated rows in a tray below. A left drag or Shift+wheel pans the axis; the plain wheel
 // scrolls the page. "Now" is refreshed every minute on the injected clock.
+// From the keyboard: Tab reaches the view and steps through its pills (by day, then lane), the
+// tray's pills and "New page"; the arrows step the same way without leaving it. The focused one
+// is ringed and scrolled into view; Enter or Space acts on it as a click does.
 class DatabaseTimelineView final : public KitWidget {
     Q_OBJECT
 public:
@@ -47,6 +52,9 @@ public:
     // In this widget's coordinates.
     QRectF pillRect(const QString &rowId) const;
     QRectF newPageRect() const { return m_newPage; }
+    // What the keyboard has focused: a row's id, or an empty id for "New page"; none while the
+    // view has no focus.
+    std::optional<QString> focusedTarget() const;
     QString hourLabel(int hour) const;
     QString dayLabel(int dayOffset) const;
     // Where a day's name is drawn: at the start of the day, held at the left edge while the day
@@ -66,6 +74,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -84,6 +96,11 @@ private:
     std::optional<QRectF> nowColumn() const;
     double dayWidth() const;
     const KnowledgeItem *pageOf(const DbRow &row) const;
+    // Moves the keyboard focus to entry `index` of m_focusOrder, repainting the two rings.
+    void focusEntry(int index);
+    QRectF focusRingRect(const QString &target) const;
+    void revealFocused();
+    void repaintRing(int index);
 
     KnowledgeBloc &m_knowledge;
     SettingsBloc *m_settings;
@@ -101,6 +118,10 @@ private:
     QRectF m_trayLabel;
     QRectF m_newPage;
     double m_height = 0;
+    // What Tab and the arrows step through, laid out with the rest: pills on the axis, then the
+    // tray's, then "New page" (an empty id).
+    QStringList m_focusOrder;
+    int m_focusIndex = -1;
     // What a press below the axis landed on: "New page" (an empty id) or a tray pill's row.
     std::optional<QString> m_pressedBelow;
     std::optional<QString> targetBelowAxis(QPointF point) const;

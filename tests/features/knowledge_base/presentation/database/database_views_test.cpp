@@ -491,6 +491,145 @@ TEST(DatabaseTimelineViewTest, DoubleClickCreatesARowOnTheTappedDayAtAQuarterHou
     EXPECT_FALSE(timeline->isPulsing()) << "the pulse runs only while shown";
 }
 
+// A timeline with two pills on one day, one the day before, one too far back to be shown, and two
+// rows without a date; the view focused from the keyboard in an active window.
+struct KeyedTimeline {
+    static KnowledgeItem page(const char *id) {
+        return KnowledgeItem({.id = id, .title = id, .createdAt = QDateTime(QDate(2026, 1, 1), QTime())});
+    }
+    static Json on(const char *day) { return db_test::values({{"when", day}}); }
+
+    DatabaseBlockRig rig{{page("pa"), page("pb"), page("pc"), page("pu")}};
+    DatabaseTimelineView *timeline = nullptr;
+
+    KeyedTimeline() {
+        const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+        auto &widget = rig.show(
+            db_test::block({db_test::row("A", "pa", on("2026-12-16T08:00:00.000")),
+                            db_test::row("X", std::nullopt, on("2025-07-01T08:00:00.000")),
+                            db_test::row("C", "pc", on("2026-12-13T18:00:00.000")), db_test::row("U", "pu"),
+                            db_test::row("B", "pb", on("2026-12-16T09:00:00.000")), db_test::row("V")},
+                           {viewsTitleColumn(), date}, {DbView(DbViewType::timeline, QStringLiteral("t"))}),
+            QString(), 900);
+        timeline = qobject_cast<DatabaseTimelineView *>(widget.view());
+        // Focus needs an active window, which a window kept off the screen never becomes.
+        rig.scope->hide();
+        rig.scope->setAttribute(Qt::WA_DontShowOnScreen, false);
+        rig.scope->show();
+        rig.scope->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(rig.scope.get()));
+        timeline->setFocus(Qt::TabFocusReason);
+        rig.settle();
+    }
+};
+
+// Tab and the arrows step through the pills by day and lane, then the tray's, then "New page";
+// the arrows stop at the ends while Tab leaves. A pill on the axis is scrolled into view, and a
+// step repaints the two rings alone.
+TEST(DatabaseTimelineViewTest, TabAndTheArrowsStepThroughPillsTrayAndNewPage) {
+    KeyedTimeline keyed;
+    auto *timeline = keyed.timeline;
+    ASSERT_TRUE(timeline);
+    ASSERT_TRUE(timeline->hasFocus());
+    EXPECT_EQ(timeline->focusedTarget(), QStringLiteral("C")) << "Tab enters at the earliest pill";
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<QString> focused;
+    };
+    const QString newPage;
+    const Step kSteps[] = {
+        {Qt::Key_Right, Qt::NoModifier, "A"},
+        {Qt::Key_Down, Qt::NoModifier, "B"},
+        {Qt::Key_Tab, Qt::NoModifier, "U"},
+        {Qt::Key_Tab, Qt::NoModifier, "V"},
+        {Qt::Key_Right, Qt::NoModifier, newPage},
+        {Qt::Key_Down, Qt::KeypadModifier, newPage},
+        {Qt::Key_Up, Qt::NoModifier, "V"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "U"},
+        {Qt::Key_Left, Qt::NoModifier, "B"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "A"},
+        {Qt::Key_Left, Qt::NoModifier, "C"},
+        {Qt::Key_Up, Qt::NoModifier, "C"},
+        {Qt::Key_Tab, Qt::ShiftModifier, std::nullopt},
+    };
+    for (const Step &step : kSteps) {
+        const QString before = timeline->focusedTarget().value_or(QStringLiteral("?"));
+        SCOPED_TRACE(QStringLiteral("key %1 from %2").arg(step.key, 0, 16).arg(before).toStdString());
+        QTest::keyClick(timeline, step.key, step.modifiers);
+        keyed.rig.settle();
+        EXPECT_EQ(timeline->focusedTarget(), step.focused);
+        if (step.focused && !step.focused->isEmpty()) {
+            const QRectF pill = timeline->pillRect(*step.focused);
+            EXPECT_GE(pill.left(), 0);
+            EXPECT_LE(pill.right(), timeline->width());
+        }
+    }
+    EXPECT_FALSE(timeline->hasFocus()) << "Shift+Tab at the first pill leaves the view";
+
+    // Back in with Shift+Tab at "New page"; from the tray's first pill to its second, only the two
+    // rings are repainted.
+    timeline->setFocus(Qt::BacktabFocusReason);
+    keyed.rig.settle();
+    EXPECT_EQ(timeline->focusedTarget(), newPage);
+    QTest::keyClick(timeline, Qt::Key_Left);
+    QTest::keyClick(timeline, Qt::Key_Left);
+    keyed.rig.settle();
+    ASSERT_EQ(timeline->focusedTarget(), QStringLiteral("U"));
+    PaintRecorder recorder(timeline);
+    QTest::keyClick(timeline, Qt::Key_Right);
+    keyed.rig.settle();
+    ASSERT_FALSE(recorder.paints.isEmpty());
+    const QRegion rings = QRegion(timeline->pillRect("U").toAlignedRect().adjusted(-1, -1, 1, 1)) +
+                          QRegion(timeline->pillRect("V").toAlignedRect().adjusted(-1, -1, 1, 1));
+    EXPECT_TRUE(recorder.painted().subtracted(rings).isEmpty());
+}
+
+// Enter or Space acts on the focused entry as a click does: a pill opens its row's page (a
+// pageless row opens nothing), "New page" adds a row and keeps the focus; other modifiers do
+// nothing.
+TEST(DatabaseTimelineViewTest, EnterOrSpaceActsOnTheFocusedEntryAsAClick) {
+    struct Case {
+        const char *name;
+        int rights; // steps from the first pill: C, A, B, U, V, New page
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *opened;
+        int added;
+    };
+    const Case kCases[] = {
+        {"Enter on the day before's pill", 0, Qt::Key_Return, Qt::NoModifier, "pc", 0},
+        {"keypad Enter on a second lane", 2, Qt::Key_Enter, Qt::KeypadModifier, "pb", 0},
+        {"Space on a tray pill", 3, Qt::Key_Space, Qt::NoModifier, "pu", 0},
+        {"Enter on a pageless pill", 4, Qt::Key_Return, Qt::NoModifier, nullptr, 0},
+        {"Enter on New page", 5, Qt::Key_Return, Qt::NoModifier, nullptr, 1},
+        {"Space on New page", 5, Qt::Key_Space, Qt::NoModifier, nullptr, 1},
+        {"Shift+Enter", 0, Qt::Key_Return, Qt::ShiftModifier, nullptr, 0},
+        {"Ctrl+Space on New page", 5, Qt::Key_Space, Qt::ControlModifier, nullptr, 0},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        KeyedTimeline keyed;
+        auto *timeline = keyed.timeline;
+        ASSERT_TRUE(timeline);
+        for (int i = 0; i < c.rights; ++i)
+            QTest::keyClick(timeline, Qt::Key_Right);
+        const auto focused = timeline->focusedTarget();
+        QTest::keyClick(timeline, c.key, c.modifiers);
+        keyed.rig.settle();
+        ASSERT_EQ(keyed.rig.opened.size(), c.opened ? 1 : 0);
+        if (c.opened) {
+            EXPECT_EQ(keyed.rig.opened[0].page.id(), QString::fromLatin1(c.opened));
+        }
+        ASSERT_EQ(int(keyed.rig.current().rows().size()), 6 + c.added);
+        EXPECT_EQ(timeline->focusedTarget(), focused);
+        if (c.added) {
+            EXPECT_TRUE(timeline->pillRect(keyed.rig.current().rows().last().id()).isValid())
+                << "the new row shows in the tray";
+        }
+    }
+}
+
 TEST(PagePropertiesPanelTest, RowsFollowTheSnapshotAndEditThroughTheContext) {
     DatabaseBlockRig rig(
         {KnowledgeItem({.id = "pa", .title = "A", .createdAt = QDateTime(QDate(2026, 1, 1), QTime())})});
