@@ -35,8 +35,9 @@ constexpr double kTitleLineHeight = 1.3;
 DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, QWidget *parent)
     : KitWidget(parent), m_texts(std::move(texts)), m_callbacks(std::move(callbacks)) {
     setMouseTracking(true);
-    // A press takes the keyboard, so Escape reaches a dragged card.
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the board for its keys; a press takes the keyboard too, so Escape reaches a
+    // dragged card.
+    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -99,6 +100,8 @@ void DatabaseBoardView::relayout() {
     context.measuresTitle = true;
     const QList<double> heights = m_cardHeights.heightsFor(
         *m_block, context, [this](const DbRow &row) { return measureCard(row.cachedTitle()); });
+    // The keyboard on "+ Add column" stays there as columns come and go.
+    const bool keyOnAddColumn = !m_columns.isEmpty() && m_keyColumn >= m_columns.size();
     m_columns.clear();
     double x = 0;
     double tallest = px(kMinBoardHeight);
@@ -138,6 +141,8 @@ void DatabaseBoardView::relayout() {
     m_width = m_addColumn.right();
     m_height = tallest;
     m_scrollX = std::clamp(m_scrollX, 0.0, std::max(0.0, m_width - width()));
+    if (keyOnAddColumn) m_keyColumn = int(m_columns.size());
+    settleKeyFocus();
     syncScrollBar();
     updateGeometry();
     update();
@@ -263,7 +268,8 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
         painter.drawText(
             QRectF(column.name.right() + px(4), column.header.top(), px(26), column.header.height()),
             Qt::AlignVCenter | Qt::AlignLeft, QString::number(group.cards.size()));
-        if (m_hoveredHeader == i && column.deleteIcon.isValid()) {
+        const bool headerFocused = hasFocus() && m_keyColumn == i && m_keyRowId.isEmpty();
+        if ((m_hoveredHeader == i || headerFocused) && column.deleteIcon.isValid()) {
             IconFonts::paint(painter, column.deleteIcon, DbIcons::kDeleteOutline, c.textSecondary, px(16));
         }
         IconFonts::paint(painter, column.addIcon, DbIcons::kAdd, c.textSecondary, px(18));
@@ -313,6 +319,167 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
     painter.setFont(fontFor(theme().text.bodySmall.withWeight(600)));
     painter.setPen(c.textSecondary);
     painter.drawText(m_addColumn, Qt::AlignCenter, m_texts.addGroup);
+    if (hasFocus() && !m_dragging && m_block) {
+        // Around a card; on the board's edges (headers, the first column, "+ Add column") inside it.
+        const QRectF ring = keyFocusRect()
+                                .adjusted(-px(2), -px(2), px(2), px(2))
+                                .intersected(QRectF(px(1), px(1), m_width - px(2), m_height - px(2)));
+        if (ring.isValid()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(c.accentBlue, px(1.5)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(ring, px(10), px(10));
+        }
+    }
+}
+
+QRectF DatabaseBoardView::keyFocusRect() const {
+    if (m_keyColumn >= m_columns.size()) return m_addColumn;
+    if (m_keyColumn < 0) return {};
+    const auto &column = m_columns[m_keyColumn];
+    if (m_keyRowId.isEmpty()) return column.header;
+    for (const auto &card : column.cards) {
+        if (card.rowId == m_keyRowId) return card.rect;
+    }
+    return {};
+}
+
+void DatabaseBoardView::updateKeyFocusRing() {
+    // The ring and, on a header, the delete icon it shows.
+    const QRectF reach = keyFocusRect().adjusted(-px(4), -px(4), px(4), px(4));
+    if (reach.isValid()) update(reach.translated(-m_scrollX, 0).toAlignedRect());
+}
+
+int DatabaseBoardView::keyCardIndex() const {
+    if (m_keyRowId.isEmpty() || m_keyColumn < 0 || m_keyColumn >= m_columns.size()) return -1;
+    const auto &cards = m_columns[m_keyColumn].cards;
+    for (int i = 0; i < cards.size(); ++i) {
+        if (cards[i].rowId == m_keyRowId) return i;
+    }
+    return -1;
+}
+
+void DatabaseBoardView::settleKeyFocus() {
+    if (!m_keyRowId.isEmpty()) {
+        for (int i = 0; i < m_columns.size(); ++i) {
+            for (int k = 0; k < m_columns[i].cards.size(); ++k) {
+                if (m_columns[i].cards[k].rowId != m_keyRowId) continue;
+                m_keyColumn = i;
+                m_keyCardIndex = k;
+                return;
+            }
+        }
+    }
+    // The card is gone: its neighbour in the same column takes its place, or the header.
+    m_keyColumn = std::clamp(m_keyColumn, 0, int(m_columns.size()));
+    const bool onCard = !m_keyRowId.isEmpty();
+    m_keyRowId.clear();
+    if (!onCard || m_keyColumn >= m_columns.size()) return;
+    const auto &cards = m_columns[m_keyColumn].cards;
+    if (cards.isEmpty()) return;
+    m_keyCardIndex = std::clamp(m_keyCardIndex, 0, int(cards.size()) - 1);
+    m_keyRowId = cards[m_keyCardIndex].rowId;
+}
+
+void DatabaseBoardView::setKeyFocus(int column, const QString &rowId, bool reveal) {
+    updateKeyFocusRing();
+    m_keyColumn = column;
+    m_keyRowId = rowId;
+    m_keyCardIndex = keyCardIndex();
+    if (reveal) revealKeyFocus();
+    updateKeyFocusRing();
+}
+
+void DatabaseBoardView::revealKeyFocus() {
+    // A column out of sight comes into view.
+    const QRectF place = m_keyColumn < m_columns.size() ? m_columns[m_keyColumn].rect : m_addColumn;
+    if (place.left() < m_scrollX)
+        scrollToX(place.left());
+    else if (place.right() > m_scrollX + width())
+        scrollToX(place.right() - width());
+}
+
+void DatabaseBoardView::focusInEvent(QFocusEvent *event) {
+    KitWidget::focusInEvent(event);
+    updateKeyFocusRing();
+}
+
+void DatabaseBoardView::focusOutEvent(QFocusEvent *event) {
+    KitWidget::focusOutEvent(event);
+    updateKeyFocusRing();
+}
+
+bool DatabaseBoardView::handleKey(QKeyEvent *event) {
+    if (!m_block) return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const int count = int(m_columns.size());
+    const bool onColumn = m_keyColumn < count;
+    const int index = keyCardIndex();
+    const auto optionId = onColumn ? m_columns[m_keyColumn].group.optionId : std::nullopt;
+    const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 1;
+    if (modifiers == Qt::NoModifier && horizontal) {
+        const int next = std::clamp(m_keyColumn + step, 0, count);
+        if (next == m_keyColumn) return true;
+        // The card at the same place in the next column, or its last; a header stays on headers.
+        QString rowId;
+        if (index >= 0 && next < count && !m_columns[next].cards.isEmpty())
+            rowId = m_columns[next].cards[std::min(index, int(m_columns[next].cards.size()) - 1)].rowId;
+        setKeyFocus(next, rowId);
+        return true;
+    }
+    if (modifiers == Qt::NoModifier && vertical) {
+        if (!onColumn) return true;
+        const auto &cards = m_columns[m_keyColumn].cards;
+        const int next = std::clamp(index + step, -1, int(cards.size()) - 1);
+        if (next != index) setKeyFocus(m_keyColumn, next < 0 ? QString() : cards[next].rowId);
+        return true;
+    }
+    if (modifiers == Qt::ControlModifier && (horizontal || vertical)) {
+        // As a drop: into the next column at the card's place, or one place up or down.
+        if (index < 0 || !m_callbacks.moveCard || event->isAutoRepeat()) return true;
+        if (horizontal) {
+            const int next = m_keyColumn + step;
+            if (next < 0 || next >= count) return true;
+            const int place = std::min(index, int(m_columns[next].cards.size()));
+            QPointer<DatabaseBoardView> self = this;
+            m_callbacks.moveCard(m_keyRowId, m_columns[next].group.optionId, place);
+            // The relayout found the card in its new column; that column comes into view.
+            if (self) revealKeyFocus();
+        } else {
+            const int place = index + step;
+            if (place < 0 || place >= m_columns[m_keyColumn].cards.size()) return true;
+            m_callbacks.moveCard(m_keyRowId, optionId, place);
+        }
+        return true;
+    }
+    if (enter && modifiers == Qt::ControlModifier) {
+        if (onColumn && m_callbacks.addCard && !event->isAutoRepeat()) m_callbacks.addCard(optionId);
+        return true;
+    }
+    const bool act = (enter || key == Qt::Key_Space) && modifiers == Qt::NoModifier;
+    if ((act || (key == Qt::Key_F2 && modifiers == Qt::NoModifier)) && !event->isAutoRepeat()) {
+        if (!onColumn) {
+            if (act && m_callbacks.addColumn) m_callbacks.addColumn();
+        } else if (index >= 0) {
+            if (key == Qt::Key_F2)
+                beginEdit(m_keyRowId, std::nullopt);
+            else if (m_callbacks.openRow)
+                m_callbacks.openRow(m_keyRowId);
+        } else if (optionId) {
+            beginEdit(QString(), optionId);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        if (onColumn && index < 0 && optionId && m_callbacks.deleteColumn && !event->isAutoRepeat())
+            m_callbacks.deleteColumn(*optionId);
+        return true;
+    }
+    return false;
 }
 
 void DatabaseBoardView::updateDrop(QPointF point) {
@@ -367,12 +534,14 @@ void DatabaseBoardView::mousePressEvent(QMouseEvent *event) {
     if (index < 0) return;
     const auto &column = m_columns[index];
     if (column.header.contains(content)) {
+        setKeyFocus(index, QString(), false);
         if (column.group.optionId && column.name.contains(content))
             beginEdit(QString(), column.group.optionId);
         return;
     }
     for (const auto &card : column.cards) {
         if (!card.rect.contains(content)) continue;
+        setKeyFocus(index, card.rowId, false);
         m_pressedRowId = card.rowId;
         m_pressPoint = point;
         m_grabOffset = content - card.rect.topLeft();
@@ -461,6 +630,7 @@ void DatabaseBoardView::keyPressEvent(QKeyEvent *event) {
         endCardDrag();
         return;
     }
+    if (!m_dragging && handleKey(event)) return;
     KitWidget::keyPressEvent(event);
 }
 
@@ -541,11 +711,14 @@ void DatabaseBoardView::endEdit() {
     if (!m_editor) return;
     QLineEdit *editor = m_editor;
     m_editor = nullptr;
+    // Enter or Escape in the field gives the keyboard back to the board.
+    const bool hadKeyboard = editor->hasFocus();
     editor->removeEventFilter(this);
     DbLiveField::remove(editor);
     if (!m_editingGroup && editor->property("edited").toBool() && m_callbacks.renameFinished) {
         m_callbacks.renameFinished(m_editRowId);
     }
+    if (hadKeyboard) setFocus(Qt::OtherFocusReason);
     update();
 }
 

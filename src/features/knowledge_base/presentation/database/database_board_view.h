@@ -21,6 +21,10 @@ class SidewaysScrollBar;
 // between and within them with the mouse held. One painted widget over a cached layout; at most
 // one live editor (a card title or a group name). Its buttons act on a click (a press and a
 // release on the same button); a press on a title or a name starts editing it, as in a field.
+// From the keyboard one place is focused (a card, a column's header, or "+ Add column"), ringed:
+// the arrows move it, Enter or Space opens a card's page or acts on the place, F2 edits a title or a
+// name, Ctrl+Enter adds a card to the focused column, Delete on a header deletes its column, and
+// Ctrl+arrows move the focused card as a drop does.
 class DatabaseBoardView final : public KitWidget {
     Q_OBJECT
 public:
@@ -59,6 +63,10 @@ public:
     QRectF openIconRect(const QString &rowId) const;
     QPointF scrolled(QPointF content) const { return content - QPointF(m_scrollX, 0); }
     std::optional<int> hoverIndex() const { return m_hoverIndex; }
+    // The keyboard's place: its column (the count of columns for "+ Add column") and its card
+    // (empty on a header).
+    int focusedColumn() const { return m_keyColumn; }
+    QString focusedRowId() const { return m_keyRowId; }
     QLineEdit *liveEditor() const { return m_editor; }
     // The sideways bar, shown while the columns are wider than the board.
     QScrollBar *scrollBar() const;
@@ -75,6 +83,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void environmentChanged() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -101,6 +111,15 @@ private:
     double titleLineHeight() const;
     QPixmap cardFeedback(const QString &rowId) const;
     void endCardDrag();
+    // The keyboard's place, in content coordinates, and its ring's reach.
+    QRectF keyFocusRect() const;
+    void updateKeyFocusRing();
+    // Finds the focused card again after a relayout, or the place nearest to where it stood.
+    void settleKeyFocus();
+    void setKeyFocus(int column, const QString &rowId, bool reveal = true);
+    void revealKeyFocus();
+    int keyCardIndex() const;
+    bool handleKey(QKeyEvent *event);
 
     DatabaseTexts m_texts;
     Callbacks m_callbacks;
@@ -123,6 +142,9 @@ private:
     QPointer<DragFeedbackOverlay> m_feedback;
     std::optional<int> m_dropColumn;
     std::optional<int> m_hoverIndex;
+    int m_keyColumn = 0;
+    QString m_keyRowId;
+    int m_keyCardIndex = -1;
 
     QPointer<QLineEdit> m_editor;
     QString m_editRowId;

@@ -127,6 +127,205 @@ TEST(DatabaseBoardViewTest, NoStatusShowsOnlyWithCards) {
         << "a card added to No status stores no value";
 }
 
+// The arrows walk the board's places: the cards of a column, its header above them, and
+// "+ Add column" after the last column; sideways a card goes to the card at the same place in
+// the next column (or its last one), a header to a header, and an empty column is its header.
+TEST(DatabaseBoardViewTest, ArrowsWalkCardsHeadersAndTheAddColumnButton) {
+    DatabaseBlockRig rig;
+    auto &widget = rig.show(boardBlock({db_test::row("A", std::nullopt, statusOf("todo")),
+                                        db_test::row("B", std::nullopt, statusOf("todo")),
+                                        db_test::row("C", std::nullopt, statusOf("doing"))}),
+                            QString(), 320);
+    auto *board = qobject_cast<DatabaseBoardView *>(widget.view());
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->focusPolicy() & Qt::TabFocus) << "Tab reaches the board";
+    struct Step {
+        Qt::Key key;
+        int column;
+        const char *rowId;
+    };
+    const Step kSteps[] = {
+        {Qt::Key_Up, 0, ""},     {Qt::Key_Down, 0, "A"}, {Qt::Key_Down, 0, "B"}, {Qt::Key_Down, 0, "B"},
+        {Qt::Key_Right, 1, "C"}, {Qt::Key_Right, 2, ""}, {Qt::Key_Right, 3, ""}, {Qt::Key_Right, 3, ""},
+        {Qt::Key_Down, 3, ""},   {Qt::Key_Left, 2, ""},  {Qt::Key_Left, 1, ""},  {Qt::Key_Down, 1, "C"},
+        {Qt::Key_Left, 0, "A"},  {Qt::Key_Up, 0, ""},    {Qt::Key_Left, 0, ""},
+    };
+    for (int i = 0; i < int(std::size(kSteps)); ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(board, kSteps[i].key);
+        EXPECT_EQ(board->focusedColumn(), kSteps[i].column);
+        EXPECT_EQ(board->focusedRowId(), QString::fromLatin1(kSteps[i].rowId));
+        if (i == 6) {
+            // A narrow block scrolls the focused column, here the last button, into sight.
+            EXPECT_GE(board->addColumnRect().left(), 0);
+            EXPECT_LE(board->addColumnRect().right(), board->width());
+        }
+    }
+    EXPECT_TRUE(rig.emitted.isEmpty()) << "walking changes nothing";
+
+    // F2 edits the focused header's name or card's title; Escape ends it where it was.
+    for (const char *rowId : {"", "A"}) {
+        SCOPED_TRACE(rowId);
+        if (*rowId) QTest::keyClick(board, Qt::Key_Down);
+        QTest::keyClick(board, Qt::Key_F2);
+        ASSERT_TRUE(board->liveEditor());
+        QTest::keyClick(board->liveEditor(), Qt::Key_Escape);
+        EXPECT_FALSE(board->liveEditor());
+        EXPECT_EQ(board->focusedRowId(), QString::fromLatin1(rowId));
+    }
+}
+
+// On the focused place the keys do what its clicks and drops do: Enter or Space open a card's
+// page, F2 edits its title (Escape hands the keys back to the board), Ctrl+Enter adds a card to
+// the column, Delete deletes a header's column, Enter on "+ Add column" adds one, and Ctrl+arrows
+// move the card as a drop does, the focus going with it.
+TEST(DatabaseBoardViewTest, KeysOnTheFocusedPlaceActAsItsClicksAndDrops) {
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    struct Case {
+        const char *name;
+        Keys keys;
+        int opened;
+        const char *order;
+        // The rows' groups, in the rows' order; "-" for none.
+        const char *groups;
+        int options;
+        int column;
+        const char *rowId;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Case kCases[] = {
+        {"Enter on a card",
+         {{Qt::Key_Down, none}, {Qt::Key_Return, none}},
+         1,
+         "A B C",
+         "todo todo doing",
+         3,
+         0,
+         "A"},
+        {"Space on a card",
+         {{Qt::Key_Down, none}, {Qt::Key_Space, none}},
+         1,
+         "A B C",
+         "todo todo doing",
+         3,
+         0,
+         "A"},
+        {"Enter on a header", {{Qt::Key_Return, none}}, 0, "A B C", "todo todo doing", 3, 0, ""},
+        {"Ctrl+Enter on a card",
+         {{Qt::Key_Right, none}, {Qt::Key_Down, none}, {Qt::Key_Return, ctrl}},
+         0,
+         "A B C -",
+         "todo todo doing doing",
+         3,
+         1,
+         "C"},
+        {"keypad Ctrl+Enter on an empty column",
+         {{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Enter, ctrl | Qt::KeypadModifier}},
+         0,
+         "A B C -",
+         "todo todo doing done",
+         3,
+         2,
+         ""},
+        {"Delete on a header",
+         {{Qt::Key_Right, none}, {Qt::Key_Delete, none}},
+         0,
+         "A B C",
+         "todo todo -",
+         2,
+         1,
+         ""},
+        {"Delete on a card",
+         {{Qt::Key_Down, none}, {Qt::Key_Delete, none}},
+         0,
+         "A B C",
+         "todo todo doing",
+         3,
+         0,
+         "A"},
+        {"Enter on + Add column",
+         {{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Return, none}},
+         0,
+         "A B C",
+         "todo todo doing",
+         4,
+         4,
+         ""},
+        {"Ctrl+Right on a card",
+         {{Qt::Key_Down, none}, {Qt::Key_Down, none}, {Qt::Key_Right, ctrl}},
+         0,
+         "A C B",
+         "todo doing doing",
+         3,
+         1,
+         "B"},
+        {"Ctrl+Left into the first column",
+         {{Qt::Key_Right, none}, {Qt::Key_Down, none}, {Qt::Key_Left, ctrl}},
+         0,
+         "C A B",
+         "todo todo todo",
+         3,
+         0,
+         "C"},
+        {"Ctrl+Down on the first card",
+         {{Qt::Key_Down, none}, {Qt::Key_Down, ctrl}},
+         0,
+         "B A C",
+         "todo todo doing",
+         3,
+         0,
+         "A"},
+        {"Ctrl+Down on the last card",
+         {{Qt::Key_Down, none}, {Qt::Key_Down, none}, {Qt::Key_Down, ctrl}},
+         0,
+         "A B C",
+         "todo todo doing",
+         3,
+         0,
+         "B"},
+        {"Ctrl+Right from the last column",
+         {{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Right, ctrl}},
+         0,
+         "A B C",
+         "todo todo doing",
+         3,
+         3,
+         ""},
+    };
+    const KnowledgeItem page({.id = "pa", .title = "A", .createdAt = QDateTime(QDate(2026, 1, 1), QTime())});
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        DatabaseBlockRig rig({page});
+        auto &widget = rig.show(boardBlock({db_test::row("A", "pa", statusOf("todo")),
+                                            db_test::row("B", std::nullopt, statusOf("todo")),
+                                            db_test::row("C", std::nullopt, statusOf("doing"))}),
+                                QString());
+        auto *board = qobject_cast<DatabaseBoardView *>(widget.view());
+        ASSERT_TRUE(board);
+        for (const auto &[key, modifiers] : c.keys) {
+            QTest::keyClick(board, key, modifiers);
+            rig.settle();
+        }
+        ASSERT_EQ(board, widget.view()) << "the board stays";
+        EXPECT_EQ(int(rig.opened.size()), c.opened);
+        QStringList order;
+        QStringList groups;
+        for (const auto &row : rig.current().rows()) {
+            order.append(row.id().size() == 1 ? row.id() : QStringLiteral("-"));
+            const auto value = row.values().find("s");
+            groups.append(value != row.values().end() && value->is_string()
+                              ? QString::fromStdString(value->get<std::string>())
+                              : QStringLiteral("-"));
+        }
+        EXPECT_EQ(order.join(u' '), QString::fromLatin1(c.order));
+        EXPECT_EQ(groups.join(u' '), QString::fromLatin1(c.groups));
+        EXPECT_EQ(int(rig.current().firstSelectColumn()->options().size()), c.options);
+        EXPECT_EQ(board->focusedColumn(), c.column);
+        EXPECT_EQ(board->focusedRowId(), QString::fromLatin1(c.rowId));
+    }
+}
+
 // A board is made apart from the page and put into it afterwards, as the editor does with its
 // blocks: shown in a scaled scope it measures "+ Add column" in the font it paints it with.
 TEST(DatabaseBoardViewTest, MadeApartAndShownAtAScaleTheAddColumnButtonHoldsItsText) {
