@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using test_support::processPendingEvents;
 
 // A segment or a day circle answers a click: pressed and let go with the primary button on the
@@ -35,7 +37,8 @@ TEST(RecurrenceControlsTest, PiecesAnswerOnlyAClickOnThemselves) {
         QPoint down;
         QPoint up;
         Qt::MouseButton button;
-        QList<int> expected;
+        // A vector: comparing an empty QList with a cleared one hands memcmp a null pointer.
+        std::vector<int> expected;
     };
     const auto segment = [pill](int i) { return pill->segmentRect(i).center().toPoint(); };
     const auto circle = [days](int n) { return days->circleRect(n).center().toPoint(); };
@@ -54,6 +57,6 @@ TEST(RecurrenceControlsTest, PiecesAnswerOnlyAClickOnThemselves) {
         reported.clear();
         QTest::mousePress(c.widget, c.button, {}, c.down);
         QTest::mouseRelease(c.widget, c.button, {}, c.up);
-        EXPECT_EQ(reported, c.expected);
+        EXPECT_EQ(std::vector<int>(reported.cbegin(), reported.cend()), c.expected);
     }
 }
