@@ -494,11 +494,12 @@ void DatabaseTableView::mousePressEvent(QMouseEvent *event) {
             return;
         }
     }
-    if (clickTargetAt(point) == u"handle") {
+    const QString target = clickTargetAt(point);
+    if (target == u"handle") {
         m_pressedOnHandle = true;
         return;
     }
-    m_pressTarget = clickTargetAt(point);
+    m_pressTarget = target;
 }
 
 std::optional<int> DatabaseTableView::actionButtonAt(QPointF point) const {
