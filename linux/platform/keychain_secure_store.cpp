@@ -118,7 +118,11 @@ void KeychainSecureStore::remove(const QString &key, PlatformCallback<void> done
         return done(writeFile(*entries));
     }
     if (!SecureStoreKeys::isSecret(key)) return done(std::unexpected(unknownKey(key)));
-    if (!secretServiceReachable()) return done({});
+    // Unlike wiping everything, taking one key back is asked for because it may be stored: only
+    // a keyring that says so has removed it.
+    if (!secretServiceReachable())
+        return done(std::unexpected(QStringLiteral("Secret Service: not reachable, ") + key +
+                                    QStringLiteral(" kept")));
     auto *job = new QKeychain::DeletePasswordJob(m_serviceName);
     job->setKey(key);
     job->setInsecureFallback(false);
@@ -126,7 +130,9 @@ void KeychainSecureStore::remove(const QString &key, PlatformCallback<void> done
         job, &QKeychain::Job::finished, job,
         [alive = std::weak_ptr<bool>(m_alive), done = std::move(done)](QKeychain::Job *finished) {
             if (alive.expired()) return;
-            if (!countsAsDeleted(finished->error())) return done(std::unexpected(jobError(*finished)));
+            const QKeychain::Error error = finished->error();
+            if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
+                return done(std::unexpected(jobError(*finished)));
             done({});
         });
     job->start();

@@ -87,9 +87,6 @@ TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, 
     connect(&m_providers->settings(), &StateHolder::stateChanged, this, &TarnelApp::applyLocale);
     applyTheme();
     applyLocale();
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::applicationStateChanged, this,
-                &TarnelApp::onApplicationStateChanged);
     // Where the platform's default route points.
     m_router->go(QStringLiteral("/"));
 }
@@ -104,17 +101,6 @@ QLocale TarnelApp::systemFallbackLocale() {
         if (language.startsWith(u"en")) return QLocale(QLocale::English, QLocale::UnitedStates);
     }
     return QLocale(QLocale::Russian, QLocale::Russia);
-}
-
-// Hidden or suspended sends the waiting changes at once; only coming back from there syncs again,
-// not every change of focus.
-void TarnelApp::onApplicationStateChanged(Qt::ApplicationState state) {
-    SyncCoordinator &coordinator = m_locator.get<SyncCoordinator>();
-    if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
-        if (!std::exchange(m_paused, true)) coordinator.applicationPaused();
-    } else if (state == Qt::ApplicationActive && std::exchange(m_paused, false)) {
-        coordinator.applicationResumed();
-    }
 }
 
 void TarnelApp::applyTheme() {

@@ -50,7 +50,6 @@ private:
     SettingsDependencies settingsDependencies();
     void applyTheme();
     void applyLocale();
-    void onApplicationStateChanged(Qt::ApplicationState state);
 
     ServiceLocator &m_locator;
     const PlatformServices &m_platform;
@@ -62,6 +61,5 @@ private:
     ThemeCrossFade *m_themeFade;
     std::optional<QLocale> m_settingsLocale;
     bool m_localeApplied = false;
-    bool m_paused = false;
     std::unique_ptr<QTranslator> m_qtTranslator;
 };

@@ -11,7 +11,8 @@
 
 // Secure store in memory that answers at once; `failing` makes every operation fail with
 // `failureText` (`refusingWrites` only the writes, which keep what is stored; `refusedKeys` the
-// writes of those keys), and `holdingReads` and `holdingWrites` keep those waiting (as on a
+// writes of those keys; `refusingRemovals` the removals of single secrets, as a locked or
+// refusing keyring does), and `holdingReads` and `holdingWrites` keep those waiting (as on a
 // keyring unlock prompt) until `releaseHeld()`; `heldKeys` keeps only the reads of those keys
 // waiting. `answeringLate` reads at once but answers only on `releaseHeld()`, with what was
 // stored when asked.
@@ -42,7 +43,8 @@ public:
         done({});
     }
     void remove(const QString &key, PlatformCallback<void> done) override {
-        if (failing || refusingWrites) return done(std::unexpected(failureText));
+        if (failing || refusingWrites || (refusingRemovals && SecureStoreKeys::isSecret(key)))
+            return done(std::unexpected(failureText));
         entries.remove(key);
         done({});
     }
@@ -67,6 +69,7 @@ public:
     bool failing = false;
     bool refusingWrites = false;
     QSet<QString> refusedKeys;
+    bool refusingRemovals = false;
     bool answeringLate = false;
     QString failureText = QStringLiteral("store unavailable");
     bool holdingReads = false;

@@ -21,6 +21,7 @@ const QString kRefreshToken = QStringLiteral("refresh_token");
 const QString kUserId = QStringLiteral("user_id");
 const QString kDeviceId = QStringLiteral("device_id");
 const QString kGuestMode = QStringLiteral("guest_mode");
+const QString kSignInPending = QStringLiteral("sign_in_pending");
 const QString kNoClient = QStringLiteral("HTTP client not initialized");
 
 std::optional<QString> textAt(const WireJson &object, const char *key) {
@@ -61,23 +62,29 @@ QCoro::Task<PlatformResult<void>> AuthService::writeKey(QString key, QString val
 }
 
 QCoro::Task<std::optional<QString>> AuthService::getAccessToken() {
-    if (m_accessToken) co_return copyOf(m_accessToken);
-    const quint64 generation = m_generation;
-    const auto self = m_lifetime.watch();
-    auto value = co_await readKey(kAccessToken);
-    if (!self) co_return std::nullopt;
-    if (value && generation == m_generation && !m_accessToken) m_accessToken = value;
-    co_return m_accessToken ? copyOf(m_accessToken) : (generation == m_generation ? value : std::nullopt);
+    auto reading = readToken(kAccessToken, m_accessToken);
+    co_return co_await reading;
 }
 
 QCoro::Task<std::optional<QString>> AuthService::getRefreshToken() {
-    if (m_refreshToken) co_return copyOf(m_refreshToken);
+    auto reading = readToken(kRefreshToken, m_refreshToken);
+    co_return co_await reading;
+}
+
+QCoro::Task<std::optional<QString>> AuthService::readToken(QString key, std::optional<QString> &cached) {
+    if (cached) co_return copyOf(cached);
     const quint64 generation = m_generation;
     const auto self = m_lifetime.watch();
-    auto value = co_await readKey(kRefreshToken);
+    auto value = co_await readKey(key);
     if (!self) co_return std::nullopt;
-    if (value && generation == m_generation && !m_refreshToken) m_refreshToken = value;
-    co_return m_refreshToken ? copyOf(m_refreshToken) : (generation == m_generation ? value : std::nullopt);
+    // A sign-in that never finished, or whose keyring would not take its writes back.
+    if (value) {
+        auto marked = co_await readKey(kSignInPending);
+        if (!self) co_return std::nullopt;
+        if (marked) value.reset();
+    }
+    if (value && generation == m_generation && !cached) cached = value;
+    co_return cached ? copyOf(cached) : (generation == m_generation ? value : std::nullopt);
 }
 
 QCoro::Task<QString> AuthService::getDeviceId() {
@@ -102,27 +109,71 @@ QCoro::Task<QString> AuthService::getDeviceId() {
 }
 
 QCoro::Task<PlatformResult<void>> AuthService::saveTokens(QString token, QString refreshToken) {
+    QList<std::pair<QString, QString>> entries{{kAccessToken, token}, {kRefreshToken, refreshToken}};
+    auto storing = storeAccount(std::move(entries));
+    co_return co_await storing;
+}
+
+// The keyring may take some writes and refuse the rest, or refuse to take one back, and a kill may
+// come between two writes. So a mark in the plain file stands while the entries change: with it
+// present no token counts (after a restart too), and it goes only once the entries are all new or
+// all as they were.
+QCoro::Task<PlatformResult<void>> AuthService::storeAccount(QList<std::pair<QString, QString>> entries) {
     const auto self = m_lifetime.watch();
-    // An access token makes an account: without its refresh token it must not stay. What was
-    // stored before is put back (an earlier sign-in's token, or nothing).
-    const auto previous = co_await readKey(kAccessToken);
-    if (!self) co_return std::unexpected(QStringLiteral("Account service closed"));
-    if (auto written = co_await writeKey(kAccessToken, token); !written) co_return written;
-    if (!self) co_return std::unexpected(QStringLiteral("Account service closed"));
-    auto second = co_await writeKey(kRefreshToken, refreshToken);
-    if (!self) co_return second;
-    if (!second) {
-        PlatformResult<void> undone;
-        if (previous)
-            undone = co_await writeKey(kAccessToken, *previous);
-        else
-            undone = co_await removeKey(kAccessToken);
-        if (!undone) authLog().error(QStringLiteral("Failed to take back the access token"), undone.error());
-        co_return second;
+    const auto closed = [] {
+        return PlatformResult<void>(std::unexpected(QStringLiteral("Account service closed")));
+    };
+    QList<std::pair<QString, std::optional<QString>>> previous;
+    for (const auto &entry : std::as_const(entries)) {
+        auto value = co_await readKey(entry.first);
+        if (!self) co_return closed();
+        previous.append({entry.first, std::move(value)});
     }
-    m_accessToken = token;
-    m_refreshToken = refreshToken;
-    co_return {};
+    if (auto marked = co_await writeKey(kSignInPending, QStringLiteral("true")); !marked) co_return marked;
+    if (!self) co_return closed();
+    // Nothing read before this point may be cached or used while the entries change.
+    ++m_generation;
+    m_accessToken.reset();
+    m_refreshToken.reset();
+    PlatformResult<void> stored;
+    qsizetype written = 0;
+    for (const auto &[key, value] : std::as_const(entries)) {
+        stored = co_await writeKey(key, value);
+        if (!self) co_return closed();
+        if (!stored) break;
+        ++written;
+    }
+    if (stored) {
+        auto unmarked = co_await removeKey(kSignInPending);
+        if (!self) co_return closed();
+        if (unmarked) {
+            for (const auto &[key, value] : std::as_const(entries)) {
+                if (key == kAccessToken) m_accessToken = value;
+                if (key == kRefreshToken) m_refreshToken = value;
+            }
+            co_return {};
+        }
+        stored = unmarked;
+    }
+    bool restored = true;
+    // A write the keyring refused left its key as it was.
+    const auto takenBack = previous.first(written);
+    for (const auto &[key, value] : takenBack) {
+        auto undoing = value ? writeKey(key, *value) : removeKey(key);
+        auto undone = co_await undoing;
+        if (!self) co_return stored;
+        if (!undone) {
+            restored = false;
+            authLog().error(QStringLiteral("Failed to take back ") + key, undone.error());
+        }
+    }
+    // Left in place when anything could not be taken back, so nothing half written counts.
+    if (restored) {
+        auto unmarked = co_await removeKey(kSignInPending);
+        if (!self) co_return stored;
+        if (!unmarked) authLog().error(QStringLiteral("Failed to clear the sign-in mark"), unmarked.error());
+    }
+    co_return stored;
 }
 
 QCoro::Task<PlatformResult<void>> AuthService::saveUserId(QString id) {
@@ -200,10 +251,12 @@ AuthService::signIn(QString path, WireJson body, int expectedStatus, QString fai
         answer->body.is_object() ? textAt(answer->body.value("user", WireJson()), "id") : std::nullopt;
     if (!token || !refreshToken || !userId || token->isEmpty() || refreshToken->isEmpty())
         co_return fail(failedText + QStringLiteral(": incomplete answer"));
-    // The user id first: stored alone it makes no account, so a failure later leaves none.
-    if (auto saved = co_await saveUserId(*userId); !saved) co_return fail(saved.error());
+    QList<std::pair<QString, QString>> entries{
+        {kAccessToken, *token}, {kRefreshToken, *refreshToken}, {kUserId, *userId}};
+    auto storing = storeAccount(std::move(entries));
+    auto saved = co_await storing;
     if (!self) co_return std::unexpected(failedText);
-    if (auto saved = co_await saveTokens(*token, *refreshToken); !saved) co_return fail(saved.error());
+    if (!saved) co_return fail(saved.error());
     co_return AccountAnswer{std::move(answer->body)};
 }
 

@@ -54,7 +54,7 @@ public:
     QCoro::Task<std::optional<QString>> getAccessToken();
     QCoro::Task<std::optional<QString>> getRefreshToken();
     QCoro::Task<QString> getDeviceId();
-    // Both or neither: when the second cannot be written, the first is taken back.
+    // Both or neither, as `storeAccount`.
     QCoro::Task<PlatformResult<void>> saveTokens(QString token, QString refreshToken);
     QCoro::Task<PlatformResult<void>> saveUserId(QString id);
 
@@ -62,6 +62,11 @@ private:
     QCoro::Task<std::expected<AccountAnswer, QString>> signIn(QString path, WireJson body, int expectedStatus,
                                                               QString failedText, QString errorText);
     QCoro::Task<std::optional<QString>> readKey(QString key);
+    // The cached token, else the stored one unless a sign-in left its mark.
+    QCoro::Task<std::optional<QString>> readToken(QString key, std::optional<QString> &cached);
+    // Writes every entry or, when one fails, puts back what was stored before; answers the
+    // failure. What cannot be put back is left marked, so it never counts as an account.
+    QCoro::Task<PlatformResult<void>> storeAccount(QList<std::pair<QString, QString>> entries);
     QCoro::Task<PlatformResult<bool>> guestFlag();
     QCoro::Task<PlatformResult<void>> writeKey(QString key, QString value);
     QCoro::Task<PlatformResult<void>> removeKey(QString key);

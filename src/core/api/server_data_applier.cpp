@@ -112,8 +112,8 @@ struct Incoming {
 // (pictures included) is left out, so each incoming row is held once, as its record.
 WireJson ruleKeysOf(const WireJson &element) {
     WireJson kept = WireJson::object();
-    for (const char *key :
-         {"is_deleted", "version", "updated_at", "parent_id", "hide_from_graph", "is_full_width"}) {
+    for (const char *key : {"is_deleted", "version", "updated_at", "created_at", "parent_id",
+                            "hide_from_graph", "is_full_width"}) {
         const auto found = element.find(key);
         if (found != element.end()) kept[key] = *found;
     }
@@ -154,6 +154,9 @@ DbResult<KindOutcome<Record>> checkAndWrite(SqlConnection &sql, const SqlTable<R
             if (*local) {
                 const Record &row = **local;
                 Kind<Record>::carryOver(row, record, item.element);
+                // Read without one it would take the time of reading: a row held here keeps its own
+                // (tags never carry one, so each edit a peer sent would move it).
+                if (!item.element.contains("created_at")) record.createdAt = row.createdAt;
                 if (row.version == record.version &&
                     Kind<Record>::updatedAt(row) == Kind<Record>::updatedAt(record) &&
                     row.isDeleted == record.isDeleted) {

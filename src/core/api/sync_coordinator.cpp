@@ -144,7 +144,8 @@ QCoro::Task<> SyncCoordinator::startLan() {
     const auto name = co_await reading;
     // Switched off, set to cloud or logged out while the keyring answered: this start is stale.
     if (!self || run != m_lanRun) co_return;
-    if (!name) coordinatorLog().error(QStringLiteral("Failed to start LAN sync"), name.error());
+    // The start goes ahead under the default name, so this is no failure to start.
+    if (!name) coordinatorLog().warning(QStringLiteral("Failed to read the LAN device name"), name.error());
     const QString fallback = QStringLiteral("Tarnel-") + deviceId.left(6);
     const QString deviceName = name && *name ? **name : fallback;
     auto starting = m_lan.start(deviceId, deviceName, m_mode);
@@ -254,6 +255,13 @@ QCoro::Task<> SyncCoordinator::syncAll(bool force) {
     endRun();
     QList<WireJson> held = std::exchange(m_heldPushes, {});
     for (WireJson &data : held) {
+        // As a push arriving now would be: ignored once sync was switched off during the run,
+        // held again behind a run that began meanwhile.
+        if (!m_enabled) break;
+        if (m_syncing) {
+            m_heldPushes.append(std::exchange(data, WireJson()));
+            continue;
+        }
         auto applying = applyPush(std::exchange(data, WireJson()),
                                   QStringLiteral("Failed to apply buffered WS data after sync"));
         co_await applying;

@@ -28,9 +28,9 @@ namespace SecureStoreKeys {
 
 inline constexpr std::array<std::u16string_view, 3> kSecret{u"access_token", u"refresh_token",
                                                             u"lan_static_key_seed"};
-inline constexpr std::array<std::u16string_view, 9> kPlain{
-    u"user_id",      u"device_id",       u"guest_mode",          u"last_sync_at",        u"sync_mode",
-    u"sync_enabled", u"lan_device_name", u"lan_trusted_devices", u"lan_unpaired_devices"};
+inline constexpr std::array<std::u16string_view, 10> kPlain{
+    u"user_id",      u"device_id",       u"guest_mode",          u"last_sync_at",         u"sync_mode",
+    u"sync_enabled", u"lan_device_name", u"lan_trusted_devices", u"lan_unpaired_devices", u"sign_in_pending"};
 
 inline bool isSecret(QStringView key) {
     for (std::u16string_view known : kSecret)

@@ -103,4 +103,39 @@ TEST_F(AuthServiceSignInTest, ASignInTheKeyringTakesOnlyInPartLeavesNoAccount) {
     EXPECT_TRUE(await(node->auth.hasAccount()));
 }
 
+// A keyring that takes a sign-in's writes only in part and then will not take them back (locked,
+// refused, gone): the sign-in is told as failed and never counts as an account, not on this run
+// and not after a restart; an earlier account is left as it was, its user id with it.
+TEST_F(AuthServiceSignInTest, AFailedSignInNeverLeavesAnAccountWhateverTheKeyringAnswers) {
+    const QMap<QString, QString> earlier{{kAccess, QStringLiteral("old access")},
+                                         {kRefresh, QStringLiteral("old refresh")},
+                                         {kUser, QStringLiteral("old user")}};
+    for (const bool overEarlier : {false, true}) {
+        for (const QString &refused : {kAccess, kRefresh, kUser}) {
+            SCOPED_TRACE((overEarlier ? "over an earlier account, " : "first sign-in, ") +
+                         refused.toStdString());
+            FakeSecureStore &store = node->store;
+            store.entries = overEarlier ? earlier : QMap<QString, QString>();
+            store.refusedKeys = {refused};
+            store.refusingRemovals = true;
+            AuthService auth(store);
+            auth.setHttpClient(&node->http);
+            EXPECT_FALSE(await(auth.login("ada@example.org", "correct horse")));
+            AuthService restarted(store);
+            for (AuthService *seen : {&auth, &restarted}) {
+                const std::optional<QString> token = await(seen->getAccessToken());
+                EXPECT_EQ(token, overEarlier ? std::optional(QStringLiteral("old access")) : std::nullopt);
+                EXPECT_EQ(await(seen->hasAccount()), overEarlier);
+            }
+            EXPECT_EQ(store.entries.value(kUser), earlier.value(kUser, QString()).left(overEarlier ? -1 : 0));
+            if (overEarlier) EXPECT_EQ(store.entries.value(kRefresh), QStringLiteral("old refresh"));
+            store.refusedKeys.clear();
+            store.refusingRemovals = false;
+        }
+    }
+    ASSERT_TRUE(await(node->auth.login("ada@example.org", "correct horse")));
+    EXPECT_TRUE(await(AuthService(node->store).hasAccount()));
+    EXPECT_NE(node->store.entries.value(kUser), QStringLiteral("old user"));
+}
+
 } // namespace

@@ -143,6 +143,32 @@ TEST_F(ServerDataApplierTest, KeepsLocalColumnsTheWireDoesNotCarry) {
     EXPECT_EQ(stored->rootSeriesId, QStringLiteral("root"));
 }
 
+// A creation time is the row's own: a change that comes without one (a tag never carries one) keeps
+// it, on every device alike, and only a row met for the first time takes the time of reading.
+TEST_F(ServerDataApplierTest, ARowHeldHereKeepsItsCreationTimeWhenAChangeCarriesNone) {
+    const QDateTime created(QDate(2025, 6, 1), QTime(9, 30));
+    clock.setNow(QDateTime(QDate(2026, 5, 5), QTime(12, 0)));
+    ASSERT_TRUE(await(
+        database.tagsDao().put({.id = "held", .name = "Home", .createdAt = created, .updatedAt = kT1})));
+    ActivityModel local = activity("a", 1, kT1);
+    local.createdAt = created;
+    ASSERT_TRUE(await(database.activitiesDao().putActivity(local)));
+
+    WireJson renamed =
+        DataTransformer::tagToJson({.id = "held", .name = "House", .updatedAt = kT1.addSecs(60)});
+    WireJson fresh = DataTransformer::tagToJson({.id = "new", .name = "Work", .updatedAt = kT1});
+    WireJson edited = DataTransformer::activityToJson(activity("a", 2, kT1.addSecs(60)));
+    edited.erase("created_at");
+    WireJson data = {{"tags", WireJson::array({renamed, fresh})}, {"activities", WireJson::array({edited})}};
+    ASSERT_TRUE(await(applier.applyServerData(data)));
+
+    const auto held = await(database.tagsDao().getById("held")).value();
+    EXPECT_EQ(held->name, QStringLiteral("House"));
+    EXPECT_EQ(held->createdAt, created);
+    EXPECT_EQ(await(database.tagsDao().getById("new")).value()->createdAt, clock.now());
+    EXPECT_EQ(storedActivity("a")->createdAt, created);
+}
+
 TEST_F(ServerDataApplierTest, LocalDeletionIsNeverUndoneAndRemoteDeletionWins) {
     ActivityModel deleted = activity("gone", 1, kT1);
     deleted.isDeleted = true;

@@ -342,6 +342,22 @@ TEST_F(SyncClientTest, EveryPushThatArrivesDuringARunIsAppliedAfterIt) {
     EXPECT_TRUE(pumpUntil([&] { return applied == 3; }));
 }
 
+// Switched off while a run is out: what the server pushed meanwhile is ignored, as a push that
+// arrives while sync is off is, and does not land once the run ends.
+TEST_F(SyncClientTest, APushHeldDuringARunIsIgnoredWhenSyncIsSwitchedOffBeforeItEnds) {
+    signInBoth();
+    pumpUntil([&] { return !a->coordinator.isSyncing(); });
+    auto running = done(a->coordinator.syncAll());
+    ASSERT_TRUE(a->coordinator.isSyncing());
+    a->coordinator.handleIncomingWsData(
+        {{"activities",
+          WireJson::array({DataTransformer::activityToJson(activity("p1", 1, kClientTime, "One"))})}});
+    ASSERT_TRUE(run(done(a->coordinator.setSyncEnabled(false))));
+    ASSERT_TRUE(run(std::move(running)));
+    database_test::settle(a->database);
+    EXPECT_FALSE(stored(*a, "p1").has_value());
+}
+
 // Rows made without a server account carry no version: a row pushed for one that was changed here
 // since, and not sent yet, is older and leaves the change in place, to go with the next run.
 TEST_F(SyncClientTest, AnOlderRowPushedByTheServerLeavesANewerEditNotYetSent) {

@@ -179,7 +179,10 @@ TEST(SyncCoordinatorTest, LanStartProblemsAreLoggedAndAnUnreadableNameFallsBackT
     node.store.failing = true;
     clock.advance(SyncCoordinator::kLanStartDelay);
     ASSERT_TRUE(pumpUntil([&] { return node.lan.starts == 1; }));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("❌ [SyncCoordinator] Failed to start LAN sync")));
+    // It starts, so nothing says it failed to.
+    EXPECT_TRUE(
+        log.lines.contains(QStringLiteral("⚠️ [SyncCoordinator] Failed to read the LAN device name")));
+    EXPECT_FALSE(log.lines.filter(QStringLiteral("Failed to start LAN sync")).size());
     EXPECT_EQ(node.lan.lastName, QStringLiteral("Tarnel-012345"));
 }
 

@@ -142,6 +142,9 @@ TEST_F(RealBusNoSecretServiceTest, PlainKeysWorkAndSecretsFailCleanly) {
     EXPECT_FALSE(write(*store, "access_token", "secret-value"));
     EXPECT_EQ(read(*store, "access_token"), "<error>");
     EXPECT_FALSE(fileText(*store).contains("secret-value"));
+    // Taking one secret back cannot be confirmed either, so it is not told as done.
+    EXPECT_FALSE(
+        waitFor<void>([&](auto done) { store->remove(QStringLiteral("access_token"), std::move(done)); }));
 
     // Nothing can be stored without a Secret Service, so the wipe succeeds, and the flag that
     // depends on it can be written.
