@@ -66,6 +66,7 @@ TarnelApp::TarnelApp(ServiceLocator &locator, const PlatformServices &platform, 
     : QWidget(parent), m_locator(locator), m_platform(platform),
       m_providers(new BlocProviders(locator, this)), m_scope(new UiScope(this)),
       m_splash(new AnimatedAppSplash), m_view(new PageNavigator), m_themeFade(new ThemeCrossFade(this)) {
+    m_localizations.install();
     setObjectName(QStringLiteral("TarnelApp"));
     setWindowTitle(QStringLiteral("Tarnel"));
     m_router = new AppRouter(
@@ -127,6 +128,8 @@ void TarnelApp::applyLocale() {
     if (m_qtTranslator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_qtTranslator.get());
+    // Loaded before the screens hear of the change, so that they retranslate from it.
+    m_localizations.setLocale(locale);
     QLocale::setDefault(locale);
     setLocale(locale);
 }

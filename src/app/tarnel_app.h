@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/l10n/app_localizations_scope.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
 #include <QLocale>
@@ -35,6 +36,8 @@ public:
     ThemeCrossFade *themeCrossFade() const { return m_themeFade; }
     // The locale the settings ask for; none leaves the choice to the system.
     std::optional<QLocale> settingsLocale() const { return m_settingsLocale; }
+    // The catalogues every screen of the window reads its texts from.
+    const AppLocalizationsScope &localizations() const { return m_localizations; }
 
     // Russian or English from the system's preferred languages, else Russian.
     static QLocale systemFallbackLocale();
@@ -51,6 +54,7 @@ private:
     void applyTheme();
     void applyLocale();
 
+    AppLocalizationsScope m_localizations;
     ServiceLocator &m_locator;
     const PlatformServices &m_platform;
     BlocProviders *m_providers;

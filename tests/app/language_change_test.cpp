@@ -353,4 +353,26 @@ TEST_F(LanguageChangeTest, SettingsSpeakTheNewLanguageWhereTheUserWas) {
     }
 }
 
+// The window loads the catalogue of its language once and every screen in it reads that one: a
+// lookup makes no catalogue of its own, before a change of language and after it.
+TEST_F(LanguageChangeTest, ScreensReadTheCatalogueTheWindowLoaded) {
+    MainPage *page = start(QStringLiteral("en"), 1400);
+    ASSERT_TRUE(page);
+    const AppLocalizationsScope &loaded = m_root->localizations();
+    EXPECT_TRUE(loaded.isInstalled());
+    ASSERT_TRUE(loaded.active());
+    EXPECT_EQ(loaded.active()->localeName(), "en");
+    EXPECT_EQ(page->l10n(), loaded.active());
+    EXPECT_EQ(page->l10n(), page->l10n()) << "each lookup made a catalogue";
+    const std::shared_ptr<const AppLocalizations> english = loaded.active();
+
+    switchTo(QStringLiteral("ru"));
+    ASSERT_TRUE(loaded.active());
+    EXPECT_EQ(loaded.active()->localeName(), "ru");
+    EXPECT_EQ(page->l10n(), loaded.active());
+    EXPECT_EQ(visible<DesktopShell>()->l10n(), loaded.active());
+    EXPECT_EQ(page->l10n(), page->l10n()) << "each lookup made a catalogue";
+    EXPECT_EQ(english->localeName(), "en") << "a catalogue changed its language";
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "shared/animations/animated_removal_column.h"
 #include "shared/animations/confetti_animation.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/utils/app_localizations_x.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/add_content_card.h"
 #include "shared/widgets/app_slider.h"
@@ -122,7 +123,7 @@ QList<LinkPicker::Entry> tagEntries(const QWidget *context) {
 }
 
 LinkPicker::MultiSelect tagPicker(const QWidget *context, QSet<QString> selected) {
-    auto l10n = lookupAppLocalizations(context->locale().language() == QLocale::Russian ? u"ru" : u"en");
+    const auto l10n = AppLocalizationsX::l10n(context->locale());
     return {.title = l10n->tagsTitle(),
             .searchHint = l10n->tagPickerSearchHint(),
             .noResultsText = l10n->tagPickerNoResults(),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_en_activity_form.h"
 
-class AppLocalizationsEn final : public AppLocalizations {
+class AppLocalizationsEn final : public AppLocalizationsEnActivityForm {
 public:
     QString localeName() const override { return QStringLiteral("en"); }
 
@@ -673,6 +673,20 @@ public:
     QString doneOfTotal(int done, int total) const override {
         return QStringLiteral("%1 of %2 done").arg(done).arg(total);
     }
+    QString searchActivitiesHint() const override { return QStringLiteral("Search activities..."); }
+    QString searchKnowledgeHint() const override { return QStringLiteral("Search knowledge base..."); }
+    QString searchTagsHint() const override { return QStringLiteral("Search tags..."); }
+    QString searchNoActivities() const override { return QStringLiteral("No activities"); }
+    QString searchNoEntries() const override { return QStringLiteral("No entries"); }
+    QString searchNoTags() const override { return QStringLiteral("No tags"); }
+    QString searchNothingInActivities() const override {
+        return QStringLiteral("Nothing found in activities");
+    }
+    QString searchNothingInKnowledge() const override {
+        return QStringLiteral("Nothing found in knowledge base");
+    }
+    QString searchNoTagsFound() const override { return QStringLiteral("No tags found"); }
+    QString searchTryAnotherQuery() const override { return QStringLiteral("Try changing the query"); }
     QString databaseTitleHint() const override { return QStringLiteral("Database"); }
     QString databaseUntitled() const override { return QStringLiteral("Untitled"); }
     QString databaseEnterTitle() const override { return QStringLiteral("Enter title"); }
@@ -718,6 +732,7 @@ public:
     QString databaseViewName() const override { return QStringLiteral("View name"); }
     QString databaseAddView() const override { return QStringLiteral("Add view"); }
     QString databaseDefaultProperty() const override { return QStringLiteral("Property"); }
+    QString databaseDefaultNameColumn() const override { return QStringLiteral("Name"); }
     QString databaseDefaultDate() const override { return QStringLiteral("Date"); }
     QString databaseDefaultStatus() const override { return QStringLiteral("Status"); }
     QString databaseDefaultToDo() const override { return QStringLiteral("To do"); }

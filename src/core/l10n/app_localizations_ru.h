@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_ru_activity_form.h"
 
-class AppLocalizationsRu final : public AppLocalizations {
+class AppLocalizationsRu final : public AppLocalizationsRuActivityForm {
 public:
     QString localeName() const override { return QStringLiteral("ru"); }
 
@@ -728,6 +728,20 @@ public:
     QString doneOfTotal(int done, int total) const override {
         return QStringLiteral("%1 из %2 выполнено").arg(done).arg(total);
     }
+    QString searchActivitiesHint() const override { return QStringLiteral("Поиск активностей..."); }
+    QString searchKnowledgeHint() const override { return QStringLiteral("Поиск в базе знаний..."); }
+    QString searchTagsHint() const override { return QStringLiteral("Поиск тегов..."); }
+    QString searchNoActivities() const override { return QStringLiteral("Нет активностей"); }
+    QString searchNoEntries() const override { return QStringLiteral("Нет записей"); }
+    QString searchNoTags() const override { return QStringLiteral("Нет тегов"); }
+    QString searchNothingInActivities() const override {
+        return QStringLiteral("Ничего не найдено среди активностей");
+    }
+    QString searchNothingInKnowledge() const override {
+        return QStringLiteral("Ничего не найдено в базе знаний");
+    }
+    QString searchNoTagsFound() const override { return QStringLiteral("Тегов не найдено"); }
+    QString searchTryAnotherQuery() const override { return QStringLiteral("Попробуйте изменить запрос"); }
     QString databaseTitleHint() const override { return QStringLiteral("База данных"); }
     QString databaseUntitled() const override { return QStringLiteral("Без названия"); }
     QString databaseEnterTitle() const override { return QStringLiteral("Введите название"); }
@@ -781,6 +795,7 @@ public:
     QString databaseViewName() const override { return QStringLiteral("Название вида"); }
     QString databaseAddView() const override { return QStringLiteral("Добавить вид"); }
     QString databaseDefaultProperty() const override { return QStringLiteral("Свойство"); }
+    QString databaseDefaultNameColumn() const override { return QStringLiteral("Название"); }
     QString databaseDefaultDate() const override { return QStringLiteral("Дата"); }
     QString databaseDefaultStatus() const override { return QStringLiteral("Статус"); }
     QString databaseDefaultToDo() const override { return QStringLiteral("К выполнению"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_scope.h"
 
 #include <QLocale>
 
@@ -9,9 +10,9 @@
 namespace AppLocalizationsX {
 
 // The catalogue a screen takes its texts from: the one of the screen's locale (a widget passes its
-// `locale()`), found exactly as the catalogue's own lookup finds it.
-inline std::unique_ptr<AppLocalizations> l10n(const QLocale &screenLocale) {
-    return lookupAppLocalizations(screenLocale.name());
+// `locale()`), as the installed scope has it loaded.
+inline std::shared_ptr<const AppLocalizations> l10n(const QLocale &screenLocale) {
+    return AppLocalizationsScope::current().catalogueFor(screenLocale);
 }
 
 } // namespace AppLocalizationsX

@@ -27,10 +27,8 @@ WindowSizeClass KitWidget::sizeClass() const {
     return ResponsiveUtils::sizeClassFor(UiScope::logicalWidthFor(this));
 }
 
-std::unique_ptr<AppLocalizations> KitWidget::l10n() const {
-    auto catalogue = AppLocalizationsX::l10n(locale());
-    // The root installs a supported language; a stray widget still gets texts.
-    return catalogue ? std::move(catalogue) : lookupAppLocalizations(u"en");
+std::shared_ptr<const AppLocalizations> KitWidget::l10n() const {
+    return AppLocalizationsX::l10n(locale());
 }
 
 void KitWidget::startInLocale(QWidget *widget, const QLocale &locale) {

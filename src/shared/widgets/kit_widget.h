@@ -23,7 +23,8 @@ public:
     int ipx(double logical) const { return qRound(logical * scale()); }
     QFont fontFor(const TextStyle &style) const { return style.font(scale()); }
     WindowSizeClass sizeClass() const;
-    std::unique_ptr<AppLocalizations> l10n() const;
+    // The catalogue of the widget's locale, as the window has it loaded.
+    std::shared_ptr<const AppLocalizations> l10n() const;
 
     // Gives a view built apart from the window the language it will be shown in, and lets it
     // follow the language of wherever it is placed from then on; a plain `setLocale` would hold

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(AppCatalogueTest, DatabaseRowsFollowEachLanguagesPluralRules) {
     struct Case {
         int count;
@@ -202,4 +204,184 @@ TEST(AppCatalogueTest, DelegateLoadsOnlySupportedLanguages) {
     EXPECT_TRUE(
         german.error().startsWith("AppLocalizations.delegate failed to load unsupported locale \"de_DE\". "));
     EXPECT_FALSE(AppLocalizationsDelegate::shouldReload());
+}
+
+// The texts of the activity form, the search and the databases the "/" menu makes, each with
+// its wording in both languages.
+TEST(AppCatalogueTest, ScreenEntriesHoldTheirWordingInBothLanguages) {
+    struct Case {
+        QString (AppLocalizations::*entry)() const;
+        const char *english;
+        const char *russian;
+    };
+    const Case kCases[] = {
+        {&AppLocalizations::activityFormDone, "Done", "Готово"},
+        {&AppLocalizations::activityFormClear, "Clear", "Очистить"},
+        {&AppLocalizations::activityFormAdd, "Add", "Добавить"},
+        {&AppLocalizations::activityFormSelectedSuffix, " selected", " выбрано"},
+        {&AppLocalizations::activityFormEnterTitle, "Enter title", "Введите название"},
+        {&AppLocalizations::activityFormEnterDescription, "Enter description", "Введите описание"},
+        {&AppLocalizations::activityFormTitleTooLong, "Title must contain at most 2000 characters",
+         "Название должно содержать не более 2000 символов"},
+        {&AppLocalizations::activityFormDescriptionTooLong,
+         "Description must contain at most 5000 characters",
+         "Описание должно содержать не более 5000 символов"},
+        {&AppLocalizations::activityFormPleaseEnterTitle, "Please enter a title",
+         "Пожалуйста, введите название"},
+        {&AppLocalizations::activityFormSavedAsTemplate, "Saved as template", "Сохранено как шаблон"},
+        {&AppLocalizations::activityFormSectionMain, "Main", "Основное"},
+        {&AppLocalizations::activityFormSectionWhen, "When", "Когда"},
+        {&AppLocalizations::activityFormSectionNotification, "Notification", "Уведомление"},
+        {&AppLocalizations::activityFormSectionRecurrence, "Recurrence", "Повторение"},
+        {&AppLocalizations::activityFormSectionDetails, "Details", "Детали"},
+        {&AppLocalizations::activityFormSectionAppearance, "Appearance", "Оформление"},
+        {&AppLocalizations::activityFormSectionLinks, "Links", "Связи"},
+        {&AppLocalizations::activityFormSectionDisplay, "Display", "Отображение"},
+        {&AppLocalizations::activityFormSectionTemplates, "Templates", "Шаблоны"},
+        {&AppLocalizations::activityFormSectionDangerZone, "Danger zone", "Опасная зона"},
+        {&AppLocalizations::activityFormStart, "Start", "Начало"},
+        {&AppLocalizations::activityFormEnd, "End", "Конец"},
+        {&AppLocalizations::activityFormDate, "Date", "Дата"},
+        {&AppLocalizations::activityFormTime, "Time", "Время"},
+        {&AppLocalizations::activityFormStartDate, "Start date", "Дата начала"},
+        {&AppLocalizations::activityFormEndDate, "End date", "Дата окончания"},
+        {&AppLocalizations::activityFormStartTime, "Start time", "Время начала"},
+        {&AppLocalizations::activityFormEndTime, "End time", "Время окончания"},
+        {&AppLocalizations::activityFormType, "Type", "Тип"},
+        {&AppLocalizations::activityFormStatus, "Status", "Статус"},
+        {&AppLocalizations::activityFormPriority, "Priority", "Приоритет"},
+        {&AppLocalizations::activityFormRecurrence, "Recurrence", "Повторение"},
+        {&AppLocalizations::activityFormRecurrencePickerTitle, "Recurrence", "Повторяемость"},
+        {&AppLocalizations::activityFormNotification, "Notification", "Уведомление"},
+        {&AppLocalizations::activityFormNoNotification, "No notification", "Без уведомления"},
+        {&AppLocalizations::activityFormAtStartTime, "At start time", "В момент начала"},
+        {&AppLocalizations::activityFormDayHint, "DD", "ДД"},
+        {&AppLocalizations::activityFormMonthHint, "MM", "ММ"},
+        {&AppLocalizations::activityFormYearHint, "YYYY", "ГГГГ"},
+        {&AppLocalizations::activityFormHourHint, "HH", "ЧЧ"},
+        {&AppLocalizations::activityFormMinuteHint, "MM", "ММ"},
+        {&AppLocalizations::activityFormEnterDate, "Enter date", "Введите дату"},
+        {&AppLocalizations::activityFormInvalidDate, "Invalid date", "Неверная дата"},
+        {&AppLocalizations::activityFormEnterTime, "Enter time", "Введите время"},
+        {&AppLocalizations::activityFormInvalidTime, "Invalid time", "Неверное время"},
+        {&AppLocalizations::activityFormEvery, "Every", "Каждые"},
+        {&AppLocalizations::activityFormRepeat, "Repeat", "Повторить"},
+        {&AppLocalizations::activityFormTimes, "times", "раз"},
+        {&AppLocalizations::activityFormIndefinitely, "Indefinitely", "Бесконечно"},
+        {&AppLocalizations::activityFormByDate, "By date", "По дате"},
+        {&AppLocalizations::activityFormAfterCount, "After N times", "После N раз"},
+        {&AppLocalizations::activityFormSelectDate, "Select date", "Выберите дату"},
+        {&AppLocalizations::activityFormUntil, "Until ", "До "},
+        {&AppLocalizations::activityFormUnitDays, "Days", "Дней"},
+        {&AppLocalizations::activityFormUnitWeeks, "Weeks", "Недель"},
+        {&AppLocalizations::activityFormUnitMonths, "Months", "Месяцев"},
+        {&AppLocalizations::activityFormDayOfMonth, "Day of month", "День месяца"},
+        {&AppLocalizations::activityFormWeekOfMonth, "Week of month", "Неделя месяца"},
+        {&AppLocalizations::activityFormLastDay, "Last day", "Последний день"},
+        {&AppLocalizations::activityFormLastWeek, "Last", "Последняя"},
+        {&AppLocalizations::activityFormIntervalDays, "d.", "дн."},
+        {&AppLocalizations::activityFormIntervalWeeks, "wk.", "нед."},
+        {&AppLocalizations::activityFormIntervalMonths, "mo.", "мес."},
+        {&AppLocalizations::activityFormIntervalYears, "years", "лет"},
+        {&AppLocalizations::activityFormOneHourBefore, "1 hour before", "За 1 час"},
+        {&AppLocalizations::activityFormOneDayBefore, "1 day before", "За 1 день"},
+        {&AppLocalizations::activityFormColor, "Color", "Цвет"},
+        {&AppLocalizations::activityFormIcon, "Icon", "Иконка"},
+        {&AppLocalizations::activityFormChooseIcon, "Choose an icon", "Выберите иконку"},
+        {&AppLocalizations::activityFormIconSelected, "Icon selected", "Иконка выбрана"},
+        {&AppLocalizations::activityFormChoose, "Choose", "Выберите"},
+        {&AppLocalizations::activityFormIconChosen, "Selected", "Выбрана"},
+        {&AppLocalizations::activityFormTags, "Tags", "Теги"},
+        {&AppLocalizations::activityFormEntries, "Entries", "Записи"},
+        {&AppLocalizations::activityFormKnowledgeEntries, "Knowledge base entries", "Записи базы знаний"},
+        {&AppLocalizations::activityFormLinkedActivities, "Linked activities", "Связанные активности"},
+        {&AppLocalizations::activityFormKnowledgeSearchHint, "Search knowledge base...",
+         "Поиск в базе знаний..."},
+        {&AppLocalizations::activityFormKnowledgeNoMatch, "No entries found", "Записей не найдено"},
+        {&AppLocalizations::activityFormKnowledgeEmpty, "No entries", "Нет записей"},
+        {&AppLocalizations::activityFormActivitySearchHint, "Search activities...", "Поиск активностей..."},
+        {&AppLocalizations::activityFormActivityNoMatch, "No activities found", "Активностей не найдено"},
+        {&AppLocalizations::activityFormActivityEmpty, "No active activities", "Нет активных активностей"},
+        {&AppLocalizations::activityFormLinkType, "Link type", "Тип связи"},
+        {&AppLocalizations::activityFormSimpleLink, "Simple link", "Простая связь"},
+        {&AppLocalizations::activityFormSimpleAction, "Simple ↔", "Простая ↔"},
+        {&AppLocalizations::activityFormSimpleSubtitle, "Bidirectional link ↔", "Двусторонняя связь ↔"},
+        {&AppLocalizations::activityFormChildLink, "Child", "Дочерняя"},
+        {&AppLocalizations::activityFormChildAction, "Child ↓", "Дочерняя ↓"},
+        {&AppLocalizations::activityFormChildSubtitle, "Selected activity will become a child ↓",
+         "Выбранная активность станет дочерней ↓"},
+        {&AppLocalizations::activityFormParentLink, "Parent", "Родительская"},
+        {&AppLocalizations::activityFormParentAction, "Parent ↑", "Родительская ↑"},
+        {&AppLocalizations::activityFormParentSubtitle, "Selected activity will become the parent ↑",
+         "Выбранная активность станет родительской ↑"},
+        {&AppLocalizations::activityFormLoopRefused, "Can't set that as a parent — it would create a loop.",
+         "Нельзя назначить родителем — получится петля."},
+        {&AppLocalizations::activityFormTimeline, "Timeline", "Таймлайн"},
+        {&AppLocalizations::activityFormList, "List", "Список"},
+        {&AppLocalizations::activityFormCategories, "Categories", "Категории"},
+        {&AppLocalizations::activityFormActivity, "Activity", "Активность"},
+        {&AppLocalizations::activityFormSaveAsTemplate, "Save as template", "Сохранить как шаблон"},
+        {&AppLocalizations::activityFormDeleteActivity, "Delete activity", "Удалить активность"},
+        {&AppLocalizations::applyChangeTitle, "Apply change?", "Применить изменение?"},
+        {&AppLocalizations::applyChangePrompt, "Apply to this instance or to this and all following?",
+         "Применить к этому экземпляру или к этому и всем последующим?"},
+        {&AppLocalizations::deleteRecurringTitle, "Delete recurring event?",
+         "Удалить повторяющееся событие?"},
+        {&AppLocalizations::deleteRecurringPrompt,
+         "Choose which events you want to delete:", "Выберите, какие события вы хотите удалить:"},
+        {&AppLocalizations::deleteActivityTitle, "Delete activity?", "Удалить активность?"},
+        {&AppLocalizations::deleteActivityPrompt, "This action cannot be undone",
+         "Это действие нельзя отменить"},
+        {&AppLocalizations::searchActivitiesHint, "Search activities...", "Поиск активностей..."},
+        {&AppLocalizations::searchKnowledgeHint, "Search knowledge base...", "Поиск в базе знаний..."},
+        {&AppLocalizations::searchTagsHint, "Search tags...", "Поиск тегов..."},
+        {&AppLocalizations::searchNoActivities, "No activities", "Нет активностей"},
+        {&AppLocalizations::searchNoEntries, "No entries", "Нет записей"},
+        {&AppLocalizations::searchNoTags, "No tags", "Нет тегов"},
+        {&AppLocalizations::searchNothingInActivities, "Nothing found in activities",
+         "Ничего не найдено среди активностей"},
+        {&AppLocalizations::searchNothingInKnowledge, "Nothing found in knowledge base",
+         "Ничего не найдено в базе знаний"},
+        {&AppLocalizations::searchNoTagsFound, "No tags found", "Тегов не найдено"},
+        {&AppLocalizations::searchTryAnotherQuery, "Try changing the query", "Попробуйте изменить запрос"},
+        {&AppLocalizations::databaseDefaultNameColumn, "Name", "Название"},
+    };
+    const auto en = lookupAppLocalizations(u"en");
+    const auto ru = lookupAppLocalizations(u"ru");
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(((*en).*c.entry)(), QString::fromUtf8(c.english));
+        EXPECT_EQ(((*ru).*c.entry)(), QString::fromUtf8(c.russian));
+    }
+}
+
+// Entries that take values: the reminder leads, the week ordinals and the link prompts.
+TEST(AppCatalogueTest, ScreenEntriesWithValuesWordThemInBothLanguages) {
+    struct Case {
+        std::function<QString(const AppLocalizations &)> entry;
+        const char *english;
+        const char *russian;
+    };
+    const Case kCases[] = {
+        {[](const AppLocalizations &l) { return l.activityFormMinutesBefore(15); }, "15 min before",
+         "За 15 мин"},
+        {[](const AppLocalizations &l) { return l.activityFormHoursBefore(2); }, "2 h before", "За 2 ч"},
+        {[](const AppLocalizations &l) { return l.activityFormHoursMinutesBefore(1, 30); },
+         "1 h 30 min before", "За 1 ч 30 мин"},
+        {[](const AppLocalizations &l) { return l.activityFormWeekOrdinal(1); }, "1st", "1-я"},
+        {[](const AppLocalizations &l) { return l.activityFormWeekOrdinal(2); }, "2nd", "2-я"},
+        {[](const AppLocalizations &l) { return l.activityFormWeekOrdinal(3); }, "3rd", "3-я"},
+        {[](const AppLocalizations &l) { return l.activityFormWeekOrdinal(4); }, "4th", "4-я"},
+        {[](const AppLocalizations &l) { return l.activityFormLinkTypePrompt(QStringLiteral("Run")); },
+         "Select link type with \"Run\"", "Выберите тип связи с «Run»"},
+        {[](const AppLocalizations &l) { return l.activityFormLinkTypeWith(QStringLiteral("Run")); },
+         "With \"Run\"", "С «Run»"},
+    };
+    const auto en = lookupAppLocalizations(u"en");
+    const auto ru = lookupAppLocalizations(u"ru");
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(c.entry(*en), QString::fromUtf8(c.english));
+        EXPECT_EQ(c.entry(*ru), QString::fromUtf8(c.russian));
+    }
 }

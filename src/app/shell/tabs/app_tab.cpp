@@ -27,8 +27,7 @@ TabDestination TabDestinationX::fromName(const QString &name) {
 }
 
 QString TabDestinationX::localizedLabel(TabDestination destination, const QWidget *context) {
-    auto l10n = AppLocalizationsX::l10n(context ? context->locale() : QLocale());
-    if (!l10n) l10n = lookupAppLocalizations(u"en");
+    const auto l10n = AppLocalizationsX::l10n(context ? context->locale() : QLocale());
     switch (destination) {
     case TabDestination::activities:
         return l10n->navActivities();

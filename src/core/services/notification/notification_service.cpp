@@ -9,6 +9,7 @@
 #include "core/settings/domain/repositories/settings_repository.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/repositories/activities_repository.h"
+#include "shared/utils/app_localizations_x.h"
 #include "shared/utils/logger.h"
 
 #include <QHash>
@@ -42,7 +43,7 @@ quint32 accentFor(const Activity &activity) {
 NotificationService::NotificationService(ActivitiesRepository &activities, SettingsRepository &settings,
                                          Platform platform, Clock &clock)
     : m_activities(activities), m_settings(settings), m_platform(platform), m_clock(clock),
-      m_texts(lookupAppLocalizations(u"ru")) {
+      m_texts(AppLocalizationsX::l10n(QLocale(QLocale::Russian))) {
     ensureInitialized();
 }
 
@@ -180,7 +181,7 @@ QCoro::Task<> NotificationService::reconcile(bool rescheduleAll) {
 
 void NotificationService::refreshLanguage(const QString &language) {
     m_languageCode = language.startsWith(u"en") ? QStringLiteral("en") : QStringLiteral("ru");
-    m_texts = lookupAppLocalizations(m_languageCode);
+    m_texts = AppLocalizationsX::l10n(QLocale(m_languageCode));
 }
 
 QCoro::Task<> NotificationService::runReconcile(bool rebuild) {

@@ -89,7 +89,7 @@ private:
     Subscription m_activitiesSubscription;
     Subscription m_exceptionsSubscription;
     QObject m_context;
-    std::unique_ptr<AppLocalizations> m_texts;
+    std::shared_ptr<const AppLocalizations> m_texts;
     QString m_languageCode = QStringLiteral("ru");
     QTimeZone m_zone = QTimeZone::utc();
     bool m_running = false;

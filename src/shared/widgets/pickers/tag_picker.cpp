@@ -27,8 +27,7 @@ QList<LinkPicker::Entry> entriesFor(const QList<Tag> &tags) {
 void showTagPicker(QWidget *context, const TagsBloc &tagsBloc, QSet<QString> selectedIds,
                    std::function<void(QSet<QString>)> done) {
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
-    auto l10n = AppLocalizationsX::l10n(context->locale());
-    if (!l10n) l10n = lookupAppLocalizations(u"en");
+    const auto l10n = AppLocalizationsX::l10n(context->locale());
     LinkPicker::showLinkMultiSelectPicker(context,
                                           {.title = l10n->tagsTitle(),
                                            .searchHint = l10n->tagPickerSearchHint(),

@@ -3,6 +3,7 @@
 #include "features/search/presentation/widgets/search_content.h"
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/tags/presentation/tags_rig.h"
+#include "journeys/journey_text_recorder.h"
 #include "support/paint_recorder.h"
 
 #include <QApplication>
@@ -166,6 +167,51 @@ TEST(SearchOverlayTest, TheSearchTakesANewLanguageInPlace) {
     rig.settle();
     ASSERT_EQ(pages.content->results()->rows().size(), 1);
     EXPECT_EQ(pages.content->results()->rows()[0].title, u"Без названия"_qs);
+}
+
+// What the search says is the catalogue's wording in the language it speaks: for each thing it
+// searches, the hint, the notice with nothing to list, and for a query without hits its notice
+// and the line below it.
+TEST(SearchOverlayTest, ItsHintAndNoticesAreTheCataloguesInEachLanguage) {
+    using Entry = QString (AppLocalizations::*)() const;
+    struct Case {
+        SearchContext context;
+        Entry hint;
+        Entry emptyList;
+        Entry noHits;
+    };
+    const Case kCases[] = {
+        {SearchContext::activities, &AppLocalizations::searchActivitiesHint,
+         &AppLocalizations::searchNoActivities, &AppLocalizations::searchNothingInActivities},
+        {SearchContext::knowledge, &AppLocalizations::searchKnowledgeHint, &AppLocalizations::searchNoEntries,
+         &AppLocalizations::searchNothingInKnowledge},
+        {SearchContext::tags, &AppLocalizations::searchTagsHint, &AppLocalizations::searchNoTags,
+         &AppLocalizations::searchNoTagsFound},
+    };
+    for (const QLocale &locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Russian, QLocale::Russia)}) {
+        const auto l10n = lookupAppLocalizations(locale.name());
+        for (const Case &c : kCases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(int(c.context)));
+            TagsRig rig({});
+            SearchHarness search(rig, 900, c.context);
+            rig.scope->setLocale(locale);
+            rig.settle();
+            const auto painted = [&] {
+                QStringList texts;
+                for (const TextRecorder::Text &text : TextRecorder::record(rig.scope.get(), search.content))
+                    texts << text.text;
+                return texts;
+            };
+            EXPECT_EQ(search.content->input()->hint(), ((*l10n).*c.hint)());
+            EXPECT_TRUE(painted().contains(((*l10n).*c.emptyList)()));
+            search.type("zz");
+            rig.settle();
+            const QStringList withQuery = painted();
+            EXPECT_TRUE(withQuery.contains(((*l10n).*c.noHits)()));
+            EXPECT_TRUE(withQuery.contains(l10n->searchTryAnotherQuery()));
+        }
+    }
 }
 
 // With many activities the list is still loading when the user opens the search and types; the

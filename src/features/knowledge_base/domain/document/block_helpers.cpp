@@ -1,5 +1,6 @@
 #include "features/knowledge_base/domain/document/block_helpers.h"
 
+#include "core/l10n/app_localizations.h"
 #include "features/knowledge_base/domain/canvas/block_node.h"
 #include "features/knowledge_base/domain/canvas/canvas_scene.h"
 #include "features/knowledge_base/domain/canvas/shape_node.h"
@@ -13,19 +14,21 @@
 #include "features/knowledge_base/domain/document/table_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
+#include "shared/utils/app_localizations_x.h"
+
+DatabasePresetNames DatabasePresetNames::of(const AppLocalizations &l10n) {
+    return {l10n.databaseDefaultNameColumn(),
+            l10n.databaseDefaultDate(),
+            l10n.databaseDefaultStatus(),
+            {l10n.databaseDefaultToDo(), l10n.databaseDefaultInProgress(), l10n.databaseDefaultDone()}};
+}
 
 DatabasePresetNames DatabasePresetNames::english() {
-    return {QStringLiteral("Name"),
-            QStringLiteral("Date"),
-            QStringLiteral("Status"),
-            {QStringLiteral("To do"), QStringLiteral("In progress"), QStringLiteral("Done")}};
+    return of(*AppLocalizationsX::l10n(QLocale(QLocale::English, QLocale::UnitedStates)));
 }
 
 DatabasePresetNames DatabasePresetNames::russian() {
-    return {QStringLiteral("Название"),
-            QStringLiteral("Дата"),
-            QStringLiteral("Статус"),
-            {QStringLiteral("К выполнению"), QStringLiteral("В процессе"), QStringLiteral("Готово")}};
+    return of(*AppLocalizationsX::l10n(QLocale(QLocale::Russian, QLocale::Russia)));
 }
 
 BlockPtr createBlock(InsertBlockType type, const DatabasePresetNames &names) {

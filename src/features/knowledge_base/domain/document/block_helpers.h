@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class AppLocalizations;
+
 // The non-text blocks that the editor's insert commands offer; never stored.
 enum class InsertBlockType {
     table,
@@ -31,6 +33,7 @@ struct DatabasePresetNames {
     QString status;
     QStringList statusOptions; // to do, in progress, done
 
+    static DatabasePresetNames of(const AppLocalizations &l10n);
     static DatabasePresetNames english();
     static DatabasePresetNames russian();
 };

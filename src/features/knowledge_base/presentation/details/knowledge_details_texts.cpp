@@ -1,11 +1,12 @@
 #include "features/knowledge_base/presentation/details/knowledge_details_texts.h"
 
 #include "core/l10n/app_localizations.h"
+#include "shared/utils/app_localizations_x.h"
 
 #include <memory>
 
 KnowledgeDetailsTexts KnowledgeDetailsTexts::of(const AppLocalizations &l10n) {
-    std::shared_ptr<const AppLocalizations> catalogue = lookupAppLocalizations(l10n.localeName());
+    std::shared_ptr<const AppLocalizations> catalogue = AppLocalizationsX::l10n(QLocale(l10n.localeName()));
     return KnowledgeDetailsTexts{
         .russian = l10n.localeName() == QLatin1String("ru"),
         .icon = l10n.knowledgeDetailsIcon(),
@@ -27,7 +28,7 @@ KnowledgeDetailsTexts KnowledgeDetailsTexts::of(const AppLocalizations &l10n) {
 }
 
 KnowledgeDetailsTexts KnowledgeDetailsTexts::of(bool russian) {
-    return of(*lookupAppLocalizations(russian ? u"ru" : u"en"));
+    return of(*AppLocalizationsX::l10n(QLocale(russian ? QLocale::Russian : QLocale::English)));
 }
 
 QString KnowledgeDetailsTexts::tagsSummary(int count) const {

@@ -127,8 +127,7 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     connect(m_state.get(), &KnowledgeBlockEditorState::titleFocusRequested, this,
             &KnowledgeBlockEditorView::makeTitleLive);
     m_l10n = l10n();
-    m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
-                                                                           : DatabasePresetNames::english());
+    m_state->setDatabasePresetNames(DatabasePresetNames::of(*m_l10n));
     m_blockViews = std::make_unique<EditorBlockViews>(*this);
     m_chrome = std::make_unique<EditorBlockChrome>(*this);
     m_textDrag = std::make_unique<EditorTextDrag>(*this);
@@ -266,8 +265,7 @@ void KnowledgeBlockEditorView::environmentChanged() {
 
 void KnowledgeBlockEditorView::retranslate() {
     m_l10n = l10n();
-    m_state->setDatabasePresetNames(m_l10n->localeName().startsWith(u"ru") ? DatabasePresetNames::russian()
-                                                                           : DatabasePresetNames::english());
+    m_state->setDatabasePresetNames(DatabasePresetNames::of(*m_l10n));
     refreshPageTitles();
 }
 

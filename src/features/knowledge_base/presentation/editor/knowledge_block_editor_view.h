@@ -333,7 +333,7 @@ private:
     bool m_refineQueued = false;
     LatestWorkerAnswer m_textHeights;
     QString m_preedit;
-    std::unique_ptr<AppLocalizations> m_l10n;
+    std::shared_ptr<const AppLocalizations> m_l10n;
     std::function<std::optional<SubPage>(const QString &)> m_subPageSource;
     std::unique_ptr<EditorBlockViews> m_blockViews;
     std::unique_ptr<EditorBlockChrome> m_chrome;

@@ -3,29 +3,24 @@
 #include "core/l10n/app_localizations.h"
 
 SearchTexts SearchTexts::of(const AppLocalizations &l10n, SearchContext context) {
-    const bool ru = l10n.localeName() == QLatin1String("ru");
     SearchTexts texts;
-    texts.tryAnother =
-        ru ? QStringLiteral("Попробуйте изменить запрос") : QStringLiteral("Try changing the query");
-    texts.untitled = ru ? QStringLiteral("Без названия") : QStringLiteral("Untitled");
+    texts.tryAnother = l10n.searchTryAnotherQuery();
+    texts.untitled = l10n.untitled();
     switch (context) {
     case SearchContext::activities:
-        texts.hint = ru ? QStringLiteral("Поиск активностей...") : QStringLiteral("Search activities...");
-        texts.emptyList = ru ? QStringLiteral("Нет активностей") : QStringLiteral("No activities");
-        texts.noHits = ru ? QStringLiteral("Ничего не найдено среди активностей")
-                          : QStringLiteral("Nothing found in activities");
+        texts.hint = l10n.searchActivitiesHint();
+        texts.emptyList = l10n.searchNoActivities();
+        texts.noHits = l10n.searchNothingInActivities();
         break;
     case SearchContext::knowledge:
-        texts.hint =
-            ru ? QStringLiteral("Поиск в базе знаний...") : QStringLiteral("Search knowledge base...");
-        texts.emptyList = ru ? QStringLiteral("Нет записей") : QStringLiteral("No entries");
-        texts.noHits = ru ? QStringLiteral("Ничего не найдено в базе знаний")
-                          : QStringLiteral("Nothing found in knowledge base");
+        texts.hint = l10n.searchKnowledgeHint();
+        texts.emptyList = l10n.searchNoEntries();
+        texts.noHits = l10n.searchNothingInKnowledge();
         break;
     case SearchContext::tags:
-        texts.hint = ru ? QStringLiteral("Поиск тегов...") : QStringLiteral("Search tags...");
-        texts.emptyList = ru ? QStringLiteral("Нет тегов") : QStringLiteral("No tags");
-        texts.noHits = ru ? QStringLiteral("Тегов не найдено") : QStringLiteral("No tags found");
+        texts.hint = l10n.searchTagsHint();
+        texts.emptyList = l10n.searchNoTags();
+        texts.noHits = l10n.searchNoTagsFound();
         break;
     }
     return texts;

@@ -6,8 +6,7 @@
 
 class AppLocalizations;
 
-// The search's fixed texts for one context, in the catalogue's language (Russian when the
-// catalogue is Russian, English otherwise).
+// The search's fixed texts for one context, from the catalogue.
 struct SearchTexts {
     QString hint;
     QString emptyList;

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::unique_ptr<AppLocalizations> textsOf(const QWidget *context) {
+std::shared_ptr<const AppLocalizations> textsOf(const QWidget *context) {
     return AppLocalizationsX::l10n(context->locale());
 }
 

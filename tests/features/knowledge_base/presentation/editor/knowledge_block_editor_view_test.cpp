@@ -595,6 +595,42 @@ TEST_F(KnowledgeBlockEditorViewTest, AClickOnAnOpenEmptyToggleAddsItsFirstLine) 
     EXPECT_EQ(view.state().liveBlockId(), toggle->children().first()->id());
 }
 
+// A board made from the "/" menu takes its column and option names from the catalogue of the
+// editor's language; one made before a change of language keeps the names it was given.
+TEST_F(KnowledgeBlockEditorViewTest, ABoardFromTheMenuIsNamedInTheEditorsLanguage) {
+    open({TextBlock::create(u"a"_qs)});
+    const auto boardNames = [&] {
+        QList<QStringList> boards;
+        for (const BlockPtr &block : view.state().document()->blocks()) {
+            const auto *database = block->as<DatabaseBlock>();
+            if (!database) continue;
+            QStringList names;
+            for (const auto &column : database->columns())
+                names << column.name();
+            if (database->columns().size() > 1)
+                for (const auto &option : database->columns()[1].options())
+                    names << option.label();
+            boards << names;
+        }
+        return boards;
+    };
+    const auto namesIn = [](const AppLocalizations &l10n) {
+        return QStringList{l10n.databaseDefaultNameColumn(), l10n.databaseDefaultStatus(),
+                           l10n.databaseDefaultToDo(), l10n.databaseDefaultInProgress(),
+                           l10n.databaseDefaultDone()};
+    };
+    const auto russian = lookupAppLocalizations(u"ru");
+    const auto english = lookupAppLocalizations(u"en");
+    view.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    QCoreApplication::processEvents();
+    view.state().insertBlockAtEnd(InsertBlockType::databaseBoard);
+    view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication::processEvents();
+    view.state().insertBlockAtEnd(InsertBlockType::databaseBoard);
+    EXPECT_EQ(boardNames(), (QList<QStringList>{namesIn(*russian), namesIn(*english)}));
+    EXPECT_EQ(namesIn(*russian).first(), u"Название"_qs);
+}
+
 // A check box, a toggle's triangle and an open empty toggle's body act on a click: a press alone,
 // or one dragged off before the release, changes nothing; a quick second click acts again.
 TEST_F(KnowledgeBlockEditorViewTest, MarkersActOnAClickNotOnThePress) {

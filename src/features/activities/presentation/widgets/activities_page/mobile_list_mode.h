@@ -150,7 +150,7 @@ private:
     int m_recomputes = 0;
     double m_bottomPadding = 120;
     std::function<QString(const QDateTime &)> m_formatTime;
-    std::unique_ptr<AppLocalizations> m_texts;
+    std::shared_ptr<const AppLocalizations> m_texts;
 
     std::vector<Row> m_rows;
     QHash<QString, int> m_index;

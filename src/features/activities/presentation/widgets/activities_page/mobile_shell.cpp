@@ -523,7 +523,7 @@ void MobileShell::syncView() {
 
 void MobileShell::syncBars() {
     const bool calendar = m_displayMode == TimelineDisplayMode::calendar;
-    const std::unique_ptr<AppLocalizations> texts = l10n();
+    const auto texts = l10n();
     m_title->setText(texts->activitiesTitle());
     m_title->setFont(fontFor(AppTypography::pageTitle(theme().text, WindowSizeClass::compact)));
     // The column's style sheet leaves a label the default ink, black on the dark looks.

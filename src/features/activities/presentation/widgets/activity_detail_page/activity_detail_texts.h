@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/l10n/app_localizations.h"
+
 #include <QString>
 #include <QStringView>
 
-// The fixed texts of the activity form, in English and Russian. They live beside the form rather
-// than in the app-wide catalogue because nothing else shows them.
-struct ActivityDetailTexts {
-    bool russian = false;
+#include <memory>
 
+// The activity form's texts, read once per language from the catalogue so that the form's views
+// can hold them by value.
+struct ActivityDetailTexts {
     QString newActivity, done, clear, today, cancel, deleteAction, add, selectedSuffix;
     QString enterTitle, enterDescription, descriptionTooLong, titleTooLong, pleaseEnterTitle, savedAsTemplate;
     QString sectionMain, sectionWhen, sectionNotification, sectionRecurrence, sectionDetails,
@@ -18,6 +20,8 @@ struct ActivityDetailTexts {
     QString dateHint, timeHint, enterDate, invalidDate, enterTime, invalidTime;
     QString every, repeat, times, indefinitely, byDate, afterCount, selectDate, until;
     QString days, weeks, months, dayOfMonth, weekOfMonth, lastDay;
+    QString intervalDays, intervalWeeks, intervalMonths, intervalYears;
+    QString oneHourBefore, oneDayBefore;
     QString color, icon, chooseIcon, iconSelected, choose, selectedIcon;
     QString tags, entries, knowledgeEntries, linkedActivities;
     QString knowledgeSearchHint, knowledgeNoMatch, knowledgeEmpty;
@@ -29,6 +33,10 @@ struct ActivityDetailTexts {
     QString applyChangeTitle, applyChangeText, onlyThis, thisAndFollowing;
     QString deleteRecurringTitle, deleteRecurringText, deleteSimpleTitle, deleteSimpleText;
 
+    // The catalogue they were read from; it words the texts that take values.
+    std::shared_ptr<const AppLocalizations> catalogue;
+
+    static ActivityDetailTexts of(std::shared_ptr<const AppLocalizations> catalogue);
     static const ActivityDetailTexts &english();
     static const ActivityDetailTexts &russianTexts();
     // By the language of a locale name such as "ru_RU"; English for every other language.
@@ -41,4 +49,8 @@ struct ActivityDetailTexts {
     QString weekdayShort(int weekday) const;
     // 1..4 and -1 (the last week).
     QString weekOfMonthLabel(int week) const;
+    // A reminder's lead: "5 min before", "2 h before", "1 h 30 min before".
+    QString minutesBefore(int minutes) const;
+    QString hoursBefore(int hours) const;
+    QString hoursMinutesBefore(int hours, int minutes) const;
 };

@@ -19,9 +19,8 @@
 namespace {
 
 // The catalogue of the view's language; English for a view whose language has none.
-std::unique_ptr<AppLocalizations> catalogueFor(const QWidget *context) {
-    auto catalogue = AppLocalizationsX::l10n(context->locale());
-    return catalogue ? std::move(catalogue) : lookupAppLocalizations(u"en");
+std::shared_ptr<const AppLocalizations> catalogueFor(const QWidget *context) {
+    return AppLocalizationsX::l10n(context->locale());
 }
 
 AppIcon linkTypeIcon(ActivityType type) {

@@ -28,10 +28,9 @@ QList<Item> itemsFor(ActivityPeriodicity periodicity, ActivityDetailCustomUnit u
 
 QString intervalUnitLabel(ActivityPeriodicity periodicity, ActivityDetailCustomUnit unit,
                           const ActivityDetailTexts &texts) {
-    const bool ru = texts.russian;
-    const QString daysUnit = ru ? QStringLiteral("дн.") : QStringLiteral("d.");
-    const QString weeksUnit = ru ? QStringLiteral("нед.") : QStringLiteral("wk.");
-    const QString monthsUnit = ru ? QStringLiteral("мес.") : QStringLiteral("mo.");
+    const QString &daysUnit = texts.intervalDays;
+    const QString &weeksUnit = texts.intervalWeeks;
+    const QString &monthsUnit = texts.intervalMonths;
     switch (periodicity) {
     case ActivityPeriodicity::daily:
         return daysUnit;
@@ -40,7 +39,7 @@ QString intervalUnitLabel(ActivityPeriodicity periodicity, ActivityDetailCustomU
     case ActivityPeriodicity::monthly:
         return monthsUnit;
     case ActivityPeriodicity::yearly:
-        return ru ? QStringLiteral("лет") : QStringLiteral("years");
+        return texts.intervalYears;
     case ActivityPeriodicity::custom:
         switch (unit) {
         case ActivityDetailCustomUnit::days:

@@ -13,8 +13,7 @@ namespace LinkDialog {
 
 FadeScaleDialog *show(QWidget *context, const QString &initial,
                       std::function<void(std::optional<QString>)> done) {
-    auto texts = AppLocalizationsX::l10n(context->locale());
-    if (!texts) texts = lookupAppLocalizations(u"en");
+    const auto texts = AppLocalizationsX::l10n(context->locale());
     auto *field = new QLineEdit(initial);
     field->setObjectName(QStringLiteral("linkField"));
     field->setPlaceholderText(QStringLiteral("https://example.com"));

@@ -4,6 +4,7 @@
 #include "app/theme/fade_level.h"
 #include "core/l10n/app_localizations.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
+#include "shared/utils/app_localizations_x.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/icon_fonts.h"
 
@@ -269,7 +270,8 @@ void SlashCommandMenu::paintEvent(QPaintEvent *) {
 
     if (m_commands.isEmpty()) {
         const QFont font = fontFor(theme().text.bodySmall);
-        const QString text = lookupAppLocalizations(m_russian ? u"ru" : u"en")->knowledgeSlashNothingFound();
+        const QString text = AppLocalizationsX::l10n(QLocale(m_russian ? QLocale::Russian : QLocale::English))
+                                 ->knowledgeSlashNothingFound();
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
         const double total = px(kIcon) + px(8) + textWidth;
         const double left = m_panel.center().x() - total / 2;

@@ -2,6 +2,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "features/knowledge_base/presentation/editor/editor_icons.h"
+#include "shared/utils/app_localizations_x.h"
 
 #include <vector>
 
@@ -194,7 +195,8 @@ const std::vector<SlashRow> &slashRows() {
 } // namespace
 
 QList<SlashCommand> buildSlashCommands(bool russian, bool showPageTitle) {
-    return buildSlashCommands(*lookupAppLocalizations(russian ? u"ru" : u"en"), showPageTitle);
+    return buildSlashCommands(
+        *AppLocalizationsX::l10n(QLocale(russian ? QLocale::Russian : QLocale::English)), showPageTitle);
 }
 
 QList<SlashCommand> buildSlashCommands(const AppLocalizations &l10n, bool showPageTitle) {
@@ -249,7 +251,7 @@ QList<SlashCommand> filterSlashCommands(const QList<SlashCommand> &commands, con
 }
 
 QString slashSectionTitle(SlashCategory category, bool russian) {
-    const auto l10n = lookupAppLocalizations(russian ? u"ru" : u"en");
+    const auto l10n = AppLocalizationsX::l10n(QLocale(russian ? QLocale::Russian : QLocale::English));
     switch (category) {
     case SlashCategory::basic:
         return l10n->knowledgeSlashBasic();

@@ -15,6 +15,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_link_picker.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
 #include "features/activities/presentation/widgets/activity_detail_page/date_time_text.h"
+#include "journeys/journey_text_recorder.h"
 #include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/pickers/link_picker_list.h"
@@ -399,6 +400,39 @@ TEST(ActivityDetailFormHostTest, TheFormSpeaksTheLanguageOfTheViewItOpensFrom) {
         host->doneButton()->click();
         rig.settle();
         EXPECT_EQ(host->titleField()->error(), QString::fromUtf8("Введите название"));
+    }
+}
+
+// The form words what it shows from the catalogue of its language: the sections, the recurrence
+// editor and the reminder of a weekly activity read each language's entries.
+TEST(ActivityDetailFormHostTest, TheFormShowsTheCataloguesWordingInEachLanguage) {
+    const QDate wednesday(2026, 3, 11);
+    const Activity gym = anActivity()
+                             .id("g")
+                             .title("Gym")
+                             .weekly({3})
+                             .startingOn(wednesday)
+                             .at(QTime(9, 0))
+                             .with([](Activity::Fields &f) { f.notificationMinutesBefore = 90; });
+    for (const QLocale &locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Russian, QLocale::Russia)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const auto l10n = lookupAppLocalizations(locale.name());
+        ActivityDetailRig rig({gym});
+        rig.window.setLocale(locale);
+        rig.show(1200, 2400);
+        ActivityDetailFormHost *host = rig.openForm(gym, QDateTime(wednesday, QTime(9, 0)));
+        ASSERT_NE(host, nullptr);
+        QStringList painted;
+        for (const TextRecorder::Text &text : TextRecorder::record(&rig.window, host))
+            painted << text.text.trimmed();
+        for (const QString &expected :
+             {l10n->activityFormDone(), l10n->activityFormSectionWhen(),
+              l10n->activityFormSectionRecurrence(), l10n->activityFormEvery(),
+              l10n->activityFormIntervalWeeks(), l10n->activityFormIndefinitely(),
+              l10n->activityFormHoursMinutesBefore(1, 30), l10n->weekdayShortNames().at(2)})
+            EXPECT_TRUE(painted.contains(expected.trimmed()))
+                << "\"" << expected.toStdString() << "\" is not shown";
     }
 }
 

@@ -155,7 +155,7 @@ private:
     QDateTime m_now;
     bool m_hasInputs = false;
     std::function<QString(const QDateTime &)> m_formatTime;
-    std::unique_ptr<AppLocalizations> m_texts;
+    std::shared_ptr<const AppLocalizations> m_texts;
 
     QList<VisibleRow> m_visible;
     QHash<QString, Activity> m_visibleById;

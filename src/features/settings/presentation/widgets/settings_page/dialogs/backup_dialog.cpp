@@ -20,7 +20,7 @@ namespace {
 constexpr AppIcon kUploadIcon = AppIcon::symbol(0xE9FC);
 constexpr AppIcon kDownloadIcon = AppIcon::symbol(0xF090);
 
-std::unique_ptr<AppLocalizations> textsFor(const QWidget *context) {
+std::shared_ptr<const AppLocalizations> textsFor(const QWidget *context) {
     return AppLocalizationsX::l10n(context->locale());
 }
 
