@@ -26,8 +26,16 @@ constexpr Failure::StoreReason storeReasonOf(int code) {
     }
 }
 
+// `failure` as the repository names a failed store, unless the write was refused for its input
+// (a date past the years the store can hold): that is a validation failure of the same name.
+inline Failure unlessRefused(Failure failure, const DbError &error) {
+    if (!error.refused) return failure;
+    return ValidationFailure(failure.message()).because(Failure::StoreReason::unknown, error.message);
+}
+
 // A database failure named by `message` (a text or a key, as the repository defines it) that
 // also carries what SQLite said, so that the screen that sent the write can say why it failed.
 inline Failure storeFailure(QString message, const DbError &error) {
-    return DatabaseFailure(std::move(message)).because(storeReasonOf(error.code), error.message);
+    return unlessRefused(
+        DatabaseFailure(std::move(message)).because(storeReasonOf(error.code), error.message), error);
 }

@@ -1,9 +1,12 @@
 #include "core/utils/calendar_day.h"
 
 #include <array>
+#include <atomic>
 #include <limits>
 
 namespace {
+
+std::atomic<quint32> zoneGeneration{0};
 
 QDateTime buildLocalDateTime(QDate day, QTime time) {
     QDateTime local(day, time);
@@ -24,10 +27,10 @@ QDateTime buildLocalDateTime(QDate day, QTime time) {
 QDateTime localDateTime(QDate day, QTime time) {
     // Each build asks the C library for the zone's offset, which costs more than reading the rest
     // of a stored row, and stored values repeat (many rows share a due day or a creation time).
-    // So each thread keeps the values it built last. The zone is read once per process, so a
-    // kept value never goes stale.
+    // So each thread keeps the values it built last, for the zone they were built in.
     struct Kept {
         qint64 key = std::numeric_limits<qint64>::min();
+        quint32 zone = 0;
         QDateTime value;
     };
     constexpr int kSlotBits = 9;
@@ -36,6 +39,11 @@ QDateTime localDateTime(QDate day, QTime time) {
     const qint64 key = day.toJulianDay() * 86'400'000 + time.msecsSinceStartOfDay();
     const quint64 mixed = quint64(key) * 0x9E3779B97F4A7C15ull;
     Kept &slot = kept[size_t(mixed >> (64 - kSlotBits))];
-    if (slot.key != key) slot = {key, buildLocalDateTime(day, time)};
+    const quint32 zone = zoneGeneration.load(std::memory_order_relaxed);
+    if (slot.key != key || slot.zone != zone) slot = {key, zone, buildLocalDateTime(day, time)};
     return slot.value;
+}
+
+void localZoneChanged() {
+    zoneGeneration.fetch_add(1, std::memory_order_relaxed);
 }

@@ -28,6 +28,10 @@ inline QTime localTimeOfDay(const QDateTime &dateTime) {
 // the second 02:30, in winter time. Qt would pick either, after whatever it read before.
 QDateTime localDateTime(QDate day, QTime time);
 
+// The program reads the process's zone once; whatever sets the TZ variable again (a test that
+// tries several zones) calls this after tzset(), so no date-time of the old zone is handed out.
+void localZoneChanged();
+
 // The local date-time on `day` at the hour and minute of `time`.
 inline QDateTime atTimeOfDay(QDate day, QTime time) {
     return localDateTime(day, QTime(time.hour(), time.minute()));

@@ -1,6 +1,14 @@
 #include "core/database/app_database.h"
+#include "core/database/daos/activities_dao.h"
+#include "core/database/daos/activity_templates_dao.h"
 #include "core/database/daos/knowledge_dao.h"
+#include "core/database/daos/settings_dao.h"
+#include "core/database/daos/tags_dao.h"
 #include "core/database/database_test_support.h"
+#include "core/settings/data/models/settings_model.h"
+#include "support/activity_builder.h"
+
+#include <QTimeZone>
 
 #include <QFileInfo>
 
@@ -121,6 +129,105 @@ TEST_F(AppDatabaseTest, BatchWritesAreAnnouncedInOrderAfterTheBatchAndFailedOnes
     EXPECT_EQ(await(dao.getById(QStringLiteral("d")))->has_value(), false);
     settle(database());
     EXPECT_EQ(announced.values.size(), 3u);
+}
+
+// A year of 1,000,000 has no text the stored form can hold. Every writer, one row or a batch as
+// the sync and LAN appliers and the backup restore write them, refuses it: nothing is stored (a
+// batch keeps none of its rows), nothing is announced, and the watches still read their tables.
+TEST_F(AppDatabaseTest, DatesPastSixYearDigitsAreRefusedByEveryWriter) {
+    const QDateTime far(QDate(1'000'000, 1, 1), QTime(9, 0));
+    const QDateTime farBack(QDate(-1'000'000, 1, 1), QTime(9, 0), Qt::UTC);
+    // Held with an offset, it is written as its UTC moment, which is in the year 1,000,000.
+    const QDateTime farByOffset(QDate(999'999, 12, 31), QTime(23, 0), QTimeZone(-5 * 3600));
+    const QDateTime near(QDate(2026, 3, 1), QTime(9, 0));
+
+    const auto activity = [&](const QString &id, const std::function<void(ActivityModel &)> &change) {
+        ActivityModel model = ActivityModel::fromEntity(anActivity().id(id).build());
+        change(model);
+        return model;
+    };
+    const auto exception = [&](const QString &id, const QDateTime &originalDate) {
+        return ActivityExceptionModel{
+            .id = id, .seriesId = "a1", .originalDate = originalDate, .createdAt = near, .updatedAt = near};
+    };
+    const auto tag = [&](const QString &id, const QDateTime &createdAt) {
+        return TagModel{.id = id, .name = "Health", .createdAt = createdAt};
+    };
+    SettingsModel settings{.id = "s", .language = "en", .createdAt = near, .updatedAt = far};
+    ActivityTemplateModel preset{
+        .id = "t", .name = "Run", .payload = "{}", .createdAt = farBack, .updatedAt = near};
+
+    AppDatabase &db = database();
+    ASSERT_TRUE(await(db.getMeta(QStringLiteral("opened")))) << "the file is open";
+    Recorder<DbWriteEvent> announced(db.writeNotifier().events());
+    struct Case {
+        const char *name;
+        const char *table;
+        std::function<DbResult<void>()> write;
+    };
+    const Case cases[] = {
+        {"activity due date", "activities",
+         [&] {
+             return await(db.activitiesDao().putActivity(activity("a", [&](auto &m) { m.dueDate = far; })));
+         }},
+        {"activity completed days", "activities",
+         [&] {
+             return await(db.activitiesDao().putActivity(activity("a", [&](auto &m) {
+                 m.completedDates = {near, farBack};
+             })));
+         }},
+        {"activities batch", "activities",
+         [&] {
+             return await(db.activitiesDao().putAllActivities(
+                 {activity("ok", [](auto &) {}), activity("b", [&](auto &m) { m.endTime = farByOffset; })}));
+         }},
+        {"exception", "activity_exceptions",
+         [&] { return await(db.activitiesDao().putException(exception("e", far))); }},
+        {"exceptions batch", "activity_exceptions",
+         [&] {
+             return await(
+                 db.activitiesDao().putAllExceptions({exception("ok", near), exception("e", farBack)}));
+         }},
+        {"template", "activity_templates", [&] { return await(db.activityTemplatesDao().put(preset)); }},
+        {"tag", "tags", [&] { return await(db.tagsDao().put(tag("t", farByOffset))); }},
+        {"tags batch", "tags",
+         [&] {
+             return await(db.tagsDao().putAll({tag("ok", near), tag("t", far)}));
+         }},
+        {"knowledge item", "knowledge_items",
+         [&] {
+             KnowledgeItemModel item = page("k");
+             item.updatedAt = far;
+             return await(db.knowledgeDao().put(item));
+         }},
+        {"knowledge batch", "knowledge_items",
+         [&] {
+             KnowledgeItemModel item = page("k");
+             item.createdAt = farBack;
+             return await(db.knowledgeDao().putAll({page("ok"), item}));
+         }},
+        {"settings", "settings", [&] { return await(db.settingsDao().put(settings)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DbResult<void> written = c.write();
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().refused);
+        const QByteArray count = "SELECT count(*) FROM " + QByteArray(c.table);
+        EXPECT_EQ(RawFile(filePath()).column(count.constData()), QStringList{"0"});
+    }
+    settle(db);
+    EXPECT_TRUE(announced.values.empty());
+
+    // The last year that fits is written and read back as it was.
+    const QDateTime last(QDate(999'999, 12, 31), QTime(23, 59));
+    ASSERT_TRUE(await(db.activitiesDao().putActivity(activity("a", [&](auto &m) { m.dueDate = last; }))));
+    const auto stored = await(db.activitiesDao().getActivity(QStringLiteral("a")));
+    ASSERT_TRUE(stored && *stored);
+    EXPECT_EQ((*stored)->dueDate, last);
+    Recorder<QList<TagModel>> tags(db.tagsDao().watchAll());
+    ASSERT_TRUE(tags.waitForValues(1));
+    EXPECT_TRUE(tags.errors.empty());
 }
 
 TEST_F(AppDatabaseTest, AListenerHearsOnlyWritesAnnouncedAfterItSubscribed) {

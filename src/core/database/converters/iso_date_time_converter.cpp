@@ -45,11 +45,28 @@ DbResult<QDateTime> unreadable(std::string_view) {
     return dbFail(QStringLiteral("Invalid date format"));
 }
 
+constexpr int kLargestYear = 999'999;
+
+// Local values are written as they are held, any other as its UTC instant.
+QDateTime writtenForm(const QDateTime &value) {
+    return value.timeSpec() == Qt::LocalTime ? value : value.toUTC();
+}
+
 } // namespace
+
+bool IsoDateTimeConverter::canWrite(const QDateTime &value) {
+    if (!value.isValid()) return false;
+    const int year = writtenForm(value).date().year();
+    return year >= -kLargestYear && year <= kLargestYear;
+}
+
+QString IsoDateTimeConverter::unwritableMessage() {
+    return QStringLiteral("Date out of range: years run from -999999 to 999999");
+}
 
 QByteArray IsoDateTimeConverter::toSql(const QDateTime &value) {
     const bool local = value.timeSpec() == Qt::LocalTime;
-    const QDateTime held = local ? value : value.toUTC();
+    const QDateTime held = writtenForm(value);
     const QDate date = held.date();
     const QTime time = held.time();
 
@@ -61,11 +78,11 @@ QByteArray IsoDateTimeConverter::toSql(const QDateTime &value) {
     } else {
         *out++ = year < 0 ? '-' : '+';
         const int magnitude = year < 0 ? -year : year;
-        if (magnitude <= 9999) {
-            appendDigits(out, magnitude, 4);
-        } else {
-            appendDigits(out, magnitude, 6);
-        }
+        // Never cut: a year past six digits keeps them all, and no reader takes it for another.
+        int digits = magnitude <= 9999 ? 4 : 6;
+        for (int rest = magnitude / 1'000'000; rest > 0; rest /= 10)
+            ++digits;
+        appendDigits(out, magnitude, digits);
     }
     *out++ = '-';
     appendDigits(out, date.month(), 2);
@@ -144,6 +161,7 @@ DbResult<QDateTime> IsoDateTimeConverter::fromSql(std::string_view text) {
         if (!in.atEnd()) return unreadable(text);
         return QDateTime(date, time, Qt::UTC);
     }
+    // Only an offset can carry a moment past the years the writer has digits for.
     const char sign = in.peek();
     if (sign != '+' && sign != '-') return unreadable(text);
     in.take(sign);
@@ -155,5 +173,7 @@ DbResult<QDateTime> IsoDateTimeConverter::fromSql(std::string_view text) {
         if (!in.digits(2, offsetMinutes) || !in.atEnd()) return unreadable(text);
     }
     const int offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (sign == '-' ? -1 : 1);
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    const QDateTime moment = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    if (!canWrite(moment)) return unreadable(text);
+    return moment;
 }

@@ -31,6 +31,9 @@ struct DbError {
     int code = 0;
     // Set when it is opening the file that failed.
     std::optional<DbOpenFailure> open;
+    // Set when a value to write was refused before SQLite saw it (a date the stored text cannot
+    // hold): the input is at fault, not the store.
+    bool refused = false;
 
     bool operator==(const DbError &) const = default;
 };
@@ -41,6 +44,10 @@ using DbResult = std::expected<T, DbError>;
 
 inline std::unexpected<DbError> dbFail(QString message, int code = 0) {
     return std::unexpected<DbError>(DbError{std::move(message), code});
+}
+
+inline std::unexpected<DbError> dbRefuse(QString message) {
+    return std::unexpected<DbError>(DbError{.message = std::move(message), .refused = true});
 }
 
 inline std::unexpected<DbError> dbOpenFail(QString message, DbOpenProblem problem, QString filePath) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -97,12 +98,15 @@ template <>
 struct SqlField<QDateTime> {
     static constexpr SqlType type = SqlType::text;
     // An invalid date-time has no text; NULL makes a required column refuse the write instead
-    // of storing a text that no later read could take.
+    // of storing a text that no later read could take. A year the text has no digits for
+    // refuses the write whatever the column.
     static void bind(SqlStatement &s, int i, const QDateTime &v) {
-        if (v.isValid()) {
+        if (!v.isValid()) {
+            s.bindNull(i);
+        } else if (IsoDateTimeConverter::canWrite(v)) {
             s.bindUtf8(i, IsoDateTimeConverter::toSql(v));
         } else {
-            s.bindNull(i);
+            s.refuse(IsoDateTimeConverter::unwritableMessage());
         }
     }
     static bool read(const SqlStatement &s, int c, QDateTime &v, QString &e) {
@@ -136,6 +140,9 @@ template <>
 struct SqlField<QList<QDateTime>> {
     static constexpr SqlType type = SqlType::text;
     static void bind(SqlStatement &s, int i, const QList<QDateTime> &v) {
+        const bool writable = std::ranges::all_of(
+            v, [](const QDateTime &d) { return !d.isValid() || IsoDateTimeConverter::canWrite(d); });
+        if (!writable) return s.refuse(IsoDateTimeConverter::unwritableMessage());
         s.bindUtf8(i, DateTimeListConverter::toSql(v));
     }
     static bool read(const SqlStatement &s, int c, QList<QDateTime> &v, QString &e) {

@@ -13,7 +13,7 @@ SqlStatement::SqlStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_s
 
 SqlStatement::SqlStatement(SqlStatement &&other) noexcept
     : m_db(other.m_db), m_statement(std::exchange(other.m_statement, nullptr)),
-      m_error(std::move(other.m_error)), m_code(other.m_code) {}
+      m_error(std::move(other.m_error)), m_code(other.m_code), m_refused(other.m_refused) {}
 
 SqlStatement::~SqlStatement() {
     if (!m_statement) return;
@@ -54,7 +54,15 @@ void SqlStatement::bindUtf8(int index, const QByteArray &utf8) {
     sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void SqlStatement::refuse(QString message) {
+    if (m_refused) return;
+    m_refused = true;
+    m_error = std::move(message);
+    m_code = 0;
+}
+
 bool SqlStatement::next() {
+    if (m_refused) return false;
     const int code = sqlite3_step(m_statement);
     if (code == SQLITE_ROW) return true;
     if (code != SQLITE_DONE) {

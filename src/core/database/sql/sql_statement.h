@@ -30,6 +30,9 @@ public:
     void bindReal(int index, double value);
     void bindText(int index, const QString &text);
     void bindUtf8(int index, const QByteArray &utf8);
+    // A value that cannot be bound faithfully: the statement then runs no step and fails with
+    // `message`, marked as refused.
+    void refuse(QString message);
 
     // One step: true while a row is available, false when done; errors land in `error()`.
     bool next();
@@ -38,7 +41,7 @@ public:
     // Ready to run again; bindings stay until replaced.
     void reset();
     bool hasError() const { return !m_error.isEmpty(); }
-    DbError error() const { return DbError{m_error, m_code}; }
+    DbError error() const { return DbError{.message = m_error, .code = m_code, .refused = m_refused}; }
 
     // Column access of the current row; indexes count from 0.
     bool isNull(int column) const;
@@ -54,4 +57,5 @@ private:
     sqlite3_stmt *m_statement;
     QString m_error;
     int m_code = 0;
+    bool m_refused = false;
 };

@@ -1,5 +1,6 @@
 #include "core/services/notification/notification_plan.h"
 
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
@@ -75,7 +76,9 @@ private:
         return it == m_bySeries.cend() ? kNone : *it;
     }
 
-    // Only the hour and minute of the due time count; its date is ignored.
+    // Only the hour and minute of the due time count; its date is ignored. The due time is read
+    // on the day as a wall clock shows it: one the clock skips lands past the jump, one it shows
+    // twice is the second showing, so the notice is taken off a real moment.
     static std::optional<QDateTime> fireTimeFor(const QList<ActivityException> &exceptions,
                                                 const Activity &activity, QDate day) {
         const std::optional<QDateTime> due = Exceptions::effectiveDueTimeFor(exceptions, activity, day);
@@ -85,8 +88,7 @@ private:
         // So many minutes that no date-time is that far from the due one: no reminder to plan.
         qint64 seconds = 0;
         if (qMulOverflow(minutes, qint64(-60), &seconds)) return std::nullopt;
-        const QTime time = due->time();
-        const QDateTime fire = QDateTime(day, QTime(time.hour(), time.minute())).addSecs(seconds);
+        const QDateTime fire = atTimeOfDay(day, localTimeOfDay(*due)).addSecs(seconds);
         if (!fire.isValid()) return std::nullopt;
         return fire;
     }

@@ -288,6 +288,13 @@ QString NotificationService::titleFor(const ScheduledNotification &reminder, con
     return title;
 }
 
+QDateTime NotificationService::inSchedulerZone(const QDateTime &local) const {
+    // Built from the date and time alone, a repeated hour would take either of its two moments.
+    QDateTime same = local.toTimeZone(m_zone);
+    if (same.date() == local.date() && same.time() == local.time()) return same;
+    return QDateTime(local.date(), local.time(), m_zone);
+}
+
 QString NotificationService::bodyFor(const ScheduledNotification &reminder, const Activity &activity) const {
     const QDate day = reminder.occurrenceDate.date();
     const QString description = ActivityExceptionList::effectiveDescriptionFor(m_exceptions, activity, day);
@@ -305,7 +312,7 @@ QCoro::Task<> NotificationService::scheduleOne(const ScheduledNotification &remi
         .id = reminder.id,
         .title = titleFor(reminder, activity),
         .body = bodyFor(reminder, activity),
-        .fireAt = QDateTime(reminder.fireTime.date(), reminder.fireTime.time(), m_zone),
+        .fireAt = inSchedulerZone(reminder.fireTime),
         .payload = activity.id(),
         .sound = true,
         .badgeNumber = badgeNumber,

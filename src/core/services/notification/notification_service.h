@@ -65,6 +65,9 @@ public:
     bool isInitialized() const { return m_initialized; }
     const QString &languageCode() const { return m_languageCode; }
     const QTimeZone &timeZone() const { return m_zone; }
+    // The local wall-clock time `local` shows, in the scheduler's zone; where the local zone shows
+    // that time twice, the very moment `local` holds.
+    QDateTime inSchedulerZone(const QDateTime &local) const;
 
 private:
     friend class NotificationServiceDebug;

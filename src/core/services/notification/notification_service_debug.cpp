@@ -48,7 +48,7 @@ QCoro::Task<> NotificationServiceDebug::scheduleTestNotification() {
         .id = kTestNotificationId,
         .title = QStringLiteral("Test notification"),
         .body = QStringLiteral("This is a test notification in 10 seconds"),
-        .fireAt = QDateTime(now.date(), now.time(), m_service.timeZone()).addSecs(10),
+        .fireAt = m_service.inSchedulerZone(now).addSecs(10),
         .sound = true,
     };
     LocalNotifications &scheduler = m_service.m_platform.scheduler;

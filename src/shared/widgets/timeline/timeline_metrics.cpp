@@ -1,5 +1,7 @@
 #include "shared/widgets/timeline/timeline_metrics.h"
 
+#include "core/utils/calendar_day.h"
+
 #include <QTime>
 
 #include <algorithm>
@@ -15,7 +17,7 @@ QDateTime dateTimeAt(QDate baseDay, int daysBefore, double x) {
     const int minutes =
         std::clamp(static_cast<int>(std::round(hours * 60 / kSnapMinutes)) * kSnapMinutes, 0, kLastQuarter);
     const QDate day = baseDay.addDays(static_cast<qint64>(dayIndex) - daysBefore);
-    return QDateTime(day, QTime(minutes / 60, minutes % 60));
+    return localDateTime(day, QTime(minutes / 60, minutes % 60));
 }
 
 QDateTime dateTimeAt(const QDateTime &baseDay, int daysBefore, double x) {

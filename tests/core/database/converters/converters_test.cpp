@@ -140,6 +140,41 @@ TEST(IsoDateTimeConverterTest, LocalTimesThatTheClockRepeatsReadAsTheSecondOfThe
     }
 }
 
+// The text holds a year in at most six digits: a year past them is refused by writers, is
+// never written cut short, and a text whose offset carries it past them is not read.
+TEST(IsoDateTimeConverterTest, YearsPastSixDigitsAreNeitherWrittenNorRead) {
+    const QTime nine(9, 0);
+    struct Case {
+        const char *name;
+        QDateTime value;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"last_year", QDateTime(QDate(999'999, 12, 31), nine), true},
+        {"first_year", QDateTime(QDate(-999'999, 1, 1), nine, Qt::UTC), true},
+        {"a_million", QDateTime(QDate(1'000'000, 1, 1), nine), false},
+        {"minus_a_million", QDateTime(QDate(-1'000'000, 1, 1), nine, Qt::UTC), false},
+        {"offset_written_past_the_last_year",
+         QDateTime(QDate(999'999, 12, 31), QTime(23, 0), QTimeZone(-5 * 3600)), false},
+        {"invalid", QDateTime(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsoDateTimeConverter::canWrite(c.value), c.writable);
+        if (!c.writable) continue;
+        const auto back = IsoDateTimeConverter::fromSql(IsoDateTimeConverter::toSql(c.value).toStdString());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, c.value);
+    }
+    EXPECT_EQ(IsoDateTimeConverter::toSql(QDateTime(QDate(1'234'567, 1, 2), QTime(3, 4, 5), Qt::UTC)),
+              QByteArray("+1234567-01-02T03:04:05.000Z"))
+        << "all the digits, never a year cut short";
+    EXPECT_FALSE(IsoDateTimeConverter::fromSql("+1234567-01-02T03:04:05.000Z"));
+    EXPECT_FALSE(IsoDateTimeConverter::fromSql("+999999-12-31T23:00:00.000-05:00"));
+    EXPECT_TRUE(IsoDateTimeConverter::fromSql("+999999-12-31T23:00:00.000+05:00"));
+    EXPECT_TRUE(IsoDateTimeConverter::fromSql("+999999-12-31T23:59:59.999Z"));
+}
+
 TEST(ListConvertersTest, WriteCompactJsonAndReadEmptyTextsAsEmptyLists) {
     EXPECT_EQ(StringListConverter::toSql({}), "[]");
     EXPECT_EQ(StringListConverter::toSql({"a", "say \"hi\"", "ж"}), R"(["a","say \"hi\"","ж"])");

@@ -44,7 +44,7 @@ inline void seed(AppDatabase &database) {
 
     const ActivityTemplate morning =
         ActivityTemplate::fromActivity(ActivityBuilder().title("Morning").at(QTime(6, 0)), created);
-    await(database.activityTemplatesDao().put(ActivityTemplateModel::fromEntity(morning)));
+    await(database.activityTemplatesDao().put(ActivityTemplateModel::fromEntity(morning).value()));
 
     TagModel tag{.id = "t1", .name = "Health", .color = 0xFF00FF00, .sortOrder = -1, .createdAt = created};
     TagModel oldTag{

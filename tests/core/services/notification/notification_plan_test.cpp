@@ -1,8 +1,11 @@
 #include "core/services/notification/notification_plan.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -156,6 +159,75 @@ TEST(NotificationPlanTest, DaysAreCalendarDaysAcrossTheClockChange) {
     EXPECT_EQ(times, (QList<QDateTime>{QDateTime(QDate(2026, 3, 28), QTime(7, 0)),
                                        QDateTime(QDate(2026, 3, 29), QTime(7, 0)),
                                        QDateTime(QDate(2026, 3, 30), QTime(7, 0))}));
+}
+
+// Due times in the hour a clock change skips or repeats. Berlin skips 02:00-03:00 on 29 March
+// 2026 and shows 02:00-03:00 twice on 25 October; Santiago changes at midnight, skipping
+// 00:00-01:00 on 6 September 2026 and showing 23:00-24:00 of 4 April twice. A skipped time is
+// the wall-clock time past the jump, a repeated one its second showing, and the notice is taken
+// off that moment.
+TEST(NotificationPlanTest, DueTimesInTheHoursAClockChangeSkipsOrRepeats) {
+    struct Case {
+        const char *zone;
+        const char *name;
+        QDate day;
+        QTime due;
+        int notice;
+        bool series;
+        const char *fireInstant;
+        const char *fireShown;
+    };
+    const QDate berlinSpring(2026, 3, 29);
+    const QDate berlinAutumn(2026, 10, 25);
+    const QDate santiagoSpring(2026, 9, 6);
+    const QDate santiagoAutumn(2026, 4, 4);
+    const Case cases[] = {
+        {"Europe/Berlin", "skipped_notice_before_the_jump", berlinSpring, QTime(2, 30), 60, false,
+         "2026-03-29T00:30:00.000Z", "2026-03-29 01:30"},
+        {"Europe/Berlin", "skipped_at_due_time", berlinSpring, QTime(2, 30), 0, true,
+         "2026-03-29T01:30:00.000Z", "2026-03-29 03:30"},
+        {"Europe/Berlin", "skipped_hour_start", berlinSpring, QTime(2, 0), 0, false,
+         "2026-03-29T01:00:00.000Z", "2026-03-29 03:00"},
+        {"Europe/Berlin", "just_before_the_jump", berlinSpring, QTime(1, 59), 0, true,
+         "2026-03-29T00:59:00.000Z", "2026-03-29 01:59"},
+        {"Europe/Berlin", "repeated_at_due_time", berlinAutumn, QTime(2, 30), 0, true,
+         "2026-10-25T01:30:00.000Z", "2026-10-25 02:30"},
+        {"Europe/Berlin", "repeated_with_notice", berlinAutumn, QTime(2, 30), 30, false,
+         "2026-10-25T01:00:00.000Z", "2026-10-25 02:00"},
+        {"Europe/Berlin", "notice_back_into_the_first_showing", berlinAutumn, QTime(2, 30), 60, false,
+         "2026-10-25T00:30:00.000Z", "2026-10-25 02:30"},
+        {"Europe/Berlin", "notice_back_into_the_repeat", berlinAutumn, QTime(3, 0), 45, true,
+         "2026-10-25T01:15:00.000Z", "2026-10-25 02:15"},
+        {"America/Santiago", "skipped_midnight_hour", santiagoSpring, QTime(0, 30), 0, true,
+         "2026-09-06T04:30:00.000Z", "2026-09-06 01:30"},
+        {"America/Santiago", "skipped_midnight_notice_the_day_before", santiagoSpring, QTime(0, 0), 15, false,
+         "2026-09-06T03:45:00.000Z", "2026-09-05 23:45"},
+        {"America/Santiago", "repeated_last_hour", santiagoAutumn, QTime(23, 30), 0, true,
+         "2026-04-05T03:30:00.000Z", "2026-04-04 23:30"},
+        {"America/Santiago", "repeated_last_hour_with_notice", santiagoAutumn, QTime(23, 15), 30, false,
+         "2026-04-05T02:45:00.000Z", "2026-04-04 23:45"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.name);
+        const ScopedTimeZone zone(c.zone);
+        // Made on an ordinary day: only its hour and minute count.
+        const QDateTime due(QDate(2026, 1, 15), c.due);
+        ActivityBuilder builder = reminder("a", c.due, c.notice);
+        builder.with([&](auto &f) { f.dueTime = due; });
+        if (c.series) {
+            builder.daily().startingOn(c.day.addDays(-3));
+        } else {
+            builder.on(c.day);
+        }
+        const QDateTime now(c.day.addDays(-1), QTime(12, 0));
+        const auto reminders = plan({builder.build()}, {}, now);
+        const auto found =
+            std::ranges::find(reminders, c.day.startOfDay(), &ScheduledNotification::occurrenceDate);
+        ASSERT_NE(found, reminders.end()) << "the day's reminder was dropped";
+        ASSERT_TRUE(found->fireTime.isValid());
+        EXPECT_EQ(found->fireTime.toUTC().toString(Qt::ISODateWithMs).toStdString(), c.fireInstant);
+        EXPECT_EQ(found->fireTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString(), c.fireShown);
+    }
 }
 
 } // namespace

@@ -83,6 +83,23 @@ TEST_F(NotificationServiceTest, SchedulesOnlyThe64EarliestWithTheirBadgeNumbers)
     EXPECT_EQ(first.title, "Задача: Title 0");
 }
 
+// Berlin shows 02:00-03:00 twice on 25 October 2026. A reminder an hour before the second 02:30
+// fires at the first 02:30, and the scheduler's zone must not read that as the second one.
+TEST_F(NotificationServiceTest, AReminderInTheRepeatedHourFiresAtTheMomentPlanned) {
+    const QDate autumn(2026, 10, 25);
+    clock.setNow(QDateTime(autumn.addDays(-1), QTime(20, 0)));
+    scheduler.now = clock.now();
+    runTask(activities.addActivity(ActivityBuilder().id("a").on(autumn).at(QTime(2, 30)).with([](auto &f) {
+        f.notificationMinutesBefore = 60;
+    })));
+    reconcile();
+    ASSERT_EQ(scheduler.scheduled.size(), 1);
+    const QDateTime fireAt = *scheduler.scheduled[0].fireAt;
+    EXPECT_EQ(fireAt.timeZone(), QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(fireAt.toUTC(), QDateTime(autumn, QTime(0, 30), Qt::UTC));
+    EXPECT_EQ(fireAt.time(), QTime(2, 30));
+}
+
 TEST_F(NotificationServiceTest, AChangedTitleReplacesOnlyThatActivitysReminder) {
     runTask(activities.addActivity(withReminder("a", QTime(9, 0), 5)));
     runTask(activities.addActivity(withReminder("b", QTime(10, 0), 5)));

@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/database/daos/settings_dao.h"
 #include "core/database/sql/mapped_stream.h"
+#include "core/database/store_failure.h"
 #include "core/settings/data/models/settings_model.h"
 
 ResultTask<Settings> SettingsRepositoryImpl::getSettings() {
@@ -38,6 +39,8 @@ ResultTask<Settings> SettingsRepositoryImpl::updateSettings(Settings::Changes ch
     };
     auto written = co_await m_dao.change(std::move(applyChanges));
     if (!written)
-        co_return fail(CacheFailure(QStringLiteral("Failed to update settings: ") + written.error().message));
+        co_return fail(unlessRefused(
+            CacheFailure(QStringLiteral("Failed to update settings: ") + written.error().message),
+            written.error()));
     co_return (*written)->toEntity();
 }

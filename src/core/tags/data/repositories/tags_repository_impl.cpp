@@ -4,6 +4,7 @@
 #include "core/database/daos/tags_dao.h"
 #include "core/database/edit_stamp.h"
 #include "core/database/sql/mapped_stream.h"
+#include "core/database/store_failure.h"
 
 #include <QHash>
 
@@ -27,7 +28,7 @@ QList<Tag> liveTags(const QList<TagModel> &records) {
 }
 
 Failure failed(const QString &prefix, const DbError &error) {
-    return CacheFailure(prefix + error.message);
+    return unlessRefused(CacheFailure(prefix + error.message), error);
 }
 
 } // namespace

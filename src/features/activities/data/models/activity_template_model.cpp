@@ -109,7 +109,11 @@ private:
 
 } // namespace
 
-QString ActivityTemplateModel::payloadOf(const Activity &a) {
+DbResult<QString> ActivityTemplateModel::payloadOf(const Activity &a) {
+    for (const auto &date : {a.dueTime(), a.endTime(), a.repeatEndDate()}) {
+        if (date && date->isValid() && !IsoDateTimeConverter::canWrite(*date))
+            return dbRefuse(IsoDateTimeConverter::unwritableMessage());
+    }
     Json payload = Json::object();
     payload["title"] = a.title().toStdString();
     payload["description"] = a.description().toStdString();
@@ -174,12 +178,14 @@ DbResult<Activity> ActivityTemplateModel::blueprintOf(const QString &payload, co
     return Activity(std::move(fields));
 }
 
-ActivityTemplateModel ActivityTemplateModel::fromEntity(const ActivityTemplate &t) {
+DbResult<ActivityTemplateModel> ActivityTemplateModel::fromEntity(const ActivityTemplate &t) {
+    auto payload = payloadOf(t.activity());
+    if (!payload) return std::unexpected(payload.error());
     return ActivityTemplateModel{
         .id = t.id(),
         .name = t.name(),
         .sortOrder = t.sortOrder(),
-        .payload = payloadOf(t.activity()),
+        .payload = std::move(*payload),
         .createdAt = t.createdAt(),
         .updatedAt = t.updatedAt(),
     };

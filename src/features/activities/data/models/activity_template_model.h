@@ -16,11 +16,13 @@ struct ActivityTemplateModel {
     QDateTime createdAt;
     QDateTime updatedAt;
 
-    static ActivityTemplateModel fromEntity(const ActivityTemplate &activityTemplate);
+    // Refused when a date of the template has a year its text cannot hold.
+    static DbResult<ActivityTemplateModel> fromEntity(const ActivityTemplate &activityTemplate);
     // The blueprint is read as made at `readAt`. Fails when the payload is not a JSON object, or
     // holds a value of the wrong kind, an unreadable date or an enum index out of range.
     DbResult<ActivityTemplate> toEntity(const QDateTime &readAt) const;
 
-    static QString payloadOf(const Activity &blueprint);
+    // Refused when a date of the blueprint has a year its text cannot hold.
+    static DbResult<QString> payloadOf(const Activity &blueprint);
     static DbResult<Activity> blueprintOf(const QString &payload, const QDateTime &readAt);
 };

@@ -3,8 +3,17 @@
 #include "core/clock/clock.h"
 #include "core/database/daos/activity_templates_dao.h"
 #include "core/database/sql/mapped_stream.h"
+#include "core/database/store_failure.h"
 
 #include <algorithm>
+
+namespace {
+
+Failure failed(const QString &prefix, const DbError &error) {
+    return unlessRefused(CacheFailure(prefix + error.message), error);
+}
+
+} // namespace
 
 Stream<QList<ActivityTemplate>> ActivityTemplatesRepositoryImpl::watchTemplates() {
     Clock *clock = &m_clock;
@@ -28,19 +37,23 @@ Stream<QList<ActivityTemplate>> ActivityTemplatesRepositoryImpl::watchTemplates(
                      });
 }
 
+QCoro::Task<DbResult<void>> ActivityTemplatesRepositoryImpl::put(const ActivityTemplate &activityTemplate) {
+    auto model = ActivityTemplateModel::fromEntity(activityTemplate);
+    if (!model) co_return std::unexpected(model.error());
+    co_return co_await m_dao.put(std::move(*model));
+}
+
 ResultTask<ActivityTemplate> ActivityTemplatesRepositoryImpl::addTemplate(ActivityTemplate activityTemplate) {
-    auto written = co_await m_dao.put(ActivityTemplateModel::fromEntity(activityTemplate));
-    if (!written)
-        co_return fail(CacheFailure(QStringLiteral("Failed to add template: ") + written.error().message));
+    auto written = co_await put(activityTemplate);
+    if (!written) co_return fail(failed(QStringLiteral("Failed to add template: "), written.error()));
     co_return activityTemplate;
 }
 
 ResultTask<ActivityTemplate>
 ActivityTemplatesRepositoryImpl::updateTemplate(ActivityTemplate activityTemplate) {
     ActivityTemplate stamped = activityTemplate.copyWith({.updatedAt = m_clock.now()});
-    auto written = co_await m_dao.put(ActivityTemplateModel::fromEntity(stamped));
-    if (!written)
-        co_return fail(CacheFailure(QStringLiteral("Failed to update template: ") + written.error().message));
+    auto written = co_await put(stamped);
+    if (!written) co_return fail(failed(QStringLiteral("Failed to update template: "), written.error()));
     co_return stamped;
 }
 
@@ -54,8 +67,7 @@ ResultTask<void> ActivityTemplatesRepositoryImpl::deleteTemplate(QString id) {
 ResultTask<void> ActivityTemplatesRepositoryImpl::reorderTemplates(QStringList ids) {
     auto reordered = co_await m_dao.reorder(std::move(ids), m_clock.now());
     if (!reordered) {
-        co_return fail(
-            CacheFailure(QStringLiteral("Failed to reorder templates: ") + reordered.error().message));
+        co_return fail(failed(QStringLiteral("Failed to reorder templates: "), reordered.error()));
     }
     co_return Result<void>();
 }

@@ -1,6 +1,7 @@
 #include "features/activities/presentation/controllers/timeline_drag_selection.h"
 
 #include "core/clock/clock.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/series/time_anchor.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
@@ -171,7 +172,7 @@ void TimelineDragSelection::onBlockDragEnd(const Activity &activity, int dayOffs
     const QDate occurrenceDay = m_host.baseDay().addDays(dayOffset);
     const std::optional<QDateTime> originalStart =
         activity.dueTime()
-            ? std::optional(TimeAnchor::anchorToDate(activity.dueTime()->time(), occurrenceDay))
+            ? std::optional(TimeAnchor::anchorToDate(localTimeOfDay(*activity.dueTime()), occurrenceDay))
             : std::nullopt;
     // A drag of the right edge changes the end only: the start is not snapped.
     const QDateTime newDue =
@@ -251,7 +252,7 @@ void TimelineDragSelection::commitGroupMove(const TimeShift &shift, const QSet<Q
         const Activity &activity = block.activity;
         const QDate occurrenceDay = m_host.baseDay().addDays(block.dayOffset);
         const QDateTime newStart =
-            shift.applyTo(TimeAnchor::anchorToDate(activity.dueTime()->time(), occurrenceDay));
+            shift.applyTo(TimeAnchor::anchorToDate(localTimeOfDay(*activity.dueTime()), occurrenceDay));
         const QDate newDate = newStart.date();
         const std::optional<QDateTime> newEnd = endAfter(activity, newStart);
         if (TimelineMutationController::isPlainOneOff(activity)) {

@@ -1,6 +1,7 @@
 #include "features/activities/presentation/controllers/timeline_mutation_controller.h"
 
 #include "core/clock/clock.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/series/apply_series_time_plan.h"
 #include "features/activities/domain/series/move_occurrence_plan.h"
@@ -11,7 +12,8 @@
 namespace {
 
 int minuteOfDay(const QDateTime &moment) {
-    return moment.time().hour() * 60 + moment.time().minute();
+    const QTime time = localTimeOfDay(moment);
+    return time.hour() * 60 + time.minute();
 }
 
 int floorDiv(int a, int b) {
@@ -19,22 +21,22 @@ int floorDiv(int a, int b) {
 }
 
 QDate startDayOf(const Activity &activity) {
-    if (activity.dueDate()) return activity.dueDate()->date();
-    return activity.dueTime() ? activity.dueTime()->date() : QDate();
+    if (activity.dueDate()) return calendarDay(*activity.dueDate());
+    return activity.dueTime() ? calendarDay(*activity.dueTime()) : QDate();
 }
 
 } // namespace
 
 TimeShift TimeShift::between(const QDateTime &from, const QDateTime &to) {
-    return {int(from.date().daysTo(to.date())), minuteOfDay(to) - minuteOfDay(from)};
+    return {int(calendarDay(from).daysTo(calendarDay(to))), minuteOfDay(to) - minuteOfDay(from)};
 }
 
 QDateTime TimeShift::applyTo(const QDateTime &moment) const {
     const int total = minuteOfDay(moment) + minutes;
     const int carry = floorDiv(total, 24 * 60);
     const int inDay = total - carry * 24 * 60;
-    return QDateTime(moment.date().addDays(days + carry),
-                     QTime(inDay / 60, inDay % 60, moment.time().second()));
+    return localDateTime(calendarDay(moment).addDays(days + carry),
+                         QTime(inDay / 60, inDay % 60, localTimeOfDay(moment).second()));
 }
 
 TimelineMutationController::TimelineMutationController(TimelineMutationHost &host, ActivitiesBloc &bloc,
@@ -52,7 +54,7 @@ Activity TimelineMutationController::movedOneOff(const Activity &activity, const
         const QDate oldStart = startDayOf(activity);
         if (oldStart.isValid()) {
             const qint64 days = oldStart.daysTo(newDue.date());
-            f.endDate = QDateTime(f.endDate->date().addDays(days), f.endDate->time());
+            f.endDate = localDateTime(calendarDay(*f.endDate).addDays(days), localTimeOfDay(*f.endDate));
         }
     }
     f.dueTime = newDue;
@@ -67,7 +69,7 @@ bool TimelineMutationController::isUnchanged(const Activity &activity, const QDa
     if (!activity.dueTime()) return false;
     if (isPlainOneOff(activity)) return activity.dueTime() == newDue && activity.endTime() == newEnd;
     // An occurrence stands on its own day, its end as far from its start as the series' end.
-    const QDateTime start = TimeAnchor::anchorToDate(activity.dueTime()->time(), occurrenceDay);
+    const QDateTime start = TimeAnchor::anchorToDate(localTimeOfDay(*activity.dueTime()), occurrenceDay);
     const std::optional<QDateTime> end =
         activity.endTime() ? std::optional(start.addSecs(activity.dueTime()->secsTo(*activity.endTime())))
                            : std::nullopt;
@@ -83,7 +85,8 @@ QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, 
     const bool movedToOtherDay = newDate != occurrenceDay;
     const TimeShift shift =
         activity.dueTime()
-            ? TimeShift::between(TimeAnchor::anchorToDate(activity.dueTime()->time(), occurrenceDay), newDue)
+            ? TimeShift::between(TimeAnchor::anchorToDate(localTimeOfDay(*activity.dueTime()), occurrenceDay),
+                                 newDue)
             : TimeShift{};
 
     if (isPlainOneOff(activity)) {

@@ -1,5 +1,6 @@
 #include "features/activities/presentation/utils/overlap_columns.h"
 
+#include "core/utils/calendar_day.h"
 #include <algorithm>
 
 namespace {
@@ -10,7 +11,8 @@ struct Span {
 };
 
 int minuteOfDay(const QDateTime &moment) {
-    return moment.time().hour() * 60 + moment.time().minute();
+    const QTime time = localTimeOfDay(moment);
+    return time.hour() * 60 + time.minute();
 }
 
 Span spanOf(const Activity &activity) {

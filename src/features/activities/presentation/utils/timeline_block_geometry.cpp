@@ -1,5 +1,6 @@
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
 
+#include "core/utils/calendar_day.h"
 #include <algorithm>
 
 namespace TimelineBlockGeometry {
@@ -9,7 +10,7 @@ QString blockKey(const QString &activityId, int dayOffset) {
 }
 
 double leftFor(const Activity &activity, int dayOffset, int daysBefore) {
-    const QTime due = activity.dueTime() ? activity.dueTime()->time() : QTime(0, 0);
+    const QTime due = activity.dueTime() ? localTimeOfDay(*activity.dueTime()) : QTime(0, 0);
     return (dayOffset + daysBefore) * kDayWidth + (due.hour() + due.minute() / 60.0) * kHourWidth;
 }
 

@@ -110,7 +110,7 @@ QString DbCellPainter::plainText(const DbColumn &column, const Json *value) {
 QString DbCellPainter::dateText(const Json *value) const {
     const auto day = DbDateValue::calendarDate(value);
     if (!day) return {};
-    return DateFormatHelper::shortDate(QDateTime(*day, QTime(0, 0)), m_localeName);
+    return DateFormatHelper::shortDate(day->startOfDay(), m_localeName);
 }
 
 double DbCellPainter::chipWidth(const DbOption &option) const {

@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_activities_header.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_calendar_mode.h"
@@ -143,7 +144,7 @@ void TagActivitiesDesktop::rebuild() {
         .onDaySelected =
             [this](QDate day) {
                 TagActivitiesViewState next = m_state;
-                next.pickDate(QDateTime(day, m_state.anchor.time()));
+                next.pickDate(localDateTime(day, m_state.anchor.time()));
                 apply(next);
             },
         .activities = m_activities,

@@ -1,5 +1,7 @@
 #include "features/tags/presentation/widgets/tag_activities_view_state.h"
 
+#include "core/utils/calendar_day.h"
+
 #include <algorithm>
 
 TagActivitiesViewState TagActivitiesViewState::start(const QDateTime &now) {
@@ -52,7 +54,7 @@ void TagActivitiesViewState::today(const QDateTime &now) {
 }
 
 void TagActivitiesViewState::openDayInTimeline(QDate day) {
-    anchor = QDateTime(day, anchor.isValid() ? anchor.time() : QTime(0, 0));
+    anchor = anchor.isValid() ? localDateTime(day, anchor.time()) : day.startOfDay();
     mode = DesktopDisplayMode::timeline;
     daysShown = 1;
     stepping = true;

@@ -53,7 +53,7 @@ TEST(ActivityTemplateModelTest, APayloadRoundTripKeepsEveryBlueprintKey) {
     f.notificationMinutesBefore = 15;
     const Activity blueprint(f);
 
-    const QString payload = ActivityTemplateModel::payloadOf(blueprint);
+    const QString payload = ActivityTemplateModel::payloadOf(blueprint).value();
     EXPECT_TRUE(
         payload.startsWith(R"({"title":"Gym \"legs\"","description":"Squats","type":0,"priority":3,)"));
     EXPECT_TRUE(payload.contains(R"("repeatDays":[1,4])"));
@@ -87,8 +87,8 @@ TEST(ActivityTemplateModelTest, BlueprintIntegersKeepSixtyFourBits) {
         f.weekOfMonth = v;
         f.colorValue = v;
         f.notificationMinutesBefore = v;
-        const auto read =
-            ActivityTemplateModel::blueprintOf(ActivityTemplateModel::payloadOf(Activity(f)), kReadAt);
+        const auto read = ActivityTemplateModel::blueprintOf(
+            ActivityTemplateModel::payloadOf(Activity(f)).value(), kReadAt);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->repeatDays(), QList<qint64>{v});
         EXPECT_EQ(read->repeatInterval(), v);

@@ -668,3 +668,38 @@ TEST_F(ActivitiesRepositoryImplTest, DatabaseErrorsBecomeFixedMessagesWithoutThe
         EXPECT_EQ(c.result.error(), DatabaseFailure(c.message));
     }
 }
+
+// A date past the years the store can hold is the caller's input at fault: the write fails as a
+// validation failure of its own name, and the stored rows stay as they were.
+TEST_F(ActivitiesRepositoryImplTest, ADatePastTheYearsStoredIsAValidationFailure) {
+    add(anActivity().id("a1").title("Run").build());
+    const QDateTime far(QDate(1'000'000, 1, 1), QTime(9, 0));
+    const Activity stored = anActivity().id("a1").title("Run").build();
+    struct Case {
+        const char *message;
+        Result<void> result;
+    };
+    const Case cases[] = {
+        {"Failed to add activity",
+         await(repository().addActivity(anActivity().id("a2").with([&](auto &f) { f.dueDate = far; })))},
+        {"Failed to update activity",
+         await(repository().changeActivity({.before = stored, .after = stored.copyWith({.endTime = far})}))},
+        {"Failed to save exception",
+         await(repository().changeException(
+             {.after = ActivityException({.id = "e1",
+                                          .seriesId = "a1",
+                                          .originalDate = far,
+                                          .overrideStatus = ActivityStatus::completed,
+                                          .createdAt = kActivitiesNow,
+                                          .updatedAt = kActivitiesNow})}))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        ASSERT_FALSE(c.result);
+        EXPECT_TRUE(c.result.error().isValidation());
+        EXPECT_EQ(c.result.error().message(), c.message);
+    }
+    EXPECT_EQ(RawFile(filePath()).column("SELECT id || '|' || ifnull(end_time, '-') FROM activities"),
+              QStringList({"a1|-"}));
+    EXPECT_EQ(RawFile(filePath()).column("SELECT count(*) FROM activity_exceptions"), QStringList({"0"}));
+}

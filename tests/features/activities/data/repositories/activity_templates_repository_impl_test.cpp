@@ -108,3 +108,30 @@ TEST_F(ActivityTemplatesRepositoryImplTest, AnUnreadablePayloadIsAnErrorOnTheStr
     ASSERT_TRUE(watched.waitForValues(1));
     EXPECT_EQ(watched.values[0].size(), 1);
 }
+
+// A blueprint time past the years the store can hold would be written cut short inside the payload
+// and fail every later read of the list: the write is refused as invalid input instead.
+TEST_F(ActivityTemplatesRepositoryImplTest, ADatePastTheYearsStoredIsRefusedAsInvalid) {
+    add(aTemplate("A", 0, kTemplatesNow));
+    const QDateTime far(QDate(1'000'000, 1, 1), QTime(9, 0));
+    const ActivityTemplate farOff =
+        ActivityTemplate({.id = "B",
+                          .name = "Far",
+                          .sortOrder = 1,
+                          .activity = anActivity().with([&](auto &f) { f.dueTime = far; }),
+                          .createdAt = kTemplatesNow,
+                          .updatedAt = kTemplatesNow});
+    ActivityTemplate::Fields farA = aTemplate("A", 0, kTemplatesNow).fields();
+    farA.activity = farOff.activity();
+    for (const Result<ActivityTemplate> &written :
+         {await(repository().addTemplate(farOff)),
+          await(repository().updateTemplate(ActivityTemplate(farA)))}) {
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().isValidation());
+    }
+    Recorder<QList<ActivityTemplate>> watched(repository().watchTemplates());
+    ASSERT_TRUE(watched.waitForValues(1));
+    EXPECT_TRUE(watched.errors.empty());
+    ASSERT_EQ(idsOf(watched.values[0]), QStringList({"A"}));
+    EXPECT_EQ(watched.values[0][0].activity().dueTime(), std::nullopt);
+}

@@ -158,8 +158,8 @@ void DesktopCalendarMode::relayout() {
         for (int j = 0; j < perRow; ++j) {
             const int month = perRow * row + j + 1;
             // "LLLL" is the stand-alone month name, the nominative where a language has cases.
-            QString name = DateFormatHelper::format(QDateTime(QDate(m_params.year, month, 1), QTime(0, 0)),
-                                                    u"LLLL", locale().name());
+            QString name = DateFormatHelper::format(QDate(m_params.year, month, 1).startOfDay(), u"LLLL",
+                                                    locale().name());
             if (!name.isEmpty()) name[0] = name[0].toUpper();
             Month m{month, QPointF(kInset + j * (monthWidth + kMonthGap), y), monthGrid(m_params.year, month),
                     name};

@@ -298,8 +298,7 @@ void DesktopListPanel::relayout() {
     double y = 8;
     const double titleHeight = t.displaySmall.lineHeightPx();
     const QString title =
-        isToday ? texts->today()
-                : DateFormatHelper::format(QDateTime(m_day, QTime(0, 0)), u"d MMMM", locale().name());
+        isToday ? texts->today() : DateFormatHelper::format(m_day.startOfDay(), u"d MMMM", locale().name());
     m_items.append({ItemKind::title, y, titleHeight, title, c.textPrimary});
     y += titleHeight + 12;
     m_items.append({ItemKind::header, y, DesktopListHeaderRow::kHeight});
@@ -791,7 +790,7 @@ void DesktopListPanel::retranslate() {
 // Actions
 
 void DesktopListPanel::open(const Activity &shown) {
-    if (m_openDetail) m_openDetail(this, shown, QDateTime(m_day, QTime(0, 0)));
+    if (m_openDetail) m_openDetail(this, shown, m_day.startOfDay());
 }
 
 void DesktopListPanel::update(const Activity &before, const Activity &after) {

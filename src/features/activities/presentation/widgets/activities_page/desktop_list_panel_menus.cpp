@@ -1,6 +1,7 @@
 // The row's menus: its time, its linked pages and its tags.
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_date_time_pickers.h"
@@ -55,7 +56,7 @@ void DesktopListPanel::pickTime(const QString &id, QString which) {
     const bool setEnd = which == u"set_end";
     const QDateTime initial = DesktopListTimes::pickerStart(m_rows[*indexOf(id)].activity, m_day, setEnd);
     ActivityDateTimePickers::selectTime(
-        this, initial.time(), [this, id, setEnd](std::optional<QTime> picked) {
+        this, localTimeOfDay(initial), [this, id, setEnd](std::optional<QTime> picked) {
             if (!picked || !isShown(id)) return;
             const Activity shown = m_rows[*indexOf(id)].activity;
             const DesktopListTimeChange change = DesktopListTimes::afterPick(shown, m_day, setEnd, *picked);

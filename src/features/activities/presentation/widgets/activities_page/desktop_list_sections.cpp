@@ -29,7 +29,7 @@ struct TimedRow {
 
 int minutesOf(const Activity &a) {
     if (!a.dueTime()) return -1;
-    const QTime time = a.dueTime()->time();
+    const QTime time = localTimeOfDay(*a.dueTime());
     return time.hour() * 60 + time.minute();
 }
 
@@ -181,8 +181,8 @@ DesktopListSections DesktopListSections::compute(const QList<Activity> &activiti
 
 bool DesktopListSections::byTime(const Activity &a, const Activity &b) {
     if (a.dueTime() && b.dueTime()) {
-        const QTime ta = a.dueTime()->time();
-        const QTime tb = b.dueTime()->time();
+        const QTime ta = localTimeOfDay(*a.dueTime());
+        const QTime tb = localTimeOfDay(*b.dueTime());
         const int ma = ta.hour() * 60 + ta.minute();
         const int mb = tb.hour() * 60 + tb.minute();
         if (ma != mb) return ma < mb;
@@ -214,15 +214,16 @@ std::optional<QList<Activity>> DesktopListSections::reorderNoDate(const QList<Ac
 }
 
 QDateTime DesktopListTimes::pickerStart(const Activity &shown, QDate day, bool setEnd) {
-    const QDateTime start = shown.dueTime().value_or(QDateTime(day, QTime(0, 0)));
+    const QDateTime start = shown.dueTime().value_or(day.startOfDay());
     return setEnd ? shown.endTime().value_or(start) : start;
 }
 
 DesktopListTimeChange DesktopListTimes::afterPick(const Activity &shown, QDate day, bool setEnd,
                                                   QTime picked) {
-    const QDateTime start = shown.dueTime().value_or(QDateTime(day, QTime(0, 0)));
-    const QDateTime chosen(pickerStart(shown, day, setEnd).date(), QTime(picked.hour(), picked.minute()));
-    if (setEnd) return {start, chosen > start ? chosen : QDateTime(start.date().addDays(1), chosen.time())};
+    const QDateTime start = shown.dueTime().value_or(day.startOfDay());
+    const QTime time(picked.hour(), picked.minute());
+    const QDateTime chosen = localDateTime(calendarDay(pickerStart(shown, day, setEnd)), time);
+    if (setEnd) return {start, chosen > start ? chosen : localDateTime(calendarDay(start).addDays(1), time)};
     std::optional<QDateTime> end = shown.endTime();
     if (shown.dueTime() && shown.endTime()) end = chosen.addSecs(shown.dueTime()->secsTo(*shown.endTime()));
     return {chosen, end};

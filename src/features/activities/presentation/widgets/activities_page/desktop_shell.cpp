@@ -6,6 +6,7 @@
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_activities_header.h"
@@ -238,7 +239,7 @@ void DesktopShell::today() {
 
 void DesktopShell::selectDay(QDate day) {
     DesktopShellViewState next = m_state;
-    next.selectDay(QDateTime(day, m_state.selectedDate.time()));
+    next.selectDay(localDateTime(day, m_state.selectedDate.time()));
     apply(next);
 }
 

@@ -1,5 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_shell_view_state.h"
 
+#include "core/utils/calendar_day.h"
+
 #include <algorithm>
 
 DesktopShellViewState DesktopShellViewState::start(const QDateTime &now, QStringView firstModeKey) {
@@ -36,7 +38,7 @@ void DesktopShellViewState::step(int direction) {
     // Calendar days, not 24-hour steps: a clock change never skips or repeats a day. A time of
     // day that the new day skips comes out after the gap.
     const int days = mode == DesktopDisplayMode::days ? daysCount : 1;
-    selectedDate = QDateTime(selectedDate.date().addDays(qint64(direction) * days), selectedDate.time());
+    selectedDate = localDateTime(selectedDate.date().addDays(qint64(direction) * days), selectedDate.time());
 }
 
 void DesktopShellViewState::today(const QDateTime &now) {
@@ -53,7 +55,7 @@ void DesktopShellViewState::changeDaysCount(int count) {
 }
 
 void DesktopShellViewState::openDayInTimeline(QDate day) {
-    selectedDate = QDateTime(day, QTime(0, 0));
+    selectedDate = day.startOfDay();
     mode = DesktopDisplayMode::timeline;
     daysCount = 1;
 }
@@ -61,5 +63,5 @@ void DesktopShellViewState::openDayInTimeline(QDate day) {
 std::optional<QDateTime> DesktopShellViewState::initialDueDate(const QDateTime &now) const {
     if (mode != DesktopDisplayMode::days && mode != DesktopDisplayMode::timeline) return std::nullopt;
     const QTime time = now.time();
-    return QDateTime(selectedDate.date(), QTime(time.hour(), time.minute(), time.second()));
+    return localDateTime(selectedDate.date(), QTime(time.hour(), time.minute(), time.second()));
 }

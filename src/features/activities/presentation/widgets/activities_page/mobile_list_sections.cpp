@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/mobile_list_sections.h"
 
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
@@ -45,7 +46,7 @@ void sortByTime(QList<Activity> &list) {
     keyed.reserve(size_t(list.size()));
     for (qsizetype i = 0; i < list.size(); ++i) {
         const Activity &activity = list[i];
-        const QTime time = activity.dueTime() ? activity.dueTime()->time() : QTime();
+        const QTime time = activity.dueTime() ? localTimeOfDay(*activity.dueTime()) : QTime();
         // Local fields, not the epoch: these need no time-zone lookup per row.
         const QDateTime &created = activity.createdAt();
         const qint64 createdKey =

@@ -5,6 +5,7 @@
 #include "core/clock/clock.h"
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/domain/entities/activity_mode_order.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/presentation/utils/activity_mutations.h"
 #include "features/activities/presentation/utils/day_range_label.h"
@@ -312,7 +313,7 @@ void MobileShell::openTemplates() {
 
 std::optional<QDateTime> MobileShell::getInitialDueDateForNewActivity() const {
     if (m_displayMode == TimelineDisplayMode::calendar) return std::nullopt;
-    return QDateTime(m_startDay, m_now.time());
+    return localDateTime(m_startDay, m_now.time());
 }
 
 void MobileShell::toggleViewMode() {
@@ -643,7 +644,7 @@ void MobileShell::scrollToActivity(const Activity &activity) {
         }
         double y = 0;
         if (target.dueTime()) {
-            const QTime time = target.dueTime()->time();
+            const QTime time = localTimeOfDay(*target.dueTime());
             y = (time.hour() + time.minute() / 60.0) * kHourHeight - kScrollLead;
         } else if (!target.dueDate()) {
             const QTime time = self->m_now.time();

@@ -2,6 +2,7 @@
 
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/date_format_helper.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_list_mode.h"
@@ -327,10 +328,10 @@ void MobileTimelineMode::reorderUntimed(int oldIndex, int newIndex, const QList<
 
 std::pair<QDateTime, std::optional<QDateTime>>
 MobileTimelineMode::rescheduledTimes(const RescheduleResult &result) {
-    const QDateTime start(result.date, result.start);
+    const QDateTime start = localDateTime(result.date, result.start);
     if (!result.end) return {start, std::nullopt};
-    QDateTime end(result.date, *result.end);
-    if (end <= start) end = QDateTime(result.date.addDays(1), *result.end);
+    QDateTime end = localDateTime(result.date, *result.end);
+    if (end <= start) end = localDateTime(result.date.addDays(1), *result.end);
     return {start, end};
 }
 

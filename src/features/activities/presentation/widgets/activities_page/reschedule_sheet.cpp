@@ -2,6 +2,7 @@
 
 #include "app/theme/fade_level.h"
 #include "core/settings/date_format_helper.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/presentation/widgets/activities_page/time_wheel.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/keyed_fades.h"
@@ -273,8 +274,8 @@ RescheduleSheet::RescheduleSheet(const Activity &activity, QDate day, const QDat
     : KitWidget(parent), m_activity(activity), m_today(now.date()), m_selectedDate(day),
       m_settings(settings) {
     setObjectName(QStringLiteral("RescheduleSheet"));
-    m_start = roundToInterval(activity.dueTime() ? activity.dueTime()->time() : now.time());
-    if (activity.endTime()) m_end = roundToInterval(activity.endTime()->time());
+    m_start = roundToInterval(activity.dueTime() ? localTimeOfDay(*activity.dueTime()) : now.time());
+    if (activity.endTime()) m_end = roundToInterval(localTimeOfDay(*activity.endTime()));
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(0);
@@ -392,7 +393,7 @@ void RescheduleSheet::save() {
 
 QString RescheduleSheet::formatTime(QTime time) const {
     if (!m_settings) return time.toString(QStringLiteral("HH:mm"));
-    return DateFormattingX::formatTime(*m_settings, locale().name(), QDateTime(m_selectedDate, time));
+    return DateFormattingX::formatTime(*m_settings, locale().name(), localDateTime(m_selectedDate, time));
 }
 
 QString RescheduleSheet::startText() const {

@@ -96,10 +96,13 @@ TEST(DesktopShellViewStateTest, StepsAreCalendarDaysAcrossClockChanges) {
     EXPECT_EQ(state.selectedDate.date(), QDate(2026, 10, 26));
     EXPECT_EQ(state.selectedDate.time(), QTime(0, 30));
 
-    // 02:30 does not exist on 29 March; the day is still the next one.
+    // 02:30 does not exist on 29 March; the day is still the next one, at the time the clock
+    // shows past the jump.
     state.selectDay(QDateTime(QDate(2026, 3, 28), QTime(2, 30)));
     state.next();
     EXPECT_EQ(state.selectedDate.date(), QDate(2026, 3, 29));
+    EXPECT_TRUE(state.selectedDate.isValid());
+    EXPECT_EQ(state.selectedDate.time(), QTime(3, 30));
     state.next();
     EXPECT_EQ(state.selectedDate.date(), QDate(2026, 3, 30));
 }

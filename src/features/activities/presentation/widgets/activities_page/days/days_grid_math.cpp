@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/days/days_grid_math.h"
 
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ int endMinutesAt(double y) {
 }
 
 QDateTime at(QDate day, int minutes) {
-    return QDateTime(day, QTime(minutes / 60, minutes % 60));
+    return localDateTime(day, QTime(minutes / 60, minutes % 60));
 }
 
 std::optional<int> dayIndexAt(double x, double dayWidth, int daysCount) {
@@ -52,11 +53,13 @@ Move moveTo(const Activity &applied, QDate day, double originTop, double top, do
     const bool continued = applied.dueTime() && startDay && *startDay < day;
     if (continued) {
         const int minutes = roundHalfAway((top - originTop) / kHourHeight * 60 / kSnapMinutes) * kSnapMinutes;
-        const QDateTime start = applied.dueTime()->addDays(dayShift).addSecs(qint64(minutes) * 60);
+        const auto shifted = [&](const QDateTime &stored) {
+            return localDateTime(calendarDay(stored).addDays(dayShift), localTimeOfDay(stored))
+                .addSecs(qint64(minutes) * 60);
+        };
+        const QDateTime start = shifted(*applied.dueTime());
         const std::optional<QDateTime> end =
-            applied.endTime()
-                ? std::optional(applied.endTime()->addDays(dayShift).addSecs(qint64(minutes) * 60))
-                : std::nullopt;
+            applied.endTime() ? std::optional(shifted(*applied.endTime())) : std::nullopt;
         return {start, end, occurrenceDay};
     }
     const QDateTime start = at(day.addDays(dayShift), startMinutesAt(top));
@@ -74,7 +77,7 @@ Move resizeTo(const Activity &applied, QDate day, double bottom) {
     QDateTime start = applied.dueTime() ? *applied.dueTime() : day.startOfDay();
     // A series' occurrence is shown on `day`; its stored start belongs to the first occurrence.
     if (applied.isRecurring())
-        start = QDateTime(day, applied.dueTime() ? applied.dueTime()->time() : QTime(0, 0));
+        start = localDateTime(day, applied.dueTime() ? localTimeOfDay(*applied.dueTime()) : QTime(0, 0));
     return {start, end, occurrenceDayOf(applied, day)};
 }
 

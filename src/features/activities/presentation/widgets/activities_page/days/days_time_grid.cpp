@@ -5,6 +5,7 @@
 #include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "core/settings/time_format_x.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activities_for_day.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/presentation/controllers/drag_auto_scroller.h"
@@ -47,7 +48,7 @@ constexpr double kStep = 14;
 constexpr double kTextMinimumWidth = 14;
 
 QString timeText(const QDateTime &moment) {
-    return moment.time().toString(QStringLiteral("HH:mm"));
+    return localTimeOfDay(moment).toString(QStringLiteral("HH:mm"));
 }
 
 QColor colorOf(const Activity &activity, const AppColors &c) {

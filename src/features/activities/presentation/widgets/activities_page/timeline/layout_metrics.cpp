@@ -2,6 +2,7 @@
 
 #include "app/theme/app_typography.h"
 #include "core/l10n/app_localizations.h"
+#include "core/utils/calendar_day.h"
 
 #include <QTextLayout>
 
@@ -16,7 +17,9 @@ constexpr double kDescriptionLineHeight = 1.3;
 constexpr int kDescriptionLines = 5;
 
 int minuteOf(const std::optional<QDateTime> &moment) {
-    return moment ? moment->time().hour() * 60 + moment->time().minute() : 0;
+    if (!moment) return 0;
+    const QTime time = localTimeOfDay(*moment);
+    return time.hour() * 60 + time.minute();
 }
 
 } // namespace
@@ -36,7 +39,12 @@ QHash<QString, QList<Activity>> buildChildrenMap(const QList<Activity> &activiti
 double calcCardHeight(const Activity &activity, double width) {
     if (activity.description().isEmpty()) return kCardBase;
     static const QFont font = TextStyle{.size = kDescriptionSize, .weight = 400}.font();
-    QTextLayout layout(activity.description(), font);
+    // Each line break of the text starts a line, as the card draws it.
+    QString text = activity.description();
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    for (const QChar breaker : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator)})
+        text.replace(breaker, QChar::LineSeparator);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

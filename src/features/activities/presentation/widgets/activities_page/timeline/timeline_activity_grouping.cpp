@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_activity_grouping.h"
 
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activities_for_day.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/presentation/widgets/activities_page/shared/occurrence_exception_index.h"
@@ -11,7 +12,7 @@
 namespace {
 
 int startMinute(const Activity &activity) {
-    const QTime time = activity.dueTime()->time();
+    const QTime time = localTimeOfDay(*activity.dueTime());
     return time.hour() * 60 + time.minute();
 }
 

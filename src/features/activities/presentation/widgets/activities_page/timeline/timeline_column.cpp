@@ -3,6 +3,7 @@
 #include "app/theme/fade_level.h"
 #include "core/clock/clock.h"
 #include "core/l10n/app_localizations.h"
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/presentation/widgets/activities_page/swipe_to_complete_card.h"
@@ -39,12 +40,17 @@ constexpr double kEmptyPadding = 40;
 constexpr double kNowBoxTop = 4;
 constexpr double kNowLineLeft = 24.5;
 constexpr double kNowLineTop = 6;
+// Taken off a row's width for the now line's estimate of its card: 4 px before the card, 40 px of
+// the card's own, and 24 px more beside a parent's indicator.
+constexpr double kEstimateCardLead = 4 + 40;
+constexpr double kEstimateIndicator = 24;
 
 const QString kRowPrefix = QStringLiteral("row-");
 const QString kGapPrefix = QStringLiteral("gap-");
 
 int minuteOfDay(const QDateTime &moment) {
-    return moment.time().hour() * 60 + moment.time().minute();
+    const QTime time = localTimeOfDay(moment);
+    return time.hour() * 60 + time.minute();
 }
 
 } // namespace
@@ -96,7 +102,7 @@ QList<TimelineColumn::VisibleRow> TimelineColumn::resolveVisibleActivities(const
         Activity placed = activity;
         if (ActivityDateRange::continuedBefore(activity, day) && activity.endTime())
             placed = activity.copyWith(
-                {.dueTime = QDateTime(day, activity.endTime()->time()), .resetEndTime = true});
+                {.dueTime = localDateTime(day, localTimeOfDay(*activity.endTime())), .resetEndTime = true});
         keyed.push_back({minuteOfDay(*placed.dueTime()), placed.createdAt().toMSecsSinceEpoch(),
                          VisibleRow{placed, activity}});
     }
@@ -217,6 +223,11 @@ void TimelineColumn::layout(bool animate) {
     m_items.clear();
     m_painters.clear();
     const double rowWidth = std::max(0.0, width() - px(kPadLeft + kPadRight));
+    // The text width the now line's estimates assume: the row less its time column, the
+    // indicator of a parent and the card's own margins.
+    const double estimateWidth =
+        width() / scale() - kPadLeft - kPadRight - TimelineActivityRow::kTimeColumn - kEstimateCardLead;
+    double estimatedY = 0;
     std::optional<int> before;
     // Rows without a description measure the same per shape, so a long day measures a few cards.
     QHash<int, double> plainHeights;
@@ -226,14 +237,15 @@ void TimelineColumn::layout(bool animate) {
         if (before) {
             const Activity &earlier = m_visible[*before].placed;
             const int minutes = LayoutMetrics::gapMinutesBetween(earlier, placed);
-            m_items.push_back(
-                Item{.isGap = true,
-                     .key = kGapPrefix + earlier.id(),
-                     .id = earlier.id(),
-                     .row = *before,
-                     .height = px(minutes > TimeGapIndicator::kSpacerUpTo ? TimeGapIndicator::kHeight
-                                                                          : TimeGapIndicator::kSpacerHeight),
-                     .gapMinutes = minutes});
+            const double gap = minutes > TimeGapIndicator::kSpacerUpTo ? TimeGapIndicator::kHeight
+                                                                       : TimeGapIndicator::kSpacerHeight;
+            m_items.push_back(Item{.isGap = true,
+                                   .key = kGapPrefix + earlier.id(),
+                                   .id = earlier.id(),
+                                   .row = *before,
+                                   .height = px(gap),
+                                   .gapMinutes = minutes});
+            estimatedY += gap;
         }
         const bool parent = childCount(placed.id()) > 0;
         double height = 0;
@@ -248,8 +260,15 @@ void TimelineColumn::layout(bool animate) {
         } else {
             height = makeRow(i)->heightFor(rowWidth);
         }
-        m_items.push_back(
-            Item{.key = kRowPrefix + placed.id(), .id = placed.id(), .row = i, .height = height});
+        const double estimated =
+            LayoutMetrics::calcCardHeight(placed, estimateWidth - (parent ? kEstimateIndicator : 0));
+        m_items.push_back(Item{.key = kRowPrefix + placed.id(),
+                               .id = placed.id(),
+                               .row = i,
+                               .height = height,
+                               .estimatedTop = estimatedY,
+                               .estimatedHeight = estimated});
+        estimatedY += estimated;
         before = i;
     }
     // Rows that left shrink away where they were; at most two at a time, the rest go at once.
@@ -358,16 +377,15 @@ void TimelineColumn::placeNowLine() {
             }
             row = &item;
         }
-        // The painted rows are measured anyway, so the line is placed on their real tops and
-        // heights rather than on estimates.
+        // The line goes by the rows' estimated tops and heights, not by the painted rows.
         QHash<QString, double> tops;
         QHash<QString, double> heights;
         QList<Activity> shown;
         for (const Item *item : {row, next}) {
             if (!item) continue;
             const Activity &placed = m_visible[item->row].placed;
-            tops.insert(placed.id(), item->y);
-            heights.insert(placed.id(), item->height);
+            tops.insert(placed.id(), px(kHeader + kPadTop + item->estimatedTop));
+            heights.insert(placed.id(), px(item->estimatedHeight));
             shown << placed;
         }
         m_nowTop = LayoutMetrics::calcNowLinePosition(tops, heights, nowMinute, shown);

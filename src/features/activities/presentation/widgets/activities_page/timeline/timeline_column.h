@@ -40,7 +40,8 @@ public:
         Activity acting;
     };
 
-    // The empty band above the column, part of this widget so the day symbol is not clipped.
+    // The day view's empty 32 px header above the column. It is part of this widget because the
+    // day symbol reaches 7 px above the column into it and would be clipped otherwise.
     static constexpr double kHeader = 32;
     static constexpr double kPadLeft = 8;
     static constexpr double kPadTop = 28;
@@ -113,6 +114,10 @@ private:
         int row = 0; // index into m_visible; stale on a collapsing row
         double y = 0;
         double height = 0;
+        // Where the now line takes the row to be: its top below the first row's and its height
+        // as estimated from the description alone, in unscaled pixels.
+        double estimatedTop = 0;
+        double estimatedHeight = 0;
         int gapMinutes = 0;
         // A row that left (completed or folded) shrinks away with the look it last had.
         std::shared_ptr<AnimationController> collapse;

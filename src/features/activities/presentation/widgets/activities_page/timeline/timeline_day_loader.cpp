@@ -3,7 +3,6 @@
 #include "app/theme/app_typography.h"
 #include "core/async/worker.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_activity_grouping.h"
-#include "shared/widgets/timeline/block/timeline_pill_card.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
 
 #include <QFontMetricsF>
@@ -27,7 +26,7 @@ QFont TimelineDayLoader::titleFont() {
 }
 
 double TimelineDayLoader::titleWidth(const QFont &font, const QString &title) {
-    return std::min(QFontMetricsF(font).horizontalAdvance(title), TimelinePillCard::kMaxTitleWidth);
+    return QFontMetricsF(font).horizontalAdvance(title);
 }
 
 TimelineDayLoader::Result TimelineDayLoader::compute(const Request &request) {

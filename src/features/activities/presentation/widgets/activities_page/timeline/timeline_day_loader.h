@@ -63,7 +63,8 @@ public:
     using QObject::QObject;
 
     static QFont titleFont();
-    // The pill draws at most its longest title, so a title zone ends where the text does.
+    // The width of the whole title on one line, past the pill's cut: the fold toggle and the
+    // title's click zone stand after all of it.
     static double titleWidth(const QFont &font, const QString &title);
 
     static Result compute(const Request &request);

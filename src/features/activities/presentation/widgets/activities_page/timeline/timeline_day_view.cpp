@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_day_view.h"
 
+#include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
@@ -47,7 +48,7 @@ QList<Activity> dayActivities(const QList<Activity> &activities, QDate day,
     for (const Activity &activity : activities) {
         if (!showsOnDay(activity, facts, deleted, true)) continue;
         Activity shown = resolve ? resolve(activity, day) : activity;
-        const QTime time = shown.dueTime() ? shown.dueTime()->time() : QTime();
+        const QTime time = shown.dueTime() ? localTimeOfDay(*shown.dueTime()) : QTime();
         keyed.push_back({time.isValid() ? time.hour() * 60 + time.minute() : std::numeric_limits<int>::max(),
                          shown.createdAt().toMSecsSinceEpoch(), std::move(shown)});
     }

@@ -2,12 +2,14 @@
 
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_block_looks.h"
+#include "features/activities/presentation/widgets/activities_page/timeline/timeline_day_loader.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/confetti_animation.h"
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -271,6 +273,27 @@ TEST_F(DesktopTimelineModeTest, HoverHighlightsParentAndChildrenButNotItself) {
     press(badge);
     release();
     EXPECT_FALSE(mode->timelineLayout().block("child_0"));
+}
+
+// The pill cuts a long title at 300 px, but the fold toggle and the title's click zone follow the
+// whole title, measured without a limit.
+TEST_F(DesktopTimelineModeTest, TheFoldToggleStandsAfterTheWholeTitle) {
+    const QString title = QString(60, u'W');
+    const Activity parent =
+        anActivity().id("parent").title(title).on(kBase).at(QTime(9, 0)).until(QTime(9, 30));
+    const Activity child = anActivity().id("child").on(kBase).at(QTime(11, 0)).with([](auto &f) {
+        f.parentActivityId = "parent";
+    });
+    make({parent, child});
+    const double whole = QFontMetricsF(TimelineDayLoader::titleFont()).horizontalAdvance(title);
+    ASSERT_GT(whole, 300);
+    const TimelineBlockLayout *block = mode->timelineLayout().block("parent_0");
+    ASSERT_TRUE(block);
+    EXPECT_DOUBLE_EQ(block->titleWidth, whole);
+    const double titleEnd = block->block.left() + 42 + whole;
+    EXPECT_DOUBLE_EQ(block->titleZone.right(), titleEnd);
+    ASSERT_EQ(mode->timelineLayout().allToggles().size(), 1u);
+    EXPECT_DOUBLE_EQ(mode->timelineLayout().allToggles().front()->rect.left(), titleEnd + 4);
 }
 
 namespace {

@@ -88,6 +88,24 @@ TEST(LayoutMetricsTest, CardHeightsGrowWithTheDescriptionUpToFiveLines) {
     EXPECT_NEAR(LayoutMetrics::calcCardHeight(withText(longText), 80), 57 + 5 * 11 * 1.3 + 2, 0.01);
     // A zero width counts as one pixel; never below 58.
     EXPECT_GE(LayoutMetrics::calcCardHeight(withText("x"), 0), 58);
+
+    // Each line break starts a line, however the text writes it.
+    struct Case {
+        const char *name;
+        QString text;
+        int lines;
+    };
+    const Case cases[] = {
+        {"newlines", QStringLiteral("Warm up\nRun\nStretch"), 3},
+        {"carriage_return_and_newline", QStringLiteral("Warm up\r\nRun"), 2},
+        {"paragraph_separator",
+         QStringLiteral("Warm up") + QChar(QChar::ParagraphSeparator) + QStringLiteral("Run"), 2},
+        {"six_short_lines", QStringLiteral("1\n2\n3\n4\n5\n6"), 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(LayoutMetrics::calcCardHeight(withText(c.text), 300), 57 + c.lines * 11 * 1.3 + 2, 0.01);
+    }
 }
 
 TEST(LayoutMetricsTest, ChildrenAreTheOpenOnesGroupedByParent) {

@@ -188,19 +188,35 @@ TEST_F(TimelineColumnTest, GapsBetweenRowsAreSpacersUpToFiveMinutes) {
     EXPECT_TRUE(column->findChildren<QWidget *>().isEmpty()) << "rows are painted, not widgets";
 }
 
-TEST_F(TimelineColumnTest, TheNowLineFollowsTheRowsAndIsAbsentBeforeTheFirst) {
-    const QList<Activity> rows = {timed("a", QTime(9, 0), QTime(10, 0)), timed("b", QTime(13, 0))};
-    show(rows, QTime(11, 0));
-    ASSERT_TRUE(column->nowLineTop());
-    EXPECT_DOUBLE_EQ(*column->nowLineTop(), (*column->rowTop("a") + *column->rowTop("b")) / 2);
-
-    column->setInputs(store, kTuesday, QDateTime(kTuesday, QTime(8, 59)));
-    EXPECT_FALSE(column->nowLineTop()) << "before the first row";
-    column->setInputs(store, kTuesday, QDateTime(kTuesday, QTime(20, 0)));
-    ASSERT_TRUE(column->nowLineTop());
-    EXPECT_DOUBLE_EQ(*column->nowLineTop(), column->itemRect("row-b").bottom()) << "after the last";
-    column->setInputs(store, kTuesday, QDateTime(kTuesday.addDays(1), QTime(11, 0)));
-    EXPECT_FALSE(column->nowLineTop()) << "another day has no now line";
+// The now line goes by the rows' estimated tops and heights (from the description alone), not by
+// the painted cards.
+TEST_F(TimelineColumnTest, TheNowLineFollowsTheEstimatedRowsAndIsAbsentBeforeTheFirst) {
+    const Activity described =
+        timed("a", QTime(9, 0), QTime(10, 0)).copyWith({.description = "Warm up\nRun\nStretch"});
+    show({described, timed("b", QTime(13, 0))}, QTime(11, 0));
+    const double columnTop = TimelineColumn::kHeader + TimelineColumn::kPadTop;
+    const double heightA = 57 + 3 * 11 * 1.3 + 2;
+    const double topB = heightA + 70; // a gap of more than five minutes
+    struct Case {
+        const char *name;
+        QDateTime now;
+        std::optional<double> line;
+    };
+    const Case cases[] = {
+        {"halfway_between_the_starts", QDateTime(kTuesday, QTime(11, 0)), columnTop + topB / 2},
+        {"an_eighth_of_the_way", QDateTime(kTuesday, QTime(9, 30)), columnTop + topB / 8},
+        {"before_the_first_row", QDateTime(kTuesday, QTime(8, 59)), std::nullopt},
+        {"after_the_last_row", QDateTime(kTuesday, QTime(20, 0)), columnTop + topB + 57},
+        {"another_day", QDateTime(kTuesday.addDays(1), QTime(11, 0)), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        column->setInputs(store, kTuesday, c.now);
+        ASSERT_EQ(column->nowLineTop().has_value(), c.line.has_value());
+        if (c.line) {
+            EXPECT_NEAR(*column->nowLineTop(), *c.line, 0.01);
+        }
+    }
 }
 
 // At rest the now line's pulse repaints its dot's halo a dozen times a second, not its band.
