@@ -106,8 +106,7 @@ bool EditorBlockChrome::isChromeShown(int index) const {
     if (!showsHandle(index)) return false;
     // A selected block on a wide window shows its chrome without the pointer over it.
     const bool forced = m_editor.m_state->selectedIndices().contains(index);
-    return m_hoverRow == index || forced ||
-           (m_dragging && m_editor.m_state->draggingPath() == BlockPath(index));
+    return m_hoverRow == index || forced;
 }
 
 bool EditorBlockChrome::isChromeShown(const BlockPath &path) const {
@@ -116,7 +115,7 @@ bool EditorBlockChrome::isChromeShown(const BlockPath &path) const {
     const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
     if (!block || block->kind() == BlockKind::columnContainer || !nestedRect(path)) return false;
     // A nested row shows its chrome whenever it is hovered, whatever is selected.
-    return m_hoverNested == block->id() || (m_dragging && m_editor.m_state->draggingPath() == path);
+    return m_hoverNested == block->id();
 }
 
 std::optional<BlockPath> EditorBlockChrome::pathOf(const QString &id) const {
@@ -590,10 +589,13 @@ double EditorBlockChrome::chromeOpacity(const BlockPath &path) {
     if (!block) return 0;
     const bool shown = isChromeShown(path);
     if (shown) m_fadingChrome.insert(block->id());
-    const double fade = m_chromeFade.value(block->id(), shown ? 1.0 : 0.0);
-    // The dragged block's handle stays, dimmed, while it is away.
+    return m_chromeFade.value(block->id(), shown ? 1.0 : 0.0);
+}
+
+double EditorBlockChrome::handleOpacity(const BlockPath &path) {
+    // The dragged block's handle is dimmed while it is away; its add button is not.
     const bool dragged = m_dragging && m_editor.m_state->draggingPath() == path;
-    return fade * (dragged ? kDraggedOpacity : 1.0);
+    return chromeOpacity(path) * (dragged ? kDraggedOpacity : 1.0);
 }
 
 void EditorBlockChrome::paint(QPainter &painter) {
@@ -640,6 +642,7 @@ void EditorBlockChrome::paint(QPainter &painter) {
         if (opacity <= 0) continue;
         painter.setOpacity(opacity);
         IconFonts::paint(painter, addRectOf(path), kAddIcon, kChromeGrey, m_editor.px(20));
+        painter.setOpacity(handleOpacity(path));
         IconFonts::paint(painter, handleRectOf(path), kDragIcon, kChromeGrey, m_editor.px(22));
     }
     painter.setOpacity(1.0);

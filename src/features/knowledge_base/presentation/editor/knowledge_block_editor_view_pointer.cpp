@@ -534,7 +534,7 @@ void KnowledgeBlockEditorView::autoScrollStep() {
         m_textDrag->followScroll();
     } else {
         // The rows moved under a still pointer: the drop place follows them.
-        m_chrome->followScroll();
+        m_chrome->followPointer();
     }
     m_autoScroll = m_clock.singleShot(kEdgeTick, this, [this] { autoScrollStep(); });
 }

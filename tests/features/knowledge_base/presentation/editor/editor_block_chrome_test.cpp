@@ -6,6 +6,7 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/utils/easing.h"
 #include "support/shown_drag_feedback.h"
 
 #include <QMouseEvent>
@@ -131,6 +132,46 @@ TEST_F(EditorBlockChromeTest, TheGapIsPickedByTheCarriedCardsTopEdgeOverTheRowUn
         QTest::keyClick(&view, Qt::Key_Escape);
         QTest::mouseRelease(&view, Qt::LeftButton, {}, over.toPoint());
         EXPECT_EQ(textsOf(view.state().document()), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
+    }
+}
+
+// Where a release would move nothing the pointer shows the not-allowed sign (there is no drop
+// line there either); where it would move the block, the ordinary pointer. Letting go ends it.
+TEST_F(EditorBlockChromeTest, APlaceThatRefusesTheDropShowsTheNotAllowedPointer) {
+    open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs), TextBlock::create(u"c"_qs),
+          TextBlock::create(u"d"_qs)});
+    struct Case {
+        const char *name;
+        std::set<int> selected;
+        int dragged;
+        QPointF over;
+        bool refused;
+    };
+    const QPointF rows[] = {rowPoint(0), rowPoint(1), rowPoint(2), rowPoint(3)};
+    const QPointF belowTheRows = rows[3] + QPointF(0, 300);
+    const Case cases[] = {
+        {"over its own row", {}, 1, rows[1], true},
+        {"over another row", {}, 1, rowPoint(3, 0.8), false},
+        {"below every row", {}, 1, belowTheRows, true},
+        {"a selection over a row of its own", {0, 1, 2}, 0, rowPoint(1, 0.8), true},
+        {"a selection below its last row", {0, 1, 2}, 0, rowPoint(3, 0.8), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.state().setSelectedIndices(c.selected);
+        hover(rows[c.dragged]);
+        QTest::mousePress(&view, Qt::LeftButton, {}, gripTop(view.chrome().handleRect(c.dragged)).toPoint());
+        QMouseEvent moving(QEvent::MouseMove, c.over, view.mapToGlobal(c.over), Qt::NoButton, Qt::LeftButton,
+                           {});
+        QCoreApplication::sendEvent(&view, &moving);
+        ASSERT_TRUE(view.chrome().isDragging());
+        EXPECT_EQ(view.cursor().shape(), c.refused ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+        EXPECT_EQ(view.state().dropHoverPath().has_value() && c.refused, false)
+            << "a line where nothing lands";
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, c.over.toPoint());
+        EXPECT_NE(view.cursor().shape(), Qt::ForbiddenCursor);
+        view.state().clearSelection();
     }
 }
 
@@ -301,10 +342,24 @@ TEST_F(EditorBlockChromeMotionTest, TheChromeFadesOver150msAndTheDraggedHandleIs
     EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(0), 0.0);
     EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 1.0);
 
+    // While its block is carried a row's chrome follows the pointer as any row's does: away from
+    // the row its add button and its handle go, and the row under the pointer shows its own; back
+    // over it, the add button shows as usual and only the handle is dimmed.
+    const QPointF ownRow = rowPoint(1), farRow = rowPoint(3, 0.8);
     QTest::mousePress(&view, Qt::LeftButton, {}, view.chrome().handleRect(1).center().toPoint());
-    moveHeld(rowPoint(3, 0.8));
+    moveHeld(farRow);
     ASSERT_TRUE(view.chrome().isDragging());
-    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 0.35);
+    EXPECT_DOUBLE_EQ(view.chrome().handleOpacity(BlockPath(1)), 0.35);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(3), 0.0);
+    clock.advance(150ms);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 0.0) << "the carried row's add button stays";
+    EXPECT_DOUBLE_EQ(view.chrome().handleOpacity(BlockPath(1)), 0.0);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(3), 1.0);
+    moveHeld(ownRow);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 0.0);
+    clock.advance(150ms);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 1.0);
+    EXPECT_DOUBLE_EQ(view.chrome().handleOpacity(BlockPath(1)), 0.35);
     QTest::keyClick(&view, Qt::Key_Escape);
 }
 
@@ -317,8 +372,8 @@ TEST_F(EditorBlockChromeMotionTest, DropLinesFadeInAndOutOver120msEasedOut) {
     ASSERT_EQ(view.state().dropHoverPath(), BlockPath(3));
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 0.0);
     clock.advance(60ms);
-    // Eased out: past half way at half the time.
-    EXPECT_GT(view.chrome().dropLineOpacity(BlockPath(3)), 0.75);
+    // Eased out, on the app's ease-out curve: past half way at half the time.
+    EXPECT_NEAR(view.chrome().dropLineOpacity(BlockPath(3)), Easing::kEaseOut(0.5), 0.01);
     clock.advance(60ms);
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 1.0);
 
@@ -327,8 +382,8 @@ TEST_F(EditorBlockChromeMotionTest, DropLinesFadeInAndOutOver120msEasedOut) {
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 1.0);
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(4)), 0.0);
     clock.advance(60ms);
-    EXPECT_LT(view.chrome().dropLineOpacity(BlockPath(3)), 0.25);
-    EXPECT_GT(view.chrome().dropLineOpacity(BlockPath(4)), 0.75);
+    EXPECT_NEAR(view.chrome().dropLineOpacity(BlockPath(3)), 1 - Easing::kEaseOut(0.5), 0.01);
+    EXPECT_NEAR(view.chrome().dropLineOpacity(BlockPath(4)), Easing::kEaseOut(0.5), 0.01);
     clock.advance(60ms);
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 0.0);
 
