@@ -525,8 +525,9 @@ void EditorBlockChrome::updateDividerDrag(QPointF viewPoint) {
     drag.preview = container->copyWith(columns);
     // Shown live without touching the document: the drag is one change when it ends.
     const auto path = BlockTree::pathOf(*m_editor.m_state->document(), drag.containerId);
-    if (!path) return;
-    m_editor.m_layout.setDocument(BlockTree::replaceAt(m_editor.m_state->document(), *path, drag.preview));
+    const BlockPtr shown = dividerResult(drag);
+    if (!path || !shown) return;
+    m_editor.m_layout.setDocument(BlockTree::replaceAt(m_editor.m_state->document(), *path, shown));
     m_editor.syncScrollBar();
     m_editor.m_blockViews->syncWidgets();
     m_editor.markAllDirty();
@@ -536,10 +537,23 @@ void EditorBlockChrome::finishDividerDrag(bool keep) {
     const DividerDrag drag = *std::exchange(m_divider, std::nullopt);
     syncDividerLine();
     m_editor.m_layout.setDocument(m_editor.m_state->document());
-    if (keep && drag.preview != drag.original) m_editor.m_state->replaceBlock(drag.preview, false);
+    if (keep && drag.preview != drag.original) m_editor.m_state->replaceBlock(dividerResult(drag), false);
     m_editor.syncScrollBar();
     m_editor.m_blockViews->syncWidgets();
     m_editor.markAllDirty();
+}
+
+BlockPtr EditorBlockChrome::dividerResult(const DividerDrag &drag) const {
+    const auto &document = *m_editor.m_state->document();
+    const auto path = BlockTree::pathOf(document, drag.containerId);
+    const BlockPtr current = path ? BlockTree::blockAt(document, *path) : nullptr;
+    const auto *now = current ? current->as<ColumnContainerBlock>() : nullptr;
+    const auto *dragged = drag.preview->as<ColumnContainerBlock>();
+    if (!now || !dragged || now->columns().size() != dragged->columns().size()) return nullptr;
+    QList<LayoutColumn> columns = now->columns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        columns[i] = columns[i].copyWith({.widthRatio = dragged->columns().at(i).widthRatio()});
+    return now->copyWith(columns);
 }
 
 std::optional<QRectF> EditorBlockChrome::dividerRect(const QString &containerId, int divider) const {

@@ -123,6 +123,10 @@ private:
     static double feedbackShadowRoom();
     std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);
     void updateDividerDrag(QPointF viewPoint);
+    // The container as it stands now with the widths the drag gave its columns: what is shown and
+    // stored, so a change made meanwhile (an undo, a copy from elsewhere) is kept. None when the
+    // container went or its columns changed in number.
+    BlockPtr dividerResult(const DividerDrag &drag) const;
     void finishDividerDrag(bool keep);
     std::optional<QRectF> dropLine(const BlockPath &gap) const;
     QRectF gutterRect(const BlockPath &path) const;

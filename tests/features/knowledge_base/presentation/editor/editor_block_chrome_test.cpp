@@ -288,6 +288,59 @@ TEST_F(EditorBlockChromeTest, ADividerDragIsShownLiveAndStoredAsOneStepWhenItEnd
     }
 }
 
+// The page changes while a divider is dragged (another device's copy, an undo): the drop stores
+// the widths on the columns as they stand now, keeping what changed in them; a container gone
+// meanwhile takes nothing.
+TEST_F(EditorBlockChromeTest, ADividerDragKeepsWhatChangedInItsColumnsMeanwhile) {
+    const auto columnsOf = [](const QString &right) {
+        return ColumnContainerBlock::create(
+            u"cols"_qs, {LayoutColumn(u"c1"_qs, {TextBlock::create(u"left"_qs, {.id = u"l"_qs})}),
+                         LayoutColumn(u"c2"_qs, {TextBlock::create(right, {.id = u"r"_qs})})});
+    };
+    struct Case {
+        const char *name;
+        BlockList copy;
+        const char *right; // the right column's line after the drop; empty: no container
+    };
+    const Case cases[] = {
+        {"a line of a column changed", {columnsOf(u"right, from elsewhere"_qs)}, "right, from elsewhere"},
+        {"the container gone", {TextBlock::create(u"only"_qs, {.id = u"o"_qs})}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open({columnsOf(u"right"_qs)});
+        const double width = view.documentLayout().row(0).columns.first().rect.width();
+        const double before = view.documentLayout().row(0).columns.first().dividerLefts.first();
+        view.state().activateBlock(u"l"_qs, 0);
+        const QRectF caret = *view.caretRect();
+        view.state().deactivate();
+        const QPointF grip(caret.left() + before + 12, caret.center().y());
+        hover(grip);
+        QTest::mousePress(&view, Qt::LeftButton, {}, grip.toPoint());
+        ASSERT_TRUE(view.chrome().isDraggingDivider());
+        const auto moveTo = [&](double x) {
+            const QPointF at(x, grip.y());
+            QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&view, &event);
+        };
+        moveTo(grip.x() + width / 20);
+        view.state().setIncomingDocument(EditorDocument::create(c.copy));
+        moveTo(grip.x() + width / 10);
+        QTest::mouseRelease(&view, Qt::LeftButton, {},
+                            QPoint(qRound(grip.x() + width / 10), qRound(grip.y())));
+        const auto *stored = view.state().document()->blocks().first()->as<ColumnContainerBlock>();
+        if (QString::fromLatin1(c.right).isEmpty()) {
+            EXPECT_FALSE(stored);
+            EXPECT_EQ(textsOf(view.state().document()).first(), u"only"_qs);
+            continue;
+        }
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->columns().at(1).blocks().first()->as<TextBlock>()->text(),
+                  QString::fromLatin1(c.right));
+        EXPECT_NEAR(stored->columns().at(0).widthRatio(), 1.2, 0.02);
+    }
+}
+
 TEST_F(EditorBlockChromeTest, ColumnsStackOnWindowsBelow600) {
     const auto columns =
         ColumnContainerBlock::create(u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"a"_qs)}),
