@@ -31,7 +31,7 @@ set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATa
     PickADayThenDoneInTheDateSheet
     DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews UndoARowDeletionAndOpenTheRow
-    TypeIntoANewRowsPage
+    TypeIntoANewRowsPage CarryALineWhileAnUndoChangesThePage
     CanvasWithAConnection AnotherDevicesEditShowsInTheLineBeingTypedIn
     SwipeAFavouriteOutWhileItsPageIsTypedIn ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales
     SettingsOnADarkDesktop TheFormsEndAtNarrowWidths AnOpenFormTakesTheNewLanguage

@@ -128,7 +128,9 @@ TEST_F(AuthServiceSignInTest, AFailedSignInNeverLeavesAnAccountWhateverTheKeyrin
                 EXPECT_EQ(await(seen->hasAccount()), overEarlier);
             }
             EXPECT_EQ(store.entries.value(kUser), earlier.value(kUser, QString()).left(overEarlier ? -1 : 0));
-            if (overEarlier) EXPECT_EQ(store.entries.value(kRefresh), QStringLiteral("old refresh"));
+            if (overEarlier) {
+                EXPECT_EQ(store.entries.value(kRefresh), QStringLiteral("old refresh"));
+            }
             store.refusedKeys.clear();
             store.refusingRemovals = false;
         }

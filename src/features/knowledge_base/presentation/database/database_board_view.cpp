@@ -50,6 +50,15 @@ DatabaseBoardView::DatabaseBoardView(DatabaseTexts texts, Callbacks callbacks, Q
 void DatabaseBoardView::setBlock(DatabaseBlockPtr block) {
     m_block = std::move(block);
     relayout();
+    // Cards that change under a carried card (an undo, another device): its drop column is found
+    // again among the columns as they stand now, or the drag ends when its row is gone.
+    if (m_pressedRowId) {
+        if (!DatabaseRowOperations::indexOfRow(*m_block, *m_pressedRowId)) {
+            endCardDrag();
+        } else if (m_dragging) {
+            updateDrop(m_dragPoint);
+        }
+    }
     if (m_editor && !m_editingGroup) {
         if (!cardRect(m_editRowId).isValid())
             endEdit();
@@ -609,7 +618,7 @@ void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
         return;
     }
     // A drop outside every column does nothing.
-    if (!column || !m_callbacks.moveCard) return;
+    if (!column || *column >= m_columns.size() || !m_callbacks.moveCard) return;
     int others = 0;
     for (const auto &card : m_columns[*column].cards)
         others += card.rowId != rowId;

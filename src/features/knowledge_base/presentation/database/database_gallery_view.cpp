@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock, DatabaseTexts texts,
@@ -47,6 +48,15 @@ DatabaseGalleryView::DatabaseGalleryView(KnowledgeBloc &knowledge, Clock &clock,
 void DatabaseGalleryView::setBlock(DatabaseBlockPtr block) {
     m_block = std::move(block);
     rebuildCards();
+    // A pressed or lifted card whose row went (an undo, another device) is dropped nowhere.
+    const bool pressedGone = m_pressedRowId && std::ranges::none_of(m_cards, [&](const auto &card) {
+                                 return card.rowId == *m_pressedRowId;
+                             });
+    if (pressedGone) {
+        endLift();
+    } else {
+        updateDropTarget();
+    }
 }
 
 void DatabaseGalleryView::setTexts(DatabaseTexts texts) {

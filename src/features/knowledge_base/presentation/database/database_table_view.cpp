@@ -80,6 +80,15 @@ void DatabaseTableView::setBlock(DatabaseBlockPtr block) {
         setHoveredRow(std::nullopt);
     if (m_gutterRowId && !DatabaseRowOperations::indexOfRow(*m_block, *m_gutterRowId)) m_gutterRowId.reset();
     relayout();
+    // Rows that change under a carried row (an undo, another device): it goes on over the rows as
+    // they stand now, or the drag ends when the row itself is gone.
+    if (m_draggedRowId) {
+        if (DatabaseRowOperations::indexOfRow(*m_block, *m_draggedRowId)) {
+            dragRowTo(m_dragPoint);
+        } else {
+            endRowDrag();
+        }
+    }
     if (m_editor) {
         const auto row = DatabaseRowOperations::indexOfRow(*m_block, m_editRowId);
         const auto column = DatabaseRowOperations::indexOfColumn(*m_block, m_editColumnId);
@@ -655,7 +664,7 @@ void DatabaseTableView::wheelEvent(QWheelEvent *event) {
 }
 
 void DatabaseTableView::dragRowTo(QPointF point) {
-    m_dragY = point.y();
+    m_dragPoint = point;
     // The pointer holds the label's top-left corner; the label stays over the handle's column.
     if (m_feedback) m_feedback->moveTo(mapToGlobal(QPointF(m_pressPoint.x(), point.y())).toPoint());
     m_dropIndex = rect().contains(point.toPoint())

@@ -149,7 +149,7 @@ private:
     std::optional<QString> m_selectedRowId;
     std::optional<QString> m_draggedRowId;
     std::optional<int> m_dropIndex;
-    double m_dragY = 0;
+    QPointF m_dragPoint;
     QPointer<DragFeedbackOverlay> m_feedback;
     std::optional<QString> m_resizingColumnId;
     double m_resizeLastX = 0;

@@ -58,7 +58,8 @@ protected:
                          m_text);
         if (m_chevron) {
             IconFonts::paint(painter, QRectF(width() - px(22), height() / 2.0 - px(11), px(22), px(22)),
-                             EditorIcons::kChevronRight, colors().textTertiary, px(22));
+                             EditorIcons::kChevronRight,
+                             m_destructive ? colors().error : colors().textTertiary, px(22));
         }
     }
 

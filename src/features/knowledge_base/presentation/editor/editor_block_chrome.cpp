@@ -106,8 +106,7 @@ bool EditorBlockChrome::isChromeShown(int index) const {
     if (!showsHandle(index)) return false;
     // A selected block on a wide window shows its chrome without the pointer over it.
     const bool forced = m_editor.m_state->selectedIndices().contains(index);
-    return m_hoverRow == index || forced ||
-           (m_dragging && m_editor.m_state->draggingPath() == BlockPath(index));
+    return m_hoverRow == index || forced;
 }
 
 bool EditorBlockChrome::isChromeShown(const BlockPath &path) const {
@@ -116,7 +115,7 @@ bool EditorBlockChrome::isChromeShown(const BlockPath &path) const {
     const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
     if (!block || block->kind() == BlockKind::columnContainer || !nestedRect(path)) return false;
     // A nested row shows its chrome whenever it is hovered, whatever is selected.
-    return m_hoverNested == block->id() || (m_dragging && m_editor.m_state->draggingPath() == path);
+    return m_hoverNested == block->id();
 }
 
 std::optional<BlockPath> EditorBlockChrome::pathOf(const QString &id) const {
@@ -526,8 +525,9 @@ void EditorBlockChrome::updateDividerDrag(QPointF viewPoint) {
     drag.preview = container->copyWith(columns);
     // Shown live without touching the document: the drag is one change when it ends.
     const auto path = BlockTree::pathOf(*m_editor.m_state->document(), drag.containerId);
-    if (!path) return;
-    m_editor.m_layout.setDocument(BlockTree::replaceAt(m_editor.m_state->document(), *path, drag.preview));
+    const BlockPtr shown = dividerResult(drag);
+    if (!path || !shown) return;
+    m_editor.m_layout.setDocument(BlockTree::replaceAt(m_editor.m_state->document(), *path, shown));
     m_editor.syncScrollBar();
     m_editor.m_blockViews->syncWidgets();
     m_editor.markAllDirty();
@@ -537,10 +537,23 @@ void EditorBlockChrome::finishDividerDrag(bool keep) {
     const DividerDrag drag = *std::exchange(m_divider, std::nullopt);
     syncDividerLine();
     m_editor.m_layout.setDocument(m_editor.m_state->document());
-    if (keep && drag.preview != drag.original) m_editor.m_state->replaceBlock(drag.preview, false);
+    if (keep && drag.preview != drag.original) m_editor.m_state->replaceBlock(dividerResult(drag), false);
     m_editor.syncScrollBar();
     m_editor.m_blockViews->syncWidgets();
     m_editor.markAllDirty();
+}
+
+BlockPtr EditorBlockChrome::dividerResult(const DividerDrag &drag) const {
+    const auto &document = *m_editor.m_state->document();
+    const auto path = BlockTree::pathOf(document, drag.containerId);
+    const BlockPtr current = path ? BlockTree::blockAt(document, *path) : nullptr;
+    const auto *now = current ? current->as<ColumnContainerBlock>() : nullptr;
+    const auto *dragged = drag.preview->as<ColumnContainerBlock>();
+    if (!now || !dragged || now->columns().size() != dragged->columns().size()) return nullptr;
+    QList<LayoutColumn> columns = now->columns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        columns[i] = columns[i].copyWith({.widthRatio = dragged->columns().at(i).widthRatio()});
+    return now->copyWith(columns);
 }
 
 std::optional<QRectF> EditorBlockChrome::dividerRect(const QString &containerId, int divider) const {
@@ -590,10 +603,13 @@ double EditorBlockChrome::chromeOpacity(const BlockPath &path) {
     if (!block) return 0;
     const bool shown = isChromeShown(path);
     if (shown) m_fadingChrome.insert(block->id());
-    const double fade = m_chromeFade.value(block->id(), shown ? 1.0 : 0.0);
-    // The dragged block's handle stays, dimmed, while it is away.
+    return m_chromeFade.value(block->id(), shown ? 1.0 : 0.0);
+}
+
+double EditorBlockChrome::handleOpacity(const BlockPath &path) {
+    // The dragged block's handle is dimmed while it is away; its add button is not.
     const bool dragged = m_dragging && m_editor.m_state->draggingPath() == path;
-    return fade * (dragged ? kDraggedOpacity : 1.0);
+    return chromeOpacity(path) * (dragged ? kDraggedOpacity : 1.0);
 }
 
 void EditorBlockChrome::paint(QPainter &painter) {
@@ -640,6 +656,7 @@ void EditorBlockChrome::paint(QPainter &painter) {
         if (opacity <= 0) continue;
         painter.setOpacity(opacity);
         IconFonts::paint(painter, addRectOf(path), kAddIcon, kChromeGrey, m_editor.px(20));
+        painter.setOpacity(handleOpacity(path));
         IconFonts::paint(painter, handleRectOf(path), kDragIcon, kChromeGrey, m_editor.px(22));
     }
     painter.setOpacity(1.0);

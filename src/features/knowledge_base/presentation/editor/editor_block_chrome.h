@@ -62,12 +62,16 @@ public:
     // Chrome stands only on wide windows (800 logical pixels and more).
     bool isWide() const;
 
-    // The rows scrolled under a still pointer during a drag.
-    void followScroll();
+    // The rows moved under a still pointer during a drag: a scroll, or a change of the page.
+    void followPointer();
+    // The drag ends with nothing dropped, as Escape ends it (its block went from the page).
+    void cancelDrag();
     // How strongly the chrome of top-level row `index` and the drop line of `gap` are drawn now,
-    // as they fade in and out; what painting uses.
+    // as they fade in and out; what painting uses. The dragged block's handle is drawn dimmer
+    // still (`handleOpacity`).
     double chromeOpacity(int index);
     double chromeOpacity(const BlockPath &path);
+    double handleOpacity(const BlockPath &path);
     double dropLineOpacity(const BlockPath &gap);
     // How far a column divider's line has grown from the resting 1 px transparent line towards
     // the hovered 3 px one: 0 to 1.
@@ -111,10 +115,18 @@ private:
     std::optional<QRectF> emptyToggleBody(int row) const;
     void updateDrag(QPointF viewPoint);
     void finishDrag(bool drop);
+    // The place of the row under the pointer, which a release takes when no gap is marked.
+    std::optional<BlockPath> releasePlace() const;
+    // Whether a release now would move the dragged block (or its selection) at all.
+    bool dropWouldMove() const;
     QPixmap feedbackCard() const;
     static double feedbackShadowRoom();
     std::optional<std::pair<QString, int>> dividerAt(QPointF viewPoint);
     void updateDividerDrag(QPointF viewPoint);
+    // The container as it stands now with the widths the drag gave its columns: what is shown and
+    // stored, so a change made meanwhile (an undo, a copy from elsewhere) is kept. None when the
+    // container went or its columns changed in number.
+    BlockPtr dividerResult(const DividerDrag &drag) const;
     void finishDividerDrag(bool keep);
     std::optional<QRectF> dropLine(const BlockPath &gap) const;
     QRectF gutterRect(const BlockPath &path) const;

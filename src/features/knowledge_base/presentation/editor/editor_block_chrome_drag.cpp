@@ -6,11 +6,12 @@
 #include "features/knowledge_base/domain/document/block_tree.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome_internal.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "shared/utils/easing.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/drag_feedback_overlay.h"
 
-#include <QEasingCurve>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -29,14 +30,20 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
     m_pointer = viewPoint;
     if (m_feedback) m_feedback->moveTo(m_editor.mapToGlobal(viewPoint).toPoint());
     m_edge.reset();
+    // The rows' chrome follows the pointer as it does without a drag.
+    hoverAt(viewPoint);
     const auto dragging = state.draggingPath();
     const int row = m_editor.rowAtView(viewPoint);
     m_editor.markAllDirty();
-    if (!dragging || row < 0) {
+    // Where a release would move nothing, the pointer says so.
+    const auto showRefusal = qScopeGuard([this] {
+        if (m_dragging) m_editor.setCursor(dropWouldMove() ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+    });
+    const auto &blocks = state.document()->blocks();
+    if (!dragging || row < 0 || row >= blocks.size() || dragging->rootIndex() >= blocks.size()) {
         state.clearDropHover();
         return;
     }
-    const auto &blocks = state.document()->blocks();
     const QRectF content = m_editor.contentRect();
     const QRectF rect = rowRect(row);
     // The pointer finds the row; the card's top edge, where the grip was grabbed, picks the gap
@@ -94,8 +101,31 @@ void EditorBlockChrome::updateDrag(QPointF viewPoint) {
     state.updateHoverFromBlock(row, lowerHalf);
 }
 
-void EditorBlockChrome::followScroll() {
+void EditorBlockChrome::followPointer() {
     if (m_dragging) updateDrag(m_pointer);
+}
+
+void EditorBlockChrome::cancelDrag() {
+    if (m_dragging || m_pressedHandle) finishDrag(false);
+}
+
+std::optional<BlockPath> EditorBlockChrome::releasePlace() const {
+    if (const auto nested = nestedAt(m_pointer)) return nested;
+    const int row = m_editor.rowAtView(m_pointer);
+    if (row < 0) return std::nullopt;
+    return BlockPath(row);
+}
+
+bool EditorBlockChrome::dropWouldMove() const {
+    const auto &state = *m_editor.m_state;
+    const auto &dragging = state.draggingPath();
+    if (!dragging) return false;
+    if (m_edge || state.dropHoverPath()) return true;
+    const auto place = releasePlace();
+    if (!place) return false;
+    // A top-level place is a gap of the page, for one block or the selection it carries.
+    if (place->isTopLevel() && dragging->isTopLevel()) return state.isValidDropTarget(place->rootIndex());
+    return state.isValidDrop(dragging, *place);
 }
 
 void EditorBlockChrome::finishDrag(bool drop) {
@@ -104,24 +134,23 @@ void EditorBlockChrome::finishDrag(bool drop) {
     const auto dragging = state.draggingPath();
     const auto hover = state.dropHoverPath();
     const auto edge = m_edge;
-    const int row = m_editor.rowAtView(m_pointer);
     m_dragging = false;
     m_pressedHandle.reset();
     if (m_feedback) m_feedback->finish();
     m_edge.reset();
     m_editor.markAllDirty();
+    // Released over a row without a gap of its own: that row's place, which the rules refuse when it
+    // is the dragged block's own; a row in a column or a toggle has its own path.
+    const auto place = releasePlace();
+    m_editor.setCursor(Qt::IBeamCursor);
     if (!drop || !dragging) {
         state.endDrag();
     } else if (edge) {
         state.createColumnAt(*dragging, edge->path, edge->left);
     } else if (hover) {
         state.moveBlock(*dragging, *hover);
-    } else if (const auto nested = nestedAt(m_pointer)) {
-        // Released over a row without a gap of its own: that row's place, which the rules refuse
-        // when it is the dragged block's own; a row in a column or a toggle has its own path.
-        state.moveBlock(*dragging, *nested);
-    } else if (row >= 0) {
-        state.moveBlock(*dragging, BlockPath(row));
+    } else if (place) {
+        state.moveBlock(*dragging, *place);
     } else {
         state.endDrag();
     }
@@ -186,8 +215,7 @@ double EditorBlockChrome::dropLineOpacity(const BlockPath &gap) {
     if (active) m_fadingLines.insert(gap.toString(), gap);
     const double linear = m_dropFade.value(gap.toString(), active ? 1.0 : 0.0);
     // Eased out either way: quick at first, settling at the end.
-    static const QEasingCurve easeOut(QEasingCurve::OutCubic);
-    return active ? easeOut.valueForProgress(linear) : 1.0 - easeOut.valueForProgress(1.0 - linear);
+    return active ? Easing::kEaseOut(linear) : 1.0 - Easing::kEaseOut(1.0 - linear);
 }
 
 // The dark card that follows the pointer, with room around it for its drop shadow.

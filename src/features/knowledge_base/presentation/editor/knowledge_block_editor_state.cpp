@@ -115,6 +115,7 @@ void KnowledgeBlockEditorState::openPending(const QString &title) {
 
 void KnowledgeBlockEditorState::startLoading(const QString &title) {
     // Until the content is read the page shows its title over no blocks and takes no edit.
+    endDrag();
     m_readDocument.reset();
     m_loading = true;
     m_document = EditorDocument::create({});
@@ -131,6 +132,7 @@ void KnowledgeBlockEditorState::start(DocumentPtr document, const QString &title
     m_focusedIndex = 0;
     m_liveBlockId.reset();
     m_liveIsToggleTitle = false;
+    endDrag();
     m_selected.clear();
     m_document = isUnreadable() ? std::move(document) : BlockMutations::ensureTrailingTextBlock(document);
     // Controllers left from what was open before hold that text; a block of the same id takes the new.
@@ -164,7 +166,8 @@ void KnowledgeBlockEditorState::setIncomingContent(const QString &content) {
     if (!read) {
         m_unreadable = read.error().reason;
         m_unreadableText = content;
-        // Shown read-only now: nothing may be typed over it.
+        // Shown read-only now: nothing may be typed over it, nor moved.
+        endDrag();
         deactivate();
         emit replacedFromOutside();
         return;
@@ -198,6 +201,8 @@ void KnowledgeBlockEditorState::replaceFromOutside(DocumentPtr document) {
         if (selected < m_document->blocks().size() && m_document->blocks().at(selected)->id() == id)
             kept.insert(selected);
     }
+    // A running drag keeps the selection it carries, found again by its blocks.
+    followDrag();
     emit replacedFromOutside();
     setSelectedIndices(std::move(kept));
     if (liveWent) emit activationChanged();
@@ -302,6 +307,7 @@ void KnowledgeBlockEditorState::activateBlock(const QString &blockId, int caret)
 }
 
 void KnowledgeBlockEditorState::report(bool structural) {
+    followDrag();
     m_history->record(structural);
     emit documentChanged(m_document);
 }
@@ -514,6 +520,7 @@ void KnowledgeBlockEditorState::undo() {
         m_document = m_history->renamePages(copies, m_document);
         emit pagesRestored(copies);
     }
+    followDrag();
     emit documentChanged(m_document);
     reconcileControllers();
     emit activationChanged();
@@ -524,6 +531,7 @@ void KnowledgeBlockEditorState::redo() {
     auto again = m_history->redo();
     if (!again.document) return;
     m_document = again.document;
+    followDrag();
     emit documentChanged(m_document);
     if (!again.deletedPages.isEmpty()) emit pagesDeletedAgain(again.deletedPages);
     reconcileControllers();
@@ -531,6 +539,12 @@ void KnowledgeBlockEditorState::redo() {
 }
 
 void KnowledgeBlockEditorState::setSelectedIndices(std::set<int> indices) {
+    // Blocks being carried keep their selection until they are dropped.
+    if (m_draggingPath) return;
+    applySelection(std::move(indices));
+}
+
+void KnowledgeBlockEditorState::applySelection(std::set<int> indices) {
     std::erase_if(indices, [&](int index) { return index < 0 || index >= m_document->blocks().size(); });
     if (indices == m_selected) return;
     m_selected = std::move(indices);

@@ -161,7 +161,9 @@ public:
     void setCreateChildPage(CreateChildPage create) { m_createChildPage = std::move(create); }
     // Dragging blocks by their handle. The dragged path and the gap it would land in (a path
     // addressing the place before which it goes) live here; the view reports where the pointer
-    // is. Each successful drop is one structural change.
+    // is. Each successful drop is one structural change. A drag carries blocks, not places: when
+    // the page changes under it (an undo, a copy from elsewhere), it follows its blocks, or ends
+    // when one of them is gone. The selection it carries stays as it is until the drop.
     void startDrag(const BlockPath &path);
     void endDrag();
     const std::optional<BlockPath> &draggingPath() const { return m_draggingPath; }
@@ -227,6 +229,10 @@ private:
     BlockPtr makeBlock(InsertBlockType type);
     std::optional<BlockPtr> realizeSubPage();
     void setDropHover(std::optional<BlockPath> path);
+    // The document changed under a running drag: the dragged path (and the carried selection)
+    // follow the blocks by id.
+    void followDrag();
+    void applySelection(std::set<int> indices);
     void moveSelectedBlocks(int gap);
     void moveSelectedBlocksToZone(const BlockPath &target);
     // Whether the selection, carried by one of its blocks, may go into the list at `target`.
@@ -255,6 +261,9 @@ private:
     CreateChildPage m_createChildPage;
     std::optional<BlockPath> m_draggingPath;
     std::optional<BlockPath> m_dropHoverPath;
+    QString m_draggingId;
+    // The ids of the selected blocks a drag carries along, in their order; empty for one block.
+    QStringList m_carriedIds;
     DatabasePresetNames m_presetNames = DatabasePresetNames::english();
     Lifetime m_lifetime;
 };

@@ -15,18 +15,47 @@ bool isToggleAt(const EditorDocument &document, const BlockPath &path) {
 } // namespace
 
 void KnowledgeBlockEditorState::startDrag(const BlockPath &path) {
-    if (isUnreadable() || m_loading || !BlockTree::blockAt(*m_document, path)) return;
-    m_draggingPath = path;
-    m_dropHoverPath.reset();
+    const BlockPtr block = BlockTree::blockAt(*m_document, path);
+    if (isUnreadable() || m_loading || !block) return;
     // Dragging a block outside the selection drops the selection.
-    if (!path.isTopLevel() || !m_selected.contains(path.rootIndex())) clearSelection();
+    const bool carriesSelection = path.isTopLevel() && m_selected.contains(path.rootIndex());
+    if (!carriesSelection) applySelection({});
+    m_draggingPath = path;
+    m_draggingId = block->id();
+    m_carriedIds.clear();
+    for (int index : m_selected)
+        m_carriedIds.append(m_document->blocks().at(index)->id());
+    m_dropHoverPath.reset();
     emit dragChanged();
 }
 
 void KnowledgeBlockEditorState::endDrag() {
-    if (!m_draggingPath && !m_dropHoverPath) return;
+    const bool wasDragging = m_draggingPath || m_dropHoverPath;
     m_draggingPath.reset();
     m_dropHoverPath.reset();
+    m_draggingId.clear();
+    m_carriedIds.clear();
+    if (wasDragging) emit dragChanged();
+}
+
+void KnowledgeBlockEditorState::followDrag() {
+    if (!m_draggingPath) return;
+    std::optional<BlockPath> path = BlockTree::pathOf(*m_document, m_draggingId);
+    // A carried selection goes on only whole and still on the page's top level.
+    std::set<int> carried;
+    for (const QString &id : std::as_const(m_carriedIds)) {
+        const int index = indexOfBlock(id);
+        if (index < 0 || !path || !path->isTopLevel()) {
+            path.reset();
+            break;
+        }
+        carried.insert(index);
+    }
+    if (!path) return endDrag();
+    m_draggingPath = std::move(path);
+    // The gap was a place in the old page; the view finds it again under the pointer.
+    m_dropHoverPath.reset();
+    if (!m_carriedIds.isEmpty()) applySelection(std::move(carried));
     emit dragChanged();
 }
 
@@ -85,9 +114,7 @@ void KnowledgeBlockEditorState::updateHoverFromContainerChild(const BlockPath &p
 }
 
 void KnowledgeBlockEditorState::installMoved(DocumentPtr next) {
-    m_draggingPath.reset();
-    m_dropHoverPath.reset();
-    emit dragChanged();
+    endDrag();
     if (!next || next == m_document) return;
     m_document = std::move(next);
     report(true);
@@ -120,10 +147,10 @@ void KnowledgeBlockEditorState::moveSelectedBlocks(int gap) {
     const QList<int> indexes(m_selected.begin(), m_selected.end());
     if (indexes.first() < gap && gap <= indexes.last() + 1) {
         // Onto itself: nothing moves and the selection goes.
-        clearSelection();
+        applySelection({});
         return endDrag();
     }
-    clearSelection();
+    applySelection({});
     installMoved(BlockMutations::moveBlocks(m_document, indexes, gap));
 }
 
@@ -139,7 +166,7 @@ void KnowledgeBlockEditorState::moveSelectedBlocksToZone(const BlockPath &target
     // Refused, the selection stays for another try.
     if (!isValidSelectionDropIntoList(target)) return endDrag();
     const QList<int> indexes(m_selected.begin(), m_selected.end());
-    clearSelection();
+    applySelection({});
     installMoved(BlockMutations::ensureTrailingTextBlock(
         BlockTree::normalize(BlockTree::moveManyToZone(m_document, indexes, target))));
 }

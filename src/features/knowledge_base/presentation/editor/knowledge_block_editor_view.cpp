@@ -131,8 +131,11 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     m_blockViews = std::make_unique<EditorBlockViews>(*this);
     m_chrome = std::make_unique<EditorBlockChrome>(*this);
     m_textDrag = std::make_unique<EditorTextDrag>(*this);
-    connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this,
-            &KnowledgeBlockEditorView::markAllDirty);
+    connect(m_state.get(), &KnowledgeBlockEditorState::dragChanged, this, [this] {
+        // The page changed under the drag and took its block away: nothing is carried any more.
+        if (m_chrome->isDragging() && !m_state->draggingPath()) m_chrome->cancelDrag();
+        markAllDirty();
+    });
     // The kit caret's steps: every frame of a window costs far more than the caret's few pixels.
     m_caretBlink = new SteppedPulse(kCaretBlinkPeriod, AnimatedSqueezeCaret::kStepsPerWay, this);
     connect(m_caretBlink, &SteppedPulse::frame, this, [this] {
@@ -362,6 +365,8 @@ void KnowledgeBlockEditorView::relayout(BlockDocumentLayout::Table table) {
 
 void KnowledgeBlockEditorView::onDocumentChanged(const DocumentPtr &document) {
     showDocument(document);
+    // A block carried over a page that changed lands where the rows now under the pointer say.
+    m_chrome->followPointer();
     emit documentChanged(document);
 }
 
@@ -376,6 +381,7 @@ void KnowledgeBlockEditorView::onReplacedFromOutside() {
         syncScrollBar();
         markAllDirty();
     }
+    m_chrome->followPointer();
     onActivationChanged();
 }
 

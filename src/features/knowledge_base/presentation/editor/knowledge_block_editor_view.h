@@ -256,6 +256,8 @@ private:
     void controlKeyChanged(QKeyEvent *event);
     bool showLinkToolTip(const QHelpEvent *help);
     void activateAt(QPointF viewPoint, bool extend);
+    // Whether a point of the view is on text (a block's or the title's), not on a control beside it.
+    bool isOnText(QPointF viewPoint);
     void moveCaret(int position, bool extend);
     int lineStep(const LiveText &text, int direction, bool &leftText) const;
     void insertText(const QString &text);

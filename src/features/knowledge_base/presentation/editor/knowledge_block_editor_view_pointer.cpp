@@ -224,6 +224,19 @@ void KnowledgeBlockEditorView::activateAt(QPointF viewPoint, bool extend) {
     markAllDirty();
 }
 
+bool KnowledgeBlockEditorView::isOnText(QPointF viewPoint) {
+    const QRectF content = contentRect();
+    if (isTitleShown() && rowAtView(viewPoint) < 0 && viewPoint.y() + m_scroll < slotTop()) return true;
+    if (viewPoint.x() < content.left() || viewPoint.x() > content.right()) return false;
+    const auto hit =
+        m_layout.hitText(QPointF(viewPoint.x() - content.left(), viewPoint.y() + m_scroll - rowsTop()));
+    if (!hit || hit->box < 0) return false;
+    const auto &box = m_layout.row(hit->row).texts[hit->box];
+    const QPointF local(viewPoint.x() - content.left(),
+                        viewPoint.y() + m_scroll - rowsTop() - m_layout.rowTop(hit->row));
+    return box.rect.adjusted(0, -px(4), 0, px(4)).contains(local);
+}
+
 void KnowledgeBlockEditorView::selectNearestBlock(QPoint viewPosition) {
     setFocus(Qt::MouseFocusReason);
     if (m_state->isUnreadable()) return;
@@ -265,8 +278,10 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         if (std::exchange(m_titleLive, false)) markAllDirty();
         return;
     }
+    // The other buttons act on text only: a press on a control beside it (a check box, a
+    // triangle, the chrome, a block's own view) takes no menu and no paste into that text.
     if (event->button() == Qt::RightButton) {
-        openContextMenu(point);
+        if (isOnText(point)) openContextMenu(point);
         return;
     }
     // A third click soon after a double click selects the whole text of the block.
@@ -282,6 +297,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
         }
     }
     if (event->button() == Qt::MiddleButton) {
+        if (!isOnText(point)) return;
         activateAt(point, false);
         if (const QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
             pasteText(clipboard->text(QClipboard::Selection));
@@ -311,16 +327,7 @@ void KnowledgeBlockEditorView::mousePressEvent(QMouseEvent *event) {
     m_state->clearSelection();
     m_narrow.clear();
     const bool narrow = isNarrow();
-    const QRectF content = contentRect();
-    const bool onText = row >= 0 && point.x() >= content.left() && point.x() <= content.right() && [&] {
-        const auto hit =
-            m_layout.hitText(QPointF(point.x() - content.left(), point.y() + m_scroll - rowsTop()));
-        if (!hit || hit->box < 0) return false;
-        const auto &box = m_layout.row(hit->row).texts[hit->box];
-        const QPointF local(point.x() - content.left(),
-                            point.y() + m_scroll - rowsTop() - m_layout.rowTop(hit->row));
-        return box.rect.adjusted(0, -px(4), 0, px(4)).contains(local);
-    }();
+    const bool onText = row >= 0 && isOnText(point);
     m_pressRow = -1;
     const auto &blocks = m_state->document()->blocks();
     if (narrow && row >= 0 && row < blocks.size() && !onText && blocks.at(row)->kind() != BlockKind::text) {
@@ -534,7 +541,7 @@ void KnowledgeBlockEditorView::autoScrollStep() {
         m_textDrag->followScroll();
     } else {
         // The rows moved under a still pointer: the drop place follows them.
-        m_chrome->followScroll();
+        m_chrome->followPointer();
     }
     m_autoScroll = m_clock.singleShot(kEdgeTick, this, [this] { autoScrollStep(); });
 }

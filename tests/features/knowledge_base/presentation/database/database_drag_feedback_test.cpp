@@ -134,4 +134,84 @@ TEST(DatabaseDragFeedbackTest, ALiftedGalleryCardFloatsAsACopyUntilDroppedOrCanc
     }
 }
 
+// The rows change under a carried row or card (an undo, another device): the drag goes on over
+// the rows as they stand now, or lets go when its own row went; a place the change took away
+// takes nothing.
+TEST(DatabaseDragFeedbackTest, ACarriedRowFollowsAChangeOfTheRowsOrIsLetGoWhenItGoes) {
+    {
+        SCOPED_TRACE("table");
+        DatabaseBlockRig rig;
+        auto &widget = rig.show(db_test::block(db_test::rows({"A", "B", "C", "D"})), QString());
+        auto *table = widget.tableView();
+        sendDragMove(table, table->cellRectOf(0, 0).center(), Qt::NoButton);
+        const QPoint handle = table->handleRectOf(0).center().toPoint();
+        QTest::mousePress(table, Qt::LeftButton, {}, handle);
+        const QPoint below(handle.x() + 30, int(table->cellRectOf(2, 0).center().y() + 4));
+        sendDragMove(table, below);
+        ASSERT_TRUE(shownDragFeedback(table));
+        widget.setBlock(db_test::block(db_test::rows({"B", "C", "D"})));
+        EXPECT_FALSE(shownDragFeedback(table)) << "the carried row is gone";
+        EXPECT_FALSE(table->dropIndex());
+        QTest::mouseRelease(table, Qt::LeftButton, {}, below);
+        EXPECT_EQ(db_test::order(rig.current()), "B C D");
+    }
+    {
+        SCOPED_TRACE("board");
+        DatabaseBlockRig rig;
+        const auto todo = db_test::values({{"s", "todo"}});
+        const auto board = [&](const QStringList &options) {
+            return db_test::block(
+                {db_test::row("A", std::nullopt, todo), db_test::row("B", std::nullopt, todo)},
+                {feedbackTitleColumn(), db_test::select("s", options)},
+                {DbView(DbViewType::board, QStringLiteral("b"))});
+        };
+        auto &widget = rig.show(board({"todo", "done", "later"}), QString());
+        auto *view = qobject_cast<DatabaseBoardView *>(widget.view());
+        ASSERT_TRUE(view);
+        ASSERT_EQ(view->columns().size(), 3);
+        const QPoint grab = view->cardRect("A").topLeft().toPoint() + QPoint(20, 10);
+        QTest::mousePress(view, Qt::LeftButton, {}, grab);
+        const QPoint overLater(int(view->scrolled(view->columns()[2].rect.center()).x()), grab.y());
+        sendDragMove(view, overLater);
+        ASSERT_TRUE(shownDragFeedback(view));
+        // Another device takes two columns away; nothing stands under the pointer any more.
+        widget.setBlock(board({"todo"}));
+        ASSERT_EQ(view->columns().size(), 1);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, overLater);
+        const auto a = DatabaseRowOperations::indexOfRow(rig.current(), QStringLiteral("A"));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(rig.current().rows()[*a].values(), todo) << "dropped into a column that went";
+
+        // Its own row gone, the card is let go.
+        QTest::mousePress(view, Qt::LeftButton, {}, grab);
+        sendDragMove(view, grab + QPoint(0, 40));
+        ASSERT_TRUE(shownDragFeedback(view));
+        widget.setBlock(db_test::block({db_test::row("B", std::nullopt, todo)},
+                                       {feedbackTitleColumn(), db_test::select("s", {"todo"})},
+                                       {DbView(DbViewType::board, QStringLiteral("b"))}));
+        EXPECT_FALSE(shownDragFeedback(view));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, grab + QPoint(0, 40));
+        EXPECT_FALSE(view->liveEditor()) << "the release is no click either";
+    }
+    {
+        SCOPED_TRACE("gallery");
+        DatabaseBlockRig rig;
+        auto &widget = rig.show(db_test::block(db_test::rows({"A", "B", "C"}), {feedbackTitleColumn()},
+                                               {DbView(DbViewType::gallery, QStringLiteral("g"))}),
+                                QString());
+        auto *gallery = qobject_cast<DatabaseGalleryView *>(widget.view());
+        ASSERT_TRUE(gallery);
+        const QPoint press = gallery->cardRect(0).topLeft().toPoint() + QPoint(15, 12);
+        QTest::mousePress(gallery, Qt::LeftButton, {}, press);
+        rig.clock.advance(std::chrono::milliseconds(DatabaseGalleryView::kLiftDelayMs));
+        ASSERT_TRUE(shownDragFeedback(gallery));
+        widget.setBlock(db_test::block(db_test::rows({"B", "C"}), {feedbackTitleColumn()},
+                                       {DbView(DbViewType::gallery, QStringLiteral("g"))}));
+        EXPECT_FALSE(shownDragFeedback(gallery)) << "the lifted card's row is gone";
+        QTest::mouseRelease(gallery, Qt::LeftButton, {}, gallery->cardRect(1).center().toPoint());
+        EXPECT_EQ(db_test::order(rig.current()), "B C");
+        EXPECT_TRUE(rig.opened.isEmpty()) << "the release opens nothing";
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "features/knowledge_base/presentation/details/knowledge_details_sheet.h"
 #include "shared/widgets/app_switch.h"
 #include "shared/widgets/circle_icon_button.h"
+#include "shared/widgets/kit_widget.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 
 #include "core/clock/manual_clock.h"
@@ -12,6 +13,7 @@
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/memory_holders.h"
+#include "support/strongest_ink.h"
 #include "support/task_runner.h"
 
 #include <QPushButton>
@@ -323,6 +325,37 @@ TEST_F(KnowledgeDetailsMenuTest, TheSheetsFullWidthIconFollowsItsSwitchAndTheClo
     QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
     EXPECT_FALSE(cubit->state().selectedIconName);
     EXPECT_FALSE(content->hasClearIconButton());
+}
+
+// The sheet's delete line is destructive from end to end: its icon, its text and its chevron all
+// take the error colour, where the other lines draw their chevron grey.
+TEST_F(KnowledgeDetailsMenuTest, TheSheetsDeleteLineDrawsItsChevronInTheDestructiveColour) {
+    scope.resize(420, 800);
+    KnowledgeDetails::openKnowledgeDetails(page, *cubit, std::nullopt, pickers);
+    animations.advance(400ms);
+    auto *content = scope.findChild<KnowledgeDetailsContent *>();
+    ASSERT_NE(content, nullptr);
+    KitWidget *deleteLine = nullptr;
+    KitWidget *iconLine = nullptr;
+    for (auto *line : content->findChildren<KitWidget *>(u"detailsLine"_qs)) {
+        if (line->property("text") == u"Delete entry"_qs) deleteLine = line;
+        if (line->property("text") == u"Choose an icon"_qs) iconLine = line;
+    }
+    ASSERT_NE(deleteLine, nullptr);
+    ASSERT_NE(iconLine, nullptr);
+    const QColor error = deleteLine->colors().error;
+    for (auto *line : {deleteLine, iconLine}) {
+        const QImage image = line->grab().toImage();
+        const double ratio = image.devicePixelRatio();
+        const QColor background = image.pixelColor(image.width() / 2, 1);
+        const QRectF chevron((line->width() - 22) * ratio, 0, 22 * ratio, image.height());
+        const QColor ink = test_support::strongestInk(image, chevron, background);
+        if (line == deleteLine) {
+            EXPECT_LT(test_support::colorDistance(ink, error), 60) << ink.name().toStdString();
+        } else {
+            EXPECT_GT(test_support::colorDistance(ink, error), 120) << "a plain line's chevron stays grey";
+        }
+    }
 }
 
 } // namespace

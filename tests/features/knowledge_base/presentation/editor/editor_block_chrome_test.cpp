@@ -6,6 +6,7 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/utils/easing.h"
 #include "support/shown_drag_feedback.h"
 
 #include <QMouseEvent>
@@ -134,6 +135,46 @@ TEST_F(EditorBlockChromeTest, TheGapIsPickedByTheCarriedCardsTopEdgeOverTheRowUn
     }
 }
 
+// Where a release would move nothing the pointer shows the not-allowed sign (there is no drop
+// line there either); where it would move the block, the ordinary pointer. Letting go ends it.
+TEST_F(EditorBlockChromeTest, APlaceThatRefusesTheDropShowsTheNotAllowedPointer) {
+    open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs), TextBlock::create(u"c"_qs),
+          TextBlock::create(u"d"_qs)});
+    struct Case {
+        const char *name;
+        std::set<int> selected;
+        int dragged;
+        QPointF over;
+        bool refused;
+    };
+    const QPointF rows[] = {rowPoint(0), rowPoint(1), rowPoint(2), rowPoint(3)};
+    const QPointF belowTheRows = rows[3] + QPointF(0, 300);
+    const Case cases[] = {
+        {"over its own row", {}, 1, rows[1], true},
+        {"over another row", {}, 1, rowPoint(3, 0.8), false},
+        {"below every row", {}, 1, belowTheRows, true},
+        {"a selection over a row of its own", {0, 1, 2}, 0, rowPoint(1, 0.8), true},
+        {"a selection below its last row", {0, 1, 2}, 0, rowPoint(3, 0.8), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.state().setSelectedIndices(c.selected);
+        hover(rows[c.dragged]);
+        QTest::mousePress(&view, Qt::LeftButton, {}, gripTop(view.chrome().handleRect(c.dragged)).toPoint());
+        QMouseEvent moving(QEvent::MouseMove, c.over, view.mapToGlobal(c.over), Qt::NoButton, Qt::LeftButton,
+                           {});
+        QCoreApplication::sendEvent(&view, &moving);
+        ASSERT_TRUE(view.chrome().isDragging());
+        EXPECT_EQ(view.cursor().shape(), c.refused ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+        EXPECT_EQ(view.state().dropHoverPath().has_value() && c.refused, false)
+            << "a line where nothing lands";
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, c.over.toPoint());
+        EXPECT_NE(view.cursor().shape(), Qt::ForbiddenCursor);
+        view.state().clearSelection();
+    }
+}
+
 TEST_F(EditorBlockChromeTest, TheMovingCardFloatsOnTheOverlayAtTheGrabOffsetUntilDroppedOrCancelled) {
     open({TextBlock::create(u"a"_qs), TextBlock::create(u"b"_qs), TextBlock::create(u"c"_qs)});
     const auto moveTo = [&](QPointF at) {
@@ -247,6 +288,59 @@ TEST_F(EditorBlockChromeTest, ADividerDragIsShownLiveAndStoredAsOneStepWhenItEnd
     }
 }
 
+// The page changes while a divider is dragged (another device's copy, an undo): the drop stores
+// the widths on the columns as they stand now, keeping what changed in them; a container gone
+// meanwhile takes nothing.
+TEST_F(EditorBlockChromeTest, ADividerDragKeepsWhatChangedInItsColumnsMeanwhile) {
+    const auto columnsOf = [](const QString &right) {
+        return ColumnContainerBlock::create(
+            u"cols"_qs, {LayoutColumn(u"c1"_qs, {TextBlock::create(u"left"_qs, {.id = u"l"_qs})}),
+                         LayoutColumn(u"c2"_qs, {TextBlock::create(right, {.id = u"r"_qs})})});
+    };
+    struct Case {
+        const char *name;
+        BlockList copy;
+        const char *right; // the right column's line after the drop; empty: no container
+    };
+    const Case cases[] = {
+        {"a line of a column changed", {columnsOf(u"right, from elsewhere"_qs)}, "right, from elsewhere"},
+        {"the container gone", {TextBlock::create(u"only"_qs, {.id = u"o"_qs})}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open({columnsOf(u"right"_qs)});
+        const double width = view.documentLayout().row(0).columns.first().rect.width();
+        const double before = view.documentLayout().row(0).columns.first().dividerLefts.first();
+        view.state().activateBlock(u"l"_qs, 0);
+        const QRectF caret = *view.caretRect();
+        view.state().deactivate();
+        const QPointF grip(caret.left() + before + 12, caret.center().y());
+        hover(grip);
+        QTest::mousePress(&view, Qt::LeftButton, {}, grip.toPoint());
+        ASSERT_TRUE(view.chrome().isDraggingDivider());
+        const auto moveTo = [&](double x) {
+            const QPointF at(x, grip.y());
+            QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&view, &event);
+        };
+        moveTo(grip.x() + width / 20);
+        view.state().setIncomingDocument(EditorDocument::create(c.copy));
+        moveTo(grip.x() + width / 10);
+        QTest::mouseRelease(&view, Qt::LeftButton, {},
+                            QPoint(qRound(grip.x() + width / 10), qRound(grip.y())));
+        const auto *stored = view.state().document()->blocks().first()->as<ColumnContainerBlock>();
+        if (QString::fromLatin1(c.right).isEmpty()) {
+            EXPECT_FALSE(stored);
+            EXPECT_EQ(textsOf(view.state().document()).first(), u"only"_qs);
+            continue;
+        }
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->columns().at(1).blocks().first()->as<TextBlock>()->text(),
+                  QString::fromLatin1(c.right));
+        EXPECT_NEAR(stored->columns().at(0).widthRatio(), 1.2, 0.02);
+    }
+}
+
 TEST_F(EditorBlockChromeTest, ColumnsStackOnWindowsBelow600) {
     const auto columns =
         ColumnContainerBlock::create(u"cols"_qs, {LayoutColumn(std::nullopt, {TextBlock::create(u"a"_qs)}),
@@ -301,10 +395,24 @@ TEST_F(EditorBlockChromeMotionTest, TheChromeFadesOver150msAndTheDraggedHandleIs
     EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(0), 0.0);
     EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 1.0);
 
+    // While its block is carried a row's chrome follows the pointer as any row's does: away from
+    // the row its add button and its handle go, and the row under the pointer shows its own; back
+    // over it, the add button shows as usual and only the handle is dimmed.
+    const QPointF ownRow = rowPoint(1), farRow = rowPoint(3, 0.8);
     QTest::mousePress(&view, Qt::LeftButton, {}, view.chrome().handleRect(1).center().toPoint());
-    moveHeld(rowPoint(3, 0.8));
+    moveHeld(farRow);
     ASSERT_TRUE(view.chrome().isDragging());
-    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 0.35);
+    EXPECT_DOUBLE_EQ(view.chrome().handleOpacity(BlockPath(1)), 0.35);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(3), 0.0);
+    clock.advance(150ms);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 0.0) << "the carried row's add button stays";
+    EXPECT_DOUBLE_EQ(view.chrome().handleOpacity(BlockPath(1)), 0.0);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(3), 1.0);
+    moveHeld(ownRow);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 0.0);
+    clock.advance(150ms);
+    EXPECT_DOUBLE_EQ(view.chrome().chromeOpacity(1), 1.0);
+    EXPECT_DOUBLE_EQ(view.chrome().handleOpacity(BlockPath(1)), 0.35);
     QTest::keyClick(&view, Qt::Key_Escape);
 }
 
@@ -317,8 +425,8 @@ TEST_F(EditorBlockChromeMotionTest, DropLinesFadeInAndOutOver120msEasedOut) {
     ASSERT_EQ(view.state().dropHoverPath(), BlockPath(3));
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 0.0);
     clock.advance(60ms);
-    // Eased out: past half way at half the time.
-    EXPECT_GT(view.chrome().dropLineOpacity(BlockPath(3)), 0.75);
+    // Eased out, on the app's ease-out curve: past half way at half the time.
+    EXPECT_NEAR(view.chrome().dropLineOpacity(BlockPath(3)), Easing::kEaseOut(0.5), 0.01);
     clock.advance(60ms);
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 1.0);
 
@@ -327,8 +435,8 @@ TEST_F(EditorBlockChromeMotionTest, DropLinesFadeInAndOutOver120msEasedOut) {
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 1.0);
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(4)), 0.0);
     clock.advance(60ms);
-    EXPECT_LT(view.chrome().dropLineOpacity(BlockPath(3)), 0.25);
-    EXPECT_GT(view.chrome().dropLineOpacity(BlockPath(4)), 0.75);
+    EXPECT_NEAR(view.chrome().dropLineOpacity(BlockPath(3)), 1 - Easing::kEaseOut(0.5), 0.01);
+    EXPECT_NEAR(view.chrome().dropLineOpacity(BlockPath(4)), Easing::kEaseOut(0.5), 0.01);
     clock.advance(60ms);
     EXPECT_DOUBLE_EQ(view.chrome().dropLineOpacity(BlockPath(3)), 0.0);
 

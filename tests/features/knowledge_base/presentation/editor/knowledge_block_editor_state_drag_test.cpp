@@ -131,6 +131,9 @@ TEST_F(KnowledgeBlockEditorStateDragTest, NothingIsDroppedIntoABlockThatMovesWit
     const auto toggle = [](const QString &id, BlockList children) -> BlockPtr {
         return ToggleBlock::create(std::move(children), true, id, id);
     };
+    const auto item = [](const QString &text) -> BlockPtr {
+        return TextBlock::create(text, {.id = text, .type = TextBlockType::bulletList});
+    };
     struct Case {
         const char *name;
         BlockList page;
@@ -165,6 +168,15 @@ TEST_F(KnowledgeBlockEditorStateDragTest, NothingIsDroppedIntoABlockThatMovesWit
          u"p"_qs,
          u"a"_qs,
          true},
+        {"a paragraph and the columns below it, between the items of a list in a toggle in a column",
+         {line(u"p"_qs),
+          columns(u"x"_qs, {toggle(u"t"_qs, {item(u"i1"_qs), item(u"i2"_qs), item(u"i3"_qs)})},
+                  {line(u"b"_qs)}),
+          line(u"q"_qs)},
+         {0, 1},
+         u"p"_qs,
+         u"i2"_qs,
+         false},
         {"columns nested in a toggle, alone, into one of their own columns",
          {line(u"p"_qs), toggle(u"t"_qs, {columns(u"x"_qs, {line(u"a"_qs)}, {line(u"b"_qs)})}),
           line(u"q"_qs)},
@@ -204,4 +216,82 @@ TEST_F(KnowledgeBlockEditorStateDragTest, NothingIsDroppedIntoABlockThatMovesWit
     ASSERT_EQ(editor.dropHoverPath(), BlockPath(2, {{1, 1}}));
     editor.moveBlock(BlockPath(0), *editor.dropHoverPath());
     EXPECT_EQ(pageOf(editor.document()).toStdString(), "[c|d,p,[a|b]] ");
+}
+
+// The page changes under a running drag (a copy from elsewhere here; an undo and a redo take the
+// same way): the drag goes on with the blocks it carries, where they stand now, or ends when any
+// of them is gone or a carried selection no longer stands whole on the top level.
+TEST_F(KnowledgeBlockEditorStateDragTest, ADragFollowsItsBlocksThroughAChangeOrEndsWhenTheyGo) {
+    const auto columns = [](const QString &id, BlockList left, BlockList right) -> BlockPtr {
+        return ColumnContainerBlock::create(
+            id, {LayoutColumn(std::nullopt, std::move(left)), LayoutColumn(std::nullopt, std::move(right))});
+    };
+    const auto lines = [](const QString &ids) {
+        BlockList blocks;
+        for (const QString &id : ids.split(u' '))
+            blocks.append(line(id));
+        return blocks;
+    };
+    struct Case {
+        const char *name;
+        std::set<int> selected;
+        QString dragged;
+        BlockList copy;
+        std::optional<BlockPath> followed;
+        std::set<int> selectedAfter;
+        const char *droppedAtTheTop; // the page after a drop at the top, when the drag went on
+    };
+    const Case cases[] = {
+        {"one block, moved", {}, u"c"_qs, lines(u"e a b c d"_qs), BlockPath(3), {}, "c e a b d"},
+        {"one block, put into a column",
+         {},
+         u"c"_qs,
+         {line(u"a"_qs), columns(u"x"_qs, {line(u"c"_qs)}, {line(u"b"_qs)}), line(u"d"_qs), line(u"e"_qs)},
+         BlockPath(1, {{0, 0}}),
+         {},
+         "c a b d e"},
+        {"one block, gone", {}, u"c"_qs, lines(u"a b d e"_qs), std::nullopt, {}, ""},
+        {"a selection, moved", {1, 2}, u"b"_qs, lines(u"e a b c d"_qs), BlockPath(2), {2, 3}, "b c e a d"},
+        {"a selection, one of its blocks gone", {1, 2}, u"b"_qs, lines(u"a b d e"_qs), std::nullopt, {1}, ""},
+        {"a selection, one of its blocks put into a column",
+         {1, 2},
+         u"b"_qs,
+         {line(u"a"_qs), line(u"b"_qs), columns(u"x"_qs, {line(u"c"_qs)}, {line(u"d"_qs)}), line(u"e"_qs)},
+         std::nullopt,
+         {1},
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(lines(u"a b c d e"_qs));
+        editor.setSelectedIndices(c.selected);
+        editor.startDrag(pathOf(c.dragged));
+        editor.updateHoverFromBlock(4, true);
+        ASSERT_TRUE(editor.dropHoverPath());
+        editor.setIncomingDocument(EditorDocument::create(c.copy));
+        EXPECT_EQ(editor.draggingPath(), c.followed);
+        EXPECT_FALSE(editor.dropHoverPath()) << "a gap of the page before the change";
+        EXPECT_EQ(editor.selectedIndices(), c.selectedAfter);
+        if (!c.followed) continue;
+        editor.moveBlock(*editor.draggingPath(), BlockPath(0));
+        EXPECT_EQ(pageOf(editor.document()).toStdString(), c.droppedAtTheTop);
+    }
+}
+
+// Blocks being carried keep their selection until the drop: select-all in the middle of a drag of
+// one block does not make the drop carry the page.
+TEST_F(KnowledgeBlockEditorStateDragTest, TheSelectionStaysAsItIsWhileBlocksAreCarried) {
+    open({line(u"a"_qs), line(u"b"_qs), line(u"c"_qs), line(u"d"_qs)});
+    editor.startDrag(BlockPath(2));
+    editor.selectAllBlocks();
+    EXPECT_TRUE(editor.selectedIndices().empty());
+    editor.moveBlock(BlockPath(2), BlockPath(0));
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "c a b d");
+
+    editor.setSelectedIndices({0, 1});
+    editor.startDrag(BlockPath(0));
+    editor.clearSelection();
+    EXPECT_EQ(editor.selectedIndices(), (std::set<int>{0, 1}));
+    editor.moveBlock(BlockPath(0), BlockPath(4));
+    EXPECT_EQ(pageOf(editor.document()).toStdString(), "b d c a");
 }

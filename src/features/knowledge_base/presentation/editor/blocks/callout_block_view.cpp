@@ -114,11 +114,13 @@ void CalloutBlockView::mouseMoveEvent(QMouseEvent *event) {
 
 void CalloutBlockView::mousePressEvent(QMouseEvent *event) {
     event->accept();
+    if (event->button() == Qt::LeftButton) m_closePressed = closeButtonRect().contains(event->position());
 }
 
 void CalloutBlockView::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
-    if (event->button() == Qt::LeftButton && closeButtonRect().contains(event->position())) {
+    if (event->button() != Qt::LeftButton) return;
+    if (std::exchange(m_closePressed, false) && closeButtonRect().contains(event->position())) {
         emit deleteRequested();
     }
 }

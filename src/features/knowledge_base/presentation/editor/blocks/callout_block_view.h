@@ -43,4 +43,6 @@ private:
 
     std::shared_ptr<const CalloutBlock> m_block;
     PlainBlockTextField *m_field;
+    // A click on the close button deletes the block: pressed and let go over the button.
+    bool m_closePressed = false;
 };

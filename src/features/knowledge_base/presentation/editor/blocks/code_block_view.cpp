@@ -128,11 +128,13 @@ void CodeBlockView::mouseMoveEvent(QMouseEvent *event) {
 
 void CodeBlockView::mousePressEvent(QMouseEvent *event) {
     event->accept();
+    if (event->button() == Qt::LeftButton) m_closePressed = closeButtonRect().contains(event->position());
 }
 
 void CodeBlockView::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
-    if (event->button() == Qt::LeftButton && closeButtonRect().contains(event->position())) {
+    if (event->button() != Qt::LeftButton) return;
+    if (std::exchange(m_closePressed, false) && closeButtonRect().contains(event->position())) {
         emit deleteRequested();
     }
 }

@@ -39,4 +39,6 @@ private:
 
     std::shared_ptr<const CodeBlock> m_block;
     PlainBlockTextField *m_field;
+    // A click on the close button deletes the block: pressed and let go over the button.
+    bool m_closePressed = false;
 };

@@ -404,30 +404,32 @@ void ImageBlockView::leaveEvent(QEvent *event) {
     update();
 }
 
+ImageBlockView::Control ImageBlockView::controlAt(QPointF point) const {
+    const bool hasData = m_block && !m_block->data().isEmpty();
+    if (hasData && deleteButtonRect().contains(point)) return Control::remove;
+    if (hasData && replaceButtonRect().contains(point)) return Control::replace;
+    if (look() == Look::placeholder && pictureRect().contains(point)) return Control::placeholder;
+    return Control::none;
+}
+
 void ImageBlockView::mousePressEvent(QMouseEvent *event) {
     event->accept();
-    if (event->button() != Qt::LeftButton || m_loading || look() != Look::placeholder ||
-        !pictureRect().contains(event->position()))
-        return;
+    if (event->button() != Qt::LeftButton) return;
+    m_pressedControl = m_loading ? Control::none : controlAt(event->position());
+    if (m_pressedControl != Control::placeholder) return;
     m_placeholderPressed = true;
     update();
 }
 
 void ImageBlockView::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
-    if (std::exchange(m_placeholderPressed, false)) update();
     if (event->button() != Qt::LeftButton) return;
-    const QPointF p = event->position();
-    const bool hasData = m_block && !m_block->data().isEmpty();
-    if (hasData && deleteButtonRect().contains(p)) {
+    if (std::exchange(m_placeholderPressed, false)) update();
+    const Control pressed = std::exchange(m_pressedControl, Control::none);
+    if (pressed == Control::none || controlAt(event->position()) != pressed) return;
+    if (pressed == Control::remove) {
         emit deleteRequested();
-        return;
-    }
-    if (hasData && replaceButtonRect().contains(p)) {
-        pickImage();
-        return;
-    }
-    if (look() == Look::placeholder && pictureRect().contains(p)) {
+    } else {
         pickImage();
     }
 }

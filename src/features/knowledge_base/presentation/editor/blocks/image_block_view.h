@@ -104,5 +104,9 @@ private:
     // The placeholder under the pointer, and pressed: it answers as a button does.
     bool m_placeholderHovered = false;
     bool m_placeholderPressed = false;
+    // What a press went down on; it acts only when let go over the same.
+    enum class Control { none, remove, replace, placeholder };
+    Control controlAt(QPointF point) const;
+    Control m_pressedControl = Control::none;
     BusyRing *m_spinner;
 };

@@ -312,6 +312,13 @@ std::optional<std::pair<SimpleTableView::Axis, int>> SimpleTableView::dragged() 
 void SimpleTableView::setBlock(std::shared_ptr<const TableBlock> block) {
     // Every change comes back as the new input; laying the same table out again per key is waste.
     if (m_state.holds(*block)) return;
+    // Lines are known by their place only: a press, a line drag or a resize running while the
+    // table changes under it (an undo, another device) could act on another line, so it ends
+    // here and its release does nothing.
+    if (m_press) {
+        endDrag();
+        m_pressCancelled = true;
+    }
     const bool reshaped = m_state.setInput(*block);
     if (reshaped) {
         closeEditor();

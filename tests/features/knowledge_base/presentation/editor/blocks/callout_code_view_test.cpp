@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,55 @@ TEST_F(BlockViewRig, ACodeBlockNamesItsLanguageOrCodeAndStartsTwoLinesHigh) {
     view->setBlock(CodeBlock::create(u"k"_qs, u"a\nb\nc\nd"_qs, u"python"_qs));
     EXPECT_EQ(view->headerLabel(), u"python"_qs);
     EXPECT_GT(view->field()->heightForWidth(view->field()->width()), empty);
+}
+
+// A callout's and a code block's close button deletes the block on a left click on itself only.
+TEST_F(BlockViewRig, TheCloseButtonsActOnlyOnALeftClickOnThemselves) {
+    auto *callout = new CalloutBlockView;
+    auto *code = new CodeBlockView;
+    auto *both = new QWidget;
+    auto *column = new QVBoxLayout(both);
+    column->addWidget(callout);
+    column->addWidget(code);
+    mount(both);
+    callout->setBlock(CalloutBlock::create(CalloutVariant::info, u"c"_qs, u"note"_qs));
+    code->setBlock(CodeBlock::create(u"k"_qs, u"x = 1"_qs));
+    QCoreApplication::processEvents();
+    const auto check = [](QWidget *view, QRectF close, QSignalSpy &deleted) {
+        const QPoint button = close.center().toPoint();
+        const QPoint panel(view->width() / 2, qRound(close.center().y()));
+        struct Case {
+            const char *name;
+            Qt::MouseButton button;
+            QPoint from;
+            QPoint to;
+        };
+        const Case cases[] = {
+            {"from the panel onto the button", Qt::LeftButton, panel, button},
+            {"from the button onto the panel", Qt::LeftButton, button, panel},
+            {"a middle click", Qt::MiddleButton, button, button},
+            {"a right click", Qt::RightButton, button, button},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            QTest::mousePress(view, c.button, {}, c.from);
+            QTest::mouseMove(view, c.to);
+            QTest::mouseRelease(view, c.button, {}, c.to);
+            EXPECT_EQ(deleted.count(), 0);
+        }
+        QTest::mouseClick(view, Qt::LeftButton, {}, button);
+        EXPECT_EQ(deleted.count(), 1);
+    };
+    {
+        SCOPED_TRACE("callout");
+        QSignalSpy deleted(callout, &CalloutBlockView::deleteRequested);
+        check(callout, callout->closeButtonRect(), deleted);
+    }
+    {
+        SCOPED_TRACE("code");
+        QSignalSpy deleted(code, &CodeBlockView::deleteRequested);
+        check(code, code->closeButtonRect(), deleted);
+    }
 }
 
 TEST_F(BlockViewRig, TheUnknownNoteReadsInTheLanguageAndTakesTheClick) {

@@ -230,6 +230,43 @@ TEST_F(ImageBlockViewTest,
 
 // A picture is held once, at its box's size, and no longer than its page: once the view and the
 // block have gone, neither the page's text nor a picture of it is left.
+// The picture's buttons act on a click on themselves: a press begun elsewhere and let go over one,
+// or begun on one and let go elsewhere, does nothing; neither does a middle or right click.
+TEST_F(ImageBlockViewTest, APicturesButtonsActOnlyOnALeftClickOnThemselves) {
+    view->setBlock(ImageBlock::create(u"img"_qs, QString::fromLatin1(pictureBytes({400, 200}).toBase64())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }));
+    QSignalSpy deleted(view, &ImageBlockView::deleteRequested);
+    const QPoint remove = view->deleteButtonRect().center().toPoint();
+    const QPoint replace = view->replaceButtonRect().center().toPoint();
+    const QPoint picture = view->pictureRect().center().toPoint();
+    struct Case {
+        const char *name;
+        Qt::MouseButton button;
+        QPoint from;
+        QPoint to;
+    };
+    const Case cases[] = {
+        {"from the picture onto delete", Qt::LeftButton, picture, remove},
+        {"from the picture onto replace", Qt::LeftButton, picture, replace},
+        {"from delete onto replace", Qt::LeftButton, remove, replace},
+        {"from replace onto the picture", Qt::LeftButton, replace, picture},
+        {"a middle click on delete", Qt::MiddleButton, remove, remove},
+        {"a right click on replace", Qt::RightButton, replace, replace},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mousePress(view, c.button, {}, c.from);
+        QTest::mouseMove(view, c.to);
+        QTest::mouseRelease(view, c.button, {}, c.to);
+        EXPECT_EQ(deleted.count(), 0);
+        EXPECT_TRUE(dialogs.asked.isEmpty());
+    }
+    QTest::mouseClick(view, Qt::LeftButton, {}, replace);
+    EXPECT_EQ(dialogs.asked, QStringList{u"image"_qs});
+    QTest::mouseClick(view, Qt::LeftButton, {}, remove);
+    EXPECT_EQ(deleted.count(), 1);
+}
+
 TEST_F(ImageBlockViewTest, APictureIsHeldAtItsBoxSizeAndGoesWithItsPage) {
     auto block = ImageBlock::create(u"img"_qs, QString::fromLatin1(pictureBytes({4000, 3000}).toBase64()));
     const QString text = block->data();

@@ -312,6 +312,39 @@ TEST_F(SimpleTableViewTest, ARowDragLandsBeforeItsTargetAndAResizeStripNeverMove
     EXPECT_EQ(changes[1].table->cells()[0], (QStringList{"d", "e", "f"}));
 }
 
+// Lines are known by their place alone, so a table that changes under a line drag or a resize (an
+// undo, another device) ends it: the release moves and resizes nothing, whatever now stands there.
+TEST_F(SimpleTableViewTest, ATableChangedUnderALineDragOrAResizeEndsIt) {
+    const auto original = TableBlock::create({{"a", "b"}, {"c", "d"}, {"e", "f"}}, {160, 160}, u"t"_qs);
+    const auto changed = TableBlock::create({{"e", "f"}, {"a", "b"}, {"c", "d"}}, {200, 120}, u"t"_qs);
+    struct Case {
+        const char *name;
+        bool resize;
+    };
+    for (const Case &c : {Case{"a row drag", false}, Case{"a column resize", true}}) {
+        SCOPED_TRACE(c.name);
+        open(original);
+        changes.clear();
+        const QRectF column = table->columnHandleRect(0);
+        const QPoint from = c.resize ? QPoint(qRound(column.right()) - 2, qRound(column.center().y()))
+                                     : table->rowHandleRect(0).center().toPoint();
+        const QPoint to = c.resize ? from + QPoint(80, 0) : table->rowHandleRect(2).center().toPoint();
+        QTest::mousePress(table, Qt::LeftButton, {}, from);
+        QTest::mouseMove(table, from + (c.resize ? QPoint(10, 0) : QPoint(0, 10)));
+        QTest::mouseMove(table, to);
+        if (!c.resize) {
+            ASSERT_TRUE(table->dragged());
+        }
+        table->setBlock(changed);
+        EXPECT_FALSE(table->dragged());
+        EXPECT_EQ(table->dragFeedback(), nullptr);
+        QTest::mouseMove(table, to + QPoint(5, 5));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, to + QPoint(5, 5));
+        EXPECT_TRUE(changes.empty()) << "the release acted on the changed table";
+        EXPECT_TRUE(table->state().holds(*changed));
+    }
+}
+
 TEST_F(SimpleTableViewTest, AWideTableScrollsSidewaysByWheelUnderAFixedDeleteButton) {
     // Six columns of 160 with the handle slot and the add-column bar: 1008 px in a 600 px block.
     open(wideTable({160, 160, 160, 160, 160, 160}), 1000, 600);
