@@ -7,6 +7,7 @@
 #include "core/platform/app_entry_point.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "platform/linux_platform.h"
+#include "support/rest_activity.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -24,7 +25,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +37,8 @@ public:
     static constexpr auto kLimit = std::chrono::seconds(45);
 
     EventLoopWatchdog() : m_beat(now()) {
+        // The journey's own: not counted among what the program does at rest.
+        m_heartbeat.setObjectName(QString::fromLatin1(RestActivity::kUncounted));
         QObject::connect(&m_heartbeat, &QTimer::timeout, &m_heartbeat, [this] { m_beat = now(); });
         m_heartbeat.start(250);
         m_thread = std::thread([this] {
@@ -344,21 +346,4 @@ double JourneyScene::paintedShare(const QImage &image) {
         most = std::max(most, it.value());
     const qint64 all = qint64(image.width()) * image.height();
     return double(all - most) / double(all);
-}
-
-double JourneyScene::cpuShareAtRest(std::chrono::milliseconds time) {
-    const auto cpu = [] {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-    };
-    const auto wall = [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-    };
-    const double cpuBefore = cpu();
-    const double wallBefore = wall();
-    idle(time);
-    return (cpu() - cpuBefore) / (wall() - wallBefore);
 }

@@ -80,8 +80,6 @@ protected:
     QImage onScreen(QWidget *widget);
     // The share of the image's pixels that differ from its most frequent colour.
     static double paintedShare(const QImage &image);
-    // The process's CPU time (every thread) over `time` of rest, as a share of one core.
-    static double cpuShareAtRest(std::chrono::milliseconds time);
 
 private:
     std::unique_ptr<EventLoopWatchdog> m_watchdog;
