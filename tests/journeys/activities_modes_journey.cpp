@@ -93,14 +93,14 @@ protected:
         const QPoint centre = list->mapFrom(&window(), room.center());
         for (int notch = 0; notch < 5; ++notch)
             wheel(list, centre, -120);
-        EXPECT_TRUE(eventually([&] { return bar->value() > before + 200; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(eventually([&] { return bar->value() > before + 200; }))
             << "five notches moved the list from " << before << " to " << bar->value();
         // More than the first screenful of rows is painted as it scrolls in.
         EXPECT_GT(paintedShare(onScreen(list)), kPainted);
         // The mode bar scrolls with the rows: back up to it, as a user would.
         for (int notch = 0; notch < 10 && bar->value() > 0; ++notch)
             wheel(list, centre, 120);
-        EXPECT_TRUE(eventually([&] { return bar->value() == 0; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(eventually([&] { return bar->value() == 0; }))
             << "the wheel did not bring the list back to its top";
     }
 };

@@ -188,15 +188,13 @@ bool JourneyScene::reachable(QWidget *widget, QPointF at) {
     const QPointer<QWidget> target(widget);
     // A user waits for a screen that is still coming in (a route's fade, a closing dialog) before
     // clicking what it shows; a journey does the same, bounded, so it clicks what it means to.
-    return eventually(
-        [&] {
-            if (!target) return false;
-            QWidget *window = target->window();
-            QWidget *hit = window->childAt(inWindow(target, at));
-            if (!hit) hit = window;
-            return hit == target || target->isAncestorOf(hit) || hit->isAncestorOf(target);
-        },
-        std::chrono::seconds(5));
+    return eventually([&] {
+        if (!target) return false;
+        QWidget *window = target->window();
+        QWidget *hit = window->childAt(inWindow(target, at));
+        if (!hit) hit = window;
+        return hit == target || target->isAncestorOf(hit) || hit->isAncestorOf(target);
+    });
 }
 
 void JourneyScene::click(QWidget *widget, QPointF at, Qt::MouseButton button,
@@ -265,10 +263,10 @@ void JourneyScene::wheel(QWidget *widget, QPointF at, int angleDelta, Qt::Orient
                   {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                    QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
                    QStringLiteral("--delay"), QStringLiteral("8"), QString::number(button)});
-    EXPECT_TRUE(eventually([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(eventually([&] { return process.state() == QProcess::NotRunning; }))
         << "xdotool did not finish";
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(eventually([&] { return counter.wheels >= notches; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(eventually([&] { return counter.wheels >= notches; }))
         << "the window got " << counter.wheels << " of " << notches << " wheel notches";
     windowHandle()->removeEventFilter(&counter);
 }

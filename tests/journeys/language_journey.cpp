@@ -67,9 +67,11 @@ protected:
     void chooseRussian(DesktopSettingsShell *shell) {
         for (SettingsNavItem *item : shell->navItems()) {
             if (shell->selectedSection() == DesktopSettingsShell::Section::general) break;
+            // The section shown answers no click of its own: only another one changes anything.
+            if (item->isSelected()) continue;
             const auto before = shell->selectedSection();
             click(item);
-            eventually([&] { return shell->selectedSection() != before; }, std::chrono::seconds(2));
+            eventually([&] { return shell->selectedSection() != before; });
         }
         ASSERT_EQ(shell->selectedSection(), DesktopSettingsShell::Section::general);
         idle(std::chrono::milliseconds(300));
@@ -91,12 +93,10 @@ protected:
             idle(std::chrono::milliseconds(600));
             click(sheet->cards().first());
         }
-        eventually(
-            [&] {
-                return findVisible<AnchoredMenu>(&window()) == nullptr &&
-                       findVisible<SettingsChoiceSheet>(&window()) == nullptr;
-            },
-            std::chrono::seconds(5));
+        eventually([&] {
+            return findVisible<AnchoredMenu>(&window()) == nullptr &&
+                   findVisible<SettingsChoiceSheet>(&window()) == nullptr;
+        });
     }
 };
 
@@ -114,7 +114,7 @@ TEST_F(LanguageScene, SwitchToRussianWhileTheFormIsOpenAsAPage) {
     ASSERT_TRUE(eventually([&] { return storedLanguage() == u"en"; }));
     // Narrow enough for the form to open as a page in the tab.
     window().resize(780, 960);
-    ASSERT_TRUE(eventually([&] { return window().width() == 780; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(eventually([&] { return window().width() == 780; }))
         << "the window manager kept the window " << window().width() << " px wide";
     idle(std::chrono::milliseconds(600));
 

@@ -51,8 +51,7 @@ protected:
                                             });
         EXPECT_TRUE(button) << "no settings button";
         if (!button) return nullptr;
-        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
-                   std::chrono::seconds(5));
+        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; });
         EXPECT_TRUE(reachable(button, QRectF(button->rect()).center()))
             << "something covers the settings button: "
             << describe(window().childAt(button->mapTo(&window(), button->rect().center())));
@@ -70,9 +69,11 @@ protected:
     void showSection(DesktopSettingsShell *shell, Section section) {
         for (SettingsNavItem *item : shell->navItems()) {
             if (shell->selectedSection() == section) break;
+            // The section shown answers no click of its own: only another one changes anything.
+            if (item->isSelected()) continue;
             const Section before = shell->selectedSection();
             click(item);
-            eventually([&] { return shell->selectedSection() != before; }, std::chrono::seconds(2));
+            eventually([&] { return shell->selectedSection() != before; });
         }
         ASSERT_EQ(shell->selectedSection(), section);
         idle(std::chrono::milliseconds(300));
@@ -142,7 +143,7 @@ TEST_F(TabsLayoutScene, MoveTheNavigationToTheSideAndBackThenScaleWithTwoTabsOpe
     ASSERT_TRUE(page);
     // Wide enough for the tabs, narrow enough for the form to open as a page in its tab.
     window().resize(900, 800);
-    ASSERT_TRUE(eventually([&] { return window().width() == 900; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(eventually([&] { return window().width() == 900; }))
         << "the window manager kept the window " << window().width() << " px wide";
     idle(std::chrono::milliseconds(600));
     const QString formTabId = page->tabs().state().activeTabId;
@@ -203,7 +204,7 @@ TEST_F(TabsLayoutScene, MoveTheNavigationToTheSideAndBackThenScaleWithTwoTabsOpe
     KnowledgeBlockEditorView *editor = editorPage->editor();
     for (int notch = 0; notch < 8; ++notch)
         wheel(editor, QRectF(editor->rect()).center(), -120);
-    ASSERT_TRUE(eventually([&] { return editor->scrollOffset() > 400; }, std::chrono::seconds(5)))
+    ASSERT_TRUE(eventually([&] { return editor->scrollOffset() > 400; }))
         << "the wheel scrolled the page to " << editor->scrollOffset();
     idle(std::chrono::milliseconds(300));
     const double scrolled = editor->scrollOffset();
