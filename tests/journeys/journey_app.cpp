@@ -7,6 +7,9 @@
 #include "core/platform/app_entry_point.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "platform/linux_platform.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
 #include "support/rest_activity.h"
 
 #include <QApplication>
@@ -151,6 +154,20 @@ void JourneyScene::idle(std::chrono::milliseconds time) {
     QEventLoop loop;
     QTimer::singleShot(time, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool JourneyScene::cameIn(QWidget *widget) {
+    for (QWidget *inner = widget; inner && inner->parentWidget(); inner = inner->parentWidget()) {
+        QWidget *outer = inner->parentWidget();
+        if (auto *navigator = qobject_cast<PageNavigator *>(outer); navigator && navigator->isTransitioning())
+            return false;
+        if (auto *dialog = qobject_cast<FadeScaleDialog *>(outer); dialog && dialog->transitionValue() < 1)
+            return false;
+        if (auto *sheet = qobject_cast<ModalBottomSheet *>(outer);
+            sheet && inner->geometry().bottom() != sheet->rect().bottom())
+            return false;
+    }
+    return widget != nullptr;
 }
 
 void JourneyScene::waitUntilStarted() {

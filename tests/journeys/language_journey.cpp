@@ -44,25 +44,6 @@ protected:
         return texts;
     }
 
-    // Whether what `widget` stands in has finished coming in: no page it lies in still plays its
-    // entrance, the dialog holding it has grown in, and the sheet holding it has risen to the
-    // window's bottom. A busy machine only makes that later, never skips it.
-    static bool cameIn(QWidget *widget) {
-        for (QWidget *inner = widget; inner && inner->parentWidget(); inner = inner->parentWidget()) {
-            QWidget *outer = inner->parentWidget();
-            if (auto *navigator = qobject_cast<PageNavigator *>(outer);
-                navigator && navigator->isTransitioning())
-                return false;
-            if (auto *dialog = qobject_cast<FadeScaleDialog *>(outer);
-                dialog && dialog->transitionValue() < 1)
-                return false;
-            if (auto *sheet = qobject_cast<ModalBottomSheet *>(outer);
-                sheet && inner->geometry().bottom() != sheet->rect().bottom())
-                return false;
-        }
-        return widget != nullptr;
-    }
-
     // Opens the settings with their circle, as a dialog over the page.
     DesktopSettingsShell *openSettings(MainPage *page) {
         auto *circle = findVisible<QWidget>(page, [](QWidget *widget) {

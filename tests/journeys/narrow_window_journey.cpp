@@ -89,7 +89,7 @@ protected:
         if (!form) return nullptr;
         EXPECT_EQ(findVisible<FadeScaleDialog>(&window()), nullptr)
             << "a narrow window opens the form as a page";
-        idle(std::chrono::milliseconds(600));
+        EXPECT_TRUE(eventually([&] { return cameIn(form); })) << "the form's page never came in";
 
         auto *scroll = form->findChild<QScrollArea *>(QStringLiteral("formScroll"));
         QScrollBar *bar = scroll->verticalScrollBar();

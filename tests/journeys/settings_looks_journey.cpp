@@ -69,7 +69,7 @@ protected:
                                                              : "no settings shell")
             << (shell ? ", shown but still loading)" : ")");
         // The dialog takes input once it has grown in.
-        idle(std::chrono::milliseconds(600));
+        EXPECT_TRUE(eventually([&] { return cameIn(shell); })) << "the settings never grew in";
         return shell;
     }
 
@@ -106,7 +106,7 @@ protected:
             eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; });
         } else {
             // The sheet slides in before it takes a click.
-            idle(std::chrono::milliseconds(500));
+            ASSERT_TRUE(eventually([&] { return cameIn(sheet); })) << "the sheet never came up";
             ASSERT_LT(row, sheet->cards().size());
             click(sheet->cards()[row]);
             eventually([&] { return findVisible<SettingsChoiceSheet>(&window()) == nullptr; });

@@ -62,7 +62,7 @@ protected:
             return shell && !shell->isLoading();
         })) << "the settings button opened no settings";
         // The dialog takes input once it has grown in.
-        idle(std::chrono::milliseconds(600));
+        EXPECT_TRUE(eventually([&] { return cameIn(shell); })) << "the settings never grew in";
         return shell;
     }
 
@@ -107,7 +107,7 @@ protected:
             click(menu, menu->rowRect(side ? 0 : 1).center());
         } else {
             // The sheet takes input once it has come up.
-            idle(std::chrono::milliseconds(600));
+            ASSERT_TRUE(eventually([&] { return cameIn(sheet); })) << "the sheet never came up";
             click(sheet->cards().at(side ? 0 : 1));
         }
         ASSERT_TRUE(eventually([&] { return (page->sideNav() != nullptr) == side && page->tabBar(); }))
@@ -166,7 +166,7 @@ TEST_F(TabsLayoutScene, MoveTheNavigationToTheSideAndBackThenScaleWithTwoTabsOpe
         return (form = findVisible<ActivityDetailFormHost>(&window())) != nullptr;
     })) << "the row opened no form";
     ASSERT_EQ(findVisible<FadeScaleDialog>(&window()), nullptr) << "the form opened as a dialog, not a page";
-    idle(std::chrono::milliseconds(600));
+    ASSERT_TRUE(eventually([&] { return cameIn(form); })) << "the form's page never came in";
     QPointer<QLineEdit> title = form->titleField()->editor();
     click(title);
     ASSERT_TRUE(eventually([&] { return title->hasFocus(); }));
