@@ -75,10 +75,10 @@ protected:
             SCOPED_TRACE(int(mode));
             QWidget *view = chooseMode(shell, mode);
             ASSERT_TRUE(view);
-            idle(std::chrono::milliseconds(300));
-            const QRect shown = roomInWindow(view);
-            EXPECT_GT(shown.height(), 200) << "the view has no room in the window:" << describe(view);
-            EXPECT_GT(paintedShare(onScreen(view)), kPainted) << "the view paints nothing";
+            EXPECT_TRUE(eventually([&] { return roomInWindow(view).height() > 200; }))
+                << "the view has no room in the window:" << describe(view);
+            EXPECT_TRUE(eventually([&] { return paintedShare(onScreen(view)) > kPainted; }))
+                << "the view paints nothing";
         }
     }
 

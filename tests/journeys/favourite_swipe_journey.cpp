@@ -156,7 +156,8 @@ TEST_F(FavouriteScene, SwipeTheOpenPageOutOfTheFavourites) {
     idle(std::chrono::milliseconds(500));
     EXPECT_TRUE(stored("content").toString().contains(kFirstLine + kSentence))
         << "the swipe took the typed sentence away";
-    EXPECT_EQ(favourites->count(), 0) << "the panel's count follows the swipe";
+    EXPECT_TRUE(eventually([&] { return favourites->count() == 0; }))
+        << "the panel's count follows the swipe";
     key(Qt::Key_Escape);
     ASSERT_TRUE(eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; }))
         << "Escape did not close the favourites after the swipe";

@@ -9,6 +9,7 @@
 #include "platform/linux_platform.h"
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 #include "support/rest_activity.h"
 
@@ -157,14 +158,14 @@ void JourneyScene::idle(std::chrono::milliseconds time) {
 }
 
 bool JourneyScene::cameIn(QWidget *widget) {
-    for (QWidget *inner = widget; inner && inner->parentWidget(); inner = inner->parentWidget()) {
-        QWidget *outer = inner->parentWidget();
-        if (auto *navigator = qobject_cast<PageNavigator *>(outer); navigator && navigator->isTransitioning())
+    for (QWidget *at = widget; at; at = at->parentWidget()) {
+        if (auto *navigator = qobject_cast<PageNavigator *>(at); navigator && navigator->isTransitioning())
             return false;
-        if (auto *dialog = qobject_cast<FadeScaleDialog *>(outer); dialog && dialog->transitionValue() < 1)
+        if (auto *dialog = qobject_cast<FadeScaleDialog *>(at); dialog && dialog->transitionValue() < 1)
             return false;
-        if (auto *sheet = qobject_cast<ModalBottomSheet *>(outer);
-            sheet && inner->geometry().bottom() != sheet->rect().bottom())
+        if (auto *menu = qobject_cast<AnchoredMenu *>(at); menu && menu->opacity() < 1) return false;
+        if (auto *sheet = qobject_cast<ModalBottomSheet *>(at->parentWidget());
+            sheet && at->geometry().bottom() != sheet->rect().bottom())
             return false;
     }
     return widget != nullptr;

@@ -51,9 +51,10 @@ protected:
                            std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Lets the program run for `time` with the event loop asleep between events.
     static void idle(std::chrono::milliseconds time);
-    // Whether what `widget` stands in has finished coming in: no page it lies in still plays its
-    // entrance, the dialog holding it has grown in and the sheet holding it has risen to the
-    // window's bottom. What takes input only then is waited for on this, not for a time.
+    // Whether `widget` and what it stands in have finished coming in: no page it lies in still
+    // plays its entrance, the dialog or menu holding it has grown or faded in, and the sheet
+    // holding it has risen to the window's bottom. What takes input only then is waited for on this, not for
+    // a time.
     static bool cameIn(QWidget *widget);
 
     // Waits (bounded) until a press at `at` would reach `widget` rather than something over it.

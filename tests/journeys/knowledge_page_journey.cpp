@@ -34,6 +34,7 @@
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/editor/tools/formatting_toolbar.h"
+#include "features/knowledge_base/presentation/editor/tools/slash_command_menu.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card_grid.h"
@@ -215,7 +216,11 @@ protected:
     // Types a slash command into the empty line the caret is in and runs it.
     void slash(const QString &command) {
         type(QStringLiteral("/") + command);
-        idle(std::chrono::milliseconds(200));
+        EXPECT_TRUE(eventually([&] {
+            auto *menu = findVisible<SlashCommandMenu>(&window());
+            return menu && !menu->commands().isEmpty();
+        })) << "\"/"
+            << command.toStdString() << "\" offered no command";
         key(Qt::Key_Return);
     }
 
@@ -372,7 +377,7 @@ TEST_F(PageScene, AddEveryViewToADatabase) {
                 if (widget->isVisible()) choice = widget;
             return choice != nullptr;
         })) << "the add-view menu did not offer it";
-        idle(std::chrono::milliseconds(300));
+        ASSERT_TRUE(eventually([&] { return cameIn(choice); })) << "the add-view menu never came in";
         click(choice);
         EXPECT_TRUE(eventually([&] { return shows(view.view()); })) << "the new view paints nothing";
     }
@@ -578,7 +583,7 @@ TEST_F(PageScene, DeleteARowUndoItAndOpenIt) {
     AnchoredMenu *menu = nullptr;
     ASSERT_TRUE(eventually([&] { return (menu = findVisible<AnchoredMenu>(&window())) != nullptr; }))
         << "the handle opened no menu";
-    idle(std::chrono::milliseconds(300));
+    ASSERT_TRUE(eventually([&] { return cameIn(menu); })) << "the handle's menu never came in";
     click(menu, menu->rowRect(0).center());
     ASSERT_TRUE(eventually([&] { return rowCount() == 2; })) << "\"Delete row\" left the row";
     eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; });

@@ -260,13 +260,12 @@ TEST_F(TabsLayoutScene, MoveTheNavigationToTheSideAndBackThenScaleWithTwoTabsOpe
     click(bar, bar->tabRects().first().center());
     ASSERT_TRUE(eventually([&] { return findVisible<ActivityDetailFormHost>(&window()) == form.data(); }))
         << "the first tab does not show its form";
-    idle(std::chrono::milliseconds(400));
-    QStringList painted;
-    for (const TextRecorder::Text &text : TextRecorder::record(&window(), form))
-        painted.append(text.text.trimmed());
-    EXPECT_TRUE(painted.contains(QStringLiteral("Buy milk")) &&
-                painted.contains(QStringLiteral("Two litres")))
-        << "what was typed is not painted";
+    EXPECT_TRUE(eventually([&] {
+        QStringList painted;
+        for (const TextRecorder::Text &text : TextRecorder::record(&window(), form))
+            painted.append(text.text.trimmed());
+        return painted.contains(QStringLiteral("Buy milk")) && painted.contains(QStringLiteral("Two litres"));
+    })) << "what was typed is not painted";
 }
 
 } // namespace
