@@ -8,6 +8,8 @@
 
 #include "app/shell/components/nav_pills.h"
 #include "app/shell/main_page.h"
+#include "app/tarnel_app.h"
+#include "app/theme/theme_cross_fade.h"
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
@@ -111,8 +113,9 @@ protected:
             click(sheet->cards()[row]);
             eventually([&] { return findVisible<SettingsChoiceSheet>(&window()) == nullptr; });
         }
-        // The old look blends out over 200 ms.
-        idle(std::chrono::milliseconds(400));
+        // The old look blends out (the blend starts as the choice is taken).
+        EXPECT_TRUE(eventually([&] { return !app()->themeCrossFade()->isRunning(); }))
+            << "the old look never blended out";
     }
 
     void chooseLook(DesktopSettingsShell *shell, const QString &look) {
