@@ -131,7 +131,7 @@ protected:
         b.trusts(a);
         a.sees(b);
         b.sees(a);
-        ASSERT_TRUE(passTimeUntil([&] { return a.lan().peerCount() == 1 && b.lan().peerCount() == 1; }, 10s));
+        ASSERT_TRUE(passTimeUntil([&] { return a.lan().peerCount() == 1 && b.lan().peerCount() == 1; }));
     }
     // Lets both programs' timers run (the sync queue's batches, updates, keep-alives) until `done`.
     bool passTimeUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 60s) {

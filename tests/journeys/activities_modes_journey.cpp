@@ -75,10 +75,10 @@ protected:
             SCOPED_TRACE(int(mode));
             QWidget *view = chooseMode(shell, mode);
             ASSERT_TRUE(view);
-            idle(std::chrono::milliseconds(300));
-            const QRect shown = roomInWindow(view);
-            EXPECT_GT(shown.height(), 200) << "the view has no room in the window:" << describe(view);
-            EXPECT_GT(paintedShare(onScreen(view)), kPainted) << "the view paints nothing";
+            EXPECT_TRUE(eventually([&] { return roomInWindow(view).height() > 200; }))
+                << "the view has no room in the window:" << describe(view);
+            EXPECT_TRUE(eventually([&] { return paintedShare(onScreen(view)) > kPainted; }))
+                << "the view paints nothing";
         }
     }
 
@@ -93,14 +93,14 @@ protected:
         const QPoint centre = list->mapFrom(&window(), room.center());
         for (int notch = 0; notch < 5; ++notch)
             wheel(list, centre, -120);
-        EXPECT_TRUE(eventually([&] { return bar->value() > before + 200; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(eventually([&] { return bar->value() > before + 200; }))
             << "five notches moved the list from " << before << " to " << bar->value();
         // More than the first screenful of rows is painted as it scrolls in.
         EXPECT_GT(paintedShare(onScreen(list)), kPainted);
         // The mode bar scrolls with the rows: back up to it, as a user would.
         for (int notch = 0; notch < 10 && bar->value() > 0; ++notch)
             wheel(list, centre, 120);
-        EXPECT_TRUE(eventually([&] { return bar->value() == 0; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(eventually([&] { return bar->value() == 0; }))
             << "the wheel did not bring the list back to its top";
     }
 };

@@ -99,9 +99,11 @@ TEST_F(DragScene, DragTheTaskAnHourLaterInTheDaysGrid) {
     // An hour further down, in the grid's own units: the window may be drawn at another scale.
     const QPointF to =
         from + grid->widgetPointAt(QPointF(0, DaysGridMath::kHourHeight)) - grid->widgetPointAt(QPointF());
-    // The grid picks a block up once the button has been held for half a second.
+    // The grid picks a block up once the button has been held for half a second; the hand waits
+    // until it has, however long a busy machine takes to get there.
     press(grid, from);
-    QTest::qWait(700);
+    ASSERT_TRUE(eventually([&] { return grid->movingId().has_value(); }))
+        << "holding the button on the block did not pick it up";
     for (int step = 1; step <= 12; ++step) {
         moveTo(grid, from + (to - from) * (step / 12.0));
         QTest::qWait(16);

@@ -156,16 +156,16 @@ TEST_F(FavouriteScene, SwipeTheOpenPageOutOfTheFavourites) {
     idle(std::chrono::milliseconds(500));
     EXPECT_TRUE(stored("content").toString().contains(kFirstLine + kSentence))
         << "the swipe took the typed sentence away";
-    EXPECT_EQ(favourites->count(), 0) << "the panel's count follows the swipe";
+    EXPECT_TRUE(eventually([&] { return favourites->count() == 0; }))
+        << "the panel's count follows the swipe";
     key(Qt::Key_Escape);
-    ASSERT_TRUE(eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
-                           std::chrono::seconds(5)))
+    ASSERT_TRUE(eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; }))
         << "Escape did not close the favourites after the swipe";
 
     // Tab one: the open page's star has gone out.
     ASSERT_NO_FATAL_FAILURE(switchToTab(page, 0));
     ASSERT_TRUE(eventually([&] { return star->isVisible(); }));
-    EXPECT_TRUE(eventually([&] { return amberPixels(onScreen(star)) == 0; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(eventually([&] { return amberPixels(onScreen(star)) == 0; }))
         << "the open page still shows a filled star";
     // Nothing the page saves on leaving brings the star back or loses the sentence.
     idle(std::chrono::milliseconds(2500));

@@ -7,6 +7,11 @@
 #include "core/platform/app_entry_point.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "platform/linux_platform.h"
+#include "shared/animations/fade_scale_dialog.h"
+#include "shared/animations/page_navigator.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
+#include "support/rest_activity.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -24,7 +29,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -37,6 +41,8 @@ public:
     static constexpr auto kLimit = std::chrono::seconds(45);
 
     EventLoopWatchdog() : m_beat(now()) {
+        // The journey's own: not counted among what the program does at rest.
+        m_heartbeat.setObjectName(QString::fromLatin1(RestActivity::kUncounted));
         QObject::connect(&m_heartbeat, &QTimer::timeout, &m_heartbeat, [this] { m_beat = now(); });
         m_heartbeat.start(250);
         m_thread = std::thread([this] {
@@ -151,6 +157,20 @@ void JourneyScene::idle(std::chrono::milliseconds time) {
     loop.exec();
 }
 
+bool JourneyScene::cameIn(QWidget *widget) {
+    for (QWidget *at = widget; at; at = at->parentWidget()) {
+        if (auto *navigator = qobject_cast<PageNavigator *>(at); navigator && navigator->isTransitioning())
+            return false;
+        if (auto *dialog = qobject_cast<FadeScaleDialog *>(at); dialog && dialog->transitionValue() < 1)
+            return false;
+        if (auto *menu = qobject_cast<AnchoredMenu *>(at); menu && menu->opacity() < 1) return false;
+        if (auto *sheet = qobject_cast<ModalBottomSheet *>(at->parentWidget());
+            sheet && at->geometry().bottom() != sheet->rect().bottom())
+            return false;
+    }
+    return widget != nullptr;
+}
+
 void JourneyScene::waitUntilStarted() {
     ASSERT_TRUE(eventually([this] { return app() != nullptr; })) << "start-up did not build the root widget";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), 60'000));
@@ -186,15 +206,13 @@ bool JourneyScene::reachable(QWidget *widget, QPointF at) {
     const QPointer<QWidget> target(widget);
     // A user waits for a screen that is still coming in (a route's fade, a closing dialog) before
     // clicking what it shows; a journey does the same, bounded, so it clicks what it means to.
-    return eventually(
-        [&] {
-            if (!target) return false;
-            QWidget *window = target->window();
-            QWidget *hit = window->childAt(inWindow(target, at));
-            if (!hit) hit = window;
-            return hit == target || target->isAncestorOf(hit) || hit->isAncestorOf(target);
-        },
-        std::chrono::seconds(5));
+    return eventually([&] {
+        if (!target) return false;
+        QWidget *window = target->window();
+        QWidget *hit = window->childAt(inWindow(target, at));
+        if (!hit) hit = window;
+        return hit == target || target->isAncestorOf(hit) || hit->isAncestorOf(target);
+    });
 }
 
 void JourneyScene::click(QWidget *widget, QPointF at, Qt::MouseButton button,
@@ -263,10 +281,10 @@ void JourneyScene::wheel(QWidget *widget, QPointF at, int angleDelta, Qt::Orient
                   {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                    QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(notches),
                    QStringLiteral("--delay"), QStringLiteral("8"), QString::number(button)});
-    EXPECT_TRUE(eventually([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(eventually([&] { return process.state() == QProcess::NotRunning; }))
         << "xdotool did not finish";
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(eventually([&] { return counter.wheels >= notches; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(eventually([&] { return counter.wheels >= notches; }))
         << "the window got " << counter.wheels << " of " << notches << " wheel notches";
     windowHandle()->removeEventFilter(&counter);
 }
@@ -344,21 +362,4 @@ double JourneyScene::paintedShare(const QImage &image) {
         most = std::max(most, it.value());
     const qint64 all = qint64(image.width()) * image.height();
     return double(all - most) / double(all);
-}
-
-double JourneyScene::cpuShareAtRest(std::chrono::milliseconds time) {
-    const auto cpu = [] {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-    };
-    const auto wall = [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-    };
-    const double cpuBefore = cpu();
-    const double wallBefore = wall();
-    idle(time);
-    return (cpu() - cpuBefore) / (wall() - wallBefore);
 }

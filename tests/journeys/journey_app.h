@@ -51,6 +51,11 @@ protected:
                            std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Lets the program run for `time` with the event loop asleep between events.
     static void idle(std::chrono::milliseconds time);
+    // Whether `widget` and what it stands in have finished coming in: no page it lies in still
+    // plays its entrance, the dialog or menu holding it has grown or faded in, and the sheet
+    // holding it has risen to the window's bottom. What takes input only then is waited for on this, not for
+    // a time.
+    static bool cameIn(QWidget *widget);
 
     // Waits (bounded) until a press at `at` would reach `widget` rather than something over it.
     static bool reachable(QWidget *widget, QPointF at);
@@ -80,8 +85,6 @@ protected:
     QImage onScreen(QWidget *widget);
     // The share of the image's pixels that differ from its most frequent colour.
     static double paintedShare(const QImage &image);
-    // The process's CPU time (every thread) over `time` of rest, as a share of one core.
-    static double cpuShareAtRest(std::chrono::milliseconds time);
 
 private:
     std::unique_ptr<EventLoopWatchdog> m_watchdog;

@@ -50,8 +50,7 @@ TEST_F(JourneyScene, ScrollTheGridOverItsCardsThenOpenTheGraph) {
     const int before = grid->verticalScrollBar()->value();
     for (int notch = 0; notch < 3; ++notch)
         wheel(card, QRectF(card->rect()).center(), -120);
-    EXPECT_TRUE(eventually([&] { return grid->verticalScrollBar()->value() > before + 100; },
-                           std::chrono::seconds(5)))
+    EXPECT_TRUE(eventually([&] { return grid->verticalScrollBar()->value() > before + 100; }))
         << "the wheel over a card moved the grid from " << before << " to "
         << grid->verticalScrollBar()->value() << "; under the pointer:"
         << describe(window().childAt(card->mapTo(&window(), card->rect().center())));
@@ -59,7 +58,7 @@ TEST_F(JourneyScene, ScrollTheGridOverItsCardsThenOpenTheGraph) {
     // The header scrolls with the cards: back up to it, as a user would.
     for (int notch = 0; notch < 6 && grid->verticalScrollBar()->value() > 0; ++notch)
         wheel(grid->viewport(), QRectF(grid->viewport()->rect()).center(), 120);
-    ASSERT_TRUE(eventually([&] { return grid->verticalScrollBar()->value() == 0; }, std::chrono::seconds(5)))
+    ASSERT_TRUE(eventually([&] { return grid->verticalScrollBar()->value() == 0; }))
         << "the wheel did not bring the grid back to its top";
     auto *header = findVisible<DesktopKnowledgeHeader>(page);
     ASSERT_TRUE(header);

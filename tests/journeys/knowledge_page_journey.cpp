@@ -35,6 +35,7 @@
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/editor/tools/formatting_toolbar.h"
+#include "features/knowledge_base/presentation/editor/tools/slash_command_menu.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card_grid.h"
@@ -44,10 +45,12 @@
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/reorderable_grid_card.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -111,9 +114,9 @@ private:
 
     void answer(QFileDialog *found) {
         const QPointer<QFileDialog> dialog(found);
-        using namespace std::chrono_literals;
-        m_windowAppeared = waitFor(
-            [&] { return dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 20s);
+        m_windowAppeared =
+            waitFor([&] { return dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed(); },
+                    test_support::kHangGuard);
         // A path typed before the dialog has the keyboard and has read its folder reaches it
         // half taken: the dialog moves to the root folder and waits there.
         auto *files = dialog ? dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")) : nullptr;
@@ -124,7 +127,7 @@ private:
                                    return dialog && dialog->isActiveWindow() &&
                                           files->model()->rowCount(files->rootIndex()) > 0;
                                },
-                               20s);
+                               test_support::kHangGuard);
         if (!ready) {
             m_failure = "the file dialog never had the keyboard with its folder listed";
             if (dialog) dialog->reject();
@@ -134,9 +137,14 @@ private:
         QTest::mouseClick(window, Qt::LeftButton, {}, name->mapTo(dialog, name->rect().center()));
         for (const QChar character : m_path)
             QTest::keyClick(window, character.toLatin1());
+        const auto completionShown = [&] {
+            return name->completer() && name->completer()->popup() && name->completer()->popup()->isVisible();
+        };
         for (int enter = 0; enter < 3 && dialog && dialog->isVisible(); ++enter) {
             QTest::keyClick(window, Qt::Key_Return);
-            waitFor([&] { return !dialog || !dialog->isVisible(); }, 2s);
+            // The Enter went to the dialog, which ends, or to the completion list, which it closes.
+            waitFor([&] { return !dialog || !dialog->isVisible() || !completionShown(); },
+                    test_support::kHangGuard);
         }
         m_tookThePath = !dialog || !dialog->isVisible();
         if (!m_tookThePath) {
@@ -291,8 +299,7 @@ TEST_F(PageScene, AddEveryViewToADatabase) {
         auto *bar = findVisible<DatabaseViewBar>(database);
         ASSERT_TRUE(bar);
         // The last view's panel takes the pointer until it has faded out.
-        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
-                   std::chrono::seconds(5));
+        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; });
         click(bar, bar->addViewRect().center());
         QWidget *choice = nullptr;
         ASSERT_TRUE(eventually([&] {
@@ -300,7 +307,7 @@ TEST_F(PageScene, AddEveryViewToADatabase) {
                 if (widget->isVisible()) choice = widget;
             return choice != nullptr;
         })) << "the add-view menu did not offer it";
-        idle(std::chrono::milliseconds(300));
+        ASSERT_TRUE(eventually([&] { return cameIn(choice); })) << "the add-view menu never came in";
         click(choice);
         EXPECT_TRUE(eventually([&] { return shows(view.view()); })) << "the new view paints nothing";
     }
@@ -344,13 +351,12 @@ TEST_F(PageScene, OpenANewRowAndTypeInItsPage) {
     ASSERT_TRUE(eventually([&] { return database->block()->rows().size() == 1; })) << "\"New\" added no row";
     // A window just narrower than the editor's wide layout, where its page has no rubber band.
     window().resize(780, 900);
-    ASSERT_TRUE(eventually([&] { return window().width() == 780; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(eventually([&] { return window().width() == 780; }))
         << "the window manager kept the window " << window().width() << " px wide";
     idle(std::chrono::milliseconds(600));
 
     moveTo(table, table->cellRectOf(0, 0).center());
-    ASSERT_TRUE(eventually([&] { return table->hoveredRowId() == database->block()->rows()[0].id(); },
-                           std::chrono::seconds(5)));
+    ASSERT_TRUE(eventually([&] { return table->hoveredRowId() == database->block()->rows()[0].id(); }));
     idle(std::chrono::milliseconds(200));
     click(table, table->openIconRectOf(0).center());
     KnowledgeEditorPage *rowPage = nullptr;
@@ -502,15 +508,15 @@ TEST_F(PageScene, DeleteARowUndoItAndOpenIt) {
 
     // The second row's handle, shown while the pointer is over the row, opens its menu.
     moveTo(table, table->cellRectOf(1, 0).center());
-    ASSERT_TRUE(eventually([&] { return table->gutterShownOpacity() > 0.99; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(eventually([&] { return table->gutterShownOpacity() > 0.99; }));
     click(table, table->handleRectOf(1).center());
     AnchoredMenu *menu = nullptr;
     ASSERT_TRUE(eventually([&] { return (menu = findVisible<AnchoredMenu>(&window())) != nullptr; }))
         << "the handle opened no menu";
-    idle(std::chrono::milliseconds(300));
+    ASSERT_TRUE(eventually([&] { return cameIn(menu); })) << "the handle's menu never came in";
     click(menu, menu->rowRect(0).center());
     ASSERT_TRUE(eventually([&] { return rowCount() == 2; })) << "\"Delete row\" left the row";
-    eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; }, std::chrono::seconds(5));
+    eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; });
 
     key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(eventually([&] { return rowCount() == 3; })) << "Ctrl+Z did not bring the row back";
@@ -520,8 +526,7 @@ TEST_F(PageScene, DeleteARowUndoItAndOpenIt) {
     // comes over the row anew, as it does when the user reaches for the icon.
     moveTo(table, table->cellRectOf(0, 0).center());
     moveTo(table, table->cellRectOf(1, 0).center());
-    ASSERT_TRUE(eventually([&] { return table->hoveredRowId() == database->block()->rows()[1].id(); },
-                           std::chrono::seconds(5)))
+    ASSERT_TRUE(eventually([&] { return table->hoveredRowId() == database->block()->rows()[1].id(); }))
         << "hovered: " << table->hoveredRowId().value_or(u"none"_qs).toStdString() << "; under the pointer:"
         << describe(window().childAt(table->mapTo(&window(), table->cellRectOf(1, 0).center().toPoint())));
     idle(std::chrono::milliseconds(200));
@@ -613,10 +618,9 @@ TEST_F(PeerEditScene, TypeOnInALineAnotherDeviceChanged) {
     click(editor->editor(), caret->center() - QPointF(2, 0));
 
     ASSERT_TRUE(anotherDeviceWrites(title, QStringLiteral("A live edit")));
-    EXPECT_TRUE(eventually(
-        [&] { return paints(editor, QStringLiteral("A live edit"), QStringLiteral("A clock test")); },
-        std::chrono::seconds(10)))
-        << "the page does not show the other device's line: "
+    EXPECT_TRUE(eventually([&] {
+        return paints(editor, QStringLiteral("A live edit"), QStringLiteral("A clock test"));
+    })) << "the page does not show the other device's line: "
         << TextRecorder::describe(TextRecorder::record(&window(), editor->editor()));
     key(Qt::Key_End);
     type(QStringLiteral(" plus B"));
@@ -624,13 +628,10 @@ TEST_F(PeerEditScene, TypeOnInALineAnotherDeviceChanged) {
     ASSERT_TRUE(eventually([&] { return !editor->cubit().hasUnsavedWork(); }));
 
     ASSERT_TRUE(anotherDeviceWrites(title, QStringLiteral("A live edit plus B again")));
-    EXPECT_TRUE(eventually(
-        [&] {
-            return paints(editor, QStringLiteral("A live edit plus B again"),
-                          QStringLiteral("A live edit plus B"));
-        },
-        std::chrono::seconds(10)))
-        << "the page does not show the other device's line: "
+    EXPECT_TRUE(eventually([&] {
+        return paints(editor, QStringLiteral("A live edit plus B again"),
+                      QStringLiteral("A live edit plus B"));
+    })) << "the page does not show the other device's line: "
         << TextRecorder::describe(TextRecorder::record(&window(), editor->editor()));
     key(Qt::Key_End);
     type(QStringLiteral(" zz"));

@@ -9,6 +9,7 @@
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/editor_document.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "features/knowledge_base/presentation/editor/tools/slash_command_menu.h"
 #include "features/knowledge_base/presentation/pages/knowledge_base_page.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
@@ -73,7 +74,11 @@ protected:
     // Types a slash command into the empty line the caret is in and runs it.
     void slash(const QString &command) {
         type(QStringLiteral("/") + command);
-        idle(std::chrono::milliseconds(200));
+        EXPECT_TRUE(eventually([&] {
+            auto *menu = findVisible<SlashCommandMenu>(&window());
+            return menu && !menu->commands().isEmpty();
+        })) << "\"/"
+            << command.toStdString() << "\" offered no command";
         key(Qt::Key_Return);
     }
 

@@ -19,7 +19,9 @@
 #include "features/settings/presentation/widgets/settings_page/shell/desktop_settings_shell.h"
 #include "features/settings/presentation/widgets/settings_page/shell/settings_nav_item.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/animations/page_navigator.h"
 #include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/modal_bottom_sheet.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -59,7 +61,7 @@ protected:
             return shell && !shell->isLoading();
         })) << "the settings circle opened no settings";
         // The dialog takes input once it has grown in.
-        idle(std::chrono::milliseconds(600));
+        EXPECT_TRUE(eventually([&] { return cameIn(shell); })) << "the settings never grew in";
         return shell;
     }
 
@@ -67,14 +69,18 @@ protected:
     void chooseRussian(DesktopSettingsShell *shell) {
         for (SettingsNavItem *item : shell->navItems()) {
             if (shell->selectedSection() == DesktopSettingsShell::Section::general) break;
+            // The section shown answers no click of its own: only another one changes anything.
+            if (item->isSelected()) continue;
             const auto before = shell->selectedSection();
             click(item);
-            eventually([&] { return shell->selectedSection() != before; }, std::chrono::seconds(2));
+            eventually([&] { return shell->selectedSection() != before; });
         }
         ASSERT_EQ(shell->selectedSection(), DesktopSettingsShell::Section::general);
-        idle(std::chrono::milliseconds(300));
-        auto *tile = shell->findChild<QWidget *>(QStringLiteral("languageTile"));
-        ASSERT_TRUE(tile);
+        QWidget *tile = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            tile = shell->findChild<QWidget *>(QStringLiteral("languageTile"));
+            return tile && tile->isVisible();
+        })) << "the general section shows no language tile";
         click(tile);
         // A menu at the press on wide windows, else a sheet of cards; their first row is Русский.
         AnchoredMenu *menu = nullptr;
@@ -88,15 +94,13 @@ protected:
             click(menu, menu->rowRect(0).center());
         } else {
             // The sheet takes input once it has come up.
-            idle(std::chrono::milliseconds(600));
+            ASSERT_TRUE(eventually([&] { return cameIn(sheet); })) << "the sheet never came up";
             click(sheet->cards().first());
         }
-        eventually(
-            [&] {
-                return findVisible<AnchoredMenu>(&window()) == nullptr &&
-                       findVisible<SettingsChoiceSheet>(&window()) == nullptr;
-            },
-            std::chrono::seconds(5));
+        eventually([&] {
+            return findVisible<AnchoredMenu>(&window()) == nullptr &&
+                   findVisible<SettingsChoiceSheet>(&window()) == nullptr;
+        });
     }
 };
 
@@ -114,16 +118,17 @@ TEST_F(LanguageScene, SwitchToRussianWhileTheFormIsOpenAsAPage) {
     ASSERT_TRUE(eventually([&] { return storedLanguage() == u"en"; }));
     // Narrow enough for the form to open as a page in the tab.
     window().resize(780, 960);
-    ASSERT_TRUE(eventually([&] { return window().width() == 780; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(eventually([&] { return window().width() == 780; }))
         << "the window manager kept the window " << window().width() << " px wide";
-    idle(std::chrono::milliseconds(600));
 
     // A row of the list opens its form as a page in the tab.
     DesktopListPanel *list = nullptr;
     ASSERT_TRUE(eventually([&] {
         auto *activities = findVisible<ActivitiesPage>(page);
-        list = activities && activities->desktopShell() ? activities->desktopShell()->listPanel() : nullptr;
-        return list && list->isVisible() && !list->isPreparing() && list->rowCount() >= 2;
+        DesktopShell *shell = activities ? activities->desktopShell() : nullptr;
+        list = shell ? shell->listPanel() : nullptr;
+        return list && list->isVisible() && !list->isPreparing() && list->rowCount() >= 2 &&
+               !shell->isScalingIn() && cameIn(list);
     }));
     std::optional<int> row;
     for (int index = 0; index < list->rowCount(); ++index)
@@ -136,7 +141,7 @@ TEST_F(LanguageScene, SwitchToRussianWhileTheFormIsOpenAsAPage) {
         return (form = findVisible<ActivityDetailFormHost>(&window())) != nullptr;
     })) << "the row opened no form";
     EXPECT_EQ(findVisible<FadeScaleDialog>(&window()), nullptr) << "the form opened as a dialog, not a page";
-    idle(std::chrono::milliseconds(600));
+    ASSERT_TRUE(eventually([&] { return cameIn(form); })) << "the form's page never came in";
     QLineEdit *title = form->titleField()->editor();
     click(title);
     ASSERT_TRUE(eventually([&] { return title->hasFocus(); }));
@@ -174,10 +179,16 @@ TEST_F(LanguageScene, SwitchToRussianWhileTheFormIsOpenAsAPage) {
     ASSERT_TRUE(eventually([&] { return findVisible<DesktopSettingsShell>(&window()) == nullptr; }))
         << "Escape did not close the settings";
     ASSERT_TRUE(eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; }));
-    idle(std::chrono::milliseconds(400));
 
     ASSERT_EQ(findVisible<ActivityDetailFormHost>(&window()), form) << "the form is not where it was";
-    const QStringList after = paintedTexts(form);
+    // The form speaks the new language once it has repainted; what it shows then is checked below.
+    QStringList after;
+    eventually([&] {
+        after = paintedTexts(form);
+        for (const auto &[inEnglish, inRussian] : shown)
+            if (!after.contains(inRussian) || after.contains(inEnglish)) return false;
+        return true;
+    });
     for (const auto &[inEnglish, inRussian] : shown) {
         EXPECT_TRUE(after.contains(inRussian)) << "\"" << inRussian.toStdString() << "\" is not shown";
         EXPECT_FALSE(after.contains(inEnglish)) << "\"" << inEnglish.toStdString() << "\" is still shown";
@@ -191,8 +202,7 @@ TEST_F(LanguageScene, SwitchToRussianWhileTheFormIsOpenAsAPage) {
     key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Backspace);
     ASSERT_TRUE(eventually([&] { return description->toPlainText().isEmpty(); }));
-    idle(std::chrono::milliseconds(200));
-    EXPECT_TRUE(paintedTexts(form).contains(russian.enterDescription))
+    EXPECT_TRUE(eventually([&] { return paintedTexts(form).contains(russian.enterDescription); }))
         << "\"" << russian.enterDescription.toStdString() << "\" is not shown";
 }
 

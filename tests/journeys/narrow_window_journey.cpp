@@ -47,7 +47,7 @@ protected:
 
     void narrowTo(int width) {
         window().resize(width, 960);
-        ASSERT_TRUE(eventually([&] { return window().width() == width; }, std::chrono::seconds(10)))
+        ASSERT_TRUE(eventually([&] { return window().width() == width; }))
             << "the window manager kept the window " << window().width() << " px wide";
         idle(std::chrono::milliseconds(600));
     }
@@ -89,13 +89,13 @@ protected:
         if (!form) return nullptr;
         EXPECT_EQ(findVisible<FadeScaleDialog>(&window()), nullptr)
             << "a narrow window opens the form as a page";
-        idle(std::chrono::milliseconds(600));
+        EXPECT_TRUE(eventually([&] { return cameIn(form); })) << "the form's page never came in";
 
         auto *scroll = form->findChild<QScrollArea *>(QStringLiteral("formScroll"));
         QScrollBar *bar = scroll->verticalScrollBar();
         for (int turn = 0; turn < 40 && bar->value() < bar->maximum(); ++turn)
             wheel(scroll->viewport(), QRectF(scroll->viewport()->rect()).center(), -360);
-        EXPECT_TRUE(eventually([&] { return bar->value() == bar->maximum(); }, std::chrono::seconds(5)))
+        EXPECT_TRUE(eventually([&] { return bar->value() == bar->maximum(); }))
             << "the wheel did not bring the form to its end";
         idle(std::chrono::milliseconds(400));
 

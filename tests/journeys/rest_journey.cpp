@@ -1,5 +1,7 @@
-// What the program costs while the user only looks: the process's CPU time (every thread) over a
-// few seconds in which nothing is touched.
+// What the program does while the user only looks: the timer events that wake it and the
+// repaints of its window, per second of rest on each screen once it has settled. Counts, not CPU
+// time: a busy machine only makes them fewer, so the limits hold however loaded it is. What the
+// rest costs in CPU time is measured in bench/app_cpu_at_rest_bench.cpp.
 #include "journey_app.h"
 #include "journey_backup.h"
 #include "journey_home.h"
@@ -18,25 +20,27 @@
 #include "shared/widgets/navigation/desktop_bottom_nav_bar.h"
 #include "shared/widgets/navigation/nav_bar_action_icon.h"
 #include "shared/widgets/navigation/nav_bar_icon_button.h"
+#include "support/rest_activity.h"
 
 #include <QDate>
 
-#include <algorithm>
+#include <cstdio>
 
 namespace {
 
-// A screen at rest costs at most this share of one core: 2 % as it ships; the debug build that CI
-// runs beside the other tests is given half as much again (the pulse benchmark holds the release
-// figure to its frames).
-#ifdef NDEBUG
-constexpr double kRestLimit = 0.02;
-#else
-constexpr double kRestLimit = 0.03;
-#endif
 constexpr auto kSettle = std::chrono::seconds(5);
-constexpr auto kMeasured = std::chrono::seconds(3);
-// The least of a few windows: other work on a busy machine only ever adds to a window's share.
-constexpr int kWindows = 3;
+constexpr auto kCounted = std::chrono::seconds(10);
+
+// What breathes on a screen at rest, in frames a second: the now line's glow (16 steps a way over
+// 2 s: 8 frames a second) and the caret's squeeze (6 steps a way over 600 ms: 10 a second). Each
+// frame is one timer event and one repaint; besides them at most one of each a second (a tooltip's
+// end, a cache's sweep), so that a second thing breathing, or an animation left running at the
+// display's rate, shows at once.
+struct AtRest {
+    const char *screen;
+    double framesPerSecond;
+};
+constexpr double kOthersPerSecond = 1;
 
 class RestScene : public JourneyScene {
 protected:
@@ -47,21 +51,20 @@ protected:
         QTest::mouseMove(windowHandle(), QPoint(2, 2));
     }
 
-    // Measured after the screen had time to settle; printed, so that runs can be compared.
-    double restingCost(const char *screen) {
+    // Counted after the screen had time to settle; printed, so that runs can be compared.
+    void expectQuiet(const AtRest &limit) {
         idle(kSettle);
-        double share = 1;
-        for (int window = 0; window < kWindows; ++window)
-            share = std::min(share, cpuShareAtRest(kMeasured));
-        std::printf("journey: %s at rest costs %.2f %% of a core\n", screen, share * 100);
-        return share;
+        const RestActivity::Tally tally = RestActivity::over(kCounted);
+        std::printf("journey: %s at rest: %s\n", limit.screen, tally.describe().c_str());
+        const double allowed = limit.framesPerSecond + kOthersPerSecond;
+        EXPECT_TRUE(RestActivity::within(tally, tally.timerEvents, allowed))
+            << limit.screen << " at rest: " << tally.describe();
+        EXPECT_TRUE(RestActivity::within(tally, tally.repaints, allowed))
+            << limit.screen << " at rest: " << tally.describe();
     }
 };
 
 TEST(Journeys, ScreensAtRestCostAlmostNothing) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "under the sanitizers the CPU time tells nothing of the program's own";
-#endif
     JourneyHome home;
     ASSERT_TRUE(home.importBackup(journey_backup::smallBackup(QDate::currentDate())));
     EXPECT_TRUE(home.start(QStringLiteral("TheListAndTheTimelineAtRest")));
@@ -77,8 +80,8 @@ TEST_F(RestScene, TheListAndTheTimelineAtRest) {
         shell = activities ? activities->desktopShell() : nullptr;
         return shell && shell->listPanel() && shell->listPanel()->isVisible();
     }));
-    // The list first: it shows that the measure itself costs nothing.
-    EXPECT_LE(restingCost("the list"), kRestLimit);
+    // The list first: nothing on it moves, so it shows that the count itself adds nothing.
+    expectQuiet({"the list", 0});
 
     ModeSwitcher *tabs = shell->modeBar()->modeSwitcher();
     click(tabs, tabs->tabRect(DesktopDisplayMode::timeline).center());
@@ -87,7 +90,7 @@ TEST_F(RestScene, TheListAndTheTimelineAtRest) {
         return shell->timelineMode() && shell->timelineMode()->isVisible() &&
                shell->timelineMode()->initialScrollDone() && !shell->isScalingIn();
     }));
-    EXPECT_LE(restingCost("the timeline"), kRestLimit);
+    expectQuiet({"the timeline", 8});
 }
 
 TEST_F(RestScene, AnEditorPageWithTheCaretInItsTextAtRest) {
@@ -108,7 +111,7 @@ TEST_F(RestScene, AnEditorPageWithTheCaretInItsTextAtRest) {
     type(QStringLiteral("The caret blinks after these words"));
     QTest::mouseMove(windowHandle(), QPoint(2, 2));
     ASSERT_TRUE(editor->editor()->caretRect().has_value()) << "no caret in the text";
-    EXPECT_LE(restingCost("an editor page with the caret in its text"), kRestLimit);
+    expectQuiet({"an editor page with the caret in its text", 10});
 }
 
 } // namespace

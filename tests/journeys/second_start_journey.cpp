@@ -3,6 +3,7 @@
 // bus, watched through the window manager.
 #include "journey_home.h"
 #include "platform/dbus_single_instance.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +208,7 @@ TEST(Journeys, ASecondStartBringsTheFirstWindowToTheFrontAndEnds) {
     elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
     elsewhere.resize(400, 300);
     elsewhere.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere, test_support::kHangGuardMs));
     const QString elsewhereId = QString::number(elsewhere.winId());
     const auto elsewhereInFront = [&] {
         const QList<quint64> stack = managedWindows();

@@ -8,6 +8,8 @@
 
 #include "app/shell/components/nav_pills.h"
 #include "app/shell/main_page.h"
+#include "app/tarnel_app.h"
+#include "app/theme/theme_cross_fade.h"
 #include "features/activities/presentation/pages/activities_page.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_list_panel.h"
 #include "features/activities/presentation/widgets/activities_page/desktop_shell.h"
@@ -55,8 +57,7 @@ protected:
         EXPECT_TRUE(circle);
         if (!circle) return nullptr;
         // A dialog that is fading out still takes the pointer.
-        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
-                   std::chrono::seconds(5));
+        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; });
         EXPECT_TRUE(reachable(circle, QRectF(circle->rect()).center()))
             << "something covers the settings circle: "
             << describe(window().childAt(circle->mapTo(&window(), circle->rect().center())));
@@ -70,7 +71,7 @@ protected:
                                                              : "no settings shell")
             << (shell ? ", shown but still loading)" : ")");
         // The dialog takes input once it has grown in.
-        idle(std::chrono::milliseconds(600));
+        EXPECT_TRUE(eventually([&] { return cameIn(shell); })) << "the settings never grew in";
         return shell;
     }
 
@@ -78,9 +79,11 @@ protected:
     void showSection(DesktopSettingsShell *shell, Section section) {
         for (SettingsNavItem *item : shell->navItems()) {
             if (shell->selectedSection() == section) break;
+            // The section shown answers no click of its own: only another one changes anything.
+            if (item->isSelected()) continue;
             const Section before = shell->selectedSection();
             click(item);
-            eventually([&] { return shell->selectedSection() != before; }, std::chrono::seconds(2));
+            eventually([&] { return shell->selectedSection() != before; });
         }
         ASSERT_EQ(shell->selectedSection(), section);
         idle(std::chrono::milliseconds(300));
@@ -102,18 +105,17 @@ protected:
             << tile.toStdString();
         if (menu) {
             click(menu, menu->rowRect(row).center());
-            eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; },
-                       std::chrono::seconds(5));
+            eventually([&] { return findVisible<AnchoredMenu>(&window()) == nullptr; });
         } else {
             // The sheet slides in before it takes a click.
-            idle(std::chrono::milliseconds(500));
+            ASSERT_TRUE(eventually([&] { return cameIn(sheet); })) << "the sheet never came up";
             ASSERT_LT(row, sheet->cards().size());
             click(sheet->cards()[row]);
-            eventually([&] { return findVisible<SettingsChoiceSheet>(&window()) == nullptr; },
-                       std::chrono::seconds(5));
+            eventually([&] { return findVisible<SettingsChoiceSheet>(&window()) == nullptr; });
         }
-        // The old look blends out over 200 ms.
-        idle(std::chrono::milliseconds(400));
+        // The old look blends out (the blend starts as the choice is taken).
+        EXPECT_TRUE(eventually([&] { return !app()->themeCrossFade()->isRunning(); }))
+            << "the old look never blended out";
     }
 
     void chooseLook(DesktopSettingsShell *shell, const QString &look) {
@@ -247,7 +249,7 @@ TEST_F(SettingsScene, EveryLookAtScaleOneThenOnePointTwo) {
             // To the largest size, then back to 100 % where the user sees it, then up again: the
             // thumb must stay under the pointer while the page grows and shrinks around it.
             drag(slider, thumbAt(slider, slider->value()), thumbAt(slider, 1.2));
-            EXPECT_TRUE(eventually([&] { return qAbs(storedScale() - 1.2) < 1e-6; }, std::chrono::seconds(5)))
+            EXPECT_TRUE(eventually([&] { return qAbs(storedScale() - 1.2) < 1e-6; }))
                 << "the slider dragged to its end stored " << storedScale();
             slider = scaleSlider(shell);
             drag(slider, thumbAt(slider, 1.2), thumbAt(slider, 1.0));

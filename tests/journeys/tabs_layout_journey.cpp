@@ -51,8 +51,7 @@ protected:
                                             });
         EXPECT_TRUE(button) << "no settings button";
         if (!button) return nullptr;
-        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; },
-                   std::chrono::seconds(5));
+        eventually([&] { return findVisible<FadeScaleDialog>(&window()) == nullptr; });
         EXPECT_TRUE(reachable(button, QRectF(button->rect()).center()))
             << "something covers the settings button: "
             << describe(window().childAt(button->mapTo(&window(), button->rect().center())));
@@ -63,16 +62,18 @@ protected:
             return shell && !shell->isLoading();
         })) << "the settings button opened no settings";
         // The dialog takes input once it has grown in.
-        idle(std::chrono::milliseconds(600));
+        EXPECT_TRUE(eventually([&] { return cameIn(shell); })) << "the settings never grew in";
         return shell;
     }
 
     void showSection(DesktopSettingsShell *shell, Section section) {
         for (SettingsNavItem *item : shell->navItems()) {
             if (shell->selectedSection() == section) break;
+            // The section shown answers no click of its own: only another one changes anything.
+            if (item->isSelected()) continue;
             const Section before = shell->selectedSection();
             click(item);
-            eventually([&] { return shell->selectedSection() != before; }, std::chrono::seconds(2));
+            eventually([&] { return shell->selectedSection() != before; });
         }
         ASSERT_EQ(shell->selectedSection(), section);
         idle(std::chrono::milliseconds(300));
@@ -106,7 +107,7 @@ protected:
             click(menu, menu->rowRect(side ? 0 : 1).center());
         } else {
             // The sheet takes input once it has come up.
-            idle(std::chrono::milliseconds(600));
+            ASSERT_TRUE(eventually([&] { return cameIn(sheet); })) << "the sheet never came up";
             click(sheet->cards().at(side ? 0 : 1));
         }
         ASSERT_TRUE(eventually([&] { return (page->sideNav() != nullptr) == side && page->tabBar(); }))
@@ -142,7 +143,7 @@ TEST_F(TabsLayoutScene, MoveTheNavigationToTheSideAndBackThenScaleWithTwoTabsOpe
     ASSERT_TRUE(page);
     // Wide enough for the tabs, narrow enough for the form to open as a page in its tab.
     window().resize(900, 800);
-    ASSERT_TRUE(eventually([&] { return window().width() == 900; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(eventually([&] { return window().width() == 900; }))
         << "the window manager kept the window " << window().width() << " px wide";
     idle(std::chrono::milliseconds(600));
     const QString formTabId = page->tabs().state().activeTabId;
@@ -165,7 +166,7 @@ TEST_F(TabsLayoutScene, MoveTheNavigationToTheSideAndBackThenScaleWithTwoTabsOpe
         return (form = findVisible<ActivityDetailFormHost>(&window())) != nullptr;
     })) << "the row opened no form";
     ASSERT_EQ(findVisible<FadeScaleDialog>(&window()), nullptr) << "the form opened as a dialog, not a page";
-    idle(std::chrono::milliseconds(600));
+    ASSERT_TRUE(eventually([&] { return cameIn(form); })) << "the form's page never came in";
     QPointer<QLineEdit> title = form->titleField()->editor();
     click(title);
     ASSERT_TRUE(eventually([&] { return title->hasFocus(); }));
@@ -203,7 +204,7 @@ TEST_F(TabsLayoutScene, MoveTheNavigationToTheSideAndBackThenScaleWithTwoTabsOpe
     KnowledgeBlockEditorView *editor = editorPage->editor();
     for (int notch = 0; notch < 8; ++notch)
         wheel(editor, QRectF(editor->rect()).center(), -120);
-    ASSERT_TRUE(eventually([&] { return editor->scrollOffset() > 400; }, std::chrono::seconds(5)))
+    ASSERT_TRUE(eventually([&] { return editor->scrollOffset() > 400; }))
         << "the wheel scrolled the page to " << editor->scrollOffset();
     idle(std::chrono::milliseconds(300));
     const double scrolled = editor->scrollOffset();
@@ -259,13 +260,12 @@ TEST_F(TabsLayoutScene, MoveTheNavigationToTheSideAndBackThenScaleWithTwoTabsOpe
     click(bar, bar->tabRects().first().center());
     ASSERT_TRUE(eventually([&] { return findVisible<ActivityDetailFormHost>(&window()) == form.data(); }))
         << "the first tab does not show its form";
-    idle(std::chrono::milliseconds(400));
-    QStringList painted;
-    for (const TextRecorder::Text &text : TextRecorder::record(&window(), form))
-        painted.append(text.text.trimmed());
-    EXPECT_TRUE(painted.contains(QStringLiteral("Buy milk")) &&
-                painted.contains(QStringLiteral("Two litres")))
-        << "what was typed is not painted";
+    EXPECT_TRUE(eventually([&] {
+        QStringList painted;
+        for (const TextRecorder::Text &text : TextRecorder::record(&window(), form))
+            painted.append(text.text.trimmed());
+        return painted.contains(QStringLiteral("Buy milk")) && painted.contains(QStringLiteral("Two litres"));
+    })) << "what was typed is not painted";
 }
 
 } // namespace

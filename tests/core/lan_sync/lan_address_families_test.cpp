@@ -276,7 +276,7 @@ TEST(RealBusMdnsLanAddressFamilies, APairedDeviceWhoseIpv4GoesIsReachedOverIpv6A
     QByteArray printed;
     QObject::connect(&responder, &QProcess::readyReadStandardOutput, &responder,
                      [&] { printed += responder.readAllStandardOutput(); });
-    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); }, 20s)) << printed.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); })) << printed.toStdString();
 
     a.start();
     b.start();
@@ -287,7 +287,7 @@ TEST(RealBusMdnsLanAddressFamilies, APairedDeviceWhoseIpv4GoesIsReachedOverIpv6A
         return found != listed.end() ? found->host : QString();
     };
     // Paired once it is listed at its IPv4 address, so that the link starts out over IPv4.
-    ASSERT_TRUE(waitUntil([&] { return listedAt() == peerAddress; }, 30s)) << listedAt().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return listedAt() == peerAddress; })) << listedAt().toStdString();
     a.trusts(b);
     b.trusts(a);
     clock.advance(LanSyncService::kSweepInterval);

@@ -188,6 +188,12 @@ TEST_F(LanSyncServiceTest, DevicesThatEachKeepTheirOwnCopyAnswerOnceAndStop) {
         seen = now;
         ASSERT_LE(seen, 8u) << "the two devices keep answering each other";
     }
+    // On a busy machine the last answer may still be on its way after the quiet stretch.
+    EXPECT_TRUE(waitUntil([&] {
+        return a.data.applied.back() == b.data.snapshot && b.data.applied.back() == a.data.snapshot;
+    }));
+    EXPECT_LE(a.data.applied.size() + b.data.applied.size(), 8u)
+        << "the two devices keep answering each other";
     EXPECT_EQ(a.data.applied.back(), b.data.snapshot);
     EXPECT_EQ(b.data.applied.back(), a.data.snapshot);
 }

@@ -50,7 +50,7 @@ testing::AssertionResult startPeerOnBothFamilies(QProcess &peer, QByteArray &pri
                 qEnvironmentVariable("TARNEL_PEER_ADDRESS6")});
     QObject::connect(&peer, &QProcess::readyReadStandardOutput, &peer,
                      [&] { printed += peer.readAllStandardOutput(); });
-    if (waitUntil([&] { return printed.contains("READY"); }, 20s)) return testing::AssertionSuccess();
+    if (waitUntil([&] { return printed.contains("READY"); })) return testing::AssertionSuccess();
     return testing::AssertionFailure() << printed.toStdString();
 }
 
@@ -77,7 +77,7 @@ TEST(RealBusMdns, FindsAnIndependentPeerAndIsFoundByIt) {
     QByteArray printed;
     QObject::connect(&peer, &QProcess::readyReadStandardOutput, &peer,
                      [&] { printed += peer.readAllStandardOutput(); });
-    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); }, 20s)) << printed.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); })) << printed.toStdString();
 
     AvahiMdnsFacility mdns;
     PeerDiscoveryService discovery(mdns);
@@ -86,16 +86,16 @@ TEST(RealBusMdns, FindsAnIndependentPeerAndIsFoundByIt) {
     discovery.start(QStringLiteral("our-device"), QStringLiteral("Our Device"), 47808);
     discovery.startDiscovery();
 
-    ASSERT_TRUE(waitUntil([&] { return !found.isEmpty(); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return !found.isEmpty(); }));
     EXPECT_EQ(found.front().deviceId, QStringLiteral("zc-device"));
     EXPECT_EQ(found.front().name, QStringLiteral("Zeroconf Peer"));
     EXPECT_TRUE(found.front().host == peerAddress || found.front().host == peerAddress6)
         << found.front().host.toStdString();
     EXPECT_EQ(found.front().port, 47999);
-    EXPECT_TRUE(waitUntil([&] { return discovery.peers().value(0).host == peerAddress; }, 30s))
+    EXPECT_TRUE(waitUntil([&] { return discovery.peers().value(0).host == peerAddress; }))
         << discovery.peers().value(0).host.toStdString();
 
-    ASSERT_TRUE(waitUntil([&] { return printed.contains("our-device"); }, 30s)) << printed.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return printed.contains("our-device"); })) << printed.toStdString();
     const QString line = QString::fromUtf8(printed).split(u'\n').filter(QStringLiteral("our-device")).front();
     EXPECT_TRUE(line.startsWith(QStringLiteral("FOUND Our Device._tarnel._tcp.local. 47808 our-device ")))
         << line.toStdString();
@@ -128,13 +128,13 @@ TEST(RealBusMdns, ADeviceOnTheSameDaemonIsListedWithItsIpv4Address) {
     const auto otherIn = [](const QList<DiscoveredPeer> &peers) {
         return std::ranges::find(peers, QStringLiteral("other-device"), &DiscoveredPeer::deviceId);
     };
-    ASSERT_TRUE(waitUntil([&] { return otherIn(found) != found.end(); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return otherIn(found) != found.end(); }));
     const QStringList ownAddresses{qEnvironmentVariable("TARNEL_OWN_ADDRESS"),
                                    qEnvironmentVariable("TARNEL_OWN_ADDRESS6")};
     EXPECT_TRUE(ownAddresses.contains(otherIn(found)->host)) << otherIn(found)->host.toStdString();
     EXPECT_EQ(otherIn(found)->port, 47810);
     // Found over each family, it is resolved once for each.
-    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"other-device") >= 2; }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"other-device") >= 2; }));
     const QList<DiscoveredPeer> listed = discovery.peers();
     ASSERT_NE(otherIn(listed), listed.end());
     EXPECT_EQ(otherIn(listed)->host, qEnvironmentVariable("TARNEL_OWN_ADDRESS"));
@@ -165,7 +165,7 @@ TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
     };
     discovery.start(QStringLiteral("our-device"), QStringLiteral("Our Device"), 47808);
     discovery.startDiscovery();
-    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-twice") >= 2; }, 30s))
+    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-twice") >= 2; }))
         << "seen over both families: " << mdns.resolvedOf(u"zc-twice");
     ASSERT_EQ(found.size(), 1);
     const QString foundAt = found.front();
@@ -176,7 +176,7 @@ TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
     ASSERT_TRUE(onOurSide({"-6", "addr", "flush", "dev", "tarnel0"}));
     ASSERT_TRUE(onOurSide({"addr", "add", "fd00::1/64", "dev", "tarnel0", "nodad"}));
     // Back over IPv6: its record there is resolved again by itself.
-    EXPECT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-twice") >= 3; }, 30s))
+    EXPECT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-twice") >= 3; }))
         << "resolved " << mdns.resolvedOf(u"zc-twice") << " times";
     EXPECT_EQ(found, QStringList{foundAt}) << "found once";
     EXPECT_EQ(lost.join(u',').toStdString(), "");
@@ -187,7 +187,7 @@ TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
 
     // Our side of the network goes: lost once, with the last of its records.
     ASSERT_TRUE(onOurSide({"link", "set", "tarnel0", "down"}));
-    EXPECT_TRUE(waitUntil([&] { return !lost.isEmpty(); }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return !lost.isEmpty(); }));
     EXPECT_EQ(lost.join(u',').toStdString(), peerAddress.toStdString());
     discovery.stop();
     // A link taken down loses its IPv6 addresses.
@@ -228,7 +228,7 @@ TEST(RealBusMdns, APeerWhoseIpv4GoesIsListedAtItsIpv6Address) {
             std::ranges::find(listed, QStringLiteral("zc-families"), &DiscoveredPeer::deviceId);
         return found != listed.end() ? found->host : QString();
     };
-    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-families") >= 2; }, 30s))
+    ASSERT_TRUE(waitUntil([&] { return mdns.resolvedOf(u"zc-families") >= 2; }))
         << "seen over both families: " << mdns.resolvedOf(u"zc-families");
     EXPECT_EQ(listedAt(), peerAddress) << "its IPv4 address first";
 
@@ -236,14 +236,14 @@ TEST(RealBusMdns, APeerWhoseIpv4GoesIsListedAtItsIpv6Address) {
         return QProcess::execute(QStringLiteral("ip"), arguments) == 0;
     };
     ASSERT_TRUE(onOurSide({"-4", "addr", "flush", "dev", "tarnel0"}));
-    EXPECT_TRUE(waitUntil([&] { return listedAt() == peerAddress6; }, 30s))
+    EXPECT_TRUE(waitUntil([&] { return listedAt() == peerAddress6; }))
         << "listed at " << listedAt().toStdString();
     EXPECT_EQ(withdrawn, QStringList{peerAddress});
     EXPECT_EQ(lost, QStringList{});
 
     ASSERT_TRUE(
         onOurSide({"addr", "add", qEnvironmentVariable("TARNEL_OWN_ADDRESS") + "/24", "dev", "tarnel0"}));
-    EXPECT_TRUE(waitUntil([&] { return listedAt() == peerAddress; }, 30s))
+    EXPECT_TRUE(waitUntil([&] { return listedAt() == peerAddress; }))
         << "listed at " << listedAt().toStdString();
     EXPECT_EQ(lost, QStringList{});
     discovery.stop();

@@ -4,6 +4,7 @@
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
         page = new QWidget;
         scope.setContent(page);
         scope.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope, test_support::kHangGuardMs));
     }
     void TearDown() override { AnimationClock::set(nullptr); }
 

@@ -5,6 +5,7 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/color_near.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST_F(FadeScaleDialogLookTest, AFieldFocusedWhileOpeningTakesTheKeyboardWhenSho
     scope.setContent(page);
     scope.show();
     scope.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
     auto *content = new QWidget;
     content->setFixedSize(300, 200);
     auto *field = new QLineEdit(content);
@@ -133,7 +134,7 @@ TEST_F(FadeScaleDialogLookTest, EscapeClosesWithoutAValueAndGivesTheKeyboardBack
     scope.resize(800, 600);
     scope.show();
     scope.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
     field->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), field);
 
@@ -200,7 +201,7 @@ TEST_F(FadeScaleDialogLookTest, AClickWhereItsSurfaceStillShowsReachesNothingBen
     scope.setContent(page);
     scope.show();
     scope.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
     auto *field = new QLineEdit(page);
     field->setGeometry(20, 20, 120, 30);
     field->show();

@@ -15,6 +15,7 @@
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ public:
         scope.setContent(page);
         scope.show();
         scope.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
     }
     OverlayEntry *topEntry() const {
         const auto entries = OverlayHost::of(page)->entries();

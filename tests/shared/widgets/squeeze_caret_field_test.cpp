@@ -4,6 +4,7 @@
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 #include "support/paint_recorder.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
         scope.setContent(page);
         scope.show();
         scope.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
     }
     void TearDown() override { AnimationClock::set(nullptr); }
 

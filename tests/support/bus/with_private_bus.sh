@@ -30,7 +30,8 @@ dbus-run-session --config-file="$here/private-session.conf" -- sh -eu -c '
   until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true; do
     tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then echo "gnome-keyring did not start" >&2; kill $keyring; exit 1; fi
+    # Up to a minute: on a machine busy with a parallel test run the keyring can take a while.
+    if [ $tries -gt 1200 ]; then echo "gnome-keyring did not start" >&2; kill $keyring; exit 1; fi
     sleep 0.05
   done
   status=0

@@ -45,8 +45,9 @@ ip netns exec tarnel-peer ip addr add 10.213.0.2/24 dev tarnel1
 ip netns exec tarnel-peer ip addr add fd00::2/64 dev tarnel1 nodad
 ip netns exec tarnel-peer ip link set tarnel1 multicast on up
 ip netns exec tarnel-peer ip link set lo up
-# IPv6 multicast needs the link-local addresses past their duplicate check.
-for _ in $(seq 1 50); do
+# IPv6 multicast needs the link-local addresses past their duplicate check (up to a minute on a
+# busy machine).
+for _ in $(seq 1 600); do
   [ -z "$(ip -6 addr show tentative)$(ip netns exec tarnel-peer ip -6 addr show tentative)" ] && break
   sleep 0.1
 done
@@ -71,7 +72,8 @@ publish-workstation=no
 CONF
 avahi-daemon --no-drop-root --no-chroot --no-rlimits -f "$work/avahi.conf" >"$work/avahi.log" 2>&1 &
 pids+=("$!")
-for _ in $(seq 1 100); do
+# Up to a minute: on a machine busy with a parallel test run the daemon can take a while.
+for _ in $(seq 1 600); do
   dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Avahi 2>/dev/null | grep -q true && break
   sleep 0.1

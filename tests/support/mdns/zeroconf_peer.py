@@ -28,7 +28,9 @@ def main():
     def changed(zeroconf, service_type, name, state_change):
         if state_change is not ServiceStateChange.Added:
             return
-        found = zeroconf.get_service_info(service_type, name, timeout=3000)
+        # Answers as soon as the service resolves; a loaded machine can take seconds over it, and
+        # the bound only keeps a service gone meanwhile from holding up the others for long.
+        found = zeroconf.get_service_info(service_type, name, timeout=20000)
         if not found:
             return
         props = {k.decode(): (v.decode() if v is not None else "") for k, v in found.properties.items()}

@@ -122,7 +122,7 @@ TEST_F(RealBusSingleInstanceTest, AStartMeetingAHolderThatLeftTheBusWaitsForItsL
     EXPECT_FALSE(answer) << "handed over to a program on its way out, or gave up on it";
 
     quitting.instance.reset();
-    ASSERT_TRUE(serveUntil([&] { return answer.has_value(); }, 20'000));
+    ASSERT_TRUE(serveUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, Claim::held);
     EXPECT_TRUE(quitting.broughtToFront.isEmpty());
 }

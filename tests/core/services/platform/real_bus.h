@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/hang_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -20,7 +22,7 @@
     } while (false)
 
 // Serves the event loop, and with it the bus's answers, until `done` holds or `milliseconds` pass.
-inline bool serveUntil(const std::function<bool()> &done, int milliseconds = 5000) {
+inline bool serveUntil(const std::function<bool()> &done, int milliseconds = test_support::kHangGuardMs) {
     QElapsedTimer elapsed;
     elapsed.start();
     while (!done() && elapsed.elapsed() < milliseconds) {

@@ -29,6 +29,7 @@
 #include "support/fake_knowledge_repository.h"
 #include "support/fake_settings_repository.h"
 #include "support/fake_tags_repository.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <memory>
@@ -104,7 +105,7 @@ struct KnowledgePageRig {
     QList<KnowledgeItem> stored() const { return knowledgeRepository.items(); }
     void settle() {
         processPendingEvents();
-        QThreadPool::globalInstance()->waitForDone(5000);
+        QThreadPool::globalInstance()->waitForDone(test_support::kHangGuardMs);
         processPendingEvents();
     }
     // What a screen does: draw the window, then let the previews asked for arrive.

@@ -4,6 +4,7 @@
 #include "features/search/presentation/widgets/search_input.h"
 #include "features/tags/presentation/tags_rig.h"
 #include "journeys/journey_text_recorder.h"
+#include "support/hang_guard.h"
 #include "support/paint_recorder.h"
 
 #include <QApplication>
@@ -290,7 +291,7 @@ TEST(SearchOverlayTest, AKeyRepaintsTheListAloneNotThePageBeneath) {
         (new QVBoxLayout(root))->addWidget(page);
         SearchHarness search(rig, 1000, SearchContext::knowledge, root);
         ASSERT_TRUE(search.content);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.scope.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.scope.get(), test_support::kHangGuardMs));
         search.type(c.typed);
         rig.settle();
         PaintRecorder beneath(page);

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/utils/avatar_loader.h"
 
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ std::optional<QImage> load(AvatarLoader &loader, const QUrl &url) {
     auto waiter = test_support::awaitInto(loader.load(url), result);
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!result && elapsed.elapsed() < 20000) {
+    while (!result && elapsed.elapsed() < test_support::kHangGuardMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::msleep(1);
     }

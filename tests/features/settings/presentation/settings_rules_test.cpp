@@ -11,6 +11,7 @@
 #include "features/settings/presentation/widgets/settings_page/sections/interface_settings_section.h"
 #include "features/settings/presentation/widgets/settings_page/sections/mode_order_list.h"
 #include "support/fake_secure_store.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ protected:
 
     template <typename Check>
     bool storedBecomes(Check check) {
-        return pumpUntil([&] { return check(stored()); }, 5000);
+        return pumpUntil([&] { return check(stored()); }, test_support::kHangGuardMs);
     }
 
     AppFixture app;

@@ -30,6 +30,7 @@
 #include "shared/widgets/scope_bindings.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/fake_secure_store.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -442,7 +443,7 @@ TEST_F(SettingsShellsTest, TilesTakeTheirStyleFromTheWindowWidthWhateverTheShell
         if (c.page) {
             auto *page = new SettingsPage(dependencies());
             view->push(page, {}, RouteTransition::none);
-            pumpUntil([&] { return page->isVisible(); }, 1000);
+            pumpUntil([&] { return page->isVisible(); }, test_support::kHangGuardMs);
             language = page->findChild<SettingsTile *>(QStringLiteral("languageTile"));
         } else {
             SettingsDesktopDialog *dialog = openDialog();
@@ -505,7 +506,7 @@ TEST_F(SettingsShellsTest, TheLoginFromAccountReloadsTheAccountWhenItsPageCloses
     accountStore.entries.remove(QStringLiteral("guest_mode"));
     view->pop();
     animations.advance(500ms);
-    ASSERT_TRUE(pumpUntil([&] { return !shell->authState().authState().guest; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return !shell->authState().authState().guest; }, test_support::kHangGuardMs));
     EXPECT_TRUE(entry->isVisible());
     ASSERT_TRUE(pumpUntil([&] {
         return shell->sectionWidget()->findChild<SettingsTile *>(QStringLiteral("loginTile")) == nullptr;

@@ -501,7 +501,7 @@ TEST_F(SyncSettingsPageTest, TheDeviceNameIsTrimmedAndCappedAndLogoutShowsItClea
         alert()->buttons().last()->click();
         EXPECT_TRUE(waitFor([&] { return finished; }));
         animations.advance(400ms);
-        waitFor([&] { return alert() == nullptr; }, 2s);
+        waitFor([&] { return alert() == nullptr; });
     };
     answer(QStringLiteral("   "));
     EXPECT_EQ(page->deviceName(), QString());
@@ -615,7 +615,7 @@ TEST(SyncSettingsPageAccountTest, TheAccountRowShowsThePlainProfileUntilLogout) 
     EXPECT_FALSE(page->hasAccount());
     EXPECT_FALSE(node.store.entries.contains(QStringLiteral("access_token")));
     delete page;
-    waitFor([&] { return !node.coordinator.isSyncing(); }, 5s);
+    waitFor([&] { return !node.coordinator.isSyncing(); });
 }
 
 } // namespace
@@ -636,7 +636,7 @@ protected:
     }
     ~SyncSettingsPageCloudErrorTest() override {
         delete page;
-        if (node) waitFor([&] { return !node->coordinator.isSyncing(); }, 5s);
+        if (node) waitFor([&] { return !node->coordinator.isSyncing(); });
     }
 
     void signIn(ApiHttpClient::AnswerLimits limits) {

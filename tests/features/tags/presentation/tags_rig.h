@@ -3,6 +3,7 @@
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "features/knowledge_base/presentation/knowledge_page_rig.h"
 #include "shared/widgets/overlays/overlay_host.h"
+#include "support/hang_guard.h"
 
 #include <QThreadPool>
 
@@ -45,7 +46,7 @@ struct TagsRig {
     }
     void settle() {
         processPendingEvents();
-        QThreadPool::globalInstance()->waitForDone(5000);
+        QThreadPool::globalInstance()->waitForDone(test_support::kHangGuardMs);
         processPendingEvents();
     }
     // Runs the clock past every transition.

@@ -18,6 +18,7 @@
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <QAbstractButton>
@@ -70,13 +71,13 @@ protected:
         root->setContent(pageScope);
         OverlayHost::of(page)->setScale(scale);
         root->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get(), test_support::kHangGuardMs));
     }
 
     void settle() {
         for (int round = 0; round < 3; ++round) {
             QCoreApplication::processEvents();
-            QThreadPool::globalInstance()->waitForDone(5000);
+            QThreadPool::globalInstance()->waitForDone(test_support::kHangGuardMs);
             clock.advance(300ms);
             QCoreApplication::processEvents();
         }

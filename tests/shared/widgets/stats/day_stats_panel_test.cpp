@@ -6,6 +6,7 @@
 #include "shared/widgets/stats/completion_ring.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST_F(DayStatsPanelTest, LargeNewDataIsIndexedOffTheUiThread) {
     panel->setDay(kDay, plannedActivities(int(large), 40), {});
     panel->setDay(kDay, plannedActivities(4, 2), {});
     EXPECT_FALSE(panel->isPreparing());
-    QThreadPool::globalInstance()->waitForDone(5000);
+    QThreadPool::globalInstance()->waitForDone(test_support::kHangGuardMs);
     test_support::processPendingEvents();
     EXPECT_EQ(panel->completedCount(), 2);
 }

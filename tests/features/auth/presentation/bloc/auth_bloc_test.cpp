@@ -5,6 +5,7 @@
 #include "core/database/daos/activities_dao.h"
 #include "core/l10n/app_localizations.h"
 #include "stand_in_sync_server.h"
+#include "support/hang_guard.h"
 #include "support/state_recorder.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ protected:
             return std::holds_alternative<AuthSuccess>(bloc->state()) ||
                    std::holds_alternative<AuthFailure>(bloc->state());
         };
-        EXPECT_TRUE(pumpUntil(finished, 15000));
+        EXPECT_TRUE(pumpUntil(finished, test_support::kHangGuardMs));
         pumpUntil([&] { return !device.coordinator.isSyncing(); });
         return recorder.states();
     }
@@ -186,7 +187,7 @@ TEST_F(AuthBlocTest, TheAccountsDataIsInTheDatabaseWhenLoginSucceeds) {
                 node->database.activitiesDao().getActivity(QStringLiteral("run")), seen);
     });
     bloc->add(LoginRequested{"ada@example.org", "correct horse"});
-    ASSERT_TRUE(pumpUntil([&] { return seen.has_value(); }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return seen.has_value(); }, test_support::kHangGuardMs));
     ASSERT_TRUE(seen->has_value());
     ASSERT_TRUE(seen->value().has_value());
     EXPECT_EQ(seen->value()->title, QStringLiteral("Morning run"));

@@ -12,6 +12,7 @@
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/toast_content.h"
 #include "stand_in_sync_server.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ protected:
     }
 
     bool reaches(const char *location) {
-        return pumpUntil([&] { return router->location() == QString::fromUtf8(location); }, 15000);
+        return pumpUntil([&] { return router->location() == QString::fromUtf8(location); },
+                         test_support::kHangGuardMs);
     }
 
     QStringList plates() {
@@ -219,7 +221,8 @@ TEST_F(AuthPagesTest, WhileBusyOnlyTheShowHideButtonsWorkAndTheSyncingNoteShowsW
     QTest::mouseClick(eye, Qt::LeftButton);
     EXPECT_EQ(page->passwordField()->editor()->echoMode(), QLineEdit::Normal);
 
-    ASSERT_TRUE(pumpUntil([&] { return std::holds_alternative<AuthSyncing>(page->bloc().state()); }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return std::holds_alternative<AuthSyncing>(page->bloc().state()); },
+                          test_support::kHangGuardMs));
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), QString::fromUtf8("Restoring your data…"));
     EXPECT_FALSE(page->emailField()->editor()->isEnabled());

@@ -9,6 +9,7 @@
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <QApplication>
 #include <QShortcut>
@@ -521,7 +522,7 @@ protected:
     void openFocused(const QString &content, QSize size = {1000, 600}) {
         open(content, size, true);
         editor->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), test_support::kHangGuardMs));
         editor->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(editor->hasFocus());
     }

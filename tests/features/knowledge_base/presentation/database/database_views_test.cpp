@@ -10,6 +10,7 @@
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/squeeze_caret_field.h"
+#include "support/hang_guard.h"
 #include "support/paint_recorder.h"
 #include "support/shown_drag_feedback.h"
 
@@ -716,7 +717,7 @@ struct KeyedTimeline {
         rig.scope->setAttribute(Qt::WA_DontShowOnScreen, false);
         rig.scope->show();
         rig.scope->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(rig.scope.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(rig.scope.get(), test_support::kHangGuardMs));
         timeline->setFocus(Qt::TabFocusReason);
         rig.settle();
     }

@@ -12,6 +12,7 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 #include "support/memory_holders.h"
 #include "support/strongest_ink.h"
 #include "support/task_runner.h"
@@ -53,7 +54,7 @@ protected:
         scope.setContent(page);
         scope.show();
         scope.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
         pickers.pickIcon = [this](QWidget *, std::optional<AppIcon> current,
                                   std::function<void(std::optional<AppIcon>)> done) {
             iconAsked.push_back(current);

@@ -3,6 +3,7 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -18,7 +19,8 @@ inline KnowledgeBlockEditorView *openEditorInWindow(UiScope &scope, ManualClock 
     scope.setContent(view);
     scope.show();
     scope.activateWindow();
-    if (!QTest::qWaitForWindowActive(&scope)) ADD_FAILURE() << "the editor's window never became active";
+    if (!QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs))
+        ADD_FAILURE() << "the editor's window never became active";
     view->open(EditorDocument::create(std::move(blocks)), u"Title"_qs);
     QCoreApplication::processEvents();
     return view;

@@ -11,6 +11,8 @@
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
+#include "support/task_runner.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -252,7 +254,7 @@ TEST_F(NestedBlockChromeTest, ANestedDropLineRepaintsItselfWhileItFadesIn) {
     // Every other fade (the chrome, the first gap's line) has settled when the drag reaches t2.
     view->repaint();
     clock.advance(300ms);
-    QTest::qWait(50);
+    test_support::processPendingEvents();
     view->repaint();
     moveHeld(aboveT2);
     ASSERT_EQ(view->state().dropHoverPath(), nested(1, 0, 1));
@@ -261,10 +263,12 @@ TEST_F(NestedBlockChromeTest, ANestedDropLineRepaintsItselfWhileItFadesIn) {
     view->takeDirtyRegion();
     clock.advance(60ms);
     QRegion asked;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        asked += view->takeDirtyRegion();
-        return asked.intersects(band);
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            asked += view->takeDirtyRegion();
+            return asked.intersects(band);
+        },
+        test_support::kHangGuardMs));
     EXPECT_GT(view->chrome().dropLineOpacity(nested(1, 0, 1)), 0.5);
     QTest::keyClick(view, Qt::Key_Escape);
 }

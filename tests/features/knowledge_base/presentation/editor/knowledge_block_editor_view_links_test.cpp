@@ -2,6 +2,7 @@
 
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/domain/document/text_block.h"
+#include "support/hang_guard.h"
 
 #include <QDesktopServices>
 #include <QHelpEvent>
@@ -152,7 +153,7 @@ TEST_F(EditorLinksTest, ALinkBeingEditedSaysInItsTooltipThatCtrlClickOpensIt) {
     const auto tooltipAt = [&](QPoint at) {
         // A hidden tip lingers a moment before it goes.
         QToolTip::hideText();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, test_support::kHangGuardMs));
         QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
         QCoreApplication::sendEvent(&view, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <functional>
@@ -92,7 +93,7 @@ protected:
     void open(BlockList blocks) {
         view.open(EditorDocument::create(std::move(blocks)), u"Title"_qs);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test_support::kHangGuardMs));
         QApplication::setActiveWindow(&view);
         view.setFocus();
         frame();
@@ -402,7 +403,7 @@ TEST(EditorScrollUnderABarTest, TheBandAboveTheBarMovesAndTheFootIsPaintedAgain)
     view->setBelowTitleWidget(panel.widget);
     view->open(EditorDocument::create(mixedPage(200)), u"Title"_qs);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test_support::kHangGuardMs));
     RegionTaker painted;
     view->installEventFilter(&painted);
     const auto frame = [] {

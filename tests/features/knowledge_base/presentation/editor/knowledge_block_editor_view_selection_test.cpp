@@ -27,6 +27,7 @@
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_knowledge_repository.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ protected:
         navigator.setRoot(new QWidget);
         navigator.show();
         navigator.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator, test_support::kHangGuardMs));
         page = new KnowledgeEditorPage({bloc, clock}, repository.items()[0]);
         navigator.push(page, {}, RouteTransition::none);
         ASSERT_TRUE(test_support::processEventsUntil(

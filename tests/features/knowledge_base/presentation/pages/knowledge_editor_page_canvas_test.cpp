@@ -16,6 +16,7 @@
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_knowledge_repository.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <QHBoxLayout>
@@ -131,7 +132,7 @@ TEST_F(KnowledgeEditorPageCanvasTest, AConnectionDragEndsUnderThePointerAndDrops
     pages->setRoot(new KnowledgeEditorPage({bloc, clock}, repository.items().front()));
     window.resize(1300, 800);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test_support::kHangGuardMs));
     processPendingEvents();
     auto *page = qobject_cast<KnowledgeEditorPage *>(pages->currentPage());
     ASSERT_TRUE(page && page->isCanvasShown());

@@ -14,8 +14,8 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "journeys/journey_text_recorder.h"
 #include "shared/animations/page_navigator.h"
-#include "shared/widgets/notification_plate.h"
-#include "shared/widgets/toast_content.h"
+#include "support/hang_guard.h"
+#include "support/shown_notices.h"
 
 #include <QTest>
 
@@ -127,17 +127,8 @@ protected:
         app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
         return database_test::pumpUntil([&] { return !page().cubit().hasUnsavedWork(); });
     }
-    // The messages of the plates shown since `earlier`.
-    QStringList noticesShown(const QList<NotificationPlate *> &earlier = {}) {
-        QStringList shown;
-        for (NotificationPlate *plate : navigator.findChildren<NotificationPlate *>())
-            if (const auto *toast = qobject_cast<const ToastContent *>(plate->content());
-                toast && !earlier.contains(plate))
-                shown << toast->messageLines(1000).join(u' ');
-        return shown;
-    }
-
     AppFixture app;
+    ShownNotices notices;
     PageNavigator navigator;
     KnowledgeEditorPage *m_page = nullptr;
 };
@@ -152,14 +143,15 @@ TEST_F(KnowledgeEditorPageStoredCopyTest,
 
     app.clock.advance(10s);
     anotherDeviceStores(u"A live edit"_qs, u"Second line, from A"_qs, app.clock.now());
-    ASSERT_TRUE(database_test::pumpUntil([&] { return shown(editor, kLine) == u"A live edit"_qs; }, 5000))
+    ASSERT_TRUE(database_test::pumpUntil([&] { return shown(editor, kLine) == u"A live edit"_qs; },
+                                         test_support::kHangGuardMs))
         << "the page still shows " << shown(editor, kLine).toStdString();
     EXPECT_EQ(shown(editor, kSecond), u"Second line, from A"_qs);
     const QStringList onScreen = painted(editor);
     EXPECT_TRUE(onScreen.contains(u"A live edit"_qs) && !onScreen.contains(u"A clock test"_qs))
         << onScreen.join(u" | ").toStdString();
     EXPECT_EQ(caretIn(editor, kLine), 11) << "the caret left the end of its line";
-    EXPECT_TRUE(noticesShown().isEmpty()) << "nothing of the user's was replaced";
+    EXPECT_TRUE(notices.since(0).isEmpty()) << "nothing of the user's was replaced";
 
     typeAtTheEnd(editor, u" plus B"_qs);
     EXPECT_EQ(shown(editor, kLine), u"A live edit plus B"_qs);
@@ -190,7 +182,7 @@ TEST_F(KnowledgeEditorPageStoredCopyTest, ASavedEditThatLosesToALaterCopyShowsTh
     for (const auto &[language, notice] : languages) {
         SCOPED_TRACE(notice.toStdString());
         navigator.setLocale(QLocale(language));
-        const auto earlier = navigator.findChildren<NotificationPlate *>();
+        const qsizetype earlier = notices.count();
         const QString before = shown(openWithCaretInTheLine(), kLine);
         KnowledgeBlockEditorView *editor = page().editor();
         typeAtTheEnd(editor, u" mine"_qs);
@@ -199,11 +191,11 @@ TEST_F(KnowledgeEditorPageStoredCopyTest, ASavedEditThatLosesToALaterCopyShowsTh
 
         // The answer arrives within the second, stamped two seconds after this device's save.
         anotherDeviceStores(u"A clock test, A's"_qs, u"Second line, A's"_qs, app.clock.now().addSecs(2));
-        ASSERT_TRUE(
-            database_test::pumpUntil([&] { return shown(editor, kLine) == u"A clock test, A's"_qs; }, 5000))
+        ASSERT_TRUE(database_test::pumpUntil([&] { return shown(editor, kLine) == u"A clock test, A's"_qs; },
+                                             test_support::kHangGuardMs))
             << "the page still shows " << shown(editor, kLine).toStdString();
         EXPECT_EQ(shownLines(editor), storedLines()) << "the screen and the store differ";
-        EXPECT_EQ(noticesShown(earlier), QStringList{notice});
+        EXPECT_EQ(notices.since(earlier), QStringList{notice});
         EXPECT_EQ(caretIn(editor, kLine), 17);
 
         app.clock.advance(5s);
@@ -238,7 +230,8 @@ TEST_F(KnowledgeEditorPageStoredCopyTest, ACopyLandingOverUnsavedTypingIsNeverMi
     EXPECT_EQ(shownLines(editor), storedLines());
 
     anotherDeviceStores(u"A live edit"_qs, u"Second line, from A"_qs, app.clock.now().addSecs(1));
-    ASSERT_TRUE(database_test::pumpUntil([&] { return shown(editor, kLine) == u"A live edit"_qs; }, 5000))
+    ASSERT_TRUE(database_test::pumpUntil([&] { return shown(editor, kLine) == u"A live edit"_qs; },
+                                         test_support::kHangGuardMs))
         << "the page still shows " << shown(editor, kLine).toStdString();
     EXPECT_EQ(shownLines(editor), storedLines());
     EXPECT_EQ(storedLines(), (QStringList{u"A live edit"_qs, u"Second line, from A"_qs}));
@@ -257,7 +250,8 @@ TEST_F(KnowledgeEditorPageStoredCopyTest, UndoAfterACopyBringsBackTheUsersLastSt
     app.clock.advance(10s);
     anotherDeviceStores(u"A live edit"_qs, u"Second line, from A"_qs, app.clock.now());
     const QStringList copy{u"A live edit"_qs, u"Second line, from A"_qs};
-    ASSERT_TRUE(database_test::pumpUntil([&] { return shownLines(editor) == copy; }, 5000))
+    ASSERT_TRUE(
+        database_test::pumpUntil([&] { return shownLines(editor) == copy; }, test_support::kHangGuardMs))
         << "the page still shows " << shownLines(editor).join(u" | ").toStdString();
 
     app.clock.advance(10s);

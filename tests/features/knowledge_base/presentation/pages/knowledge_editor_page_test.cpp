@@ -23,6 +23,7 @@
 #include "shared/widgets/notification_plate.h"
 #include "shared/widgets/toast_content.h"
 #include "support/fake_knowledge_repository.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <QApplication>
@@ -176,7 +177,7 @@ TEST_F(KnowledgeEditorPageTest,
     host.resize(1000, 700);
     host.show();
     host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host, test_support::kHangGuardMs));
     auto *page = new KnowledgeEditorPage({bloc, clock}, std::nullopt, {}, [](const KnowledgeItem &) {});
     page->setParent(&host);
     page->resize(host.size());

@@ -14,8 +14,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
 #include "shared/animations/page_navigator.h"
-#include "shared/widgets/notification_plate.h"
-#include "shared/widgets/toast_content.h"
+#include "support/shown_notices.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -126,17 +125,8 @@ protected:
         const QByteArray sql = "ALTER TABLE " + from.toUtf8() + " RENAME TO " + to.toUtf8();
         return bool(AppFixture::run(execute(database(), sql)));
     }
-    // The messages of the plates shown besides `earlier`.
-    QStringList noticesShown(const QList<NotificationPlate *> &earlier) {
-        QStringList shown;
-        for (NotificationPlate *plate : navigator.findChildren<NotificationPlate *>())
-            if (const auto *toast = qobject_cast<const ToastContent *>(plate->content());
-                toast && !earlier.contains(plate))
-                shown << toast->messageLines(1000).join(u' ');
-        return shown;
-    }
-
     AppFixture app;
+    ShownNotices notices;
     PageNavigator navigator;
     QString m_pictures;
 };
@@ -280,7 +270,7 @@ TEST_F(KnowledgeEditorPageUnreadTest, NoActionWritesThePagesTextBeforeItWasRead)
                                                      : when == When::wrongShape ? ", of another shape"
                                                                                 : ", while it is read"));
             ASSERT_NO_FATAL_FAILURE(storeTheAlbum(stored));
-            const auto earlier = navigator.findChildren<NotificationPlate *>();
+            const qsizetype earlier = notices.count();
             KnowledgeEditorPage *page = nullptr;
             if (when == When::wrongShape) {
                 page = open();
@@ -293,7 +283,7 @@ TEST_F(KnowledgeEditorPageUnreadTest, NoActionWritesThePagesTextBeforeItWasRead)
                 ASSERT_TRUE(
                     database_test::pumpUntil([&] { return page->cubit().state().loadFailure.has_value(); }));
                 ASSERT_TRUE(renameTable(u"away"_qs, u"knowledge_items"_qs));
-                EXPECT_EQ(noticesShown(earlier), QStringList{u"Failed to load entries"_qs});
+                EXPECT_EQ(notices.since(earlier), QStringList{u"Failed to load entries"_qs});
                 EXPECT_FALSE(modeButton(*page)->isEnabled())
                     << "the mode can be switched on a page never read";
                 action.act(*page);

@@ -7,6 +7,7 @@
 #include "shared/widgets/stats/day_stats_panel.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <QPointer>
@@ -186,7 +187,7 @@ TEST_F(CalendarPickerPillTest, FirstOpenOverLargeDataIndexesOffTheUiThread) {
     leaving->dismissNow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(leaving);
-    QThreadPool::globalInstance()->waitForDone(5000);
+    QThreadPool::globalInstance()->waitForDone(test_support::kHangGuardMs);
     processPendingEvents();
     EXPECT_EQ(pill->card(), nullptr);
 }
@@ -262,7 +263,7 @@ TEST_F(CalendarPickerPillTest, AMonthSteppedToIsCountedOffTheUiThreadAndAnAnswer
     ASSERT_TRUE(card->isCountingMonth());
     calendar->stepMonth(-1);
     calendar->grab();
-    QThreadPool::globalInstance()->waitForDone(5000);
+    QThreadPool::globalInstance()->waitForDone(test_support::kHangGuardMs);
     processPendingEvents();
     EXPECT_FALSE(card->isCountingMonth());
     EXPECT_EQ(counts({2026, 5, 20}), std::pair(-1, -1)) << "an answer for a month left behind is dropped";
@@ -275,7 +276,7 @@ TEST_F(CalendarPickerPillTest, AMonthSteppedToIsCountedOffTheUiThreadAndAnAnswer
     card->dismissNow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(card);
-    QThreadPool::globalInstance()->waitForDone(5000);
+    QThreadPool::globalInstance()->waitForDone(test_support::kHangGuardMs);
     processPendingEvents();
     EXPECT_EQ(pill->card(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "shared/widgets/ui_scope.h"
 
 #include "core/clock/manual_clock.h"
+#include "support/hang_guard.h"
 
 #include <QImage>
 #include <QPainter>
@@ -31,7 +32,7 @@ protected:
             page);
         picker->setGeometry(QRect(QPoint(100, 100), picker->sizeHint()));
         scope.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope, test_support::kHangGuardMs));
     }
     // The widget's own drawing over white, children included, no window background.
     static QImage drawn(QWidget *widget) {

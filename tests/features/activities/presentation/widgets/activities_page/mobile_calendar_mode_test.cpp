@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/mobile_calendar_mode.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/hang_guard.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -20,7 +21,7 @@ protected:
         calendar = new MobileCalendarMode(kAnchor, [this](QDate day) { taps << day; });
         scope.setContent(calendar);
         scope.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope, test_support::kHangGuardMs));
         calendar->setInputs(store, QDateTime(QDate(2026, 3, 18), QTime(9, 0)));
     }
     void show(const QList<Activity> &activities) {

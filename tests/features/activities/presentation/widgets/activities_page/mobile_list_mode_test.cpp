@@ -9,6 +9,7 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <QTest>
@@ -175,7 +176,7 @@ protected:
         });
         scope.setContent(list);
         scope.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope, test_support::kHangGuardMs));
     }
     void TearDown() override {
         scope.close();

@@ -16,6 +16,7 @@
 #include "shared/widgets/month_calendar.h"
 #include "shared/widgets/settings_avatar_button.h"
 #include "shared/widgets/stats/day_stats_panel.h"
+#include "support/hang_guard.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -91,7 +92,7 @@ protected:
         shell = new MobileShell(std::move(options));
         scope.setContent(shell);
         scope.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&scope, test_support::kHangGuardMs));
         return *shell;
     }
     void fill(int count) {

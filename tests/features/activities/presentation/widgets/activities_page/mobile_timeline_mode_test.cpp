@@ -8,6 +8,7 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
+#include "support/hang_guard.h"
 
 #include <QTest>
 
@@ -71,7 +72,7 @@ protected:
         });
         scope.setContent(view);
         scope.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope, test_support::kHangGuardMs));
     }
     void TearDown() override {
         scope.close();

@@ -12,6 +12,7 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/fake_settings_repository.h"
+#include "support/hang_guard.h"
 #include "support/task_runner.h"
 
 #include <QScrollArea>
@@ -155,7 +156,7 @@ protected:
         scope.setContent(page);
         scope.show();
         scope.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
     }
     void TearDown() override { AnimationClock::set(nullptr); }
     ModalBottomSheet *entry() const {

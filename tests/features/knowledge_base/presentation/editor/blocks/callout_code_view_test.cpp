@@ -13,6 +13,7 @@
 #include "shared/widgets/animated_squeeze_caret.h"
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -89,7 +90,7 @@ protected:
         scope.setContent(view);
         scope.show();
         scope.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
         QCoreApplication::processEvents();
         return view;
     }
@@ -274,7 +275,7 @@ TEST(CodeBlockInTheEditorTest, TypedCodeItsCaretAndItsSelectionStandOutFromThePa
                 scope.setContent(view);
                 scope.show();
                 scope.activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
                 view->open(EditorDocument::create(
                                {CodeBlock::create(u"k"_qs), TextBlock::create(QString(), {.id = u"p"_qs})}),
                            u"Title"_qs);
@@ -355,7 +356,7 @@ TEST(CodeBlockInTheEditorTest, APageOpenedWithThreeLinesOfCodeShowsTheLastOneWho
         view->setBlockRowViews(std::move(factory));
         scope.setContent(view);
         scope.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope, test_support::kHangGuardMs));
         // The same letters on every line, so each line's ink is as tall as the others'.
         view->open(EditorDocument::create({CodeBlock::create(u"k"_qs, u"Hgjy Hgjy\nHgjy Hgjy\nHgjy Hgjy"_qs),
                                            TextBlock::create(u"After"_qs, {.id = u"p"_qs})}),

@@ -9,6 +9,7 @@
 #include "shared/widgets/ui_scope.h"
 
 #include "support/fake_file_dialogs.h"
+#include "support/hang_guard.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ protected:
         scope.setContent(page);
         scope.show();
         scope.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
         QObject::connect(view, &ImageBlockView::changed, view,
                          [this](std::shared_ptr<const ImageBlock> block) { changes.push_back(block); });
     }
@@ -85,13 +86,13 @@ TEST_F(ImageBlockViewTest, APickIsRefusedOneByteOverTheLimitAndStoredAtItWithThe
 
     dialogs.imagePath = writeFile(u"big.png"_qs, QByteArray(ImageData::kMaxFileBytes + 1, 'x'));
     clickBox();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, test_support::kHangGuardMs));
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(plates(), 1);
 
     dialogs.imagePath = writeFile(u"exact.bin"_qs, QByteArray(ImageData::kMaxFileBytes, 'y'));
     clickBox();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.empty(); }, test_support::kHangGuardMs));
     EXPECT_EQ(changes[0]->id(), u"img"_qs);
     EXPECT_EQ(QByteArray::fromBase64(changes[0]->data().toLatin1()).size(), ImageData::kMaxFileBytes);
 }
@@ -164,9 +165,12 @@ TEST_F(ImageBlockViewTest, WhileTheDialogIsOpenTheBlockRepaintsNoMoreThanItsRing
         << "the ring stands in the placeholder";
 
     counter.paints = 0;
+    QElapsedTimer spanned;
+    spanned.start();
     run(320ms);
-    // The ring's frames come every 16 ms: 20 in the span, with room for a slow machine.
-    EXPECT_LE(counter.paints, 30);
+    // The ring's frames come every 16 ms of however long the span took (a late frame is not made
+    // up, so a busy machine only has fewer): 20 in 320 ms, with room for a few more.
+    EXPECT_LE(counter.paints, spanned.elapsed() / 16 + 10);
 
     dialogs.answerImage(std::nullopt);
     run(20ms);
@@ -180,7 +184,7 @@ TEST_F(ImageBlockViewTest, APictureDecodesOffTheUiThreadIntoTheBoxItsHeaderReser
     // Before the worker answers the box already has the picture's shape.
     const QRectF reserved = view->pictureRect();
     EXPECT_EQ(reserved.size(), QSizeF(800, 400));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }, test_support::kHangGuardMs));
     EXPECT_EQ(view->pictureRect(), reserved);
     // The buttons sit over its top right corner.
     EXPECT_EQ(view->deleteButtonRect().topRight(), reserved.topRight() + QPointF(-6, 6));
@@ -199,7 +203,7 @@ TEST_F(ImageBlockViewTest,
             (shown->pictureRect().center() * shown->devicePixelRatioF()).toPoint());
     };
     view->setBlock(block);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }, test_support::kHangGuardMs));
     EXPECT_EQ(view->shownPictureSize(), (QSizeF(800, 400) * dpr).toSize());
     delete view;
 
@@ -218,7 +222,8 @@ TEST_F(ImageBlockViewTest,
     EXPECT_EQ(again->boxDeviceSize(), (QSizeF(400, 200) * dpr).toSize());
     EXPECT_NE(again->shownPictureSize(), again->boxDeviceSize());
     EXPECT_EQ(centreColour(again), QColor(Qt::darkCyan));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again->shownPictureSize() == again->boxDeviceSize(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->shownPictureSize() == again->boxDeviceSize(); },
+                                test_support::kHangGuardMs));
     EXPECT_EQ(centreColour(again), QColor(Qt::darkCyan));
 
     // A view that goes while its worker runs takes nothing back.
@@ -271,7 +276,7 @@ TEST_F(ImageBlockViewTest, APictureIsHeldAtItsBoxSizeAndGoesWithItsPage) {
     auto block = ImageBlock::create(u"img"_qs, QString::fromLatin1(pictureBytes({4000, 3000}).toBase64()));
     const QString text = block->data();
     view->setBlock(block);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }, test_support::kHangGuardMs));
     const QSize box = view->boxDeviceSize();
     EXPECT_EQ(view->shownPictureSize(), box);
     EXPECT_EQ(ImagePictureCache::shared().count(), 1);
@@ -287,7 +292,8 @@ TEST_F(ImageBlockViewTest, APictureIsHeldAtItsBoxSizeAndGoesWithItsPage) {
 TEST_F(ImageBlockViewTest, BadDataShowsThePlaceholderAndIsNeverRewritten) {
     for (const QString &data : {u"not*base64"_qs, QString::fromLatin1(QByteArray("words").toBase64())}) {
         view->setBlock(ImageBlock::create(u"img"_qs, data));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::placeholder; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return view->look() == Look::placeholder; }, test_support::kHangGuardMs));
         EXPECT_EQ(view->block()->data(), data);
     }
     EXPECT_TRUE(changes.empty());

@@ -7,6 +7,7 @@
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/squeeze_caret_field.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -38,7 +39,7 @@ protected:
         scope.setContent(page);
         scope.show();
         scope.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
         QObject::connect(table, &SimpleTableView::changed, table,
                          [this](std::shared_ptr<const TableBlock> t, bool s) {
                              changes.push_back({t, s});

@@ -12,6 +12,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -61,7 +62,7 @@ protected:
         scope.setContent(page);
         scope.show();
         scope.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
         view->open(EditorDocument::create({TextBlock::create(u"Hello world"_qs, {.id = u"a"_qs}),
                                            TextBlock::create(u"Second"_qs, {.id = u"b"_qs}),
                                            CalloutBlock::create(CalloutVariant::info, u"c"_qs, QString())}),

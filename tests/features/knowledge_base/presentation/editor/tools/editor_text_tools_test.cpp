@@ -20,6 +20,7 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -56,7 +57,7 @@ protected:
         scope.setContent(view);
         scope.show();
         scope.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
         view->open(EditorDocument::create(std::move(blocks)), u"Title"_qs);
         view->setFocus();
         QCoreApplication::processEvents();
@@ -410,11 +411,14 @@ TEST_F(EditorTextToolsTest, AStoredPictureGrowsItsRowOnceItsSizeIsKnown) {
           ImageBlock::create(u"img"_qs, QString::fromLatin1(bytes.toBase64()))});
     auto *image = view->findChild<ImageBlockView *>();
     ASSERT_NE(image, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return image->look() == ImageBlockView::Look::picture &&
-               image->shownPictureSize() == image->boxDeviceSize();
-    }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return image->height() >= image->heightForWidth(image->width()); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return image->look() == ImageBlockView::Look::picture &&
+                   image->shownPictureSize() == image->boxDeviceSize();
+        },
+        test_support::kHangGuardMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->height() >= image->heightForWidth(image->width()); },
+                                test_support::kHangGuardMs));
     EXPECT_GT(image->pictureRect().height(), ImageBlockView::kPlaceholderHeight * 2);
 }
 

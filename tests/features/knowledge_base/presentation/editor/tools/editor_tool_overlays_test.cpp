@@ -9,6 +9,7 @@
 #include "shared/animations/fade_scale_dialog.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
+#include "support/hang_guard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +37,7 @@ protected:
         scope.setContent(page);
         scope.show();
         scope.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&scope, test_support::kHangGuardMs));
         field->setFocus();
         QCoreApplication::processEvents();
     }

@@ -8,6 +8,7 @@
 #include "shared/widgets/timeline/timeline_canvas.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
+#include "support/hang_guard.h"
 
 #include <QFontMetricsF>
 #include <QScrollBar>
@@ -349,7 +350,7 @@ TEST_F(DesktopTimelineModeTest, BlockLooksRunFromWhatIsShown) {
     advance(75ms);
     QSignalSpy frames(&mode->blockLooks(), &TimelineBlockLooks::frame);
     // Frames come from a timer: wait for some, however slow the machine is.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 2; }, test_support::kHangGuardMs));
     for (const QList<QVariant> &frame : frames) {
         const QString key = frame.at(0).toString();
         EXPECT_TRUE(key == "parent_0" || key == "child_0") << key.toStdString();

@@ -7,6 +7,7 @@
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
+#include "support/hang_guard.h"
 #include "support/paint_recorder.h"
 
 #include <QContextMenuEvent>
@@ -143,7 +144,7 @@ protected:
         });
         scope.setContent(column);
         scope.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope, test_support::kHangGuardMs));
     }
     void TearDown() override {
         scope.close();
