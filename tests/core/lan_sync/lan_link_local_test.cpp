@@ -102,7 +102,7 @@ void linkLocalRound(bool farSortsFirst) {
     const QString nearId = QStringLiteral("b-near");
     const QString farId = farSortsFirst ? QStringLiteral("a-far") : QStringLiteral("c-far");
     PeerProcess near(nearId, QStringLiteral("Near"), {}, {QStringLiteral("--avahi")});
-    PeerProcess far(farId, QStringLiteral("Far"),
+    PeerProcess far(farId, QStringLiteral("Far ") + farId,
                     {QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"), netns,
                      QStringLiteral("env"), QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=unix:path=") + busPath},
                     {QStringLiteral("--avahi")});
