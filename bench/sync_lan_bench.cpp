@@ -59,6 +59,8 @@ public:
         return {};
     }
     PlatformResult<void> resolve(const MdnsService &) override { return {}; }
+    PlatformResult<void> follow(const MdnsService &) override { return {}; }
+    void unfollow(const MdnsService &) override {}
     void stopBrowsing() override {}
     void see(const QString &id, quint16 port) {
         MdnsService service{.name = id, .type = "_tarnel._tcp", .port = port, .addresses = {"127.0.0.1"}};

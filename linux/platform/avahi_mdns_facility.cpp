@@ -139,8 +139,9 @@ void AvahiMdnsFacility::onBrowserEvent(int event, int interface, int protocol, c
     if (event == AVAHI_BROWSER_NEW) {
         m_records.added(record);
     } else if (event == AVAHI_BROWSER_REMOVE) {
-        stopResolving(record);
         m_records.removed(record);
+        // The table ends the resolutions it knows of; any left are of no use now.
+        stopResolving(record);
     }
 }
 
@@ -158,6 +159,15 @@ void AvahiMdnsFacility::stopResolving(const MdnsRecordTable::Record &record) {
 PlatformResult<void> AvahiMdnsFacility::resolve(const MdnsService &service) {
     if (!m_client) return std::unexpected(QStringLiteral("not browsing"));
     return m_records.resolve(service);
+}
+
+PlatformResult<void> AvahiMdnsFacility::follow(const MdnsService &service) {
+    if (!m_client) return std::unexpected(QStringLiteral("not browsing"));
+    return m_records.follow(service);
+}
+
+void AvahiMdnsFacility::unfollow(const MdnsService &service) {
+    m_records.unfollow(service);
 }
 
 PlatformResult<void> AvahiMdnsFacility::startResolver(const Resolving &asked) {
@@ -182,8 +192,9 @@ void AvahiMdnsFacility::onResolverAnswer(AvahiServiceResolver *resolver, bool fo
         return;
     }
     // The daemon keeps a record while the address it resolved to expires, and gives it another
-    // when the device's addresses change: the resolver that found one stays to tell both.
-    // Copied: what the table tells may stop the browse, and so free every resolver.
+    // when the device's addresses change: the resolver that found one stays to tell both, unless
+    // the table releases it. Copied: what the table tells may stop the browse, and so free every
+    // resolver.
     const Resolving asked = *resolving;
     if (found) {
         resolving->answered = true;

@@ -23,13 +23,19 @@ public:
     void stopAdvertising() override;
     PlatformResult<void> browse(const QString &type, std::function<void(const Event &)> onEvent) override;
     PlatformResult<void> resolve(const MdnsService &service) override;
+    PlatformResult<void> follow(const MdnsService &service) override;
+    void unfollow(const MdnsService &service) override;
     void stopBrowsing() override;
+
+    // The daemon's resolvers this facility holds open now.
+    int openResolvers() const { return int(m_resolving.size()); }
 
     // Called from Avahi's callbacks.
     void onBrowserEvent(int event, int interface, int protocol, const char *name, const char *type,
                         const char *domain);
-    // A resolver has answered. One that found an address goes on watching the record and answers
-    // again when that address goes or another takes its place; the others are freed here.
+    // A resolver has answered. One that found an address goes on watching the record while the
+    // record table follows its service, and answers again when that address goes or another takes
+    // its place; the others are freed here.
     void onResolverAnswer(AvahiServiceResolver *resolver, bool found, const char *address, quint16 port,
                           QMap<QString, QString> attributes);
     void onGroupCollision();
@@ -52,7 +58,8 @@ private:
     AvahiServiceBrowser *m_browser = nullptr;
     std::optional<MdnsService> m_advertised;
     MdnsRecordTable m_records{[this](const MdnsRecordTable::Record &record) {
-        return startResolver({.record = record, .ownFamily = true});
-    }};
+                                  return startResolver({.record = record, .ownFamily = true});
+                              },
+                              [this](const MdnsRecordTable::Record &record) { stopResolving(record); }};
     QHash<AvahiServiceResolver *, Resolving> m_resolving;
 };

@@ -27,9 +27,12 @@ MdnsRecordTable::Service *MdnsRecordTable::serviceOf(const QString &name, const 
     return found != m_services.end() ? &*found : nullptr;
 }
 
-MdnsRecordTable::Seen *MdnsRecordTable::seenOf(Service &service, const Record &record) {
-    auto found = std::ranges::find(service.records, record, &Seen::record);
-    return found != service.records.end() ? &*found : nullptr;
+MdnsRecordTable::Seen *MdnsRecordTable::seenOf(const Record &record, Service **service) {
+    Service *owner = serviceOf(record.name, record.type, record.domain);
+    if (service) *service = owner;
+    if (!owner) return nullptr;
+    auto found = std::ranges::find(owner->records, record, &Seen::record);
+    return found != owner->records.end() ? &*found : nullptr;
 }
 
 QStringList MdnsRecordTable::addressesOf(const Service &service) {
@@ -40,8 +43,83 @@ QStringList MdnsRecordTable::addressesOf(const Service &service) {
     return addresses;
 }
 
-void MdnsRecordTable::ask(Seen &seen) {
-    seen.answer = m_resolve(seen.record) ? Seen::Answer::asked : Seen::Answer::failed;
+bool MdnsRecordTable::hasAnswer(const Service &service) {
+    return std::ranges::any_of(service.records, [](const Seen &seen) {
+        return seen.answer == Seen::Answer::resolved || seen.answer == Seen::Answer::withdrawn;
+    });
+}
+
+bool MdnsRecordTable::isAsking(const Service &service) {
+    return std::ranges::any_of(service.records,
+                               [](const Seen &seen) { return seen.resolution != Seen::Resolution::none; });
+}
+
+int MdnsRecordTable::openResolutions() const {
+    int open = 0;
+    for (const Service &service : m_services)
+        open += int(std::ranges::count(service.records, Seen::Resolution::open, &Seen::resolution));
+    return open;
+}
+
+bool MdnsRecordTable::hasRoomFor(bool followed) const {
+    return openResolutions() < kMaxResolutions && (!followed || watching() < kMaxWatching);
+}
+
+int MdnsRecordTable::watching() const {
+    int open = 0;
+    for (const Service &service : m_services)
+        if (service.followed)
+            open += int(std::ranges::count(service.records, Seen::Resolution::open, &Seen::resolution));
+    return open;
+}
+
+PlatformResult<void> MdnsRecordTable::ask(const Service &service, Seen &seen) {
+    seen.asked = ++m_lastAsked;
+    if (!hasRoomFor(service.followed)) {
+        seen.resolution = Seen::Resolution::waiting;
+        return {};
+    }
+    auto asked = m_resolve(seen.record);
+    seen.resolution = asked ? Seen::Resolution::open : Seen::Resolution::none;
+    if (!asked) seen.answer = Seen::Answer::failed;
+    return asked;
+}
+
+void MdnsRecordTable::release(Seen &seen) {
+    const bool open = seen.resolution == Seen::Resolution::open;
+    seen.resolution = Seen::Resolution::none;
+    if (open && m_release) m_release(seen.record);
+}
+
+void MdnsRecordTable::tryAnotherRecord(Service &service) {
+    if (!service.wanted || service.followed || hasAnswer(service) || isAsking(service)) return;
+    for (Seen &seen : service.records)
+        if (seen.answer == Seen::Answer::none && ask(service, seen)) return;
+}
+
+void MdnsRecordTable::openWaiting() {
+    while (hasRoomFor(false)) {
+        const bool roomToWatch = hasRoomFor(true);
+        Service *owner = nullptr;
+        Seen *next = nullptr;
+        for (Service &service : m_services)
+            for (Seen &seen : service.records) {
+                if (seen.resolution != Seen::Resolution::waiting || (service.followed && !roomToWatch))
+                    continue;
+                const bool before = !next || (service.followed && !owner->followed) ||
+                                    (service.followed == owner->followed && seen.asked < next->asked);
+                if (before) {
+                    owner = &service;
+                    next = &seen;
+                }
+            }
+        if (!next) return;
+        auto asked = m_resolve(next->record);
+        next->resolution = asked ? Seen::Resolution::open : Seen::Resolution::none;
+        if (asked) continue;
+        next->answer = Seen::Answer::failed;
+        tryAnotherRecord(*owner);
+    }
 }
 
 void MdnsRecordTable::added(const Record &record) {
@@ -55,16 +133,20 @@ void MdnsRecordTable::added(const Record &record) {
         return report(MdnsFacility::EventKind::found,
                       MdnsService{.name = record.name, .type = record.type, .domain = record.domain});
     }
-    if (seenOf(*service, record)) return;
+    if (seenOf(record) || int(service->records.size()) >= kMaxRecordsPerService) return;
     service->records.push_back(Seen{.record = record});
-    if (service->wanted) ask(service->records.back());
+    if (service->followed)
+        (void)ask(*service, service->records.back());
+    else
+        tryAnotherRecord(*service);
 }
 
 void MdnsRecordTable::removed(const Record &record) {
     if (!m_onEvent) return;
-    Service *service = serviceOf(record.name, record.type, record.domain);
-    Seen *seen = service ? seenOf(*service, record) : nullptr;
+    Service *service = nullptr;
+    Seen *seen = seenOf(record, &service);
     if (!seen) return;
+    release(*seen);
     service->records.erase(service->records.begin() + (seen - service->records.data()));
     if (service->records.empty()) {
         MdnsService lost{.name = service->name,
@@ -73,19 +155,24 @@ void MdnsRecordTable::removed(const Record &record) {
                          .attributes = std::move(service->attributes)};
         const bool toldLost = service->unreachable;
         m_services.erase(m_services.begin() + (service - m_services.data()));
+        openWaiting();
         if (!toldLost) report(MdnsFacility::EventKind::lost, std::move(lost));
         return;
     }
     // Only records that did not answer are left: ask those that failed again.
-    if (addressesOf(*service).isEmpty() && service->wanted)
+    if (service->followed && addressesOf(*service).isEmpty())
         for (Seen &left : service->records)
-            if (left.answer == Seen::Answer::failed) ask(left);
+            if (left.answer == Seen::Answer::failed) (void)ask(*service, left);
+    tryAnotherRecord(*service);
+    openWaiting();
     reportAddresses(*service);
 }
 
 void MdnsRecordTable::reportAddresses(Service &service) {
     const QStringList addresses = addressesOf(service);
     if (addresses == service.addresses) return;
+    // Resolved once, the record that answered went: another is asked, and its answer tells.
+    if (addresses.isEmpty() && !service.followed && isAsking(service)) return;
     service.addresses = addresses;
     if (addresses.isEmpty()) {
         service.unreachable = true;
@@ -108,18 +195,59 @@ PlatformResult<void> MdnsRecordTable::resolve(const MdnsService &service) {
     Service *known = serviceOf(service.name, service.type, service.domain);
     if (!known) return std::unexpected(QStringLiteral("no such service seen"));
     known->wanted = true;
+    if (isAsking(*known)) return {};
+    // One record answers for the service: the first that has not failed, else any.
+    std::vector<Seen *> order;
+    for (Seen &seen : known->records)
+        if (seen.answer != Seen::Answer::failed) order.push_back(&seen);
+    for (Seen &seen : known->records)
+        if (seen.answer == Seen::Answer::failed) order.push_back(&seen);
+    PlatformResult<void> asked = std::unexpected(QStringLiteral("no record to resolve"));
+    for (Seen *seen : order)
+        if ((asked = ask(*known, *seen))) break;
+    return asked;
+}
+
+PlatformResult<void> MdnsRecordTable::follow(const MdnsService &service) {
+    Service *known = serviceOf(service.name, service.type, service.domain);
+    if (!known) return std::unexpected(QStringLiteral("no such service seen"));
+    if (known->followed) return {};
+    known->followed = true;
+    known->wanted = true;
     std::optional<QString> error;
-    bool answering = false;
+    bool asking = false;
     for (Seen &seen : known->records) {
-        if (seen.answer == Seen::Answer::none || seen.answer == Seen::Answer::failed) {
-            auto asked = m_resolve(seen.record);
-            seen.answer = asked ? Seen::Answer::asked : Seen::Answer::failed;
+        // A resolution still open from the first one now watches, if a place to watch is free;
+        // else it waits for one, and the service is where it answered meanwhile.
+        if (seen.resolution == Seen::Resolution::open && watching() > kMaxWatching) {
+            release(seen);
+            seen.resolution = Seen::Resolution::waiting;
+            seen.asked = ++m_lastAsked;
+        }
+        if (seen.resolution == Seen::Resolution::none) {
+            auto asked = ask(*known, seen);
             if (!asked) error = asked.error();
         }
-        answering = answering || seen.answer != Seen::Answer::failed;
+        asking = asking || seen.resolution != Seen::Resolution::none;
     }
-    if (!answering && error) return std::unexpected(*error);
+    openWaiting();
+    if (!asking && error) return std::unexpected(*error);
     return {};
+}
+
+void MdnsRecordTable::unfollow(const MdnsService &service) {
+    Service *known = serviceOf(service.name, service.type, service.domain);
+    if (!known || !known->followed) return;
+    known->followed = false;
+    // What answered is kept as it last was; a record still to answer answers once.
+    for (Seen &seen : known->records) {
+        if (seen.answer == Seen::Answer::resolved || seen.answer == Seen::Answer::withdrawn)
+            release(seen);
+        else if (seen.resolution == Seen::Resolution::waiting)
+            seen.resolution = Seen::Resolution::none;
+    }
+    tryAnotherRecord(*known);
+    openWaiting();
 }
 
 QString MdnsRecordTable::reachableAt(const QString &address, int interface) {
@@ -137,8 +265,8 @@ QString MdnsRecordTable::reachableAt(const QString &address, int interface) {
 void MdnsRecordTable::resolved(const Record &record, const QString &address, quint16 port,
                                QMap<QString, QString> attributes) {
     if (!m_onEvent) return;
-    Service *service = serviceOf(record.name, record.type, record.domain);
-    Seen *seen = service ? seenOf(*service, record) : nullptr;
+    Service *service = nullptr;
+    Seen *seen = seenOf(record, &service);
     if (!seen) return;
     seen->answer = Seen::Answer::resolved;
     seen->address = reachableAt(address, record.interface);
@@ -153,11 +281,17 @@ void MdnsRecordTable::resolved(const Record &record, const QString &address, qui
                                                           .port = port,
                                                           .attributes = std::move(attributes),
                                                           .addresses = service->addresses});
+    // Resolved once, unless the listener follows the service now. The listener may have changed
+    // the table meanwhile: looked up again.
+    seen = seenOf(record, &service);
+    if (!seen || service->followed || seen->resolution != Seen::Resolution::open) return;
+    release(*seen);
+    openWaiting();
 }
 
 void MdnsRecordTable::failed(const Record &record) {
-    Service *service = serviceOf(record.name, record.type, record.domain);
-    Seen *seen = service ? seenOf(*service, record) : nullptr;
+    Service *service = nullptr;
+    Seen *seen = seenOf(record, &service);
     if (!seen) return;
     if (seen->answer == Seen::Answer::resolved || seen->answer == Seen::Answer::withdrawn) {
         // Its address went; the service is where its other records are, if anywhere.
@@ -165,12 +299,15 @@ void MdnsRecordTable::failed(const Record &record) {
         seen->address.clear();
         return reportAddresses(*service);
     }
+    // The daemon has ended a resolution that never answered.
     seen->answer = Seen::Answer::failed;
+    seen->resolution = Seen::Resolution::none;
+    tryAnotherRecord(*service);
+    openWaiting();
     // Told only when no record of the service has an answer or is still to give one.
-    const bool answering = std::ranges::any_of(service->records, [](const Seen &other) {
-        return other.answer != Seen::Answer::failed && other.answer != Seen::Answer::none;
-    });
-    if (!answering)
-        report(MdnsFacility::EventKind::resolveFailed,
-               MdnsService{.name = service->name, .type = service->type, .domain = service->domain});
+    const bool answering = hasAnswer(*service) || isAsking(*service);
+    if (answering) return;
+    if (!service->addresses.isEmpty()) return reportAddresses(*service);
+    report(MdnsFacility::EventKind::resolveFailed,
+           MdnsService{.name = service->name, .type = service->type, .domain = service->domain});
 }

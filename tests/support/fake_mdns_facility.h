@@ -2,6 +2,8 @@
 
 #include "core/platform/mdns_facility.h"
 
+#include <QStringList>
+
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,11 @@ public:
         resolveRequests.push_back(service.name);
         return {};
     }
+    PlatformResult<void> follow(const MdnsService &service) override {
+        if (!followed.contains(service.name)) followed.append(service.name);
+        return {};
+    }
+    void unfollow(const MdnsService &service) override { followed.removeAll(service.name); }
     void stopBrowsing() override { m_onEvent = nullptr; }
 
     bool isBrowsing() const { return bool(m_onEvent); }
@@ -33,6 +40,8 @@ public:
     std::optional<MdnsService> advertised;
     QString browsedType;
     std::vector<QString> resolveRequests;
+    // The services followed now, by name.
+    QStringList followed;
 
 private:
     std::function<void(const Event &)> m_onEvent;

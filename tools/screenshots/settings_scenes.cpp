@@ -120,6 +120,8 @@ public:
         return {};
     }
     PlatformResult<void> resolve(const MdnsService &) override { return {}; }
+    PlatformResult<void> follow(const MdnsService &) override { return {}; }
+    void unfollow(const MdnsService &) override {}
     void stopBrowsing() override { m_onEvent = nullptr; }
     void announce(const QString &id, const QString &name, quint16 port) {
         MdnsService found{.name = name, .type = "_tarnel._tcp", .port = port, .addresses = {"127.0.0.1"}};

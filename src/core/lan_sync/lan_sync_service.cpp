@@ -12,6 +12,8 @@
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/platform_call.h"
 
+#include <QHostAddress>
+
 #include <algorithm>
 
 // Every awaited task is made into a named local first: g++ 12 mishandles temporaries (such as
@@ -88,7 +90,9 @@ QCoro::Task<> LanSyncService::start(QString deviceId, QString deviceName, SyncMo
     m_.discovery.onPeerFound = [this](const DiscoveredPeer &peer) {
         startDetached(onPeerDiscovered(peer), lanLog());
     };
-    m_.discovery.onPeerLost = [this](const DiscoveredPeer &) {
+    m_.discovery.onPeerLost = [this](const DiscoveredPeer &peer) {
+        // Found again, it is waited for anew.
+        m_awaited.remove(peer.deviceId);
         if (onPeersChanged) onPeersChanged();
     };
     m_.discovery.onAddressesWithdrawn = [this](const DiscoveredPeer &peer, const QStringList &withdrawn) {
@@ -132,6 +136,9 @@ QCoro::Task<> LanSyncService::stop() {
     m_connectedPeers.clear();
     m_connectAttempts.clear();
     m_dialed.clear();
+    m_dialRotation.clear();
+    m_awaited.clear();
+    m_toldUnpaired.clear();
     for (auto &pending : std::exchange(m_pendingPairings, {}))
         if (pending.complete) pending.complete(std::nullopt);
     m_.transport.stop();
@@ -338,7 +345,7 @@ QCoro::Task<> LanSyncService::onSessionEstablished(QString connectionId) {
     const bool pairingPending = m_pendingPairings.contains(deviceId);
 
     if (trusted) {
-        trustSession(connectionId);
+        if (!trustSession(connectionId, false)) co_return;
         completePairing(deviceId, connectionId);
         sendSnapshot(connectionId, Outgoing::full);
         co_return;
@@ -382,29 +389,58 @@ void LanSyncService::limitUntrustedSessions() {
         rejectConnection(waiting[i].second, QStringLiteral("too many sessions waiting to be paired"));
 }
 
-void LanSyncService::trustSession(const QString &connectionId) {
+bool LanSyncService::trustSession(const QString &connectionId, bool pairedNow) {
     LanSession *session = sessionAt(connectionId);
-    if (!session) return;
+    if (!session) return false;
     const QString deviceId = *session->deviceId();
-    // The newer connection has proved the device's key, so the older one gives way, silently.
+    // One connection per device, the same one on both sides, silently: the other gives way.
     const QString older = m_deviceConnections.value(deviceId);
-    if (!older.isEmpty() && older != connectionId) dropQuietly(older);
+    if (!older.isEmpty() && older != connectionId) {
+        if (!pairedNow && keepsOlder(older, connectionId)) {
+            dropQuietly(connectionId);
+            return false;
+        }
+        dropQuietly(older);
+    }
     m_deviceConnections.insert(deviceId, connectionId);
     session->setTrusted(true);
-    m_sessions[connectionId].deadline.cancel();
+    Entry &entry = m_sessions[connectionId];
+    entry.deadline.cancel();
+    entry.trustedAt = m_.clock.now();
     m_.transport.admit(connectionId);
+    m_awaited.remove(deviceId);
+    m_dialRotation.remove(deviceId);
     if (auto dialed = m_dialed.find(connectionId); dialed != m_dialed.end())
-        m_goodAddresses.insert(deviceId, GoodAddress{dialed->first, dialed->second, m_.clock.now()});
+        m_goodAddresses.insert(deviceId, GoodAddress{dialed->host, dialed->port, m_.clock.now()});
     setConnectedPeer(deviceId,
                      session->deviceName().value_or(QString()).isEmpty() ? deviceId : *session->deviceName());
     notifyPeerCount();
+    return true;
+}
+
+bool LanSyncService::dialledByFirst(const QString &connectionId) const {
+    const LanSession *session = sessionAt(connectionId);
+    return session && session->deviceId() && session->isInitiator() == shouldInitiate(*session->deviceId());
+}
+
+bool LanSyncService::keepsOlder(const QString &older, const QString &newer) const {
+    // A newer connection is the peer's answer to losing the older one, unless both were dialled
+    // at once from both sides; each side sees them in its own order, so the dialler decides that.
+    auto entry = m_sessions.find(older);
+    if (entry == m_sessions.end() || !entry->second.session || !entry->second.session->isTrusted())
+        return false;
+    const QDateTime trusted = entry->second.trustedAt;
+    const bool crossed = trusted.isValid() && trusted.msecsTo(m_.clock.now()) < kCrossedDialWindow.count();
+    return crossed && dialledByFirst(older) && !dialledByFirst(newer);
 }
 
 void LanSyncService::completePairing(const QString &deviceId, const QString &connectionId) {
     auto pending = m_pendingPairings.find(deviceId);
     if (pending == m_pendingPairings.end() || !pending->complete) return;
-    // Only the connection that this pairing opened answers it.
-    if (!pending->connectionId || *pending->connectionId != connectionId) return;
+    // The connection that this pairing dialled answers it; while that has not connected, so does
+    // one the other device dialled (it can reach this one when this one cannot reach it).
+    if (pending->connectionId && *pending->connectionId != connectionId) return;
+    pending->answered = true;
     auto complete = std::exchange(pending->complete, nullptr);
     complete(pairingOf(connectionId));
 }
@@ -459,6 +495,8 @@ QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString devi
     const quint64 token = ++m_nextToken;
     if (auto earlier = m_pendingPairings.take(deviceId); earlier.complete) earlier.complete(std::nullopt);
     m_pendingPairings.insert(deviceId, PendingPairing{.token = token});
+    // Its addresses as they are now, for the attempts after the first.
+    m_.discovery.follow(deviceId);
     Subscription timeout;
     auto wait =
         platformCall<std::optional<LanPairing>>([&](PlatformCallback<std::optional<LanPairing>> done) {
@@ -468,18 +506,27 @@ QCoro::Task<std::optional<LanPairing>> LanSyncService::startPairing(QString devi
             timeout = m_.clock.singleShot(kPairingWait, this,
                                           [done] { done(std::unexpected(QStringLiteral("timed out"))); });
         });
-    startDetached(connectToPeerWithRetry(*peer, peer->host + u':' + QString::number(peer->port), token),
-                  lanLog());
+    startDetached(connectToPeerWithRetry(*peer, token), lanLog());
     auto answer = co_await wait;
     if (!self) co_return std::nullopt;
     if (auto pending = m_pendingPairings.find(deviceId);
         pending != m_pendingPairings.end() && pending->token == token)
         m_pendingPairings.erase(pending);
+    if (!answer || !*answer) {
+        auto knowing = m_.trusted.isKnownDevice(deviceId);
+        const bool known = co_await knowing;
+        if (self && !known && !m_pendingPairings.contains(deviceId)) m_.discovery.unfollow(deviceId);
+    }
     if (!answer) {
         lanLog().warning(QStringLiteral("Pairing handshake with ") + deviceId + QStringLiteral(" timed out"));
         co_return std::nullopt;
     }
     co_return std::optional<LanPairing>(*answer);
+}
+
+bool LanSyncService::pairingWaits(const QString &deviceId, quint64 token) const {
+    auto pending = m_pendingPairings.find(deviceId);
+    return pending != m_pendingPairings.end() && pending->token == token && !pending->answered;
 }
 
 QCoro::Task<QList<TrustedDevice>> LanSyncService::trustedDevices() {
@@ -501,6 +548,7 @@ QCoro::Task<> LanSyncService::onPeerDiscovered(DiscoveredPeer peer) {
 
 QCoro::Task<> LanSyncService::syncWithTrustedPeers() {
     for (const DiscoveredPeer &peer : m_.discovery.peers()) {
+        if (m_deviceConnections.contains(peer.deviceId)) continue;
         const auto self = m_lifetime.watch();
         auto connecting = connectIfTrusted(peer);
         co_await connecting;
@@ -509,7 +557,6 @@ QCoro::Task<> LanSyncService::syncWithTrustedPeers() {
 }
 
 QCoro::Task<> LanSyncService::connectIfTrusted(DiscoveredPeer peer) {
-    if (!shouldInitiate(peer.deviceId) || m_deviceConnections.contains(peer.deviceId)) co_return;
     const auto self = m_lifetime.watch();
     auto knowing = m_.trusted.isKnownDevice(peer.deviceId);
     bool known = co_await knowing;
@@ -520,18 +567,40 @@ QCoro::Task<> LanSyncService::connectIfTrusted(DiscoveredPeer peer) {
         known = (co_await reading).has_value();
         if (!self) co_return;
     }
-    if (!m_running || !known || m_deviceConnections.contains(peer.deviceId)) co_return;
-    const auto targets = dialTargets(peer);
-    const QString key = targets.front().first + u':' + QString::number(targets.front().second);
-    if (m_connectAttempts.contains(key)) co_return;
-    startDetached(connectToPeerWithRetry(peer, key, std::nullopt), lanLog());
+    if (!m_running || !known) co_return;
+    // Its addresses are followed from now on: another announcement may not be resolved for long.
+    m_.discovery.follow(peer.deviceId);
+    if (m_deviceConnections.contains(peer.deviceId)) co_return;
+    if (!shouldInitiate(peer.deviceId) && !m_awaited.contains(peer.deviceId))
+        awaitLink(peer.deviceId, m_.clock.now());
+    if (!mayDial(peer)) co_return;
+    if (auto loop = m_connectAttempts.find(peer.deviceId); loop != m_connectAttempts.end()) {
+        loop->again = loop->again || loop->dialling;
+        co_return;
+    }
+    startDetached(connectToPeerWithRetry(peer, std::nullopt), lanLog());
+}
+
+bool LanSyncService::mayDial(const DiscoveredPeer &peer) const {
+    if (shouldInitiate(peer.deviceId)) return true;
+    // The daemon announces a link-local address only of a device that has no other, and the
+    // device whose id sorts first, left so, cannot reach this one at those this one has.
+    const QStringList addresses = peer.addresses.isEmpty() ? QStringList{peer.host} : peer.addresses;
+    const bool linkLocalOnly = std::ranges::all_of(
+        addresses, [](const QString &address) { return QHostAddress(address).isLinkLocal(); });
+    if (linkLocalOnly) return true;
+    auto since = m_awaited.find(peer.deviceId);
+    return since != m_awaited.end() && since->msecsTo(m_.clock.now()) >= kOtherSideDialWait.count();
 }
 
 QList<std::pair<QString, quint16>> LanSyncService::dialTargets(const DiscoveredPeer &peer) {
     QList<std::pair<QString, quint16>> targets;
-    // An advertisement is only a hint: a recently good address of a trusted device goes first.
+    // An advertisement is only a hint: a recently good address of a trusted device goes first, as
+    // long as the device still gives it; one no service gives now is forgotten.
     if (auto good = m_goodAddresses.find(peer.deviceId); good != m_goodAddresses.end()) {
-        if (good->at.secsTo(m_.clock.now()) <= std::chrono::seconds(kGoodAddressMemory).count())
+        const bool recent =
+            good->at.secsTo(m_.clock.now()) <= std::chrono::seconds(kGoodAddressMemory).count();
+        if (recent && m_.discovery.gives(peer.deviceId, good->host))
             targets.append({good->host, good->port});
         else
             m_goodAddresses.erase(good);
@@ -541,17 +610,39 @@ QList<std::pair<QString, quint16>> LanSyncService::dialTargets(const DiscoveredP
     return targets;
 }
 
-QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QString key,
+QList<std::pair<QString, quint16>> LanSyncService::attemptTargets(const DiscoveredPeer &peer) {
+    const auto targets = dialTargets(peer);
+    if (targets.size() <= kAddressesPerAttempt) return targets;
+    // A device announced at many addresses is dialled at a few each attempt, the next few the
+    // next time, so that an attempt costs a bounded time and every address has its turn.
+    const int from = m_dialRotation.value(peer.deviceId) % int(targets.size());
+    QList<std::pair<QString, quint16>> some;
+    for (int i = 0; i < kAddressesPerAttempt; ++i)
+        some.append(targets[(from + i) % targets.size()]);
+    m_dialRotation.insert(peer.deviceId, from + kAddressesPerAttempt);
+    return some;
+}
+
+QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer,
                                                      std::optional<quint64> pairingToken) {
     const auto self = m_lifetime.watch();
+    // One loop per device, whatever address it starts at; a pairing's runs beside an automatic one.
+    const quint64 loop = ++m_nextToken;
+    const auto endLoop = [this, deviceId = peer.deviceId, loop] {
+        auto dialling = m_connectAttempts.find(deviceId);
+        if (dialling != m_connectAttempts.end() && dialling->token == loop) m_connectAttempts.erase(dialling);
+    };
     int attempt = 1;
     for (; attempt <= 3 && m_running; ++attempt) {
-        m_connectAttempts.insert(key, attempt);
-        // Each attempt tries every address the device has then, so that one still advertised
-        // after its network went (the daemon keeps it until it expires) holds nothing up.
+        // Answered by a connection the other device dialled: nothing more to dial.
+        if (pairingToken && !pairingWaits(peer.deviceId, *pairingToken)) co_return endLoop();
+        m_connectAttempts.insert(peer.deviceId,
+                                 DialLoop{.token = loop, .attempt = attempt, .dialling = true});
+        // Each attempt dials addresses the device has then, so that one still advertised after
+        // its network went (the daemon keeps it until it expires) holds nothing up.
         const QList<DiscoveredPeer> listed = m_.discovery.peers();
         const auto listedNow = std::ranges::find(listed, peer.deviceId, &DiscoveredPeer::deviceId);
-        const auto targets = dialTargets(listedNow != listed.end() ? *listedNow : peer);
+        const auto targets = attemptTargets(listedNow != listed.end() ? *listedNow : peer);
         std::optional<QString> connected;
         for (const auto &[host, port] : targets) {
             auto connecting = m_.transport.connectToPeer(host, port);
@@ -559,29 +650,37 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer, QStrin
             if (!self) co_return;
             if (!m_running) break;
             if (connected) {
-                m_dialed.insert(*connected, {host, port});
+                m_dialed.insert(*connected,
+                                DialedLink{.deviceId = peer.deviceId, .host = host, .port = port});
                 break;
             }
         }
         if (!m_running) break;
         if (connected) {
+            endLoop();
             if (pairingToken) {
-                auto pending = m_pendingPairings.find(peer.deviceId);
-                if (pending != m_pendingPairings.end() && pending->token == *pairingToken)
-                    pending->connectionId = *connected;
+                if (!pairingWaits(peer.deviceId, *pairingToken)) {
+                    // Answered meanwhile by the other device's connection.
+                    m_dialed.remove(*connected);
+                    m_.transport.removePeer(*connected);
+                    co_return;
+                }
+                m_pendingPairings[peer.deviceId].connectionId = *connected;
             }
             startDetached(initiateHandshake(*connected), lanLog());
-            m_connectAttempts.remove(key);
             co_return;
         }
-        if (attempt < 3) {
+        auto dialling = m_connectAttempts.find(peer.deviceId);
+        const bool again = dialling != m_connectAttempts.end() && dialling->token == loop && dialling->again;
+        if (dialling != m_connectAttempts.end() && dialling->token == loop) dialling->dialling = false;
+        if (attempt < 3 && !again) {
             auto pause = delay(kRetryPause);
             const bool elapsed = co_await pause;
             // Cut short by a stop or by the service going away: whoever stopped it cleaned up.
             if (!elapsed || !self) co_return;
         }
     }
-    m_connectAttempts.remove(key);
+    endLoop();
     // A trusted device that moved is found again through discovery.
     m_goodAddresses.remove(peer.deviceId);
     lanLog().warning(

@@ -80,9 +80,19 @@ public:
     static constexpr std::chrono::milliseconds kUntrustedLifetime{5 * 60 * 1000};
     // Untrusted sessions held open at once for pairing; the oldest closes for a newer one.
     static constexpr int kMaxUntrustedSessions = 2;
-    // An address that carried a trusted session this recently is not replaced by an advertisement,
-    // unless the device's own service stops giving it.
+    // An address that carried a trusted session this recently is dialled before the others its
+    // service gives, as long as its service still gives it.
     static constexpr std::chrono::minutes kGoodAddressMemory{10};
+    // Addresses one attempt dials, each given up on after the dial timeout when it does not
+    // answer; the next attempt goes on with the next ones.
+    static constexpr int kAddressesPerAttempt = 4;
+    // Of two trusted devices, the one whose id sorts first dials. The other dials a device it
+    // trusts when that device has not come this long after it was found or its link was lost, or
+    // at once when it sees it at link-local addresses only, where the first cannot reach it.
+    static constexpr std::chrono::milliseconds kOtherSideDialWait{10000};
+    // Two trusted connections with one device, the older made this recently, were dialled at once
+    // from both sides: both keep the one the device whose id sorts first dialled.
+    static constexpr std::chrono::milliseconds kCrossedDialWindow{30000};
     // A snapshot goes as sealed messages of about this size, so that each costs both sides a
     // bounded amount however large the store; a row larger than this goes alone.
     static constexpr qsizetype kSnapshotMessageBytes = 1024 * 1024;
@@ -230,12 +240,14 @@ private:
         // The peer's message being written, if any: the next one is opened meanwhile, and handled
         // once it is written.
         std::shared_ptr<ApplyInOrder> applying = std::make_shared<ApplyInOrder>();
+        QDateTime trustedAt;
     };
     enum class Outgoing { update, full, fullThenRequest };
     struct PendingPairing {
         quint64 token = 0;
         std::optional<QString> connectionId;
         std::function<void(std::optional<LanPairing>)> complete;
+        bool answered = false;
     };
     struct PendingDelay {
         PlatformCallback<bool> wake;
@@ -246,6 +258,20 @@ private:
         quint16 port = 0;
         QDateTime at;
     };
+    struct DialedLink {
+        QString deviceId;
+        QString host;
+        quint16 port = 0;
+    };
+    // The dial loop under way towards a device, and its attempt.
+    struct DialLoop {
+        quint64 token = 0;
+        int attempt = 0;
+        // Dialling now; asked to dial again meanwhile, it does so without a pause, at the
+        // addresses the device has then.
+        bool dialling = false;
+        bool again = false;
+    };
 
     QCoro::Task<> handleMessage(TcpMessage frame, QString connectionId);
     void onAccepted(const QString &connectionId);
@@ -254,11 +280,15 @@ private:
     QCoro::Task<> runHandshakeStep(std::shared_ptr<LanSession> session, TcpMessage frame);
     void armDeadline(const QString &connectionId, std::chrono::milliseconds delay, QString reason);
     QCoro::Task<> onSessionEstablished(QString connectionId);
-    void trustSession(const QString &connectionId);
     void limitUntrustedSessions();
     void rejectConnection(const QString &connectionId, const QString &reason);
     void onConnectionClosed(const QString &connectionId);
     void dropQuietly(const QString &connectionId);
+    // False when the session gave way to another of the device's connections, and is closed.
+    bool trustSession(const QString &connectionId, bool pairedNow);
+    // Which of two connections with one device both sides keep.
+    bool keepsOlder(const QString &older, const QString &newer) const;
+    bool dialledByFirst(const QString &connectionId) const;
     QCoro::Task<> onEncrypted(nlohmann::ordered_json payload, QString connectionId);
     QCoro::Task<bool> sendEncrypted(QString connectionId, QString type,
                                     std::optional<nlohmann::ordered_json> data);
@@ -287,11 +317,16 @@ private:
     QCoro::Task<> syncWithTrustedPeers();
     QCoro::Task<> onPeerDiscovered(DiscoveredPeer peer);
     QCoro::Task<> connectIfTrusted(DiscoveredPeer peer);
-    QCoro::Task<> connectToPeerWithRetry(DiscoveredPeer peer, QString key,
-                                         std::optional<quint64> pairingToken);
-    // Where the device is dialled, in order: the address that last carried its link, if recent,
-    // then those its service gives.
+    QCoro::Task<> connectToPeerWithRetry(DiscoveredPeer peer, std::optional<quint64> pairingToken);
+    // Where the device is dialled, in order: the address that last carried its link, if recent and
+    // still given, then those its service gives.
     QList<std::pair<QString, quint16>> dialTargets(const DiscoveredPeer &peer);
+    // What this attempt dials: the next few of the targets.
+    QList<std::pair<QString, quint16>> attemptTargets(const DiscoveredPeer &peer);
+    // This side may dial the device now (see kOtherSideDialWait).
+    bool mayDial(const DiscoveredPeer &peer) const;
+    // The pairing started with this token still waits for its session.
+    bool pairingWaits(const QString &deviceId, quint64 token) const;
     // True once `duration` has passed; false when the service stops or dies first.
     QCoro::Task<bool> delay(std::chrono::milliseconds duration);
     void endDelay(quint64 id, bool elapsed);
@@ -332,7 +367,10 @@ private:
     void keepLinksAlive();
     void keepAliveFrom(const QString &connectionId);
     void onConnectionLost(const QString &connectionId);
-    void redialLater(const QString &deviceId);
+    // `dialledHere`: this side dialled the link that was lost, so it can reach the device.
+    void redialLater(const QString &deviceId, bool dialledHere);
+    // On the side that does not dial first: the device's link is waited for from `since` on.
+    void awaitLink(const QString &deviceId, QDateTime since);
     void scheduleRedial();
     void redialLostDevices();
     void forgetWithdrawnAddress(const QString &deviceId, const QStringList &withdrawn);
@@ -350,9 +388,18 @@ private:
     QHash<QString, QString> m_deviceConnections;
     QList<std::pair<QString, QString>> m_connectedPeers;
     QHash<QString, PendingPairing> m_pendingPairings;
-    QHash<QString, int> m_connectAttempts;
-    QHash<QString, std::pair<QString, quint16>> m_dialed;
+    // Device id → its dial loop.
+    QHash<QString, DialLoop> m_connectAttempts;
+    // Connection id → where this side dialled it.
+    QHash<QString, DialedLink> m_dialed;
     QHash<QString, GoodAddress> m_goodAddresses;
+    // Device id → the key it was told of its unpairing under, and the last connection serial
+    // given out then.
+    QHash<QString, std::pair<QString, quint64>> m_toldUnpaired;
+    // Device id → where the next attempt starts among its addresses.
+    QHash<QString, int> m_dialRotation;
+    // Device id → since when this side, which does not dial first, waits for its link.
+    QHash<QString, QDateTime> m_awaited;
     Subscription m_broadcastTimer;
     Subscription m_sweepTimer;
     Subscription m_connectivityTimer;
@@ -370,7 +417,7 @@ private:
     LanLinkWatch m_links;
     Subscription m_keepAliveTimer;
     Subscription m_redialTimer;
-    // Device id → when its link was lost.
+    // Device id → when its link was lost, or found not to come: dialled again every few seconds.
     QHash<QString, QDateTime> m_lostDevices;
     Lifetime m_lifetime;
 };

@@ -39,10 +39,11 @@ void LanSyncService::keepLinksAlive() {
             lanLog());
     for (const QString &connectionId : dead) {
         const std::optional<QString> deviceId = sessionAt(connectionId)->deviceId();
+        const bool dialledHere = m_dialed.contains(connectionId);
         rejectConnection(
             connectionId,
             QStringLiteral("no sign of life for %1 s").arg(LanLinkWatch::kSilenceLimit.count() / 1000));
-        if (deviceId) redialLater(*deviceId);
+        if (deviceId) redialLater(*deviceId, dialledHere);
     }
 }
 
@@ -59,13 +60,27 @@ void LanSyncService::onConnectionLost(const QString &connectionId) {
     if (session && session->isTrusted() && session->deviceId() &&
         m_deviceConnections.value(*session->deviceId()) == connectionId)
         lost = session->deviceId();
+    const bool dialledHere = m_dialed.contains(connectionId);
     onConnectionClosed(connectionId);
-    if (lost) redialLater(*lost);
+    if (lost) redialLater(*lost, dialledHere);
 }
 
-void LanSyncService::redialLater(const QString &deviceId) {
-    // Only the side that opens connections can bring the link back.
-    if (!m_running || !shouldInitiate(deviceId)) return;
+void LanSyncService::redialLater(const QString &deviceId, bool dialledHere) {
+    if (!m_running) return;
+    // The side that does not dial first waits for the other, unless it dialled this link itself:
+    // the other could not reach it then.
+    const QDateTime now = m_.clock.now();
+    if (!shouldInitiate(deviceId))
+        return awaitLink(deviceId, dialledHere ? now.addMSecs(-kOtherSideDialWait.count()) : now);
+    const bool idle = m_lostDevices.isEmpty();
+    m_lostDevices.insert(deviceId, now);
+    if (idle) scheduleRedial();
+}
+
+void LanSyncService::awaitLink(const QString &deviceId, QDateTime since) {
+    if (!m_running) return;
+    m_awaited.insert(deviceId, since);
+    // Looked at every few seconds, so that it is dialled soon after its wait.
     const bool idle = m_lostDevices.isEmpty();
     m_lostDevices.insert(deviceId, m_.clock.now());
     if (idle) scheduleRedial();
@@ -104,14 +119,9 @@ void LanSyncService::forgetWithdrawnAddress(const QString &deviceId, const QStri
 
 bool LanSyncService::isDialling(const DiscoveredPeer &peer) const {
     // A handshake still under way on a link that may be down again is waited for, not repeated.
-    const auto good = m_goodAddresses.find(peer.deviceId);
     for (auto dialed = m_dialed.begin(); dialed != m_dialed.end(); ++dialed) {
-        const auto &[host, port] = dialed.value();
-        const bool toPeer =
-            (port == peer.port && (host == peer.host || peer.addresses.contains(host))) ||
-            (good != m_goodAddresses.end() && dialed.value() == std::pair(good->host, good->port));
         const LanSession *session = sessionAt(dialed.key());
-        if (toPeer && (!session || !session->isEstablished())) return true;
+        if (dialed->deviceId == peer.deviceId && (!session || !session->isEstablished())) return true;
     }
     return false;
 }

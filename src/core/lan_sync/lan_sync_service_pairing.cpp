@@ -4,6 +4,7 @@
 
 #include "core/async/detached.h"
 #include "core/lan_sync/lan_sync_service_internal.h"
+#include "core/lan_sync/peer_discovery_service.h"
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/platform_call.h"
@@ -123,7 +124,7 @@ QCoro::Task<bool> LanSyncService::finishPairing(QString connectionId) {
         sayUnpairedAndClose(connectionId);
         co_return false;
     }
-    trustSession(connectionId);
+    trustSession(connectionId, true);
     settlePairing(m_sessions[connectionId], PairingOutcome::paired);
     // Both users confirmed: the peer takes this store now, while its own comes the other way.
     if (!m_previousReleasePairing) sendSnapshot(connectionId, Outgoing::full);
@@ -183,6 +184,7 @@ QCoro::Task<> LanSyncService::revokeDevice(QString deviceId) {
     }
     if (LanSession *session = sessionForDevice(deviceId); session && session->isTrusted()) {
         sayUnpairedAndClose(m_deviceConnections.value(deviceId));
+        if (!m_pendingPairings.contains(deviceId)) m_.discovery.unfollow(deviceId);
         co_return;
     }
     disconnectFromDevice(deviceId);
@@ -230,6 +232,7 @@ QCoro::Task<> LanSyncService::onUnpairNotice(QString connectionId) {
         if (!self) co_return;
         if (!removed) lanLog().error(u"Failed to remove the trusted device", removed.error().message());
         m_goodAddresses.remove(deviceId);
+        if (!m_pendingPairings.contains(deviceId)) m_.discovery.unfollow(deviceId);
     }
     // The peer closes after its notice, and may have done so meanwhile.
     if (!sessionAt(connectionId)) co_return notifyPeerCount();
@@ -243,17 +246,29 @@ QCoro::Task<bool> LanSyncService::tellIfUnpaired(QString connectionId, bool pair
     if (!session || !session->deviceId() || !session->peerStaticPublicKey()) co_return false;
     const QString deviceId = *session->deviceId();
     const QString key = base64(*session->peerStaticPublicKey());
+    // Two connections dialled at once from both sides: the device keeps one of them, so each
+    // connection open when it was told carries the notice.
+    if (auto told = m_toldUnpaired.find(deviceId); told != m_toldUnpaired.end() && !pairingPending) {
+        if (told->first == key && m_sessions[connectionId].serial <= told->second) {
+            sayUnpairedAndClose(connectionId);
+            co_return true;
+        }
+    }
     auto reading = m_.trusted.unpaired(deviceId);
     const std::optional<TrustedDevice> unpaired = co_await reading;
     // Pairing with it again: that pairing decides.
     if (!self || !unpaired || pairingPending) co_return false;
     if (!sessionAt(connectionId)) co_return true;
     const bool sameKey = unpaired->publicKey == key;
-    if (sameKey) sayUnpairedAndClose(connectionId);
+    if (sameKey) {
+        sayUnpairedAndClose(connectionId);
+        m_toldUnpaired.insert(deviceId, {key, m_nextToken});
+    }
     // Told now; or it has another identity, which trusts nothing of this device's.
     auto forgetting = m_.trusted.forgetUnpaired(deviceId);
     auto forgotten = co_await forgetting;
     if (self && !forgotten)
         lanLog().error(u"Failed to forget the unpaired device", forgotten.error().message());
+    if (self && !m_pendingPairings.contains(deviceId)) m_.discovery.unfollow(deviceId);
     co_return sameKey;
 }

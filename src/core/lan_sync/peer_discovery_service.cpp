@@ -81,8 +81,9 @@ void PeerDiscoveryService::onResolved(const MdnsService &service) {
                         .addresses = addresses};
     // Only the service that gave an address can take it back; another naming the same device
     // takes nothing.
-    const QStringList before = m_addresses.value({peer.deviceId, peer.name});
-    m_addresses.insert({peer.deviceId, peer.name}, service.addresses);
+    const QStringList before = m_services.value({peer.deviceId, peer.name}).addresses;
+    m_services.insert({peer.deviceId, peer.name}, service);
+    if (m_followed.contains(peer.deviceId)) followService(service);
     auto existing = std::ranges::find(m_peers, peer.deviceId, &DiscoveredPeer::deviceId);
     if (existing == m_peers.end()) {
         m_peers.append(peer);
@@ -104,7 +105,7 @@ void PeerDiscoveryService::onLost(const MdnsService &service) {
     if (found == m_peers.end()) return;
     DiscoveredPeer peer = *found;
     m_peers.erase(found);
-    m_addresses.removeIf([&](const auto &entry) { return entry.key().first == peer.deviceId; });
+    m_services.removeIf([&](const auto &entry) { return entry.key().first == peer.deviceId; });
     if (onPeerLost) onPeerLost(peer);
 }
 
@@ -112,7 +113,7 @@ void PeerDiscoveryService::restart() {
     if (!m_running || m_deviceId.isEmpty() || m_port == 0) return;
     stopMdns();
     m_peers.clear();
-    m_addresses.clear();
+    m_services.clear();
     startBroadcast();
     startDiscovery();
 }
@@ -121,11 +122,37 @@ void PeerDiscoveryService::stop() {
     m_running = false;
     stopMdns();
     m_peers.clear();
-    m_addresses.clear();
+    m_services.clear();
+    m_followed.clear();
 }
 
 void PeerDiscoveryService::stopMdns() {
     m_browsing = false;
     m_mdns.stopBrowsing();
     m_mdns.stopAdvertising();
+}
+
+void PeerDiscoveryService::follow(const QString &deviceId) {
+    if (m_followed.contains(deviceId)) return;
+    m_followed.insert(deviceId);
+    for (auto it = m_services.cbegin(); it != m_services.cend(); ++it)
+        if (it.key().first == deviceId) followService(it.value());
+}
+
+void PeerDiscoveryService::unfollow(const QString &deviceId) {
+    if (!m_followed.remove(deviceId)) return;
+    for (auto it = m_services.cbegin(); it != m_services.cend(); ++it)
+        if (it.key().first == deviceId) m_mdns.unfollow(it.value());
+}
+
+void PeerDiscoveryService::followService(const MdnsService &service) {
+    if (!m_browsing) return;
+    if (auto following = m_mdns.follow(service); !following)
+        discoveryLog().error(QStringLiteral("Failed to resolve service ") + service.name, following.error());
+}
+
+bool PeerDiscoveryService::gives(const QString &deviceId, const QString &address) const {
+    for (auto it = m_services.cbegin(); it != m_services.cend(); ++it)
+        if (it.key().first == deviceId && it.value().addresses.contains(address)) return true;
+    return false;
 }

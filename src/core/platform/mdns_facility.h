@@ -35,7 +35,14 @@ public:
     virtual void stopAdvertising() = 0;
     // Replaces any earlier browser.
     virtual PlatformResult<void> browse(const QString &type, std::function<void(const Event &)> onEvent) = 0;
-    // Answers through a resolved or resolveFailed event of the browser.
+    // Answers once, through a resolved or resolveFailed event of the browser: what the service
+    // says of itself and an address it has then. Nothing of the daemon's stays held after it.
     virtual PlatformResult<void> resolve(const MdnsService &service) = 0;
+    // From now on every record of the service is resolved and watched: a resolved event follows
+    // each change of its addresses, and a lost event tells that it has none left. Costs the
+    // daemon a resolver per record for as long as it lasts.
+    virtual PlatformResult<void> follow(const MdnsService &service) = 0;
+    // Ends the following; the service is still found and lost as the browse sees it.
+    virtual void unfollow(const MdnsService &service) = 0;
     virtual void stopBrowsing() = 0;
 };

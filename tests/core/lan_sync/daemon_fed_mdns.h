@@ -18,6 +18,8 @@ public:
         return {};
     }
     PlatformResult<void> resolve(const MdnsService &service) override { return m_records.resolve(service); }
+    PlatformResult<void> follow(const MdnsService &service) override { return m_records.follow(service); }
+    void unfollow(const MdnsService &service) override { m_records.unfollow(service); }
     void stopBrowsing() override { m_records.clear(); }
 
     // The daemon's reports.
@@ -28,12 +30,14 @@ public:
     }
     void resolverFailed(const Record &record) { m_records.failed(record); }
 
-    // The resolutions asked of the daemon, in order.
+    // The resolutions asked of the daemon, in order, and those ended.
     std::vector<Record> asked;
+    std::vector<Record> released;
 
 private:
     MdnsRecordTable m_records{[this](const Record &record) -> PlatformResult<void> {
-        asked.push_back(record);
-        return {};
-    }};
+                                  asked.push_back(record);
+                                  return {};
+                              },
+                              [this](const Record &record) { released.push_back(record); }};
 };

@@ -28,10 +28,14 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iostream>
+
 #include <avahi-common/address.h>
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 using lan_test::run;
@@ -278,6 +282,8 @@ TEST(RealBusMdnsLanAddressFamilies, APairedDeviceWhoseIpv4GoesIsReachedOverIpv6A
                      [&] { printed += responder.readAllStandardOutput(); });
     ASSERT_TRUE(waitUntil([&] { return printed.contains("READY"); })) << printed.toStdString();
 
+    // Followed from the start, as a paired device is, so that it is listed at each of its addresses.
+    a.discovery.follow(b.id);
     a.start();
     b.start();
     clock.advance(LanSyncService::kBrowseDelay);
@@ -384,6 +390,8 @@ TEST(RealBusMdnsLanAddressFamilies, APairedDeviceLeftWithItsLinkLocalAddressIsRe
         Logger::installSink(previousSink);
     });
 
+    // Followed from the start, as a paired device is, so that it is listed at each of its addresses.
+    a.discovery.follow(b.id);
     a.start();
     b.start();
     clock.advance(LanSyncService::kBrowseDelay);
@@ -431,6 +439,85 @@ TEST(RealBusMdnsLanAddressFamilies, APairedDeviceLeftWithItsLinkLocalAddressIsRe
     expectEditsCross(a, b, QStringLiteral("over-the-link-local-address"), logs);
     std::cout << "[ figures  ] IPv4 gone: connected again over the unique local address after " << *overUla
               << " s; that gone too: over the link-local address after " << *overLinkLocal << " s\n";
+}
+
+// Runs only under tests/support/mdns/with_private_avahi.sh: a host on the other device's network
+// announces three hundred services of the type, and then the paired device's own is announced
+// there too. Ours is found and linked all the same, while the daemon holds only a bounded number
+// of resolutions for this program; each of the others is resolved once and listed for pairing.
+TEST(RealBusMdnsManyServices, APairedDeviceAnnouncedAfterHundredsOfServicesIsFoundAndLinked) {
+    const QString netns = qEnvironmentVariable("TARNEL_PEER_NETNS");
+    if (netns.isEmpty()) GTEST_SKIP() << "needs the private avahi wrapper";
+    constexpr int kAnnounced = 300;
+    QStringList logs;
+    const Logger::Sink previousSink = Logger::installSink([&](const QString &line) { logs.append(line); });
+    QTemporaryDir dir;
+    ManualClock clock;
+    DualStackDeviceOf<AvahiMdnsFacility> a{QStringLiteral("a-laptop"), QStringLiteral("Laptop"), clock, dir};
+    DualStackDevice b{QStringLiteral("b-desk"), QStringLiteral("Desk"), clock, dir};
+    const auto listening = listenIn("/run/netns/" + netns.toLatin1(), b);
+    ASSERT_TRUE(listening) << listening.error().toStdString();
+
+    const auto serviceFile = [&](const QString &file, const QString &name, quint16 port, const QString &did) {
+        QFile service(dir.filePath(QStringLiteral("services/") + file));
+        if (!service.open(QIODevice::WriteOnly)) return false;
+        service.write(
+            QStringLiteral("<?xml version=\"1.0\" standalone='no'?>\n"
+                           "<service-group><name>%1</name><service><type>_tarnel._tcp</type>"
+                           "<port>%2</port><txt-record>did=%3</txt-record></service></service-group>\n")
+                .arg(name)
+                .arg(port)
+                .arg(did)
+                .toUtf8());
+        return true;
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("services")));
+    for (int i = 0; i < kAnnounced; ++i)
+        ASSERT_TRUE(serviceFile(QStringLiteral("printer-%1.service").arg(i),
+                                QStringLiteral("Printer %1").arg(i), 9100,
+                                QStringLiteral("printer-%1").arg(i)));
+    QProcess farDaemon;
+    farDaemon.setProcessChannelMode(QProcess::ForwardedChannels);
+    farDaemon.start(QStringLiteral(TARNEL_FAR_AVAHI), {netns, QStringLiteral("tarnel1"), dir.path()});
+    ASSERT_TRUE(farDaemon.waitForStarted());
+    const auto restore = qScopeGuard([&] {
+        lan_test::stopAndSettle(60s, a, b);
+        farDaemon.terminate();
+        if (!farDaemon.waitForFinished(5000)) farDaemon.kill();
+        Logger::installSink(previousSink);
+    });
+
+    a.trusts(b);
+    b.trusts(a);
+    a.start();
+    b.start();
+    clock.advance(LanSyncService::kBrowseDelay);
+    const auto listedPrinters = [&] {
+        const QList<DiscoveredPeer> listed = a.service.discoveredPeers();
+        return std::ranges::count_if(
+            listed, [](const DiscoveredPeer &peer) { return peer.deviceId.startsWith(u"printer-"); });
+    };
+    int mostOpen = 0;
+    const auto watching = [&](const std::function<bool()> &done) {
+        return [&, done] {
+            mostOpen = std::max(mostOpen, a.mdns.openResolvers());
+            return done();
+        };
+    };
+    ASSERT_TRUE(keepPaceUntil(clock, watching([&] { return listedPrinters() == kAnnounced; }), 120s))
+        << listedPrinters() << " listed\n"
+        << logs.join(u'\n').toStdString();
+
+    // The paired device's service is announced beside them.
+    ASSERT_TRUE(serviceFile(QStringLiteral("tarnel.service"), QStringLiteral("Desk"), *listening, b.id));
+    ASSERT_EQ(::kill(pid_t(farDaemon.processId()), SIGHUP), 0);
+    const auto linked = keepPaceUntil(
+        clock, watching([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }), 120s);
+    EXPECT_TRUE(linked) << logs.join(u'\n').toStdString();
+    EXPECT_LE(mostOpen, MdnsRecordTable::kMaxResolutions);
+    EXPECT_LE(a.mdns.openResolvers(), 2) << "only the paired device's records are followed";
+    EXPECT_EQ(listedPrinters(), kAnnounced);
+    if (linked) std::cout << "[ figures  ] linked " << *linked << " s after its service was announced\n";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // One device of the two-process LAN test: a LanSyncService with the real secure store (on the
-// private bus and keyring the wrapper gives it), a fixed discovery table and data in memory,
-// driven by commands on stdin and reporting on stdout, one line each.
+// private bus and keyring the wrapper gives it), a fixed discovery table on loopback or, given
+// "--avahi", the system's daemon and every interface, and data in memory; driven by commands on
+// stdin and reporting on stdout, one line each.
 #include "core/clock/system_clock.h"
 #include "core/lan_sync/lan_identity_service.h"
 #include "core/lan_sync/lan_snapshot_source.h"
@@ -9,6 +10,7 @@
 #include "core/lan_sync/tcp_transport_service.h"
 #include "core/lan_sync/trusted_devices_store.h"
 #include "core/platform/platform_call.h"
+#include "platform/avahi_mdns_facility.h"
 #include "platform/keychain_secure_store.h"
 
 #include <QCoreApplication>
@@ -41,6 +43,8 @@ public:
         return {};
     }
     PlatformResult<void> resolve(const MdnsService &) override { return {}; }
+    PlatformResult<void> follow(const MdnsService &) override { return {}; }
+    void unfollow(const MdnsService &) override {}
     void stopBrowsing() override { m_onEvent = nullptr; }
     void add(MdnsService service) {
         m_table.append(service);
@@ -69,16 +73,26 @@ struct Peer {
     KeychainSecureStore store;
     LanIdentityService identity{store};
     TrustedDevicesStore trusted{store};
-    TableMdns mdns;
-    PeerDiscoveryService discovery{mdns};
-    TcpTransportService transport{TcpTransportLimits{
-        .firstPort = 0, .lastPort = 0, .listenAddress = QHostAddress(QHostAddress::LocalHost)}};
+    // The table, or none when the daemon finds the peers.
+    TableMdns *table = nullptr;
+    std::unique_ptr<MdnsFacility> mdns;
+    PeerDiscoveryService discovery;
+    TcpTransportService transport;
     MemorySnapshot data;
     LanSyncService service{{discovery, transport, identity, trusted, data, clock}};
     std::optional<LanPairing> pairing;
 
-    Peer(QString id, QString name, QString home)
-        : id(std::move(id)), name(std::move(name)), store(QStringLiteral("TarnelLanPeer"), home) {}
+    Peer(QString id, QString name, QString home, bool overAvahi)
+        : id(std::move(id)), name(std::move(name)), store(QStringLiteral("TarnelLanPeer"), home),
+          mdns(overAvahi ? std::unique_ptr<MdnsFacility>(std::make_unique<AvahiMdnsFacility>())
+                         : std::make_unique<TableMdns>()),
+          discovery(*mdns),
+          transport(overAvahi ? TcpTransportLimits{}
+                              : TcpTransportLimits{.firstPort = 0,
+                                                   .lastPort = 0,
+                                                   .listenAddress = QHostAddress(QHostAddress::LocalHost)}) {
+        if (!overAvahi) table = static_cast<TableMdns *>(mdns.get());
+    }
 };
 
 QCoro::Task<> startPeer(Peer &peer) {
@@ -97,7 +111,8 @@ QCoro::Task<> command(Peer &peer, QString line) {
                             .port = quint16(words.value(3).toUInt()),
                             .addresses = {QStringLiteral("127.0.0.1")}};
         service.attributes.insert(QStringLiteral("did"), words.value(1));
-        peer.mdns.add(service);
+        // Over the daemon, only waits until it is listed.
+        if (peer.table) peer.table->add(service);
         // Browsing starts a moment after LAN sync; the peer counts as seen once it is listed.
         while (!std::ranges::any_of(peer.service.discoveredPeers(), [&](const DiscoveredPeer &known) {
             return known.deviceId == words.value(1);
@@ -140,6 +155,14 @@ QCoro::Task<> command(Peer &peer, QString line) {
         for (const TrustedDevice &device : devices)
             ids.append(device.deviceId);
         say(QStringLiteral("TRUSTED [") + ids.join(u',') + u']');
+    } else if (verb == u"listed") {
+        // Where the device is listed now, if it is.
+        const QList<DiscoveredPeer> listed = peer.service.discoveredPeers();
+        auto found = std::ranges::find(listed, words.value(1), &DiscoveredPeer::deviceId);
+        say(QStringLiteral("LISTED ") + words.value(1) + u' ' +
+            (found != listed.end() ? found->addresses.join(u',') : QStringLiteral("-")));
+    } else if (verb == u"links") {
+        say(QStringLiteral("LINKS ") + peer.transport.connectionIds().join(u','));
     } else if (verb == u"wipe") {
         auto wiping =
             platformCall<void>([&](PlatformCallback<void> done) { peer.store.deleteAll(std::move(done)); });
@@ -156,7 +179,8 @@ QCoro::Task<> command(Peer &peer, QString line) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc < 4) return 2;
-    Peer peer(QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
+    const bool overAvahi = argc > 4 && qstrcmp(argv[4], "--avahi") == 0;
+    Peer peer(QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), overAvahi);
     peer.service.onPeerCountChanged = [](int count) { say(QStringLiteral("PEERS %1").arg(count)); };
     auto started = startPeer(peer);
 

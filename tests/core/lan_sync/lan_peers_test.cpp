@@ -1,68 +1,21 @@
 // Two real processes, each with its own home, private bus and unlocked keyring, on loopback.
+#include "lan_peer_process.h"
 #include "lan_test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <QProcess>
-#include <QRegularExpression>
 
 using lan_test::waitUntil;
 using namespace std::chrono_literals;
 
 namespace {
 
-class PeerProcess {
-public:
-    PeerProcess(const char *id, const char *name) {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
-            m_output += m_process.readAllStandardOutput();
-            for (qsizetype end; (end = m_output.indexOf('\n')) >= 0;) {
-                m_lines.append(QString::fromUtf8(m_output.left(end)));
-                m_output.remove(0, end + 1);
-            }
-        });
-        m_process.start(QStringLiteral(TARNEL_PRIVATE_BUS),
-                        {QStringLiteral("keyring"), QStringLiteral(TARNEL_LAN_PEER), QString::fromLatin1(id),
-                         QString::fromLatin1(name), QString()});
-    }
-    ~PeerProcess() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000)) m_process.kill();
-    }
-    void send(const QString &command) { m_process.write((command + u'\n').toUtf8()); }
-    // The first line from now on that matches, or empty after the deadline.
-    QString next(const QString &pattern, std::chrono::milliseconds timeout = 20s) {
-        QRegularExpression expression(pattern);
-        QString found;
-        waitUntil(
-            [&] {
-                for (; m_read < m_lines.size(); ++m_read)
-                    if (expression.match(m_lines[m_read]).hasMatch()) {
-                        found = m_lines[m_read++];
-                        return true;
-                    }
-                return false;
-            },
-            timeout);
-        return found;
-    }
-    QString log() const { return m_lines.join(u'\n'); }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-    QStringList m_lines;
-    qsizetype m_read = 0;
-};
-
 QString lastWord(const QString &line) {
     return line.section(u' ', -1);
 }
 
 TEST(RealBusLanPeers, PairSyncUnpairAndNoticeAWipedIdentity) {
-    PeerProcess a("a", "Laptop");
-    PeerProcess b("b", "Desk");
+    PeerProcess a(QStringLiteral("a"), QStringLiteral("Laptop"));
+    PeerProcess b(QStringLiteral("b"), QStringLiteral("Desk"));
     const QString aPort = lastWord(a.next(QStringLiteral("^PORT ")));
     const QString bPort = lastWord(b.next(QStringLiteral("^PORT ")));
     ASSERT_FALSE(aPort.isEmpty() || bPort.isEmpty()) << a.log().toStdString() << b.log().toStdString();

@@ -12,10 +12,12 @@
 #include "core/database/database_test_support.h"
 #include "core/lan_sync/lan_session.h"
 #include "core/lan_sync/lan_snapshot_source.h"
+#include "core/lan_sync/lan_sync_service.h"
 #include "core/tags/data/repositories/tags_repository_impl.h"
 #include "core/utils/calendar_day.h"
 #include "features/activities/data/repositories/activities_repository_impl.h"
 #include "lan_test_support.h"
+#include "platform/mdns_record_table.h"
 
 #include <gtest/gtest.h>
 
@@ -524,6 +526,24 @@ TEST(LanProtocolDocumentTest, TheDocumentedRemovedExceptionIsWhatTheProgramWrite
     ASSERT_TRUE(read);
     ASSERT_TRUE(read->toEntity());
     EXPECT_TRUE(read->toEntity()->changesNothing());
+}
+
+// The bounds and waits the document gives for finding and dialling devices are the program's.
+TEST(LanProtocolDocumentTest, TheDocumentedDiscoveryAndDiallingNumbersAreTheProgramsOwn) {
+    Vectors v = vectorsFromDocument();
+    const std::pair<const char *, qint64> kNumbers[] = {
+        {"discovery.records_per_service", MdnsRecordTable::kMaxRecordsPerService},
+        {"discovery.resolutions", MdnsRecordTable::kMaxResolutions},
+        {"discovery.following", MdnsRecordTable::kMaxWatching},
+        {"dial.addresses_per_attempt", LanSyncService::kAddressesPerAttempt},
+        {"dial.other_side_wait_ms", LanSyncService::kOtherSideDialWait.count()},
+        {"links.crossed_window_ms", LanSyncService::kCrossedDialWindow.count()},
+    };
+    for (const auto &[name, number] : kNumbers) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(v.contains(QString::fromLatin1(name)));
+        EXPECT_EQ(v[QString::fromLatin1(name)].toLongLong(), number);
+    }
 }
 
 } // namespace

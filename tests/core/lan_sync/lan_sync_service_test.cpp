@@ -121,6 +121,11 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
         return {onA, onB};
     }
+    // Linked, over one connection on each side.
+    bool linkedOnce() const {
+        return a.service.peerCount() == 1 && b.service.peerCount() == 1 &&
+               a.transport.connectionIds().size() == 1 && b.transport.connectionIds().size() == 1;
+    }
     int logsContaining(const QString &text) const {
         return int(std::ranges::count_if(logs, [&](const QString &line) { return line.contains(text); }));
     }
@@ -413,11 +418,12 @@ TEST_F(LanSyncServiceTest, ANetworkChangeRestartsDiscoveryThenSweeps) {
 
 TEST_F(LanSyncServiceTest, AnAdvertisementDoesNotMoveARecentlyGoodPeer) {
     pairBoth();
-    // A, whose id sorts first, dials B itself once, which makes B's address a good one.
+    // A, whose id sorts first, dials B itself once, which makes B's address a good one. B, which
+    // A has not come back to for longer than it waits, dials too: the two end with one link.
     a.service.disconnectFromDevice(b.id);
     ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
     clock.advance(LanSyncService::kSweepInterval);
-    ASSERT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return linkedOnce(); }));
 
     // Someone announces B's id at another address; A keeps to the address that worked.
     QTcpServer elsewhere;
@@ -429,7 +435,7 @@ TEST_F(LanSyncServiceTest, AnAdvertisementDoesNotMoveARecentlyGoodPeer) {
     a.service.disconnectFromDevice(b.id);
     ASSERT_TRUE(waitUntil([&] { return b.service.peerCount() == 0; }));
     clock.advance(LanSyncService::kSweepInterval);
-    EXPECT_TRUE(waitUntil([&] { return a.service.peerCount() == 1 && b.service.peerCount() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return linkedOnce(); }));
     EXPECT_FALSE(elsewhere.hasPendingConnections());
 }
 

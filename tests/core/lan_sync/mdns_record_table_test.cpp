@@ -8,6 +8,10 @@
 
 #include <avahi-common/address.h>
 
+#include <QSet>
+
+#include <deque>
+
 // Readable failures.
 void PrintTo(const MdnsRecordTable::Record &record, std::ostream *out) {
     *out << record.name.toStdString() << " on " << record.interface << '/' << record.protocol;
@@ -58,18 +62,22 @@ protected:
     }
     // Everything heard since the last look.
     std::vector<Heard> news() { return std::exchange(heard, {}); }
-    // The service found with its first record, as discovery asks for it.
+    // The service found with its first record, as discovery asks for a device it follows.
     void findDesk() {
         records.added(kWired);
         ASSERT_EQ(news(), (std::vector<Heard>{{Kind::found, "Desk", {}, {}}}));
-        ASSERT_TRUE(records.resolve(MdnsService{.name = "Desk", .type = "_tarnel._tcp", .domain = "local"}));
+        ASSERT_TRUE(records.resolve(kDeskService));
+        ASSERT_TRUE(records.follow(kDeskService));
     }
 
+    static inline const MdnsService kDeskService{.name = "Desk", .type = "_tarnel._tcp", .domain = "local"};
     std::vector<Record> asked;
+    std::vector<Record> released;
     MdnsRecordTable records{[this](const Record &record) -> PlatformResult<void> {
-        asked.push_back(record);
-        return {};
-    }};
+                                asked.push_back(record);
+                                return {};
+                            },
+                            [this](const Record &record) { released.push_back(record); }};
     std::vector<Heard> heard;
 };
 
@@ -169,6 +177,161 @@ TEST_F(MdnsRecordTableTest, AServiceFollowsWhatItsRecordsResolveToNow) {
     EXPECT_EQ(asked, (std::vector<Record>{kWired, onLoopbackIpv6}));
 }
 
+// A service that no one follows is resolved once, on one record, to learn what it says of itself;
+// nothing of the daemon's stays held for it. Followed, every record is watched; no longer
+// followed, what answered is released.
+TEST_F(MdnsRecordTableTest, AServiceNotFollowedIsResolvedOnceAndHoldsNothing) {
+    records.added(kWired);
+    records.added(kWiredIpv6);
+    ASSERT_EQ(news(), (std::vector<Heard>{{Kind::found, "Desk", {}, {}}}));
+    ASSERT_TRUE(records.resolve(kDeskService));
+    EXPECT_EQ(asked, std::vector<Record>{kWired});
+    // It fails: another record is asked, and nothing is told meanwhile.
+    records.failed(kWired);
+    EXPECT_EQ(asked, (std::vector<Record>{kWired, kWiredIpv6}));
+    EXPECT_EQ(news(), std::vector<Heard>{});
+    records.resolved(kWiredIpv6, "fd00::5", 47808, kDesk);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"fd00::5"}, "b"}}));
+    EXPECT_EQ(released, std::vector<Record>{kWiredIpv6});
+    EXPECT_EQ(records.openResolutions(), 0);
+    records.added(kWifi);
+    EXPECT_EQ(asked.size(), 2u) << "it has answered already";
+
+    // The record that answered goes while others remain: another is asked, and the service stays.
+    records.removed(kWiredIpv6);
+    EXPECT_EQ(asked.back(), kWifi);
+    EXPECT_EQ(news(), std::vector<Heard>{});
+    records.resolved(kWifi, "10.0.0.5", 47808, kDesk);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"10.0.0.5"}, "b"}}));
+
+    asked.clear();
+    released.clear();
+    ASSERT_TRUE(records.follow(kDeskService));
+    EXPECT_EQ(asked, (std::vector<Record>{kWired, kWifi}));
+    records.resolved(kWired, "192.168.1.5", 47808, kDesk);
+    records.resolved(kWifi, "10.0.0.5", 47808, kDesk);
+    EXPECT_EQ(records.openResolutions(), 2);
+    EXPECT_EQ(released, std::vector<Record>{});
+    records.unfollow(kDeskService);
+    EXPECT_EQ(released, (std::vector<Record>{kWired, kWifi}));
+    EXPECT_EQ(records.openResolutions(), 0);
+    EXPECT_EQ(news(), (std::vector<Heard>{{Kind::resolved, "Desk", {"192.168.1.5", "10.0.0.5"}, "b"},
+                                          {Kind::resolved, "Desk", {"192.168.1.5", "10.0.0.5"}, "b"}}));
+}
+
+// A host may announce a service over any number of networks: only so many of its records are
+// looked at, and the device is at no more addresses than that.
+TEST_F(MdnsRecordTableTest, AServiceKeepsABoundedNumberOfRecords) {
+    findDesk();
+    for (int interface = 3; interface < 23; ++interface)
+        records.added(deskOn(interface, AVAHI_PROTO_INET));
+    ASSERT_EQ(asked.size(), size_t(MdnsRecordTable::kMaxRecordsPerService));
+    for (const Record &record : std::vector(asked))
+        records.resolved(record, QStringLiteral("10.0.0.%1").arg(record.interface), 47808, kDesk);
+    EXPECT_EQ(news().back().addresses.size(), MdnsRecordTable::kMaxRecordsPerService);
+}
+
+// The daemon's side for many services: it holds what it was asked to resolve until released, and
+// answers in the order it was asked; each service names the device of its own name.
+class ManyServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        records.browse([this](const MdnsFacility::Event &event) {
+            if (event.kind == Kind::found) {
+                ASSERT_TRUE(records.resolve(event.service));
+            } else if (event.kind == Kind::resolved) {
+                ++resolvedTimes[event.service.name];
+                // As discovery does for a device it follows.
+                if (followedNames.contains(event.service.name)) {
+                    ASSERT_TRUE(records.follow(event.service));
+                }
+            }
+        });
+    }
+    static Record recordOf(const QString &name, int protocol) {
+        return Record{.interface = 2,
+                      .protocol = protocol,
+                      .name = name,
+                      .type = QStringLiteral("_tarnel._tcp"),
+                      .domain = QStringLiteral("local")};
+    }
+    // Announced over both families.
+    void announce(const QString &name) {
+        records.added(recordOf(name, AVAHI_PROTO_INET));
+        records.added(recordOf(name, AVAHI_PROTO_INET6));
+    }
+    // Answers every resolution asked and not yet answered, as the daemon would, in order.
+    void answerAll() {
+        while (!unanswered.empty()) {
+            const Record record = unanswered.front();
+            unanswered.pop_front();
+            if (std::ranges::find(open, record) == open.end()) continue;
+            records.resolved(record, record.protocol == AVAHI_PROTO_INET ? "10.0.0.9" : "fd00::9", 47808,
+                             {{QStringLiteral("did"), record.name}});
+        }
+    }
+    int openOf(const QString &name) const { return int(std::ranges::count(open, name, &Record::name)); }
+
+    std::vector<Record> open;
+    std::deque<Record> unanswered;
+    size_t mostOpen = 0;
+    QSet<QString> followedNames;
+    QMap<QString, int> resolvedTimes;
+    MdnsRecordTable records{[this](const Record &record) -> PlatformResult<void> {
+                                open.push_back(record);
+                                unanswered.push_back(record);
+                                mostOpen = std::max(mostOpen, open.size());
+                                return {};
+                            },
+                            [this](const Record &record) { std::erase(open, record); }};
+};
+
+// Three hundred services announced by one host, a paired device's among the last: the daemon
+// never holds more than a bounded number of resolutions; each service is resolved once, and the
+// paired device is found and watched on each of its records.
+TEST_F(ManyServicesTest, HundredsOfAnnouncedServicesHoldABoundedNumberOfResolutions) {
+    followedNames.insert(QStringLiteral("Desk"));
+    for (int i = 0; i < 300; ++i)
+        announce(QStringLiteral("Printer %1").arg(i));
+    announce(QStringLiteral("Desk"));
+    answerAll();
+
+    EXPECT_LE(mostOpen, size_t(MdnsRecordTable::kMaxResolutions));
+    EXPECT_EQ(resolvedTimes.size(), 301);
+    int resolvedMoreThanOnce = 0;
+    for (auto it = resolvedTimes.cbegin(); it != resolvedTimes.cend(); ++it)
+        if (it.key() != u"Desk" && it.value() != 1) ++resolvedMoreThanOnce;
+    EXPECT_EQ(resolvedMoreThanOnce, 0);
+    EXPECT_EQ(openOf(QStringLiteral("Desk")), 2) << "followed over both families";
+    EXPECT_EQ(open.size(), 2u) << "nothing else is held";
+    EXPECT_EQ(records.openResolutions(), 2);
+}
+
+// Followed services can take only part of the resolutions: a service found later is still
+// resolved at once, and a followed one that waits is watched once a place is free.
+TEST_F(ManyServicesTest, FollowedServicesLeaveRoomToIdentifyNewOnes) {
+    for (int i = 0; i < 20; ++i) {
+        followedNames.insert(QStringLiteral("Paired %1").arg(i));
+        announce(QStringLiteral("Paired %1").arg(i));
+    }
+    answerAll();
+    EXPECT_EQ(open.size(), size_t(MdnsRecordTable::kMaxWatching)) << "the others wait";
+
+    announce(QStringLiteral("Stranger"));
+    EXPECT_EQ(openOf(QStringLiteral("Stranger")), 1) << "resolved at once, on one record";
+    answerAll();
+    EXPECT_EQ(resolvedTimes.value(QStringLiteral("Stranger")), 1);
+    EXPECT_EQ(openOf(QStringLiteral("Stranger")), 0);
+
+    // A followed service goes: one that waited takes its places.
+    const int watchingBefore = int(open.size());
+    const QString gone = open.front().name;
+    records.removed(recordOf(gone, AVAHI_PROTO_INET));
+    records.removed(recordOf(gone, AVAHI_PROTO_INET6));
+    EXPECT_EQ(int(open.size()), watchingBefore);
+    EXPECT_EQ(openOf(gone), 0);
+}
+
 // An address is told as a dial takes it: a link-local IPv6 address names no host without the
 // interface it was seen on, and an IPv4 address written as IPv6 is the same address as the IPv4
 // one, so the two are one address of the service.
@@ -216,6 +379,8 @@ TEST(PeerDiscoveryOverRecordsTest, APeerStaysListedWhileAnyOfItsRecordsRemains) 
     discovery.onPeerLost = [&](const DiscoveredPeer &peer) { lost.append(peer.deviceId); };
     discovery.start(QStringLiteral("a"), QStringLiteral("Laptop"), 47808);
     discovery.startDiscovery();
+    // A device this one follows, as it does the devices it trusts.
+    discovery.follow(QStringLiteral("b"));
     const auto listed = [&] {
         QStringList out;
         for (const DiscoveredPeer &peer : discovery.peers())
@@ -225,8 +390,10 @@ TEST(PeerDiscoveryOverRecordsTest, APeerStaysListedWhileAnyOfItsRecordsRemains) 
 
     for (const Record &record : {kWired, kWiredIpv6, kWifi})
         mdns.browserNew(record);
-    ASSERT_EQ(mdns.asked, (std::vector<Record>{kWired, kWiredIpv6, kWifi}));
+    // Which device it names is learnt from one record; the others are followed once it is known.
+    ASSERT_EQ(mdns.asked, std::vector<Record>{kWired});
     mdns.resolverFound(kWired, "192.168.1.5", 47809, "b");
+    ASSERT_EQ(mdns.asked, (std::vector<Record>{kWired, kWiredIpv6, kWifi}));
     mdns.resolverFound(kWiredIpv6, "192.168.1.5", 47809, "b");
     mdns.resolverFound(kWifi, "10.0.0.5", 47809, "b");
     EXPECT_EQ(found, QStringList{"Peer(Desk @ 192.168.1.5:47809)"});

@@ -90,6 +90,32 @@ TEST_F(PeerDiscoveryTest, AnAddressWithdrawnByItsOwnServiceIsTold) {
     EXPECT_EQ(found, QStringList{"b"});
 }
 
+// Only the devices it is told to follow are followed (their every service, one found later
+// too); the others are listed at what they answered once.
+TEST_F(PeerDiscoveryTest, OnlyTheDevicesItIsToldToFollowAreFollowed) {
+    mdns.play(Kind::resolved, service("Desk", "b"));
+    mdns.play(Kind::resolved, service("Tablet", "c"));
+    EXPECT_EQ(mdns.followed, QStringList{});
+    discovery.follow(QStringLiteral("b"));
+    EXPECT_EQ(mdns.followed, QStringList{"Desk"});
+    discovery.follow(QStringLiteral("d"));
+    mdns.play(Kind::resolved, service("Desk (2)", "b", {"10.0.0.5"}));
+    mdns.play(Kind::resolved, service("Phone", "d"));
+    EXPECT_EQ(mdns.followed, (QStringList{"Desk", "Desk (2)", "Phone"}));
+    EXPECT_TRUE(discovery.gives(QStringLiteral("b"), QStringLiteral("10.0.0.5")));
+    EXPECT_TRUE(discovery.gives(QStringLiteral("b"), QStringLiteral("192.168.1.5")));
+    EXPECT_FALSE(discovery.gives(QStringLiteral("c"), QStringLiteral("10.0.0.5")));
+
+    discovery.unfollow(QStringLiteral("b"));
+    EXPECT_EQ(mdns.followed, QStringList{"Phone"});
+    mdns.play(Kind::lost, service("Phone", "d"));
+    EXPECT_FALSE(discovery.gives(QStringLiteral("d"), QStringLiteral("192.168.1.5"))) << "lost with it";
+    // Found again, it is followed again at once.
+    mdns.followed.clear();
+    mdns.play(Kind::resolved, service("Phone", "d"));
+    EXPECT_EQ(mdns.followed, QStringList{"Phone"});
+}
+
 TEST_F(PeerDiscoveryTest, RestartEmptiesTheTableAndFindsPeersAgain) {
     mdns.play(Kind::resolved, service("Desk", "b"));
     discovery.restart();

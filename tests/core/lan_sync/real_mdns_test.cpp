@@ -31,6 +31,8 @@ public:
     }
     int resolvedOf(QStringView did) const { return int(resolvedDids.count(did.toString())); }
     PlatformResult<void> resolve(const MdnsService &service) override { return inner.resolve(service); }
+    PlatformResult<void> follow(const MdnsService &service) override { return inner.follow(service); }
+    void unfollow(const MdnsService &service) override { inner.unfollow(service); }
     void stopBrowsing() override { inner.stopBrowsing(); }
 
     AvahiMdnsFacility inner;
@@ -81,6 +83,8 @@ TEST(RealBusMdns, FindsAnIndependentPeerAndIsFoundByIt) {
 
     AvahiMdnsFacility mdns;
     PeerDiscoveryService discovery(mdns);
+    // Followed, as a paired device is, so that it is at the address of each family it answers on.
+    discovery.follow(QStringLiteral("zc-device"));
     QList<DiscoveredPeer> found;
     discovery.onPeerFound = [&](const DiscoveredPeer &p) { found.append(p); };
     discovery.start(QStringLiteral("our-device"), QStringLiteral("Our Device"), 47808);
@@ -119,6 +123,7 @@ TEST(RealBusMdns, ADeviceOnTheSameDaemonIsListedWithItsIpv4Address) {
 
     CountingMdns mdns;
     PeerDiscoveryService discovery(mdns);
+    discovery.follow(QStringLiteral("other-device"));
     QList<DiscoveredPeer> found;
     discovery.onPeerFound = [&](const DiscoveredPeer &p) { found.append(p); };
     discovery.start(QStringLiteral("our-device"), QStringLiteral("Our Device"), 47808);
@@ -156,6 +161,7 @@ TEST(RealBusMdns, APeerStaysListedWhileOneFamilyGoesAndComesBack) {
 
     CountingMdns mdns;
     PeerDiscoveryService discovery(mdns);
+    discovery.follow(QStringLiteral("zc-twice"));
     QStringList found, lost;
     discovery.onPeerFound = [&](const DiscoveredPeer &p) {
         if (p.deviceId == u"zc-twice") found.append(p.host);
@@ -213,6 +219,7 @@ TEST(RealBusMdns, APeerWhoseIpv4GoesIsListedAtItsIpv6Address) {
 
     CountingMdns mdns;
     PeerDiscoveryService discovery(mdns);
+    discovery.follow(QStringLiteral("zc-families"));
     QStringList lost, withdrawn;
     discovery.onPeerLost = [&](const DiscoveredPeer &p) {
         if (p.deviceId == u"zc-families") lost.append(p.host);
