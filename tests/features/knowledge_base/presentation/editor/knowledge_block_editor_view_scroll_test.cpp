@@ -31,7 +31,7 @@
 namespace {
 
 // Everything the view was asked to paint since the last take.
-class PaintRecorder final : public QObject {
+class RegionRecorder final : public QObject {
 public:
     QRegion take() { return std::exchange(m_painted, QRegion()); }
     void add(const QRegion &region) { m_painted += region; }
@@ -119,7 +119,7 @@ protected:
 
     ManualClock clock;
     KnowledgeBlockEditorView view{clock};
-    PaintRecorder painted;
+    RegionRecorder painted;
 };
 
 BlockList mixedPage(int count) {
@@ -403,7 +403,7 @@ TEST(EditorScrollUnderABarTest, TheBandAboveTheBarMovesAndTheFootIsPaintedAgain)
     view->open(EditorDocument::create(mixedPage(200)), u"Title"_qs);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    PaintRecorder painted;
+    RegionRecorder painted;
     view->installEventFilter(&painted);
     const auto frame = [] {
         for (int i = 0; i < 3; ++i)
