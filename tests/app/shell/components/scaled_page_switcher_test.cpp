@@ -31,6 +31,22 @@ private:
     QWidget *m_content = nullptr;
 };
 
+// A page in one colour that can change.
+class PlainPage final : public QWidget {
+public:
+    explicit PlainPage(QColor colour) : m_colour(colour) {}
+    void setColour(QColor colour) {
+        m_colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
 TEST(ScaledPageSwitcherTest, KeepsEveryPageAndScalesTheNewlyShownOneIn) {
     ManualClock clock;
     AnimationClock::set(&clock);
@@ -60,6 +76,30 @@ TEST(ScaledPageSwitcherTest, KeepsEveryPageAndScalesTheNewlyShownOneIn) {
         // The page already shown plays nothing.
         switcher.setIndex(2);
         EXPECT_FALSE(switcher.isAnimating());
+    }
+    AnimationClock::set(nullptr);
+}
+
+// What changes on the entering page while it scales in shows at once, at the scale of the moment.
+TEST(ScaledPageSwitcherTest, TheScaleInDrawsThePageAsItIsNow) {
+    ManualClock clock;
+    AnimationClock::set(&clock);
+    {
+        ScaledPageSwitcher switcher;
+        switcher.setAttribute(Qt::WA_DontShowOnScreen);
+        switcher.resize(400, 300);
+        auto *entering = new PlainPage(Qt::red);
+        switcher.setPages({new QWidget, entering});
+        switcher.show();
+        switcher.setIndex(1);
+        clock.advance(std::chrono::milliseconds(40));
+        ASSERT_TRUE(switcher.isAnimating());
+        ASSERT_LT(switcher.currentScale(), 0.99);
+        entering->setColour(Qt::blue);
+        const QImage picture = switcher.grab().toImage();
+        EXPECT_EQ(picture.pixelColor(200, 150), QColor(Qt::blue)) << "a picture of the page as it was";
+        // The page is drawn smaller: its corner is the background's.
+        EXPECT_NE(picture.pixelColor(1, 1), QColor(Qt::blue));
     }
     AnimationClock::set(nullptr);
 }
