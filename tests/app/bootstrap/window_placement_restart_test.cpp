@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +109,58 @@ TEST_F(RealWindowPlacement, TenStartsLeaveTheWindowWhereAndAsLargeAsTheUserLeftI
         EXPECT_EQ(run->window->size(), wanted.size());
         EXPECT_EQ(run->window->frameGeometry(), frameOnScreen);
         EXPECT_EQ(capture(*run), saved);
+    }
+}
+
+// A window opened centred (nothing stored, or a size without a position) is never larger than its
+// screen's usable area with its frame, and stands in the middle of it; a size that fits is kept.
+// ctest runs this on screens of 1600 × 1000, 1024 × 768 and 800 × 600.
+TEST_F(RealWindowPlacement, ACentredWindowFitsItsScreenFrameAndAll) {
+    struct Case {
+        const char *name;
+        std::optional<QSizeF> stored;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt},
+        {"a size without a position", QSizeF(1200, 800)},
+        {"a size larger than any screen", QSizeF(2400, 1600)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) {
+            DesktopSessionStore store(*m_database);
+            ASSERT_TRUE(database_test::await(store.load()));
+            const WindowPlacement placement{.x = std::nullopt,
+                                            .y = std::nullopt,
+                                            .width = c.stored->width(),
+                                            .height = c.stored->height(),
+                                            .maximized = false,
+                                            .fullscreen = false};
+            ASSERT_TRUE(database_test::await(store.saveWindowPlacement(placement)));
+        }
+        auto run = start();
+        const QRect area = run->window->screen()->availableGeometry();
+        const QSize asked = c.stored ? c.stored->toSize() : QSize(1200, 800);
+        QTRY_VERIFY_WITH_TIMEOUT(area.contains(run->window->frameGeometry()), kSettleLimitMs);
+        const QRect frame = run->window->frameGeometry();
+        const QSize margins = frame.size() - run->window->size();
+        EXPECT_EQ(run->window->size(), asked.boundedTo(area.size() - margins));
+        EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
+        EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1);
+        // What is saved is what shows, and it comes back there.
+        const auto saved = capture(*run);
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(saved->x && saved->y);
+        EXPECT_EQ(QRectF(*saved->x, *saved->y, saved->width, saved->height),
+                  QRectF(frame.topLeft(), run->window->size()));
+        run.reset();
+        auto again = start();
+        EXPECT_EQ(again->window->frameGeometry(), frame);
+        again.reset();
+        // The next case starts from a store of its own.
+        database_test::settle(*m_database);
+        m_database = std::make_unique<AppDatabase>(
+            m_folder.filePath(QStringLiteral("tarnel-%1.sqlite").arg(QString::fromLatin1(c.name))));
     }
 }
 
