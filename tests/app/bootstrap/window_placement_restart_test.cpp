@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -40,6 +42,17 @@ namespace {
 
 // Bounded polls: the window manager answers in its own time.
 constexpr int kSettleLimitMs = 30000;
+
+// Whether `condition` comes to hold while the window manager has its say. Unlike QTRY_*, whose
+// failure gtest never hears of, the answer is the test's to assert.
+bool eventually(const std::function<bool()> &condition) {
+    QDeadlineTimer limit(kSettleLimitMs);
+    while (!condition()) {
+        if (limit.hasExpired()) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
 
 class RealWindowPlacement : public ::testing::Test {
 protected:
@@ -141,7 +154,8 @@ TEST_F(RealWindowPlacement, ACentredWindowFitsItsScreenFrameAndAll) {
         auto run = start();
         const QRect area = run->window->screen()->availableGeometry();
         const QSize asked = c.stored ? c.stored->toSize() : QSize(1200, 800);
-        QTRY_VERIFY_WITH_TIMEOUT(area.contains(run->window->frameGeometry()), kSettleLimitMs);
+        EXPECT_TRUE(eventually([&] { return area.contains(run->window->frameGeometry()); }))
+            << "the frame stands outside the usable area";
         const QRect frame = run->window->frameGeometry();
         const QSize margins = frame.size() - run->window->size();
         EXPECT_EQ(run->window->size(), asked.boundedTo(area.size() - margins));
