@@ -44,7 +44,7 @@ namespace {
 constexpr int kSettleLimitMs = 30000;
 
 // Whether `condition` comes to hold while the window manager has its say. Unlike QTRY_*, whose
-// failure gtest never hears of, the answer is the test's to assert.
+// failures gtest never hears of, the answer is the test's to assert.
 bool eventually(const std::function<bool()> &condition) {
     QDeadlineTimer limit(kSettleLimitMs);
     while (!condition()) {
@@ -85,7 +85,8 @@ protected:
     // Mapped, decorated and placed by the manager: its frame is wider than its content.
     static void waitUntilFramed(QMainWindow &window) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kSettleLimitMs));
-        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().size() != window.size(), kSettleLimitMs);
+        EXPECT_TRUE(eventually([&] { return window.frameGeometry().size() != window.size(); }))
+            << "never framed";
     }
 
     // The save that follows the last move or resize, as the running program would make it.
@@ -108,8 +109,8 @@ TEST_F(RealWindowPlacement, TenStartsLeaveTheWindowWhereAndAsLargeAsTheUserLeftI
     const QRect wanted(140, 90, 1010, 690);
     first->window->move(wanted.topLeft());
     first->window->resize(wanted.size());
-    QTRY_COMPARE_WITH_TIMEOUT(first->window->pos(), wanted.topLeft(), kSettleLimitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(first->window->size(), wanted.size(), kSettleLimitMs);
+    EXPECT_TRUE(eventually([&] { return first->window->pos() == wanted.topLeft(); }));
+    EXPECT_TRUE(eventually([&] { return first->window->size() == wanted.size(); }));
     const auto saved = capture(*first);
     ASSERT_TRUE(saved);
     EXPECT_EQ(QRectF(*saved->x, *saved->y, saved->width, saved->height), QRectF(wanted));
